@@ -1,0 +1,161 @@
+#include "core/foundation/log_mgr.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace vyk {
+
+namespace {
+
+constexpr size_t FORMAT_BUFFER_SIZE = 65536;
+
+// Each calling thread formats into its own buffer, so concurrent callers never share one.
+thread_local char t_format_buffer[FORMAT_BUFFER_SIZE];
+
+const char* format_message(const char* format, va_list args)
+{
+    vsnprintf(t_format_buffer, sizeof t_format_buffer, format, args);
+    return t_format_buffer;
+}
+
+}  // namespace
+
+struct LogMgr::Data {
+    bool started = false;
+    std::string default_filename;
+    Log* default_log = nullptr;
+    std::map<std::string, Log*> logs;
+};
+
+LogMgr* LogMgr::get()
+{
+    // Never destroyed: plug-ins and threads may still log while the process ends.
+    static LogMgr* instance = new LogMgr;
+    return instance;
+}
+
+LogMgr* LogMgr::getptr() { return get(); }
+
+LogMgr::LogMgr() : d(new Data) {}
+
+LogMgr::~LogMgr()
+{
+    stop();
+    delete d;
+}
+
+bool LogMgr::start(const char* filename, bool enabled)
+{
+    if (d->started)
+        return true;
+    if (filename)
+        d->default_filename = filename;
+    if (!d->default_log) {
+        d->default_log = create_log(d->default_filename.c_str(), enabled);
+        if (!filename)
+            d->default_log->write_to_file(false);
+    }
+    d->started = d->default_log != nullptr;
+    return d->started;
+}
+
+bool LogMgr::stop()
+{
+    if (!d->started)
+        return true;
+    d->default_log = nullptr;
+    for (auto& entry : d->logs) {
+        entry.second->close();
+        delete entry.second;
+    }
+    d->logs.clear();
+    d->default_filename.clear();
+    d->started = false;
+    return true;
+}
+
+Log* LogMgr::create_log(const char* name, bool enabled)
+{
+    if (!name)
+        return d->default_log;
+    Log* log = new Log;
+    if (enabled)
+        log->enable();
+    else
+        log->disable();
+    log->set_filename(name);
+    log->set_append_mode(false);
+    // A second log under the same name replaces the first, which would otherwise leak.
+    auto existing = d->logs.find(name);
+    if (existing != d->logs.end()) {
+        Log* old = existing->second;
+        if (old == d->default_log)
+            d->default_log = log;
+        old->close();
+        delete old;
+        existing->second = log;
+    } else {
+        d->logs[name] = log;
+    }
+    return log;
+}
+
+bool LogMgr::kill_log(Log* log)
+{
+    if (!log)
+        return false;
+    // The default log stays: everything that logs through the manager writes to it.
+    if (log == d->default_log)
+        return false;
+    auto entry = d->logs.find(log->get_filename());
+    if (entry == d->logs.end() || entry->second != log)
+        return false;
+    d->logs.erase(entry);
+    log->close();
+    delete log;
+    return true;
+}
+
+Log* LogMgr::get_default_log() { return d->default_log; }
+
+void LogMgr::trace_at(LOG_LEVEL level, const char* text)
+{
+    if (text && d->default_log)
+        d->default_log->trace(level, text);
+}
+
+void LogMgr::trace(const char* text) { trace_at(LOG_LEVEL_INFORMATION, text); }
+void LogMgr::trace_warning(const char* text) { trace_at(LOG_LEVEL_WARNING, text); }
+void LogMgr::trace_error(const char* text) { trace_at(LOG_LEVEL_ERROR, text); }
+void LogMgr::trace_debug(const char* text) { trace_at(LOG_LEVEL_DEBUG, text); }
+
+void LogMgr::simple_trace(const char* text)
+{
+    if (text && d->default_log)
+        d->default_log->simple_trace(LOG_LEVEL_INFORMATION, text);
+}
+
+#define VYK_LOGMGR_FORMATTED(name, plain)          \
+    void LogMgr::name(const char* format, ...)     \
+    {                                              \
+        if (!format)                               \
+            return;                                \
+        va_list args;                              \
+        va_start(args, format);                    \
+        const char* text = format_message(format, args); \
+        va_end(args);                              \
+        plain(text);                               \
+    }
+
+VYK_LOGMGR_FORMATTED(tracef, trace)
+VYK_LOGMGR_FORMATTED(tracef_warning, trace_warning)
+VYK_LOGMGR_FORMATTED(tracef_error, trace_error)
+VYK_LOGMGR_FORMATTED(tracef_debug, trace_debug)
+VYK_LOGMGR_FORMATTED(simple_tracef, simple_trace)
+
+#undef VYK_LOGMGR_FORMATTED
+
+}  // namespace vyk

@@ -1,0 +1,17 @@
+// Start-up of the platform's video layer: a real display when there is one,
+// SDL's offscreen driver (EGL on Mesa) when there is none.
+#pragma once
+
+namespace platform {
+
+// Initialises video once per process; later calls answer the first result.
+bool video_init();
+// True when the layer runs without a display.
+bool video_is_headless();
+// Name of the video driver in use ("offscreen", "x11", "wayland"), empty before video_init.
+const char* video_driver_name();
+// The last error text of the layer.
+const char* last_error();
+void video_quit();
+
+}  // namespace platform
