@@ -1,0 +1,281 @@
+#include "core/foundation/node.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/foundation/thread.h"
+#include "core/foundation/utils.h"
+
+namespace vyk {
+
+struct Node::Data {
+    std::string name;
+    int32_t ref = 0;
+    Thread thread;
+    std::vector<NODE_TYPE> types;
+    Node* parent = nullptr;
+    std::vector<Node*> children;  // each entry holds one reference
+    int32_t layer = 0;
+    int32_t renderer_id = 0;
+    void* user_data = nullptr;
+    bool render_state = true;
+    bool children_render_state = true;
+};
+
+Node::Node() : id_(utils::gen_id()), d(new Data)
+{
+    d->name = "node_" + std::to_string(id_);
+    set_type(NODE_TYPE_NODE);
+}
+
+// The children, the parent and the counts belong to whoever ends the node's life.
+Node::~Node() { delete d; }
+
+// ---- Recursive operations ----
+
+// Hooks may add or remove children of the visited node while it is walked, so the walk goes by
+// index over the live list instead of holding iterators.
+template <typename Visit>
+static void for_each_child(Node* node, Visit visit)
+{
+    for (uint64_t i = 0; i < node->get_num_children(); ++i)
+        visit(node->get_child(i));
+}
+
+bool Node::init(Renderer* renderer, Node* node)
+{
+    _init(renderer);
+    for_each_child(node ? node : this, [renderer](Node* child) { child->init(renderer, nullptr); });
+    return true;
+}
+
+bool Node::cleanup(Renderer* renderer, Node* node)
+{
+    for_each_child(node ? node : this, [renderer](Node* child) { child->cleanup(renderer, nullptr); });
+    return _cleanup(renderer);
+}
+
+bool Node::update(float dt, Node* node)
+{
+    _update(dt);
+    for_each_child(node ? node : this, [dt](Node* child) { child->update(dt, nullptr); });
+    return true;
+}
+
+bool Node::build(Node* node)
+{
+    _build();
+    for_each_child(node ? node : this, [](Node* child) { child->build(nullptr); });
+    return true;
+}
+
+void Node::render(Renderer* renderer, Node* node)
+{
+    if (d->render_state)
+        _render(renderer);
+    if (d->children_render_state)
+        for_each_child(node ? node : this, [renderer](Node* child) { child->render(renderer, nullptr); });
+}
+
+bool Node::_init(Renderer*) { return true; }
+bool Node::_cleanup(Renderer*) { return true; }
+bool Node::_update(float) { return true; }
+bool Node::_build() { return true; }
+void Node::_render(Renderer*) {}
+
+bool Node::kill(Renderer* renderer, Node* node)
+{
+    Node* visited = node ? node : this;
+    // Work on a copy: the children die on the way. A child listed twice is killed once, since a
+    // second kill would free it again.
+    std::vector<Node*> children = visited->d->children;
+    std::unordered_set<Node*> killed;
+    for (Node* child : children)
+        if (killed.insert(child).second)
+            child->kill(renderer, nullptr);
+    if (!children.empty())
+        visited->clear_children_list();
+    return _kill(renderer);
+}
+
+bool Node::_kill(Renderer*)
+{
+    d->ref = 0;
+    d->parent = nullptr;
+    delete this;
+    return true;
+}
+
+// ---- Names, renderer and render flags ----
+
+void Node::set_name(const char* name)
+{
+    if (name)
+        d->name = name;
+}
+
+const char* Node::get_name() const { return d->name.c_str(); }
+
+int32_t Node::get_renderer_id() { return d->renderer_id; }
+
+void Node::set_renderer_id(int32_t id) { d->renderer_id = id; }
+
+void Node::set_render_state(bool state, Node* node)
+{
+    d->render_state = state;
+    if (node)
+        for_each_child(node, [state](Node* child) { child->set_render_state(state, child); });
+}
+
+void Node::set_children_render_state(bool state, Node* node)
+{
+    d->children_render_state = state;
+    if (node)
+        for_each_child(node, [state](Node* child) { child->set_children_render_state(state, child); });
+}
+
+bool Node::get_render_state() const { return d->render_state; }
+
+bool Node::get_children_render_state() const { return d->children_render_state; }
+
+// ---- Identity and type ----
+
+int32_t Node::get_id() const { return id_; }
+
+void Node::set_type(NODE_TYPE type) { d->types.push_back(type); }
+
+NODE_TYPE Node::get_type() const { return d->types.back(); }
+
+bool Node::is_type_of(NODE_TYPE type) const
+{
+    return std::find(d->types.begin(), d->types.end(), type) != d->types.end();
+}
+
+// ---- Children ----
+
+uint64_t Node::get_num_children() const { return d->children.size(); }
+
+Node* Node::get_child(unsigned long index) const
+{
+    return index < d->children.size() ? d->children[index] : nullptr;
+}
+
+// No duplicate test: a node added twice is listed twice and holds two references.
+void Node::add_child(Node* child)
+{
+    if (!child)
+        return;
+    child->add_ref();
+    d->children.push_back(child);
+    child->set_parent(this);
+}
+
+int32_t Node::remove_child(Node* child)
+{
+    if (!child)
+        return -1;
+    auto found = std::find(d->children.begin(), d->children.end(), child);
+    if (found != d->children.end()) {
+        d->children.erase(found);
+        child->set_parent(nullptr);
+        return child->remove_ref();
+    }
+    for (Node* own : d->children) {
+        int32_t left = own->remove_child(child);
+        if (left >= 0)
+            return left;
+    }
+    return -1;
+}
+
+// Every level compares all its direct children before any of them searches deeper.
+template <typename Match>
+static Node* find_below(Node* self, Match match, Node* node)
+{
+    for (uint64_t i = 0; i < self->get_num_children(); ++i)
+        if (match(self->get_child(i)))
+            return self->get_child(i);
+    if (!node)
+        return nullptr;
+    for (uint64_t i = 0; i < node->get_num_children(); ++i) {
+        Node* child = node->get_child(i);
+        if (Node* found = find_below(child, match, child))
+            return found;
+    }
+    return nullptr;
+}
+
+Node* Node::find_child(const char* name, Node* node)
+{
+    if (!name)
+        return nullptr;
+    return find_below(this, [name](Node* child) { return std::strcmp(child->get_name(), name) == 0; }, node);
+}
+
+Node* Node::find_child(int32_t id, Node* node)
+{
+    return find_below(this, [id](Node* child) { return child->getid() == id; }, node);
+}
+
+void Node::clear_children_list() { d->children.clear(); }
+
+Node* Node::get_parent() const { return d->parent; }
+
+void Node::set_parent(Node* parent) { d->parent = parent; }
+
+// ---- References and end of life ----
+
+int32_t Node::add_ref() { return ++d->ref; }
+
+int32_t Node::remove_ref() { return --d->ref; }
+
+int32_t Node::get_ref() const { return d->ref; }
+
+void Node::reset_ref() { d->ref = 0; }
+
+// The children are released even when this node survives: a holder that lets go of a node
+// takes its subtree with it (the host's node kill relies on this).
+int32_t Node::release(Renderer* renderer, Node* node)
+{
+    Node* visited = node ? node : this;
+    if (!visited->d->children.empty()) {
+        std::vector<Node*> children = visited->d->children;
+        for (Node* child : children)
+            child->release(renderer, nullptr);
+        visited->clear_children_list();
+    }
+    return _release(renderer);
+}
+
+int32_t Node::_release(Renderer* renderer)
+{
+    int32_t left = --d->ref;
+    if (left > 0)
+        return left;
+    _cleanup(renderer);
+    _kill(renderer);
+    return 0;
+}
+
+// ---- State ----
+
+Thread& Node::get_thread() { return d->thread; }
+
+Thread* Node::get_thread_ptr() { return &d->thread; }
+
+void Node::update_thread() { d->thread.update(); }
+
+bool Node::check_thread() const { return Thread() == d->thread; }
+
+void Node::set_user_data_ptr(void* data) { d->user_data = data; }
+
+void* Node::get_user_data_ptr() const { return d->user_data; }
+
+void Node::set_layer(int32_t layer) { d->layer = layer; }
+
+int32_t Node::get_layer() const { return d->layer; }
+
+}  // namespace vyk
