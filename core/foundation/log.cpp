@@ -180,7 +180,7 @@ void Log::trace(LOG_LEVEL level, const char* text)
 
 void Log::tracef(LOG_LEVEL level, const char* format, ...)
 {
-    if (!accepts(level, format))
+    if (!format || !accepts(level, format))
         return;
     lock();
     std::string line = make_header(d->header_mode, level, ++d->counter, true);

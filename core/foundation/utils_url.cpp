@@ -4,10 +4,10 @@
 #include <strings.h>
 #include <sys/wait.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
+#include <mutex>
+#include <vector>
 
 #include "core/foundation/utils.h"
 
@@ -36,19 +36,24 @@ bool is_openable(const char* url)
     return false;
 }
 
-// The opener may stay in the foreground as long as the viewer runs, so it is waited for
-// aside: the caller goes on at once and no zombie is left behind.
-void reap_aside(pid_t child)
+// Openers still running. The opener may stay in the foreground as long as the viewer
+// runs, so nobody waits for it: each call collects those that have ended since, which
+// keeps zombies few without a thread of their own.
+std::mutex g_children_lock;
+std::vector<pid_t> g_children;
+
+void collect_finished_openers()
 {
-    try {
-        std::thread([child] {
-            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: a finished opener is still collected, a running one is left.
-        waitpid(child, nullptr, WNOHANG);
-    }
+    std::lock_guard<std::mutex> guard(g_children_lock);
+    g_children.erase(std::remove_if(g_children.begin(), g_children.end(),
+                                    [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; }),
+                     g_children.end());
+}
+
+void remember_opener(pid_t child)
+{
+    std::lock_guard<std::mutex> guard(g_children_lock);
+    g_children.push_back(child);
 }
 
 }  // namespace
@@ -61,9 +66,10 @@ bool open_url(const char* url)
         return false;
     char opener[] = "xdg-open";
     char* argv[] = {opener, const_cast<char*>(url), nullptr};
+    collect_finished_openers();
     pid_t child = 0;
     if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) == 0)
-        reap_aside(child);
+        remember_opener(child);
     return true;
 }
 

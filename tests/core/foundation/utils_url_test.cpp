@@ -139,20 +139,32 @@ TEST_F(OpenUrlTest, RefusedTextsAnswerFalseAndSpawnNothing)
     EXPECT_EQ(finished_records().size(), 1u);
 }
 
-TEST_F(OpenUrlTest, OpenerProcessIsReaped)
+// The state letter of a process from /proc, or 0 when it is gone.
+char process_state(const std::string& pid)
 {
-    ASSERT_TRUE(open_url("http://example.com/reaped"));
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t end_of_name = content.rfind(')');
+    return end_of_name == std::string::npos || end_of_name + 2 >= content.size() ? 0 : content[end_of_name + 2];
+}
+
+TEST_F(OpenUrlTest, FinishedOpenerIsCollectedByTheNextCall)
+{
+    ASSERT_TRUE(open_url("http://example.com/first"));
     std::string pid = wait_for_one_record();
     ASSERT_FALSE(pid.empty());
-    // A zombie keeps its /proc entry until it is waited for.
-    std::string proc = "/proc/" + pid;
-    bool gone = false;
-    for (int step = 0; step < WAIT_STEPS && !gone; ++step) {
-        gone = access(proc.c_str(), F_OK) != 0;
-        if (!gone)
+    // Nobody waits for the opener while it runs: once it ends it stays a zombie...
+    bool zombie = false;
+    for (int step = 0; step < WAIT_STEPS && !zombie; ++step) {
+        zombie = process_state(pid) == 'Z';
+        if (!zombie)
             usleep(WAIT_STEP_US);
     }
-    EXPECT_TRUE(gone) << "the opener " << pid << " was not reaped";
+    ASSERT_TRUE(zombie) << "the opener " << pid << " did not end";
+    forget(pid);
+    // ...until the next call collects it.
+    ASSERT_TRUE(open_url("http://example.com/second"));
+    EXPECT_EQ(process_state(pid), 0) << "the opener " << pid << " was not collected";
 }
 
 TEST_F(OpenUrlTest, MissingOpenerStillAnswersTrue)
