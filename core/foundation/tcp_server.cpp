@@ -223,42 +223,43 @@ TcpServerClientRecord* TcpServer::make_record(unsigned short port, Socket* clien
     return record;
 }
 
+// A connection that gets no thread is closed with its record.
+void TcpServer::refuse(TcpServerClientRecord* record)
+{
+    free_record(record);
+    drop_connection();
+}
+
 // ---- Client threads and their slots ----
 
-// Moves the current connection into a free slot and starts its thread. On false the
-// connection is still the current one, for the caller to close.
+// Moves the current connection into a free slot and starts its thread. The thread is
+// started under the lock, so its handle is in the record before anyone can take the record
+// from its slot. On false the connection is still the current one, for the caller to close.
 bool TcpServer::hand_to_thread(TcpServerClientRecord* record, void* (*body)(void*))
 {
     reap_finished_clients();
     int slot = -1;
+    bool started = false;
     {
         ThreadLockGuard guard(d->lock);
         for (int i = 0; i < TCP_SERVER_MAX_CLIENTS && slot < 0; ++i) {
             if (!d->slots[i])
                 slot = i;
         }
-        if (slot >= 0) {
+        started = slot >= 0 && pthread_create(&record->thread, nullptr, body, record) == 0;
+        if (started) {
             d->slots[slot] = record;
             d->finished[slot] = false;
             d->current = nullptr;
         }
     }
-    if (slot < 0) {
+    if (slot < 0)
         LogMgr::get()->tracef_error(
             "VYK::TcpServer::run() - unable to handle new TCP connection: max client threads (%d) reached.",
             TCP_SERVER_MAX_CLIENTS);
-        return false;
-    }
-    if (pthread_create(&record->thread, nullptr, body, record) == 0)
-        return true;
-    {
-        ThreadLockGuard guard(d->lock);
-        d->slots[slot] = nullptr;
-        d->current = record->client_socket;
-        record->client_socket = nullptr;
-    }
-    LogMgr::get()->trace_error("VYK::TcpServer::run() - unable to start a client thread.");
-    return false;
+    else if (!started)
+        LogMgr::get()->trace_error("VYK::TcpServer::run() - unable to start a client thread.");
+    return started;
 }
 
 // Frees the slots of clients whose threads have ended, so the server keeps taking new
@@ -329,52 +330,65 @@ int TcpServer::run(unsigned short port)
     Socket* listening = begin_loop(port);
     if (!listening)
         return 0;
-    SocketCore* core = d->core;
     int result = 0;
     while (!d->stop_requested) {
-        Socket* client = core->accept_connection(listening);
+        Socket* client = d->core->accept_connection(listening);
         if (!client)
             continue;
         if (!adopt_connection(client))
             break;
-        int waiting = core->receive_socket_get_data_len(client);
-        unsigned char* message = waiting > 0 ? new (std::nothrow) unsigned char[waiting + 1]() : nullptr;
-        int count = message ? core->receive_socket(client, message, waiting) : 0;
-        if (count < 1) {
-            delete[] message;
-            drop_connection();
-            continue;
-        }
-        if (is_stop_message(message)) {
-            LogMgr::get()->trace_debug("VYK::TcpServer::run() - received stop message. Exit from tcp svr loop.");
-            delete[] message;
-            drop_connection();
+        if (serve_message(port, client)) {
             result = 1;
             break;
-        }
-        if (!d->threaded) {
-            if (d->message_proc)
-                d->message_proc(core, client, message, count + 1, d->user_data);
-            delete[] message;
-            drop_connection();
-            continue;
-        }
-        TcpServerClientRecord* record = make_record(port, client);
-        if (!record) {
-            delete[] message;
-            drop_connection();
-            continue;
-        }
-        record->message_proc = d->message_proc;
-        record->message = message;
-        record->message_length = count + 1;
-        if (!hand_to_thread(record, tcp_server_client_thread_func)) {
-            free_record(record);
-            drop_connection();
         }
     }
     end_loop();
     return result;
+}
+
+// The start of the waiting message, at most 1,023 bytes, zero-terminated in a buffer of its
+// own; gives the count read. What the client sent beyond it stays in the connection.
+int TcpServer::read_message(Socket* client, unsigned char** message)
+{
+    int waiting = d->core->receive_socket_get_data_len(client);
+    if (waiting < 1)
+        return 0;
+    *message = new (std::nothrow) unsigned char[waiting + 1]();
+    return *message ? d->core->receive_socket(client, *message, waiting) : 0;
+}
+
+// Serves the current connection of run; true when it carried the stop message.
+bool TcpServer::serve_message(unsigned short port, Socket* client)
+{
+    unsigned char* message = nullptr;
+    int count = read_message(client, &message);
+    bool stop = count > 0 && is_stop_message(message);
+    if (count < 1 || stop) {
+        if (stop)
+            LogMgr::get()->trace_debug("VYK::TcpServer::run() - received stop message. Exit from tcp svr loop.");
+        delete[] message;
+        drop_connection();
+        return stop;
+    }
+    if (!d->threaded) {
+        if (d->message_proc)
+            d->message_proc(d->core, client, message, count + 1, d->user_data);
+        delete[] message;
+        drop_connection();
+        return false;
+    }
+    TcpServerClientRecord* record = make_record(port, client);
+    if (!record) {
+        delete[] message;
+        drop_connection();
+        return false;
+    }
+    record->message_proc = d->message_proc;
+    record->message = message;
+    record->message_length = count + 1;
+    if (!hand_to_thread(record, tcp_server_client_thread_func))
+        refuse(record);
+    return false;
 }
 
 int TcpServer::run_v2(unsigned short port)
@@ -382,9 +396,8 @@ int TcpServer::run_v2(unsigned short port)
     Socket* listening = begin_loop(port);
     if (!listening)
         return 0;
-    SocketCore* core = d->core;
     while (!d->stop_requested) {
-        Socket* client = core->accept_connection(listening);
+        Socket* client = d->core->accept_connection(listening);
         if (!client)
             continue;
         if (!adopt_connection(client))
@@ -396,16 +409,14 @@ int TcpServer::run_v2(unsigned short port)
         }
         record->connection_proc = d->connection_proc;
         if (d->threaded) {
-            if (!hand_to_thread(record, tcp_server_client_thread_func_v2)) {
-                free_record(record);
-                drop_connection();
-            }
+            if (!hand_to_thread(record, tcp_server_client_thread_func_v2))
+                refuse(record);
             continue;
         }
         // Unthreaded, each connection is served here in turn, as run serves its messages.
         record->thread = pthread_self();
         if (record->connection_proc)
-            record->connection_proc(core, client, record, d->user_data);
+            record->connection_proc(d->core, client, record, d->user_data);
         free_record(record);
         drop_connection();
     }

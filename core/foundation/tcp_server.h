@@ -83,6 +83,9 @@ private:
     bool adopt_connection(Socket* client);
     void drop_connection();
     TcpServerClientRecord* make_record(unsigned short port, Socket* client);
+    int read_message(Socket* client, unsigned char** message);
+    bool serve_message(unsigned short port, Socket* client);
+    void refuse(TcpServerClientRecord* record);
     bool hand_to_thread(TcpServerClientRecord* record, void* (*body)(void*));
     void reap_finished_clients();
     void client_finished(TcpServerClientRecord* record);

@@ -75,7 +75,6 @@ struct Seen {
     std::mutex mutex;
     std::vector<std::string> messages;
     std::vector<int> lengths;
-    std::string rest;
     std::atomic<int> calls{0};
     std::atomic<int> on_loop_thread{0};
     std::atomic<int> entered{0};
@@ -137,15 +136,19 @@ void hold_connection(vyk::SocketCore* core, vyk::Socket* client, void*, void* us
     ++seen->left;
 }
 
-// Sends until the connection fails; the client goes away in the middle.
+// Sends while the client goes away in the middle, and goes on a few times after the first
+// failure: the first one reports the reset, the later ones find a broken pipe.
 void flood(vyk::SocketCore* core, vyk::Socket* client, void* user)
 {
     Seen* seen = static_cast<Seen*>(user);
     nettest::set_timeouts(client->descriptor);
     static unsigned char chunk[65536];
     int result = 1;
-    for (int i = 0; i < 10000 && result > 0; ++i)
+    int failures = 0;
+    for (int i = 0; i < 10000 && failures < 5; ++i) {
         result = core->send_socket(client, chunk, sizeof chunk);
+        failures += result < 0 ? 1 : 0;
+    }
     seen->last_send = result;
     ++seen->left;
 }
