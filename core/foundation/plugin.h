@@ -2,11 +2,11 @@
 // owning thread, name-prefixed logging and the four life-cycle operations.
 #pragma once
 
-#include <pthread.h>
-
 #include "core/foundation/plugin_type.h"
 
 namespace vyk {
+
+class Thread;
 
 class Plugin {
 public:
@@ -59,8 +59,8 @@ public:
     // it came from one) and must not be used again.
     int release();
 
-    pthread_t* get_thread();
-    pthread_t* get_thread_ptr();
+    Thread* get_thread();
+    Thread* get_thread_ptr();
     void update_thread();
     bool check_thread() const;
 
