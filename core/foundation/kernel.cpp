@@ -291,19 +291,34 @@ Plugin* Kernel::get_plugin(int id) { return PluginMgr::get()->get_plugin(id); }
 
 // Works on the list as it was at the call, each plug-in held meanwhile: render threads add
 // and unload their renderers while the operations run, outside the manager's lock.
-bool Kernel::for_each_plugin(bool (Plugin::*operation)())
+bool Kernel::for_each_plugin(bool (*operation)(Plugin*))
 {
     for (Plugin* plugin : PluginMgr::get()->hold_all_plugins()) {
-        (plugin->*operation)();
+        operation(plugin);
         plugin->release();
     }
     return true;
 }
 
-bool Kernel::initialize_all_plugins() { return for_each_plugin(&Plugin::initialize); }
-bool Kernel::start_all_plugins() { return for_each_plugin(&Plugin::start); }
-bool Kernel::stop_all_plugins() { return for_each_plugin(&Plugin::stop); }
-bool Kernel::terminate_all_plugins() { return for_each_plugin(&Plugin::terminate); }
+bool Kernel::initialize_all_plugins()
+{
+    return for_each_plugin([](Plugin* plugin) { return plugin->initialize(); });
+}
+
+bool Kernel::start_all_plugins()
+{
+    return for_each_plugin([](Plugin* plugin) { return plugin->start(); });
+}
+
+bool Kernel::stop_all_plugins()
+{
+    return for_each_plugin([](Plugin* plugin) { return plugin->stop(); });
+}
+
+bool Kernel::terminate_all_plugins()
+{
+    return for_each_plugin([](Plugin* plugin) { return plugin->terminate(); });
+}
 
 bool Kernel::unload_all_plugins()
 {

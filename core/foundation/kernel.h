@@ -93,7 +93,7 @@ private:
 
     using LoaderSlot = std::atomic<Loader3D*>;
     std::array<LoaderSlot*, 4> core_loader_slots();
-    bool for_each_plugin(bool (Plugin::*operation)());
+    bool for_each_plugin(bool (*operation)(Plugin*));
 
     static Kernel* m_ptr_instance;
 

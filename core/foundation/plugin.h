@@ -2,6 +2,8 @@
 // owning thread, name-prefixed logging and the four life-cycle operations.
 #pragma once
 
+#include <atomic>
+
 #include "core/foundation/plugin_type.h"
 
 namespace vyk {
@@ -68,8 +70,10 @@ public:
     bool kill_instance(void* p);
 
 protected:
-    bool initialized_ = false;
-    bool started_ = false;
+    // The main thread runs the life cycle of every listed plug-in, while a render thread may
+    // start or stop its own renderer.
+    std::atomic<bool> initialized_{false};
+    std::atomic<bool> started_{false};
 
 private:
     struct Data;
