@@ -4,8 +4,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "core/foundation/utils.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/texture_mgr.h"
+#include "core/renderer_gl/renderer_opengl.h"
 #include "core/scene/material_mgr.h"
 #include "tests/core/foundation/log_capture.h"
 
@@ -272,8 +273,7 @@ TEST_F(KernelTest, RendererLookupFindsTheFirstBuiltInRendererOnly)
 {
     EXPECT_EQ(kernel->load_core_opengl_renderer_plugin(false), nullptr);
     // A renderer that the kernel did not make comes first in the list, but is not a match.
-    vyk::Renderer* foreign = new vyk::Renderer;
-    plugins->insert_plugin(foreign);
+    plugins->insert_plugin(new vyk::RendererOpenGL);
     EXPECT_EQ(kernel->load_core_opengl_renderer_plugin(false), nullptr);
 
     vyk::Renderer* built_in = kernel->load_core_opengl_renderer_plugin(true);
@@ -533,6 +533,12 @@ TEST_F(KernelTest, VersionAndPlatformAnswers)
     EXPECT_EQ(kernel->get_os_version_major(), vyk::utils::get_os_version_major());
     EXPECT_EQ(kernel->get_os_version_minor(), vyk::utils::get_os_version_minor());
     EXPECT_EQ(kernel->get_os_version_build(), vyk::utils::get_os_version_build());
+}
+
+TEST(KernelLibraryTest, LoadAndUnloadHooksAreExportedUnmangled)
+{
+    for (const char* name : {"lib_init", "lib_fini"})
+        EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
 }
 
 TEST_F(KernelTest, OsxVersionFillsOnlyTheNumbersAskedFor)
