@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/foundation/log_mgr.h"
+#include "core/foundation/thread.h"
 #include "core/foundation/utils.h"
 
 namespace vyk {
@@ -61,7 +62,7 @@ struct Plugin::Data {
     bool core = false;
     // Holders on several threads take and drop references; the count never goes below 0.
     std::atomic<int> ref{0};
-    pthread_t thread = pthread_self();
+    Thread thread;
     void* dynlib_handle = nullptr;
 };
 
@@ -186,10 +187,10 @@ int Plugin::release()
 
 // ---- Owning thread ----
 
-pthread_t* Plugin::get_thread() { return &d->thread; }
-pthread_t* Plugin::get_thread_ptr() { return &d->thread; }
-void Plugin::update_thread() { d->thread = pthread_self(); }
-bool Plugin::check_thread() const { return pthread_equal(d->thread, pthread_self()) != 0; }
+Thread* Plugin::get_thread() { return &d->thread; }
+Thread* Plugin::get_thread_ptr() { return &d->thread; }
+void Plugin::update_thread() { d->thread.update(); }
+bool Plugin::check_thread() const { return Thread() == d->thread; }
 
 // ---- Instances ----
 

@@ -2,11 +2,13 @@
 // owning thread, name-prefixed logging and the four life-cycle operations.
 #pragma once
 
-#include <pthread.h>
+#include <atomic>
 
 #include "core/foundation/plugin_type.h"
 
 namespace vyk {
+
+class Thread;
 
 class Plugin {
 public:
@@ -59,8 +61,8 @@ public:
     // it came from one) and must not be used again.
     int release();
 
-    pthread_t* get_thread();
-    pthread_t* get_thread_ptr();
+    Thread* get_thread();
+    Thread* get_thread_ptr();
     void update_thread();
     bool check_thread() const;
 
@@ -68,8 +70,10 @@ public:
     bool kill_instance(void* p);
 
 protected:
-    bool initialized_ = false;
-    bool started_ = false;
+    // The main thread runs the life cycle of every listed plug-in, while a render thread may
+    // start or stop its own renderer.
+    std::atomic<bool> initialized_{false};
+    std::atomic<bool> started_{false};
 
 private:
     struct Data;

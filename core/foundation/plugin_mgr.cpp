@@ -285,6 +285,14 @@ Plugin* PluginMgr::get_plugin_by_type(PLUGIN_TYPE type, size_t n)
     return nullptr;
 }
 
+std::vector<Plugin*> PluginMgr::hold_all_plugins()
+{
+    ThreadLockGuard guard(d->lock);
+    for (Plugin* plugin : d->plugins)
+        plugin->add_ref();
+    return d->plugins;
+}
+
 void PluginMgr::set_current_plugin_dir(const char* dir)
 {
     ThreadLockGuard guard(d->lock);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/foundation/plugin_type.h"
 
@@ -35,6 +36,10 @@ public:
     Plugin* get_plugin(int id);
     size_t get_num_plugins_by_type(PLUGIN_TYPE type);
     Plugin* get_plugin_by_type(PLUGIN_TYPE type, size_t n);
+    // The listed plug-ins in list order, each with a reference taken for the caller, who gives
+    // every one back with release(). Lets plug-in code run over the whole list while other
+    // threads load and unload plug-ins.
+    std::vector<Plugin*> hold_all_plugins();
 
     void set_current_plugin_dir(const char* dir);
     const char* get_current_plugin_dir();

@@ -9,6 +9,7 @@
 
 namespace vyk {
 
+class Plugin;
 struct vec2;
 struct vec3;
 struct vec4;
@@ -75,6 +76,14 @@ bool open_url(const char* url);
 bool nfd_open_dialog(const char* filter, const char* default_path, char* out_path);
 bool nfd_save_dialog(const char* filter, const char* default_path, char* out_path);
 bool nfd_pick_folder(const char* default_path, char* out_path);
+
+// ---- Plug-ins by base name (served by the kernel) ----
+// Loads name + "_x64.so" anew from the plug-in search path; null when no directory has it.
+Plugin* load_plugin(const char* name);
+// The kernel's unload of that plug-in object; 0 for null.
+int32_t unload_plugin(void* plugin);
+// Whether a Direct3D 12 plug-in can be loaded; it is unloaded again at once.
+bool check_d3d12_support();
 
 }  // namespace utils
 

@@ -280,6 +280,31 @@ TEST_F(PluginMgrTest, InsertTakesAReferenceAndRemoveGivesItBackWithoutDestroying
     EXPECT_EQ(destroyed, 0);
 }
 
+TEST_F(PluginMgrTest, HeldPluginsOutliveTheirUnloadUntilGivenBack)
+{
+    EXPECT_TRUE(mgr->hold_all_plugins().empty());
+    CountedPlugin* first = new CountedPlugin(&destroyed);
+    CountedPlugin* second = new CountedPlugin(&destroyed);
+    mgr->insert_plugin(first);
+    mgr->insert_plugin(second);
+    first->start();
+
+    const std::vector<vyk::Plugin*> held = mgr->hold_all_plugins();
+    EXPECT_EQ(held, (std::vector<vyk::Plugin*>{first, second}));
+    EXPECT_EQ(first->get_ref(), 2);
+    EXPECT_EQ(mgr->unload_plugin(first), 1);
+    EXPECT_FALSE(first->is_started()) << "stopped all the same";
+    EXPECT_EQ(mgr->get_num_plugins(), 1u);
+    EXPECT_EQ(destroyed, 0);
+
+    for (vyk::Plugin* plugin : held)
+        plugin->release();
+    EXPECT_EQ(destroyed, 1) << "the unloaded one went with the last reference";
+    EXPECT_EQ(second->get_ref(), 1);
+    EXPECT_EQ(mgr->unload_all_plugins(), 1);
+    EXPECT_EQ(destroyed, 2);
+}
+
 TEST_F(PluginMgrTest, LookupsByTypeFollowInsertionOrder)
 {
     CountedPlugin* first_loader = new CountedPlugin(&destroyed, vyk::PLUGIN_TYPE_LOADER_3D);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/foundation/plugin.h"
+#include "core/foundation/thread.h"
 #include "tests/core/foundation/log_capture.h"
 
 namespace {
@@ -182,18 +183,27 @@ TEST(PluginTest, OwningThreadIsTheConstructorsUntilUpdated)
     vyk::Plugin plugin;
     EXPECT_TRUE(plugin.check_thread());
     EXPECT_EQ(plugin.get_thread(), plugin.get_thread_ptr());
+    EXPECT_TRUE(*plugin.get_thread() == vyk::Thread());
 
     bool owner_elsewhere = true;
-    std::thread([&plugin, &owner_elsewhere] { owner_elsewhere = plugin.check_thread(); }).join();
+    bool record_elsewhere = true;
+    std::thread([&plugin, &owner_elsewhere, &record_elsewhere] {
+        owner_elsewhere = plugin.check_thread();
+        record_elsewhere = *plugin.get_thread() == vyk::Thread();
+    }).join();
     EXPECT_FALSE(owner_elsewhere);
+    EXPECT_FALSE(record_elsewhere);
 
     bool owner_after_update = false;
-    std::thread([&plugin, &owner_after_update] {
+    vyk::Thread updater;
+    std::thread([&plugin, &owner_after_update, &updater] {
         plugin.update_thread();
         owner_after_update = plugin.check_thread();
+        updater.update();
     }).join();
     EXPECT_TRUE(owner_after_update);
     EXPECT_FALSE(plugin.check_thread());
+    EXPECT_TRUE(*plugin.get_thread_ptr() == updater) << "the record is the updating thread's";
 }
 
 TEST(PluginTest, InstanceOperationsAnswerNothingWithoutALibrary)

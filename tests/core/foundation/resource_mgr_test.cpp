@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/renderer_plugin_id.h"
+#include "core/foundation/null_renderer.h"
 #include "core/foundation/resource.h"
 #include "core/foundation/resource_mgr.h"
 
@@ -48,18 +48,8 @@ private:
     bool* alive_;
 };
 
-// Stand-in renderers: a renderer handle here is the address of its plug-in id.
-int32_t plugin_id_at(const vyk::Renderer* renderer) { return *reinterpret_cast<const int32_t*>(renderer); }
-
-struct FakeRenderer {
-    int32_t plugin_id;
-    vyk::Renderer* get() { return reinterpret_cast<vyk::Renderer*>(&plugin_id); }
-};
-
 class ResourceMgrTest : public ::testing::Test {
 protected:
-    void SetUp() override { vyk::set_renderer_plugin_id_lookup(&plugin_id_at); }
-
     std::vector<vyk::Resource*> listed()
     {
         std::vector<vyk::Resource*> out;
@@ -69,8 +59,9 @@ protected:
     }
 
     vyk::ResourceMgr mgr;
-    FakeRenderer seven{7};
-    FakeRenderer five{5};
+    // A resource names its renderer by the renderer's plug-in id.
+    vyk::NullRenderer renderer_a;
+    vyk::NullRenderer renderer_b;
 };
 
 TEST_F(ResourceMgrTest, AddingTwiceListsOnceWithOneReference)
@@ -85,15 +76,18 @@ TEST_F(ResourceMgrTest, AddingTwiceListsOnceWithOneReference)
     EXPECT_TRUE(mgr.has_resource(x));
     EXPECT_TRUE(mgr.has_resource(x->getid()));
     EXPECT_FALSE(mgr.has_resource(nullptr));
-    EXPECT_TRUE(mgr.start(seven.get()));
+    EXPECT_TRUE(mgr.start(&renderer_a));
     EXPECT_TRUE(mgr.stop(nullptr));
     EXPECT_FALSE(alive);
 }
 
+// Whose renderer id a resource carries, seen from the renderer that asks.
+enum Tie { TIED_TO_ASKING, TIED_TO_OTHER, TIED_TO_NONE, TIED_NEGATIVE };
+
 struct ReleaseCase {
     const char* what;
-    int32_t resource_renderer;  // the resource's renderer id
-    int32_t asking_renderer;    // plug-in id of the renderer asking; 0 for a null renderer
+    Tie resource_renderer;
+    bool asking;  // false: a null renderer asks
     int other_holders;          // references besides the manager's
     bool listed;
     int32_t result;
@@ -104,30 +98,30 @@ struct ReleaseCase {
 TEST_F(ResourceMgrTest, ReleaseResourceFollowsOwnershipAndHolders)
 {
     const ReleaseCase cases[] = {
-        {"another renderer's resource is left alone", 5, 7, 0, true, 0, false, true},
-        {"a null renderer owns everything", 5, 0, 0, true, 0, true, false},
-        {"the renderer's own resource", 7, 7, 0, true, 0, true, false},
-        {"no renderer id belongs to every renderer", 0, 7, 0, true, 0, true, false},
-        {"a negative renderer id too", -1, 7, 0, true, 0, true, false},
-        {"still held by someone else", 7, 7, 1, true, 2, false, true},
-        {"held by two others", 7, 7, 2, true, 3, false, true},
-        {"unlisted is released directly", 0, 7, 2, false, 1, false, false},
-        {"unlisted and held once is destroyed", 0, 7, 1, false, 0, true, false},
-        {"unlisted of another renderer is left alone", 5, 7, 1, false, 0, false, false},
+        {"another renderer's resource is left alone", TIED_TO_OTHER, true, 0, true, 0, false, true},
+        {"a null renderer owns everything", TIED_TO_OTHER, false, 0, true, 0, true, false},
+        {"the renderer's own resource", TIED_TO_ASKING, true, 0, true, 0, true, false},
+        {"no renderer id belongs to every renderer", TIED_TO_NONE, true, 0, true, 0, true, false},
+        {"a negative renderer id too", TIED_NEGATIVE, true, 0, true, 0, true, false},
+        {"still held by someone else", TIED_TO_ASKING, true, 1, true, 2, false, true},
+        {"held by two others", TIED_TO_ASKING, true, 2, true, 3, false, true},
+        {"unlisted is released directly", TIED_TO_NONE, true, 2, false, 1, false, false},
+        {"unlisted and held once is destroyed", TIED_TO_NONE, true, 1, false, 0, true, false},
+        {"unlisted of another renderer is left alone", TIED_TO_OTHER, true, 1, false, 0, false, false},
     };
     for (const ReleaseCase& c : cases) {
         SCOPED_TRACE(c.what);
         vyk::ResourceMgr manager;
-        FakeRenderer asking{c.asking_renderer};
+        const int32_t tie_ids[] = {renderer_a.getid(), renderer_b.getid(), 0, -1};
         bool alive;
-        ProbeResource* x = new ProbeResource(c.resource_renderer, &alive);
+        ProbeResource* x = new ProbeResource(tie_ids[c.resource_renderer], &alive);
         if (c.listed)
             manager.add_resource(x);
         for (int i = 0; i < c.other_holders; ++i)
             x->add_ref();
         const int32_t count_before = x->get_ref();
 
-        vyk::Renderer* renderer = c.asking_renderer ? asking.get() : nullptr;
+        vyk::Renderer* renderer = c.asking ? &renderer_a : nullptr;
         EXPECT_EQ(manager.release_resource(renderer, x, nullptr), c.result);
         EXPECT_EQ(!alive, c.destroyed);
         EXPECT_EQ(manager.get_num_resources(), c.listed_after ? 1u : 0u);
@@ -142,15 +136,15 @@ TEST_F(ResourceMgrTest, ReleaseResourceFollowsOwnershipAndHolders)
 TEST_F(ResourceMgrTest, StopKeepsSharedAndForeignResourcesInOrder)
 {
     bool shared_alive, own_alive, foreign_alive, unbound_alive;
-    ProbeResource* shared = new ProbeResource(7, &shared_alive);
-    ProbeResource* own = new ProbeResource(7, &own_alive);
-    ProbeResource* foreign = new ProbeResource(5, &foreign_alive);
+    ProbeResource* shared = new ProbeResource(renderer_a.getid(), &shared_alive);
+    ProbeResource* own = new ProbeResource(renderer_a.getid(), &own_alive);
+    ProbeResource* foreign = new ProbeResource(renderer_b.getid(), &foreign_alive);
     ProbeResource* unbound = new ProbeResource(0, &unbound_alive);
     for (vyk::Resource* x : std::initializer_list<vyk::Resource*>{shared, own, foreign, unbound})
         mgr.add_resource(x);
     shared->add_ref();
 
-    EXPECT_TRUE(mgr.stop(seven.get()));
+    EXPECT_TRUE(mgr.stop(&renderer_a));
     EXPECT_EQ(listed(), (std::vector<vyk::Resource*>{shared, foreign}));
     EXPECT_TRUE(shared_alive);
     EXPECT_TRUE(foreign_alive);
@@ -159,7 +153,7 @@ TEST_F(ResourceMgrTest, StopKeepsSharedAndForeignResourcesInOrder)
     EXPECT_EQ(shared->get_ref(), 2);
 
     // Killing takes everything, shared or not and of any renderer.
-    EXPECT_TRUE(mgr.kill_all_resources(seven.get(), nullptr));
+    EXPECT_TRUE(mgr.kill_all_resources(&renderer_a, nullptr));
     EXPECT_EQ(mgr.get_num_resources(), 0u);
     EXPECT_FALSE(shared_alive);
     EXPECT_FALSE(foreign_alive);
@@ -186,18 +180,18 @@ TEST_F(ResourceMgrTest, KillAllReleasesResourcesThatHoldEachOtherOneAtATime)
 TEST_F(ResourceMgrTest, KillResourceIgnoresHoldersButNotOwnership)
 {
     bool alive;
-    ProbeResource* x = new ProbeResource(5, &alive);
+    ProbeResource* x = new ProbeResource(renderer_b.getid(), &alive);
     mgr.add_resource(x);
     x->add_ref();
     x->add_ref();
 
-    EXPECT_FALSE(mgr.kill_resource(seven.get(), nullptr, nullptr));
-    EXPECT_FALSE(mgr.kill_resource(seven.get(), x, nullptr));
+    EXPECT_FALSE(mgr.kill_resource(&renderer_a, nullptr, nullptr));
+    EXPECT_FALSE(mgr.kill_resource(&renderer_a, x, nullptr));
     EXPECT_TRUE(alive);
     EXPECT_EQ(x->get_ref(), 3);
     EXPECT_TRUE(mgr.has_resource(x));
 
-    EXPECT_TRUE(mgr.kill_resource(five.get(), x, nullptr));
+    EXPECT_TRUE(mgr.kill_resource(&renderer_b, x, nullptr));
     EXPECT_FALSE(alive);
     EXPECT_EQ(mgr.get_num_resources(), 0u);
 
@@ -210,20 +204,20 @@ TEST_F(ResourceMgrTest, KillResourceIgnoresHoldersButNotOwnership)
 TEST_F(ResourceMgrTest, RemoveResourceUnlistsAndReleasesOnlyItsRenderersOwn)
 {
     bool own_alive, foreign_alive;
-    ProbeResource* own = new ProbeResource(7, &own_alive);
-    ProbeResource* foreign = new ProbeResource(5, &foreign_alive);
+    ProbeResource* own = new ProbeResource(renderer_a.getid(), &own_alive);
+    ProbeResource* foreign = new ProbeResource(renderer_b.getid(), &foreign_alive);
     mgr.add_resource(own);
     mgr.add_resource(foreign);
     own->add_ref();
 
-    EXPECT_FALSE(mgr.remove_resource(seven.get(), nullptr));
-    EXPECT_TRUE(mgr.remove_resource(seven.get(), own));
+    EXPECT_FALSE(mgr.remove_resource(&renderer_a, nullptr));
+    EXPECT_TRUE(mgr.remove_resource(&renderer_a, own));
     EXPECT_EQ(own->get_ref(), 1);
-    EXPECT_TRUE(mgr.remove_resource(seven.get(), foreign));
+    EXPECT_TRUE(mgr.remove_resource(&renderer_a, foreign));
     EXPECT_EQ(foreign->get_ref(), 1) << "unlisted but not released";
     EXPECT_EQ(mgr.get_num_resources(), 0u);
 
-    EXPECT_TRUE(mgr.remove_resource(seven.get(), own)) << "unlisted: released all the same";
+    EXPECT_TRUE(mgr.remove_resource(&renderer_a, own)) << "unlisted: released all the same";
     EXPECT_FALSE(own_alive);
     foreign->kill(nullptr, nullptr);
     EXPECT_FALSE(foreign_alive);
@@ -330,12 +324,12 @@ TEST_F(ResourceMgrTest, ConcurrentWindowsKeepTheListConsistent)
     const int destroyed_before = destroyed_count.load();
 
     auto worker = [&](int index) {
-        FakeRenderer own{100 + index};
+        vyk::NullRenderer own;
         const std::string prefix = "w" + std::to_string(index) + "_";
         for (int round = 0; round < ROUNDS; ++round) {
-            ProbeResource* single = new ProbeResource(own.plugin_id);
-            ProbeResource* held = new ProbeResource(own.plugin_id);
-            ProbeResource* left = new ProbeResource(own.plugin_id);
+            ProbeResource* single = new ProbeResource(own.getid());
+            ProbeResource* held = new ProbeResource(own.getid());
+            ProbeResource* left = new ProbeResource(own.getid());
             single->set_name((prefix + std::to_string(round)).c_str());
             const int32_t single_id = single->getid();
             const int32_t held_id = held->getid();
@@ -348,12 +342,12 @@ TEST_F(ResourceMgrTest, ConcurrentWindowsKeepTheListConsistent)
             if (mgr.get_resource(single_id) != single || mgr.get_resource(single->get_name()) != single ||
                 !mgr.has_resource(held))
                 ++failures;
-            if (mgr.release_resource(own.get(), single, nullptr) != 0 || mgr.has_resource(single_id))
+            if (mgr.release_resource(&own, single, nullptr) != 0 || mgr.has_resource(single_id))
                 ++failures;
-            if (mgr.release_resource(own.get(), held, nullptr) != 2)
+            if (mgr.release_resource(&own, held, nullptr) != 2)
                 ++failures;
             held->remove_ref();
-            mgr.stop(own.get());  // takes `held` and `left`, no one else's
+            mgr.stop(&own);  // takes `held` and `left`, no one else's
             if (mgr.has_resource(held_id) || mgr.has_resource(left_id))
                 ++failures;
         }

@@ -1,0 +1,20 @@
+#include "core/loaders/loader_3d_lib3ds.h"
+
+namespace vyk {
+
+Loader3D_Lib3ds::Loader3D_Lib3ds()
+{
+    set_type(PLUGIN_TYPE_LOADER_3D);
+    set_name("VYK_plugin_core_lib3ds");
+    set_description("Lib3ds loader (core plugin).");
+}
+
+Loader3D_Lib3ds::~Loader3D_Lib3ds() = default;
+
+bool Loader3D_Lib3ds::load_from_file(Model*, const char*) { return false; }
+
+bool Loader3D_Lib3ds::load_from_file_v2(Model*, const char*, const char*) { return false; }
+
+bool Loader3D_Lib3ds::load_scene_from_file(Scene*, const char*, const char*) { return false; }
+
+}  // namespace vyk
