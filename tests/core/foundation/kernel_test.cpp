@@ -16,6 +16,7 @@
 #include "core/foundation/renderer.h"
 #include "core/foundation/resource.h"
 #include "core/foundation/utils.h"
+#include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/renderer_gl/renderer_opengl.h"
@@ -260,6 +261,8 @@ TEST_F(KernelTest, EachRendererRequestMakesANewListedRenderer)
         EXPECT_STREQ(renderer->get_name(), "OpenGL");
         EXPECT_STREQ(renderer->get_description(),
                      "OpenGL renderer (OpenGL 2, 3.x and 4.x supported).");
+        EXPECT_STREQ(renderer->get_api_name(), "OpenGL");
+        EXPECT_EQ(renderer->get_api_type(), vyk::VYK_API3D_OPENGL);
         EXPECT_TRUE(renderer->get_core_plugin_state());
         EXPECT_FALSE(renderer->is_initialized());
         EXPECT_FALSE(renderer->is_started());

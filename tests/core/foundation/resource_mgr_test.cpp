@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/renderer.h"
+#include "core/foundation/null_renderer.h"
 #include "core/foundation/resource.h"
 #include "core/foundation/resource_mgr.h"
 
@@ -60,8 +60,8 @@ protected:
 
     vyk::ResourceMgr mgr;
     // A resource names its renderer by the renderer's plug-in id.
-    vyk::Renderer renderer_a;
-    vyk::Renderer renderer_b;
+    vyk::NullRenderer renderer_a;
+    vyk::NullRenderer renderer_b;
 };
 
 TEST_F(ResourceMgrTest, AddingTwiceListsOnceWithOneReference)
@@ -324,7 +324,7 @@ TEST_F(ResourceMgrTest, ConcurrentWindowsKeepTheListConsistent)
     const int destroyed_before = destroyed_count.load();
 
     auto worker = [&](int index) {
-        vyk::Renderer own;
+        vyk::NullRenderer own;
         const std::string prefix = "w" + std::to_string(index) + "_";
         for (int round = 0; round < ROUNDS; ++round) {
             ProbeResource* single = new ProbeResource(own.getid());

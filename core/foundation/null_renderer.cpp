@@ -1,0 +1,27 @@
+#include "core/foundation/null_renderer.h"
+
+#include "core/foundation/mat4.h"
+
+namespace vyk {
+
+namespace {
+
+template <class... T>
+void unused(const T&...)
+{
+}
+
+}  // namespace
+
+NullRenderer::NullRenderer() = default;
+NullRenderer::~NullRenderer() = default;
+
+#define VYK_RENDERER_OP(result, name, params, args, answer) \
+    result NullRenderer::name params                        \
+    {                                                       \
+        unused args;                                        \
+        return answer;                                      \
+    }
+#include "core/foundation/renderer_ops.def"
+
+}  // namespace vyk

@@ -1,0 +1,20 @@
+// How a GPU buffer is expected to be written and read.
+#pragma once
+
+namespace vyk {
+
+// 0 and any value not listed mean static draw.
+enum BUFFER_OBJECT_USAGE : int {
+    BUFFER_OBJECT_USAGE_DEFAULT = 0,
+    BUFFER_OBJECT_USAGE_STATIC_DRAW = 1,
+    BUFFER_OBJECT_USAGE_STATIC_READ = 2,
+    BUFFER_OBJECT_USAGE_STATIC_COPY = 3,
+    BUFFER_OBJECT_USAGE_DYNAMIC_DRAW = 4,
+    BUFFER_OBJECT_USAGE_DYNAMIC_READ = 5,
+    BUFFER_OBJECT_USAGE_DYNAMIC_COPY = 6,
+    BUFFER_OBJECT_USAGE_STREAM_DRAW = 7,
+    BUFFER_OBJECT_USAGE_STREAM_READ = 8,
+    BUFFER_OBJECT_USAGE_STREAM_COPY = 9,
+};
+
+}  // namespace vyk

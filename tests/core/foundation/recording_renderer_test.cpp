@@ -1,0 +1,145 @@
+// The recording renderer that CPU tests hand to engine classes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/foundation/mat4.h"
+#include "core/foundation/vec4.h"
+#include "core/foundation/vyk_api3d.h"
+#include "tests/support/recording_renderer.h"
+
+namespace {
+
+using vyk::RecordingRenderer;
+
+template <class T>
+std::string text(T value)
+{
+    return vyk::RecordingRendererBase::arg_text(value);
+}
+
+vyk::GpuProgramData* const PROGRAM = reinterpret_cast<vyk::GpuProgramData*>(0x2000);
+
+TEST(RecordingRendererTest, RecordsEachCallInOrderWithItsArguments)
+{
+    RecordingRenderer renderer;
+    const int values[] = {1, 2};
+    renderer.set_depth_test_func(vyk::RENDERER_CMP_FUNC(2));
+    renderer.gpu_program_set_uniform_3f(PROGRAM, "tint", 0.5f, 1.0f, -2.0f);
+    renderer.gpu_program_set_uniform_3f(4, 0.5f, 1.0f, -2.0f);
+    renderer.gpu_program_set_uniform_2iv(PROGRAM, "pair", values, 1);
+    renderer.enable_state(nullptr);
+    renderer.clear_color_buffer(vyk::vec4(0.25f, 0.5f, 0.75f, 1.0f));
+    renderer.set_line_stipple(2, 0xF0F0);
+    renderer.render_window_killall();
+
+    EXPECT_EQ(
+        renderer.call_texts(),
+        (std::vector<std::string>{
+            "set_depth_test_func(2)",
+            "gpu_program_set_uniform_3f(" + text(PROGRAM) + ", \"tint\", 0.5, 1, -2)",
+            "gpu_program_set_uniform_3f(4, 0.5, 1, -2)",
+            "gpu_program_set_uniform_2iv(" + text(PROGRAM) + ", \"pair\", " + text(values) + ", 1)",
+            "enable_state(null)",
+            "clear_color_buffer((0.25, 0.5, 0.75, 1))",
+            "set_line_stipple(2, 61680)",
+            "render_window_killall()",
+        }));
+    EXPECT_EQ(renderer.count("gpu_program_set_uniform_3f"), 2u);
+    renderer.clear_calls();
+    EXPECT_TRUE(renderer.calls().empty());
+}
+
+TEST(RecordingRendererTest, AnswersWhatATestSetsAndOtherwiseTheDefault)
+{
+    RecordingRenderer renderer;
+    auto* list = reinterpret_cast<vyk::GpuCommandList*>(0x3000);
+    EXPECT_TRUE(renderer.render_frame_begin(nullptr, nullptr));
+    EXPECT_EQ(renderer.descriptorset_create(nullptr), -1);
+    EXPECT_EQ(renderer.command_list_create(nullptr, 0), nullptr);
+    EXPECT_STREQ(renderer.get_renderer_model(), nullptr);
+
+    renderer.set_answer("render_frame_begin", false);
+    renderer.set_answer("descriptorset_create", 12);
+    renderer.set_answer("command_list_create", list);
+    renderer.set_answer("get_renderer_model", "llvmpipe");
+    renderer.set_answer("get_max_texture_anisotropy", 16.0f);
+    renderer.set_answer("gpu_buffer_get_global_usage", vyk::BUFFER_OBJECT_USAGE(4));
+    EXPECT_FALSE(renderer.render_frame_begin(nullptr, nullptr));
+    EXPECT_EQ(renderer.descriptorset_create(nullptr), 12);
+    EXPECT_EQ(renderer.command_list_create(nullptr, 0), list);
+    EXPECT_STREQ(renderer.get_renderer_model(), "llvmpipe");
+    EXPECT_FLOAT_EQ(renderer.get_max_texture_anisotropy(), 16.0f);
+    EXPECT_EQ(renderer.gpu_buffer_get_global_usage(vyk::GPU_BUFFER_TYPE(0)), 4);
+
+    renderer.clear_answer("render_frame_begin");
+    EXPECT_TRUE(renderer.render_frame_begin(nullptr, nullptr));
+}
+
+TEST(RecordingRendererTest, IsAnOpenGLRendererUntilTheTestSaysOtherwise)
+{
+    RecordingRenderer renderer;
+    EXPECT_EQ(renderer.get_api_type(), vyk::VYK_API3D_OPENGL);
+    renderer.set_api_type(vyk::VYK_API3D_DIRECT3D12);
+    EXPECT_EQ(renderer.get_api_type(), vyk::VYK_API3D_DIRECT3D12);
+}
+
+TEST(RecordingRendererTest, KeepsTheMatricesItIsGiven)
+{
+    RecordingRenderer renderer;
+    EXPECT_EQ(text(renderer.get_projection_matrix()), text(vyk::mat4()));
+    vyk::mat4 projection;
+    projection.m[0] = 2.0f;
+    vyk::mat4 view;
+    view.m[14] = -5.0f;
+    renderer.set_projection_matrix(projection, false);
+    renderer.set_view_matrix(view, true);
+    EXPECT_EQ(text(renderer.get_projection_matrix()), text(projection));
+    EXPECT_EQ(text(renderer.get_view_matrix()), text(view));
+    EXPECT_EQ(renderer.calls_of("set_view_matrix")[0].args,
+              (std::vector<std::string>{text(view), "true"}));
+}
+
+TEST(RecordingRendererTest, KeepsTheViewportThatWasSet)
+{
+    RecordingRenderer renderer;
+    EXPECT_TRUE(renderer.set_viewport(nullptr, 10, 20, 640, 480));
+    int* kept = renderer.get_viewport_ptr(nullptr);
+    EXPECT_EQ(std::vector<int>(kept, kept + 4), (std::vector<int>{10, 20, 640, 480}));
+
+    EXPECT_TRUE(renderer.set_viewport_scissor(nullptr, 0, 0, 320, 200));
+    int x = -1, width = -1, height = -1;
+    EXPECT_TRUE(renderer.get_viewport(nullptr, &x, nullptr, &width, &height));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+
+    renderer.set_answer("set_viewport", false);
+    EXPECT_FALSE(renderer.set_viewport(nullptr, 1, 1, 1, 1));
+    EXPECT_EQ(renderer.get_viewport_ptr(nullptr)[2], 320) << "a refused viewport is not kept";
+}
+
+TEST(RecordingRendererTest, KeepsTheActiveProgram)
+{
+    RecordingRenderer renderer;
+    auto* other = reinterpret_cast<vyk::GpuProgramData*>(0x2100);
+    EXPECT_EQ(renderer.gpu_program_get_active_program(), nullptr);
+    EXPECT_TRUE(renderer.gpu_program_activate(PROGRAM));
+    EXPECT_EQ(renderer.gpu_program_get_active_program(), PROGRAM);
+    EXPECT_TRUE(renderer.gpu_program_bind(other));
+    EXPECT_EQ(renderer.gpu_program_get_active_program(), other);
+    EXPECT_TRUE(renderer.gpu_program_deactivate(nullptr));
+    EXPECT_EQ(renderer.gpu_program_get_active_program(), nullptr);
+
+    renderer.gpu_program_activate(PROGRAM);
+    renderer.set_answer("gpu_program_bind", false);
+    EXPECT_FALSE(renderer.gpu_program_bind(other));
+    EXPECT_EQ(renderer.gpu_program_get_active_program(), PROGRAM)
+        << "a failed bind changes nothing";
+    renderer.gpu_program_unbind(PROGRAM);
+    EXPECT_EQ(renderer.gpu_program_get_active_program(), nullptr);
+    EXPECT_EQ(renderer.count("gpu_program_get_active_program"), 6u);
+}
+
+}  // namespace

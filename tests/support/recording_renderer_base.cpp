@@ -1,0 +1,165 @@
+#include "tests/support/recording_renderer_base.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/foundation/mat4.h"
+#include "core/foundation/vec2.h"
+#include "core/foundation/vec3.h"
+#include "core/foundation/vec4.h"
+
+namespace vyk {
+
+namespace {
+
+std::string floats_text(const float* values, size_t count)
+{
+    std::string text = "(";
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += RecordingRendererBase::arg_text(values[i]);
+    }
+    return text + ")";
+}
+
+}  // namespace
+
+std::string RendererCall::text() const
+{
+    std::string text = name + "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += args[i];
+    }
+    return text + ")";
+}
+
+RecordingRendererBase::RecordingRendererBase() = default;
+RecordingRendererBase::~RecordingRendererBase() = default;
+
+// ---- Argument texts ----
+
+std::string RecordingRendererBase::arg_text(bool value) { return value ? "true" : "false"; }
+
+std::string RecordingRendererBase::arg_text(const char* text)
+{
+    return text ? "\"" + std::string(text) + "\"" : "null";
+}
+
+std::string RecordingRendererBase::arg_text(const vec2& v)
+{
+    const float values[] = {v.x, v.y};
+    return floats_text(values, 2);
+}
+
+std::string RecordingRendererBase::arg_text(const vec3& v)
+{
+    const float values[] = {v.x, v.y, v.z};
+    return floats_text(values, 3);
+}
+
+std::string RecordingRendererBase::arg_text(const vec4& v)
+{
+    const float values[] = {v.x, v.y, v.z, v.w};
+    return floats_text(values, 4);
+}
+
+std::string RecordingRendererBase::arg_text(const mat4& m) { return floats_text(m.m, 16); }
+
+std::string RecordingRendererBase::integer_text(long long value) { return std::to_string(value); }
+
+std::string RecordingRendererBase::unsigned_text(unsigned long long value)
+{
+    return std::to_string(value);
+}
+
+std::string RecordingRendererBase::real_text(double value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string RecordingRendererBase::pointer_text(const void* pointer)
+{
+    if (!pointer)
+        return "null";
+    char text[32];
+    snprintf(text, sizeof text, "%p", pointer);
+    return text;
+}
+
+// ---- Calls and answers ----
+
+void RecordingRendererBase::add_call(RendererCall call)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    calls_.push_back(std::move(call));
+}
+
+std::vector<RendererCall> RecordingRendererBase::calls() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return calls_;
+}
+
+std::vector<RendererCall> RecordingRendererBase::calls_of(const std::string& name) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::vector<RendererCall> found;
+    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(found),
+                 [&name](const RendererCall& call) { return call.name == name; });
+    return found;
+}
+
+size_t RecordingRendererBase::count(const std::string& name) const { return calls_of(name).size(); }
+
+std::vector<std::string> RecordingRendererBase::call_texts() const
+{
+    std::vector<std::string> texts;
+    for (const RendererCall& call : calls())
+        texts.push_back(call.text());
+    return texts;
+}
+
+void RecordingRendererBase::clear_calls()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    calls_.clear();
+}
+
+void RecordingRendererBase::store_answer(const std::string& name, const Answer& answer)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    answers_[name] = answer;
+}
+
+void RecordingRendererBase::clear_answer(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    answers_.erase(name);
+}
+
+bool RecordingRendererBase::find_answer(const char* name, Answer* out) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = answers_.find(name);
+    if (it == answers_.end())
+        return false;
+    *out = it->second;
+    return true;
+}
+
+// ---- The operations ----
+
+#define VYK_RENDERER_OP(result, name, params, args, answer)              \
+    result RecordingRendererBase::name params                            \
+    {                                                                    \
+        record(#name) args;                                              \
+        return reply<result>(#name, [&]() -> result { return answer; }); \
+    }
+#include "core/foundation/renderer_ops.def"
+
+}  // namespace vyk
