@@ -1,24 +1,174 @@
 #include "core/gpu/image_codec_stb.h"
 
+#include <stb/stb_image.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/gpu/image.h"
+#include "core/gpu/jpeg_writer.h"
+
 namespace vyk {
 
-ImageCodecStb::ImageCodecStb()
+namespace {
+
+// Channels to ask of the decoder for an asked format, and the format they make.
+struct Decode {
+    int channels;
+    PIXEL_FORMAT format;
+};
+
+Decode decode_for(PIXEL_FORMAT asked)
+{
+    switch (asked) {
+    case PIXEL_FORMAT_RGBA_U8: return {4, PIXEL_FORMAT_RGBA_U8};
+    case PIXEL_FORMAT_R_U8: return {1, PIXEL_FORMAT_R_U8};
+    case PIXEL_FORMAT_RG_U8: return {2, PIXEL_FORMAT_RG_U8};
+    default: return {3, PIXEL_FORMAT_RGB_U8};
+    }
+}
+
+// Compared whole and case-sensitively, first match wins; kept as scripts pass them.
+int quality_from_options(const char* options)
+{
+    static const struct {
+        const char* name;
+        int quality;
+    } qualities[] = {
+        {"quality_100", 100}, {"quality_90", 90}, {"quality_80", 80}, {"quality_70", 70},
+        {"quality_60", 60},   {"quality_50", 50}, {"quality_40", 40}, {"quality_30", 30},
+        {"quality_20", 20},   {"quality_10", 10},
+    };
+    const char* text = options ? options : "quality_90";
+    for (const auto& q : qualities)
+        if (std::strcmp(text, q.name) == 0)
+            return q.quality;
+    return 90;
+}
+
+// Float pixels go out as 8-bit RGBA by the engine's float-to-byte rule; an RGB source gets
+// an opaque fourth byte.
+std::vector<unsigned char> float_pixels_as_rgba(const float* src, uint64_t n, int channels)
+{
+    std::vector<unsigned char> out(n * 4);
+    for (uint64_t i = 0; i < n; ++i) {
+        for (int c = 0; c < 4; ++c)
+            out[i * 4 + c] = c < channels ? Image::float_to_u8(src[i * channels + c]) : 255;
+    }
+    return out;
+}
+
+}  // namespace
+
+ImageCodecStb::ImageCodecStb(JpegWriter writer) : writer_(writer ? writer : jo_write_jpg)
 {
     set_type(PLUGIN_TYPE_IMAGE_CODEC);
     set_name("stb");
+    set_description("STB image loader. Supported formats: "
+                    "*.JPEG, *.PNG, *.TGA, *.BMP, *.PSD, *.GIF, *.HDR, *.PIC");
+    set_author("Zorvane");
+    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+    set_version(0, 1, 0);
 }
 
 ImageCodecStb::~ImageCodecStb() = default;
 
-bool ImageCodecStb::load_image_from_file(Image*, const char*, bool, PIXEL_FORMAT) { return false; }
-
-bool ImageCodecStb::load_image_from_memory(Image*, unsigned char*, size_t, bool, PIXEL_FORMAT)
+bool ImageCodecStb::load_image_from_file(Image* image, const char* filename, bool flag,
+                                         PIXEL_FORMAT format)
 {
-    return false;
+    if (!filename)
+        return false;
+    FILE* file = std::fopen(filename, "rb");
+    if (!file)
+        return false;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    unsigned char* buffer = nullptr;
+    if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0)
+        buffer = new (std::nothrow) unsigned char[static_cast<size_t>(size) + 1];
+    const bool read = buffer && std::fread(buffer, 1, size, file) == static_cast<size_t>(size);
+    std::fclose(file);
+    bool loaded = false;
+    if (read) {
+        // One zero byte past the end, counted in the length, as text decoders expect.
+        buffer[size] = 0;
+        loaded = load_image_from_memory(image, buffer, static_cast<size_t>(size) + 1, flag, format);
+    }
+    delete[] buffer;
+    return loaded;
 }
 
-bool ImageCodecStb::save_image_to_file(Image*, const char*, const char*, const char*) { return false; }
+bool ImageCodecStb::load_image_from_memory(Image* image, unsigned char* data, size_t size, bool,
+                                           PIXEL_FORMAT format)
+{
+    // The decoder takes a 32-bit length; a longer block would be cut, not read.
+    if (!image || !data || size == 0 || size > static_cast<size_t>(INT_MAX))
+        return false;
+    const Decode decode = decode_for(format);
+    int width = 0;
+    int height = 0;
+    int in_file = 0;
+    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
+                                                  &in_file, decode.channels);
+    if (!pixels)
+        return false;
+    const bool made = image->create(width, height, 1, decode.format, false, true);
+    if (made)
+        std::memcpy(image->get_u8_ptr(), pixels,
+                    static_cast<size_t>(width) * height * decode.channels);
+    stbi_image_free(pixels);
+    return made;
+}
 
-bool ImageCodecStb::free_image_resources(Image*) { return false; }
+bool ImageCodecStb::save_image_to_file(Image* image, const char* filename, const char*,
+                                       const char* options)
+{
+    if (!image || !filename)
+        return false;
+    // The writer takes 32-bit sizes; a larger image would be cut, not written.
+    const uint64_t int_max = static_cast<uint64_t>(INT_MAX);
+    if (image->width > int_max || image->height > int_max)
+        return false;
+    const int quality = quality_from_options(options);
+    const unsigned char* pixels = image->get_u8_ptr();
+    int components = 0;
+    std::vector<unsigned char> converted;
+    switch (image->format) {
+    case PIXEL_FORMAT_RGBA_U8:
+    case PIXEL_FORMAT_BGRA_U8: components = 4; break;
+    case PIXEL_FORMAT_RGB_U8:
+    case PIXEL_FORMAT_BGR_U8: components = 3; break;
+    case PIXEL_FORMAT_RG_U8: components = 2; break;
+    case PIXEL_FORMAT_R_U8: components = 1; break;
+    case PIXEL_FORMAT_RGB_F32:
+    case PIXEL_FORMAT_RGBA_F32:
+        pixels = nullptr;
+        if (image->get_f32_ptr()) {
+            converted = float_pixels_as_rgba(image->get_f32_ptr(), image->width * image->height,
+                                             image->get_pixel_format_num_channels());
+            pixels = converted.data();
+            components = 4;
+        }
+        break;
+    default: return false;
+    }
+    if (!pixels)
+        return false;
+    return writer_(filename, pixels, static_cast<int>(image->width),
+                   static_cast<int>(image->height), components, quality);
+}
+
+bool ImageCodecStb::free_image_resources(Image* image)
+{
+    if (!image || !image->get_codec_u8_ptr())
+        return false;
+    stbi_image_free(image->get_codec_u8_ptr());
+    image->set_codec_u8_ptr(nullptr);
+    return true;
+}
 
 }  // namespace vyk

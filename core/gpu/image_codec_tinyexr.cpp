@@ -1,5 +1,12 @@
 #include "core/gpu/image_codec_tinyexr.h"
 
+#include <tinyexr.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/gpu/image.h"
+
 namespace vyk {
 
 ImageCodecTinyEXR::ImageCodecTinyEXR()
@@ -7,19 +14,56 @@ ImageCodecTinyEXR::ImageCodecTinyEXR()
     set_type(PLUGIN_TYPE_IMAGE_CODEC);
     set_name("tinyexr");
     set_description("EXR image loader.");
+    set_author("Zorvane");
+    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+    set_version(0, 1, 0);
 }
 
 ImageCodecTinyEXR::~ImageCodecTinyEXR() = default;
 
-bool ImageCodecTinyEXR::load_image_from_file(Image*, const char*, bool, PIXEL_FORMAT) { return false; }
+bool ImageCodecTinyEXR::load_image_from_file(Image* image, const char* filename, bool,
+                                             PIXEL_FORMAT)
+{
+    if (!image || !filename || !filename[0])
+        return false;
+    float* rgba = nullptr;
+    int width = 0;
+    int height = 0;
+    const char* error = nullptr;
+    const int status = LoadEXR(&rgba, &width, &height, filename, &error);
+    if (status < 0) {
+        if (error && error[0])
+            tracef_error("loading %s failed: %s", filename, error);
+        else
+            tracef_error("loading %s failed.", filename);
+        if (error)
+            FreeEXRErrorMessage(error);
+        std::free(rgba);
+        return false;
+    }
+    const bool made = width > 0 && height > 0 &&
+                      image->create(width, height, 1, PIXEL_FORMAT_RGBA_F32, false, true);
+    if (made)
+        std::memcpy(image->get_f32_ptr(), rgba, sizeof(float) * 4 * width * height);
+    std::free(rgba);
+    if (!made) {
+        tracef_error("loading %s failed.", filename);
+        return false;
+    }
+    tracef("EXR image (%s) loaded - Size: %d x %d", filename, width, height);
+    return true;
+}
 
 bool ImageCodecTinyEXR::load_image_from_memory(Image*, unsigned char*, size_t, bool, PIXEL_FORMAT)
 {
     return false;
 }
 
-bool ImageCodecTinyEXR::save_image_to_file(Image*, const char*, const char*, const char*) { return false; }
+bool ImageCodecTinyEXR::save_image_to_file(Image*, const char*, const char*, const char*)
+{
+    return false;
+}
 
-bool ImageCodecTinyEXR::free_image_resources(Image*) { return false; }
+bool ImageCodecTinyEXR::free_image_resources(Image*) { return true; }
 
 }  // namespace vyk

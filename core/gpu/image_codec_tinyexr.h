@@ -1,4 +1,5 @@
-// The built-in EXR image codec. Until it decodes images it answers false to every request.
+// The built-in image codec "tinyexr": reads OpenEXR files into RGBA float images. It neither
+// reads from memory nor writes.
 #pragma once
 
 #include "core/foundation/image_codec.h"
@@ -10,12 +11,14 @@ public:
     ImageCodecTinyEXR();
     ~ImageCodecTinyEXR() override;
 
+    // The flag and the asked format are ignored: the image is always RGBA float.
     bool load_image_from_file(Image* image, const char* filename, bool flag,
                               PIXEL_FORMAT format) override;
     bool load_image_from_memory(Image* image, unsigned char* data, size_t size, bool flag,
                                 PIXEL_FORMAT format) override;
-    bool save_image_to_file(Image* image, const char* filename, const char* options,
-                            const char* options2) override;
+    bool save_image_to_file(Image* image, const char* filename, const char* file_type,
+                            const char* options) override;
+    // The reader's pixels are copied at load, so nothing is left to free.
     bool free_image_resources(Image* image) override;
 };
 

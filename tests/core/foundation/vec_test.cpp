@@ -28,7 +28,7 @@ TEST(Vec4Test, DefaultsAndConstantsArePointsWithWOne)
     EXPECT_EQ(vec4(vec3(1, 2, 3)), vec4(1, 2, 3, 1));
     EXPECT_EQ(vec2().x, 0.0f);
     EXPECT_EQ(vec3().z, 0.0f);
-    EXPECT_EQ(vyk::vec4u8().w, 0);
+    EXPECT_EQ(vyk::vec4u8().w, 1);
 }
 
 TEST(Vec4Test, AssigningSmallerVectorsMakesAPoint)

@@ -1,0 +1,305 @@
+// The "stb" image codec: decoding by asked format, JPEG saving through its writer, the
+// codec pixels it frees, and the identity of both built-in codecs.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/gpu/image.h"
+#include "core/gpu/image_codec_stb.h"
+#include "core/gpu/image_codec_tinyexr.h"
+#include "tests/core/foundation/log_capture.h"
+#include "tests/core/gpu/temp_folder.h"
+
+namespace {
+
+using vyk::Image;
+using vyk::ImageCodecStb;
+using vyk::PIXEL_FORMAT;
+
+// Grey pixels, so that every channel count the decoder is asked for has exact values:
+// top row (10, 200) and (60, 255), bottom row (120, 50) and (250, 0), as (grey, alpha).
+const unsigned char kRgba[] = {10,  10,  10,  200, 60,  60,  60,  255,
+                               120, 120, 120, 50,  250, 250, 250, 0};
+
+class StbCodecTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        png_ = folder_.path("grey.png");
+        ASSERT_TRUE(stbi_write_png(png_.c_str(), 2, 2, 4, kRgba, 8));
+    }
+
+    TempFolder folder_;
+    std::string png_;
+    ImageCodecStb codec_;
+};
+
+TEST_F(StbCodecTest, AskedFormatPicksTheDecodedChannels)
+{
+    const std::vector<unsigned char> rgb = {10, 10, 10, 60, 60, 60, 120, 120, 120, 250, 250, 250};
+    const struct {
+        int asked;
+        PIXEL_FORMAT made;
+        std::vector<unsigned char> pixels;
+    } cases[] = {
+        {1, vyk::PIXEL_FORMAT_RGB_U8, rgb},
+        {3, vyk::PIXEL_FORMAT_RGBA_U8, std::vector<unsigned char>(kRgba, kRgba + 16)},
+        {4, vyk::PIXEL_FORMAT_RGB_U8, rgb},
+        {2, vyk::PIXEL_FORMAT_RGB_U8, rgb},
+        {11, vyk::PIXEL_FORMAT_R_U8, {10, 60, 120, 250}},
+        {12, vyk::PIXEL_FORMAT_RG_U8, {10, 200, 60, 255, 120, 50, 250, 0}},
+        {6, vyk::PIXEL_FORMAT_RGB_U8, rgb},
+        {0, vyk::PIXEL_FORMAT_RGB_U8, rgb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        Image image;
+        ASSERT_TRUE(codec_.load_image_from_file(&image, png_.c_str(), false,
+                                                static_cast<PIXEL_FORMAT>(c.asked)));
+        EXPECT_EQ(image.format, c.made);
+        EXPECT_EQ(image.width, 2u);
+        EXPECT_EQ(image.height, 2u);
+        EXPECT_EQ(image.depth, 1u);
+        EXPECT_EQ(image.get_codec_id(), 0) << "the texture manager sets it";
+        EXPECT_EQ(image.get_codec_u8_ptr(), nullptr) << "the pixels are copied, not lent";
+        EXPECT_EQ(std::vector<unsigned char>(image.get_u8_ptr(), image.get_u8_ptr() + c.pixels.size()),
+                  c.pixels);
+    }
+}
+
+TEST_F(StbCodecTest, FileLoadHandsTheWholeFileAndAZeroByteToTheMemoryLoad)
+{
+    struct Spy : ImageCodecStb {
+        bool load_image_from_memory(Image* image, unsigned char* data, size_t size, bool flag,
+                                    PIXEL_FORMAT format) override
+        {
+            received.assign(data, data + size);
+            return ImageCodecStb::load_image_from_memory(image, data, size, flag, format);
+        }
+        std::vector<unsigned char> received;
+    } spy;
+    Image image;
+    ASSERT_TRUE(spy.load_image_from_file(&image, png_.c_str(), false, vyk::PIXEL_FORMAT_RGB_U8));
+    std::vector<unsigned char> expected = TempFolder::read(png_);
+    expected.push_back(0);
+    EXPECT_EQ(spy.received, expected);
+}
+
+TEST_F(StbCodecTest, FailedLoadsLeaveTheImageAsItWasAndLogNothing)
+{
+    LogCapture capture;
+    Image image;
+    ASSERT_TRUE(image.create(3, 1, 1, vyk::PIXEL_FORMAT_R_U8, true, true));
+    unsigned char* pixels = image.get_u8_ptr();
+    unsigned char garbage[] = "not an image at all";
+    const std::string text = folder_.path("text.png");
+    TempFolder::write(text, "not an image at all");
+
+    EXPECT_FALSE(codec_.load_image_from_file(&image, folder_.path("missing.png").c_str(), false,
+                                             vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_FALSE(codec_.load_image_from_file(&image, text.c_str(), false, vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_FALSE(codec_.load_image_from_file(&image, nullptr, false, vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_FALSE(codec_.load_image_from_file(nullptr, png_.c_str(), false, vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_FALSE(codec_.load_image_from_memory(&image, garbage, sizeof garbage, false,
+                                               vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_FALSE(codec_.load_image_from_memory(&image, nullptr, 10, false, vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_FALSE(codec_.load_image_from_memory(&image, garbage, 0, false, vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_EQ(image.width, 3u);
+    EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
+    EXPECT_EQ(image.get_u8_ptr(), pixels);
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+// Stands in for the JPEG writer and keeps what the codec handed it.
+struct WriteCall {
+    int calls = 0;
+    std::string filename;
+    int width = 0, height = 0, components = 0, quality = 0;
+    std::vector<unsigned char> pixels;
+};
+WriteCall last_write;
+
+bool record_write(const char* filename, const void* pixels, int width, int height, int components,
+                  int quality)
+{
+    last_write.calls++;
+    last_write.filename = filename;
+    last_write.width = width;
+    last_write.height = height;
+    last_write.components = components;
+    last_write.quality = quality;
+    const unsigned char* bytes = static_cast<const unsigned char*>(pixels);
+    last_write.pixels.assign(bytes, bytes + width * height * components);
+    return true;
+}
+
+TEST(StbCodecSaveTest, OptionNamesPickTheQuality)
+{
+    const struct {
+        const char* options;
+        int quality;
+    } cases[] = {
+        {"quality_100", 100}, {"quality_90", 90},  {"quality_50", 50}, {"quality_10", 10},
+        {nullptr, 90},        {"quality_55", 90},  {"QUALITY_10", 90}, {"quality_10 ", 90},
+        {"", 90},             {"quality_1000", 90},
+    };
+    ImageCodecStb codec(record_write);
+    Image image;
+    ASSERT_TRUE(image.create(1, 1, 1, vyk::PIXEL_FORMAT_RGB_U8, true, true));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options ? c.options : "(null)");
+        last_write = WriteCall();
+        ASSERT_TRUE(codec.save_image_to_file(&image, "shot.png", "jpg", c.options));
+        EXPECT_EQ(last_write.quality, c.quality);
+        EXPECT_EQ(last_write.filename, "shot.png") << "the name is used as given";
+    }
+}
+
+TEST(StbCodecSaveTest, FormatPicksComponentsAndFloatsAreConvertedToBytes)
+{
+    const struct {
+        PIXEL_FORMAT format;
+        std::vector<float> pixel;
+        int components;
+        std::vector<unsigned char> written;
+    } cases[] = {
+        {vyk::PIXEL_FORMAT_RGBA_U8, {1, 2, 3, 4}, 4, {1, 2, 3, 4}},
+        {vyk::PIXEL_FORMAT_BGRA_U8, {1, 2, 3, 4}, 4, {1, 2, 3, 4}},
+        {vyk::PIXEL_FORMAT_RGB_U8, {1, 2, 3}, 3, {1, 2, 3}},
+        {vyk::PIXEL_FORMAT_BGR_U8, {1, 2, 3}, 3, {1, 2, 3}},
+        {vyk::PIXEL_FORMAT_RG_U8, {1, 2}, 2, {1, 2}},
+        {vyk::PIXEL_FORMAT_R_U8, {1}, 1, {1}},
+        {vyk::PIXEL_FORMAT_RGB_F32, {1.5f, 0.5f, 1.0f}, 4, {126, 127, 255, 255}},
+        {vyk::PIXEL_FORMAT_RGBA_F32, {0.2f, 0.4f, 0.6f, 0.0f}, 4, {51, 102, 153, 0}},
+    };
+    ImageCodecStb codec(record_write);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        Image image;
+        ASSERT_TRUE(image.create(1, 1, 1, c.format, true, true));
+        for (size_t i = 0; i < c.pixel.size(); ++i) {
+            if (image.get_f32_ptr())
+                image.get_f32_ptr()[i] = c.pixel[i];
+            else
+                image.get_u8_ptr()[i] = static_cast<unsigned char>(c.pixel[i]);
+        }
+        last_write = WriteCall();
+        ASSERT_TRUE(codec.save_image_to_file(&image, "out.jpg", nullptr, nullptr));
+        EXPECT_EQ(last_write.components, c.components);
+        EXPECT_EQ(last_write.width, 1);
+        EXPECT_EQ(last_write.height, 1);
+        EXPECT_EQ(last_write.pixels, c.written);
+    }
+}
+
+TEST(StbCodecSaveTest, SavesCodecPixelsAndRefusesImagesWithoutPixels)
+{
+    ImageCodecStb codec(record_write);
+    unsigned char lent[] = {7, 8, 9, 10, 11, 12};
+    Image decoded;
+    decoded.create(1, 2, 1, vyk::PIXEL_FORMAT_RGB_U8, false, false);
+    decoded.set_codec_u8_ptr(lent);
+    last_write = WriteCall();
+    ASSERT_TRUE(codec.save_image_to_file(&decoded, "out.jpg", nullptr, nullptr));
+    EXPECT_EQ(last_write.pixels, std::vector<unsigned char>(lent, lent + 6));
+    EXPECT_EQ(last_write.height, 2);
+
+    Image r_float;
+    r_float.create(1, 1, 1, vyk::PIXEL_FORMAT_R_F32, true, true);
+    Image no_floats;
+    no_floats.create(1, 1, 1, vyk::PIXEL_FORMAT_RGBA_F32, true, false);
+    Image no_bytes;
+    no_bytes.create(1, 1, 1, vyk::PIXEL_FORMAT_RGBA_U8, true, false);
+    Image half;
+    half.create(1, 1, 1, vyk::PIXEL_FORMAT_RGBA_F32, true, true);
+    half.format = vyk::PIXEL_FORMAT_RGBA_F16;
+    last_write = WriteCall();
+    for (Image* image : {&r_float, &no_floats, &no_bytes, &half})
+        EXPECT_FALSE(codec.save_image_to_file(image, "out.jpg", nullptr, nullptr));
+    EXPECT_FALSE(codec.save_image_to_file(nullptr, "out.jpg", nullptr, nullptr));
+    EXPECT_FALSE(codec.save_image_to_file(&decoded, nullptr, nullptr, nullptr));
+    EXPECT_EQ(last_write.calls, 0);
+}
+
+TEST_F(StbCodecTest, TwoComponentImageIsRefusedAndNoFileIsWritten)
+{
+    Image image;
+    ASSERT_TRUE(image.create(4, 4, 1, vyk::PIXEL_FORMAT_RG_U8, true, true));
+    const std::string name = folder_.path("rg.jpg");
+    EXPECT_FALSE(codec_.save_image_to_file(&image, name.c_str(), "jpg", "quality_90"));
+    EXPECT_FALSE(TempFolder::exists(name));
+}
+
+TEST_F(StbCodecTest, RgbaFloatImageIsWrittenAsJpegWhateverTheName)
+{
+    Image image;
+    ASSERT_TRUE(image.create(16, 16, 1, vyk::PIXEL_FORMAT_RGBA_F32, false, true));
+    ASSERT_TRUE(image.fill_color_rgba_f32(0.2f, 0.4f, 0.6f, 1.0f));
+    const std::string name = folder_.path("saved.png");
+    ASSERT_TRUE(codec_.save_image_to_file(&image, name.c_str(), "png", "quality_100"));
+
+    const std::vector<unsigned char> bytes = TempFolder::read(name);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xD8);
+    int w = 0, h = 0, comp = 0;
+    unsigned char* decoded = stbi_load(name.c_str(), &w, &h, &comp, 3);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+    const int expected[] = {51, 102, 153};
+    for (int i = 0; i < w * h * 3; ++i)
+        EXPECT_NEAR(decoded[i], expected[i % 3], 3) << "component " << i;
+    stbi_image_free(decoded);
+}
+
+TEST_F(StbCodecTest, FreeingCodecPixelsReleasesThemOnce)
+{
+    const std::vector<unsigned char> file = TempFolder::read(png_);
+    int w = 0, h = 0, comp = 0;
+    unsigned char* lent = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h,
+                                                &comp, 3);
+    ASSERT_NE(lent, nullptr);
+    Image image;
+    image.create(w, h, 1, vyk::PIXEL_FORMAT_RGB_U8, false, false);
+    image.set_codec_u8_ptr(lent);
+    EXPECT_TRUE(codec_.free_image_resources(&image));
+    EXPECT_EQ(image.get_codec_u8_ptr(), nullptr);
+    EXPECT_FALSE(codec_.free_image_resources(&image));
+    EXPECT_FALSE(codec_.free_image_resources(nullptr));
+}
+
+TEST(BuiltInCodecTest, CodecsIdentifyThemselves)
+{
+    ImageCodecStb stb;
+    vyk::ImageCodecTinyEXR exr;
+    const struct {
+        vyk::Plugin* codec;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {&stb, "stb",
+         "STB image loader. Supported formats: *.JPEG, *.PNG, *.TGA, *.BMP, *.PSD, *.GIF, *.HDR, *.PIC"},
+        {&exr, "tinyexr", "EXR image loader."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.codec->get_type(), vyk::PLUGIN_TYPE_IMAGE_CODEC);
+        EXPECT_STREQ(c.codec->get_name(), c.name);
+        EXPECT_STREQ(c.codec->get_description(), c.description);
+        EXPECT_EQ(std::string(c.codec->get_build_info()).rfind("BUILD_DATE: [", 0), 0u);
+        EXPECT_NE(std::strstr(c.codec->get_build_info(), "] - BUILD_TIME: ["), nullptr);
+        EXPECT_EQ(c.codec->get_version_major(), 0);
+        EXPECT_EQ(c.codec->get_version_minor(), 1);
+        EXPECT_EQ(c.codec->get_version_patch(), 0);
+        EXPECT_STRNE(c.codec->get_author(), "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The "tinyexr" image codec: OpenEXR files into RGBA float images, one log line per load.
+#include <gtest/gtest.h>
+
+#include <tinyexr.h>
+
+#include <string>
+#include <vector>
+
+#include "core/gpu/image.h"
+#include "core/gpu/image_codec_tinyexr.h"
+#include "tests/core/foundation/log_capture.h"
+#include "tests/core/gpu/temp_folder.h"
+
+namespace {
+
+using vyk::Image;
+
+class ExrCodecTest : public ::testing::Test {
+protected:
+    vyk::ImageCodecTinyEXR codec_;
+    TempFolder folder_;
+};
+
+TEST_F(ExrCodecTest, LoadsRgbaFloatsTopRowFirstWhateverFormatIsAsked)
+{
+    std::vector<float> rgba;
+    for (int i = 0; i < 3 * 2; ++i)
+        rgba.insert(rgba.end(), {0.5f * i, 1.0f + i, -2.0f * i, 0.25f * i});
+    const std::string name = folder_.path("pixels.exr");
+    const char* error = nullptr;
+    ASSERT_EQ(SaveEXR(rgba.data(), 3, 2, 4, 0, name.c_str(), &error), TINYEXR_SUCCESS);
+
+    LogCapture capture;
+    Image image;
+    ASSERT_TRUE(codec_.load_image_from_file(&image, name.c_str(), false, vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_RGBA_F32);
+    EXPECT_EQ(image.width, 3u);
+    EXPECT_EQ(image.height, 2u);
+    EXPECT_EQ(image.depth, 1u);
+    EXPECT_EQ(std::vector<float>(image.get_f32_ptr(), image.get_f32_ptr() + rgba.size()), rgba);
+    EXPECT_EQ(capture.lines(),
+              std::vector<std::string>{"[tinyexr] EXR image (" + name + ") loaded - Size: 3 x 2"});
+}
+
+TEST_F(ExrCodecTest, UnreadableFilesLogOneErrorLineWithTheReason)
+{
+    const std::string garbage = folder_.path("garbage.exr");
+    TempFolder::write(garbage, "this is not an OpenEXR file at all");
+    for (const std::string& name : {garbage, folder_.path("missing.exr")}) {
+        SCOPED_TRACE(name);
+        LogCapture capture;
+        Image image;
+        ASSERT_TRUE(image.create(1, 1, 1, vyk::PIXEL_FORMAT_R_U8, true, true));
+        unsigned char* pixels = image.get_u8_ptr();
+        EXPECT_FALSE(codec_.load_image_from_file(&image, name.c_str(), false, vyk::PIXEL_FORMAT_NONE));
+        const std::vector<std::string> lines = capture.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string prefix = "[tinyexr] loading " + name + " failed: ";
+        EXPECT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
+        EXPECT_GT(lines[0].size(), prefix.size()) << "the reader's reason follows";
+        EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
+        EXPECT_EQ(image.get_u8_ptr(), pixels);
+    }
+}
+
+TEST_F(ExrCodecTest, OnlyLoadsFromNamedFiles)
+{
+    LogCapture capture;
+    Image image;
+    unsigned char data[16] = {};
+    EXPECT_FALSE(codec_.load_image_from_file(&image, nullptr, false, vyk::PIXEL_FORMAT_NONE));
+    EXPECT_FALSE(codec_.load_image_from_file(&image, "", false, vyk::PIXEL_FORMAT_NONE));
+    EXPECT_FALSE(codec_.load_image_from_file(nullptr, "x.exr", false, vyk::PIXEL_FORMAT_NONE));
+    EXPECT_FALSE(codec_.load_image_from_memory(&image, data, sizeof data, false, vyk::PIXEL_FORMAT_NONE));
+    EXPECT_FALSE(codec_.save_image_to_file(&image, folder_.path("out.exr").c_str(), "exr", nullptr));
+    EXPECT_FALSE(TempFolder::exists(folder_.path("out.exr")));
+    EXPECT_TRUE(codec_.free_image_resources(&image));
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+}  // namespace
