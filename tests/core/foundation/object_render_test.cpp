@@ -11,6 +11,7 @@
 #include "core/foundation/object.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/gpu_program_uniform.h"
 #include "tests/core/foundation/object_test_util.h"
 #include "tests/support/recording_renderer.h"
 
@@ -30,9 +31,6 @@ const char* const VIEW_PROJECTION = "qoz3d_ViewProjectionMatrix";
 const char* const VIEWPORT = "qoz3d_Viewport";
 const char* const ALL_NAMES[] = {MVP, MODEL, MODEL_VIEW, VIEW, PROJECTION, VIEW_PROJECTION, VIEWPORT};
 
-constexpr int GPU_SHADER_UNIFORM_VEC4 = 11;
-constexpr int GPU_SHADER_UNIFORM_MAT4 = 25;
-
 const vyk::vec4 GREY(0.7f, 0.7f, 0.7f, 1.0f);
 const vyk::vec4 YELLOW(1.0f, 1.0f, 0.0f, 1.0f);
 
@@ -46,9 +44,9 @@ bool is_cached(vyk::GpuProgramData& data, const char* name) { return data.find_u
     const vyk::GpuProgramUniform* uniform = data.find_uniform(name);
     if (!uniform)
         return ::testing::AssertionFailure() << name << " is not cached";
-    if (uniform->type != GPU_SHADER_UNIFORM_MAT4)
+    if (uniform->type != vyk::GPU_SHADER_UNIFORM_4X4F)
         return ::testing::AssertionFailure() << name << " is cached with type " << uniform->type;
-    return matrices_near(vyk::mat4(uniform->mat4x4f), expected) << " in " << name;
+    return matrices_near(vyk::mat4(uniform->m4x4f), expected) << " in " << name;
 }
 
 ::testing::AssertionResult cached_vec4_is(vyk::GpuProgramData& data, const char* name,
@@ -57,9 +55,9 @@ bool is_cached(vyk::GpuProgramData& data, const char* name) { return data.find_u
     const vyk::GpuProgramUniform* uniform = data.find_uniform(name);
     if (!uniform)
         return ::testing::AssertionFailure() << name << " is not cached";
-    if (uniform->type != GPU_SHADER_UNIFORM_VEC4)
+    if (uniform->type != vyk::GPU_SHADER_UNIFORM_4F)
         return ::testing::AssertionFailure() << name << " is cached with type " << uniform->type;
-    const float* f = uniform->vec_f;
+    const float* f = uniform->f_values;
     return vectors_near(vyk::vec4(f[0], f[1], f[2], f[3]), expected) << " in " << name;
 }
 
