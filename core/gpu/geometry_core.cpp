@@ -108,7 +108,8 @@ bool GeometryCore::alloc_vertex_data()
     has_std_attribs_ = params_.use_std_attribs;
     has_separate_arrays_ = params_.use_separate_arrays && !force_interleaved_;
     vertex_alignment_ = params_.vertex_alignment;
-    set_vertex_draw_range(0, static_cast<int>(n));
+    draw_range_first = 0;
+    draw_range_count = static_cast<uint32_t>(n);
 
     try {
         if (has_std_attribs_) {
@@ -329,7 +330,6 @@ bool GeometryCore::copy_faces_from(const GeometryCore* src)
         memcpy(face_normals_, src->face_normals_, n * sizeof(vec4));
     if (face_material_ids_ != nullptr && src->face_material_ids_ != nullptr)
         memcpy(face_material_ids_, src->face_material_ids_, n * sizeof(int32_t));
-    ib_refill_needed_ = true;
     return true;
 }
 

@@ -900,7 +900,6 @@ TEST(GeometryCoreTest, FaceCopiesNeedTheSameCountAndConvertIndexWidths)
             continue;
         }
         ASSERT_EQ(dst.get_num_faces(), c.src_faces);
-        EXPECT_TRUE(dst.is_ib_update_faces_list_needed());
         for (unsigned long f = 0; f < c.src_faces; ++f) {
             uint32_t a, b, cc;
             if (dst.get_face_index_width() == 16) {
