@@ -142,6 +142,16 @@ WindowShape shape_of(SDL_Window* window)
     return shape;
 }
 
+// SDL probes a new context with queries that a GL 2 context rejects: a context starts without
+// errors that its user did not make.
+void drop_creation_errors()
+{
+    typedef unsigned int (*GetErrorFn)();
+    GetErrorFn get_error = reinterpret_cast<GetErrorFn>(SDL_GL_GetProcAddress("glGetError"));
+    for (int i = 0; get_error && i < 16 && get_error() != 0; ++i) {
+    }
+}
+
 void destroy_group(ShareGroup* group)
 {
     SDL_GL_DeleteContext(group->context);
@@ -317,6 +327,7 @@ GLContext* gl_context_create(GLView* view, const GLAttributes& attributes, GLCon
     route(window, view);
     destroy_window(old);
 
+    drop_creation_errors();
     GLContext* context = new GLContext;
     context->sdl = sdl;
     context->view = view;
