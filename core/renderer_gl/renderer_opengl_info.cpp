@@ -292,9 +292,10 @@ int RendererOpenGL::get_active_texture_binding(size_t unit)
 {
     PFNGLACTIVETEXTUREPROC active_texture = gl_->func.glActiveTexture;
     int units = 0;
+    if (active_texture)
+        capability_get_4i("GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS", &units, nullptr, nullptr, nullptr);
     // A unit past the context's last would leave the active unit unchanged and answer for it.
-    if (!active_texture || !capability_get_4i("GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS", &units, nullptr, nullptr, nullptr) ||
-        unit >= static_cast<size_t>(units > 0 ? units : 0))
+    if (units <= 0 || unit >= static_cast<size_t>(units))
         return 0;
     const GLint previous = gl_int(GL_ACTIVE_TEXTURE);
     active_texture(static_cast<GLenum>(GL_TEXTURE0 + unit));
@@ -400,7 +401,10 @@ bool RendererOpenGL::capability_get_4i(const char* name, int* x, int* y, int* z,
 
 // ---- GPU memory ----
 
-int RendererOpenGL::get_gpu_memory_total_available_kb_nv() { return gl_int(GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX); }
+int RendererOpenGL::get_gpu_memory_total_available_kb_nv()
+{
+    return gl_int(GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX);
+}
 
 int RendererOpenGL::get_gpu_memory_current_available_kb_nv()
 {

@@ -411,7 +411,8 @@ TEST_F(RenderWindowTest, RenderThreadWhoseViewIsNotServedFailsAndLogs)
     EXPECT_FALSE(initialised);
     EXPECT_FALSE(window->init_ok);
     EXPECT_EQ(renderer->render_window_opengl_get_ctx(window), nullptr);
-    EXPECT_TRUE(log.has_line_starting("Platform - window creation: the video thread did not take the task within 100 ms"));
+    EXPECT_TRUE(log.has_line_starting(
+        "Platform - window creation: the video thread did not take the task within 100 ms"));
     EXPECT_TRUE(log.has_line_starting("[OpenGL] render window " + std::to_string(window->getid()) +
                                       " - GL context creation failed"));
 }
