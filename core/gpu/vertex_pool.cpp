@@ -31,7 +31,7 @@ bool VertexPool::init_pool(unsigned long count, bool separate_arrays)
     GeometryCoreAllocParams* params = data_->get_alloc_params_ptr();
     params->use_separate_arrays = separate_arrays;
     params->set_num_vertices(count);
-    // Points need no w in a buffer of their own.
+    // Separate positions are packed as three floats; the vertex stage supplies w = 1.
     if (separate_arrays)
         params->set_vertex_attrib_dim(0, 3);
     // The allocation also sets the drawn range to the whole pool.
