@@ -19,4 +19,11 @@ uint64_t Material::async_loading_process_all_texture_filenames(Renderer*, const 
 
 void Material::set_texture_unit_offset(unsigned long offset) { texture_unit_offset_ = offset; }
 
+// No program, texture list or fixed-colour switch is kept yet, so there is nothing to bind.
+void Material::bind(Renderer*) {}
+
+void Material::unbind(Renderer*) {}
+
+unsigned long Material::get_num_textures() const { return 0; }
+
 }  // namespace vyk

@@ -26,6 +26,11 @@ public:
     // The first texture unit on which the material's textures are bound.
     void set_texture_unit_offset(unsigned long offset);
 
+    // A material without program, textures or fixed colours binds nothing.
+    void bind(Renderer* renderer);
+    void unbind(Renderer* renderer);
+    unsigned long get_num_textures() const;
+
 private:
     vec4 ambient_{0.5f, 0.5f, 0.6f, 1.0f};
     vec4 diffuse_{0.9f, 0.9f, 0.9f, 1.0f};

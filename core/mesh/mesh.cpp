@@ -1,0 +1,378 @@
+// Mesh: its shared data, allocation of vertices and faces, and the path through the renderer.
+#include "core/mesh/mesh.h"
+
+#include <new>
+
+#include "core/foundation/log_mgr.h"
+#include "core/foundation/renderer.h"
+#include "core/foundation/vyk_api3d.h"
+#include "core/gpu/gpu_buffer_data.h"
+#include "core/gpu/gpu_program_data.h"
+#include "core/gpu/material_subset.h"
+#include "core/gpu/mesh_face_triangle_type.h"
+#include "core/gpu/vertex_attrib_array.h"
+#include "core/gpu/vertex_format.h"
+#include "core/mesh/mesh_alloc_params.h"
+#include "core/mesh/mesh_data.h"
+#include "core/scene/material.h"
+
+namespace vyk {
+
+// ---- Life ----
+
+Mesh::Mesh() : Mesh(VERTEX_FORMAT_STANDARD) {}
+
+Mesh::Mesh(VERTEX_FORMAT format)
+{
+    set_type(NODE_TYPE_MESH);
+    init_mesh_data(nullptr, format);
+}
+
+Mesh::~Mesh() = default;
+
+bool Mesh::_cleanup(Renderer* renderer)
+{
+    cleanup_mesh_data(renderer);
+    return Object::_cleanup(renderer);
+}
+
+bool Mesh::_kill(Renderer* renderer)
+{
+    cleanup_mesh_data(renderer);
+    return Object::_kill(renderer);
+}
+
+int32_t Mesh::get_renderer_id() { return data_ ? static_cast<int32_t>(data_->renderer_id) : 0; }
+
+void Mesh::set_tessellation_state(bool on, Node* node)
+{
+    if (data_)
+        data_->tessellation = on;
+    Object::set_tessellation_state(on, node);
+}
+
+uint64_t Mesh::get_num_vertices(Node*) { return data_ ? data_->get_num_vertices() : 0; }
+
+uint64_t Mesh::get_num_faces(Node*) { return data_ ? data_->get_num_faces() : 0; }
+
+// ---- Mesh data ----
+
+bool Mesh::init_mesh_data(Renderer* renderer, VERTEX_FORMAT format)
+{
+    MeshData* data = nullptr;
+    if (format == VERTEX_FORMAT_STANDARD) {
+        data = new (std::nothrow) MeshData;
+        if (!data)
+            LogMgr::get()->tracef_error("Mesh %s::%d - mesh data allocation failed.", get_name(),
+                                        getid());
+    }
+    _set_mesh_data(renderer, data);
+    return true;
+}
+
+bool Mesh::_set_mesh_data(Renderer* renderer, MeshData* data)
+{
+    // Letting go first would destroy the data of its only holder before taking it again.
+    if (data == data_)
+        return true;
+    if (data_) {
+        data_->dec_ref();
+        if (data_->get_ref() == 0) {
+            if (renderer)
+                renderer->vertex_buffer_gcore_kill(data_);
+            data_->free_data();
+            delete data_;
+        }
+        data_ = nullptr;
+    }
+    data_ = data;
+    if (data_) {
+        data_->inc_ref();
+        data_->owner_id = static_cast<uint32_t>(getid());
+    }
+    return true;
+}
+
+bool Mesh::share_mesh_data(Renderer* renderer, Mesh* other)
+{
+    if (!other)
+        return false;
+    return _set_mesh_data(renderer, other->get_mesh_data());
+}
+
+bool Mesh::cleanup_mesh_data(Renderer* renderer) { return _set_mesh_data(renderer, nullptr); }
+
+bool Mesh::free_mesh_data() { return data_ ? data_->free_data() : false; }
+
+bool Mesh::clear_cpu_gpu_data(Renderer* renderer, bool free_cpu, bool kill_gpu)
+{
+    if (!data_)
+        return false;
+    if (renderer && kill_gpu)
+        renderer->vertex_buffer_gcore_kill(data_);
+    if (free_cpu)
+        data_->free_data();
+    return true;
+}
+
+// ---- Allocation ----
+
+bool Mesh::set_vertex_alloc_params(const MeshDataVertexAttribsAllocParams& params)
+{
+    return data_ ? data_->set_vertex_alloc_params(params) : false;
+}
+
+MeshDataVertexAttribsAllocParams Mesh::get_vertex_alloc_params()
+{
+    return data_ ? data_->get_vertex_alloc_params() : MeshDataVertexAttribsAllocParams();
+}
+
+void Mesh::set_vertex_alloc_params_num_vertices(unsigned long n)
+{
+    if (data_)
+        data_->set_vertex_alloc_params_num_vertices(n);
+}
+
+void Mesh::set_vertex_alloc_params_num_user_attribs(unsigned long n)
+{
+    if (data_)
+        data_->set_vertex_alloc_params_num_user_attribs(n);
+}
+
+bool Mesh::alloc_vertex_data()
+{
+    if (!data_)
+        return false;
+    const unsigned long n = data_->get_alloc_params()->get_num_vertices();
+    if (n == 0) {
+        LogMgr::get()->tracef_error(
+            "Mesh %s::%d - vertices memory allocation failed - number of vertices is 0.", get_name(),
+            getid());
+        return false;
+    }
+    if (!data_->alloc_vertex_data()) {
+        // Kept: "%id" prints the id followed by the letter d.
+        LogMgr::get()->tracef_error(
+            "Mesh %s::%id - vertices memory allocation failed (bad alloc - %lu vertices required).",
+            get_name(), getid(), n);
+        return false;
+    }
+    return true;
+}
+
+bool Mesh::alloc_face_data(unsigned long num_faces, bool force_u32)
+{
+    if (!data_)
+        return false;
+    if (!data_->alloc_face_data(num_faces, force_u32)) {
+        LogMgr::get()->tracef_error("Mesh %s - faces memory allocation failed.", get_name());
+        return false;
+    }
+    return true;
+}
+
+bool Mesh::alloc_face_data_v2(unsigned long num_indices, MESH_FACE_TRIANGLE_TYPE type)
+{
+    if (!data_)
+        return false;
+    if (!data_->alloc_face_data_v2(num_indices, type)) {
+        LogMgr::get()->tracef_error("Mesh %s - faces memory allocation failed.", get_name());
+        return false;
+    }
+    return true;
+}
+
+void Mesh::free_vertex_attrib_array(VertexAttribArray& array) { array.free_data(); }
+
+bool Mesh::copy_geometry(Mesh* source)
+{
+    if (!source || !data_)
+        return false;
+    MeshData* from = source->get_mesh_data();
+    if (!from || from->get_num_faces() == 0 || from->get_num_vertices() == 0)
+        return false;
+    // The same data (itself, or shared): freeing it first would lose the very arrays to copy.
+    if (from == data_)
+        return true;
+    free_mesh_data();
+    if (!data_->copy_vertex_data(from, true) || !alloc_face_data(from->get_num_faces(), false))
+        return false;
+    return data_->copy_face_data(from, true);
+}
+
+// ---- Faces and drawing state ----
+
+void Mesh::set_draw_start_end_vertex(unsigned long start, unsigned long end)
+{
+    if (data_)
+        data_->set_vertex_draw_range(static_cast<int>(start), static_cast<int>(end - start));
+}
+
+bool Mesh::set_face_material(int material_id, unsigned long face)
+{
+    if (!data_ || face >= data_->get_num_faces() || !data_->get_face_material_ids())
+        return false;
+    data_->get_face_material_ids()[face] = material_id;
+    return true;
+}
+
+void Mesh::set_material_to_all_faces(int material_id)
+{
+    if (!data_ || !data_->get_face_material_ids())
+        return;
+    for (unsigned long f = 0; f < data_->get_num_faces(); ++f)
+        data_->get_face_material_ids()[f] = material_id;
+}
+
+void Mesh::set_render_wireframe_quad_state(bool on)
+{
+    if (data_)
+        data_->wireframe_quads = on;
+}
+
+bool Mesh::get_render_wireframe_quad_state() { return data_ ? data_->wireframe_quads : false; }
+
+unsigned int Mesh::get_vertex_buffer_opengl_id() { return data_ ? data_->vb()->buffer_object : 0; }
+
+unsigned int Mesh::get_index_buffer_opengl_id() { return data_ ? data_->get_ibo() : 0; }
+
+// ---- Direct writes into the GPU vertex buffer ----
+
+void* Mesh::map_vertex_buffer(Renderer* renderer)
+{
+    if (!renderer || !data_)
+        return nullptr;
+    data_->mapped_vertex_buffer = renderer->gpu_buffer_map(data_->vb(), "GL_WRITE_ONLY");
+    return data_->mapped_vertex_buffer;
+}
+
+// Only separate arrays hold positions as consecutive vec4s.
+void* Mesh::map_vertex_buffer_vec4(Renderer* renderer)
+{
+    if (!data_ || !data_->get_alloc_params()->use_separate_arrays)
+        return nullptr;
+    return map_vertex_buffer(renderer);
+}
+
+bool Mesh::unmap_vertex_buffer(Renderer* renderer)
+{
+    if (!renderer || !data_)
+        return false;
+    renderer->gpu_buffer_unmap(data_->vb());
+    data_->mapped_vertex_buffer = nullptr;
+    return true;
+}
+
+void* Mesh::get_mapped_vertex_buffer_vec4() { return data_ ? data_->mapped_vertex_buffer : nullptr; }
+
+void* Mesh::get_map_vertex_buffer() { return data_ ? data_->mapped_vertex_buffer : nullptr; }
+
+// ---- Build ----
+
+bool Mesh::_build()
+{
+    if (get_build_state()) {
+        update_build_state(false);
+        if (!_user_geometry_build())
+            return false;
+    }
+    return Object::_build();
+}
+
+bool Mesh::_user_geometry_build() { return false; }
+
+void Mesh::init_subsets() {}
+
+// ---- Rendering ----
+
+void Mesh::render(Renderer* renderer, Node* node)
+{
+    if (get_render_state())
+        _render(renderer);
+    if (!get_children_render_state())
+        return;
+    Node* parent = node ? node : this;
+    for (uint64_t i = 0; i < parent->get_num_children(); ++i) {
+        Node* child = parent->get_child(i);
+        child->render(renderer, child);
+    }
+}
+
+// The tripod and the grid of the object are not drawn for a mesh.
+void Mesh::_render(Renderer* renderer)
+{
+    if (!renderer)
+        return;
+    const MaterialSubset* subset = data_ ? data_->current_subset : nullptr;
+    Material* material = subset ? get_material(static_cast<int32_t>(subset->material_id))
+                                : get_material_by_index(0);
+    if (material)
+        material->bind(renderer);
+
+    // Read after the material's bind, which may have activated its program.
+    GpuProgramData* program = renderer->gpu_program_get_active_program();
+    bool fixed = true;
+    const bool opengl = renderer->get_api_type() == VYK_API3D_OPENGL;
+    // Without a program, textures reach the fixed-function pipeline only when it is told.
+    const bool fixed_texturing = opengl && !program && material && material->get_num_textures() > 0;
+    if (fixed_texturing)
+        renderer->set_texture2d_state(true);
+    if (opengl && program) {
+        fixed = !program->get_use_generic_vertex_attribs_state();
+        set_opengl_2_3_rendering_states(fixed, nullptr);
+    }
+
+    bind_gpu_program_uniforms(renderer, program, fixed);
+    render_geometry(renderer);
+
+    if (material) {
+        material->unbind(renderer);
+        if (fixed_texturing)
+            renderer->set_texture2d_state(false);
+    }
+}
+
+void Mesh::render_prepare_vertex_attribs(Renderer* renderer)
+{
+    if (!renderer || !data_ || renderer->get_api_type() != VYK_API3D_OPENGL)
+        return;
+    GpuProgramData* program = renderer->gpu_program_get_active_program();
+    if (program) {
+        data_->set_use_generic_vertex_attribs_state(program->get_use_generic_vertex_attribs_state());
+    } else {
+        data_->set_use_generic_vertex_attribs_state(false);
+        data_->use_gl2_built_in_vertex_attribs_set_state(true);
+    }
+}
+
+void Mesh::render_geometry(Renderer* renderer)
+{
+    render_geometry_prepare(renderer);
+    render_geometry_draw(renderer);
+    render_geometry_finish(renderer);
+}
+
+// A mesh placed in a mega geometry is uploaded and drawn through its slab, never on its own.
+void Mesh::render_geometry_prepare(Renderer* renderer)
+{
+    render_prepare_vertex_attribs(renderer);
+    if (!renderer || !data_ || mega_geometry_slab_id != -1)
+        return;
+    renderer->vertex_buffer_gcore_upload(nullptr, data_);
+    renderer->vertex_buffer_gcore_update(data_);
+    renderer->vertex_buffer_gcore_bind(data_);
+}
+
+void Mesh::render_geometry_draw(Renderer* renderer)
+{
+    if (renderer && data_ && mega_geometry_slab_id == -1)
+        renderer->vertex_buffer_gcore_draw(data_);
+}
+
+void Mesh::render_geometry_finish(Renderer* renderer)
+{
+    if (renderer && data_ && mega_geometry_slab_id == -1)
+        renderer->vertex_buffer_gcore_unbind(data_);
+}
+
+}  // namespace vyk

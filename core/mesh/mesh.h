@@ -1,0 +1,250 @@
+// The engine's drawable triangle geometry: an object whose vertices and faces live in a
+// MeshData that several meshes may share. Sources: mesh.cpp (data, allocation, drawing),
+// mesh_vertex.cpp (vertex and face access, edits, normals, particles, bounding volume) and
+// mesh_instancing.cpp (per-instance arrays and transforms).
+//
+// Only a mesh of the standard vertex layout has data; every operation of a mesh without data
+// answers false, 0, null or a default value and changes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "core/foundation/object.h"
+#include "core/gpu/vertex.h"
+
+namespace vyk {
+
+class MeshData;
+class Renderer;
+class VertexAttribArray;
+struct InstancingInitParams;
+struct MeshDataVertexAttribsAllocParams;
+enum VERTEX_FORMAT : int;
+enum MESH_FACE_TRIANGLE_TYPE : int;
+enum VERTEX_ATTRIB_TYPE : int;
+enum MESH_PLANE_BORDER_TYPE : int;
+enum TRANSFORM_ORDER : int32_t;
+
+// Used on the render thread of the window that owns it: no locks.
+class Mesh : public Object {
+public:
+    Mesh();
+    explicit Mesh(VERTEX_FORMAT format);
+    // The data is given back earlier, by the clean-up and kill hooks.
+    ~Mesh() override;
+
+    // ---- Node and object hooks ----
+    void render(Renderer* renderer, Node* node) override;
+    bool _cleanup(Renderer* renderer) override;
+    // A set build state builds the user geometry first; without any, the build fails once.
+    bool _build() override;
+    void _render(Renderer* renderer) override;
+    bool _kill(Renderer* renderer) override;
+    // The data's renderer id, 0 without data.
+    int32_t get_renderer_id() override;
+    void render_geometry(Renderer* renderer) override;
+    void render_geometry_prepare(Renderer* renderer) override;
+    void render_geometry_draw(Renderer* renderer) override;
+    void render_geometry_finish(Renderer* renderer) override;
+    void set_tessellation_state(bool on, Node* node) override;
+    uint64_t get_num_vertices(Node* node) override;
+    uint64_t get_num_faces(Node* node) override;
+
+    // ---- Mesh data ----
+    // New data for the standard layout, none for any other. Always true.
+    bool init_mesh_data(Renderer* renderer, VERTEX_FORMAT format);
+    MeshData* get_mesh_data() { return data_; }
+    MeshData* get_data() { return data_; }
+    // Lets go of the data held (the last holder destroys it, and its GPU buffers when a
+    // renderer is given) and holds `data` instead. Installing the data already held changes
+    // nothing. Always true.
+    bool _set_mesh_data(Renderer* renderer, MeshData* data);
+    // False for null; otherwise both meshes draw the same data from now on.
+    bool share_mesh_data(Renderer* renderer, Mesh* other);
+    bool cleanup_mesh_data(Renderer* renderer);
+    // The CPU arrays and the subset table; the data and its GPU buffers stay.
+    bool free_mesh_data();
+    bool clear_cpu_gpu_data(Renderer* renderer, bool free_cpu, bool kill_gpu);
+
+    // ---- Allocation ----
+    bool set_vertex_alloc_params(const MeshDataVertexAttribsAllocParams& params);
+    // The defaults without data.
+    MeshDataVertexAttribsAllocParams get_vertex_alloc_params();
+    void set_vertex_alloc_params_num_vertices(unsigned long n);
+    void set_vertex_alloc_params_num_user_attribs(unsigned long n);
+    bool alloc_vertex_data();
+    // Vertices first: their count decides the index width.
+    bool alloc_face_data(unsigned long num_faces, bool force_u32);
+    // One flat list of 32-bit indices.
+    bool alloc_face_data_v2(unsigned long num_indices, MESH_FACE_TRIANGLE_TYPE type);
+    void free_vertex_attrib_array(VertexAttribArray& array);
+    // Replaces this mesh's vertices and faces by copies of the source's.
+    bool copy_geometry(Mesh* source);
+
+    // ---- Faces and drawing state ----
+    // Unchecked: count = end - start.
+    void set_draw_start_end_vertex(unsigned long start, unsigned long end);
+    bool set_face_material(int material_id, unsigned long face);
+    void set_material_to_all_faces(int material_id);
+    void set_render_wireframe_quad_state(bool on);
+    bool get_render_wireframe_quad_state();
+    // 0 before upload.
+    unsigned int get_vertex_buffer_opengl_id();
+    unsigned int get_index_buffer_opengl_id();
+
+    // ---- Direct writes into the GPU vertex buffer ----
+    // Null also for interleaved vertices.
+    void* map_vertex_buffer_vec4(Renderer* renderer);
+    void* map_vertex_buffer(Renderer* renderer);
+    bool unmap_vertex_buffer(Renderer* renderer);
+    void* get_mapped_vertex_buffer_vec4();
+    void* get_map_vertex_buffer();
+
+    void render_prepare_vertex_attribs(Renderer* renderer);
+
+    // ---- User geometry and material subsets ----
+    // No user geometry is kept yet: false.
+    bool _user_geometry_build();
+    // Nothing to build yet: meshes draw all their faces with their first material.
+    void init_subsets();
+
+    // ---- Vertices (mesh_vertex.cpp) ----
+    Vertex* get_vertex(unsigned long index) override;
+    Vertex get_vertex_v2(unsigned long index) override;
+    bool set_vertex_position(unsigned long index, const vec4& position);
+    // w is always 1.
+    vec4 get_vertex_position(unsigned long index);
+    bool set_vertex_position_w(unsigned long index, float w);
+    // False for a null output or an index past the vertices.
+    bool get_vertex_absolute_position(unsigned long index, vec4* out);
+    // w is stored and read as 0.
+    bool set_vertex_normal(unsigned long index, const vec4& normal);
+    vec4 get_vertex_normal(unsigned long index);
+    bool set_vertex_tangent(unsigned long index, const vec4& tangent);
+    vec4 get_vertex_tangent(unsigned long index);
+    bool set_vertex_color(unsigned long index, const vec4& color);
+    vec4 get_vertex_color(unsigned long index);
+    // Set 0 or 1; any other set changes nothing.
+    bool set_vertex_uv(unsigned long index, const vec4& uv, unsigned long set);
+    // Set 1, else set 0.
+    vec4 get_vertex_uv(unsigned long index, unsigned long set);
+    bool set_vertex_attrib_element(unsigned long array, unsigned long index, const vec4& value);
+    vec4 get_vertex_attrib_element(unsigned long array, unsigned long index);
+    // Refused for a flat index list, a face past the faces or a vertex index past the vertices.
+    bool set_face_indexes(unsigned long face, unsigned int a, unsigned int b, unsigned int c);
+    // Writes the non-null outputs; false (nothing written) as set_face_indexes refuses.
+    bool get_face_indexes(unsigned long face, unsigned int* a, unsigned int* b, unsigned int* c);
+    // One vec4 per vertex (or `count` from `start`) into the attribute's array.
+    bool update_vertex_attrib_buffer(VERTEX_ATTRIB_TYPE type, vec4* values);
+    bool update_vertex_attrib_sub_buffer(VERTEX_ATTRIB_TYPE type, vec4* values, unsigned long start,
+                                         unsigned long count);
+
+    // ---- All vertices, then the object children ----
+    void translate_vertices_position(const vec4& offset, Node* node) override;
+    void translate_vertices_position(const vec3& offset, Node* node) override;
+    void scale_vertices_position(const vec4& scale, Node* node) override;
+    // Degrees.
+    void rotate_vertices_position(float x, float y, float z, Node* node) override;
+    void rotate_vertices_position(const quat& q, Node* node) override;
+    // This mesh only.
+    void set_vertices_color(const vec4& color, Node* node) override;
+    void set_vertices_color(float r, float g, float b, float a, Node* node) override;
+    // Reverses every triangle's winding; a flat index list is left alone.
+    void flip_faces(Node* node) override;
+    void flip_vertex_normals(Node* node) override;
+
+    // ---- Normals and bounding volume ----
+    // An unindexed list of a multiple of 3 vertices first becomes indexed.
+    bool compute_faces_normal(Node* node) override;
+    // From the stored face normals: compute those first.
+    bool compute_vertices_normal(Node* node) override;
+    // Vertices within epsilon of each other on x, y and z share their mean normal.
+    bool average_vertices_normal(float epsilon, Node* node) override;
+    bool _update_bounding_sphere() override;
+    // In the mesh's own coordinates.
+    bool _bounding_volume_compute() override;
+    void dump_all_vertices() override;
+
+    // ---- Vertex particles: w 0 pins a particle ----
+    bool set_vertex_particle(unsigned long index, const vec4& value);
+    bool set_vertex_particle_w(unsigned long index, float w);
+    bool set_vertices_particle_w(float w);
+    vec4* get_vertex_particles();
+    bool update_vertex_particle_from_position();
+    // Pins every particle on each chosen border.
+    bool vertex_particle_attach_border(MESH_PLANE_BORDER_TYPE flags);
+    // Pins the two corners of each chosen x or z side; the y flags are ignored.
+    bool vertex_particle_attach_border_two_points(MESH_PLANE_BORDER_TYPE flags);
+
+    // ---- Instancing (mesh_instancing.cpp) ----
+    // Appends the per-instance arrays. A later call may not ask for more instances than the
+    // first set of arrays holds.
+    bool instancing_init(unsigned long num_instances, InstancingInitParams& params);
+    unsigned long get_num_instances();
+    // Ignored above the instance count.
+    void instancing_set_num_instances_to_render(unsigned long n);
+    // -1 before instancing.
+    int get_instance_pos_va_index();
+    int get_instance_rot_va_index();
+    int get_instance_scale_va_index();
+    int get_instance_color_va_index();
+    int get_instance_misc_va_index();
+
+    // Element setters ignore an instance past the count; getters then answer (0, 0, 0, 1).
+    // Whole-array updates copy one vec4 per instance.
+    void set_instance_position(unsigned long i, const vec4& value);
+    vec4 get_instance_position(unsigned long i);
+    vec4* get_instance_positions_vec4_ptr();
+    float* get_instance_positions_float_ptr();
+    bool set_instance_positions(vec4* values);
+    bool set_instance_positions_sub(vec4* values, unsigned long start, unsigned long count);
+
+    // Quaternions (x, y, z, w).
+    void set_instance_rotation(unsigned long i, const vec4& value);
+    vec4 get_instance_rotation(unsigned long i);
+    vec4* get_instance_rotations_vec4_ptr();
+    float* get_instance_rotations_float_ptr();
+    bool set_instance_rotations(vec4* values);
+    bool set_instance_rotations_sub(vec4* values, unsigned long start, unsigned long count);
+
+    void set_instance_scale(unsigned long i, const vec4& value);
+    vec4 get_instance_scale(unsigned long i);
+    vec4* get_instance_scales_vec4_ptr();
+    float* get_instance_scales_float_ptr();
+    bool set_instance_scales(vec4* values);
+    bool set_instance_scales_sub(vec4* values, unsigned long start, unsigned long count);
+
+    void set_instance_color(unsigned long i, const vec4& value);
+    vec4 get_instance_color(unsigned long i);
+    vec4* get_instance_colors_vec4_ptr();
+    float* get_instance_colors_float_ptr();
+    bool set_instance_colors(vec4* values);
+    bool set_instance_colors_sub(vec4* values, unsigned long start, unsigned long count);
+
+    void set_instance_misc(unsigned long i, const vec4& value);
+    vec4 get_instance_misc(unsigned long i);
+    vec4* get_instance_miscs_vec4_ptr();
+    float* get_instance_miscs_float_ptr();
+    bool set_instance_miscs(vec4* values);
+    bool set_instance_miscs_sub(vec4* values, unsigned long start, unsigned long count);
+
+    // Stream k is the k-th per-instance array: 0 to 4 are the named ones above.
+    void set_instance_user_vertex_stream_value(unsigned long k, unsigned long i, const vec4& value);
+    vec4 get_instance_user_vertex_stream_value(unsigned long k, unsigned long i);
+    bool set_instance_user_vertex_stream(unsigned long k, vec4* values);
+    bool set_instance_user_vertex_stream_sub(unsigned long k, vec4* values, unsigned long start,
+                                             unsigned long count);
+    vec4* get_instance_user_vertex_stream(unsigned long k);
+
+    // The identity for an instance past the count, a missing array or an unknown order.
+    mat4 get_instance_transform(unsigned long i, TRANSFORM_ORDER order);
+
+private:
+    // The generic array of per-instance stream k, or null.
+    VertexAttribArray* instance_array(unsigned long k);
+    int instance_va_index(int k);
+
+    MeshData* data_ = nullptr;
+};
+
+}  // namespace vyk
