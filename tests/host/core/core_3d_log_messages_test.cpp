@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/host/core/text_shape.h"
 
 namespace {
 
@@ -52,10 +52,9 @@ protected:
     // Every line that begins with the time of writing, without that prefix.
     static std::vector<std::string> without_time(const std::vector<std::string>& lines)
     {
-        static const std::regex TIME_PREFIX(R"(^\(\d\d:\d\d:\d\d\) )");
         std::vector<std::string> texts;
         for (const std::string& line : lines) {
-            EXPECT_TRUE(std::regex_search(line, TIME_PREFIX)) << line;
+            EXPECT_TRUE(starts_with_shape(line, "(##:##:##) ")) << line;
             texts.push_back(line.substr(11));
         }
         return texts;
@@ -159,19 +158,33 @@ TEST_F(LogMessagesTest, ANullFileNameCreatesNoLog)
 
 struct ListCase {
     const char* name;
-    void (Core3D::*add)(const char*, ...);
-    size_t (AppEngine::*count)();
-    const char* (AppEngine::*get)(size_t);
+    void (*add)(Core3D* core, const char* format, const char* text, int number);
+    size_t (*count)(AppEngine& engine);
+    const char* (*get)(AppEngine& engine, size_t index);
     bool reaches_main_log;
 };
 
 const ListCase LISTS[] = {
-    {"GPU programs", &Core3D::log_message_gpu_program, &AppEngine::log_messages_gpu_program_get_num,
-     &AppEngine::log_messages_gpu_program_get, true},
-    {"Lua scripts", &Core3D::log_message_script_lua, &AppEngine::log_messages_script_lua_get_num,
-     &AppEngine::log_messages_script_lua_get, false},
-    {"Python scripts", &Core3D::log_message_script_python,
-     &AppEngine::log_messages_script_python_get_num, &AppEngine::log_messages_script_python_get,
+    {"GPU programs",
+     [](Core3D* core, const char* format, const char* text, int number) {
+         core->log_message_gpu_program(format, text, number);
+     },
+     [](AppEngine& engine) { return engine.log_messages_gpu_program_get_num(); },
+     [](AppEngine& engine, size_t index) { return engine.log_messages_gpu_program_get(index); },
+     true},
+    {"Lua scripts",
+     [](Core3D* core, const char* format, const char* text, int number) {
+         core->log_message_script_lua(format, text, number);
+     },
+     [](AppEngine& engine) { return engine.log_messages_script_lua_get_num(); },
+     [](AppEngine& engine, size_t index) { return engine.log_messages_script_lua_get(index); },
+     false},
+    {"Python scripts",
+     [](Core3D* core, const char* format, const char* text, int number) {
+         core->log_message_script_python(format, text, number);
+     },
+     [](AppEngine& engine) { return engine.log_messages_script_python_get_num(); },
+     [](AppEngine& engine, size_t index) { return engine.log_messages_script_python_get(index); },
      true},
 };
 
@@ -187,18 +200,18 @@ TEST_F(LogMessagesTest, MessagesAreFormattedKeptInOrderAndSomeReachTheMainLog)
     for (const ListCase& c : LISTS) {
         SCOPED_TRACE(c.name);
         main_log.clear();
-        (core->*c.add)("shader %s line %d", "blur", 12);
-        (core->*c.add)("%s", "second");
-        ASSERT_EQ((engine.*c.count)(), 2u);
-        EXPECT_STREQ((engine.*c.get)(0), "shader blur line 12");
-        EXPECT_STREQ((engine.*c.get)(1), "second");
-        EXPECT_EQ((engine.*c.get)(2), nullptr);
+        c.add(core, "shader %s line %d", "blur", 12);
+        c.add(core, "%s", "second", 0);
+        ASSERT_EQ(c.count(engine), 2u);
+        EXPECT_STREQ(c.get(engine, 0), "shader blur line 12");
+        EXPECT_STREQ(c.get(engine, 1), "second");
+        EXPECT_EQ(c.get(engine, 2), nullptr);
         EXPECT_EQ(main_log.size(), c.reaches_main_log ? 2u : 0u);
     }
     vyk::LogMgr::get()->get_default_log()->set_trace_callback(nullptr, nullptr);
     engine.log_messages_clear_all();
     for (const ListCase& c : LISTS)
-        EXPECT_EQ((engine.*c.count)(), 0u);
+        EXPECT_EQ(c.count(engine), 0u);
 }
 
 TEST_F(LogMessagesTest, FormatsOf64000CharactersOrMoreAddNothing)
@@ -207,11 +220,11 @@ TEST_F(LogMessagesTest, FormatsOf64000CharactersOrMoreAddNothing)
     const std::string too_long(64000, 'x');
     for (const ListCase& c : LISTS) {
         SCOPED_TRACE(c.name);
-        (core->*c.add)(just_short.c_str());
-        (core->*c.add)(too_long.c_str());
-        (core->*c.add)(nullptr);
-        ASSERT_EQ((engine.*c.count)(), 1u);
-        EXPECT_EQ(strlen((engine.*c.get)(0)), 63999u);
+        c.add(core, just_short.c_str(), "", 0);
+        c.add(core, too_long.c_str(), "", 0);
+        c.add(core, nullptr, "", 0);
+        ASSERT_EQ(c.count(engine), 1u);
+        EXPECT_EQ(strlen(c.get(engine, 0)), 63999u);
     }
 }
 
@@ -232,7 +245,7 @@ TEST_F(LogMessagesTest, MessagesFromSeveralCompilingThreadsAreAllKept)
     for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([this, t] {
             for (int i = 0; i < PER_THREAD; ++i) {
-                (core->*LISTS[i % 3].add)("thread %d message %d", t, i);
+                LISTS[i % 3].add(core, "thread %s message %d", std::to_string(t).c_str(), i);
                 engine.log_messages_gpu_program_get_num();
             }
         });
@@ -241,7 +254,7 @@ TEST_F(LogMessagesTest, MessagesFromSeveralCompilingThreadsAreAllKept)
         thread.join();
     size_t total = 0;
     for (const ListCase& c : LISTS)
-        total += (engine.*c.count)();
+        total += c.count(engine);
     EXPECT_EQ(total, static_cast<size_t>(THREADS * PER_THREAD));
 }
 
@@ -256,8 +269,8 @@ TEST(LogMessagesWithoutCoreTest, EveryOperationAnswersItsFixedResult)
     engine.log_messages_clear_all();
     for (const ListCase& c : LISTS) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ((engine.*c.count)(), 0u);
-        EXPECT_EQ((engine.*c.get)(0), nullptr);
+        EXPECT_EQ(c.count(engine), 0u);
+        EXPECT_EQ(c.get(engine, 0), nullptr);
     }
     EXPECT_FALSE(TempFolder::exists("unused.txt"));
 }

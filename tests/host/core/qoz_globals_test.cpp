@@ -1,10 +1,10 @@
 // The host globals: version, trace texts and their cap, the global script arrays.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "host/core/qoz_globals.h"
+#include "tests/host/core/text_shape.h"
 
 namespace {
 
@@ -46,8 +46,7 @@ TEST(QozGlobalsTest, ScriptingTraceLinesAreStampedAndCutToTheirBuffer)
     G.add_scripting_trace("no break", false);
     G.add_scripting_trace(std::string(5000, 'w').c_str(), true);
     std::string text = G.get_scripting_traces();
-    EXPECT_TRUE(std::regex_match(text.substr(0, 19), std::regex(R"(\d\d:\d\d:\d\d - no break)")))
-        << text.substr(0, 19);
+    EXPECT_TRUE(starts_with_shape(text, "##:##:## - no break")) << text.substr(0, 19);
     // The second line fills its 4,096-byte buffer but for the terminating zero: its line
     // break is cut off.
     EXPECT_EQ(text.size(), 19u + 4095u);
@@ -64,16 +63,16 @@ struct CapCase {
     const char* (*read)();
     const char* newest;
     // What a whole first line looks like; empty where the text has no lines.
-    const char* first_line;
+    std::string first_line;
 };
 
 const CapCase CAP_CASES[] = {
     {"traces in lines", [](const std::string& line) { G.add_trace(line.c_str(), true); },
-     [] { return G.get_traces(); }, "newest\n", R"(o{999}\n)"},
+     [] { return G.get_traces(); }, "newest\n", std::string(999, 'o') + "\n"},
     {"scripting traces",
      [](const std::string& line) { G.add_scripting_trace(line.c_str(), true); },
      [] { return G.get_scripting_traces(); }, " - newest\r\n",
-     R"(\d\d:\d\d:\d\d - o{999}\r\n)"},
+     "##:##:## - " + std::string(999, 'o') + "\r\n"},
     // Captured log messages follow each other without line breaks.
     {"run-on traces", [](const std::string& line) { G.add_trace(line.c_str(), false); },
      [] { return G.get_traces(); }, "newest", ""},
@@ -95,10 +94,9 @@ TEST(TracesCapTest, PastTheCapTheOldestLinesGoAndTheNewestStays)
         std::string newest = c.newest;
         ASSERT_GE(text.size(), newest.size());
         EXPECT_EQ(text.substr(text.size() - newest.size()), newest);
-        if (*c.first_line) {
+        if (!c.first_line.empty()) {
             std::string first_line = text.substr(0, text.find('\n') + 1);
-            EXPECT_TRUE(std::regex_match(first_line, std::regex(c.first_line)))
-                << first_line.substr(0, 20);
+            EXPECT_TRUE(has_shape(first_line, c.first_line)) << first_line.substr(0, 20);
         }
         G.clear_traces();
         G.clear_scripting_traces();

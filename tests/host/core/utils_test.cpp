@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "host/core/qoz_globals.h"
 #include "host/core/utils.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/host/core/text_shape.h"
 
 namespace {
 
@@ -49,8 +49,7 @@ TEST(TraceCaptureTest, CapturedMessagesFollowEachOtherWithoutLineBreaks)
     Utils::trace_v2("c");
     EXPECT_STREQ(Utils::get_traces(), "ab");
     std::string scripting = G.get_scripting_traces();
-    EXPECT_TRUE(std::regex_search(scripting, std::regex(R"(\d\d:\d\d:\d\d - c\r\n$)")))
-        << scripting;
+    EXPECT_TRUE(ends_with_shape(scripting, "##:##:## - c\r\n")) << scripting;
 
     Utils::tracef("%d", 5);
     EXPECT_STREQ(Utils::get_traces(), "ab 5");
@@ -142,12 +141,12 @@ TEST(FormattedTraceTest, EachFunctionWritesAtItsLevelWithItsOwnText)
 
     std::vector<std::string> lines = read_lines(path);
     ASSERT_EQ(lines.size(), std::size(FORMATTED));
-    const std::regex header(R"(^\d{4}:\d\d:\d\d@\d\d:\d\d:\d\d\(\d{10}\))");
+    const std::string header = "####:##:##@##:##:##(##########)";
     for (size_t i = 0; i < lines.size(); ++i) {
         const FormattedCase& c = FORMATTED[i];
         SCOPED_TRACE(c.name);
         if (c.has_header) {
-            EXPECT_TRUE(std::regex_search(lines[i], header)) << lines[i];
+            EXPECT_TRUE(starts_with_shape(lines[i], header)) << lines[i];
             EXPECT_EQ(lines[i].substr(lines[i].size() - strlen(c.line_end)), c.line_end);
         } else {
             EXPECT_EQ(lines[i], c.line_end);
@@ -199,9 +198,8 @@ TEST(ScriptingTraceTest, TracesReachTheScriptingTextAndTheScriptingLog)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(lines[0].size() - 8), "[ ]hello");
     EXPECT_EQ(lines[1].substr(lines[1].size() - 12), " < > frame-3");
-    EXPECT_TRUE(std::regex_match(std::string(G.get_scripting_traces()),
-                                 std::regex(R"(\d\d:\d\d:\d\d - hello\r\n)"
-                                            R"(\d\d:\d\d:\d\d - frame-3\r\n)")))
+    EXPECT_TRUE(has_shape(G.get_scripting_traces(),
+                          "##:##:## - hello\r\n##:##:## - frame-3\r\n"))
         << G.get_scripting_traces();
 }
 
