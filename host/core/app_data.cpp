@@ -1,0 +1,415 @@
+#include "host/core/app_data.h"
+
+#include <cstring>
+#include <mutex>
+
+// Declared first so that it outlives the record at exit.
+namespace {
+// Every render thread writes the same record before its first frame and scripts write it
+// while they run: one lock for all of it.
+std::mutex g_app_params_lock;
+}  // namespace
+
+qozAppParams g_app_params;
+
+namespace {
+
+using Guard = std::lock_guard<std::mutex>;
+
+struct PresetName {
+    const char* text;
+    int32_t number;
+};
+
+const PresetName PRESETS[] = {
+    {"1280x720", 1},
+    {"1920x1080", 2},
+    {"2560x1440", 3},
+    {"3840x2160", 4},
+};
+
+template <typename T>
+void put(T* out, const T& value)
+{
+    if (out)
+        *out = value;
+}
+
+// Copies at most size bytes and zero-fills the rest of them. Fixed fields pass one less
+// than their size and so stay terminated.
+void copy_text(char* destination, const char* source, size_t size)
+{
+    size_t length = strnlen(source, size);
+    memcpy(destination, source, length);
+    memset(destination + length, 0, size - length);
+}
+
+// The first entry of that name, in the order of setting; the caller holds the lock.
+qozAppData* find_data(const char* name)
+{
+    for (auto& entry : g_app_params.data_list)
+        if (entry->name == name)
+            return entry.get();
+    return nullptr;
+}
+
+bool append_data(const char* name, int32_t kind, float value, const char* text)
+{
+    std::unique_ptr<qozAppData> entry(new qozAppData);
+    entry->name = name;
+    entry->kind = kind;
+    entry->value = value;
+    entry->text = text;
+    Guard guard(g_app_params_lock);
+    g_app_params.data_list.push_back(std::move(entry));
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Run mode and benchmark settings ----
+
+bool qoz_app_get_run_mode(uint32_t* mode)
+{
+    Guard guard(g_app_params_lock);
+    if (!mode)
+        return false;
+    *mode = g_app_params.run_mode;
+    return true;
+}
+
+bool qoz_app_set_run_mode(uint32_t mode)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.run_mode = mode;
+    return true;
+}
+
+bool qoz_app_get_benchmark_duration(uint32_t* duration)
+{
+    Guard guard(g_app_params_lock);
+    if (!duration)
+        return false;
+    *duration = g_app_params.benchmark_duration;
+    return true;
+}
+
+bool qoz_app_set_benchmark_duration(uint32_t duration)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.benchmark_duration = duration;
+    return true;
+}
+
+bool qoz_app_get_mem_test_size(uint32_t* size)
+{
+    Guard guard(g_app_params_lock);
+    if (!size)
+        return false;
+    *size = g_app_params.mem_test_size;
+    return true;
+}
+
+bool qoz_app_set_mem_test_size(uint32_t size)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.mem_test_size = size;
+    return true;
+}
+
+bool qoz_app_get_benchmark_params(uint32_t* param1, uint32_t* param2, char* text)
+{
+    Guard guard(g_app_params_lock);
+    put(param1, g_app_params.benchmark_param_1);
+    put(param2, g_app_params.benchmark_param_2);
+    if (text)
+        copy_text(text, g_app_params.benchmark_text, sizeof g_app_params.benchmark_text - 1);
+    return true;
+}
+
+bool qoz_app_set_benchmark_params(uint32_t param1, uint32_t param2, const char* text)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.benchmark_param_1 = param1;
+    g_app_params.benchmark_param_2 = param2;
+    if (text)
+        copy_text(g_app_params.benchmark_text, text, sizeof g_app_params.benchmark_text - 1);
+    return true;
+}
+
+bool qoz_app_get_descriptor(char* text)
+{
+    Guard guard(g_app_params_lock);
+    if (text)
+        copy_text(text, g_app_params.descriptor, sizeof g_app_params.descriptor - 1);
+    return true;
+}
+
+bool qoz_app_set_descriptor(const char* text)
+{
+    Guard guard(g_app_params_lock);
+    if (text)
+        copy_text(g_app_params.descriptor, text, sizeof g_app_params.descriptor - 1);
+    return true;
+}
+
+bool qoz_app_set_benchmark_preset(const char* preset)
+{
+    Guard guard(g_app_params_lock);
+    if (preset)
+        copy_text(g_app_params.benchmark_preset, preset, sizeof g_app_params.benchmark_preset - 1);
+    else
+        memset(g_app_params.benchmark_preset, 0, sizeof g_app_params.benchmark_preset - 1);
+    return true;
+}
+
+bool qoz_app_get_benchmark_preset_str(char* preset)
+{
+    Guard guard(g_app_params_lock);
+    if (preset)
+        copy_text(preset, g_app_params.benchmark_preset, sizeof g_app_params.benchmark_preset - 1);
+    return true;
+}
+
+bool qoz_app_get_benchmark_preset_int(int32_t* preset)
+{
+    Guard guard(g_app_params_lock);
+    if (!preset)
+        return true;
+    *preset = 0;
+    for (const PresetName& name : PRESETS) {
+        if (strstr(g_app_params.benchmark_preset, name.text)) {
+            *preset = name.number;
+            break;
+        }
+    }
+    return true;
+}
+
+bool qoz_app_set_tessellation_levels(float level1, float level2)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.tessellation_level_1 = level1;
+    g_app_params.tessellation_level_2 = level2;
+    return true;
+}
+
+bool qoz_app_get_tessellation_levels(float* level1, float* level2)
+{
+    Guard guard(g_app_params_lock);
+    put(level1, g_app_params.tessellation_level_1);
+    put(level2, g_app_params.tessellation_level_2);
+    return true;
+}
+
+// ---- Benchmark result, stop request and score display ----
+
+bool qoz_app_set_benchmark_score(uint32_t points, uint32_t fps_avg, uint32_t fps_min,
+                                 uint32_t fps_max)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.benchmark_completed = true;
+    g_app_params.score[0] = points;
+    g_app_params.score[1] = fps_avg;
+    g_app_params.score[2] = fps_min;
+    g_app_params.score[3] = fps_max;
+    return true;
+}
+
+bool qoz_app_get_benchmark_score(uint32_t* points, uint32_t* fps_avg, uint32_t* fps_min,
+                                 uint32_t* fps_max)
+{
+    Guard guard(g_app_params_lock);
+    put(points, g_app_params.score[0]);
+    put(fps_avg, g_app_params.score[1]);
+    put(fps_min, g_app_params.score[2]);
+    put(fps_max, g_app_params.score[3]);
+    return true;
+}
+
+bool qoz_app_set_benchmark_completed_state(bool state)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.benchmark_completed = state;
+    return true;
+}
+
+bool qoz_app_is_benchmark_completed()
+{
+    Guard guard(g_app_params_lock);
+    return g_app_params.benchmark_completed;
+}
+
+bool qoz_app_set_stop_demo_state(bool state)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.stop_demo = state;
+    return true;
+}
+
+bool qoz_app_get_stop_demo_state()
+{
+    Guard guard(g_app_params_lock);
+    return g_app_params.stop_demo;
+}
+
+bool qoz_app_set_benchmark_display_score_state(bool state)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.display_score = state;
+    return true;
+}
+
+bool qoz_app_get_benchmark_display_score_state()
+{
+    Guard guard(g_app_params_lock);
+    return g_app_params.display_score;
+}
+
+// ---- Data library, artifact scanner and GPU-monitoring code name ----
+
+bool qoz_app_set_data_dynlib_filename(const char* filename, bool absolute_path)
+{
+    if (!filename)
+        return false;
+    Guard guard(g_app_params_lock);
+    g_app_params.data_dynlib_filename = filename;
+    g_app_params.data_dynlib_filename_absolute_path = absolute_path;
+    return true;
+}
+
+const char* qoz_app_get_data_dynlib_filename()
+{
+    Guard guard(g_app_params_lock);
+    return g_app_params.data_dynlib_filename.c_str();
+}
+
+bool qoz_app_is_data_dynlib_filename_absolute_path()
+{
+    Guard guard(g_app_params_lock);
+    return g_app_params.data_dynlib_filename_absolute_path;
+}
+
+bool qoz_app_set_artifact_counters(uint32_t current, uint32_t counter2, uint32_t counter3)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.artifact_counters[0] = current;
+    g_app_params.artifact_counters[1] = counter2;
+    g_app_params.artifact_counters[2] = counter3;
+    return true;
+}
+
+bool qoz_app_set_current_artifact_counter(uint32_t current)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.artifact_counters[0] = current;
+    return true;
+}
+
+bool qoz_app_get_artifact_counters(uint32_t* current, uint32_t* counter2, uint32_t* counter3)
+{
+    Guard guard(g_app_params_lock);
+    put(current, g_app_params.artifact_counters[0]);
+    put(counter2, g_app_params.artifact_counters[1]);
+    put(counter3, g_app_params.artifact_counters[2]);
+    return true;
+}
+
+bool qoz_app_set_artifact_scanner_state(int state)
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.artifact_scanner_state = state != 0;
+    return g_app_params.artifact_scanner_state;
+}
+
+bool qoz_app_get_artifact_scanner_state()
+{
+    Guard guard(g_app_params_lock);
+    return g_app_params.artifact_scanner_state;
+}
+
+bool qoz_app_set_gpu_monitoring_app_codename(const char* codename)
+{
+    if (!codename)
+        return false;
+    Guard guard(g_app_params_lock);
+    g_app_params.gpu_monitoring_app_codename = codename;
+    return true;
+}
+
+bool qoz_app_get_gpu_monitoring_app_codename(char* codename)
+{
+    if (!codename)
+        return false;
+    Guard guard(g_app_params_lock);
+    copy_text(codename, g_app_params.gpu_monitoring_app_codename.c_str(), 127);
+    return true;
+}
+
+// ---- Named values ----
+
+bool qoz_app_set_data_float(const char* name, float value)
+{
+    if (!name)
+        return false;
+    return append_data(name, qozAppData::KIND_FLOAT, value, "");
+}
+
+bool qoz_app_set_data_str(const char* name, const char* text)
+{
+    if (!name || !text)
+        return false;
+    return append_data(name, qozAppData::KIND_TEXT, 0.0f, text);
+}
+
+bool qoz_app_is_data_available(const char* name)
+{
+    if (!name)
+        return false;
+    Guard guard(g_app_params_lock);
+    return find_data(name) != nullptr;
+}
+
+bool qoz_app_get_data_float(const char* name, float* value)
+{
+    if (!name || !value)
+        return false;
+    Guard guard(g_app_params_lock);
+    const qozAppData* entry = find_data(name);
+    if (!entry)
+        return false;
+    *value = entry->value;
+    return true;
+}
+
+bool qoz_app_get_data_str(const char* name, char* text, size_t max_length)
+{
+    if (!name || !text)
+        return false;
+    Guard guard(g_app_params_lock);
+    const qozAppData* entry = find_data(name);
+    if (!entry)
+        return false;
+    copy_text(text, entry->text.c_str(), max_length);
+    return true;
+}
+
+bool qoz_app_get_data_list_size(uint64_t* size)
+{
+    if (!size)
+        return false;
+    Guard guard(g_app_params_lock);
+    *size = g_app_params.data_list.size();
+    return true;
+}
+
+bool qoz_app_clear_data_list()
+{
+    Guard guard(g_app_params_lock);
+    g_app_params.data_list.clear();
+    return true;
+}
+
+}  // extern "C"
