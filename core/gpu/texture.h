@@ -67,7 +67,7 @@ public:
     // when the renderer took them.
     virtual bool gpu_memory_update(Renderer* renderer);
     // Sends stale pixels after binding, and only when the bind took: otherwise they would go
-    // to whatever texture is bound on that unit.
+    // to whatever texture is bound on that unit. True whenever there is a renderer and data.
     virtual bool bind(Renderer* renderer, unsigned long unit);
     virtual bool unbind(Renderer* renderer, unsigned long unit);
     virtual bool activate(Renderer* renderer, unsigned long unit);
@@ -88,6 +88,7 @@ public:
     TextureData* get_data_ptr();
 
     // ---- Accessors of the data ----
+    // get_type answers the texture's kind; the node type stays Node::get_type.
     uint64_t get_width();
     uint64_t get_height();
     uint64_t get_depth();

@@ -25,8 +25,11 @@ namespace vyk {
 
 namespace {
 
-// Codec names are compared on this many characters at most.
-constexpr size_t CODEC_NAME_LENGTH = 127;
+// Codec names are compared on at most 127 characters.
+bool has_name(ImageCodec* codec, const char* name)
+{
+    return std::strncmp(codec->get_name(), name, 127) == 0;
+}
 
 struct ReleasePlugin {
     void operator()(ImageCodec* codec) const { codec->release(); }
@@ -141,9 +144,7 @@ struct TextureMgr::Data {
 
     CodecHold hold_codec(const char* name)
     {
-        return hold_first([name](ImageCodec* codec) {
-            return std::strncmp(codec->get_name(), name, CODEC_NAME_LENGTH) == 0;
-        });
+        return hold_first([name](ImageCodec* codec) { return has_name(codec, name); });
     }
 
     CodecHold hold_codec_by_id(int id)
@@ -156,7 +157,7 @@ struct TextureMgr::Data {
         std::vector<CodecHold> held;
         ThreadLockGuard guard(registry_lock);
         for (ImageCodec* codec : image_codecs) {
-            if (std::strncmp(codec->get_name(), name.c_str(), CODEC_NAME_LENGTH) == 0) {
+            if (has_name(codec, name.c_str())) {
                 codec->add_ref();
                 held.emplace_back(codec);
             }
@@ -294,74 +295,73 @@ const char* TextureMgr::get_current_image_codec_name()
 
 // ---- Creation ----
 
-Texture* TextureMgr::create_texture()
+namespace {
+
+// A new texture, made by `create` (whatever it answers) and listed.
+template <class Create>
+Texture* listed_texture(TextureMgr* mgr, Create create)
 {
     Texture* texture = new Texture;
-    add_texture(texture);
+    create(texture);
+    mgr->add_texture(texture);
     return texture;
+}
+
+}  // namespace
+
+Texture* TextureMgr::create_texture()
+{
+    return listed_texture(this, [](Texture*) {});
 }
 
 Texture* TextureMgr::create_texture_1d(unsigned long width, PIXEL_FORMAT format, bool allocate)
 {
-    Texture* texture = new Texture;
-    texture->create_1d(width, format, allocate);
-    add_texture(texture);
-    return texture;
+    return listed_texture(this, [&](Texture* t) { t->create_1d(width, format, allocate); });
 }
 
 Texture* TextureMgr::create_texture_2d(unsigned long width, unsigned long height,
                                        PIXEL_FORMAT format, bool allocate)
 {
-    Texture* texture = new Texture;
-    texture->create_2d(width, height, format, allocate);
-    add_texture(texture);
-    return texture;
+    return listed_texture(this, [&](Texture* t) { t->create_2d(width, height, format, allocate); });
 }
 
 Texture* TextureMgr::create_texture_2d_array(unsigned long width, unsigned long height,
                                              unsigned long num_layers, PIXEL_FORMAT format,
                                              bool allocate)
 {
-    Texture* texture = new Texture;
-    texture->create_2d_array(width, height, num_layers, format, allocate);
-    add_texture(texture);
-    return texture;
+    return listed_texture(this, [&](Texture* t) {
+        t->create_2d_array(width, height, num_layers, format, allocate);
+    });
 }
 
 Texture* TextureMgr::create_texture_2d_rectangle(unsigned long width, unsigned long height,
                                                  PIXEL_FORMAT format, bool allocate)
 {
-    Texture* texture = new Texture;
-    texture->create_2d_rectangle(width, height, format, allocate);
-    add_texture(texture);
-    return texture;
+    return listed_texture(this, [&](Texture* t) {
+        t->create_2d_rectangle(width, height, format, allocate);
+    });
 }
 
 Texture* TextureMgr::create_texture_cube(unsigned long size, PIXEL_FORMAT format, bool allocate)
 {
-    Texture* texture = new Texture;
-    texture->create_cubemap(size, format, allocate);
-    add_texture(texture);
-    return texture;
+    return listed_texture(this, [&](Texture* t) { t->create_cubemap(size, format, allocate); });
 }
 
 Texture* TextureMgr::create_color_texture_from_render_target(GpuRenderTarget* target,
                                                              unsigned long index)
 {
-    Texture* texture = new Texture;
-    set_texture_type(texture, TEXTURE_TYPE_2D);
-    texture->init_color_texture_from_render_target(target, index);
-    add_texture(texture);
-    return texture;
+    return listed_texture(this, [&](Texture* t) {
+        set_texture_type(t, TEXTURE_TYPE_2D);
+        t->init_color_texture_from_render_target(target, index);
+    });
 }
 
 Texture* TextureMgr::create_depth_texture_from_render_target(GpuRenderTarget* target)
 {
-    Texture* texture = new Texture;
-    set_texture_type(texture, TEXTURE_TYPE_2D);
-    texture->init_depth_texture_from_render_target(target);
-    add_texture(texture);
-    return texture;
+    return listed_texture(this, [&](Texture* t) {
+        set_texture_type(t, TEXTURE_TYPE_2D);
+        t->init_depth_texture_from_render_target(target);
+    });
 }
 
 bool TextureMgr::add_texture(Texture* texture)
