@@ -1,36 +1,89 @@
 #include "platform/platform_gl.h"
 
+#include <EGL/egl.h>
 #include <SDL.h>
 
+#include <atomic>
+#include <cstdio>
+#include <map>
 #include <mutex>
 
+#include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 
 namespace platform {
 
-struct Window {
+namespace {
+
+struct ShareGroup;
+
+}  // namespace
+
+struct GLView {
+    // Swapped for a new window while a context is made; guarded for readers on other threads.
+    std::mutex mutex;
     SDL_Window* sdl = nullptr;
-    GLAttributes attributes;
+    GLContext* context = nullptr;
 };
 
 struct GLContext {
     SDL_GLContext sdl = nullptr;
+    GLView* view = nullptr;
+    ShareGroup* group = nullptr;
 };
 
 namespace {
 
-// SDL keeps the GL attributes in one global record: setting them and making the
-// window or context that reads them happen as one step.
-std::mutex g_attribute_lock;
+// The hidden context through which members of one share group are made: SDL shares a new
+// context only with the context current on the making thread, and a member's own context
+// may be current on another thread.
+struct ShareGroup {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    int members = 0;
+};
 
-void apply_attributes(const GLAttributes& a)
+// The flags that describe how a window is shown, carried over when it is re-created.
+const Uint32 CARRIED_WINDOW_FLAGS = SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                    SDL_WINDOW_ALWAYS_ON_TOP;
+
+// Window id -> view, for routing the events of a window to the view that holds it.
+std::mutex g_routing_mutex;
+std::map<uint32_t, GLView*> g_routing;
+
+void route(SDL_Window* window, GLView* view)
+{
+    if (!window)
+        return;
+    std::lock_guard<std::mutex> guard(g_routing_mutex);
+    if (view)
+        g_routing[SDL_GetWindowID(window)] = view;
+    else
+        g_routing.erase(SDL_GetWindowID(window));
+}
+
+class LayerGuard {
+public:
+    LayerGuard() { lock_layer(); }
+    ~LayerGuard() { unlock_layer(); }
+    LayerGuard(const LayerGuard&) = delete;
+    LayerGuard& operator=(const LayerGuard&) = delete;
+};
+
+// SDL keeps the GL attributes in one global record, read when a window picks its pixel format
+// and again when a context is made: callers hold the layer's lock from here to the context.
+void apply_attributes(const GLAttributes& a, bool share_with_current)
 {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major_version);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor_version);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile == GL_PROFILE_CORE
-                                                         ? SDL_GL_CONTEXT_PROFILE_CORE
-                                                         : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    int profile = 0;
+    if (a.profile == GL_PROFILE_CORE)
+        profile = SDL_GL_CONTEXT_PROFILE_CORE;
+    else if (a.profile == GL_PROFILE_COMPATIBILITY)
+        profile = SDL_GL_CONTEXT_PROFILE_COMPATIBILITY;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, a.debug ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red_bits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green_bits);
@@ -41,63 +94,246 @@ void apply_attributes(const GLAttributes& a)
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.msaa_samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.msaa_samples > 0 ? a.msaa_samples : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, a.double_buffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, share_with_current ? 1 : 0);
+}
+
+struct WindowShape {
+    std::string title;
+    int x = SDL_WINDOWPOS_UNDEFINED;
+    int y = SDL_WINDOWPOS_UNDEFINED;
+    int width = 1;
+    int height = 1;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+};
+
+// Makes a window on the video thread; null when the driver refuses or the video thread does
+// not take the work in time (the error text is then set on the calling thread).
+SDL_Window* make_window(const WindowShape& shape)
+{
+    SDL_Window* window = nullptr;
+    std::string error;
+    const bool ran = run_on_video_thread("window creation", [&] {
+        window = SDL_CreateWindow(shape.title.c_str(), shape.x, shape.y, shape.width, shape.height,
+                                  shape.flags);
+        if (!window)
+            error = SDL_GetError();
+    });
+    if (!ran)
+        SDL_SetError("the video thread did not make the window in time");
+    else if (!window)
+        SDL_SetError("%s", error.c_str());
+    return window;
+}
+
+void destroy_window(SDL_Window* window)
+{
+    if (window)
+        run_on_video_thread("window destruction", [window] { SDL_DestroyWindow(window); });
+}
+
+WindowShape shape_of(SDL_Window* window)
+{
+    WindowShape shape;
+    const char* title = SDL_GetWindowTitle(window);
+    shape.title = title ? title : "";
+    SDL_GetWindowPosition(window, &shape.x, &shape.y);
+    SDL_GetWindowSize(window, &shape.width, &shape.height);
+    shape.flags = SDL_GetWindowFlags(window) & CARRIED_WINDOW_FLAGS;
+    return shape;
+}
+
+// SDL probes a new context with queries that a GL 2 context rejects: a context starts without
+// errors that its user did not make.
+void drop_creation_errors()
+{
+    typedef unsigned int (*GetErrorFn)();
+    GetErrorFn get_error = reinterpret_cast<GetErrorFn>(SDL_GL_GetProcAddress("glGetError"));
+    for (int i = 0; get_error && i < 16 && get_error() != 0; ++i) {
+    }
+}
+
+void destroy_group(ShareGroup* group)
+{
+    SDL_GL_DeleteContext(group->context);
+    destroy_window(group->window);
+    delete group;
+}
+
+// A new group whose anchor is left current on the calling thread. Under the layer's lock.
+ShareGroup* make_group(const GLAttributes& attributes)
+{
+    GLAttributes anchor_attributes = attributes;
+    anchor_attributes.msaa_samples = 0;
+    apply_attributes(anchor_attributes, false);
+    WindowShape shape;
+    shape.flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    SDL_Window* window = make_window(shape);
+    if (!window)
+        return nullptr;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        const std::string error = SDL_GetError();
+        destroy_window(window);
+        SDL_SetError("%s", error.c_str());
+        return nullptr;
+    }
+    ShareGroup* group = new ShareGroup;
+    group->window = window;
+    group->context = context;
+    return group;
 }
 
 }  // namespace
 
-Window* gl_window_create(const char* title, int width, int height, const GLAttributes& attributes,
-                         bool visible)
+// ---- Views ----
+
+GLView* gl_view_create(const char* title, int x, int y, int width, int height, bool visible)
 {
     if (!video_init())
         return nullptr;
-    std::lock_guard<std::mutex> guard(g_attribute_lock);
-    apply_attributes(attributes);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                       width, height, flags);
-    if (!sdl)
-        return nullptr;
-    Window* window = new Window;
-    window->sdl = sdl;
-    window->attributes = attributes;
-    return window;
-}
-
-void gl_window_destroy(Window* window)
-{
+    WindowShape shape;
+    shape.title = title ? title : "";
+    shape.x = x;
+    shape.y = y;
+    shape.width = width;
+    shape.height = height;
+    shape.flags = SDL_WINDOW_RESIZABLE | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    LayerGuard layer;
+    SDL_Window* window = make_window(shape);
     if (!window)
-        return;
-    SDL_DestroyWindow(window->sdl);
-    delete window;
+        return nullptr;
+    GLView* view = new GLView;
+    view->sdl = window;
+    route(window, view);
+    return view;
 }
 
-void gl_window_size(Window* window, int* width, int* height)
+void gl_view_destroy(GLView* view)
+{
+    if (!view)
+        return;
+    gl_context_destroy(view->context);
+    LayerGuard layer;
+    route(view->sdl, nullptr);
+    destroy_window(view->sdl);
+    delete view;
+}
+
+std::string gl_view_title(GLView* view)
+{
+    if (!view)
+        return std::string();
+    std::lock_guard<std::mutex> guard(view->mutex);
+    const char* title = SDL_GetWindowTitle(view->sdl);
+    return title ? title : "";
+}
+
+void gl_view_position(GLView* view, int* x, int* y)
+{
+    int px = 0, py = 0;
+    if (view) {
+        std::lock_guard<std::mutex> guard(view->mutex);
+        SDL_GetWindowPosition(view->sdl, &px, &py);
+    }
+    if (x)
+        *x = px;
+    if (y)
+        *y = py;
+}
+
+void gl_view_size(GLView* view, int* width, int* height)
 {
     int w = 0, h = 0;
-    if (window)
-        SDL_GetWindowSize(window->sdl, &w, &h);
+    if (view) {
+        std::lock_guard<std::mutex> guard(view->mutex);
+        SDL_GetWindowSize(view->sdl, &w, &h);
+    }
     if (width)
         *width = w;
     if (height)
         *height = h;
 }
 
-GLContext* gl_context_create(Window* window, GLContext* share)
+bool gl_view_is_visible(GLView* view)
 {
-    if (!window)
+    if (!view)
+        return false;
+    std::lock_guard<std::mutex> guard(view->mutex);
+    return (SDL_GetWindowFlags(view->sdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
+uint32_t gl_view_window_id(GLView* view)
+{
+    if (!view)
+        return 0;
+    std::lock_guard<std::mutex> guard(view->mutex);
+    return SDL_GetWindowID(view->sdl);
+}
+
+GLView* gl_view_find(uint32_t window_id)
+{
+    std::lock_guard<std::mutex> guard(g_routing_mutex);
+    std::map<uint32_t, GLView*>::const_iterator found = g_routing.find(window_id);
+    return found == g_routing.end() ? nullptr : found->second;
+}
+
+// ---- Contexts ----
+
+GLContext* gl_context_create(GLView* view, const GLAttributes& attributes, GLContext* share)
+{
+    if (!view)
         return nullptr;
-    // SDL reads the attributes when the context is made, which may be on another thread.
-    std::lock_guard<std::mutex> guard(g_attribute_lock);
-    apply_attributes(window->attributes);
-    if (share) {
-        SDL_GL_MakeCurrent(window->sdl, share->sdl);
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    LayerGuard layer;
+    if (view->context) {
+        SDL_SetError("the view already has a context");
+        return nullptr;
     }
-    SDL_GLContext sdl = SDL_GL_CreateContext(window->sdl);
-    if (!sdl)
+    ShareGroup* group = share ? share->group : nullptr;
+    const bool new_group = !group;
+    if (new_group)
+        group = make_group(attributes);
+    else if (SDL_GL_MakeCurrent(group->window, group->context) != 0)
+        group = nullptr;
+    if (!group)
         return nullptr;
+
+    // The anchor is current: the new context shares with it.
+    apply_attributes(attributes, true);
+    WindowShape shape;
+    {
+        std::lock_guard<std::mutex> guard(view->mutex);
+        shape = shape_of(view->sdl);
+    }
+    shape.flags |= SDL_WINDOW_OPENGL;
+    SDL_Window* window = make_window(shape);
+    SDL_GLContext sdl = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!sdl) {
+        const std::string error = SDL_GetError();
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        destroy_window(window);
+        if (new_group)
+            destroy_group(group);
+        SDL_SetError("%s", error.c_str());
+        return nullptr;
+    }
+
+    SDL_Window* old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(view->mutex);
+        old = view->sdl;
+        view->sdl = window;
+    }
+    route(old, nullptr);
+    route(window, view);
+    destroy_window(old);
+
+    drop_creation_errors();
     GLContext* context = new GLContext;
     context->sdl = sdl;
+    context->view = view;
+    context->group = group;
+    ++group->members;
+    view->context = context;
     return context;
 }
 
@@ -105,29 +341,60 @@ void gl_context_destroy(GLContext* context)
 {
     if (!context)
         return;
+    LayerGuard layer;
+    // Deleting releases it from this thread when current here.
     SDL_GL_DeleteContext(context->sdl);
+    context->view->context = nullptr;
+    if (--context->group->members == 0)
+        destroy_group(context->group);
     delete context;
 }
 
-bool gl_make_current(Window* window, GLContext* context)
+GLView* gl_context_view(GLContext* context) { return context ? context->view : nullptr; }
+
+bool gl_context_bind(GLContext* context)
 {
-    if (!window || !context)
+    if (!context)
         return false;
-    return SDL_GL_MakeCurrent(window->sdl, context->sdl) == 0;
+    // A view with a context keeps its window until the context goes.
+    return SDL_GL_MakeCurrent(context->view->sdl, context->sdl) == 0;
 }
 
 bool gl_release_current() { return SDL_GL_MakeCurrent(nullptr, nullptr) == 0; }
 
-void* gl_get_proc_address(const char* name) { return name ? SDL_GL_GetProcAddress(name) : nullptr; }
+void gl_swap(GLContext* context)
+{
+    if (context)
+        SDL_GL_SwapWindow(context->view->sdl);
+}
 
 bool gl_set_swap_interval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 
 int gl_get_swap_interval() { return SDL_GL_GetSwapInterval(); }
 
-void gl_swap(Window* window)
+void gl_finish()
 {
-    if (window)
-        SDL_GL_SwapWindow(window->sdl);
+    typedef void (*FinishFn)();
+    FinishFn finish = reinterpret_cast<FinishFn>(SDL_GL_GetProcAddress("glFinish"));
+    if (finish && SDL_GL_GetCurrentContext())
+        finish();
+}
+
+void* gl_get_proc_address(const char* name) { return name ? SDL_GL_GetProcAddress(name) : nullptr; }
+
+void gl_interface_version(int* major, int* minor)
+{
+    int v_major = 0, v_minor = 0;
+    EGLDisplay display = eglGetCurrentDisplay();
+    const char* version = eglQueryString(display, EGL_VERSION);
+    if (!version && display != EGL_NO_DISPLAY)
+        version = eglQueryString(EGL_NO_DISPLAY, EGL_VERSION);
+    if (!version || sscanf(version, "%d.%d", &v_major, &v_minor) != 2)
+        v_major = v_minor = 0;
+    if (major)
+        *major = v_major;
+    if (minor)
+        *minor = v_minor;
 }
 
 }  // namespace platform

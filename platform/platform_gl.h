@@ -1,10 +1,31 @@
-// Windows with OpenGL contexts over SDL2. Free of engine types, so that the
-// renderer, the host program and the tests can all stand on it.
+// Views and their OpenGL contexts over SDL2. Free of engine types, so that the renderer, the
+// host program and the tests can all stand on it.
+//
+// A view is what a host shows and keeps: a window with a title, a position, a size and a
+// visibility. A context is made for a view; because a context can only use the pixel format
+// chosen for the window made last, making one re-creates the view's window with the context's
+// attributes and carries the title, position, size, visibility and event routing over. Callers
+// therefore hold the view, never its window.
+//
+// Threads: windows are made and destroyed on the video thread (others post the work, see
+// platform_tasks.h); contexts are made, bound and swapped on the calling thread. A context
+// shares objects with a share group; each group keeps a hidden anchor context that is current
+// only while a member is made, so a member can be made on any thread while the others stay
+// current on theirs.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 namespace platform {
 
-enum GL_PROFILE { GL_PROFILE_CORE = 0, GL_PROFILE_COMPATIBILITY = 1 };
+enum GL_PROFILE {
+    GL_PROFILE_CORE = 0,
+    GL_PROFILE_COMPATIBILITY = 1,
+    // No profile asked for: the driver's choice (Mesa gives its newest compatibility context
+    // for a 2.1 request).
+    GL_PROFILE_ANY = 2,
+};
 
 struct GLAttributes {
     int major_version = 3;
@@ -18,27 +39,46 @@ struct GLAttributes {
     bool double_buffer = true;
 };
 
-struct Window;
+struct GLView;
 struct GLContext;
 
-// Windows are made and destroyed on the main thread.
-Window* gl_window_create(const char* title, int width, int height, const GLAttributes& attributes,
-                         bool visible);
-void gl_window_destroy(Window* window);
-void gl_window_size(Window* window, int* width, int* height);
+// ---- Views ----
+// A view's window has no context until gl_context_create makes one for it.
+GLView* gl_view_create(const char* title, int x, int y, int width, int height, bool visible);
+// Destroys the view's context too, if it still has one.
+void gl_view_destroy(GLView* view);
+std::string gl_view_title(GLView* view);
+void gl_view_position(GLView* view, int* x, int* y);
+void gl_view_size(GLView* view, int* width, int* height);
+bool gl_view_is_visible(GLView* view);
+// Event routing: the id of the view's current window, and the view of a window id (null for
+// an id that no view's window has, such as the id of a window that was re-created).
+uint32_t gl_view_window_id(GLView* view);
+GLView* gl_view_find(uint32_t window_id);
 
-// A new context for the window, current on the calling thread; shares objects with `share` when given.
-GLContext* gl_context_create(Window* window, GLContext* share);
+// ---- Contexts ----
+// Makes a context for the view, current on the calling thread, sharing objects with the group
+// of `share` when given. Null when the view already has a context or the driver refuses.
+GLContext* gl_context_create(GLView* view, const GLAttributes& attributes, GLContext* share);
+// Releases the context from the calling thread when it is current there, then deletes it.
 void gl_context_destroy(GLContext* context);
-bool gl_make_current(Window* window, GLContext* context);
+GLView* gl_context_view(GLContext* context);
+// Makes the context current on the calling thread, with its view's window.
+bool gl_context_bind(GLContext* context);
 // Leaves the calling thread without a current context.
 bool gl_release_current();
-
+// Presents the context's frame. A swap does not wait for the rendering: whoever measures or
+// reads a frame finishes it first (gl_finish).
+void gl_swap(GLContext* context);
+// For the context current on the calling thread.
+bool gl_set_swap_interval(int interval);
+int gl_get_swap_interval();
+// Waits until the current context's commands are done.
+void gl_finish();
 // Linux loaders answer a stub for any name: callers decide from the version and
 // extensions whether an entry point exists, never from a null pointer.
 void* gl_get_proc_address(const char* name);
-bool gl_set_swap_interval(int interval);
-int gl_get_swap_interval();
-void gl_swap(Window* window);
+// The version of the context interface underneath (EGL), 0.0 when unknown.
+void gl_interface_version(int* major, int* minor);
 
 }  // namespace platform

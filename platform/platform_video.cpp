@@ -2,15 +2,18 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
-bool g_initialised = false;
+std::atomic<bool> g_initialised{false};
 bool g_headless = false;
+std::thread::id g_video_thread;
 
 bool display_available()
 {
@@ -29,6 +32,7 @@ bool video_init()
         // Respect an explicit choice of driver; pick the offscreen one only without a display.
         if (g_headless && !getenv("SDL_VIDEODRIVER"))
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        g_video_thread = std::this_thread::get_id();
         g_initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (g_initialised) {
             const char* driver = SDL_GetCurrentVideoDriver();
@@ -37,6 +41,11 @@ bool video_init()
     });
     return g_initialised;
 }
+
+bool video_is_initialised() { return g_initialised; }
+
+// The thread id is written before the flag is published, and never again.
+bool on_video_thread() { return g_initialised && std::this_thread::get_id() == g_video_thread; }
 
 bool video_is_headless() { return g_headless; }
 

@@ -1,6 +1,43 @@
 #include "core/gpu/gpu_program_mgr.h"
 
+#include <cstring>
+#include <new>
+
+#include "core/foundation/log_mgr.h"
+#include "core/foundation/utils.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_data.h"
+
 namespace vyk {
+
+namespace {
+
+// The stages of init_gpu_program_from_shaders in load order, with the error line of each.
+struct StageLoad {
+    GPU_SHADER_TYPE stage;
+    const char* error;
+};
+const StageLoad STAGE_LOADS[] = {
+    {GPU_SHADER_TYPE_VERTEX, "GPU program %s - Vertex shader error: %s"},
+    {GPU_SHADER_TYPE_TESS_CONTROL, "GPU program %s - Tessellation control shader error: %s"},
+    {GPU_SHADER_TYPE_TESS_EVAL, "GPU program %s - Tessellation eval shader error: %s"},
+    {GPU_SHADER_TYPE_GEOMETRY, "GPU program %s - Geometry shader error: %s"},
+    {GPU_SHADER_TYPE_PIXEL, "GPU program %s - Pixel shader error: %s"},
+    {GPU_SHADER_TYPE_COMPUTE, "GPU program %s - Compute shader error: %s"},
+};
+
+// Loads one stage and reports its failure in the manager's words.
+bool load_stage(Renderer* renderer, GpuProgram* program, GPU_SHADER_TYPE stage,
+                const char* source, const char* error)
+{
+    if (program->shader_load_from_memory(renderer, stage, source, strlen(source)))
+        return true;
+    if (const char* log = program->get_data_ptr()->get_shader_info_log(stage))
+        LogMgr::get()->tracef_error(error, program->get_name(), log);
+    return false;
+}
+
+}  // namespace
 
 GpuProgramMgr* GpuProgramMgr::get()
 {
@@ -12,12 +49,151 @@ GpuProgramMgr* GpuProgramMgr::get()
 GpuProgramMgr::GpuProgramMgr() = default;
 GpuProgramMgr::~GpuProgramMgr() = default;
 
-bool GpuProgramMgr::start(Renderer*) { return true; }
+bool GpuProgramMgr::start(Renderer* renderer)
+{
+    ResourceMgr::start(renderer);
+    return true;
+}
 
 bool GpuProgramMgr::stop(Renderer* renderer)
 {
-    release_all_resources(renderer, nullptr);
+    ResourceMgr::stop(renderer);
     return true;
+}
+
+// ---- Creation and registration ----
+
+GpuProgram* GpuProgramMgr::create_gpu_program(const char* name)
+{
+    GpuProgram* program = new (std::nothrow) GpuProgram;
+    if (!program) {
+        LogMgr::get()->trace_error("GPU program manager - out of memory creating a GPU program");
+        return nullptr;
+    }
+    program->set_name(name);
+    add_resource(program);
+    return program;
+}
+
+bool GpuProgramMgr::add_gpu_program(GpuProgram* program) { return add_resource(program); }
+
+GpuProgram* GpuProgramMgr::create_gpu_program_from_file(Renderer* renderer, const char* path,
+                                                        const char* name)
+{
+    GpuProgram* program = create_gpu_program(name);
+    init_gpu_program_from_file(renderer, program, path, name);
+    return program;
+}
+
+GpuProgram* GpuProgramMgr::create_gpu_program_from_memory(Renderer* renderer, const char* text,
+                                                          unsigned long length, const char* name)
+{
+    GpuProgram* program = create_gpu_program(name);
+    init_gpu_program_from_memory(renderer, program, text, length, name);
+    return program;
+}
+
+GpuProgram* GpuProgramMgr::create_gpu_program_from_shaders(
+    Renderer* renderer, const char* vertex, const char* pixel, const char* geometry,
+    const char* tess_control, const char* tess_eval, const char* compute, const char* name)
+{
+    GpuProgram* program = create_gpu_program(name);
+    init_gpu_program_from_shaders(renderer, program, vertex, pixel, geometry, tess_control,
+                                  tess_eval, compute, name);
+    return program;
+}
+
+GpuProgram* GpuProgramMgr::create_gpu_program_from_effect(Renderer* renderer, const char* text,
+                                                          const char* name)
+{
+    GpuProgram* program = create_gpu_program(name);
+    init_gpu_program_from_effect(renderer, program, text, name);
+    return program;
+}
+
+// ---- Filling a program ----
+
+bool GpuProgramMgr::finish_init(GpuProgram* program, bool loaded)
+{
+    program->set_valid_state(loaded);
+    add_gpu_program(program);
+    return loaded;
+}
+
+bool GpuProgramMgr::init_gpu_program_from_file(Renderer* renderer, GpuProgram* program,
+                                               const char* path, const char* name)
+{
+    if (!program)
+        return false;
+    program->set_name(name);
+    return finish_init(program, program->load_from_file(renderer, path));
+}
+
+bool GpuProgramMgr::init_gpu_program_from_memory(Renderer* renderer, GpuProgram* program,
+                                                 const char* text, unsigned long length,
+                                                 const char* name)
+{
+    if (!program)
+        return false;
+    program->set_name(name);
+    return finish_init(program, program->load_from_memory(renderer, text, length));
+}
+
+bool GpuProgramMgr::init_gpu_program_from_shaders(Renderer* renderer, GpuProgram* program,
+                                                  const char* vertex, const char* pixel,
+                                                  const char* geometry, const char* tess_control,
+                                                  const char* tess_eval, const char* compute,
+                                                  const char* name)
+{
+    if (!program)
+        return false;
+    program->set_name(name);
+    const char* sources[GpuProgramData::NUM_STAGES] = {};
+    sources[GPU_SHADER_TYPE_VERTEX] = vertex;
+    sources[GPU_SHADER_TYPE_PIXEL] = pixel;
+    sources[GPU_SHADER_TYPE_GEOMETRY] = geometry;
+    sources[GPU_SHADER_TYPE_TESS_CONTROL] = tess_control;
+    sources[GPU_SHADER_TYPE_TESS_EVAL] = tess_eval;
+    sources[GPU_SHADER_TYPE_COMPUTE] = compute;
+
+    // Nothing checks that the stages make a whole program: linking comes at the first bind.
+    bool loaded = true;
+    for (const StageLoad& load : STAGE_LOADS) {
+        const char* source = sources[load.stage];
+        if (source && source[0] && !load_stage(renderer, program, load.stage, source, load.error))
+            loaded = false;
+    }
+    return finish_init(program, loaded);
+}
+
+bool GpuProgramMgr::init_gpu_program_from_effect(Renderer* renderer, GpuProgram* program,
+                                                 const char* text, const char* name)
+{
+    if (!text || !program)
+        return false;
+    program->set_name(name);
+    bool loaded = load_stage(renderer, program, GPU_SHADER_TYPE_D3D_EFFECT, text,
+                             "GPU program %s - D3D effect error: %s");
+    return finish_init(program, loaded);
+}
+
+bool GpuProgramMgr::init_gpu_program_from_shader_files(
+    Renderer* renderer, GpuProgram* program, const char* name, const char* vertex_path,
+    const char* pixel_path, const char* geometry_path, const char* tess_control_path,
+    const char* tess_eval_path, const char* compute_path)
+{
+    if (!program)
+        return false;
+    const char* paths[] = {vertex_path,       pixel_path,     geometry_path,
+                           tess_control_path, tess_eval_path, compute_path};
+    char* texts[6];
+    for (int i = 0; i < 6; ++i)
+        texts[i] = utils::read_file_content(paths[i]);
+    bool loaded = init_gpu_program_from_shaders(renderer, program, texts[0], texts[1], texts[2],
+                                                texts[3], texts[4], texts[5], name);
+    for (char* text : texts)
+        delete[] text;
+    return loaded;
 }
 
 }  // namespace vyk

@@ -1,15 +1,168 @@
-// The OpenGL renderer, made in-process by the kernel for each window that asks for one. Until
-// its operations reach the GL it answers every one as a renderer that does nothing.
+// The OpenGL renderer, made in-process by the kernel for each window that asks for one, and used
+// only on the thread where that window's context is current (so it takes no lock).
+//
+// Its operations are spread over one source file per family (renderer_opengl_<family>.cpp), all
+// sharing the renderer's GL state in renderer_opengl_state.h. Families not implemented yet keep
+// the do-nothing answers of vyk::NullRenderer.
 #pragma once
+
+#include <cstddef>
 
 #include "core/foundation/null_renderer.h"
 
 namespace vyk {
 
+struct OpenGLCap;
+struct RendererOpenGLState;
+class VYK_Renderer_OpenGL_Func;
+
 class RendererOpenGL : public NullRenderer {
 public:
     RendererOpenGL();
+    // Kills the render windows and GPUs; neither stops nor terminates.
     ~RendererOpenGL() override;
+
+    // ---- Plug-in life cycle (initialize, terminate: info family) ----
+    bool initialize() override;
+    bool terminate() override;
+    // Binds the renderer to the context current on the calling thread.
+    bool start() override;
+    bool stop() override;
+    bool start_v2(bool log_entry_points) override;
+
+    // ---- Render windows ----
+    // The fixed answers of get_vsync, flip, acquire, display_v2, reset, share_ctx,
+    // delay_before_swap, push_ctx and pop_ctx are the null renderer's.
+    RenderWindow* render_window_create() override;
+    bool render_window_kill(RenderWindow* window) override;
+    bool render_window_killall() override;
+    bool render_window_cleanup(RenderWindow* window) override;
+    // The data's host view is a platform::GLView; the share window may belong to another
+    // OpenGL renderer.
+    bool render_window_initialize(RenderWindow* window, RenderWindowData* data,
+                                  RenderWindow* share_window) override;
+    bool render_window_bind(RenderWindow* window, bool bind) override;
+    bool render_window_vsync(RenderWindow* window, bool on) override;
+    bool render_window_display_framebuffer(RendererGpu* gpu, RenderWindow* window) override;
+    bool render_window_set_init_ok(RenderWindow* window) override;
+    // The window's platform::GLContext.
+    void* render_window_opengl_get_ctx(RenderWindow* window) override;
+
+    // ---- Extension list (one for all windows of the renderer) ----
+    bool build_opengl_extensions_list(RenderWindow* window) override;
+    bool destroy_opengl_extensions_list(RenderWindow* window) override;
+    size_t get_num_opengl_extensions(RenderWindow* window) override;
+    size_t get_num_GL_extensions(RenderWindow* window) override;
+    size_t get_num_WGL_extensions(RenderWindow* window) override;
+    size_t get_num_GLX_extensions(RenderWindow* window) override;
+    const char* get_opengl_extension(RenderWindow* window, size_t index) override;
+    bool check_opengl_extension(RenderWindow* window, const char* name) override;
+
+    // ---- macOS contexts ----
+    // No virtual screens here: those four answer as for a window without a context.
+    bool osx_update_current_virtual_screen_ctx(RenderWindow* window) override;
+    int osx_get_current_virtual_screen(RenderWindow* window) override;
+    bool osx_set_current_virtual_screen(RenderWindow* window, int screen) override;
+    int osx_get_num_of_virtual_screens(RenderWindow* window) override;
+    // Adopts a platform::GLContext that the host made; it stays the host's.
+    bool osx_init_with_cocoa_nsgl_ctx(RenderWindow* window, void* host_context) override;
+    bool osx_update_context_cocoa(RenderWindow* window) override;
+
+    // The bodies of the render-window operations above.
+    bool render_window_create_opengl_context_osx(RenderWindow* window, RenderWindowData* data,
+                                                 RenderWindow* share_window);
+    bool render_window_cleanup_osx(RenderWindow* window);
+    bool render_window_bind_opengl_context_osx(RenderWindow* window, bool bind);
+    bool render_window_display_framebuffer_osx(RenderWindow* window);
+    bool render_window_vsync_osx(RenderWindow* window, bool on);
+    void* render_window_get_opengl_ctx_osx(RenderWindow* window);
+    bool build_opengl_extensions_list_osx(RenderWindow* window);
+
+    // ---- GPU list ----
+    // The fixed answers of renderer_gpu_cleanup and the vendor and device ids are the null
+    // renderer's.
+    RendererGpu* renderer_gpu_create() override;
+    bool renderer_gpu_kill(RendererGpu* gpu) override;
+    bool renderer_gpu_killall() override;
+    bool renderer_gpu_initialize(RendererGpu* gpu, RenderWindow* window) override;
+    void renderer_gpu_set_current(RendererGpu* gpu) override;
+    RendererGpu* renderer_gpu_get_current() override;
+    RendererGpu* renderer_gpu_get(int id) override;
+    size_t renderer_gpu_get_num() override;
+    RendererGpu* renderer_gpu_get_by_index(size_t index) override;
+    const char* renderer_gpu_get_name(RendererGpu* gpu) override;
+    // Destroys the GPU (clearing the current GPU when it is that one) without touching the list.
+    bool _renderer_gpu_release(RendererGpu* gpu);
+
+    // ---- Patch vertices ----
+    void tessellation_set_num_patch_vertices(int count) override;
+
+    // ---- Debug output and errors ----
+    bool init_debug_callback(void* callback, void* user_data) override;
+    unsigned int get_opengl_error(bool report, const char* label) override;
+    const char* opengl_error_code_to_str(unsigned int code) override;
+
+    // ---- Information, capabilities, GPU memory ----
+    const char* get_renderer_model() override;
+    const char* get_renderer_vendor() override;
+    const char* get_shading_language_version() override;
+    const char* get_renderer_gl_extensions_raw_string() override;
+    const char* get_api_version() override;
+    bool is_opengl_es() override;
+    bool get_opengl_version(int* major, int* minor) override;
+    bool is_opengl_version_supported(int major, int minor) override;
+    int get_api_version_major() override;
+    int get_api_version_minor() override;
+    bool check_gl_extension(const char* name) override;
+    bool get_render_state_1i(const char* name, int* value) override;
+    int get_max_texture_units() override;
+    int get_max_texture_size() override;
+    int get_active_texture_binding(size_t unit) override;
+    int get_active_gpu_program() override;
+    bool is_geometry_instancing_supported() override;
+    float get_max_texture_anisotropy() override;
+    size_t capability_get_num() override;
+    const char* capability_get_name(size_t index) override;
+    bool capability_is_registered(const char* name) override;
+    bool capability_get_4i(const char* name, int* x, int* y, int* z, int* w) override;
+    int get_gpu_memory_total_available_kb_nv() override;
+    int get_gpu_memory_current_available_kb_nv() override;
+    int get_gpu_memory_usage_kb_nv() override;
+    int get_gpu_total_physical_memory_amd() override;
+    int get_gpu_memory_usage_kb_amd() override;
+    int get_gpu_free_texture_memory_amd() override;
+    int get_gpu_free_vbo_memory_amd() override;
+    int get_gpu_free_renderbuffer_memory_amd() override;
+    // Null for a null or empty name; the existing record for a known name.
+    OpenGLCap* capability_register(const char* name, int gl_constant);
+    OpenGLCap* capability_get(const char* name);
+    bool register_all_capabilities();
+    bool unregister_all_capabilities();
+
+    // ---- Queries and GPU timers ----
+    unsigned int query_create() override;
+    void query_kill(unsigned int id) override;
+    bool query_start(unsigned int id, const char* kind) override;
+    bool query_stop(unsigned int id, const char* kind) override;
+    bool query_is_available(unsigned int id) override;
+    unsigned int query_get(unsigned int id) override;
+    unsigned int gpu_timer_begin() override;
+    void gpu_timer_end(unsigned int id) override;
+    unsigned int gpu_timer_read(unsigned int id) override;
+
+    // ---- The renderer's own log lines: "<API name> renderer - <message>" ----
+    void k_log_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void k_log_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void k_log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void k_log_debug(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // The entry-point table, empty until start (the GUI and vector-graphics back ends copy
+    // some of it).
+    const VYK_Renderer_OpenGL_Func& gl_functions() const;
+
+protected:
+    // The renderer's GL state, owned; every family file works on it.
+    RendererOpenGLState* const gl_;
 };
 
 }  // namespace vyk

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <typeindex>
 
 #include "core/foundation/mat4.h"
 #include "core/foundation/vec2.h"
@@ -152,13 +154,67 @@ bool RecordingRendererBase::find_answer(const char* name, Answer* out) const
     return true;
 }
 
+// ---- Hooks ----
+
+namespace {
+
+// Every operation's name with its signature, written void(parameters...).
+const std::multimap<std::string, std::type_index>& operation_signatures()
+{
+    static const std::multimap<std::string, std::type_index> signatures = {
+#define VYK_RENDERER_OP(result, name, params, args, answer) {#name, typeid(void params)},
+#include "core/foundation/renderer_ops.def"
+    };
+    return signatures;
+}
+
+}  // namespace
+
+void RecordingRendererBase::check_hook_signature(const std::string& name,
+                                                 const std::type_info& signature)
+{
+    auto range = operation_signatures().equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == std::type_index(signature))
+            return;
+    fprintf(stderr,
+            "RecordingRenderer: the hook for \"%s\" does not take the parameters of any operation "
+            "of that name\n",
+            name.c_str());
+    abort();
+}
+
+void RecordingRendererBase::store_hook(const std::string& name, std::shared_ptr<HookBase> hook)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    hooks_[name] = std::move(hook);
+}
+
+void RecordingRendererBase::clear_hook(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    hooks_.erase(name);
+}
+
+std::shared_ptr<RecordingRendererBase::HookBase> RecordingRendererBase::find_hook(
+    const char* name) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = hooks_.find(name);
+    return it == hooks_.end() ? nullptr : it->second;
+}
+
 // ---- The operations ----
 
-#define VYK_RENDERER_OP(result, name, params, args, answer)              \
-    result RecordingRendererBase::name params                            \
-    {                                                                    \
-        record(#name) args;                                              \
-        return reply<result>(#name, [&]() -> result { return answer; }); \
+// The hook runs outside the lock, so it may call the renderer itself.
+#define VYK_RENDERER_OP(result, name, params, args, answer)                                \
+    result RecordingRendererBase::name params                                              \
+    {                                                                                      \
+        record(#name) args;                                                                \
+        Answer hooked;                                                                     \
+        bool answered = run_hook<void params>(#name, &hooked) args;                        \
+        return reply<result>(#name, answered ? &hooked : nullptr,                          \
+                             [&]() -> result { return answer; });                          \
     }
 #include "core/foundation/renderer_ops.def"
 

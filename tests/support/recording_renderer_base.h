@@ -1,12 +1,16 @@
 // A renderer that records every call of the operation table, in order, with its arguments as
-// text, and answers what the test set for the operation or else the table's default.
+// text, runs the hook a test set for the operation, and answers what the hook or the test set
+// for the operation, or else the table's default.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -58,6 +62,18 @@ public:
     void set_answer(const std::string& name, T value);
     void clear_answer(const std::string& name);
 
+    // ---- What it does: one hook per operation name ----
+    // A hook runs on every call of its operation, after the call is recorded, with the call's
+    // arguments, so a test can act as the graphics API would (fill a record, fail one call of
+    // several). It takes the operation's parameter types exactly; for an overloaded name it
+    // serves the overload whose parameters it takes. A hook that returns a value answers the
+    // call (converted as set_answer converts); one that returns nothing leaves the answer to
+    // set_answer or the default. A hook whose parameters match no operation of that name stops
+    // the test at set_hook, naming the operation. A new hook for a name replaces the old one.
+    template <class F>
+    void set_hook(const std::string& name, F hook);
+    void clear_hook(const std::string& name);
+
 #define VYK_RENDERER_OP(result, name, params, args, answer) result name params override;
 #include "core/foundation/renderer_ops.def"
 
@@ -81,11 +97,6 @@ protected:
     };
     Recorder record(const char* name) { return Recorder(this, name); }
 
-    // The answer set for `name`, else the default that `answer` gives.
-    template <class R, class Default>
-    R reply(const char* name, Default answer);
-
-private:
     struct Answer {
         long long integer = 0;
         double real = 0.0;
@@ -95,6 +106,57 @@ private:
         template <class R>
         R as() const;
     };
+    template <class T>
+    static Answer make_answer(T value);
+
+    // The hook's answer when it gave one, else the answer set for `name`, else the default that
+    // `answer` gives.
+    template <class R, class Default>
+    R reply(const char* name, const Answer* hooked, Default answer);
+
+    // Hooks by the operation's signature, written void(parameters...).
+    struct HookBase {
+        virtual ~HookBase() = default;
+    };
+    template <class Signature>
+    struct Hook;
+    template <class... A>
+    struct Hook<void(A...)> : HookBase {
+        // True when the hook answered the call.
+        virtual bool run(Answer* out, A... args) = 0;
+    };
+    template <class R, class... A>
+    struct HookOf : Hook<void(A...)> {
+        explicit HookOf(std::function<R(A...)> f) : function(std::move(f)) {}
+        bool run(Answer* out, A... args) override;
+        std::function<R(A...)> function;
+    };
+    // Runs the hook of one call: run_hook<void params>(name, &answer)(arguments...).
+    template <class Signature>
+    class HookRunner;
+    template <class... A>
+    class HookRunner<void(A...)> {
+    public:
+        HookRunner(std::shared_ptr<HookBase> hook, Answer* out) : hook_(std::move(hook)), out_(out)
+        {
+        }
+        bool operator()(A... args)
+        {
+            auto* typed = dynamic_cast<Hook<void(A...)>*>(hook_.get());
+            return typed && typed->run(out_, args...);
+        }
+
+    private:
+        std::shared_ptr<HookBase> hook_;
+        Answer* out_;
+    };
+    template <class Signature>
+    HookRunner<Signature> run_hook(const char* name, Answer* out)
+    {
+        return HookRunner<Signature>(find_hook(name), out);
+    }
+
+private:
 
     // Out of line, so that the hundreds of generated operations stay small.
     static std::string integer_text(long long value);
@@ -104,10 +166,18 @@ private:
     void add_call(RendererCall call);
     bool find_answer(const char* name, Answer* out) const;
     void store_answer(const std::string& name, const Answer& answer);
+    // Stops the test when no operation of that name takes these parameters.
+    static void check_hook_signature(const std::string& name, const std::type_info& signature);
+    void store_hook(const std::string& name, std::shared_ptr<HookBase> hook);
+    std::shared_ptr<HookBase> find_hook(const char* name) const;
+
+    template <class R, class... A>
+    void set_hook_function(const std::string& name, std::function<R(A...)> function);
 
     mutable std::mutex mutex_;
     std::vector<RendererCall> calls_;
     std::map<std::string, Answer> answers_;
+    std::map<std::string, std::shared_ptr<HookBase>> hooks_;
 };
 
 // ---- Templates ----
@@ -124,7 +194,7 @@ std::string RecordingRendererBase::arg_text(T value)
 }
 
 template <class T>
-void RecordingRendererBase::set_answer(const std::string& name, T value)
+RecordingRendererBase::Answer RecordingRendererBase::make_answer(T value)
 {
     Answer answer;
     if constexpr (std::is_pointer_v<T>)
@@ -136,7 +206,39 @@ void RecordingRendererBase::set_answer(const std::string& name, T value)
         answer.is_real = true;
     } else
         answer.integer = static_cast<long long>(value);
-    store_answer(name, answer);
+    return answer;
+}
+
+template <class T>
+void RecordingRendererBase::set_answer(const std::string& name, T value)
+{
+    store_answer(name, make_answer(value));
+}
+
+template <class F>
+void RecordingRendererBase::set_hook(const std::string& name, F hook)
+{
+    set_hook_function(name, std::function(std::move(hook)));
+}
+
+template <class R, class... A>
+void RecordingRendererBase::set_hook_function(const std::string& name,
+                                              std::function<R(A...)> function)
+{
+    check_hook_signature(name, typeid(void(A...)));
+    store_hook(name, std::make_shared<HookOf<R, A...>>(std::move(function)));
+}
+
+template <class R, class... A>
+bool RecordingRendererBase::HookOf<R, A...>::run(Answer* out, A... args)
+{
+    if constexpr (std::is_void_v<R>) {
+        function(args...);
+        return false;
+    } else {
+        *out = make_answer(function(args...));
+        return true;
+    }
 }
 
 template <class R>
@@ -151,12 +253,14 @@ R RecordingRendererBase::Answer::as() const
 }
 
 template <class R, class Default>
-R RecordingRendererBase::reply(const char* name, Default answer)
+R RecordingRendererBase::reply(const char* name, const Answer* hooked, Default answer)
 {
     // Operations without a result, or with a reference result, always answer the default.
     if constexpr (std::is_void_v<R> || std::is_reference_v<R>)
         return answer();
     else {
+        if (hooked)
+            return hooked->as<R>();
         Answer set;
         return find_answer(name, &set) ? set.as<R>() : answer();
     }

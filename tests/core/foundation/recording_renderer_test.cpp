@@ -77,6 +77,78 @@ TEST(RecordingRendererTest, AnswersWhatATestSetsAndOtherwiseTheDefault)
     EXPECT_TRUE(renderer.render_frame_begin(nullptr, nullptr));
 }
 
+TEST(RecordingRendererTest, AHookSeesEachCallAfterItIsRecordedAndMayAnswerIt)
+{
+    RecordingRenderer renderer;
+    std::vector<std::string> seen;
+    renderer.set_hook("gpu_program_get_uniform_location",
+                      [&](vyk::GpuProgramData* program, const char* name) {
+                          seen.push_back(text(program) + " " + name);
+                          seen.push_back("recorded first: " +
+                                         std::to_string(renderer.count(
+                                             "gpu_program_get_uniform_location")));
+                          return std::string(name) == "known" ? 7 : -1;
+                      });
+    EXPECT_EQ(renderer.gpu_program_get_uniform_location(PROGRAM, "known"), 7);
+    EXPECT_EQ(renderer.gpu_program_get_uniform_location(PROGRAM, "other"), -1);
+    EXPECT_EQ(seen, (std::vector<std::string>{text(PROGRAM) + " known", "recorded first: 1",
+                                              text(PROGRAM) + " other", "recorded first: 2"}));
+
+    renderer.set_answer("gpu_program_get_uniform_location", 3);
+    EXPECT_EQ(renderer.gpu_program_get_uniform_location(PROGRAM, "other"), -1)
+        << "a hook's answer comes before the answer set";
+    renderer.clear_hook("gpu_program_get_uniform_location");
+    EXPECT_EQ(renderer.gpu_program_get_uniform_location(PROGRAM, "other"), 3);
+}
+
+TEST(RecordingRendererTest, AHookWithoutResultLeavesTheAnswerAndWritesThroughOutputs)
+{
+    RecordingRenderer renderer;
+    renderer.set_hook("render_window_get_vsync", [](vyk::RenderWindow*, int* value) { *value = 2; });
+    int vsync = 0;
+    EXPECT_FALSE(renderer.render_window_get_vsync(nullptr, &vsync)) << "the table's default";
+    EXPECT_EQ(vsync, 2);
+    renderer.set_answer("render_window_get_vsync", true);
+    EXPECT_TRUE(renderer.render_window_get_vsync(nullptr, &vsync));
+
+    // Operations without a result run their hooks too.
+    int barriers = 0;
+    renderer.set_hook("memory_barrier", [&](unsigned int flags) { barriers += flags; });
+    renderer.memory_barrier(3);
+    renderer.memory_barrier(4);
+    EXPECT_EQ(barriers, 7);
+}
+
+TEST(RecordingRendererTest, AHookOnAnOverloadedNameServesTheOverloadWhoseParametersItTakes)
+{
+    RecordingRenderer renderer;
+    std::vector<std::string> by_location;
+    renderer.set_hook("gpu_program_set_uniform_3f", [&](int location, float x, float, float) {
+        by_location.push_back(std::to_string(location) + ":" + text(x));
+        return false;
+    });
+    EXPECT_FALSE(renderer.gpu_program_set_uniform_3f(4, 0.5f, 0.0f, 0.0f));
+    EXPECT_TRUE(renderer.gpu_program_set_uniform_3f(PROGRAM, "tint", 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(by_location, (std::vector<std::string>{"4:0.5"}));
+    EXPECT_EQ(renderer.count("gpu_program_set_uniform_3f"), 2u);
+}
+
+TEST(RecordingRendererTest, AHookThatFitsNoOperationStopsTheTestNamingTheOperation)
+{
+    EXPECT_DEATH(
+        {
+            RecordingRenderer renderer;
+            renderer.set_hook("gpu_program_link", [](int) { return true; });
+        },
+        "gpu_program_link");
+    EXPECT_DEATH(
+        {
+            RecordingRenderer renderer;
+            renderer.set_hook("no_such_operation", [] {});
+        },
+        "no_such_operation");
+}
+
 TEST(RecordingRendererTest, IsAnOpenGLRendererUntilTheTestSaysOtherwise)
 {
     RecordingRenderer renderer;

@@ -1,0 +1,690 @@
+#include "core/gpu/gpu_program.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/foundation/log_mgr.h"
+#include "core/foundation/renderer.h"
+#include "core/foundation/vec2.h"
+#include "core/foundation/vec3.h"
+#include "core/foundation/vec4.h"
+#include "core/foundation/vyk_api3d.h"
+#include "core/gpu/gpu_program_data.h"
+
+namespace vyk {
+
+namespace {
+
+bool is_stage(int stage) { return stage >= 0 && stage < GpuProgramData::NUM_STAGES; }
+
+// The stage names of this class's messages and of the joined info log.
+const char* stage_name(GPU_SHADER_TYPE stage)
+{
+    static const char* const NAMES[GpuProgramData::NUM_STAGES] = {
+        "Vertex",  "Pixel", "Geometry", "Tessellation control", "Tessellation evaluation",
+        "Compute", "",      "Direct3D effect",
+    };
+    return is_stage(stage) ? NAMES[stage] : "";
+}
+
+// Explicit graphics APIs name the tessellation stages after their own terms.
+const char* d3d_stage_name(Renderer* renderer, GPU_SHADER_TYPE stage)
+{
+    if (stage != GPU_SHADER_TYPE_TESS_CONTROL && stage != GPU_SHADER_TYPE_TESS_EVAL)
+        return stage_name(stage);
+    VYK_API3D api = renderer->get_api_type();
+    bool control = stage == GPU_SHADER_TYPE_TESS_CONTROL;
+    if (api == VYK_API3D_OPENGL || api == VYK_API3D_VULKAN)
+        return control ? "Tessellation control" : "Tessellation evaluation";
+    if (api == VYK_API3D_DIRECT3D12)
+        return control ? "Hull" : "Domain";
+    return "";
+}
+
+// The one-file form's stage markers, in load order.
+struct StageMarker {
+    const char* text;
+    GPU_SHADER_TYPE stage;
+};
+const StageMarker MARKERS[] = {
+    {"[Vertex_Shader]", GPU_SHADER_TYPE_VERTEX},
+    {"[Pixel_Shader]", GPU_SHADER_TYPE_PIXEL},
+    {"[Geometry_Shader]", GPU_SHADER_TYPE_GEOMETRY},
+    {"[TessControl_Shader]", GPU_SHADER_TYPE_TESS_CONTROL},
+    {"[TessEval_Shader]", GPU_SHADER_TYPE_TESS_EVAL},
+    {"[Compute_Shader]", GPU_SHADER_TYPE_COMPUTE},
+};
+constexpr int NUM_MARKERS = 6;
+
+// The whole file and a terminating NUL; `size` is the file's size. False when the file cannot
+// be opened or read.
+bool read_whole_file(const char* path, std::vector<char>* content, unsigned long* size)
+{
+    if (!path)
+        return false;
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return false;
+    bool read = false;
+    if (fseek(file, 0, SEEK_END) == 0) {
+        long end = ftell(file);
+        if (end >= 0 && fseek(file, 0, SEEK_SET) == 0) {
+            try {
+                content->assign(static_cast<size_t>(end) + 1, '\0');
+                read = fread(content->data(), 1, static_cast<size_t>(end), file) ==
+                       static_cast<size_t>(end);
+                *size = static_cast<unsigned long>(end);
+            } catch (const std::bad_alloc&) {
+                read = false;
+            }
+        }
+    }
+    fclose(file);
+    return read;
+}
+
+bool has_log(const char* log) { return log && log[0]; }
+
+// ---- Uniform routing: one mechanism for every setter ----
+
+template <class Op, class Set, class... V>
+void route(Renderer* renderer, GpuProgramData* data, Op op, Set set, const char* name,
+           V... values)
+{
+    if (renderer)
+        (renderer->*op)(data, name, values...);
+    else
+        (data->*set)(name, values...);
+}
+
+// The record reads vector arrays as count x components floats.
+const int* as_scalars(const int* values) { return values; }
+const float* as_scalars(const float* values) { return values; }
+const double* as_scalars(const double* values) { return values; }
+const unsigned long long* as_scalars(const unsigned long long* values) { return values; }
+const float* as_scalars(const vec2* values) { return &values->x; }
+const float* as_scalars(const vec3* values) { return &values->x; }
+const float* as_scalars(const vec4* values) { return &values->x; }
+static_assert(sizeof(vec2) == 2 * sizeof(float) && sizeof(vec3) == 3 * sizeof(float) &&
+                  sizeof(vec4) == 4 * sizeof(float),
+              "vector arrays are read as packed floats");
+
+// A negative count would size the renderer's and the cache's copies from garbage.
+template <class Op, class Set, class T>
+void route_array(Renderer* renderer, GpuProgramData* data, Op op, Set set, const char* name,
+                 const T* values, int count)
+{
+    if (count < 0)
+        return;
+    if (renderer)
+        (renderer->*op)(data, name, values, count);
+    else
+        (data->*set)(name, as_scalars(values), count);
+}
+
+// The cache keeps one matrix whatever the count.
+template <class Op, class Set>
+void route_matrices(Renderer* renderer, GpuProgramData* data, Op op, Set set, const char* name,
+                    const float* matrices, int count)
+{
+    if (count < 0)
+        return;
+    if (renderer)
+        (renderer->*op)(data, name, matrices, count);
+    else
+        (data->*set)(name, matrices);
+}
+
+}  // namespace
+
+// ---- Life cycle and identity ----
+
+GpuProgram::GpuProgram() : data_(new GpuProgramData)
+{
+    set_type(NODE_TYPE_GPU_PROGRAM);
+    char name[64];
+    snprintf(name, sizeof name, "GPU_program_%d", getid());
+    set_name(name);
+}
+
+GpuProgram::~GpuProgram() { delete data_; }
+
+void GpuProgram::set_name(const char* name)
+{
+    Node::set_name(name);
+    data_->set_gpu_program_name(name);
+    data_->set_gpu_program_id(getid());
+}
+
+bool GpuProgram::_cleanup(Renderer* renderer)
+{
+    if (renderer)
+        renderer->gpu_program_kill(data_);
+    data_->free_data();
+    return Resource::_cleanup(renderer);
+}
+
+int32_t GpuProgram::get_renderer_id() { return static_cast<int32_t>(data_->renderer_id); }
+
+Thread* GpuProgram::get_thread_ptr() { return data_->get_thread_ptr(); }
+Thread* GpuProgram::get_thread() { return data_->get_thread(); }
+void GpuProgram::set_valid_state(bool valid) { data_->valid = valid; }
+bool GpuProgram::is_valid() const { return data_->valid; }
+
+// ---- Loading ----
+
+bool GpuProgram::keep_source(GPU_SHADER_TYPE stage, const char* source, unsigned long length)
+{
+    size_t kept = strnlen(source, length);
+    char* copy = new (std::nothrow) char[kept + 1];
+    if (!copy)
+        return false;
+    memcpy(copy, source, kept);
+    copy[kept] = '\0';
+    delete[] data_->stage_sources[stage];
+    data_->stage_sources[stage] = copy;
+    return true;
+}
+
+bool GpuProgram::stage_failed(GPU_SHADER_TYPE stage, const char* format, const char* name)
+{
+    data_->stage_loaded[stage] = false;
+    const char* log = data_->get_shader_info_log(stage);
+    if (has_log(log))
+        LogMgr::get()->tracef_warning(format, get_name(), name, log);
+    return false;
+}
+
+bool GpuProgram::shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage,
+                                         const char* source, unsigned long length)
+{
+    if (!renderer || !is_stage(stage) || !source)
+        return false;
+    if (!renderer->gpu_program_load_shader_from_memory(data_, stage, source, length))
+        return stage_failed(stage, "GPU program %s - %s shader info log: %s", stage_name(stage));
+    if (!keep_source(stage, source, length))
+        return false;
+    data_->stage_loaded[stage] = true;
+    return true;
+}
+
+bool GpuProgram::d3d_shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage,
+                                             const char* source, unsigned long length,
+                                             const char* entry_point)
+{
+    if (!renderer || !is_stage(stage) || !source)
+        return false;
+    if (!renderer->gpu_program_load_shader_from_memory_v2(data_, stage, source, length,
+                                                          entry_point))
+        return stage_failed(stage, "GPU program \"%s\" - %s shader: %s",
+                            d3d_stage_name(renderer, stage));
+    if (!keep_source(stage, source, length))
+        return false;
+    data_->stage_loaded[stage] = true;
+    return true;
+}
+
+bool GpuProgram::spirv_shader_module_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage,
+                                                      const unsigned char* module,
+                                                      unsigned long size,
+                                                      const char* entry_point)
+{
+    if (!renderer || !is_stage(stage))
+        return false;
+    if (!renderer->gpu_program_spirv_shader_module_load_from_memory(nullptr, data_, stage, module,
+                                                                    size, entry_point)) {
+        data_->stage_loaded[stage] = false;
+        LogMgr::get()->tracef_warning("GPU program %s - %s shader error.", get_name(),
+                                      GpuProgramData::shader_type_to_string(stage));
+        return false;
+    }
+    data_->stage_loaded[stage] = true;
+    return true;
+}
+
+bool GpuProgram::shader_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage,
+                                       const char* path)
+{
+    std::vector<char> content;
+    unsigned long size = 0;
+    if (!read_whole_file(path, &content, &size))
+        return false;
+    return shader_load_from_memory(renderer, stage, content.data(), size + 1);
+}
+
+bool GpuProgram::load_from_file(Renderer* renderer, const char* path)
+{
+    std::vector<char> content;
+    unsigned long size = 0;
+    if (!read_whole_file(path, &content, &size))
+        return false;
+    return load_from_memory(renderer, content.data(), size + 1);
+}
+
+bool GpuProgram::d3d_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage, const char* path,
+                                    const char* entry_point)
+{
+    if (!entry_point)
+        return false;
+    std::vector<char> content;
+    unsigned long size = 0;
+    if (!read_whole_file(path, &content, &size))
+        return false;
+    return d3d_shader_load_from_memory(renderer, stage, content.data(), size + 1, entry_point);
+}
+
+bool GpuProgram::spirv_shader_module_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage,
+                                                    const char* path, const char* entry_point)
+{
+    std::vector<char> content;
+    unsigned long size = 0;
+    if (!read_whole_file(path, &content, &size))
+        return false;
+    return spirv_shader_module_load_from_memory(
+        renderer, stage, reinterpret_cast<const unsigned char*>(content.data()), size,
+        entry_point);
+}
+
+// Every marker is cut before any stage loads, so a stage's source runs to the next marker of
+// any kind, or to the end. Only the first occurrence of a marker is one: a repeated marker
+// stays in the source of the section that holds it.
+bool GpuProgram::load_from_memory(Renderer* renderer, const char* text, unsigned long length)
+{
+    if (!text || length == 0)
+        return false;
+    // Text after an embedded NUL is never seen, so the copy can stop there.
+    size_t used = strnlen(text, length);
+    std::vector<char> copy;
+    try {
+        copy.assign(text, text + used);
+        copy.push_back('\0');
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    char* found[NUM_MARKERS];
+    for (int i = 0; i < NUM_MARKERS; ++i)
+        found[i] = strstr(copy.data(), MARKERS[i].text);
+    bool compute = found[GPU_SHADER_TYPE_COMPUTE] != nullptr;
+    bool graphics = found[GPU_SHADER_TYPE_VERTEX] && found[GPU_SHADER_TYPE_PIXEL];
+    if (!compute && !graphics)
+        return false;
+
+    const char* sources[NUM_MARKERS] = {};
+    for (int i = 0; i < NUM_MARKERS; ++i) {
+        if (!found[i])
+            continue;
+        found[i][0] = '\0';
+        sources[i] = found[i] + strlen(MARKERS[i].text);
+    }
+    for (int i = 0; i < NUM_MARKERS; ++i) {
+        if (sources[i] &&
+            !shader_load_from_memory(renderer, MARKERS[i].stage, sources[i],
+                                     strlen(sources[i]) + 1))
+            return false;
+    }
+    return true;
+}
+
+const char* GpuProgram::get_shader_source_code(GPU_SHADER_TYPE stage) const
+{
+    return data_->get_shader_source_code(stage);
+}
+
+const char* GpuProgram::get_shaders_info_log()
+{
+    shaders_info_log_.clear();
+    for (int stage = 0; stage < GpuProgramData::NUM_STAGES; ++stage) {
+        GPU_SHADER_TYPE type = static_cast<GPU_SHADER_TYPE>(stage);
+        const char* log = data_->get_shader_info_log(type);
+        if (!has_log(log))
+            continue;
+        shaders_info_log_ += "\n";
+        shaders_info_log_ += stage_name(type);
+        shaders_info_log_ += " shader info log: ";
+        shaders_info_log_ += log;
+    }
+    return shaders_info_log_.c_str();
+}
+
+// ---- Use ----
+
+bool GpuProgram::bind(Renderer* renderer)
+{
+    return renderer && renderer->gpu_program_activate(data_);
+}
+
+bool GpuProgram::unbind(Renderer* renderer)
+{
+    return renderer && renderer->gpu_program_activate(nullptr);
+}
+
+bool GpuProgram::activate(Renderer* renderer) { return bind(renderer); }
+bool GpuProgram::deactivate(Renderer* renderer) { return unbind(renderer); }
+
+bool GpuProgram::run_compute(Renderer* renderer, unsigned int x, unsigned int y, unsigned int z)
+{
+    return renderer && renderer->gpu_program_run_compute(data_, x, y, z);
+}
+
+bool GpuProgram::bind_uniforms(Renderer* renderer)
+{
+    return renderer && renderer->gpu_program_bind_uniforms(data_);
+}
+
+bool GpuProgram::need_bind_uniforms() { return data_->need_bind_uniforms(); }
+
+// ---- Queries and block bindings ----
+
+int GpuProgram::get_vertex_attrib_location(Renderer* renderer, const char* name)
+{
+    return renderer ? renderer->gpu_program_get_vertex_attrib_location(data_, name) : -1;
+}
+
+int GpuProgram::get_uniform_location(Renderer* renderer, const char* name)
+{
+    return renderer ? renderer->gpu_program_get_uniform_location(data_, name) : -1;
+}
+
+uint64_t GpuProgram::get_uniform_block_size(Renderer* renderer, const char* block,
+                                            unsigned int block_index)
+{
+    return renderer ? renderer->gpu_program_get_uniform_block_size(data_, block, block_index) : 0;
+}
+
+bool GpuProgram::set_uniform_block_binding(Renderer* renderer, unsigned int block_index,
+                                           unsigned int binding_point)
+{
+    return renderer &&
+           renderer->gpu_program_set_uniform_block_binding(data_, block_index, binding_point);
+}
+
+bool GpuProgram::set_shader_storage_block_binding(Renderer* renderer, unsigned int block_index,
+                                                  unsigned int binding_point)
+{
+    return renderer && renderer->gpu_program_set_shader_storage_block_binding(data_, block_index,
+                                                                              binding_point);
+}
+
+bool GpuProgram::get_uniform_size_and_offset(Renderer* renderer, const char* name, int* size,
+                                             int* offset)
+{
+    if (!renderer || !name)
+        return false;
+    char* names[] = {const_cast<char*>(name)};
+    return renderer->gpu_program_get_uniform_sizes_and_offsets(data_, names, 1, size, offset);
+}
+
+bool GpuProgram::get_uniform_array_stride(Renderer* renderer, const char* name, int* stride)
+{
+    if (!renderer || !name)
+        return false;
+    char* names[] = {const_cast<char*>(name)};
+    return renderer->gpu_program_get_uniform_array_strides(data_, names, 1, stride);
+}
+
+unsigned int GpuProgram::get_interface_block_index(Renderer* renderer, const char* kind,
+                                                   const char* block)
+{
+    if (!renderer || !kind || !block)
+        return 0xFFFFFFFFu;
+    if (strstr(kind, "UNIFORM"))
+        return renderer->gpu_program_get_uniform_block_index(data_, block);
+    if (strstr(kind, "SHADER_STORAGE"))
+        return renderer->gpu_program_get_shader_storage_block_index(data_, block);
+    return 0xFFFFFFFFu;
+}
+
+// ---- Uniform values ----
+
+void GpuProgram::set_uniform_1i(Renderer* r, const char* name, int x)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_1i, &GpuProgramData::set_uniform_1i, name,
+          x);
+}
+void GpuProgram::set_uniform_2i(Renderer* r, const char* name, int x, int y)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_2i, &GpuProgramData::set_uniform_2i, name,
+          x, y);
+}
+void GpuProgram::set_uniform_3i(Renderer* r, const char* name, int x, int y, int z)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_3i, &GpuProgramData::set_uniform_3i, name,
+          x, y, z);
+}
+void GpuProgram::set_uniform_4i(Renderer* r, const char* name, int x, int y, int z, int w)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_4i, &GpuProgramData::set_uniform_4i, name,
+          x, y, z, w);
+}
+
+void GpuProgram::set_uniform_1ui(Renderer* r, const char* name, unsigned int x)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_1ui, &GpuProgramData::set_uniform_1ui,
+          name, x);
+}
+void GpuProgram::set_uniform_2ui(Renderer* r, const char* name, unsigned int x, unsigned int y)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_2ui, &GpuProgramData::set_uniform_2ui,
+          name, x, y);
+}
+void GpuProgram::set_uniform_3ui(Renderer* r, const char* name, unsigned int x, unsigned int y,
+                                 unsigned int z)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_3ui, &GpuProgramData::set_uniform_3ui,
+          name, x, y, z);
+}
+void GpuProgram::set_uniform_4ui(Renderer* r, const char* name, unsigned int x, unsigned int y,
+                                 unsigned int z, unsigned int w)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_4ui, &GpuProgramData::set_uniform_4ui,
+          name, x, y, z, w);
+}
+
+void GpuProgram::set_uniform_1f(Renderer* r, const char* name, float x)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_1f, &GpuProgramData::set_uniform_1f, name,
+          x);
+}
+void GpuProgram::set_uniform_2f(Renderer* r, const char* name, float x, float y)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_2f, &GpuProgramData::set_uniform_2f, name,
+          x, y);
+}
+void GpuProgram::set_uniform_3f(Renderer* r, const char* name, float x, float y, float z)
+{
+    // The renderer also has a 3f setter by location: pick the one by name.
+    bool (Renderer::*by_name)(GpuProgramData*, const char*, float, float, float) =
+        &Renderer::gpu_program_set_uniform_3f;
+    route(r, data_, by_name, &GpuProgramData::set_uniform_3f, name, x, y, z);
+}
+void GpuProgram::set_uniform_4f(Renderer* r, const char* name, float x, float y, float z,
+                                float w)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_4f, &GpuProgramData::set_uniform_4f, name,
+          x, y, z, w);
+}
+void GpuProgram::set_uniform_4f_v2(Renderer* r, const char* name, const vec4& v)
+{
+    set_uniform_4f(r, name, v.x, v.y, v.z, v.w);
+}
+
+void GpuProgram::set_uniform_1d(Renderer* r, const char* name, double x)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_1d, &GpuProgramData::set_uniform_1d, name,
+          x);
+}
+void GpuProgram::set_uniform_2d(Renderer* r, const char* name, double x, double y)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_2d, &GpuProgramData::set_uniform_2d, name,
+          x, y);
+}
+void GpuProgram::set_uniform_3d(Renderer* r, const char* name, double x, double y, double z)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_3d, &GpuProgramData::set_uniform_3d, name,
+          x, y, z);
+}
+void GpuProgram::set_uniform_4d(Renderer* r, const char* name, double x, double y, double z,
+                                double w)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_4d, &GpuProgramData::set_uniform_4d, name,
+          x, y, z, w);
+}
+
+void GpuProgram::set_uniform_1ui64(Renderer* r, const char* name, unsigned long long x)
+{
+    route(r, data_, &Renderer::gpu_program_set_uniform_1ui64, &GpuProgramData::set_uniform_1ui64,
+          name, x);
+}
+
+void GpuProgram::set_uniform_1iv(Renderer* r, const char* name, const int* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_1iv,
+                &GpuProgramData::set_uniform_1iv, name, values, count);
+}
+void GpuProgram::set_uniform_2iv(Renderer* r, const char* name, const int* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_2iv,
+                &GpuProgramData::set_uniform_2iv, name, values, count);
+}
+void GpuProgram::set_uniform_3iv(Renderer* r, const char* name, const int* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_3iv,
+                &GpuProgramData::set_uniform_3iv, name, values, count);
+}
+void GpuProgram::set_uniform_4iv(Renderer* r, const char* name, const int* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_4iv,
+                &GpuProgramData::set_uniform_4iv, name, values, count);
+}
+
+void GpuProgram::set_uniform_1fv(Renderer* r, const char* name, const float* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_1fv,
+                &GpuProgramData::set_uniform_1fv, name, values, count);
+}
+void GpuProgram::set_uniform_2fv(Renderer* r, const char* name, const vec2* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_2fv,
+                &GpuProgramData::set_uniform_2fv, name, values, count);
+}
+void GpuProgram::set_uniform_3fv(Renderer* r, const char* name, const vec3* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_3fv,
+                &GpuProgramData::set_uniform_3fv, name, values, count);
+}
+void GpuProgram::set_uniform_4fv(Renderer* r, const char* name, const vec4* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_4fv,
+                &GpuProgramData::set_uniform_4fv, name, values, count);
+}
+
+void GpuProgram::set_uniform_1dv(Renderer* r, const char* name, const double* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_1dv,
+                &GpuProgramData::set_uniform_1dv, name, values, count);
+}
+void GpuProgram::set_uniform_2dv(Renderer* r, const char* name, const double* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_2dv,
+                &GpuProgramData::set_uniform_2dv, name, values, count);
+}
+void GpuProgram::set_uniform_3dv(Renderer* r, const char* name, const double* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_3dv,
+                &GpuProgramData::set_uniform_3dv, name, values, count);
+}
+void GpuProgram::set_uniform_4dv(Renderer* r, const char* name, const double* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_4dv,
+                &GpuProgramData::set_uniform_4dv, name, values, count);
+}
+
+void GpuProgram::set_uniform_1ui64v(Renderer* r, const char* name,
+                                    const unsigned long long* values, int count)
+{
+    route_array(r, data_, &Renderer::gpu_program_set_uniform_1ui64v,
+                &GpuProgramData::set_uniform_1ui64v, name, values, count);
+}
+
+void GpuProgram::set_uniform_3x3fv(Renderer* r, const char* name, const float* matrices,
+                                   int count)
+{
+    route_matrices(r, data_, &Renderer::gpu_program_set_uniform_3x3fv,
+                   &GpuProgramData::set_uniform_3x3f, name, matrices, count);
+}
+void GpuProgram::set_uniform_4x4fv(Renderer* r, const char* name, const float* matrices,
+                                   int count)
+{
+    route_matrices(r, data_, &Renderer::gpu_program_set_uniform_4x4fv,
+                   &GpuProgramData::set_uniform_4x4f, name, matrices, count);
+}
+
+void GpuProgram::set_uniform_subroutine(Renderer*, GPU_SHADER_TYPE stage,
+                                        const char* subroutine_uniform, const char* subroutine)
+{
+    data_->set_uniform_subroutine(stage, subroutine_uniform, subroutine);
+}
+
+// ---- Built-in names ----
+
+void GpuProgram::set_model_matrix_uniform_name(const char* name)
+{
+    data_->set_model_matrix_uniform_name(name);
+}
+void GpuProgram::set_view_matrix_uniform_name(const char* name)
+{
+    data_->set_view_matrix_uniform_name(name);
+}
+void GpuProgram::set_projection_matrix_uniform_name(const char* name)
+{
+    data_->set_projection_matrix_uniform_name(name);
+}
+void GpuProgram::set_model_view_matrix_uniform_name(const char* name)
+{
+    data_->set_model_view_matrix_uniform_name(name);
+}
+void GpuProgram::set_model_view_projection_matrix_uniform_name(const char* name)
+{
+    data_->set_model_view_projection_matrix_uniform_name(name);
+}
+const char* GpuProgram::get_model_matrix_uniform_name() const
+{
+    return data_->get_model_matrix_uniform_name();
+}
+const char* GpuProgram::get_view_matrix_uniform_name() const
+{
+    return data_->get_view_matrix_uniform_name();
+}
+const char* GpuProgram::get_projection_matrix_uniform_name() const
+{
+    return data_->get_projection_matrix_uniform_name();
+}
+const char* GpuProgram::get_model_view_matrix_uniform_name() const
+{
+    return data_->get_model_view_matrix_uniform_name();
+}
+const char* GpuProgram::get_model_view_projection_matrix_uniform_name() const
+{
+    return data_->get_model_view_projection_matrix_uniform_name();
+}
+bool GpuProgram::set_vertex_attrib_name(unsigned long slot, const char* name)
+{
+    return data_->set_vertex_attrib_name(slot, name);
+}
+const char* GpuProgram::get_vertex_attrib_name(unsigned long slot) const
+{
+    return data_->get_vertex_attrib_name(slot);
+}
+void GpuProgram::set_use_generic_vertex_attribs_state(bool state)
+{
+    data_->set_use_generic_vertex_attribs_state(state);
+}
+bool GpuProgram::get_use_generic_vertex_attribs_state() const
+{
+    return data_->get_use_generic_vertex_attribs_state();
+}
+
+}  // namespace vyk

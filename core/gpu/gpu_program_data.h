@@ -1,0 +1,248 @@
+// The state record of one GPU program: what the renderer reads and fills (program and shader
+// objects, logs, resolved locations) and what the engine keeps per program (kept sources,
+// built-in uniform names, vertex attribute slots, the uniform cache and the name caches).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/foundation/thread.h"
+#include "core/gpu/gpu_shader_type.h"
+#include "core/gpu/gpu_shader_uniform.h"
+
+namespace vyk {
+
+struct GpuProgramUniform;
+
+// Used on the thread that owns the renderer's context: no locks. Its fields are public to the
+// renderer. Bad arguments answer false, null or -1 and are never logged. Stage values index the
+// per-stage arrays, so anything outside 0 to 7 (0 to 5 for subroutines) is refused: stage
+// numbers reach here from scripts and the network.
+class GpuProgramData {
+public:
+    static constexpr int NUM_STAGES = 8;
+    static constexpr int NUM_SUBROUTINE_STAGES = 6;
+    static constexpr int NUM_VERTEX_ATTRIBS = 16;
+    static constexpr int NAME_SIZE = 128;
+    static constexpr int ATTRIB_NAME_SIZE = 64;
+
+    // The built-in uniform names, in the order of `builtin_uniform_names`.
+    enum BUILTIN_UNIFORM : int {
+        BUILTIN_MODEL_MATRIX = 0,
+        BUILTIN_VIEW_MATRIX,
+        BUILTIN_PROJECTION_MATRIX,
+        BUILTIN_MODEL_VIEW_MATRIX,
+        BUILTIN_VIEW_PROJECTION_MATRIX,
+        BUILTIN_MODEL_VIEW_PROJECTION_MATRIX,
+        BUILTIN_VIEWPORT,
+        NUM_BUILTIN_UNIFORMS,
+    };
+
+    struct VertexAttrib {
+        int32_t location = -1;
+        char name[ATTRIB_NAME_SIZE] = {};
+    };
+
+    GpuProgramData();
+    ~GpuProgramData();
+    GpuProgramData(const GpuProgramData&) = delete;
+    GpuProgramData& operator=(const GpuProgramData&) = delete;
+
+    // ---- Life cycle ----
+    // Back to a new record's state, except the vertex attribute table (renamed to the
+    // defaults), the uniform cache and the name caches. Texts still held are freed first.
+    bool init_data();
+    // Frees the kept sources, the logs, the entry point names and the built-in uniform names.
+    void free_data();
+    void init_uniforms();
+    void kill_uniforms();
+
+    // ---- Identity and thread ----
+    // At most 127 characters; a null or empty name changes nothing.
+    void set_gpu_program_name(const char* name);
+    const char* get_gpu_program_name() const { return name; }
+    void set_gpu_program_id(int id) { program_id = id; }
+    int get_gpu_program_id() const { return program_id; }
+    void update_thread() { thread.update(); }
+    Thread* get_thread_ptr() { return &thread; }
+    Thread* get_thread() { return &thread; }
+    bool check_thread() const;
+
+    // ---- Logs, sources and entry points ----
+    // False for a null text or a length of 0; otherwise the log becomes a copy of the text.
+    bool set_shader_info_log(GPU_SHADER_TYPE stage, const char* text, unsigned long length);
+    char* get_shader_info_log(GPU_SHADER_TYPE stage);
+    bool set_info_log(const char* text, unsigned long length);
+    char* get_info_log() { return info_log; }
+    const char* get_shader_source_code(GPU_SHADER_TYPE stage) const;
+    // A null or empty name leaves the stage without one.
+    void set_entry_point_name(GPU_SHADER_TYPE stage, const char* entry_point);
+    const char* get_entry_point_name(GPU_SHADER_TYPE stage) const;
+    void d3d11_set_entry_point_name(GPU_SHADER_TYPE stage, const char* entry_point);
+    // The stage's default when it has none ("VS", "PS", "GS", "HS", "DS", else "main").
+    const char* d3d11_get_entry_point_name(GPU_SHADER_TYPE stage) const;
+    // Vertex, pixel, geometry, hull, domain; null for other stages.
+    void* d3d11_get_shader_ptr(GPU_SHADER_TYPE stage) const;
+    // Kept: the tessellation and compute texts are what scripts and logs have always shown.
+    static const char* shader_type_to_string(GPU_SHADER_TYPE stage);
+
+    // ---- Built-in uniform names (null: not set) ----
+    void set_model_matrix_uniform_name(const char* uniform);
+    void set_view_matrix_uniform_name(const char* uniform);
+    void set_projection_matrix_uniform_name(const char* uniform);
+    void set_model_view_matrix_uniform_name(const char* uniform);
+    void set_model_view_projection_matrix_uniform_name(const char* uniform);
+    void set_view_projection_matrix_uniform_name(const char* uniform);
+    void set_viewport_uniform_name(const char* uniform);
+    const char* get_model_matrix_uniform_name() const;
+    const char* get_view_matrix_uniform_name() const;
+    const char* get_projection_matrix_uniform_name() const;
+    const char* get_model_view_matrix_uniform_name() const;
+    const char* get_model_view_projection_matrix_uniform_name() const;
+    const char* get_view_projection_matrix_uniform_name() const;
+    const char* get_viewport_uniform_name() const;
+
+    // ---- Vertex attribute slots 0 to 15 ----
+    // Every successful change clears `linked` and sets `vertex_attribs_changed`.
+    bool set_vertex_attrib(const char* attrib, int slot);
+    bool set_vertex_attrib_name(unsigned long slot, const char* attrib);
+    bool set_vertex_attrib_location(unsigned long slot, int location);
+    const char* get_vertex_attrib_name(unsigned long slot) const;
+    int get_vertex_attrib_location(unsigned long slot) const;
+    bool clear_vertex_attribs();
+    bool init_default_vertex_attribs(bool named);
+    void set_use_generic_vertex_attribs_state(bool state) { use_generic_vertex_attribs = state; }
+    bool get_use_generic_vertex_attribs_state() const { return use_generic_vertex_attribs; }
+
+    // ---- Uniform cache ----
+    // Records made by name only (keyed records are found by key only).
+    GpuProgramUniform* find_uniform(const char* uniform);
+    // Records made by the keyed setters only.
+    GpuProgramUniform* find_uniform_v2(unsigned long key);
+    // Null only when memory runs out.
+    GpuProgramUniform* get_new_uniform();
+    GpuProgramUniform** get_uniforms_list() { return uniforms; }
+    // Slots, null ones included.
+    uint64_t get_num_uniforms() const { return num_uniform_slots; }
+    bool need_bind_uniforms();
+
+    // Every setter: false for a null name (or value pointer, or a negative count) and nothing
+    // changes; true otherwise. A found record keeps its type code.
+    bool set_uniform_1i(const char* uniform, int x);
+    bool set_uniform_2i(const char* uniform, int x, int y);
+    bool set_uniform_3i(const char* uniform, int x, int y, int z);
+    bool set_uniform_4i(const char* uniform, int x, int y, int z, int w);
+    bool set_uniform_1ui(const char* uniform, unsigned int x);
+    bool set_uniform_2ui(const char* uniform, unsigned int x, unsigned int y);
+    bool set_uniform_3ui(const char* uniform, unsigned int x, unsigned int y, unsigned int z);
+    bool set_uniform_4ui(const char* uniform, unsigned int x, unsigned int y, unsigned int z,
+                         unsigned int w);
+    // A record already sent whose value would not change is left alone, changed flag included.
+    bool set_uniform_1f(const char* uniform, float x);
+    bool set_uniform_2f(const char* uniform, float x, float y);
+    bool set_uniform_3f(const char* uniform, float x, float y, float z);
+    bool set_uniform_4f(const char* uniform, float x, float y, float z, float w);
+    bool set_uniform_1d(const char* uniform, double x);
+    bool set_uniform_2d(const char* uniform, double x, double y);
+    bool set_uniform_3d(const char* uniform, double x, double y, double z);
+    bool set_uniform_4d(const char* uniform, double x, double y, double z, double w);
+    bool set_uniform_1ui64(const char* uniform, unsigned long long x);
+    // As the float setters: an unchanged matrix already sent is left alone.
+    bool set_uniform_4x4f(const char* uniform, const float* m);
+    bool set_uniform_4x4d(const char* uniform, const double* m);
+    bool set_uniform_3x3f(const char* uniform, const float* m);
+    bool set_uniform_3x3d(const char* uniform, const double* m);
+    // Arrays keep count x components values; a count of 0 keeps an empty array.
+    bool set_uniform_1iv(const char* uniform, const int* values, int count);
+    bool set_uniform_2iv(const char* uniform, const int* values, int count);
+    bool set_uniform_3iv(const char* uniform, const int* values, int count);
+    bool set_uniform_4iv(const char* uniform, const int* values, int count);
+    bool set_uniform_1fv(const char* uniform, const float* values, int count);
+    bool set_uniform_2fv(const char* uniform, const float* values, int count);
+    bool set_uniform_3fv(const char* uniform, const float* values, int count);
+    bool set_uniform_4fv(const char* uniform, const float* values, int count);
+    bool set_uniform_1dv(const char* uniform, const double* values, int count);
+    bool set_uniform_2dv(const char* uniform, const double* values, int count);
+    bool set_uniform_3dv(const char* uniform, const double* values, int count);
+    bool set_uniform_4dv(const char* uniform, const double* values, int count);
+    bool set_uniform_1ui64v(const char* uniform, const unsigned long long* values, int count);
+    bool set_uniform_subroutine(GPU_SHADER_TYPE stage, const char* uniform, const char* subroutine);
+
+    // Keyed records (uniform buffers): found by key, never by name.
+    bool gpu_buffer_set_uniform_1i(unsigned long key, int x);
+    bool gpu_buffer_set_uniform_1f(unsigned long key, float x);
+    bool gpu_buffer_set_uniform_4f(unsigned long key, float x, float y, float z, float w);
+    bool gpu_buffer_set_uniform_4x4f(unsigned long key, const float* m);
+
+    // Shared by the array setters: components 1 to 4 choose the type code.
+    bool _set_uniform_fv(const char* uniform, const float* values, int count, int components);
+    bool _set_uniform_dv(const char* uniform, const double* values, int count, int components);
+    bool _set_uniform_iv(const char* uniform, const int* values, int count, int components);
+    bool _set_uniform_ui64v(const char* uniform, const unsigned long long* values, int count,
+                            int components);
+    bool _set_uniform_ui(GPU_SHADER_UNIFORM type, const char* uniform, unsigned int x,
+                         unsigned int y, unsigned int z, unsigned int w);
+
+    // ---- Name caches of the renderer (-1, or 0xFFFFFFFF for an index, when not cached) ----
+    void _update_uniform_location_cache(const char* uniform, int location);
+    int _get_uniform_location_from_cache(const char* uniform) const;
+    void _update_uniform_subroutine_location_cache(const char* uniform, int location);
+    int _get_uniform_subroutine_location_from_cache(const char* uniform) const;
+    void _update_subroutine_index_cache(const char* subroutine, unsigned int index);
+    unsigned int _get_subroutine_index_from_cache(const char* subroutine) const;
+    void _clear_uniform_location_cache();
+    void _clear_uniform_subroutine_location_cache();
+    void _clear_subroutine_index_cache();
+    // The three maps and the subroutine index arrays; the subroutine counts stay.
+    void _clear_all_uniform_caches();
+    void _uniforms_optimization_dirty() { uniforms_optimized = false; }
+    void _uniforms_optimization_ok() { uniforms_optimized = true; }
+    bool _are_uniforms_optimized() const { return uniforms_optimized; }
+
+    // ---- Fields ----
+    char name[NAME_SIZE] = {};
+    Thread thread;
+    bool bound = false;
+    uint32_t program_object = 0;
+    bool use_generic_vertex_attribs = false;
+    bool detect_custom_attribs_pending = true;
+    bool bind_user_attrib_locations_pending = true;
+    bool linked = false;
+    bool vertex_attribs_changed = true;
+    bool core_attrib_locations_pending = true;
+    bool instancing_attrib_locations_pending = true;
+    bool valid = false;
+    bool stage_loaded[NUM_STAGES] = {};
+    uint32_t stage_shader_objects[NUM_STAGES] = {};
+    // The last source of each stage that compiled.
+    char* stage_sources[NUM_STAGES] = {};
+    char* stage_info_logs[NUM_STAGES] = {};
+    uint64_t stage_info_log_sizes[NUM_STAGES] = {};
+    char* info_log = nullptr;
+    uint64_t info_log_size = 0;
+    char* entry_point_names[NUM_STAGES] = {};
+    // Vertex, pixel, hull, domain, geometry.
+    void* d3d11_shaders[5] = {};
+    uint32_t renderer_id = 0;
+    char* builtin_uniform_names[NUM_BUILTIN_UNIFORMS] = {};
+    VertexAttrib vertex_attribs[NUM_VERTEX_ATTRIBS];
+    bool uniforms_optimized = false;
+    // Filled from slot 0 upwards without gaps: the first null slot ends the records.
+    GpuProgramUniform** uniforms = nullptr;
+    uint64_t num_uniform_slots = 0;
+    uint64_t num_subroutine_uniforms[NUM_SUBROUTINE_STAGES] = {};
+    uint32_t* subroutine_indices[NUM_SUBROUTINE_STAGES] = {};
+    struct NameCaches;
+    NameCaches* name_caches = nullptr;
+    int32_t program_id = -1;
+
+private:
+    // The record a setter writes: the one found, else a new record of the setter's type.
+    GpuProgramUniform* uniform_to_write(const char* uniform, GPU_SHADER_UNIFORM type, bool* made);
+    GpuProgramUniform* keyed_uniform_to_write(unsigned long key, GPU_SHADER_UNIFORM type,
+                                              bool* made);
+    void set_builtin_uniform_name(BUILTIN_UNIFORM which, const char* uniform);
+    void vertex_attribs_touched();
+};
+
+}  // namespace vyk

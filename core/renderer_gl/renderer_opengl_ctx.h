@@ -1,0 +1,49 @@
+// The OpenGL renderer's cache of the render state it set last: the engine's defaults after
+// init, the texture-unit table after init_texture_units. Both run when render states are reset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/foundation/mat4.h"
+
+namespace vyk {
+
+class GpuProgramData;
+
+class RendererOpenGLCtx {
+public:
+    // Identity matrices, no texture-unit table.
+    RendererOpenGLCtx();
+
+    // The engine's default render state; always true.
+    bool init();
+    // Stores the limits and makes a table of `count` units, all unbound, unit 0 active; true.
+    bool init_texture_units(size_t texture_size_limit, size_t count);
+
+    bool depth_test = true;
+    bool depth_writes = true;
+    bool stencil_test = false;
+    bool scissor_test = false;
+    bool blending = false;
+    bool dithering = true;
+    // vyk::RENDERER_BLEND_FACTOR codes.
+    int blend_source_factor = 1;
+    int blend_destination_factor = 1;
+    // A vyk::RENDERER_CMP_FUNC code.
+    int depth_function = 1;
+    unsigned int current_program_name = 0;
+    GpuProgramData* current_program = nullptr;
+    size_t texture_size_limit = 0;
+    size_t active_texture_unit = 0;
+    // The GL texture bound on each unit; its size is the number of units.
+    std::vector<unsigned int> texture_units;
+    int line_stipple_factor = 1;
+    uint16_t line_stipple_pattern = 0xF0F0;
+    float line_width = 1.0f;
+    mat4 projection_matrix;
+    mat4 view_matrix;
+};
+
+}  // namespace vyk

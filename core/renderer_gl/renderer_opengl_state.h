@@ -1,0 +1,68 @@
+// The OpenGL renderer's own members, shared by the source files of its operation families.
+// Only those files include this header: it brings in the GL's declarations.
+//
+// A family file reaches them through the renderer's `gl_`: `gl_->func.glBindBuffer(...)` for an
+// entry point (test the entry first where a context may lack it), `gl_->ctx` for the cached
+// render state, `gl_->gl_major` for the context version found at start.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/renderer_gl/gl_functions.h"
+#include "core/renderer_gl/opengl_cap.h"
+#include "core/renderer_gl/opengl_extension_list.h"
+#include "core/renderer_gl/renderer_opengl_ctx.h"
+
+namespace vyk {
+
+class RendererGpu;
+class RenderWindow;
+
+struct RendererOpenGLState {
+    static constexpr size_t MESSAGE_CAPACITY = 16384;
+    // One per vyk::GPU_BUFFER_TYPE group: array, element, pixel unpack, shader storage, atomic
+    // counter, uniform, texture buffer.
+    static constexpr size_t NUM_FORCED_USAGES = 7;
+
+    // The thread that started the renderer: only it stops or terminates it. Atomic because the
+    // kernel runs the life cycle of every listed plug-in from its own thread.
+    std::atomic<std::thread::id> owner_thread{std::thread::id()};
+    // Filled at start, cleared at stop.
+    VYK_Renderer_OpenGL_Func func;
+    RendererOpenGLCtx ctx;
+    // Not owned: one of `gpus`, or null.
+    RendererGpu* current_gpu = nullptr;
+    // Owned, in creation order.
+    std::vector<RendererGpu*> gpus;
+    // Shared by all windows of the renderer; appended to by every window that is initialised.
+    OpenGLExtensionList extensions;
+    // In registration order; names are unique.
+    std::vector<std::unique_ptr<OpenGLCap>> capabilities;
+    // Owned, in creation order.
+    std::vector<RenderWindow*> render_windows;
+    // The context version found at start.
+    int gl_major = 0;
+    int gl_minor = 0;
+    bool log_entry_point_lookups = false;
+    // Grown on demand by the program family.
+    std::vector<char> shader_info_log;
+    std::vector<char> program_info_log;
+    // -1 unknown, 0 no, 1 yes.
+    int s3tc_supported = -1;
+    bool gl4 = false;
+    int rgtc_supported = -1;
+    bool vertex_array_objects = false;
+    bool gpu_bugfixes_enabled = true;
+    bool is_radeon = false;
+    // Filled when render states are reset.
+    int max_vertex_attribs = 0;
+    int forced_buffer_usages[NUM_FORCED_USAGES] = {};
+    // Shared by the four log functions.
+    char message[MESSAGE_CAPACITY] = {};
+};
+
+}  // namespace vyk

@@ -1,0 +1,9 @@
+#include "core/scene/light_data.h"
+
+namespace vyk {
+
+LightData::LightData() = default;
+
+LightData::~LightData() = default;
+
+}  // namespace vyk
