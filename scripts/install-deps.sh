@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libminizip-dev zip
-  libstb-dev libtinyexr-dev
+  libstb-dev libtinyexr-dev fonts-dejavu-core
 )
 
 missing=()

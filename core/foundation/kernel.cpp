@@ -13,6 +13,7 @@
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/image_codec_tinyexr.h"
+#include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/loaders/loader_3d_lib3ds.h"
 #include "core/loaders/loader_3d_obj.h"
@@ -197,6 +198,27 @@ Renderer* Kernel::load_core_opengl_renderer_plugin(bool create)
 }
 
 Renderer* Kernel::get_null_renderer() { return nullptr; }
+
+// ---- Textures from render targets ----
+
+Texture* Kernel::create_color_texture_from_render_target(GpuRenderTarget* target,
+                                                         unsigned long index)
+{
+    if (!target)
+        return nullptr;
+    Texture* texture = TextureMgr::get()->create_texture();
+    texture->init_color_texture_from_render_target(target, index);
+    return texture;
+}
+
+Texture* Kernel::create_depth_texture_from_render_target(GpuRenderTarget* target)
+{
+    if (!target)
+        return nullptr;
+    Texture* texture = TextureMgr::get()->create_texture();
+    texture->init_depth_texture_from_render_target(target);
+    return texture;
+}
 
 // ---- Plug-ins from files and the search path ----
 

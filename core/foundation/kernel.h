@@ -7,9 +7,11 @@
 
 namespace vyk {
 
+class GpuRenderTarget;
 class Loader3D;
 class Plugin;
 class Renderer;
+class Texture;
 
 // One instance per process. start, stop, the search path, the application directory and the
 // loading of plug-in files belong to the main thread; render threads may create their
@@ -45,6 +47,13 @@ public:
     // unloads its own. Without: the first listed renderer that the kernel made itself.
     Renderer* load_core_opengl_renderer_plugin(bool create);
     Renderer* get_null_renderer();
+
+    // ---- Textures from render targets ----
+    // Null for a null target; otherwise a new texture of the texture manager, returned even
+    // when it could not take the target's attachment.
+    Texture* create_color_texture_from_render_target(GpuRenderTarget* target,
+                                                     unsigned long index);
+    Texture* create_depth_texture_from_render_target(GpuRenderTarget* target);
 
     // ---- Plug-ins from files and the search path ----
     // Directories are kept as given: each must end in its separator.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/foundation/gpu_render_target.h"
 #include "core/foundation/kernel.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
@@ -18,6 +19,8 @@
 #include "core/foundation/utils.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/scene/material_mgr.h"
@@ -226,6 +229,37 @@ TEST_F(KernelTest, StbCodecOffLeavesOnlyTheExrCodec)
     kernel->load_core_image_codec_plugins();
     EXPECT_EQ(names(listed(vyk::PLUGIN_TYPE_IMAGE_CODEC)),
               (std::vector<std::string>{"tinyexr", "stb", "tinyexr"}));
+}
+
+TEST_F(KernelTest, TexturesFromRenderTargetsAreTheTextureManagersEvenWhenTheyTakeNothing)
+{
+    vyk::GpuRenderTarget target;
+    target.width = 16;
+    target.height = 8;
+    target.pixel_format = vyk::PIXEL_FORMAT_RGBA_U8;
+    target.api.color_textures[2] = 31;
+    target.api.depth_texture = 32;
+    EXPECT_EQ(kernel->create_color_texture_from_render_target(nullptr, 0), nullptr);
+    EXPECT_EQ(kernel->create_depth_texture_from_render_target(nullptr), nullptr);
+
+    const struct {
+        const char* what;
+        vyk::Texture* texture;
+        unsigned int gl_name;
+    } cases[] = {
+        {"colour 2", kernel->create_color_texture_from_render_target(&target, 2), 31},
+        {"colour 9", kernel->create_color_texture_from_render_target(&target, 9), 0},
+        {"depth", kernel->create_depth_texture_from_render_target(&target), 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.texture, nullptr);
+        EXPECT_TRUE(vyk::TextureMgr::get()->has_resource(c.texture));
+        EXPECT_EQ(c.texture->get_data_ptr()->opengl_texture_id, c.gl_name);
+        EXPECT_EQ(c.texture->get_width(), 16u);
+        EXPECT_TRUE(c.texture->is_loaded_in_gpu_memory());
+    }
+    vyk::TextureMgr::get()->stop(nullptr);
 }
 
 // ---- Built-in plug-ins ----
