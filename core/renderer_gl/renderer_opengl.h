@@ -150,6 +150,71 @@ public:
     void gpu_timer_end(unsigned int id) override;
     unsigned int gpu_timer_read(unsigned int id) override;
 
+    // ---- Geometry buffers and draw calls ----
+    // The four direct draws use whatever buffers are bound.
+    void draw_points(unsigned int count, unsigned int first) override;
+    void draw_lines(unsigned int count, unsigned int first_line) override;
+    void draw_triangles(unsigned int count, unsigned int first_triangle) override;
+    void draw_primitives(int primitive_type, int first, int count) override;
+    // A drawable uploads its core once, then updates, binds, draws and unbinds it; the kill
+    // runs only on the thread that uploaded it (the GL objects belong to that thread's
+    // context). The slab draw keeps the null renderer's answer until mega geometry exists.
+    bool vertex_buffer_gcore_upload(RendererGpu* gpu, GeometryCore* core) override;
+    bool vertex_buffer_gcore_update(GeometryCore* core) override;
+    bool vertex_buffer_gcore_bind(GeometryCore* core) override;
+    bool vertex_buffer_gcore_unbind(GeometryCore* core) override;
+    bool vertex_buffer_gcore_draw(GeometryCore* core) override;
+    bool vertex_buffer_gcore_kill(GeometryCore* core) override;
+    bool vertex_buffer_gcore_alloc(RendererGpu* gpu, GeometryCore* core) override;
+    bool index_buffer_gcore_alloc(RendererGpu* gpu, GeometryCore* core) override;
+    bool index_buffer_gcore_update(GeometryCore* core) override;
+    // Array buffers known by GL name only (polylines map their vertices through them).
+    unsigned int vertex_buffer_create(size_t size, BUFFER_OBJECT_USAGE usage) override;
+    bool vertex_buffer_kill(unsigned int name) override;
+    void vertex_buffer_invalidate(unsigned int name, size_t size, BUFFER_OBJECT_USAGE usage) override;
+    void* vertex_buffer_map(unsigned int name) override;
+    void vertex_buffer_unmap(unsigned int name) override;
+    // 0 stops forcing.
+    void force_buffer_object_usage(BUFFER_OBJECT_USAGE vertex_usage,
+                                   BUFFER_OBJECT_USAGE index_usage) override;
+    void vertex_pool_memory_barriers() override;
+    void vertex_buffer_bind_ibo_gl(unsigned int name) override;
+    void vertex_buffer_bind_vbo_gl(unsigned int name) override;
+    void vertex_buffer_bind_vao_gl(unsigned int name) override;
+    // False only for a null core.
+    virtual bool index_buffer_gcore_bind(GeometryCore* core);
+    virtual bool index_buffer_gcore_unbind(GeometryCore* core);
+    // The GL usage of an engine usage, for every buffer of the renderer.
+    static unsigned int _convert_bufer_object_usage(BUFFER_OBJECT_USAGE usage);
+
+    // ---- Matrices, viewport, scissor and shadow-map passes ----
+    // With `fixed_function` the matrix also goes to the GL's own matrix stack.
+    void set_projection_matrix(const mat4& matrix, bool fixed_function) override;
+    mat4& get_projection_matrix() override;
+    void set_view_matrix(const mat4& matrix, bool fixed_function) override;
+    mat4& get_view_matrix() override;
+    // The GPU argument of the viewport and scissor operations is not used.
+    bool set_viewport(RendererGpu* gpu, int x, int y, int width, int height) override;
+    // Writes the values whose pointers are given.
+    bool get_viewport(RendererGpu* gpu, int* x, int* y, int* width, int* height) override;
+    // x, y, width, height in an array of the renderer's that the next call overwrites.
+    int* get_viewport_ptr(RendererGpu* gpu) override;
+    bool set_scissor(RendererGpu* gpu, int x, int y, int width, int height) override;
+    void set_scissor_state(bool on) override;
+    bool set_viewport_scissor(RendererGpu* gpu, int x, int y, int width, int height) override;
+    void shadow_mapping_prepare_light_pass(GpuRenderTarget* target, unsigned int unit,
+                                           const mat4& light_projection, const mat4& light_view,
+                                           GpuProgramData* program) override;
+    void shadow_mapping_finish_light_pass(GpuRenderTarget* target, unsigned int unit) override;
+    void shadow_mapping_enable_zpass_states() override;
+    void shadow_mapping_disable_zpass_states() override;
+    // Culling by mode: 0 off, 1 back faces, 2 front faces, any other left as it is.
+    void shadow_mapping_enable_zpass_states_v2(int cull_mode) override;
+    void shadow_mapping_disable_zpass_states_v2(int cull_mode) override;
+    // Both leave the unit active and its binding as it was.
+    void shadow_map_bind(GpuRenderTarget* target, unsigned int unit) override;
+    void shadow_map_unbind(GpuRenderTarget* target, unsigned int unit) override;
+
     // ---- The renderer's own log lines: "<API name> renderer - <message>" ----
     void k_log_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void k_log_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -61,6 +61,9 @@ struct RendererOpenGLState {
     // Filled when render states are reset.
     int max_vertex_attribs = 0;
     int forced_buffer_usages[NUM_FORCED_USAGES] = {};
+    // ---- Matrices and viewport ----
+    // Filled by get_viewport_ptr, which answers it: x, y, width, height.
+    int viewport[4] = {};
     // Shared by the four log functions.
     char message[MESSAGE_CAPACITY] = {};
 };

@@ -1,0 +1,607 @@
+// Geometry on the GPU: a geometry core's vertex and index buffers (allocation, refills from
+// the CPU copy, the vertex attribute layout, draws, release), array buffers known by GL name,
+// the four direct draws and the raw binds.
+//
+// Vertex buffer image of a core: the interleaved block (64 bytes per vertex) when the core has
+// one, then every generic array in index order, back to back.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/gpu/geometry_core.h"
+#include "core/gpu/gpu_buffer_data.h"
+#include "core/gpu/material_subset.h"
+#include "core/gpu/vertex.h"
+#include "core/gpu/vertex_attrib_array.h"
+#include "core/renderer_gl/renderer_opengl.h"
+#include "core/renderer_gl/renderer_opengl_state.h"
+
+namespace vyk {
+
+namespace {
+
+// Indexed by vyk::PRIMITIVE_TYPE.
+const GLenum PRIMITIVE_MODES[] = {
+    GL_TRIANGLES,         GL_TRIANGLE_STRIP,       GL_LINES,   GL_LINE_STRIP, GL_LINE_LOOP,
+    GL_LINES_ADJACENCY,   GL_LINE_STRIP_ADJACENCY, GL_PATCHES, GL_POINTS,
+};
+const int NUM_PRIMITIVE_MODES = sizeof PRIMITIVE_MODES / sizeof PRIMITIVE_MODES[0];
+
+// Indexed by vyk::BUFFER_OBJECT_USAGE; 0 is the default, static draw.
+const GLenum BUFFER_USAGES[] = {
+    GL_STATIC_DRAW,  GL_STATIC_DRAW,  GL_STATIC_READ, GL_STATIC_COPY, GL_DYNAMIC_DRAW,
+    GL_DYNAMIC_READ, GL_DYNAMIC_COPY, GL_STREAM_DRAW, GL_STREAM_READ, GL_STREAM_COPY,
+};
+const int NUM_BUFFER_USAGES = sizeof BUFFER_USAGES / sizeof BUFFER_USAGES[0];
+
+// The vertex pool's barrier: vertex attribute arrays and shader storage.
+const unsigned int VERTEX_POOL_BARRIERS = 0x1001;
+
+GLenum gl_primitive_mode(int type)
+{
+    return type >= 0 && type < NUM_PRIMITIVE_MODES ? PRIMITIVE_MODES[type] : GL_TRIANGLES;
+}
+
+GLenum draw_mode(GeometryCore* core)
+{
+    return core->tessellation ? GL_PATCHES : gl_primitive_mode(core->get_primitive_type());
+}
+
+const void* buffer_offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// The four standard attributes of an interleaved vertex. Their offsets are the fields' own
+// places in the record, whichever attributes are fed: an attribute left out must not shift
+// the ones after it onto its bytes.
+struct StandardAttrib {
+    size_t offset;
+    int (GeometryCore::*location)();
+    int (GeometryCore::*dimension)();
+    GLenum client_state;
+};
+
+const StandardAttrib STANDARD_ATTRIBS[] = {
+    {offsetof(Vertex, position), &GeometryCore::get_position_attrib_location,
+     &GeometryCore::get_position_vector_dim, GL_VERTEX_ARRAY},
+    {offsetof(Vertex, uv0), &GeometryCore::get_uv0_attrib_location,
+     &GeometryCore::get_uv0_vector_dim, GL_TEXTURE_COORD_ARRAY},
+    {offsetof(Vertex, normal), &GeometryCore::get_normal_attrib_location,
+     &GeometryCore::get_normal_vector_dim, GL_NORMAL_ARRAY},
+    {offsetof(Vertex, color), &GeometryCore::get_color_attrib_location,
+     &GeometryCore::get_color_vector_dim, GL_COLOR_ARRAY},
+};
+const unsigned long NUM_STANDARD_ATTRIBS = 4;
+
+bool has_interleaved_array(GeometryCore* core) { return core->get_vertex_ptr() != nullptr; }
+
+// Built-in attribute `index` (position, texture coordinate 0, normal, colour) from the bound
+// array buffer.
+void fixed_function_pointer(const VYK_Renderer_OpenGL_Func& gl, unsigned long index, GLint dimension,
+                            GLsizei stride, size_t offset)
+{
+    const void* pointer = buffer_offset(offset);
+    switch (index) {
+    case 0:
+        glVertexPointer(dimension, GL_FLOAT, stride, pointer);
+        break;
+    case 1:
+        if (gl.glClientActiveTexture)
+            gl.glClientActiveTexture(GL_TEXTURE0);
+        glTexCoordPointer(dimension, GL_FLOAT, stride, pointer);
+        break;
+    case 2:
+        glNormalPointer(GL_FLOAT, stride, pointer);
+        break;
+    default:
+        glColorPointer(dimension, GL_FLOAT, stride, pointer);
+        break;
+    }
+    glEnableClientState(STANDARD_ATTRIBS[index].client_state);
+}
+
+void generic_pointer(const VYK_Renderer_OpenGL_Func& gl, GLuint location, GLint dimension,
+                     GLsizei stride, size_t offset)
+{
+    if (!gl.glEnableVertexAttribArray || !gl.glVertexAttribPointer)
+        return;
+    gl.glEnableVertexAttribArray(location);
+    gl.glVertexAttribPointer(location, dimension, GL_FLOAT, GL_FALSE, stride, buffer_offset(offset));
+}
+
+void disable_generic(const VYK_Renderer_OpenGL_Func& gl, int location)
+{
+    if (location >= 0 && gl.glDisableVertexAttribArray)
+        gl.glDisableVertexAttribArray(static_cast<GLuint>(location));
+}
+
+void setup_interleaved_attribs(const VYK_Renderer_OpenGL_Func& gl, GeometryCore* core)
+{
+    if (!has_interleaved_array(core))
+        return;
+    const GLsizei stride = core->get_vertex_elt_size();
+    const bool built_in = core->use_gl2_built_in_vertex_attribs_get_state();
+    for (unsigned long a = 0; a < NUM_STANDARD_ATTRIBS; ++a) {
+        const StandardAttrib& attrib = STANDARD_ATTRIBS[a];
+        const int location = (core->*attrib.location)();
+        if (location < 0)
+            continue;
+        const GLint dimension = (core->*attrib.dimension)();
+        if (built_in)
+            fixed_function_pointer(gl, a, dimension, stride, attrib.offset);
+        else
+            generic_pointer(gl, static_cast<GLuint>(location), dimension, stride, attrib.offset);
+    }
+}
+
+// How many generic arrays the attribute set-up walks: the interleaved block already takes four
+// attribute slots. Never negative, and every array counts, so that per-instance arrays beyond
+// the fourth are fed too.
+unsigned long num_separate_arrays_considered(GeometryCore* core, int max_vertex_attribs)
+{
+    long slots = max_vertex_attribs - (has_interleaved_array(core) ? 4 : 0);
+    slots = std::max(slots, 0L);
+    return std::min(core->get_num_vertex_attrib_arrays(), static_cast<unsigned long>(slots));
+}
+
+// Arrays 0 to 3 go to the fixed-function arrays only where they hold the standard attributes;
+// an interleaved core's arrays 0 to 3 are its own extra attributes.
+bool standard_attribs_in_arrays(GeometryCore* core)
+{
+    return core->use_gl2_built_in_vertex_attribs_get_state() && !has_interleaved_array(core) &&
+           core->has_std_vertex_attribs();
+}
+
+void setup_separate_attribs(const VYK_Renderer_OpenGL_Func& gl, GeometryCore* core,
+                            int max_vertex_attribs)
+{
+    const unsigned long count = num_separate_arrays_considered(core, max_vertex_attribs);
+    const bool fixed_function = standard_attribs_in_arrays(core);
+    size_t offset = core->get_interleaved_vertex_array_size();
+    for (unsigned long i = 0; i < count; ++i) {
+        VertexAttribArray* array = core->get_vertex_attrib_array(i);
+        if (!array || array->get_size() == 0)
+            continue;
+        const GLint dimension = static_cast<GLint>(array->get_element_dim());
+        if (fixed_function && i < NUM_STANDARD_ATTRIBS) {
+            const bool packed_normal = i == 2 && dimension == 3;
+            const GLsizei stride = packed_normal ? 0 : static_cast<GLsizei>(array->get_element_size());
+            fixed_function_pointer(gl, i, dimension, stride, offset);
+        } else if (array->get_location() >= 0) {
+            const GLuint location = static_cast<GLuint>(array->get_location());
+            generic_pointer(gl, location, dimension, 0, offset);
+            if (array->get_divisor() > 0 && gl.glVertexAttribDivisorARB)
+                gl.glVertexAttribDivisorARB(location, static_cast<GLuint>(array->get_divisor()));
+        }
+        offset += array->get_size();
+    }
+}
+
+// Undoes the set-up where no vertex-array object keeps it: divisors included, since the next
+// geometry fed at the same location would otherwise be drawn per instance.
+void cleanup_attribs(const VYK_Renderer_OpenGL_Func& gl, GeometryCore* core, int max_vertex_attribs)
+{
+    if (core->use_gl2_built_in_vertex_attribs_get_state()) {
+        for (unsigned long a = NUM_STANDARD_ATTRIBS; a-- > 0;) {
+            if (a == 1 && gl.glClientActiveTexture)
+                gl.glClientActiveTexture(GL_TEXTURE0);
+            glDisableClientState(STANDARD_ATTRIBS[a].client_state);
+        }
+    } else {
+        for (const StandardAttrib& attrib : STANDARD_ATTRIBS)
+            disable_generic(gl, (core->*attrib.location)());
+    }
+    const unsigned long count = num_separate_arrays_considered(core, max_vertex_attribs);
+    for (unsigned long i = 0; i < count; ++i) {
+        VertexAttribArray* array = core->get_vertex_attrib_array(i);
+        if (!array || array->get_location() < 0)
+            continue;
+        disable_generic(gl, array->get_location());
+        if (array->get_divisor() > 0 && gl.glVertexAttribDivisorARB)
+            gl.glVertexAttribDivisorARB(static_cast<GLuint>(array->get_location()), 0);
+    }
+}
+
+BUFFER_OBJECT_USAGE usage_to_use(const RendererOpenGLState& gl, GPU_BUFFER_TYPE type,
+                                 BUFFER_OBJECT_USAGE asked)
+{
+    const int forced = gl.forced_buffer_usages[type];
+    return forced != 0 ? static_cast<BUFFER_OBJECT_USAGE>(forced) : asked;
+}
+
+// An outside source is bound as an array buffer whatever kind of buffer it is.
+template <typename Operation>
+void on_vertex_source(GeometryCore* core, Operation operation)
+{
+    GpuBufferData* source = core->get_vb_source();
+    if (!source)
+        return;
+    if (!core->is_external_vb_source()) {
+        operation(source);
+        return;
+    }
+    source->push_buffer_type();
+    source->type = GPU_BUFFER_TYPE_VERTEX;
+    operation(source);
+    source->pop_buffer_type();
+}
+
+bool draws_sprites(GeometryCore* core)
+{
+    return core->get_primitive_type() == PRIMITIVE_TYPE_POINTS && core->get_point_sprite_state();
+}
+
+}  // namespace
+
+// ---- Usages ----
+
+unsigned int RendererOpenGL::_convert_bufer_object_usage(BUFFER_OBJECT_USAGE usage)
+{
+    const int code = static_cast<int>(usage);
+    return code >= 0 && code < NUM_BUFFER_USAGES ? BUFFER_USAGES[code] : GL_STATIC_DRAW;
+}
+
+void RendererOpenGL::force_buffer_object_usage(BUFFER_OBJECT_USAGE vertex_usage,
+                                               BUFFER_OBJECT_USAGE index_usage)
+{
+    gl_->forced_buffer_usages[GPU_BUFFER_TYPE_VERTEX] = vertex_usage;
+    gl_->forced_buffer_usages[GPU_BUFFER_TYPE_INDEX] = index_usage;
+}
+
+// ---- Direct draws ----
+
+void RendererOpenGL::draw_points(unsigned int count, unsigned int first)
+{
+    glDrawArrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(count));
+}
+
+void RendererOpenGL::draw_lines(unsigned int count, unsigned int first_line)
+{
+    glDrawArrays(GL_LINES, static_cast<GLint>(2 * first_line), static_cast<GLsizei>(2 * count));
+}
+
+void RendererOpenGL::draw_triangles(unsigned int count, unsigned int first_triangle)
+{
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * first_triangle), static_cast<GLsizei>(3 * count));
+}
+
+void RendererOpenGL::draw_primitives(int primitive_type, int first, int count)
+{
+    glDrawArrays(gl_primitive_mode(primitive_type), first, count);
+}
+
+// ---- Allocation and refills ----
+
+bool RendererOpenGL::vertex_buffer_gcore_upload(RendererGpu* gpu, GeometryCore* core)
+{
+    const bool vertices = vertex_buffer_gcore_alloc(gpu, core);
+    const bool indices = index_buffer_gcore_alloc(gpu, core);
+    return vertices && indices;
+}
+
+bool RendererOpenGL::vertex_buffer_gcore_alloc(RendererGpu* gpu, GeometryCore* core)
+{
+    if (!core)
+        return false;
+    if (core->is_vb_uploaded())
+        return true;
+    if (core->is_external_vb_source()) {
+        GpuBufferData* source = core->get_vb_source();
+        if (source && !source->is_allocated())
+            return false;
+    } else {
+        const uint32_t size = core->get_total_vertex_buffer_size();
+        if (size == 0)
+            return false;
+        const BUFFER_OBJECT_USAGE usage =
+            usage_to_use(*gl_, GPU_BUFFER_TYPE_VERTEX, core->get_vertex_buffer_usage());
+        if (!gpu_buffer_alloc(gpu, core->vb(), core->get_vertex_buffer_type(), usage, size, nullptr))
+            return false;
+        // A new buffer holds nothing yet: the next update sends every vertex, also when the
+        // core was uploaded and killed before and its flags say everything was sent.
+        core->update_interleaved_vertex_array_set_state(true);
+        for (unsigned long i = 0; i < core->get_num_vertex_attrib_arrays(); ++i)
+            if (VertexAttribArray* array = core->get_vertex_attrib_array(i))
+                array->update_needed(true);
+    }
+    core->vb_uploaded_set_state(true);
+    core->update_thread();
+    return true;
+}
+
+bool RendererOpenGL::index_buffer_gcore_alloc(RendererGpu* /*gpu*/, GeometryCore* core)
+{
+    if (!core)
+        return false;
+    if (core->is_ib_uploaded())
+        return true;
+    const uint32_t size = core->get_total_index_buffer_size();
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (size == 0 || !gl.glGenBuffers || !gl.glBindBuffer || !gl.glBufferData)
+        return false;
+    const BUFFER_OBJECT_USAGE usage =
+        usage_to_use(*gl_, GPU_BUFFER_TYPE_INDEX, core->get_index_buffer_usage());
+    gl.glGenBuffers(1, &core->index_buffer_name);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, core->index_buffer_name);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, size, nullptr, _convert_bufer_object_usage(usage));
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    core->ib_uploaded_set_state(true);
+    // The indices themselves go with the next update.
+    core->ib_update_faces_list_set_state(true);
+    return true;
+}
+
+bool RendererOpenGL::vertex_buffer_gcore_update(GeometryCore* core)
+{
+    if (!core)
+        return false;
+    // An outside source is its owner's to fill; the faces are still the core's.
+    if (!core->is_external_vb_source() && core->is_update_vertex_buffer_needed()) {
+        GpuBufferData* buffer = core->vb();
+        gpu_buffer_bind(buffer);
+        if (core->is_update_interleaved_vertex_array_needed()) {
+            gpu_buffer_sub_data_write(buffer, 0, core->get_interleaved_vertex_array_size(),
+                                      core->get_vertex_ptr());
+            core->update_interleaved_vertex_array_set_state(false);
+        }
+        // One changed array sends them all: they are small next to a draw, and one pass keeps
+        // the offsets in step with the layout.
+        if (core->is_update_separate_vertex_arrays_needed()) {
+            size_t offset = core->get_interleaved_vertex_array_size();
+            for (unsigned long i = 0; i < core->get_num_vertex_attrib_arrays(); ++i) {
+                VertexAttribArray* array = core->get_vertex_attrib_array(i);
+                if (!array)
+                    continue;
+                if (array->get_size() > 0)
+                    gpu_buffer_sub_data_write(buffer, offset, array->get_size(), array->get_data_ptr());
+                array->update_needed(false);
+                offset += array->get_size();
+            }
+        }
+        gpu_buffer_unbind(buffer);
+    }
+    index_buffer_gcore_update(core);
+    return true;
+}
+
+bool RendererOpenGL::index_buffer_gcore_update(GeometryCore* core)
+{
+    if (!core || !core->is_ib_update_faces_list_needed() || !core->is_ib_uploaded())
+        return false;
+    const uint32_t size = core->get_total_index_buffer_size();
+    const void* indices = core->get_index_buffer_data_ptr();
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (size == 0 || !indices || !gl.glBindBuffer || !gl.glBufferSubData)
+        return false;
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, core->index_buffer_name);
+    gl.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, size, indices);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    core->ib_update_faces_list_set_state(false);
+    return true;
+}
+
+// ---- Binding ----
+
+bool RendererOpenGL::vertex_buffer_gcore_bind(GeometryCore* core)
+{
+    if (!core || !core->is_vb_uploaded())
+        return false;
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    bool set_up = true;
+    if (gl_->vertex_array_objects) {
+        // The object records the layout of this first bind; later binds only switch to it.
+        set_up = core->vertex_array_object == 0;
+        if (set_up)
+            gl.glGenVertexArrays(1, &core->vertex_array_object);
+        gl.glBindVertexArray(core->vertex_array_object);
+        if (!set_up)
+            on_vertex_source(core, [](GpuBufferData* source) { source->bound = true; });
+    }
+    if (set_up) {
+        on_vertex_source(core, [this](GpuBufferData* source) { gpu_buffer_bind(source); });
+        setup_interleaved_attribs(gl, core);
+        setup_separate_attribs(gl, core, gl_->max_vertex_attribs);
+        index_buffer_gcore_bind(core);
+    }
+    if (draws_sprites(core)) {
+        if (core->use_gl2_built_in_vertex_attribs_get_state())
+            glEnable(GL_POINT_SPRITE);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+    }
+    return true;
+}
+
+bool RendererOpenGL::vertex_buffer_gcore_unbind(GeometryCore* core)
+{
+    if (!core)
+        return false;
+    if (draws_sprites(core)) {
+        if (core->use_gl2_built_in_vertex_attribs_get_state())
+            glDisable(GL_POINT_SPRITE);
+        glDisable(GL_PROGRAM_POINT_SIZE);
+    }
+    if (gl_->vertex_array_objects) {
+        gl_->func.glBindVertexArray(0);
+        on_vertex_source(core, [](GpuBufferData* source) { source->bound = false; });
+        return true;
+    }
+    if (core->index_buffer_name != 0)
+        index_buffer_gcore_unbind(core);
+    on_vertex_source(core, [this](GpuBufferData* source) { gpu_buffer_unbind(source); });
+    cleanup_attribs(gl_->func, core, gl_->max_vertex_attribs);
+    return true;
+}
+
+bool RendererOpenGL::index_buffer_gcore_bind(GeometryCore* core)
+{
+    if (!core)
+        return false;
+    if (core->index_buffer_name != 0 && gl_->func.glBindBuffer)
+        gl_->func.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, core->index_buffer_name);
+    return true;
+}
+
+bool RendererOpenGL::index_buffer_gcore_unbind(GeometryCore* core)
+{
+    if (!core)
+        return false;
+    if (gl_->func.glBindBuffer)
+        gl_->func.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return true;
+}
+
+// ---- Drawing ----
+
+bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
+{
+    if (!core)
+        return false;
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    const GLenum mode = draw_mode(core);
+    const bool instanced = core->num_instances > 1;
+    const GLsizei instances = static_cast<GLsizei>(core->num_instances_to_draw);
+    const uint64_t num_faces = core->get_num_faces();
+
+    if (num_faces == 0) {
+        const GLint first = static_cast<GLint>(core->draw_range_first);
+        const GLsizei count = static_cast<GLsizei>(core->draw_range_count);
+        if (instanced && gl.glDrawArraysInstancedARB)
+            gl.glDrawArraysInstancedARB(mode, first, count, instances);
+        else
+            glDrawArrays(mode, first, count);
+        return true;
+    }
+
+    // A plain index list counts indices, not triangles, and is always 32-bit.
+    const bool index_list = core->get_primitive_indices() != nullptr;
+    const bool short_indices = !index_list && core->get_face_index_width() == 16;
+    const GLenum type = short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const uint64_t index_size = short_indices ? 2 : 4;
+    const uint64_t per_face = index_list ? 1 : 3;
+
+    if (core->current_subset) {
+        // Subsets come from model files and scripts: a range reaching past the faces is cut at
+        // the last face (the default last face means "to the end").
+        const uint64_t first = core->current_subset->first_face;
+        const uint64_t last = std::min<uint64_t>(core->current_subset->last_face, num_faces - 1);
+        if (first > last)
+            return true;
+        const GLsizei count = static_cast<GLsizei>(per_face * (last - first + 1));
+        const void* offset = buffer_offset(per_face * first * index_size);
+        const uint64_t vertices = core->get_num_vertices();
+        const GLuint end = static_cast<GLuint>(vertices > 0 ? vertices - 1 : 0);
+        if (gl.glDrawRangeElements)
+            gl.glDrawRangeElements(mode, 0, end, count, type, offset);
+        else
+            glDrawElements(mode, count, type, offset);
+        return true;
+    }
+
+    const GLsizei count = static_cast<GLsizei>(per_face * num_faces);
+    if (instanced && gl.glDrawElementsInstancedARB)
+        gl.glDrawElementsInstancedARB(mode, count, type, nullptr, instances);
+    else
+        glDrawElements(mode, count, type, nullptr);
+    return true;
+}
+
+// ---- Release ----
+
+bool RendererOpenGL::vertex_buffer_gcore_kill(GeometryCore* core)
+{
+    // The buffers belong to the uploading thread's context: another thread would delete
+    // whatever those names mean in its own context, or nothing at all.
+    if (!core || !core->check_thread())
+        return false;
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (core->vertex_array_object != 0 && gl.glDeleteVertexArrays) {
+        gl.glDeleteVertexArrays(1, &core->vertex_array_object);
+        core->vertex_array_object = 0;
+    }
+    gpu_buffer_free(core->vb());
+    core->vb_uploaded_set_state(false);
+    if (core->index_buffer_name != 0) {
+        if (gl.glDeleteBuffers)
+            gl.glDeleteBuffers(1, &core->index_buffer_name);
+        core->index_buffer_name = 0;
+        core->ib_uploaded_set_state(false);
+    }
+    return true;
+}
+
+// ---- Array buffers by GL name ----
+
+unsigned int RendererOpenGL::vertex_buffer_create(size_t size, BUFFER_OBJECT_USAGE usage)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!gl.glGenBuffers || !gl.glBindBuffer || !gl.glBufferData)
+        return 0;
+    GLuint name = 0;
+    gl.glGenBuffers(1, &name);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, name);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr,
+                    _convert_bufer_object_usage(usage_to_use(*gl_, GPU_BUFFER_TYPE_VERTEX, usage)));
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return name;
+}
+
+void RendererOpenGL::vertex_buffer_invalidate(unsigned int name, size_t size, BUFFER_OBJECT_USAGE usage)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!gl.glBindBuffer || !gl.glBufferData)
+        return;
+    // New storage of the same size: the GL keeps the old one for draws still using it.
+    gl.glBindBuffer(GL_ARRAY_BUFFER, name);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr,
+                    _convert_bufer_object_usage(usage_to_use(*gl_, GPU_BUFFER_TYPE_VERTEX, usage)));
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool RendererOpenGL::vertex_buffer_kill(unsigned int name)
+{
+    if (name == 0 || !gl_->func.glDeleteBuffers)
+        return false;
+    gl_->func.glDeleteBuffers(1, &name);
+    return true;
+}
+
+void* RendererOpenGL::vertex_buffer_map(unsigned int name)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (name == 0 || !gl.glBindBuffer || !gl.glMapBuffer)
+        return nullptr;
+    gl.glBindBuffer(GL_ARRAY_BUFFER, name);
+    return gl.glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
+}
+
+void RendererOpenGL::vertex_buffer_unmap(unsigned int /*name*/)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!gl.glBindBuffer || !gl.glUnmapBuffer)
+        return;
+    // The buffer mapped last is still bound: the map left it so.
+    gl.glUnmapBuffer(GL_ARRAY_BUFFER);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// ---- Barriers and raw binds ----
+
+void RendererOpenGL::vertex_pool_memory_barriers() { memory_barrier(VERTEX_POOL_BARRIERS); }
+
+void RendererOpenGL::vertex_buffer_bind_ibo_gl(unsigned int name)
+{
+    if (gl_->func.glBindBuffer)
+        gl_->func.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+}
+
+void RendererOpenGL::vertex_buffer_bind_vbo_gl(unsigned int name)
+{
+    if (gl_->func.glBindBuffer)
+        gl_->func.glBindBuffer(GL_ARRAY_BUFFER, name);
+}
+
+void RendererOpenGL::vertex_buffer_bind_vao_gl(unsigned int name)
+{
+    if (gl_->func.glBindVertexArray)
+        gl_->func.glBindVertexArray(name);
+}
+
+}  // namespace vyk

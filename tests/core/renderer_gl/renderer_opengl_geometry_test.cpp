@@ -1,0 +1,921 @@
+// Geometry cores on the GPU: upload, refills, the attribute layouts (interleaved and separate,
+// generic and built-in), indexed, ranged, subset and instanced draws, named array buffers and
+// the release on the owning thread. Checked on real pixels where the result is visible.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/gpu/geometry_core.h"
+#include "core/gpu/gpu_buffer_data.h"
+#include "core/gpu/material_subset.h"
+#include "core/gpu/vertex_attrib_array.h"
+#include "tests/core/renderer_gl/renderer_gl_fixture.h"
+
+namespace {
+
+using gltest::gl_int;
+using gltest::InspectableRenderer;
+using vyk::GeometryCore;
+using vyk::vec4;
+
+// ---- The renderer under test ----
+
+// The geometry reaches its vertex buffer through the GPU buffer operations of the renderer
+// interface, which this renderer does not implement yet. These stand-ins give the geometry what
+// it relies on: allocation without data, binding to the record's target, writes and release.
+class GeometryRenderer : public InspectableRenderer {
+public:
+    bool gpu_buffer_alloc(vyk::RendererGpu* /*gpu*/, vyk::GpuBufferData* buffer, vyk::GPU_BUFFER_TYPE type,
+                          vyk::BUFFER_OBJECT_USAGE usage, unsigned int size, const void* data) override
+    {
+        if (!buffer)
+            return false;
+        if (buffer->is_allocated())
+            return true;
+        const vyk::VYK_Renderer_OpenGL_Func& gl = state().func;
+        buffer->type = type;
+        buffer->usage = usage;
+        buffer->size = size;
+        gl.glGenBuffers(1, &buffer->buffer_object);
+        gl.glBindBuffer(target(buffer), buffer->buffer_object);
+        gl.glBufferData(target(buffer), size, data, _convert_bufer_object_usage(usage));
+        gl.glBindBuffer(target(buffer), 0);
+        return true;
+    }
+    bool gpu_buffer_free(vyk::GpuBufferData* buffer) override
+    {
+        if (!buffer || !buffer->is_allocated())
+            return false;
+        state().func.glDeleteBuffers(1, &buffer->buffer_object);
+        buffer->buffer_object = 0;
+        return true;
+    }
+    bool gpu_buffer_sub_data_write(vyk::GpuBufferData* buffer, size_t offset, size_t size,
+                                   const void* data) override
+    {
+        if (!buffer || !buffer->is_allocated())
+            return false;
+        state().func.glBufferSubData(target(buffer), static_cast<GLintptr>(offset),
+                                     static_cast<GLsizeiptr>(size), data);
+        return true;
+    }
+    void gpu_buffer_bind(vyk::GpuBufferData* buffer) override
+    {
+        if (!buffer || !buffer->is_allocated())
+            return;
+        state().func.glBindBuffer(target(buffer), buffer->buffer_object);
+        buffer->bound = true;
+    }
+    void gpu_buffer_unbind(vyk::GpuBufferData* buffer) override
+    {
+        if (!buffer)
+            return;
+        buffer->bound = false;
+        state().func.glBindBuffer(target(buffer), 0);
+    }
+
+    std::vector<unsigned int> barriers;
+    void memory_barrier(unsigned int flags) override { barriers.push_back(flags); }
+
+private:
+    static GLenum target(const vyk::GpuBufferData* buffer)
+    {
+        return buffer->type == vyk::GPU_BUFFER_TYPE_INDEX ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+    }
+};
+
+// ---- Programs, built with the GL directly ----
+
+struct Shaders {
+    const char* vertex;
+    const char* fragment;
+    // Attribute names bound to locations before linking.
+    std::vector<std::pair<GLuint, const char*>> locations;
+};
+
+const char* const FRAGMENT_150 =
+    "#version 150\n"
+    "in vec4 colour;\n"
+    "out vec4 frag_colour;\n"
+    "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
+
+const char* const FRAGMENT_120 =
+    "#version 120\n"
+    "varying vec4 colour;\n"
+    "void main() { gl_FragColor = vec4(colour.rgb, 1.0); }\n";
+
+// The standard attributes at their default locations, coloured by the vertex colour.
+const Shaders GENERIC_150 = {
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Color;\n"
+    "out vec4 colour;\n"
+    "void main() { gl_Position = qoz3d_Position; colour = qoz3d_Color; gl_PointSize = 8.0; }\n",
+    FRAGMENT_150,
+    {{0, "qoz3d_Position"}, {3, "qoz3d_Color"}}};
+
+const Shaders GENERIC_120 = {
+    "#version 120\n"
+    "attribute vec4 qoz3d_Position;\n"
+    "attribute vec4 qoz3d_Color;\n"
+    "varying vec4 colour;\n"
+    "void main() { gl_Position = qoz3d_Position; colour = qoz3d_Color; }\n",
+    FRAGMENT_120,
+    {{0, "qoz3d_Position"}, {3, "qoz3d_Color"}}};
+
+const Shaders BUILT_IN_120 = {
+    "#version 120\n"
+    "varying vec4 colour;\n"
+    "void main() { gl_Position = gl_Vertex; colour = gl_Color; }\n",
+    FRAGMENT_120,
+    {}};
+
+// Copies placed by a per-instance matrix (locations 4 to 7) in a per-instance colour (8).
+const Shaders INSTANCED_150 = {
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in mat4 instance_matrix;\n"
+    "in vec4 instance_colour;\n"
+    "out vec4 colour;\n"
+    "void main() { gl_Position = instance_matrix * qoz3d_Position; colour = instance_colour; }\n",
+    FRAGMENT_150,
+    {{0, "qoz3d_Position"}, {4, "instance_matrix"}, {8, "instance_colour"}}};
+
+const Shaders INSTANCED_BUILT_IN_120 = {
+    "#version 120\n"
+    "attribute mat4 instance_matrix;\n"
+    "attribute vec4 instance_colour;\n"
+    "varying vec4 colour;\n"
+    "void main() { gl_Position = instance_matrix * gl_Vertex; colour = instance_colour; }\n",
+    FRAGMENT_120,
+    {{4, "instance_matrix"}, {8, "instance_colour"}}};
+
+// The vertex colour comes from a user array at location 4.
+const Shaders USER_COLOUR_150 = {
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 user_colour;\n"
+    "out vec4 colour;\n"
+    "void main() { gl_Position = qoz3d_Position; colour = user_colour; }\n",
+    FRAGMENT_150,
+    {{0, "qoz3d_Position"}, {4, "user_colour"}}};
+
+GLuint compile(const vyk::VYK_Renderer_OpenGL_Func& gl, GLenum stage, const char* source)
+{
+    const GLuint shader = gl.glCreateShader(stage);
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+    GLint ok = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        ADD_FAILURE() << "shader did not compile: " << log;
+    }
+    return shader;
+}
+
+// Linked and in use; 0 after a reported failure.
+GLuint use_program(const vyk::VYK_Renderer_OpenGL_Func& gl, const Shaders& shaders)
+{
+    const GLuint program = gl.glCreateProgram();
+    const GLuint vertex = compile(gl, GL_VERTEX_SHADER, shaders.vertex);
+    const GLuint fragment = compile(gl, GL_FRAGMENT_SHADER, shaders.fragment);
+    gl.glAttachShader(program, vertex);
+    gl.glAttachShader(program, fragment);
+    for (const std::pair<GLuint, const char*>& location : shaders.locations)
+        gl.glBindAttribLocation(program, location.first, location.second);
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(vertex);
+    gl.glDeleteShader(fragment);
+    GLint ok = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        ADD_FAILURE() << "program did not link: " << log;
+        return 0;
+    }
+    gl.glUseProgram(program);
+    return program;
+}
+
+// ---- Pixels ----
+
+struct Rgb {
+    int r, g, b;
+};
+
+const int VIEW = gltest::VIEW_SIZE;
+
+Rgb read_pixel(int x, int y)
+{
+    platform::gl_finish();
+    unsigned char pixel[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+// Each channel full (1) or empty (0), with room for blending between vertices.
+::testing::AssertionResult pixel_is(int x, int y, const vec4& expected)
+{
+    const Rgb pixel = read_pixel(x, y);
+    const int values[3] = {pixel.r, pixel.g, pixel.b};
+    const float wanted[3] = {expected.x, expected.y, expected.z};
+    for (int c = 0; c < 3; ++c) {
+        const bool full = wanted[c] > 0.5f;
+        if (full ? values[c] < 150 : values[c] > 100)
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << pixel.r << ", "
+                                                 << pixel.g << ", " << pixel.b;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void clear_view()
+{
+    glViewport(0, 0, VIEW, VIEW);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+const vec4 BLACK(0, 0, 0, 1);
+const vec4 WHITE(1, 1, 1, 1);
+const vec4 RED(1, 0, 0, 1);
+const vec4 GREEN(0, 1, 0, 1);
+const vec4 BLUE(0, 0, 1, 1);
+const vec4 YELLOW(1, 1, 0, 1);
+
+// ---- Geometry ----
+
+// One triangle over most of the view, a primary colour at each corner. Its normals and texture
+// coordinates hold other colours, so that a colour read from their bytes shows.
+const vec4 CORNERS[3] = {{-0.9f, -0.9f, 0, 1}, {0.9f, -0.9f, 0, 1}, {0.0f, 0.9f, 0, 1}};
+const vec4 CORNER_COLOURS[3] = {RED, GREEN, BLUE};
+const vec4 NORMAL_BYTES(0, 0, 1, 0);
+const vec4 UV0_BYTES(1, 1, 0, 1);
+// Inside the triangle near each corner, and outside it.
+const int CORNER_PROBES[3][2] = {{9, 6}, {54, 6}, {32, 56}};
+const int OUTSIDE_PROBE[2] = {2, 60};
+
+// Quadrant centres in clip space and in pixels: bottom left, bottom right, top left, top right.
+const float QUADRANT_CENTRES[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
+const int QUADRANT_PROBES[4][2] = {{16, 16}, {48, 16}, {16, 48}, {48, 48}};
+
+std::unique_ptr<GeometryCore> vertex_core(unsigned long num_vertices, bool separate,
+                                          unsigned long user_arrays = 0)
+{
+    std::unique_ptr<GeometryCore> core(new GeometryCore);
+    vyk::GeometryCoreAllocParams params;
+    params.num_vertices = num_vertices;
+    params.use_separate_arrays = separate;
+    params.num_user_attribs = user_arrays;
+    core->set_alloc_params(params);
+    EXPECT_TRUE(core->alloc_vertex_data());
+    return core;
+}
+
+void put_triangle(GeometryCore* core, unsigned long first_vertex)
+{
+    for (unsigned long k = 0; k < 3; ++k) {
+        core->set_position(first_vertex + k, CORNERS[k]);
+        core->set_color(first_vertex + k, CORNER_COLOURS[k]);
+        core->set_normal(first_vertex + k, NORMAL_BYTES);
+        core->set_uv0(first_vertex + k, UV0_BYTES);
+    }
+}
+
+std::unique_ptr<GeometryCore> triangle_core(bool separate, bool uv0_fed)
+{
+    std::unique_ptr<GeometryCore> core = vertex_core(3, separate);
+    put_triangle(core.get(), 0);
+    core->alloc_face_data(1, false);
+    core->set_face_indices(0, 0, 1, 2);
+    if (!uv0_fed)
+        core->assign_vertex_attrib_name_and_location(1, "", -1);
+    return core;
+}
+
+// Four quads, one per quadrant (vertices 4q to 4q + 3), all white.
+void put_quads(GeometryCore* core)
+{
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (unsigned long q = 0; q < 4; ++q)
+        for (unsigned long k = 0; k < 4; ++k) {
+            core->set_position(4 * q + k, QUADRANT_CENTRES[q][0] + 0.4f * corners[k][0],
+                               QUADRANT_CENTRES[q][1] + 0.4f * corners[k][1], 0.0f, 1.0f);
+            core->set_color(4 * q + k, WHITE);
+        }
+}
+
+::testing::AssertionResult quadrants_lit(const std::array<bool, 4>& lit)
+{
+    for (int q = 0; q < 4; ++q) {
+        ::testing::AssertionResult result =
+            pixel_is(QUADRANT_PROBES[q][0], QUADRANT_PROBES[q][1], lit[q] ? WHITE : BLACK);
+        if (!result)
+            return result << " in quadrant " << q;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult triangle_drawn()
+{
+    for (int k = 0; k < 3; ++k) {
+        ::testing::AssertionResult result =
+            pixel_is(CORNER_PROBES[k][0], CORNER_PROBES[k][1], CORNER_COLOURS[k]);
+        if (!result)
+            return result << " near corner " << k;
+    }
+    return pixel_is(OUTSIDE_PROBE[0], OUTSIDE_PROBE[1], BLACK) << " outside the triangle";
+}
+
+// ---- Fixtures ----
+
+class GeometryTest : public gltest::RendererGLTest {
+protected:
+    // A started renderer on a new view, with the attribute limit that the render-state reset
+    // reads; null when a step fails.
+    GeometryRenderer* start(int major)
+    {
+        GeometryRenderer* renderer = new GeometryRenderer;
+        renderers_.emplace_back(renderer);
+        vyk::RenderWindow* window = renderer->render_window_create();
+        vyk::RenderWindowData data = gltest::window_data(make_view(), major);
+        if (!renderer->render_window_initialize(window, &data, nullptr) || !renderer->start())
+            return nullptr;
+        renderer->state().max_vertex_attribs = gl_int(GL_MAX_VERTEX_ATTRIBS);
+        return renderer;
+    }
+
+    // Upload, update, bind, draw, unbind, as a drawable does each frame.
+    void draw(GeometryCore* core)
+    {
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, core) || core->get_num_faces() == 0);
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_update(core));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_bind(core));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_draw(core));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_unbind(core));
+    }
+
+    // A small triangle drawn in the first `drawn` of four quadrants, each copy placed by a matrix
+    // in arrays 0 to 3 and coloured by array 4: five per-instance arrays after the interleaved
+    // block.
+    void draw_instanced_copies(GeometryCore* core, uint64_t drawn)
+    {
+        const vec4 colours[4] = {RED, GREEN, BLUE, YELLOW};
+        for (unsigned long k = 0; k < 3; ++k)
+            core->set_position(k, 0.3f * CORNERS[k].x, 0.3f * CORNERS[k].y, 0.0f, 1.0f);
+        for (unsigned long a = 0; a < 5; ++a) {
+            vyk::VertexAttribArray* array = core->alloc_new_vertex_attrib_array(4);
+            ASSERT_NE(array, nullptr);
+            array->set_location(static_cast<int>(4 + a));
+            array->set_divisor(1);
+        }
+        for (unsigned long i = 0; i < 4; ++i) {
+            core->set_vertex_attrib_element(0, i, vec4(1, 0, 0, 0));
+            core->set_vertex_attrib_element(1, i, vec4(0, 1, 0, 0));
+            core->set_vertex_attrib_element(2, i, vec4(0, 0, 1, 0));
+            core->set_vertex_attrib_element(3, i, vec4(QUADRANT_CENTRES[i][0], QUADRANT_CENTRES[i][1], 0, 1));
+            core->set_vertex_attrib_element(4, i, colours[i]);
+        }
+        core->num_instances = 4;
+        core->num_instances_to_draw = drawn;
+        core->alloc_face_data(1, false);
+        core->set_face_indices(0, 0, 1, 2);
+        ASSERT_EQ(core->get_num_vertex_attrib_arrays(), 5u);
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, core));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_update(core));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_bind(core));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_draw(core));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_unbind(core));
+        for (uint64_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(
+                pixel_is(QUADRANT_PROBES[i][0], QUADRANT_PROBES[i][1], i < drawn ? colours[i] : BLACK))
+                << "copy " << i;
+    }
+
+    GeometryRenderer* renderer_ = nullptr;
+};
+
+// On a core-profile context: generic attributes through vertex-array objects.
+class GeometryCoreProfileTest : public GeometryTest {
+protected:
+    void SetUp() override
+    {
+        GeometryTest::SetUp();
+        renderer_ = start(3);
+        ASSERT_NE(renderer_, nullptr);
+        ASSERT_TRUE(renderer_->state().vertex_array_objects);
+        clear_view();
+    }
+};
+
+// On the GL 2.1 test entry: no vertex-array objects, built-in attributes available.
+class GeometryGL21Test : public GeometryTest {
+protected:
+    void SetUp() override
+    {
+        GeometryTest::SetUp();
+        renderer_ = start(2);
+        ASSERT_NE(renderer_, nullptr);
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (std::string(version).rfind("2.1", 0) != 0)
+            GTEST_SKIP() << "needs MESA_GL_VERSION_OVERRIDE=2.1, the context is " << version;
+        ASSERT_FALSE(renderer_->state().vertex_array_objects);
+        clear_view();
+    }
+};
+
+// ---- Layouts and colours ----
+
+struct LayoutCase {
+    const char* name;
+    bool separate;
+    bool uv0_fed;
+};
+
+const LayoutCase LAYOUTS[] = {
+    {"interleaved", false, true},
+    {"interleaved, texture coordinate at location -1", false, false},
+    {"separate arrays", true, true},
+    {"separate arrays, texture coordinate at location -1", true, false},
+};
+
+TEST_F(GeometryCoreProfileTest, EveryLayoutDrawsItsVertexColours)
+{
+    ASSERT_NE(use_program(renderer_->state().func, GENERIC_150), 0u);
+    for (const LayoutCase& layout : LAYOUTS) {
+        SCOPED_TRACE(layout.name);
+        clear_view();
+        std::unique_ptr<GeometryCore> core = triangle_core(layout.separate, layout.uv0_fed);
+        draw(core.get());
+        EXPECT_TRUE(triangle_drawn());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+    }
+}
+
+TEST_F(GeometryGL21Test, EveryLayoutDrawsItsVertexColoursInBothAttributeForms)
+{
+    const struct {
+        const char* name;
+        const Shaders* shaders;
+        bool built_in;
+    } forms[] = {{"built-in attributes", &BUILT_IN_120, true}, {"generic attributes", &GENERIC_120, false}};
+    for (const auto& form : forms) {
+        ASSERT_NE(use_program(renderer_->state().func, *form.shaders), 0u);
+        for (const LayoutCase& layout : LAYOUTS) {
+            SCOPED_TRACE(std::string(form.name) + ", " + layout.name);
+            clear_view();
+            std::unique_ptr<GeometryCore> core = triangle_core(layout.separate, layout.uv0_fed);
+            core->use_gl2_built_in_vertex_attribs_set_state(form.built_in);
+            draw(core.get());
+            EXPECT_TRUE(triangle_drawn());
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+        }
+    }
+}
+
+TEST_F(GeometryCoreProfileTest, AnInterleavedCoreFeedsItsOneUserArray)
+{
+    ASSERT_NE(use_program(renderer_->state().func, USER_COLOUR_150), 0u);
+    std::unique_ptr<GeometryCore> core = vertex_core(3, false, 1);
+    put_triangle(core.get(), 0);
+    // The standard colour is not what the program reads.
+    for (unsigned long k = 0; k < 3; ++k) {
+        core->set_color(k, YELLOW);
+        core->set_vertex_attrib_element(0, k, CORNER_COLOURS[k]);
+    }
+    core->get_vertex_attrib_array(0)->set_location(4);
+    core->alloc_face_data(1, false);
+    core->set_face_indices(0, 0, 1, 2);
+    draw(core.get());
+    EXPECT_TRUE(triangle_drawn());
+}
+
+TEST_F(GeometryCoreProfileTest, ColourEditsReachTheNextDraw)
+{
+    ASSERT_NE(use_program(renderer_->state().func, GENERIC_150), 0u);
+    for (bool separate : {false, true}) {
+        SCOPED_TRACE(separate ? "separate arrays" : "interleaved");
+        std::unique_ptr<GeometryCore> core = triangle_core(separate, true);
+        clear_view();
+        draw(core.get());
+        ASSERT_TRUE(triangle_drawn());
+
+        core->set_color(0, WHITE);
+        EXPECT_TRUE(core->is_update_vertex_buffer_needed());
+        clear_view();
+        draw(core.get());
+        EXPECT_TRUE(pixel_is(CORNER_PROBES[0][0], CORNER_PROBES[0][1], WHITE));
+        EXPECT_FALSE(core->is_update_vertex_buffer_needed());
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+    }
+}
+
+// ---- Index width ----
+
+TEST_F(GeometryCoreProfileTest, IndexWidthSwitchesAt65536Vertices)
+{
+    ASSERT_NE(use_program(renderer_->state().func, GENERIC_150), 0u);
+    const struct {
+        unsigned long vertices;
+        unsigned int width;
+    } cases[] = {{65535, 16}, {65536, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vertices);
+        clear_view();
+        // Only the last three vertices make the triangle: indices read at the wrong width
+        // name others.
+        std::unique_ptr<GeometryCore> core = vertex_core(c.vertices, false);
+        const unsigned long first = c.vertices - 3;
+        put_triangle(core.get(), first);
+        core->alloc_face_data(1, false);
+        core->set_face_indices(0, static_cast<unsigned int>(first), static_cast<unsigned int>(first + 1),
+                               static_cast<unsigned int>(first + 2));
+        EXPECT_EQ(core->get_face_index_width(), c.width);
+        draw(core.get());
+        EXPECT_TRUE(triangle_drawn());
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+    }
+}
+
+// ---- Subsets ----
+
+TEST_F(GeometryCoreProfileTest, ASubsetDrawsOnlyItsFaces)
+{
+    ASSERT_NE(use_program(renderer_->state().func, GENERIC_150), 0u);
+    enum Faces { U16, U32, INDEX_LIST };
+    const struct {
+        const char* name;
+        Faces faces;
+        uint32_t first;
+        uint32_t last;
+        std::array<bool, 4> lit;
+    } cases[] = {
+        {"16-bit faces 2 to 3", U16, 2, 3, {false, true, false, false}},
+        {"32-bit faces 2 to 3", U32, 2, 3, {false, true, false, false}},
+        {"indices 6 to 11", INDEX_LIST, 6, 11, {false, true, false, false}},
+        {"16-bit faces 4 to the default last face", U16, 4, 0xFFFFFFFF, {false, false, true, true}},
+        {"indices 12 to the default last face", INDEX_LIST, 12, 0xFFFFFFFF, {false, false, true, true}},
+        {"32-bit faces 6 to a face past the end", U32, 6, 100, {false, false, false, true}},
+        {"first face past the end", U16, 9, 12, {false, false, false, false}},
+    };
+    const unsigned int quad[6] = {0, 1, 2, 0, 2, 3};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_view();
+        std::unique_ptr<GeometryCore> core = vertex_core(16, false);
+        put_quads(core.get());
+        if (c.faces == INDEX_LIST) {
+            core->alloc_face_data_v3(24, vyk::PRIMITIVE_TYPE_TRIANGLES);
+            for (unsigned int i = 0; i < 24; ++i)
+                core->get_primitive_indices()[i] = 4 * (i / 6) + quad[i % 6];
+        } else {
+            core->alloc_face_data(8, c.faces == U32);
+            for (unsigned int f = 0; f < 8; ++f) {
+                const unsigned int* corners = quad + 3 * (f % 2);
+                const unsigned int base = 4 * (f / 2);
+                core->set_face_indices(f, base + corners[0], base + corners[1], base + corners[2]);
+            }
+        }
+        vyk::MaterialSubset subset;
+        subset.first_face = c.first;
+        subset.last_face = c.last;
+        core->current_subset = &subset;
+        draw(core.get());
+        EXPECT_TRUE(quadrants_lit(c.lit));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        core->current_subset = nullptr;
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+    }
+}
+
+// ---- Instancing ----
+
+TEST_F(GeometryCoreProfileTest, FiveInstanceArraysPlaceAndColourTheCopiesDrawn)
+{
+    ASSERT_NE(use_program(renderer_->state().func, INSTANCED_150), 0u);
+    std::unique_ptr<GeometryCore> core = vertex_core(3, false);
+    draw_instanced_copies(core.get(), 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GeometryGL21Test, FiveInstanceArraysPlaceTheBuiltInVerticesAndLeaveNoDivisorBehind)
+{
+    ASSERT_NE(use_program(renderer_->state().func, INSTANCED_BUILT_IN_120), 0u);
+    std::unique_ptr<GeometryCore> core = vertex_core(3, false);
+    core->use_gl2_built_in_vertex_attribs_set_state(true);
+    draw_instanced_copies(core.get(), 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Without vertex-array objects the unbind undoes the per-instance stepping: the next
+    // geometry fed at these locations is per vertex.
+    PFNGLGETVERTEXATTRIBIVPROC get_attrib =
+        reinterpret_cast<PFNGLGETVERTEXATTRIBIVPROC>(platform::gl_get_proc_address("glGetVertexAttribiv"));
+    for (GLuint location = 4; location <= 8; ++location) {
+        GLint divisor = -1, enabled = -1;
+        get_attrib(location, GL_VERTEX_ATTRIB_ARRAY_DIVISOR_ARB, &divisor);
+        get_attrib(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(divisor, 0) << "location " << location;
+        EXPECT_EQ(enabled, 0) << "location " << location;
+    }
+}
+
+TEST_F(GeometryCoreProfileTest, SeparateArraysAreLimitedByTheAttributeSlots)
+{
+    // Arrays past the limit are not fed: with 6 slots an interleaved core feeds only its first
+    // two arrays, and the colour array at location 4 (the third) reads the constant attribute.
+    ASSERT_NE(use_program(renderer_->state().func, USER_COLOUR_150), 0u);
+    const struct {
+        int max_vertex_attribs;
+        bool fed;
+    } cases[] = {{6, false}, {7, true}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.max_vertex_attribs);
+        clear_view();
+        renderer_->state().max_vertex_attribs = c.max_vertex_attribs;
+        std::unique_ptr<GeometryCore> core = vertex_core(3, false, 3);
+        put_triangle(core.get(), 0);
+        for (unsigned long k = 0; k < 3; ++k)
+            core->set_vertex_attrib_element(2, k, CORNER_COLOURS[k]);
+        core->get_vertex_attrib_array(0)->set_location(5);
+        core->get_vertex_attrib_array(1)->set_location(6);
+        core->get_vertex_attrib_array(2)->set_location(4);
+        core->alloc_face_data(1, false);
+        core->set_face_indices(0, 0, 1, 2);
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        renderer_->state().func.glVertexAttrib4fv(4, white);
+        draw(core.get());
+        if (c.fed)
+            EXPECT_TRUE(triangle_drawn());
+        else
+            EXPECT_TRUE(pixel_is(CORNER_PROBES[0][0], CORNER_PROBES[0][1], WHITE));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+    }
+}
+
+// ---- Points and ranges ----
+
+TEST_F(GeometryCoreProfileTest, APointCloudDrawsItsRangeWithShaderPointSize)
+{
+    ASSERT_NE(use_program(renderer_->state().func, GENERIC_150), 0u);
+    std::unique_ptr<GeometryCore> core = vertex_core(4, false);
+    for (unsigned long q = 0; q < 4; ++q) {
+        core->set_position(q, QUADRANT_CENTRES[q][0], QUADRANT_CENTRES[q][1], 0.0f, 1.0f);
+        core->set_color(q, WHITE);
+    }
+    core->set_primitive_type(vyk::PRIMITIVE_TYPE_POINTS);
+    core->set_vertex_draw_range(1, 2);
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_upload(nullptr, core.get())) << "no faces to upload";
+    EXPECT_TRUE(core->is_vb_uploaded());
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_update(core.get()));
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_bind(core.get()));
+    EXPECT_TRUE(glIsEnabled(GL_PROGRAM_POINT_SIZE));
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_draw(core.get()));
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_unbind(core.get()));
+    EXPECT_FALSE(glIsEnabled(GL_PROGRAM_POINT_SIZE));
+    // Three pixels off the centre: only a point of the program's size reaches there.
+    const std::array<bool, 4> lit = {false, true, true, false};
+    for (int q = 0; q < 4; ++q)
+        EXPECT_TRUE(pixel_is(QUADRANT_PROBES[q][0] + 3, QUADRANT_PROBES[q][1] + 3, lit[q] ? WHITE : BLACK))
+            << "point " << q;
+}
+
+TEST_F(GeometryCoreProfileTest, DirectDrawsCountFromTheBoundVertices)
+{
+    ASSERT_NE(use_program(renderer_->state().func, GENERIC_150), 0u);
+    // Four triangles without faces, one over each quadrant.
+    std::unique_ptr<GeometryCore> core = vertex_core(12, false);
+    for (unsigned long q = 0; q < 4; ++q)
+        for (unsigned long k = 0; k < 3; ++k) {
+            core->set_position(3 * q + k, QUADRANT_CENTRES[q][0] + 0.45f * CORNERS[k].x,
+                               QUADRANT_CENTRES[q][1] + 0.45f * CORNERS[k].y, 0.0f, 1.0f);
+            core->set_color(3 * q + k, WHITE);
+        }
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_upload(nullptr, core.get()));
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_update(core.get()));
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+        std::array<bool, 4> lit;
+    } cases[] = {
+        {"one triangle from triangle 2", [this] { renderer_->draw_triangles(1, 2); },
+         {false, false, true, false}},
+        {"triangles from vertex 3, 6 vertices", [this] { renderer_->draw_primitives(0, 3, 6); },
+         {false, true, true, false}},
+        {"an unknown primitive type draws triangles", [this] { renderer_->draw_primitives(42, 9, 3); },
+         {false, false, false, true}},
+        {"the whole core", [&] { renderer_->vertex_buffer_gcore_draw(core.get()); },
+         {true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_view();
+        ASSERT_TRUE(renderer_->vertex_buffer_gcore_bind(core.get()));
+        c.draw();
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_unbind(core.get()));
+        EXPECT_TRUE(quadrants_lit(c.lit));
+    }
+}
+
+// ---- Upload rules ----
+
+TEST_F(GeometryCoreProfileTest, UploadNeedsVerticesAndFaces)
+{
+    GeometryCore empty;
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_upload(nullptr, &empty));
+    EXPECT_FALSE(empty.is_vb_uploaded());
+    EXPECT_FALSE(empty.is_ib_uploaded());
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_bind(&empty)) << "nothing uploaded to bind";
+
+    std::unique_ptr<GeometryCore> core = triangle_core(false, true);
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, core.get()));
+    EXPECT_TRUE(core->is_vb_uploaded());
+    EXPECT_TRUE(core->is_ib_uploaded());
+    EXPECT_NE(core->index_buffer_name, 0u);
+    EXPECT_EQ(core->vb()->size, 3u * 64u);
+    EXPECT_TRUE(core->is_ib_update_faces_list_needed()) << "indices go with the update";
+    const unsigned int index_buffer = core->index_buffer_name;
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, core.get()))
+        << "a second upload changes nothing";
+    EXPECT_EQ(core->index_buffer_name, index_buffer);
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_update(core.get()));
+    EXPECT_FALSE(core->is_ib_update_faces_list_needed());
+    EXPECT_FALSE(renderer_->index_buffer_gcore_update(core.get())) << "no refill pending";
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+}
+
+TEST_F(GeometryCoreProfileTest, AnExternalVertexSourceIsDrawnButNotFilledOrFreed)
+{
+    ASSERT_NE(use_program(renderer_->state().func, GENERIC_150), 0u);
+    // The source holds a triangle's interleaved vertices; the core has only the faces.
+    std::unique_ptr<GeometryCore> filled = triangle_core(false, true);
+    vyk::GpuBufferData source;
+    ASSERT_TRUE(renderer_->gpu_buffer_alloc(nullptr, &source, vyk::GPU_BUFFER_TYPE_SHADER_STORAGE,
+                                            vyk::BUFFER_OBJECT_USAGE_STATIC_DRAW, 3 * 64,
+                                            filled->get_vertex_ptr()));
+
+    std::unique_ptr<GeometryCore> core = triangle_core(false, true);
+    for (unsigned long k = 0; k < 3; ++k)
+        core->set_color(k, YELLOW);
+    vyk::GpuBufferData unallocated;
+    core->set_vb_source(&unallocated);
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_alloc(nullptr, core.get()));
+
+    core->set_vb_source(&source);
+    draw(core.get());
+    EXPECT_FALSE(core->vb()->is_allocated());
+    EXPECT_TRUE(core->is_update_interleaved_vertex_array_needed())
+        << "the update left the core's own vertices alone";
+    EXPECT_TRUE(triangle_drawn()) << "drawn from the source, not from the core's vertices";
+    EXPECT_EQ(source.type, vyk::GPU_BUFFER_TYPE_SHADER_STORAGE) << "its own kind again after the bind";
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+    EXPECT_TRUE(source.is_allocated());
+    renderer_->gpu_buffer_free(&source);
+}
+
+TEST_F(GeometryCoreProfileTest, NullGeometryIsRefusedEverywhere)
+{
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_upload(nullptr, nullptr));
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_alloc(nullptr, nullptr));
+    EXPECT_FALSE(renderer_->index_buffer_gcore_alloc(nullptr, nullptr));
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_update(nullptr));
+    EXPECT_FALSE(renderer_->index_buffer_gcore_update(nullptr));
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_bind(nullptr));
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_unbind(nullptr));
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_draw(nullptr));
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_kill(nullptr));
+    EXPECT_FALSE(renderer_->index_buffer_gcore_bind(nullptr));
+    EXPECT_FALSE(renderer_->index_buffer_gcore_unbind(nullptr));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---- Release ----
+
+TEST_F(GeometryCoreProfileTest, KillFromAnotherThreadIsRefusedAndLeavesTheBuffers)
+{
+    typedef GLboolean(APIENTRYP IsBuffer)(GLuint);
+    IsBuffer is_buffer = reinterpret_cast<IsBuffer>(platform::gl_get_proc_address("glIsBuffer"));
+    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+    ASSERT_NE(use_program(gl, GENERIC_150), 0u);
+    std::unique_ptr<GeometryCore> core = triangle_core(false, true);
+    draw(core.get());
+    const unsigned int vertex_buffer = core->vb()->buffer_object;
+    const unsigned int index_buffer = core->index_buffer_name;
+    const unsigned int vertex_array = core->vertex_array_object;
+    ASSERT_NE(vertex_array, 0u);
+
+    bool killed = true;
+    std::thread other([&] { killed = renderer_->vertex_buffer_gcore_kill(core.get()); });
+    other.join();
+    EXPECT_FALSE(killed);
+    EXPECT_TRUE(core->is_vb_uploaded());
+    EXPECT_TRUE(core->is_ib_uploaded());
+    EXPECT_EQ(core->vertex_array_object, vertex_array);
+    EXPECT_TRUE(is_buffer(vertex_buffer));
+    EXPECT_TRUE(is_buffer(index_buffer));
+    clear_view();
+    draw(core.get());
+    EXPECT_TRUE(triangle_drawn()) << "still drawable on its own thread";
+
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+    EXPECT_FALSE(core->is_vb_uploaded());
+    EXPECT_FALSE(core->is_ib_uploaded());
+    EXPECT_EQ(core->index_buffer_name, 0u);
+    EXPECT_EQ(core->vertex_array_object, 0u);
+    EXPECT_FALSE(is_buffer(vertex_buffer));
+    EXPECT_FALSE(is_buffer(index_buffer));
+    EXPECT_FALSE(gl.glIsVertexArray(vertex_array));
+
+    // Uploaded again after the kill, with a new vertex-array object.
+    clear_view();
+    draw(core.get());
+    EXPECT_TRUE(triangle_drawn());
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+}
+
+// ---- Buffers by GL name and forced usages ----
+
+GLint buffer_usage(const vyk::VYK_Renderer_OpenGL_Func& gl, GLuint name)
+{
+    GLint usage = 0;
+    gl.glBindBuffer(GL_ARRAY_BUFFER, name);
+    gl.glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &usage);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return usage;
+}
+
+TEST_F(GeometryCoreProfileTest, NamedBuffersMapWriteAndDie)
+{
+    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+    const unsigned int name = renderer_->vertex_buffer_create(64, vyk::BUFFER_OBJECT_USAGE_DYNAMIC_DRAW);
+    ASSERT_NE(name, 0u);
+    EXPECT_EQ(buffer_usage(gl, name), GL_DYNAMIC_DRAW);
+
+    float* mapped = static_cast<float*>(renderer_->vertex_buffer_map(name));
+    ASSERT_NE(mapped, nullptr);
+    for (int i = 0; i < 16; ++i)
+        mapped[i] = static_cast<float>(i);
+    renderer_->vertex_buffer_unmap(name);
+    EXPECT_EQ(gl_int(GL_ARRAY_BUFFER_BINDING), 0);
+    float read[16] = {};
+    gl.glBindBuffer(GL_ARRAY_BUFFER, name);
+    gl.glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof read, read);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(read[i], static_cast<float>(i));
+
+    renderer_->vertex_buffer_invalidate(name, 128, vyk::BUFFER_OBJECT_USAGE_STREAM_DRAW);
+    EXPECT_EQ(buffer_usage(gl, name), GL_STREAM_DRAW);
+    EXPECT_TRUE(renderer_->vertex_buffer_kill(name));
+    EXPECT_FALSE(renderer_->vertex_buffer_kill(0));
+    EXPECT_EQ(renderer_->vertex_buffer_map(0), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GeometryCoreProfileTest, ForcedUsagesReplaceWhatBuffersAskFor)
+{
+    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+    renderer_->force_buffer_object_usage(vyk::BUFFER_OBJECT_USAGE_STREAM_DRAW,
+                                         vyk::BUFFER_OBJECT_USAGE_DYNAMIC_COPY);
+    std::unique_ptr<GeometryCore> core = triangle_core(false, true);
+    ASSERT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, core.get()));
+    EXPECT_EQ(core->vb()->usage, vyk::BUFFER_OBJECT_USAGE_STREAM_DRAW);
+    EXPECT_EQ(buffer_usage(gl, core->index_buffer_name), GL_DYNAMIC_COPY);
+    const unsigned int forced = renderer_->vertex_buffer_create(16, vyk::BUFFER_OBJECT_USAGE_STATIC_DRAW);
+    EXPECT_EQ(buffer_usage(gl, forced), GL_STREAM_DRAW);
+
+    renderer_->force_buffer_object_usage(vyk::BUFFER_OBJECT_USAGE_DEFAULT, vyk::BUFFER_OBJECT_USAGE_DEFAULT);
+    const unsigned int asked = renderer_->vertex_buffer_create(16, vyk::BUFFER_OBJECT_USAGE_STATIC_READ);
+    EXPECT_EQ(buffer_usage(gl, asked), GL_STATIC_READ);
+    renderer_->vertex_buffer_kill(forced);
+    renderer_->vertex_buffer_kill(asked);
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+}
+
+TEST(RendererOpenGLUsage, EveryEngineUsageHasItsGLUsage)
+{
+    const struct {
+        int usage;
+        GLenum gl;
+    } cases[] = {{0, GL_STATIC_DRAW}, {1, GL_STATIC_DRAW},  {2, GL_STATIC_READ},  {3, GL_STATIC_COPY},
+                 {4, GL_DYNAMIC_DRAW}, {5, GL_DYNAMIC_READ}, {6, GL_DYNAMIC_COPY}, {7, GL_STREAM_DRAW},
+                 {8, GL_STREAM_READ},  {9, GL_STREAM_COPY},  {10, GL_STATIC_DRAW}, {-1, GL_STATIC_DRAW}};
+    for (const auto& c : cases) {
+        const vyk::BUFFER_OBJECT_USAGE usage = static_cast<vyk::BUFFER_OBJECT_USAGE>(c.usage);
+        EXPECT_EQ(vyk::RendererOpenGL::_convert_bufer_object_usage(usage), c.gl) << c.usage;
+    }
+}
+
+TEST_F(GeometryCoreProfileTest, VertexPoolsAskForTheVertexAndStorageBarrier)
+{
+    renderer_->vertex_pool_memory_barriers();
+    EXPECT_EQ(renderer_->barriers, std::vector<unsigned int>{0x1001});
+}
+
+}  // namespace
