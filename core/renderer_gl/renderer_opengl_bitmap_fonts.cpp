@@ -16,7 +16,7 @@ namespace {
 
 GLint clamp_to_gl_int(int64_t value)
 {
-    return static_cast<GLint>(std::min<int64_t>(std::max<int64_t>(value, INT_MIN + 1), INT_MAX));
+    return static_cast<GLint>(std::min<int64_t>(std::max<int64_t>(value, INT_MIN), INT_MAX));
 }
 
 // Draws the characters of `text` up to its terminating zero from the current raster position;
