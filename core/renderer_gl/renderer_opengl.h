@@ -214,6 +214,92 @@ public:
     // Both leave the unit active and its binding as it was.
     void shadow_map_bind(GpuRenderTarget* target, unsigned int unit) override;
     void shadow_map_unbind(GpuRenderTarget* target, unsigned int unit) override;
+    // ---- Render states: reset, clears, colour read-back, depth and blending, states by name ----
+    bool reset_render_states() override;
+    void clear_color_buffer(float r, float g, float b, float a) override;
+    void clear_color_buffer(const vec4& color) override;
+    void clear_depth_buffer(float depth) override;
+    void clear_stencil_buffer(int value) override;
+    void clear_color_depth_buffers(float r, float g, float b, float a, float depth) override;
+    void clear_color_depth_buffers(const vec4& color, float depth) override;
+    void clear_color_depth_stencil_buffers(float r, float g, float b, float a, float depth,
+                                           int stencil) override;
+    // The size of the current viewport as RGBA bytes; each output may be null.
+    void get_color_buffer_size(int* bytes, int* width, int* height) override;
+    // 4 bytes per pixel, bottom row first; nothing for null pixels.
+    void get_color_buffer(unsigned char* pixels) override;
+    void get_color_buffer_v2(unsigned char* pixels, int x, int y, int width, int height) override;
+    void set_color_buffer_writing_state(bool on) override;
+    // False, with nothing sent, on a context without clip control.
+    bool set_clip_control(RENDERER_CLIP_CONTROL_ORIGIN origin,
+                          RENDERER_CLIP_CONTROL_DEPTH_MODE depth_mode) override;
+    void set_depth_range_f(float near_value, float far_value) override;
+    void clear_depth_f(float depth) override;
+    // Only with GL_EXT_depth_bounds_test; else nothing.
+    void set_depth_bounds(float zmin, float zmax) override;
+    void set_depth_bounds_test_state(bool on) override;
+    void set_depth_test_state(bool on) override;
+    void set_depth_buffer_writing_state(bool on) override;
+    void set_depth_test_func(RENDERER_CMP_FUNC func) override;
+    void set_blend_state(bool on) override;
+    void set_blend_factors(RENDERER_BLEND_FACTOR src, RENDERER_BLEND_FACTOR dst) override;
+    void finish_pipeline() override;
+    void flush_pipeline() override;
+    void push_all_attribs() override;
+    void pop_all_attribs() override;
+    // Names outside the renderer's list of GL capabilities are ignored.
+    void enable_state(const char* name) override;
+    void disable_state(const char* name) override;
+    void set_depth_bias_factors(float factor, float units) override;
+    void set_depth_bias_state(bool on) override;
+
+    // ---- Rasterizer and memory barriers ----
+    // The setters collect; rasterizer_apply_state sends (the depth bias also goes at once).
+    void rasterizer_set_cull_state(bool on) override;
+    void rasterizer_set_cull_face(RENDERER_POLYGON_FACE face) override;
+    void rasterizer_set_ccw(bool on) override;
+    void rasterizer_set_polygon_mode(RENDERER_POLYGON_FACE face, RENDERER_POLYGON_MODE mode) override;
+    void rasterizer_set_msaa_state(bool on) override;
+    void rasterizer_set_depth_bias(float factor, float units) override;
+    bool rasterizer_apply_state() override;
+    // Nothing without the barrier entry point.
+    void memory_barrier(unsigned int flags) override;
+    void memory_barrier_v2(unsigned int gl_bits) override;
+    unsigned int memory_barrier_mask_from_str(const char* text) override;
+
+    // ---- Fixed-function state: matrices, lines, lights, materials ----
+    // Errors on a core-profile context, left pending for the error report.
+    void gl2_matrix_load(const float* projection, const float* view, const float* model,
+                         const float* texture) override;
+    void gl2_matrix_load_identity(bool projection, bool modelview, bool texture) override;
+    void set_line_width(float width) override;
+    void set_line_stipple(int factor, unsigned short pattern) override;
+    void render_line(const vec4& p0, const vec4& c0, const vec4& p1, const vec4& c1) override;
+    // Clears a 200-pixel band across the middle of the viewport and draws the triangle in it.
+    void render_triangle_gl2(const vec4& p0, const vec4& c0, const vec4& p1, const vec4& c1,
+                             const vec4& p2, const vec4& c2) override;
+    void light_set_colors(unsigned int index, const vec4& ambient, const vec4& diffuse,
+                          const vec4& specular) override;
+    void light_set_ambient(unsigned int index, const vec4& color) override;
+    void light_set_diffuse(unsigned int index, const vec4& color) override;
+    void light_set_specular(unsigned int index, const vec4& color) override;
+    void light_set_position(unsigned int index, const vec4& position) override;
+    void light_model_double_side(bool on) override;
+    void material_set_colors(const vec4& ambient, const vec4& diffuse, const vec4& specular,
+                             float shininess) override;
+    void material_set_ambient(const vec4& color, RENDERER_POLYGON_FACE face) override;
+    void material_set_diffuse(const vec4& color, RENDERER_POLYGON_FACE face) override;
+    void material_set_specular(const vec4& color, RENDERER_POLYGON_FACE face) override;
+    void material_set_shininess(float shininess) override;
+
+    // ---- Bitmap fonts ----
+    // The renderer's own glyphs (bitmap_glyphs.h); the font_bitmap_windows_* operations keep
+    // the null renderer's answer, false. Both refuse a null font or text and a zero length,
+    // and leave the current colour white.
+    bool font_bitmap_linux_render(FontData* font, int x, int y, float r, float g, float b, float a,
+                                  const char* text, size_t length) override;
+    bool font_bitmap_linux_render_3d(FontData* font, float x, float y, float z, float r, float g,
+                                     float b, float a, const char* text, size_t length) override;
 
     // ---- The renderer's own log lines: "<API name> renderer - <message>" ----
     void k_log_error(const char* format, ...) __attribute__((format(printf, 2, 3)));

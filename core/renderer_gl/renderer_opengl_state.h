@@ -16,6 +16,7 @@
 #include "core/renderer_gl/opengl_cap.h"
 #include "core/renderer_gl/opengl_extension_list.h"
 #include "core/renderer_gl/renderer_opengl_ctx.h"
+#include "core/renderer_gl/renderer_rasterizer_state.h"
 
 namespace vyk {
 
@@ -66,6 +67,20 @@ struct RendererOpenGLState {
     int viewport[4] = {};
     // Shared by the four log functions.
     char message[MESSAGE_CAPACITY] = {};
+
+    // ---- Render states and rasterizer ----
+    // What rasterizer_apply_state sent last (back to the defaults when render states are reset).
+    Renderer_Rasterizer_State applied_rasterizer;
+    // What the rasterizer setters collected for the next rasterizer_apply_state.
+    Renderer_Rasterizer_State pending_rasterizer;
 };
+
+// ---- Render states and rasterizer: engine codes to GL values ----
+
+// A vyk::RENDERER_BLEND_FACTOR code as a GL blend factor; GL_ONE for unknown codes.
+GLenum _get_GL_blend_factor(int code);
+// Engine barrier flags as GL barrier bits: the flag 0x2000 alone is every barrier, beside
+// other flags it adds nothing.
+GLbitfield _convert_memory_barrier_type(unsigned int flags);
 
 }  // namespace vyk
