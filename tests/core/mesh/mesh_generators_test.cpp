@@ -1,0 +1,294 @@
+// The plane, quad and HUD-quad generators: what each builds from its parameters, in both index
+// widths and both vertex layouts, the in-place resizes, and builds that cannot allocate.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/foundation/vec3.h"
+#include "core/gpu/vertex_format.h"
+#include "core/mesh/mesh_plane.h"
+#include "core/mesh/mesh_quad.h"
+#include "core/mesh/mesh_quad_hud.h"
+#include "tests/core/mesh/mesh_test_util.h"
+
+namespace {
+
+using mesh_test::Face;
+using mesh_test::face_of;
+using mesh_test::make;
+using mesh_test::Owned;
+using mesh_test::vectors_near;
+using vyk::Mesh;
+using vyk::MeshData;
+using vyk::MeshDataVertexAttribsAllocParams;
+using vyk::MeshPlane;
+using vyk::MeshQuad;
+using vyk::MeshQuadHud;
+using vyk::vec4;
+
+using Make = std::function<Owned<Mesh>(const MeshDataVertexAttribsAllocParams&)>;
+
+// A generator made with the given allocation parameters, then driven by `steps`.
+template <class G>
+Make generator(std::function<void(G&)> steps)
+{
+    return [steps](const MeshDataVertexAttribsAllocParams& params) {
+        Owned<G> mesh = make<G>();
+        mesh->set_vertex_alloc_params(params);
+        steps(*mesh);
+        return Owned<Mesh>(mesh.release());
+    };
+}
+
+template <class G>
+Make built()
+{
+    return generator<G>([](G& g) { EXPECT_TRUE(g.build(nullptr)); });
+}
+
+struct ChosenVertex {
+    unsigned long index;
+    vec4 position;
+    float u, v;
+};
+
+struct Case {
+    const char* name;
+    Make make;
+    unsigned long vertices;
+    unsigned long faces;
+    unsigned long quad_edges;
+    // Every vertex has this normal.
+    vec4 normal;
+    // Whether the triangles wind counter-clockwise seen from the side the normal points to.
+    // The quads keep the face order scripts read back, which winds the other way.
+    bool counter_clockwise;
+    std::vector<ChosenVertex> chosen;
+    std::vector<std::pair<unsigned long, Face>> chosen_faces;
+    std::vector<uint32_t> first_quad_edges;
+};
+
+// The unturned default plane's cells: 5 vertices per row, rows from -Z to +Z.
+const std::vector<std::pair<unsigned long, Face>> DEFAULT_PLANE_FACES = {
+    {0, {0, 5, 1}}, {1, {1, 5, 6}}, {2, {1, 6, 2}}, {31, {19, 23, 24}}};
+const std::vector<uint32_t> DEFAULT_PLANE_FIRST_EDGES = {0, 1, 1, 6, 6, 5, 5, 0};
+const std::vector<std::pair<unsigned long, Face>> QUAD_FACES = {{0, {0, 1, 2}}, {1, {2, 3, 0}}};
+
+std::vector<ChosenVertex> quad_corners(float hw, float hh)
+{
+    return {{0, vec4(-hw, -hh, 0, 1), 0, 0},
+            {1, vec4(-hw, hh, 0, 1), 0, 1},
+            {2, vec4(hw, hh, 0, 1), 1, 1},
+            {3, vec4(hw, -hh, 0, 1), 1, 0}};
+}
+
+std::vector<Case> cases()
+{
+    const vec4 up(0, 1, 0, 0);
+    const vec4 front(0, 0, 1, 0);
+    return {
+        {"default plane", built<MeshPlane>(), 25, 32, 128, up, true,
+         {{0, vec4(-5, 0, -5, 1), 0, 1},
+          {6, vec4(-2.5f, 0, -2.5f, 1), 0.25f, 0.75f},
+          {24, vec4(5, 0, 5, 1), 1, 0}},
+         DEFAULT_PLANE_FACES, DEFAULT_PLANE_FIRST_EDGES},
+        {"plane of 3 x 1 cells", generator<MeshPlane>([](MeshPlane& p) {
+             p.set_build_params(6, 2, 3, 1);
+             EXPECT_TRUE(p.build(nullptr));
+         }),
+         8, 6, 24, up, true,
+         {{0, vec4(-3, 0, -1, 1), 0, 1},
+          {3, vec4(3, 0, -1, 1), 1, 1},
+          {4, vec4(-3, 0, 1, 1), 0, 0},
+          {7, vec4(3, 0, 1, 1), 1, 0}},
+         {{0, {0, 4, 1}}, {1, {1, 4, 5}}, {4, {2, 6, 3}}, {5, {3, 6, 7}}},
+         {0, 1, 1, 5, 5, 4, 4, 0}},
+        {"plane with segments 0 and -3 builds one cell", generator<MeshPlane>([](MeshPlane& p) {
+             p.set_build_params(2, 4, 0, -3);
+             EXPECT_TRUE(p.build(nullptr));
+         }),
+         4, 2, 8, up, true,
+         {{0, vec4(-1, 0, -2, 1), 0, 1}, {3, vec4(1, 0, 2, 1), 1, 0}},
+         {{0, {0, 2, 1}}, {1, {1, 2, 3}}},
+         {0, 1, 1, 3, 3, 2, 2, 0}},
+        {"plane turned 90 degrees about X", generator<MeshPlane>([](MeshPlane& p) {
+             p.set_build_params_v2(10, 10, 4, 4, 90, 0, 0);
+             EXPECT_TRUE(p.build(nullptr));
+         }),
+         25, 32, 128, front, true,
+         {{0, vec4(-5, 5, 0, 1), 0, 1}, {24, vec4(5, -5, 0, 1), 1, 0}},
+         DEFAULT_PLANE_FACES, DEFAULT_PLANE_FIRST_EDGES},
+        {"plane resized in place", generator<MeshPlane>([](MeshPlane& p) {
+             EXPECT_TRUE(p.build(nullptr));
+             EXPECT_TRUE(p.update_size(20, 4));
+         }),
+         25, 32, 128, up, true,
+         {{0, vec4(-10, 0, -2, 1), 0, 1}, {24, vec4(10, 0, 2, 1), 1, 0}},
+         DEFAULT_PLANE_FACES, DEFAULT_PLANE_FIRST_EDGES},
+        {"turned plane resized in place", generator<MeshPlane>([](MeshPlane& p) {
+             p.set_build_params_v2(10, 10, 4, 4, 90, 0, 0);
+             EXPECT_TRUE(p.build(nullptr));
+             EXPECT_TRUE(p.update_size(20, 4));
+         }),
+         25, 32, 128, front, true,
+         {{0, vec4(-10, 2, 0, 1), 0, 1}, {24, vec4(10, -2, 0, 1), 1, 0}},
+         DEFAULT_PLANE_FACES, DEFAULT_PLANE_FIRST_EDGES},
+        {"default quad", built<MeshQuad>(), 4, 2, 8, front, false, quad_corners(5, 5), QUAD_FACES,
+         {0, 1, 1, 2, 2, 3, 3, 0}},
+        {"quad of 4 x 2", generator<MeshQuad>([](MeshQuad& q) {
+             q.set_build_params(4, 2);
+             EXPECT_TRUE(q.build(nullptr));
+         }),
+         4, 2, 8, front, false, quad_corners(2, 1), QUAD_FACES, {0, 1, 1, 2, 2, 3, 3, 0}},
+        {"quad moved in place", generator<MeshQuad>([](MeshQuad& q) {
+             EXPECT_TRUE(q.build(nullptr));
+             EXPECT_TRUE(q.update_params(4, 2));
+         }),
+         4, 2, 8, front, false, quad_corners(2, 1), QUAD_FACES, {0, 1, 1, 2, 2, 3, 3, 0}},
+        {"quad moved in place, then rebuilt from its stored size",
+         generator<MeshQuad>([](MeshQuad& q) {
+             EXPECT_TRUE(q.build(nullptr));
+             EXPECT_TRUE(q.update_params(4, 2));
+             q.update_build_state(true);
+             EXPECT_TRUE(q.build(nullptr));
+         }),
+         4, 2, 8, front, false, quad_corners(5, 5), QUAD_FACES, {0, 1, 1, 2, 2, 3, 3, 0}},
+        {"HUD quad", built<MeshQuadHud>(), 4, 2, 0, front, false,
+         {{0, vec4(0, 0, 0, 1), 0, 0},
+          {1, vec4(0, 1, 0, 1), 0, 1},
+          {2, vec4(1, 1, 0, 1), 1, 1},
+          {3, vec4(1, 0, 0, 1), 1, 0}},
+         QUAD_FACES, {}},
+    };
+}
+
+// Counter-clockwise seen from the side the vertex normal points to.
+bool winds_counter_clockwise(MeshData& data, const Face& f)
+{
+    vyk::vec3 a = data.get_position(f[0]);
+    vyk::vec3 b = data.get_position(f[1]);
+    vyk::vec3 c = data.get_position(f[2]);
+    const vyk::vec3 n = (b - a).cross(c - a);
+    const vyk::vec3 normal = data.get_normal_vec3(f[0]);
+    return n.x * normal.x + n.y * normal.y + n.z * normal.z > 0;
+}
+
+TEST(MeshGeneratorsTest, EachGeneratorBuildsItsShapeFromItsParameters)
+{
+    struct Storage {
+        const char* name;
+        bool force_u32;
+        bool separate;
+        unsigned int width;
+    };
+    const Storage storages[] = {{"16-bit, interleaved", false, false, 16},
+                                {"32-bit, interleaved", true, false, 32},
+                                {"16-bit, separate arrays", false, true, 16}};
+    for (const Case& c : cases()) {
+        for (const Storage& s : storages) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << s.name);
+            MeshDataVertexAttribsAllocParams params;
+            params.force_face_u32 = s.force_u32;
+            params.use_separate_arrays = s.separate;
+            Owned<Mesh> mesh = c.make(params);
+            MeshData* data = mesh->get_mesh_data();
+
+            ASSERT_EQ(mesh->get_num_vertices(nullptr), c.vertices);
+            ASSERT_EQ(mesh->get_num_faces(nullptr), c.faces);
+            EXPECT_EQ(data->get_face_index_width(), s.width);
+            EXPECT_EQ(data->get_num_quad_edge_indices(), c.quad_edges);
+            EXPECT_FALSE(mesh->get_build_state());
+
+            for (const ChosenVertex& v : c.chosen) {
+                SCOPED_TRACE(testing::Message() << "vertex " << v.index);
+                EXPECT_TRUE(vectors_near(data->get_position_4f(v.index), v.position));
+                EXPECT_TRUE(vectors_near(data->get_uv0(v.index), vec4(v.u, v.v, 1, 1)));
+            }
+            for (unsigned long k = 0; k < c.vertices; ++k) {
+                SCOPED_TRACE(testing::Message() << "vertex " << k);
+                EXPECT_TRUE(vectors_near(data->get_normal(k), c.normal));
+                EXPECT_TRUE(vectors_near(data->get_color(k), vec4(1, 1, 1, 1)));
+                EXPECT_EQ(data->get_position_4f(k).w, 1.0f);
+            }
+            for (const auto& f : c.chosen_faces)
+                EXPECT_EQ(face_of(*mesh, f.first), f.second) << "face " << f.first;
+            for (unsigned long f = 0; f < c.faces; ++f) {
+                const Face face = face_of(*mesh, f);
+                for (unsigned int index : face)
+                    EXPECT_LT(index, c.vertices) << "face " << f;
+                EXPECT_EQ(winds_counter_clockwise(*data, face), c.counter_clockwise) << "face " << f;
+            }
+            for (unsigned long e = 0; e < data->get_num_quad_edge_indices(); ++e)
+                EXPECT_LT(data->get_quad_edges()[e], c.vertices) << "quad edge entry " << e;
+            for (size_t e = 0; e < c.first_quad_edges.size(); ++e)
+                EXPECT_EQ(data->get_quad_edges()[e], c.first_quad_edges[e]) << "quad edge " << e;
+        }
+    }
+}
+
+TEST(MeshGeneratorsTest, GeneratorsCarryTheirTypeAfterTheMeshType)
+{
+    const std::pair<Owned<Mesh>, vyk::NODE_TYPE> generators[] = {
+        {make<MeshPlane>(), vyk::NODE_TYPE_MESH_PLANE},
+        {make<MeshQuad>(), vyk::NODE_TYPE_MESH_QUAD},
+        {make<MeshQuadHud>(), vyk::NODE_TYPE_MESH_QUAD_HUD}};
+    for (const auto& g : generators) {
+        EXPECT_EQ(g.first->get_type(), g.second);
+        EXPECT_TRUE(g.first->is_type_of(vyk::NODE_TYPE_MESH));
+        EXPECT_TRUE(g.first->is_type_of(vyk::NODE_TYPE_OBJECT));
+        EXPECT_TRUE(g.first->get_build_state());
+    }
+}
+
+TEST(MeshGeneratorsTest, StoredParametersKeepWhatTheCallerGaveAndWaitForTheNextBuild)
+{
+    Owned<MeshPlane> plane = make<MeshPlane>();
+    ASSERT_TRUE(plane->build(nullptr));
+    EXPECT_TRUE(plane->set_build_params(3, 7, 0, -3));
+    EXPECT_EQ(plane->get_width(), 3.0f);
+    EXPECT_EQ(plane->get_height(), 7.0f);
+    EXPECT_EQ(plane->get_wsegs(), 0);
+    EXPECT_EQ(plane->get_hsegs(), -3);
+    EXPECT_TRUE(plane->get_build_state());
+    // Nothing changes before the build.
+    EXPECT_EQ(plane->get_num_vertices(nullptr), 25u);
+
+    Owned<MeshQuad> quad = make<MeshQuad>();
+    ASSERT_TRUE(quad->build(nullptr));
+    EXPECT_TRUE(quad->update_params(4, 2));
+    EXPECT_EQ(quad->get_width(), 10.0f);
+    EXPECT_EQ(quad->get_height(), 10.0f);
+    EXPECT_FALSE(quad->get_build_state());
+}
+
+// More segments than the built plane has: the vertices there are moved, nothing past them.
+TEST(MeshGeneratorsTest, ResizingAPlaneWhoseSegmentsChangedSinceItsBuildStaysInsideItsVertices)
+{
+    Owned<MeshPlane> plane = make<MeshPlane>();
+    plane->set_build_params(2, 2, 1, 1);
+    ASSERT_TRUE(plane->build(nullptr));
+    plane->set_build_params(2, 2, 100, 100);
+    EXPECT_TRUE(plane->update_size(200, 200));
+    EXPECT_EQ(plane->get_num_vertices(nullptr), 4u);
+    EXPECT_TRUE(vectors_near(plane->get_mesh_data()->get_position_4f(0), vec4(-100, 0, -100, 1)));
+}
+
+TEST(MeshGeneratorsTest, AGeneratorWithoutDataFailsItsBuildOnceAndResizesNothing)
+{
+    const auto no_data = static_cast<vyk::VERTEX_FORMAT>(1);
+    Owned<MeshPlane> plane = make<MeshPlane>(no_data);
+    Owned<MeshQuad> quad = make<MeshQuad>(no_data);
+    Owned<MeshQuadHud> hud = make<MeshQuadHud>(no_data);
+    Mesh* meshes[] = {plane.get(), quad.get(), hud.get()};
+    for (Mesh* mesh : meshes) {
+        EXPECT_FALSE(mesh->build(nullptr));
+        EXPECT_FALSE(mesh->get_build_state());
+        EXPECT_EQ(mesh->get_num_vertices(nullptr), 0u);
+    }
+    EXPECT_TRUE(plane->update_size(1, 1));
+    EXPECT_TRUE(quad->update_params(1, 1));
+}
+
+}  // namespace
