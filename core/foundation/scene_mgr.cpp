@@ -11,6 +11,7 @@
 #include "core/foundation/scene.h"
 #include "core/foundation/thread_lock.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/material_mgr.h"
 
@@ -137,7 +138,11 @@ static void release_tree(Renderer* renderer, Node* node, Node* holder)
     // would stay listed for ever under a parent that is gone.
     if (holder)
         resource->remove_ref();
-    mgr->release_resource(renderer, resource, nullptr);
+    // A texture goes through its manager's own release, which frees the CPU images first.
+    if (Texture* texture = dynamic_cast<Texture*>(resource))
+        TextureMgr::get()->release_texture(renderer, texture, nullptr);
+    else
+        mgr->release_resource(renderer, resource, nullptr);
 }
 
 bool SceneMgr::release_scene_node(Renderer* renderer, Node* node)
