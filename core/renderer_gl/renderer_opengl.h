@@ -504,6 +504,114 @@ public:
     bool atomic_counter_get_value(GpuBufferData* buffer, size_t index,
                                   unsigned int* value) override;
 
+    // ---- Render targets and framebuffers ----
+    // Every set-up first releases what an earlier set-up of the same record made, and leaves
+    // framebuffer 0 bound. The read-back of the colour pixels stays the null renderer's null.
+    bool gpu_render_target_release(RendererGpu* gpu, GpuRenderTarget* target) override;
+    bool gpu_render_target_initialize_rb(RendererGpu* gpu, GpuRenderTarget* target, int width,
+                                         int height, PIXEL_FORMAT format, bool with_color,
+                                         size_t num_color_targets, bool with_depth,
+                                         int samples) override;
+    bool gpu_render_target_initialize_2d(RendererGpu* gpu, GpuRenderTarget* target, int width,
+                                         int height, PIXEL_FORMAT format, size_t num_color_targets,
+                                         bool depth_as_render_buffer, bool linear_filtering,
+                                         bool clamp_addressing, int samples) override;
+    // Refuses a multisampled rectangle target: the GL has no such texture.
+    bool gpu_render_target_initialize_rect(RendererGpu* gpu, GpuRenderTarget* target, int width,
+                                           int height, PIXEL_FORMAT format,
+                                           size_t num_color_targets, bool depth_as_render_buffer,
+                                           bool linear_filtering, bool clamp_addressing,
+                                           int samples) override;
+    // Depth kinds: 0 none, 1 a depth cube map, 2 a depth render buffer, 3 a 2D depth texture.
+    bool gpu_render_target_initialize_cube(RendererGpu* gpu, GpuRenderTarget* target, int size,
+                                           PIXEL_FORMAT format, bool with_color, int depth_kind,
+                                           bool linear_filtering, bool clamp_addressing) override;
+    bool gpu_render_target_initialize_depth_2d(RendererGpu* gpu, GpuRenderTarget* target,
+                                               int width, int height, bool linear_filtering,
+                                               bool clamp_addressing) override;
+    bool gpu_render_target_initialize_depth_rect(RendererGpu* gpu, GpuRenderTarget* target,
+                                                 int width, int height, bool linear_filtering,
+                                                 bool clamp_addressing) override;
+    bool gpu_render_target_initialize_texture_2d_array(RendererGpu* gpu, GpuRenderTarget* target,
+                                                       size_t num_layers,
+                                                       bool one_attachment_per_layer, int width,
+                                                       int height, PIXEL_FORMAT format,
+                                                       int depth_kind, bool linear_filtering,
+                                                       bool clamp_addressing) override;
+    // Makes the framebuffer on first use.
+    bool gpu_render_target_bind(GpuRenderTarget* target) override;
+    // Binds framebuffer 0 whatever the target.
+    bool gpu_render_target_unbind(GpuRenderTarget* target) override;
+    void gpu_render_target_bind_color_tex(GpuRenderTarget* target, int index, size_t unit) override;
+    void gpu_render_target_bind_depth_tex(GpuRenderTarget* target, size_t unit) override;
+    void gpu_render_target_bind_color_cubemap(GpuRenderTarget* target, size_t unit) override;
+    void gpu_render_target_bind_depth_cubemap(GpuRenderTarget* target, size_t unit) override;
+    // Layer and face act on the framebuffer bound now; the layer is checked against the GL's
+    // limit, not the target's layer count.
+    bool gpu_render_target_texture_2d_array_set_draw_layer(GpuRenderTarget* target,
+                                                           size_t layer) override;
+    bool gpu_render_target_cubemap_set_draw_face(GpuRenderTarget* target,
+                                                 CUBEMAP_FACE face) override;
+    // Both clear the draw framebuffer bound now; the target is not used.
+    bool gpu_render_target_clear_color_buffer(GpuRenderTarget* target, int draw_buffer, float r,
+                                              float g, float b, float a) override;
+    bool gpu_render_target_clear_depth_buffer(GpuRenderTarget* target, float depth) override;
+    // New storage under the same names; cube and array textures keep their size.
+    bool gpu_render_target_resize(GpuRenderTarget* target, int width, int height) override;
+    // Colour texture 0 of a single-sampled 2D target with a normalised or float format only;
+    // `pixels` holds width × height × 3 (respectively 4) bytes, bottom row first.
+    bool gpu_render_target_read_color_pixmap_rgb_u8(GpuRenderTarget* target,
+                                                    unsigned char* pixels) override;
+    bool gpu_render_target_read_color_pixmap_rgba_u8(GpuRenderTarget* target,
+                                                     unsigned char* pixels) override;
+    bool gpu_render_target_apply_cmaa_intel() override;
+    // The texture data shares the target's GL texture (unloading it deletes that texture);
+    // false when the target has no such texture.
+    bool texture_2d_init_from_color_render_target(RendererGpu* gpu, TextureData* texture,
+                                                  GpuRenderTarget* target, size_t index) override;
+    bool texture_2d_init_from_depth_render_target(RendererGpu* gpu, TextureData* texture,
+                                                  GpuRenderTarget* target) override;
+    // The GL fields back to their values before any set-up; false only for null.
+    bool _gpu_render_target_init_data(GpuRenderTarget* target);
+    bool _gpu_render_target_create_fbo(GpuRenderTarget* target);
+    // The bodies of the 2D, rectangle and multisample set-ups and of the depth-only ones.
+    bool _gpu_render_target_initialize(GpuRenderTarget* target, unsigned int gl_target, int width,
+                                       int height, PIXEL_FORMAT format, size_t num_color_targets,
+                                       bool depth_as_render_buffer, bool linear_filtering,
+                                       bool clamp_addressing, int samples);
+    bool _gpu_render_target_initialize_depth(GpuRenderTarget* target, unsigned int gl_target,
+                                             int width, int height, bool linear_filtering,
+                                             bool clamp_addressing);
+
+    // ---- Framebuffer blits and multisample resolve ----
+    // On framebuffer names. Every copy, blit and resolve leaves framebuffer 0 bound and
+    // answers false, doing nothing, when source and destination are the same framebuffer.
+    void fbo_bind(unsigned int fbo) override;
+    unsigned int fbo_get_current_bound() override;
+    bool fbo_copy_color_buffer(unsigned int src_fbo, unsigned int dst_fbo, int width, int height,
+                               size_t color_index) override;
+    bool fbo_copy_color_buffer_to_bound_fbo(unsigned int src_fbo, int width, int height,
+                                            size_t color_index) override;
+    bool fbo_blit(unsigned int src_fbo, int src_x0, int src_y0, int src_x1, int src_y1,
+                  unsigned int dst_fbo, int dst_x0, int dst_y0, int dst_x1, int dst_y1,
+                  bool color, bool depth) override;
+    // Linear filtering when the end corners differ, nearest whenever depth is copied.
+    bool fbo_blit_v2(unsigned int src_fbo, int src_x0, int src_y0, int src_x1, int src_y1,
+                     unsigned int dst_fbo, int dst_x0, int dst_y0, int dst_x1, int dst_y1,
+                     bool color, bool depth, size_t src_color_index,
+                     size_t dst_color_index) override;
+    bool fbo_resolve_multisampling(unsigned int src_fbo, int src_width, int src_height,
+                                   unsigned int dst_fbo, int dst_width, int dst_height) override;
+    bool fbo_resolve_multisampling_v2(unsigned int src_fbo, int src_width, int src_height,
+                                      unsigned int dst_fbo, int dst_width, int dst_height,
+                                      bool color, bool depth) override;
+    bool fbo_resolve_multisampling_v3(unsigned int src_fbo, int src_width, int src_height,
+                                      unsigned int dst_fbo, int dst_width, int dst_height,
+                                      bool color, bool depth, size_t src_color_index,
+                                      size_t dst_color_index) override;
+    // Only Radeon GPUs have a workaround (depth blits dropped); the name must hold "radeon".
+    bool enable_all_gpu_bugfixes(const char* gpu_name, bool enable) override;
+
     // ---- The renderer's own log lines: "<API name> renderer - <message>" ----
     void k_log_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void k_log_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
