@@ -567,6 +567,11 @@ public:
     bool gpu_render_target_apply_cmaa_intel() override;
     // The texture data shares the target's GL texture (unloading it deletes that texture);
     // false when the target has no such texture.
+    // ---- Textures ----
+    // Loads make the unit asked for active (the last unit when it is past the end), record the
+    // new name there and leave the renderer's active unit alone. A load of loaded data does
+    // nothing and succeeds. Every layer of a 2D array, and every cube face, must have the size
+    // (and a layer the format) of the first.
     bool texture_2d_init_from_color_render_target(RendererGpu* gpu, TextureData* texture,
                                                   GpuRenderTarget* target, size_t index) override;
     bool texture_2d_init_from_depth_render_target(RendererGpu* gpu, TextureData* texture,
@@ -611,6 +616,84 @@ public:
                                       size_t dst_color_index) override;
     // Only Radeon GPUs have a workaround (depth blits dropped); the name must hold "radeon".
     bool enable_all_gpu_bugfixes(const char* gpu_name, bool enable) override;
+    bool texture_2d_array_load(RendererGpu* gpu, TextureData* texture, size_t unit) override;
+    bool texture_load(RendererGpu* gpu, TextureData* texture, size_t unit) override;
+    // A name adopted from a render target is forgotten, not deleted: the target deletes it.
+    bool texture_unload(TextureData* texture) override;
+    bool texture_1d_load(TextureData* texture, size_t unit) override;
+    // The updates write into the texture bound to their target on the active unit. The two
+    // that send the texture's own pixels send the region's texels of the CPU image, and refuse
+    // a region outside it or a texture without pixels they can send.
+    bool texture_1d_update(TextureData* texture, int x_offset, int width) override;
+    bool texture_2d_load(RendererGpu* gpu, TextureData* texture, size_t unit) override;
+    bool texture_2d_update(TextureData* texture, int y_offset, int x_offset, int width, int height,
+                           bool unused_flag) override;
+    // `pixels` hold width × height texels in the texture's own format; `format` is not used.
+    bool texture_2d_update_pixmap(TextureData* texture, int y_offset, int x_offset, int width,
+                                  int height, PIXEL_FORMAT format, const void* pixels) override;
+    bool texture_cube_load(TextureData* texture, size_t unit) override;
+    bool texture_cube_update(TextureData* texture) override;
+    // The read-backs bind the texture on the active unit and make the CPU image the size of
+    // level 0 first.
+    bool texture_2d_read_pixmap_rgb_u8(TextureData* texture) override;
+    bool texture_2d_read_pixmap_rgba_u8(TextureData* texture) override;
+    // Reads only the region (which must lie inside the texture) through a temporary
+    // framebuffer; false on a context without framebuffer objects.
+    bool texture_2d_read_sub_pixmap(TextureData* texture, TextureData* destination, int x, int y,
+                                    int width, int height) override;
+    size_t texture_2d_update_gpu_mem_size(TextureData* texture) override;
+    void gl_texture_kill(unsigned int gl_name) override;
+    // Bare textures that no table records: the caller owns the name. Made on unit 0.
+    unsigned int gl_texture_2d_rectangle_create(size_t width, size_t height, PIXEL_FORMAT format,
+                                                bool compress, bool mipmaps,
+                                                const void* pixels) override;
+    unsigned int gl_texture_2d_create(size_t width, size_t height, PIXEL_FORMAT format, bool compress,
+                                      bool mipmaps, const void* pixels) override;
+    bool texture_cube_load_face(TextureData* texture, CUBEMAP_FACE face, size_t unit);
+    bool texture_cube_update_face(TextureData* texture, CUBEMAP_FACE face);
+    // The body of both creation helpers; `depth` is not used.
+    unsigned int _gl_texture_create(unsigned int target, size_t width, size_t height, size_t depth,
+                                    PIXEL_FORMAT format, bool compress, bool mipmaps,
+                                    const void* pixels);
+    // From a width in texels: the largest of 8, 4, 2 and 1 that divides it, so that tightly
+    // packed rows need no padding whatever the pixel size.
+    void _update_pixel_unpack_alignment(size_t width);
+    void _set_pixel_unpack_alignment(int alignment);
+    void _update_pixel_pack_alignment(size_t width);
+    void _set_pixel_pack_alignment(int alignment);
+
+    // ---- Texture units and sampler state ----
+    // The renderer records the name it last bound on each unit. Unit indexes at or past the
+    // number of units, data without a GL name and bare names 0 are refused. Fixed-function
+    // enables and texture-coordinate arrays are left alone on contexts without them.
+    bool reset_all_texture_units() override;
+    bool reset_texture_unit(size_t unit) override;
+    bool texture_bind(TextureData* texture, size_t unit) override;
+    bool texture_activate(TextureData* texture, size_t unit) override;
+    bool texture_activate_cube_rt(unsigned int gl_name, size_t unit) override;
+    bool texture_activate_rt(unsigned int gl_name, size_t unit) override;
+    bool texture_activate_rt_ms(unsigned int gl_name, size_t unit) override;
+    bool texture_activate_rect_rt(unsigned int gl_name, size_t unit) override;
+    bool texture_activate_rt_2d_array(unsigned int gl_name, size_t unit) override;
+    // The sampler setters act on the texture bound to the data's target on the active unit.
+    void set_texture_anisotropy(TextureData* texture, float anisotropy) override;
+    void set_texture_addressing_mode(TextureData* texture, SAMPLER_ADDRESSING_MODE mode) override;
+    void set_texture_filtering_mode(TextureData* texture, SAMPLER_FILTERING_MODE mode) override;
+    void set_texture1d_state(bool on) override;
+    void set_texture2d_state(bool on) override;
+    void set_texture3d_state(bool on) override;
+    void set_texture_cube_state(bool on) override;
+    void set_texture_state(TextureData* texture, bool on) override;
+    // These two bind without checks and without touching the renderer's record.
+    void gl_texture_2d_bind(unsigned int gl_name, size_t unit) override;
+    void gl_texture_2d_rectangle_bind(unsigned int gl_name, size_t unit) override;
+    bool image_texture_bind(TextureData* texture, size_t unit, DATA_ACCESS_TYPE access) override;
+    // Binds on whatever unit is active; `unit` is not used.
+    void texture_bind_gl(unsigned int gl_name, size_t unit) override;
+    // What the GL has bound to GL_TEXTURE_2D on the unit (not the renderer's record).
+    unsigned int gl_texture_get_current(size_t unit);
+    unsigned int _get_gl_texture_target(TextureData* texture);
+    void _gl_texture_bind(unsigned int target, unsigned int gl_name, size_t unit);
 
     // ---- The renderer's own log lines: "<API name> renderer - <message>" ----
     void k_log_error(const char* format, ...) __attribute__((format(printf, 2, 3)));

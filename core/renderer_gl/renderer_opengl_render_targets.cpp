@@ -920,39 +920,4 @@ bool RendererOpenGL::gpu_render_target_apply_cmaa_intel()
     return true;
 }
 
-// ---- Texture data on a target's textures ----
-
-namespace {
-
-bool adopt_render_target_texture(TextureData* texture, const GpuRenderTarget& target, GLuint name)
-{
-    if (!name)
-        return false;
-    texture->set_opengl_texture_id(name);
-    texture->type = TEXTURE_TYPE_2D;
-    // The target's texture holds the pixels: the data keeps only their size and format.
-    texture->image.cleanup();
-    texture->image.create(static_cast<uint64_t>(std::max(target.width, 0)),
-                          static_cast<uint64_t>(std::max(target.height, 0)), 1, target.pixel_format,
-                          false, false);
-    texture->set_loaded_in_gpu_memory_state(true);
-    return true;
-}
-
-}  // namespace
-
-bool RendererOpenGL::texture_2d_init_from_color_render_target(RendererGpu*, TextureData* texture,
-                                                              GpuRenderTarget* target, size_t index)
-{
-    return texture && target &&
-           adopt_render_target_texture(texture, *target, target->gl_get_color_texture(index));
-}
-
-bool RendererOpenGL::texture_2d_init_from_depth_render_target(RendererGpu*, TextureData* texture,
-                                                              GpuRenderTarget* target)
-{
-    return texture && target &&
-           adopt_render_target_texture(texture, *target, target->gl_get_depth_texture());
-}
-
 }  // namespace vyk
