@@ -18,6 +18,7 @@
 #include "core/foundation/mat4.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/renderer.h"
+#include "core/foundation/scene.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
@@ -379,9 +380,8 @@ TEST_F(KernelLoadingTest, ObjLoadUsesTheBuiltInLoaderCarryingTheCurrentName)
 TEST_F(KernelLoadingTest, BuiltInLoadsUseTheKernelsLoaderAndNoneOnceItIsUnloaded)
 {
     const MeshDataVertexAttribsAllocParams& p = params;
-    int scene_stand_in = 0;
-    // The loaders only pass the scene on.
-    vyk::Scene* scene = reinterpret_cast<vyk::Scene*>(&scene_stand_in);
+    vyk::Scene scene_object;
+    vyk::Scene* scene = &scene_object;
     const struct {
         const char* what;
         const char* loader;
@@ -420,8 +420,8 @@ TEST_F(KernelLoadingTest, BuiltInLoadsUseTheKernelsLoaderAndNoneOnceItIsUnloaded
 
 TEST_F(KernelLoadingTest, SceneLoadsHandTheSceneToTheLoaderWithAllParts)
 {
-    int scene_stand_in = 0;
-    vyk::Scene* scene = reinterpret_cast<vyk::Scene*>(&scene_stand_in);
+    vyk::Scene scene_object;
+    vyk::Scene* scene = &scene_object;
     FakeLoader* fbx = add_fake("FBX", Outcome::TAKES);
     FakeLoader* second_fbx = add_fake("FBX", Outcome::TAKES);
 
