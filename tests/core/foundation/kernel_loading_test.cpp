@@ -535,7 +535,7 @@ TEST_F(KernelLoadingTest, LoadsFromSeveralThreadsTakeTurnsOnTheSharedLoaders)
 
 // ---- Vertex lighting ----
 
-struct LightSpec {
+struct LightSetup {
     vec4 position;
     float radius;
 };
@@ -545,7 +545,7 @@ struct ColorCase {
     vec4 normal;
     vec4 color;
     vec4 object_position;
-    const LightSpec* light;
+    const LightSetup* light;
     bool material;
     bool clamp;
     vec4 expected;
@@ -553,12 +553,12 @@ struct ColorCase {
 
 // Light ambient 0.2, diffuse 0.8; the default material's ambient is (0.5, 0.5, 0.6, 1) and its
 // diffuse (0.9, 0.9, 0.9, 1). The vertex sits at the object's origin.
-const LightSpec HALF_RADIUS_ABOVE{vec4(0, 5, 0, 1), 10.0f};
-const LightSpec AT_RADIUS{vec4(0, 10, 0, 1), 10.0f};
-const LightSpec BEYOND_RADIUS{vec4(0, 20, 0, 1), 10.0f};
-const LightSpec ABOVE_MOVED_OBJECT{vec4(3, 5, 0, 1), 10.0f};
-const LightSpec RADIUS_ZERO_ON_VERTEX{vec4(0, 0, 0, 1), 0.0f};
-const LightSpec RADIUS_ZERO_ABOVE{vec4(0, 5, 0, 1), 0.0f};
+const LightSetup HALF_RADIUS_ABOVE{vec4(0, 5, 0, 1), 10.0f};
+const LightSetup AT_RADIUS{vec4(0, 10, 0, 1), 10.0f};
+const LightSetup BEYOND_RADIUS{vec4(0, 20, 0, 1), 10.0f};
+const LightSetup ABOVE_MOVED_OBJECT{vec4(3, 5, 0, 1), 10.0f};
+const LightSetup RADIUS_ZERO_ON_VERTEX{vec4(0, 0, 0, 1), 0.0f};
+const LightSetup RADIUS_ZERO_ABOVE{vec4(0, 5, 0, 1), 0.0f};
 const vec4 UP(0, 1, 0, 0);
 const vec4 DOWN(0, -1, 0, 0);
 const vec4 WHITE(1, 1, 1, 1);
