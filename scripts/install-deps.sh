@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libminizip-dev zip
   libstb-dev libtinyexr-dev fonts-dejavu-core
+  libtinyxml2-dev
 )
 
 missing=()

@@ -20,6 +20,7 @@
 #include "core/gpu/image.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
+#include "core/gpu/truetype_file.h"
 
 namespace vyk {
 
@@ -62,55 +63,6 @@ void give_back_untaken(Image& decoded, const Image& placed, ImageCodec* codec)
     unsigned char* lent = decoded.get_codec_u8_ptr();
     if (lent && placed.get_codec_u8_ptr() != lent)
         codec->free_image_resources(&decoded);
-}
-
-// ---- TrueType files ----
-
-uint32_t read_u32_be(const unsigned char* p)
-{
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-// stb_truetype trusts the offsets of the font's table directory; a file whose directory
-// points outside it would be read out of bounds.
-bool font_tables_fit(const unsigned char* data, size_t size)
-{
-    if (size < 12)
-        return false;
-    const uint32_t tag = read_u32_be(data);
-    if (tag != 0x00010000 && tag != 0x74727565 /* true */ && tag != 0x4F54544F /* OTTO */ &&
-        tag != 0x74797031 /* typ1 */)
-        return false;
-    const size_t num_tables = (size_t{data[4]} << 8) | data[5];
-    if (12 + 16 * num_tables > size)
-        return false;
-    for (size_t i = 0; i < num_tables; ++i) {
-        const unsigned char* entry = data + 12 + 16 * i;
-        const uint64_t offset = read_u32_be(entry + 8);
-        const uint64_t length = read_u32_be(entry + 12);
-        if (offset > size || length > size - offset)
-            return false;
-    }
-    return true;
-}
-
-// The whole file, or null.
-std::unique_ptr<unsigned char[]> read_binary_file(const char* filename, size_t* size)
-{
-    FILE* file = std::fopen(filename, "rb");
-    if (!file)
-        return nullptr;
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        length = std::ftell(file);
-    std::unique_ptr<unsigned char[]> buffer;
-    if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0)
-        buffer.reset(new (std::nothrow) unsigned char[static_cast<size_t>(length)]);
-    if (buffer && std::fread(buffer.get(), 1, length, file) != static_cast<size_t>(length))
-        buffer.reset();
-    std::fclose(file);
-    *size = buffer ? static_cast<size_t>(length) : 0;
-    return buffer;
 }
 
 }  // namespace
@@ -755,11 +707,8 @@ bool TextureMgr::load_texture_2d_from_truetype_file(Texture* texture, const char
         !std::isfinite(pixel_height))
         return false;
     size_t size = 0;
-    std::unique_ptr<unsigned char[]> font = read_binary_file(filename, &size);
-    if (!font || !font_tables_fit(font.get(), size))
-        return false;
-    stbtt_fontinfo info;
-    if (!stbtt_InitFont(&info, font.get(), 0))
+    std::unique_ptr<unsigned char[]> font = truetype_read_file(filename, &size);
+    if (!font || !truetype_data_opens(font.get(), size))
         return false;
     Image image;
     if (!image.create(width, height, 1, PIXEL_FORMAT_R_U8, true, true))
