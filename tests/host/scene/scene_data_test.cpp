@@ -70,7 +70,7 @@ SceneNode* make_node(SCENE_NODE_TYPE type)
 SCENE_NODE_TYPE kind(int code) { return static_cast<SCENE_NODE_TYPE>(code); }
 
 // An owner store with one node of each kind; the mesh and the texture share a name, and so do
-// the object and the mesh's 127-character prefix.
+// the object and the model, which the two searches by name meet in opposite orders.
 class StoreTest : public testing::Test {
 protected:
     void SetUp() override
@@ -82,6 +82,8 @@ protected:
         }
         nodes[qoz::SCENE_NODE_TYPE_MESH]->set_name("shared");
         nodes[qoz::SCENE_NODE_TYPE_TEXTURE]->set_name("shared");
+        nodes[qoz::SCENE_NODE_TYPE_OBJECT]->set_name("twin");
+        nodes[qoz::SCENE_NODE_TYPE_MODEL]->set_name("twin");
     }
 
     SceneNode* node(SCENE_NODE_TYPE type) { return nodes[type]; }
@@ -123,6 +125,10 @@ TEST_F(StoreTest, LookupsFindTheKindAskedFor)
          node(SCENE_NODE_TYPE_TEXTURE)},
         {"a shared name, objects", [&] { return store.get_object("shared"); },
          node(SCENE_NODE_TYPE_MESH)},
+        {"a twin name, any kind", [&] { return store.get_node("twin"); },
+         node(qoz::SCENE_NODE_TYPE_MODEL)},
+        {"a twin name, objects first", [&] { return store.get_object("twin"); },
+         node(qoz::SCENE_NODE_TYPE_OBJECT)},
         {"a script's name", [&] { return store.get_script("kind_10"); },
          node(SCENE_NODE_TYPE_SCRIPT)},
         {"a null name", [&] { return store.get_node(static_cast<const char*>(nullptr)); },
