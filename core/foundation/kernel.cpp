@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/kernel_data.h"
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
@@ -34,12 +35,6 @@ constexpr int VERSION_PATCH = 6;
 constexpr int VERSION_BUILD = 0;
 
 }  // namespace
-
-struct Kernel::Data {
-    std::vector<std::string> plugin_search_path;
-    std::string app_directory;
-    std::string current_obj_loader_name = "ObjLoaderV1";
-};
 
 Kernel* Kernel::m_ptr_instance = nullptr;
 

@@ -8,14 +8,22 @@
 namespace vyk {
 
 class GpuRenderTarget;
+class Light;
 class Loader3D;
+class Material;
+class Model;
+class Object;
 class Plugin;
 class Renderer;
+class Scene;
 class Texture;
+struct mat4;
+struct MeshDataVertexAttribsAllocParams;
+struct vec4;
 
 // One instance per process. start, stop, the search path, the application directory and the
 // loading of plug-in files belong to the main thread; render threads may create their
-// renderers and unload plug-ins by id at any time.
+// renderers and unload plug-ins by id at any time, and load models and scenes.
 class Kernel {
 public:
     static Kernel* get();
@@ -96,12 +104,75 @@ public:
     // Each non-null pointer receives its number.
     void get_osx_version(int* major, int* minor, int* build);
 
+    // ---- Model and scene loading (kernel_loading.cpp) ----
+    // A load hands the file to a model-loader plug-in after giving it the caller's model and
+    // resource folders (a null folder counts as none). The loaders are shared by every window,
+    // so loads from several threads take turns. A model that comes back belongs to the caller;
+    // an attempt that fails gives back everything the loader attached to its model.
+
+    // Each listed loader in turn, until one takes the file.
+    Model* load_model_from_file(const MeshDataVertexAttribsAllocParams& params,
+                                const char* filename, const char* model_dir,
+                                const char* resource_dir);
+    Model* load_model_from_file_lib3ds(const MeshDataVertexAttribsAllocParams& params,
+                                       const char* filename, const char* model_dir,
+                                       const char* resource_dir);
+    Model* load_model_from_file_stl(const MeshDataVertexAttribsAllocParams& params,
+                                    const char* filename, const char* model_dir,
+                                    const char* resource_dir);
+    // The built-in OBJ loader that carries the current OBJ loader name; none when neither does.
+    Model* load_model_from_file_obj(const MeshDataVertexAttribsAllocParams& params,
+                                    const char* filename, const char* model_dir,
+                                    const char* resource_dir);
+    // Only the first loader of that name (127 characters compared) is tried; options, when
+    // given, go to its second load entry.
+    Model* load_model_from_file_v2(const char* loader_name,
+                                   const MeshDataVertexAttribsAllocParams& params,
+                                   const char* filename, const char* model_dir,
+                                   const char* resource_dir, const char* options);
+    Model* load_model_from_file_fbx(const MeshDataVertexAttribsAllocParams& params,
+                                    const char* filename, const char* model_dir,
+                                    const char* resource_dir);
+    Model* load_model_from_file_fbx_v2(const MeshDataVertexAttribsAllocParams& params,
+                                       const char* filename, const char* model_dir,
+                                       const char* resource_dir, const char* options);
+    Model* load_model_from_file_assimp(const MeshDataVertexAttribsAllocParams& params,
+                                       const char* filename, const char* model_dir,
+                                       const char* resource_dir);
+    Model* load_model_from_file_assimp_v2(const MeshDataVertexAttribsAllocParams& params,
+                                          const char* filename, const char* model_dir,
+                                          const char* resource_dir, const char* options);
+    // The loader adds the file's materials, meshes and cameras to the scene.
+    bool load_scene_from_file_lib3ds_v1(Scene* scene, const char* filename,
+                                        const char* model_dir, const char* resource_dir);
+    bool load_scene_from_file_fbx_v1(Scene* scene, const char* filename, const char* model_dir,
+                                     const char* resource_dir);
+    // Any text; null leaves the name as it is. A name handed out stays valid for the life of
+    // the process.
+    void set_current_3d_obj_loader_name(const char* name);
+    const char* get_current_3d_obj_loader_name();
+
+    // ---- Vertex lighting (kernel_loading.cpp) ----
+    // The colour of one vertex lit by one point light: (C*Ma*La + Md*Ld*f) * a, with the
+    // distance attenuation a (0 for a light of radius 0) and the diffuse factor f = N.(-L),
+    // which may be negative. False, and the colour untouched, for a missing object or vertex.
+    bool compute_object_vertex_color(Object* object, unsigned long index, vec4& color,
+                                     Material* material, Light* light, bool clamp);
+    // The same with the given object transform and light position.
+    bool compute_object_vertex_color_v2(Object* object, const mat4& transform,
+                                        unsigned long index, vec4& color, Material* material,
+                                        Light* light, const vec4& light_position, bool clamp);
+
 private:
     Kernel();
 
     using LoaderSlot = std::atomic<Loader3D*>;
     std::array<LoaderSlot*, 4> core_loader_slots();
     bool for_each_plugin(bool (*operation)(Plugin*));
+    Model* load_model_from_core_loader(LoaderSlot& slot,
+                                       const MeshDataVertexAttribsAllocParams& params,
+                                       const char* filename, const char* model_dir,
+                                       const char* resource_dir);
 
     static Kernel* m_ptr_instance;
 

@@ -1,36 +1,65 @@
-// An engine scene: a root object under which the engine nodes of a loaded scene are placed.
+// A scene of the engine: the root object under which its nodes are placed and the cameras that
+// belong to it. Made and killed by the scene manager, or constructed directly for a scene that
+// lives only while a loader fills it.
 #pragma once
 
 #include <cstdint>
 
 namespace vyk {
 
+class Camera;
 class Node;
-class Object;
+class Renderer;
 
+// Not locked: a scene is used on the render thread of the window that shows it.
 class Scene {
 public:
-    // A new id and the name "scene_" with the id; a new root object.
     Scene();
-    // Frees the scene's own record only: the root and the nodes below it are released by
-    // whoever ends the scene.
+    // Releases what the scene still holds: the listed cameras and, unless the scene manager has
+    // already released it, the node tree under the root.
     virtual ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    bool init(Renderer* renderer);
+    // Kills the listed cameras; the node tree stays.
+    bool cleanup(Renderer* renderer);
+
     int32_t get_id() const;
+    // Null keeps the name.
+    void set_name(const char* name);
     const char* get_name() const;
+    // Null once the scene manager has released the node tree.
     Node* get_root() const;
 
-    // The node becomes a child of the root, which takes a reference on it. False for null.
+    // ---- Nodes under the root ----
+    // The root takes one reference on the node.
     bool add_node(Node* node);
-    // Only the node's parent link is cleared: the root keeps it listed, and keeps its
-    // reference. False for null.
+    // Takes the node out of the scene's tree and gives the root's reference back without
+    // releasing it: the caller owns the node from then on. False for a node outside the tree.
     bool remove_node(Node* node);
-    // The node with that id below the start node (the root when null), or null.
+    // Searches the whole tree below the start node, or below the root when it is null.
     Node* get_node(int32_t id, Node* start);
 
+    // ---- Cameras: listed only, never placed under the root ----
+    Camera* camera_create();
+    // Releases the camera and takes it off the list; false when it is not listed.
+    bool camera_kill(Renderer* renderer, Camera* camera);
+    void camera_kill_all(Renderer* renderer);
+    // Takes the camera off the list without releasing it: the caller owns it from then on.
+    bool camera_remove(Camera* camera);
+    unsigned camera_get_num() const;
+    // Null out of range.
+    Camera* camera_get_by_index(unsigned long index) const;
+    // The first listed camera with that node id, or null.
+    Camera* camera_get(int32_t id) const;
+
 private:
+    friend class SceneMgr;
+
+    // Hands the root over to the scene manager, which releases the tree.
+    Node* take_root();
+
     struct Data;
     Data* d;
 };

@@ -172,6 +172,7 @@ bool Texture::create_cubemap(unsigned long size, PIXEL_FORMAT format, bool alloc
 bool Texture::init_from_render_target(unsigned int gl_name, GpuRenderTarget* target)
 {
     data_->set_opengl_texture_id(gl_name);
+    data_->opengl_texture_id_adopted = true;
     data_->type = TEXTURE_TYPE_2D;
     // The GPU holds the pixels: a buffer left here would not match the size recorded below.
     Image& image = data_->image;

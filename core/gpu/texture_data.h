@@ -116,6 +116,9 @@ public:
     SAMPLER_ADDRESSING_MODE addressing_mode = SAMPLER_ADDRESSING_MODE_REPEAT;
     float anisotropy = 1.0f;
     unsigned int opengl_texture_id = 0;
+    // The GL name belongs to a render target (adopted, not made by a load): unloading forgets
+    // it instead of deleting it, since the target deletes it itself.
+    bool opengl_texture_id_adopted = false;
     uint64_t bindless_handle = 0;
     // When set, GUI image widgets show this handle instead of the OpenGL id.
     uint64_t native_texture_handle = 0;

@@ -300,6 +300,400 @@ public:
                                   const char* text, size_t length) override;
     bool font_bitmap_linux_render_3d(FontData* font, float x, float y, float z, float r, float g,
                                      float b, float a, const char* text, size_t length) override;
+    // ---- GPU programs ----
+    // Everything acts on the GL program in use: uniform values go to it whatever record is
+    // named, so callers activate the program first. Stages outside 0 to 7 are refused. The
+    // SPIR-V module load keeps the null renderer's false: GL has no use for the module.
+    bool gpu_program_load_shader_from_memory_v2(GpuProgramData* program, GPU_SHADER_TYPE stage,
+                                                const char* source, size_t length,
+                                                const char* entry_point) override;
+    bool gpu_program_kill(GpuProgramData* program) override;
+    // Compiles `source` (zero-terminated; the length only has to be non-zero) as the stage and
+    // attaches it in place of the stage's earlier shader, which is detached and deleted.
+    bool gpu_program_load_shader_from_memory(GpuProgramData* program, GPU_SHADER_TYPE stage,
+                                             const char* source, size_t length) override;
+    bool gpu_program_activate(GpuProgramData* program) override;
+    bool gpu_program_deactivate(GpuProgramData* program) override;
+    GpuProgramData* gpu_program_get_active_program() override;
+    bool gpu_program_update_core_vertex_attrib_locations(GpuProgramData* program) override;
+    bool gpu_program_update_instancing_vertex_attrib_locations(GpuProgramData* program) override;
+    bool gpu_program_link(GpuProgramData* program) override;
+    // As activate, but binds the qoz3d_Attrib<n> names to location n (in force from the second
+    // bind, the first link being done by then) and marks the record bound.
+    bool gpu_program_bind(GpuProgramData* program) override;
+    bool gpu_program_unbind(GpuProgramData* program) override;
+    bool gpu_program_set_max_compiler_threads(unsigned int count) override;
+    bool gpu_program_get_validate_status(GpuProgramData* program) override;
+    bool gpu_program_run_compute(GpuProgramData* program, unsigned int x, unsigned int y,
+                                 unsigned int z) override;
+    // Touches no program; `log` receives at most log_size - 1 characters of a failure's log.
+    bool gpu_program_get_shader_compile_status(GPU_SHADER_TYPE stage, const char* source,
+                                               char* log, size_t log_size) override;
+    bool gpu_program_recreate_program(GpuProgramData* program) override;
+    // Replaces one stage of a running program; a source that does not compile changes nothing.
+    bool gpu_program_update_shader(GpuProgramData* program, GPU_SHADER_TYPE stage,
+                                   const char* source, size_t length) override;
+    int gpu_program_get_vertex_attrib_location(GpuProgramData* program, const char* name) override;
+    // False for a name that is no active attribute, or a location beyond the GL's attributes.
+    bool gpu_program_bind_vertex_attrib_location(GpuProgramData* program, const char* name,
+                                                 int location) override;
+    int gpu_program_get_uniform_location(GpuProgramData* program, const char* name) override;
+    // The uniform setters answer whether the value was sent: false for a name the program does
+    // not use, a null array, a negative count or a context without the GL call.
+    bool gpu_program_set_uniform_1i(GpuProgramData* program, const char* name, int x) override;
+    bool gpu_program_set_uniform_1f(GpuProgramData* program, const char* name, float x) override;
+    bool gpu_program_set_uniform_2i(GpuProgramData* program, const char* name, int x,
+                                    int y) override;
+    bool gpu_program_set_uniform_2f(GpuProgramData* program, const char* name, float x,
+                                    float y) override;
+    bool gpu_program_set_uniform_3i(GpuProgramData* program, const char* name, int x, int y,
+                                    int z) override;
+    bool gpu_program_set_uniform_3f(GpuProgramData* program, const char* name, float x, float y,
+                                    float z) override;
+    bool gpu_program_set_uniform_4i(GpuProgramData* program, const char* name, int x, int y,
+                                    int z, int w) override;
+    bool gpu_program_set_uniform_1iv(GpuProgramData* program, const char* name,
+                                     const int* values, int count) override;
+    bool gpu_program_set_uniform_2iv(GpuProgramData* program, const char* name,
+                                     const int* values, int count) override;
+    bool gpu_program_set_uniform_3iv(GpuProgramData* program, const char* name,
+                                     const int* values, int count) override;
+    bool gpu_program_set_uniform_4iv(GpuProgramData* program, const char* name,
+                                     const int* values, int count) override;
+    bool gpu_program_set_uniform_4f(GpuProgramData* program, const char* name, float x, float y,
+                                    float z, float w) override;
+    bool gpu_program_set_uniform_1fv(GpuProgramData* program, const char* name,
+                                     const float* values, int count) override;
+    bool gpu_program_set_uniform_2fv(GpuProgramData* program, const char* name,
+                                     const vec2* values, int count) override;
+    bool gpu_program_set_uniform_3fv(GpuProgramData* program, const char* name,
+                                     const vec3* values, int count) override;
+    bool gpu_program_set_uniform_4fv(GpuProgramData* program, const char* name,
+                                     const vec4* values, int count) override;
+    bool gpu_program_set_uniform_1dv(GpuProgramData* program, const char* name,
+                                     const double* values, int count) override;
+    bool gpu_program_set_uniform_2dv(GpuProgramData* program, const char* name,
+                                     const double* values, int count) override;
+    bool gpu_program_set_uniform_3dv(GpuProgramData* program, const char* name,
+                                     const double* values, int count) override;
+    bool gpu_program_set_uniform_4dv(GpuProgramData* program, const char* name,
+                                     const double* values, int count) override;
+    bool gpu_program_set_uniform_3x3fv(GpuProgramData* program, const char* name,
+                                       const float* matrices, int count) override;
+    bool gpu_program_set_uniform_4x4fv(GpuProgramData* program, const char* name,
+                                       const float* matrices, int count) override;
+    // By location: only null arrays and missing GL calls are refused.
+    bool gpu_program_set_uniform_1i_loc(int location, int x) override;
+    bool gpu_program_set_uniform_1f_loc(int location, float x) override;
+    bool gpu_program_set_uniform_2i_loc(int location, int x, int y) override;
+    bool gpu_program_set_uniform_2f_loc(int location, float x, float y) override;
+    bool gpu_program_set_uniform_3i_loc(int location, int x, int y, int z) override;
+    bool gpu_program_set_uniform_3f(int location, float x, float y, float z) override;
+    bool gpu_program_set_uniform_4i_loc(int location, int x, int y, int z, int w) override;
+    bool gpu_program_set_uniform_4f_loc(int location, float x, float y, float z,
+                                        float w) override;
+    bool gpu_program_set_uniform_4fv_loc(int location, const vec4* values, int count) override;
+    bool gpu_program_set_uniform_3x3fv_loc(int location, const float* matrices,
+                                           int count) override;
+    bool gpu_program_set_uniform_4x4fv_loc(int location, const float* matrices,
+                                           int count) override;
+    bool gpu_program_set_uniform_1ui64(GpuProgramData* program, const char* name,
+                                       unsigned long long x) override;
+    bool gpu_program_set_uniform_1ui64v(GpuProgramData* program, const char* name,
+                                        const unsigned long long* values, int count) override;
+    bool gpu_program_set_uniform_ui64_loc(int location, unsigned long long x) override;
+    bool gpu_program_set_uniform_ui64v_loc(int location, size_t count,
+                                           const unsigned long long* values) override;
+    bool gpu_program_set_uniform_1ui(GpuProgramData* program, const char* name,
+                                     unsigned int x) override;
+    bool gpu_program_set_uniform_2ui(GpuProgramData* program, const char* name, unsigned int x,
+                                     unsigned int y) override;
+    bool gpu_program_set_uniform_3ui(GpuProgramData* program, const char* name, unsigned int x,
+                                     unsigned int y, unsigned int z) override;
+    bool gpu_program_set_uniform_4ui(GpuProgramData* program, const char* name, unsigned int x,
+                                     unsigned int y, unsigned int z, unsigned int w) override;
+    bool gpu_program_set_uniform_1d(GpuProgramData* program, const char* name, double x) override;
+    bool gpu_program_set_uniform_2d(GpuProgramData* program, const char* name, double x,
+                                    double y) override;
+    bool gpu_program_set_uniform_3d(GpuProgramData* program, const char* name, double x,
+                                    double y, double z) override;
+    bool gpu_program_set_uniform_4d(GpuProgramData* program, const char* name, double x,
+                                    double y, double z, double w) override;
+    // Blocks: 0xFFFFFFFF is the index of none (a block size asked with it looks the name up).
+    size_t gpu_program_get_uniform_block_size(GpuProgramData* program, const char* name,
+                                              unsigned int index) override;
+    unsigned int gpu_program_get_uniform_block_index(GpuProgramData* program,
+                                                     const char* name) override;
+    bool gpu_program_set_uniform_block_binding(GpuProgramData* program, unsigned int index,
+                                               unsigned int binding) override;
+    bool gpu_program_get_uniform_sizes_and_offsets(GpuProgramData* program, char** names,
+                                                   size_t count, int* sizes,
+                                                   int* offsets) override;
+    bool gpu_program_get_uniform_array_strides(GpuProgramData* program, char** names,
+                                               size_t count, int* strides) override;
+    bool gpu_program_set_shader_storage_block_binding(GpuProgramData* program, unsigned int index,
+                                                      unsigned int binding) override;
+    unsigned int gpu_program_get_shader_storage_block_index(GpuProgramData* program,
+                                                            const char* name) override;
+    // Selects the subroutines, resolves the records' locations once, then sends the records
+    // that changed and are located.
+    bool gpu_program_bind_uniforms(GpuProgramData* program) override;
+    bool gpu_program_optimize(GpuProgramData* program) override;
+    // Texts valid until the next log query of the same kind.
+    const char* gpu_program_get_shader_info_log(GpuProgramData* program,
+                                                GPU_SHADER_TYPE stage) override;
+    const char* gpu_program_get_info_log(GpuProgramData* program) override;
+    bool gl_gpu_program_bind(unsigned int gl_name) override;
+    int gl_gpu_program_get_current() override;
+    // The GL shader type that stages are compiled as (unknown stages as pixel stages).
+    unsigned int _get_GL_shader_type(GPU_SHADER_TYPE stage) const;
+    // A new GL shader of stages 0 to 5; 0 for any other stage.
+    unsigned int _gpu_program_create_gl_shader(GPU_SHADER_TYPE stage);
+
+    // ---- GPU buffers (and storage buffers by GL name) ----
+    // Transfers, range maps and counters act on the buffer bound to the target of the record's
+    // type: bind first. Types outside 0 to 6 are refused.
+    void force_shader_storage_buffer_object_usage(BUFFER_OBJECT_USAGE usage) override;
+    unsigned int shader_storage_buffer_create(size_t size, BUFFER_OBJECT_USAGE usage,
+                                              const void* data) override;
+    bool shader_storage_buffer_kill(unsigned int name) override;
+    void* shader_storage_buffer_map(unsigned int name) override;
+    void* shader_storage_buffer_map_range(unsigned int name, size_t offset,
+                                          size_t length) override;
+    void shader_storage_buffer_unmap(unsigned int name) override;
+    void shader_storage_buffer_bind(unsigned int name) override;
+    void shader_storage_buffer_bind_base(unsigned int name, unsigned int index) override;
+    // Uniform, storage and texture buffers below the GL's offset alignment are raised to it;
+    // the bytes beyond the caller's data are then zero.
+    bool gpu_buffer_alloc(RendererGpu* gpu, GpuBufferData* buffer, GPU_BUFFER_TYPE type,
+                          BUFFER_OBJECT_USAGE usage, unsigned int size,
+                          const void* data) override;
+    bool gpu_buffer_free(GpuBufferData* buffer) override;
+    bool gpu_buffer_sub_data_write(GpuBufferData* buffer, size_t offset, size_t size,
+                                   const void* data) override;
+    bool gpu_buffer_sub_data_read(GpuBufferData* buffer, size_t offset, size_t size,
+                                  void* data) override;
+    // Between the two buffers themselves, whatever is bound; both must be allocated.
+    bool gpu_buffer_copy(GpuBufferData* source, GpuBufferData* destination, size_t read_offset,
+                         size_t write_offset, size_t size) override;
+    // One forced usage per buffer type; 0 forces nothing.
+    bool gpu_buffer_set_global_usage(GPU_BUFFER_TYPE type, BUFFER_OBJECT_USAGE usage) override;
+    BUFFER_OBJECT_USAGE gpu_buffer_get_global_usage(GPU_BUFFER_TYPE type) override;
+    void gpu_buffer_bind(GpuBufferData* buffer) override;
+    void gpu_buffer_unbind(GpuBufferData* buffer) override;
+    // Binds the buffer itself; null for an unallocated one.
+    void* gpu_buffer_map(GpuBufferData* buffer, const char* access) override;
+    void* gpu_buffer_map_range(GpuBufferData* buffer, size_t offset, size_t length,
+                               const char* access) override;
+    void gpu_buffer_flush_mapped_range(GpuBufferData* buffer, size_t offset,
+                                       size_t length) override;
+    void gpu_buffer_unmap(GpuBufferData* buffer) override;
+    void gpu_buffer_bind_base(GpuBufferData* buffer, unsigned int index) override;
+    void gpu_buffer_bind_range(GpuBufferData* buffer, unsigned int index, int offset,
+                               unsigned int size) override;
+    bool uniform_buffer_alloc(GpuBufferData* buffer, BUFFER_OBJECT_USAGE usage,
+                              GpuProgramData* program, const char* block_name,
+                              const void* data) override;
+    bool uniform_buffer_alloc_v2(GpuBufferData* buffer, BUFFER_OBJECT_USAGE usage,
+                                 GpuProgramData* program, unsigned int block_index,
+                                 const void* data) override;
+    bool shader_storage_buffer_alloc(GpuBufferData* buffer, BUFFER_OBJECT_USAGE usage,
+                                     unsigned int size, const void* data) override;
+    bool atomic_counter_set_value(GpuBufferData* buffer, size_t index,
+                                  unsigned int value) override;
+    bool atomic_counter_get_value(GpuBufferData* buffer, size_t index,
+                                  unsigned int* value) override;
+
+    // ---- Render targets and framebuffers ----
+    // Every set-up first releases what an earlier set-up of the same record made, and leaves
+    // framebuffer 0 bound. The read-back of the colour pixels stays the null renderer's null.
+    bool gpu_render_target_release(RendererGpu* gpu, GpuRenderTarget* target) override;
+    bool gpu_render_target_initialize_rb(RendererGpu* gpu, GpuRenderTarget* target, int width,
+                                         int height, PIXEL_FORMAT format, bool with_color,
+                                         size_t num_color_targets, bool with_depth,
+                                         int samples) override;
+    bool gpu_render_target_initialize_2d(RendererGpu* gpu, GpuRenderTarget* target, int width,
+                                         int height, PIXEL_FORMAT format, size_t num_color_targets,
+                                         bool depth_as_render_buffer, bool linear_filtering,
+                                         bool clamp_addressing, int samples) override;
+    // Refuses a multisampled rectangle target: the GL has no such texture.
+    bool gpu_render_target_initialize_rect(RendererGpu* gpu, GpuRenderTarget* target, int width,
+                                           int height, PIXEL_FORMAT format,
+                                           size_t num_color_targets, bool depth_as_render_buffer,
+                                           bool linear_filtering, bool clamp_addressing,
+                                           int samples) override;
+    // Depth kinds: 0 none, 1 a depth cube map, 2 a depth render buffer, 3 a 2D depth texture.
+    bool gpu_render_target_initialize_cube(RendererGpu* gpu, GpuRenderTarget* target, int size,
+                                           PIXEL_FORMAT format, bool with_color, int depth_kind,
+                                           bool linear_filtering, bool clamp_addressing) override;
+    bool gpu_render_target_initialize_depth_2d(RendererGpu* gpu, GpuRenderTarget* target,
+                                               int width, int height, bool linear_filtering,
+                                               bool clamp_addressing) override;
+    bool gpu_render_target_initialize_depth_rect(RendererGpu* gpu, GpuRenderTarget* target,
+                                                 int width, int height, bool linear_filtering,
+                                                 bool clamp_addressing) override;
+    bool gpu_render_target_initialize_texture_2d_array(RendererGpu* gpu, GpuRenderTarget* target,
+                                                       size_t num_layers,
+                                                       bool one_attachment_per_layer, int width,
+                                                       int height, PIXEL_FORMAT format,
+                                                       int depth_kind, bool linear_filtering,
+                                                       bool clamp_addressing) override;
+    // Makes the framebuffer on first use.
+    bool gpu_render_target_bind(GpuRenderTarget* target) override;
+    // Binds framebuffer 0 whatever the target.
+    bool gpu_render_target_unbind(GpuRenderTarget* target) override;
+    void gpu_render_target_bind_color_tex(GpuRenderTarget* target, int index, size_t unit) override;
+    void gpu_render_target_bind_depth_tex(GpuRenderTarget* target, size_t unit) override;
+    void gpu_render_target_bind_color_cubemap(GpuRenderTarget* target, size_t unit) override;
+    void gpu_render_target_bind_depth_cubemap(GpuRenderTarget* target, size_t unit) override;
+    // Layer and face act on the framebuffer bound now; the layer is checked against the GL's
+    // limit, not the target's layer count.
+    bool gpu_render_target_texture_2d_array_set_draw_layer(GpuRenderTarget* target,
+                                                           size_t layer) override;
+    bool gpu_render_target_cubemap_set_draw_face(GpuRenderTarget* target,
+                                                 CUBEMAP_FACE face) override;
+    // Both clear the draw framebuffer bound now; the target is not used.
+    bool gpu_render_target_clear_color_buffer(GpuRenderTarget* target, int draw_buffer, float r,
+                                              float g, float b, float a) override;
+    bool gpu_render_target_clear_depth_buffer(GpuRenderTarget* target, float depth) override;
+    // New storage under the same names; cube and array textures keep their size.
+    bool gpu_render_target_resize(GpuRenderTarget* target, int width, int height) override;
+    // Colour texture 0 of a single-sampled 2D target with a normalised or float format only;
+    // `pixels` holds width × height × 3 (respectively 4) bytes, bottom row first.
+    bool gpu_render_target_read_color_pixmap_rgb_u8(GpuRenderTarget* target,
+                                                    unsigned char* pixels) override;
+    bool gpu_render_target_read_color_pixmap_rgba_u8(GpuRenderTarget* target,
+                                                     unsigned char* pixels) override;
+    bool gpu_render_target_apply_cmaa_intel() override;
+    // The texture data shares the target's GL texture (unloading it deletes that texture);
+    // false when the target has no such texture.
+    // ---- Textures ----
+    // Loads make the unit asked for active (the last unit when it is past the end), record the
+    // new name there and leave the renderer's active unit alone. A load of loaded data does
+    // nothing and succeeds. Every layer of a 2D array, and every cube face, must have the size
+    // (and a layer the format) of the first.
+    bool texture_2d_init_from_color_render_target(RendererGpu* gpu, TextureData* texture,
+                                                  GpuRenderTarget* target, size_t index) override;
+    bool texture_2d_init_from_depth_render_target(RendererGpu* gpu, TextureData* texture,
+                                                  GpuRenderTarget* target) override;
+    // The GL fields back to their values before any set-up; false only for null.
+    bool _gpu_render_target_init_data(GpuRenderTarget* target);
+    bool _gpu_render_target_create_fbo(GpuRenderTarget* target);
+    // The bodies of the 2D, rectangle and multisample set-ups and of the depth-only ones.
+    bool _gpu_render_target_initialize(GpuRenderTarget* target, unsigned int gl_target, int width,
+                                       int height, PIXEL_FORMAT format, size_t num_color_targets,
+                                       bool depth_as_render_buffer, bool linear_filtering,
+                                       bool clamp_addressing, int samples);
+    bool _gpu_render_target_initialize_depth(GpuRenderTarget* target, unsigned int gl_target,
+                                             int width, int height, bool linear_filtering,
+                                             bool clamp_addressing);
+
+    // ---- Framebuffer blits and multisample resolve ----
+    // On framebuffer names. Every copy, blit and resolve leaves framebuffer 0 bound and
+    // answers false, doing nothing, when source and destination are the same framebuffer.
+    void fbo_bind(unsigned int fbo) override;
+    unsigned int fbo_get_current_bound() override;
+    bool fbo_copy_color_buffer(unsigned int src_fbo, unsigned int dst_fbo, int width, int height,
+                               size_t color_index) override;
+    bool fbo_copy_color_buffer_to_bound_fbo(unsigned int src_fbo, int width, int height,
+                                            size_t color_index) override;
+    bool fbo_blit(unsigned int src_fbo, int src_x0, int src_y0, int src_x1, int src_y1,
+                  unsigned int dst_fbo, int dst_x0, int dst_y0, int dst_x1, int dst_y1,
+                  bool color, bool depth) override;
+    // Linear filtering when the end corners differ, nearest whenever depth is copied.
+    bool fbo_blit_v2(unsigned int src_fbo, int src_x0, int src_y0, int src_x1, int src_y1,
+                     unsigned int dst_fbo, int dst_x0, int dst_y0, int dst_x1, int dst_y1,
+                     bool color, bool depth, size_t src_color_index,
+                     size_t dst_color_index) override;
+    bool fbo_resolve_multisampling(unsigned int src_fbo, int src_width, int src_height,
+                                   unsigned int dst_fbo, int dst_width, int dst_height) override;
+    bool fbo_resolve_multisampling_v2(unsigned int src_fbo, int src_width, int src_height,
+                                      unsigned int dst_fbo, int dst_width, int dst_height,
+                                      bool color, bool depth) override;
+    bool fbo_resolve_multisampling_v3(unsigned int src_fbo, int src_width, int src_height,
+                                      unsigned int dst_fbo, int dst_width, int dst_height,
+                                      bool color, bool depth, size_t src_color_index,
+                                      size_t dst_color_index) override;
+    // Only Radeon GPUs have a workaround (depth blits dropped); the name must hold "radeon".
+    bool enable_all_gpu_bugfixes(const char* gpu_name, bool enable) override;
+    bool texture_2d_array_load(RendererGpu* gpu, TextureData* texture, size_t unit) override;
+    bool texture_load(RendererGpu* gpu, TextureData* texture, size_t unit) override;
+    // A name adopted from a render target is forgotten, not deleted: the target deletes it.
+    bool texture_unload(TextureData* texture) override;
+    bool texture_1d_load(TextureData* texture, size_t unit) override;
+    // The updates write into the texture bound to their target on the active unit. The two
+    // that send the texture's own pixels send the region's texels of the CPU image, and refuse
+    // a region outside it or a texture without pixels they can send.
+    bool texture_1d_update(TextureData* texture, int x_offset, int width) override;
+    bool texture_2d_load(RendererGpu* gpu, TextureData* texture, size_t unit) override;
+    bool texture_2d_update(TextureData* texture, int y_offset, int x_offset, int width, int height,
+                           bool unused_flag) override;
+    // `pixels` hold width × height texels in the texture's own format; `format` is not used.
+    bool texture_2d_update_pixmap(TextureData* texture, int y_offset, int x_offset, int width,
+                                  int height, PIXEL_FORMAT format, const void* pixels) override;
+    bool texture_cube_load(TextureData* texture, size_t unit) override;
+    bool texture_cube_update(TextureData* texture) override;
+    // The read-backs bind the texture on the active unit and make the CPU image the size of
+    // level 0 first.
+    bool texture_2d_read_pixmap_rgb_u8(TextureData* texture) override;
+    bool texture_2d_read_pixmap_rgba_u8(TextureData* texture) override;
+    // Reads only the region (which must lie inside the texture) through a temporary
+    // framebuffer; false on a context without framebuffer objects.
+    bool texture_2d_read_sub_pixmap(TextureData* texture, TextureData* destination, int x, int y,
+                                    int width, int height) override;
+    size_t texture_2d_update_gpu_mem_size(TextureData* texture) override;
+    void gl_texture_kill(unsigned int gl_name) override;
+    // Bare textures that no table records: the caller owns the name. Made on unit 0.
+    unsigned int gl_texture_2d_rectangle_create(size_t width, size_t height, PIXEL_FORMAT format,
+                                                bool compress, bool mipmaps,
+                                                const void* pixels) override;
+    unsigned int gl_texture_2d_create(size_t width, size_t height, PIXEL_FORMAT format, bool compress,
+                                      bool mipmaps, const void* pixels) override;
+    bool texture_cube_load_face(TextureData* texture, CUBEMAP_FACE face, size_t unit);
+    bool texture_cube_update_face(TextureData* texture, CUBEMAP_FACE face);
+    // The body of both creation helpers; `depth` is not used.
+    unsigned int _gl_texture_create(unsigned int target, size_t width, size_t height, size_t depth,
+                                    PIXEL_FORMAT format, bool compress, bool mipmaps,
+                                    const void* pixels);
+    // From a width in texels: the largest of 8, 4, 2 and 1 that divides it, so that tightly
+    // packed rows need no padding whatever the pixel size.
+    void _update_pixel_unpack_alignment(size_t width);
+    void _set_pixel_unpack_alignment(int alignment);
+    void _update_pixel_pack_alignment(size_t width);
+    void _set_pixel_pack_alignment(int alignment);
+
+    // ---- Texture units and sampler state ----
+    // The renderer records the name it last bound on each unit. Unit indexes at or past the
+    // number of units, data without a GL name and bare names 0 are refused. Fixed-function
+    // enables and texture-coordinate arrays are left alone on contexts without them.
+    bool reset_all_texture_units() override;
+    bool reset_texture_unit(size_t unit) override;
+    bool texture_bind(TextureData* texture, size_t unit) override;
+    bool texture_activate(TextureData* texture, size_t unit) override;
+    bool texture_activate_cube_rt(unsigned int gl_name, size_t unit) override;
+    bool texture_activate_rt(unsigned int gl_name, size_t unit) override;
+    bool texture_activate_rt_ms(unsigned int gl_name, size_t unit) override;
+    bool texture_activate_rect_rt(unsigned int gl_name, size_t unit) override;
+    bool texture_activate_rt_2d_array(unsigned int gl_name, size_t unit) override;
+    // The sampler setters act on the texture bound to the data's target on the active unit.
+    void set_texture_anisotropy(TextureData* texture, float anisotropy) override;
+    void set_texture_addressing_mode(TextureData* texture, SAMPLER_ADDRESSING_MODE mode) override;
+    void set_texture_filtering_mode(TextureData* texture, SAMPLER_FILTERING_MODE mode) override;
+    void set_texture1d_state(bool on) override;
+    void set_texture2d_state(bool on) override;
+    void set_texture3d_state(bool on) override;
+    void set_texture_cube_state(bool on) override;
+    void set_texture_state(TextureData* texture, bool on) override;
+    // These two bind without checks and without touching the renderer's record.
+    void gl_texture_2d_bind(unsigned int gl_name, size_t unit) override;
+    void gl_texture_2d_rectangle_bind(unsigned int gl_name, size_t unit) override;
+    bool image_texture_bind(TextureData* texture, size_t unit, DATA_ACCESS_TYPE access) override;
+    // Binds on whatever unit is active; `unit` is not used.
+    void texture_bind_gl(unsigned int gl_name, size_t unit) override;
+    // What the GL has bound to GL_TEXTURE_2D on the unit (not the renderer's record).
+    unsigned int gl_texture_get_current(size_t unit);
+    unsigned int _get_gl_texture_target(TextureData* texture);
+    void _gl_texture_bind(unsigned int target, unsigned int gl_name, size_t unit);
 
     // ---- The renderer's own log lines: "<API name> renderer - <message>" ----
     void k_log_error(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -25,8 +25,7 @@ class RenderWindow;
 
 struct RendererOpenGLState {
     static constexpr size_t MESSAGE_CAPACITY = 16384;
-    // One per vyk::GPU_BUFFER_TYPE group: array, element, pixel unpack, shader storage, atomic
-    // counter, uniform, texture buffer.
+    // One per vyk::GPU_BUFFER_TYPE, indexed by its code (0 vertex to 6 texture buffer).
     static constexpr size_t NUM_FORCED_USAGES = 7;
 
     // The thread that started the renderer: only it stops or terminates it. Atomic because the
@@ -61,6 +60,8 @@ struct RendererOpenGLState {
     bool is_radeon = false;
     // Filled when render states are reset.
     int max_vertex_attribs = 0;
+    // vyk::BUFFER_OBJECT_USAGE codes that replace the usage asked for at allocation; 0 forces
+    // nothing.
     int forced_buffer_usages[NUM_FORCED_USAGES] = {};
     // ---- Matrices and viewport ----
     // Filled by get_viewport_ptr, which answers it: x, y, width, height.

@@ -1,10 +1,15 @@
 #include "core/scene/material_mgr.h"
 
+#include <new>
+
+#include "core/foundation/log_mgr.h"
+#include "core/scene/material.h"
+
 namespace vyk {
 
+// A function-local static: concurrent first calls still create exactly one manager.
 MaterialMgr* MaterialMgr::get()
 {
-    // Never destroyed: objects may still give their materials back while the process ends.
     static MaterialMgr* instance = new MaterialMgr;
     return instance;
 }
@@ -20,7 +25,27 @@ bool MaterialMgr::start(Renderer* renderer)
 
 bool MaterialMgr::stop(Renderer* renderer)
 {
-    release_all_resources(renderer, nullptr);
+    ResourceMgr::stop(renderer);
+    return true;
+}
+
+Material* MaterialMgr::create_material(const char* name)
+{
+    Material* material = new (std::nothrow) Material;
+    if (!material) {
+        LogMgr::get()->trace_error("Material manager - out of memory creating a material");
+        return nullptr;
+    }
+    material->set_name(name);
+    add_resource(material);
+    return material;
+}
+
+bool MaterialMgr::add_material(Material* material)
+{
+    if (!material)
+        return false;
+    add_resource(material);
     return true;
 }
 

@@ -441,6 +441,7 @@ TEST(TextureRenderTargetTest, TakesTheTargetsTextureSizeAndFormatWithoutPixels)
         EXPECT_TRUE(c.init(texture, &target));
         TextureData* data = texture->get_data_ptr();
         EXPECT_EQ(data->opengl_texture_id, c.gl_name);
+        EXPECT_TRUE(data->opengl_texture_id_adopted) << "the target keeps owning the name";
         EXPECT_EQ(texture->get_width(), 640u);
         EXPECT_EQ(texture->get_height(), 480u);
         EXPECT_EQ(texture->get_depth(), 1u);

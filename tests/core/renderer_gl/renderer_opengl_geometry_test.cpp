@@ -24,68 +24,11 @@ using vyk::vec4;
 
 // ---- The renderer under test ----
 
-// The geometry reaches its vertex buffer through the GPU buffer operations of the renderer
-// interface, which this renderer does not implement yet. These stand-ins give the geometry what
-// it relies on: allocation without data, binding to the record's target, writes and release.
+// Records the barriers the geometry asks for instead of issuing them.
 class GeometryRenderer : public InspectableRenderer {
 public:
-    bool gpu_buffer_alloc(vyk::RendererGpu* /*gpu*/, vyk::GpuBufferData* buffer, vyk::GPU_BUFFER_TYPE type,
-                          vyk::BUFFER_OBJECT_USAGE usage, unsigned int size, const void* data) override
-    {
-        if (!buffer)
-            return false;
-        if (buffer->is_allocated())
-            return true;
-        const vyk::VYK_Renderer_OpenGL_Func& gl = state().func;
-        buffer->type = type;
-        buffer->usage = usage;
-        buffer->size = size;
-        gl.glGenBuffers(1, &buffer->buffer_object);
-        gl.glBindBuffer(target(buffer), buffer->buffer_object);
-        gl.glBufferData(target(buffer), size, data, _convert_bufer_object_usage(usage));
-        gl.glBindBuffer(target(buffer), 0);
-        return true;
-    }
-    bool gpu_buffer_free(vyk::GpuBufferData* buffer) override
-    {
-        if (!buffer || !buffer->is_allocated())
-            return false;
-        state().func.glDeleteBuffers(1, &buffer->buffer_object);
-        buffer->buffer_object = 0;
-        return true;
-    }
-    bool gpu_buffer_sub_data_write(vyk::GpuBufferData* buffer, size_t offset, size_t size,
-                                   const void* data) override
-    {
-        if (!buffer || !buffer->is_allocated())
-            return false;
-        state().func.glBufferSubData(target(buffer), static_cast<GLintptr>(offset),
-                                     static_cast<GLsizeiptr>(size), data);
-        return true;
-    }
-    void gpu_buffer_bind(vyk::GpuBufferData* buffer) override
-    {
-        if (!buffer || !buffer->is_allocated())
-            return;
-        state().func.glBindBuffer(target(buffer), buffer->buffer_object);
-        buffer->bound = true;
-    }
-    void gpu_buffer_unbind(vyk::GpuBufferData* buffer) override
-    {
-        if (!buffer)
-            return;
-        buffer->bound = false;
-        state().func.glBindBuffer(target(buffer), 0);
-    }
-
     std::vector<unsigned int> barriers;
     void memory_barrier(unsigned int flags) override { barriers.push_back(flags); }
-
-private:
-    static GLenum target(const vyk::GpuBufferData* buffer)
-    {
-        return buffer->type == vyk::GPU_BUFFER_TYPE_INDEX ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-    }
 };
 
 // ---- Programs, built with the GL directly ----

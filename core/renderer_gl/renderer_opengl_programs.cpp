@@ -1,0 +1,1081 @@
+// GPU programs on the GL: stage compilation, linking, vertex attribute locations, uniforms sent
+// at once or from the program's uniform records, subroutine selection, block queries, compute
+// dispatch, live replacement of a stage and release.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/foundation/vec2.h"
+#include "core/foundation/vec3.h"
+#include "core/foundation/vec4.h"
+#include "core/gpu/gpu_program_data.h"
+#include "core/gpu/gpu_program_uniform.h"
+#include "core/renderer_gl/renderer_opengl.h"
+#include "core/renderer_gl/renderer_opengl_state.h"
+
+namespace vyk {
+
+static_assert(sizeof(vec2) == 2 * sizeof(GLfloat), "vec2 arrays are sent as floats");
+static_assert(sizeof(vec3) == 3 * sizeof(GLfloat), "vec3 arrays are sent as floats");
+static_assert(sizeof(vec4) == 4 * sizeof(GLfloat), "vec4 arrays are sent as floats");
+
+namespace {
+
+const GLuint NO_INDEX = GL_INVALID_INDEX;
+// Kept: a number is read after this many characters of any name that contains the prefix.
+const char GENERIC_ATTRIB_PREFIX[] = "qoz3d_Attrib";
+const size_t GENERIC_ATTRIB_PREFIX_LENGTH = sizeof GENERIC_ATTRIB_PREFIX - 1;
+const GLsizei ATTRIB_NAME_CAPACITY = 128;
+// The records' names hold this many characters: names compare on no more.
+const size_t NAME_COMPARE_LENGTH = GpuProgramUniform::NAME_SIZE - 1;
+
+// Stages 0 to 5 in code order; the subroutine arrays and the replaceable stages are these.
+const GLenum STAGE_GL_TYPES[] = {GL_VERTEX_SHADER,          GL_FRAGMENT_SHADER,
+                                 GL_GEOMETRY_SHADER,        GL_TESS_CONTROL_SHADER,
+                                 GL_TESS_EVALUATION_SHADER, GL_COMPUTE_SHADER};
+const int NUM_GL_STAGES = GpuProgramData::NUM_SUBROUTINE_STAGES;
+
+bool valid_stage(GPU_SHADER_TYPE stage) { return stage >= 0 && stage < GpuProgramData::NUM_STAGES; }
+
+// The GL 2.0 program entry points come all together with the context version, so one stands
+// for all; a renderer that is not started has none.
+bool programs_offered(const VYK_Renderer_OpenGL_Func& gl) { return gl.glCreateProgram != nullptr; }
+
+// ---- GL calls that a context may lack ----
+
+template <typename Fn, typename... Args>
+bool call(Fn fn, Args... args)
+{
+    if (!fn)
+        return false;
+    fn(args...);
+    return true;
+}
+
+// A uniform by name: nothing for a name the program does not use.
+template <typename Fn, typename... Args>
+bool send(Fn fn, GLint location, Args... args)
+{
+    return location >= 0 && call(fn, location, args...);
+}
+
+template <typename Fn, typename T>
+bool send_array(Fn fn, GLint location, const T* values, int count)
+{
+    return values && count >= 0 && send(fn, location, count, values);
+}
+
+template <typename Fn>
+bool send_matrices(Fn fn, GLint location, const GLfloat* matrices, int count)
+{
+    return matrices && count >= 0 && send(fn, location, count, GL_FALSE, matrices);
+}
+
+// ---- Shaders and logs ----
+
+bool compile(const VYK_Renderer_OpenGL_Func& gl, GLuint shader, const char* source)
+{
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+    GLint status = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    return status != 0;
+}
+
+// Reads an info log into the renderer's buffer of its kind, which only grows; null when the GL
+// has none.
+template <typename GetLength, typename GetLog>
+const char* read_info_log(std::vector<char>& buffer, GLuint object, GetLength get_length,
+                          GetLog get_log)
+{
+    GLint length = 0;
+    get_length(object, GL_INFO_LOG_LENGTH, &length);
+    if (length < 1)
+        return nullptr;
+    if (buffer.size() < static_cast<size_t>(length))
+        buffer.resize(static_cast<size_t>(length));
+    std::fill(buffer.begin(), buffer.end(), '\0');
+    get_log(object, length, nullptr, buffer.data());
+    return buffer.data();
+}
+
+const char* shader_log(RendererOpenGLState& state, GLuint shader)
+{
+    return read_info_log(state.shader_info_log, shader, state.func.glGetShaderiv,
+                         state.func.glGetShaderInfoLog);
+}
+
+const char* program_log(RendererOpenGLState& state, GLuint program)
+{
+    return read_info_log(state.program_info_log, program, state.func.glGetProgramiv,
+                         state.func.glGetProgramInfoLog);
+}
+
+// Stores a non-empty compiler log as the stage's log.
+void keep_shader_log(RendererOpenGLState& state, GpuProgramData* program, GPU_SHADER_TYPE stage,
+                     GLuint shader)
+{
+    const char* log = shader_log(state, shader);
+    if (log && log[0])
+        program->set_shader_info_log(stage, log, strlen(log));
+}
+
+void release_stage_shader(const VYK_Renderer_OpenGL_Func& gl, GpuProgramData* program, int stage)
+{
+    GLuint& shader = program->stage_shader_objects[stage];
+    if (!shader)
+        return;
+    if (program->program_object)
+        gl.glDetachShader(program->program_object, shader);
+    gl.glDeleteShader(shader);
+    shader = 0;
+}
+
+bool ever_linked(const VYK_Renderer_OpenGL_Func& gl, const GpuProgramData* program)
+{
+    if (!program->program_object)
+        return false;
+    GLint status = 0;
+    gl.glGetProgramiv(program->program_object, GL_LINK_STATUS, &status);
+    return status != 0;
+}
+
+// ---- Vertex attributes ----
+
+// Calls visit(name) for each active attribute until it answers false.
+template <typename Visit>
+void for_each_active_attribute(const VYK_Renderer_OpenGL_Func& gl, GLuint program, Visit visit)
+{
+    GLint count = 0;
+    gl.glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[ATTRIB_NAME_CAPACITY] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        gl.glGetActiveAttrib(program, static_cast<GLuint>(i), ATTRIB_NAME_CAPACITY - 1, nullptr,
+                             &size, &type, name);
+        if (!visit(name))
+            return;
+    }
+}
+
+// A program that reads the fixed-function position takes its vertices that way, any other
+// through generic attributes.
+void detect_builtin_attributes(const VYK_Renderer_OpenGL_Func& gl, GpuProgramData* program)
+{
+    if (!program->detect_custom_attribs_pending)
+        return;
+    program->use_generic_vertex_attribs = true;
+    for_each_active_attribute(gl, program->program_object, [program](const char* name) {
+        if (strncmp(name, "gl_Vertex", NAME_COMPARE_LENGTH) != 0)
+            return true;
+        program->use_generic_vertex_attribs = false;
+        return false;
+    });
+    program->detect_custom_attribs_pending = false;
+}
+
+// Moves the attributes named in the record's slots to the slots' locations (from the next link).
+void bind_named_slots(const VYK_Renderer_OpenGL_Func& gl, GpuProgramData* program)
+{
+    if (!program->vertex_attribs_changed)
+        return;
+    for (const GpuProgramData::VertexAttrib& slot : program->vertex_attribs) {
+        if (!slot.name[0] || slot.location < 0)
+            continue;
+        const GLint current = gl.glGetAttribLocation(program->program_object, slot.name);
+        if (current >= 0 && current != slot.location) {
+            gl.glBindAttribLocation(program->program_object, static_cast<GLuint>(slot.location),
+                                    slot.name);
+            program->linked = false;
+        }
+    }
+    program->vertex_attribs_changed = false;
+}
+
+void use_program(RendererOpenGLState& state, GpuProgramData* program)
+{
+    state.ctx.current_program_name = program ? program->program_object : 0;
+    state.ctx.current_program = program;
+    state.func.glUseProgram(state.ctx.current_program_name);
+}
+
+// ---- Uniform records ----
+
+// Records of the codes that the GL cannot take (double matrices, multi-component handles) or
+// that this context lacks the call for send nothing.
+void send_record(const VYK_Renderer_OpenGL_Func& gl, const GpuProgramUniform& u)
+{
+    const GLint at = u.location;
+    const GLsizei n = u.num_elements;
+    const int* i = u.i_values;
+    const float* f = u.f_values;
+    const double* d = u.d_values;
+    const unsigned int* ui = u.ui_values;
+    switch (u.type) {
+    case GPU_SHADER_UNIFORM_1I: call(gl.glUniform1i, at, i[0]); break;
+    case GPU_SHADER_UNIFORM_2I: call(gl.glUniform2i, at, i[0], i[1]); break;
+    case GPU_SHADER_UNIFORM_3I: call(gl.glUniform3i, at, i[0], i[1], i[2]); break;
+    case GPU_SHADER_UNIFORM_4I: call(gl.glUniform4i, at, i[0], i[1], i[2], i[3]); break;
+    case GPU_SHADER_UNIFORM_1IV: send_array(gl.glUniform1iv, at, u.i_array, n); break;
+    case GPU_SHADER_UNIFORM_2IV: send_array(gl.glUniform2iv, at, u.i_array, n); break;
+    case GPU_SHADER_UNIFORM_3IV: send_array(gl.glUniform3iv, at, u.i_array, n); break;
+    case GPU_SHADER_UNIFORM_4IV: send_array(gl.glUniform4iv, at, u.i_array, n); break;
+    case GPU_SHADER_UNIFORM_1F: call(gl.glUniform1f, at, f[0]); break;
+    case GPU_SHADER_UNIFORM_2F: call(gl.glUniform2f, at, f[0], f[1]); break;
+    case GPU_SHADER_UNIFORM_3F: call(gl.glUniform3f, at, f[0], f[1], f[2]); break;
+    case GPU_SHADER_UNIFORM_4F: call(gl.glUniform4f, at, f[0], f[1], f[2], f[3]); break;
+    case GPU_SHADER_UNIFORM_1FV: send_array(gl.glUniform1fv, at, u.f_array, n); break;
+    case GPU_SHADER_UNIFORM_2FV: send_array(gl.glUniform2fv, at, u.f_array, n); break;
+    case GPU_SHADER_UNIFORM_3FV: send_array(gl.glUniform3fv, at, u.f_array, n); break;
+    case GPU_SHADER_UNIFORM_4FV: send_array(gl.glUniform4fv, at, u.f_array, n); break;
+    case GPU_SHADER_UNIFORM_1D: call(gl.glUniform1d, at, d[0]); break;
+    case GPU_SHADER_UNIFORM_2D: call(gl.glUniform2d, at, d[0], d[1]); break;
+    case GPU_SHADER_UNIFORM_3D: call(gl.glUniform3d, at, d[0], d[1], d[2]); break;
+    case GPU_SHADER_UNIFORM_4D: call(gl.glUniform4d, at, d[0], d[1], d[2], d[3]); break;
+    case GPU_SHADER_UNIFORM_1DV: send_array(gl.glUniform1dv, at, u.d_array, n); break;
+    case GPU_SHADER_UNIFORM_2DV: send_array(gl.glUniform2dv, at, u.d_array, n); break;
+    case GPU_SHADER_UNIFORM_3DV: send_array(gl.glUniform3dv, at, u.d_array, n); break;
+    case GPU_SHADER_UNIFORM_4DV: send_array(gl.glUniform4dv, at, u.d_array, n); break;
+    case GPU_SHADER_UNIFORM_3X3F: send_matrices(gl.glUniformMatrix3fv, at, u.m3x3f, 1); break;
+    case GPU_SHADER_UNIFORM_4X4F: send_matrices(gl.glUniformMatrix4fv, at, u.m4x4f, 1); break;
+    case GPU_SHADER_UNIFORM_1UI: call(gl.glUniform1ui, at, ui[0]); break;
+    case GPU_SHADER_UNIFORM_2UI: call(gl.glUniform2ui, at, ui[0], ui[1]); break;
+    case GPU_SHADER_UNIFORM_3UI: call(gl.glUniform3ui, at, ui[0], ui[1], ui[2]); break;
+    case GPU_SHADER_UNIFORM_4UI: call(gl.glUniform4ui, at, ui[0], ui[1], ui[2], ui[3]); break;
+    case GPU_SHADER_UNIFORM_1UI64:
+        call(gl.glUniformHandleui64ARB, at, GLuint64(u.ui64_value));
+        break;
+    case GPU_SHADER_UNIFORM_1UI64V:
+        if (u.ui64_array)
+            call(gl.glUniformHandleui64vARB, at, n,
+                 reinterpret_cast<const GLuint64*>(u.ui64_array));
+        break;
+    default: break;
+    }
+}
+
+// A stage's index array is sized by the stage's count of subroutine records when it is made.
+// A new subroutine record raises that count and marks the uniforms unresolved, so arrays made
+// before are dropped then and made again at the new size.
+void drop_stale_subroutine_indices(GpuProgramData* program)
+{
+    if (program->_are_uniforms_optimized())
+        return;
+    for (uint32_t*& indices : program->subroutine_indices) {
+        delete[] indices;
+        indices = nullptr;
+    }
+}
+
+// The subroutine choice of every stage that has subroutine records. Unfilled entries select
+// index 0: the arrays start zeroed.
+void select_subroutines(const RendererOpenGLState& state, GpuProgramData* program)
+{
+    const VYK_Renderer_OpenGL_Func& gl = state.func;
+    if (!state.gl4 || !gl.glUniformSubroutinesuiv || !gl.glGetSubroutineUniformLocation ||
+        !gl.glGetSubroutineIndex)
+        return;
+    drop_stale_subroutine_indices(program);
+    for (int stage = 0; stage < NUM_GL_STAGES; ++stage) {
+        const uint64_t count = program->num_subroutine_uniforms[stage];
+        if (count == 0)
+            continue;
+        uint32_t*& indices = program->subroutine_indices[stage];
+        if (!indices)
+            indices = new uint32_t[count]();
+        const GLenum gl_stage = STAGE_GL_TYPES[stage];
+        for (uint64_t slot = 0; slot < program->num_uniform_slots && program->uniforms[slot];
+             ++slot) {
+            const GpuProgramUniform& u = *program->uniforms[slot];
+            if (u.type != GPU_SHADER_UNIFORM_SUBROUTINE || u.subroutine_stage != stage)
+                continue;
+            GLint location = program->_get_uniform_subroutine_location_from_cache(u.name);
+            if (location < 0) {
+                location =
+                    gl.glGetSubroutineUniformLocation(program->program_object, gl_stage, u.name);
+                if (location >= 0)
+                    program->_update_uniform_subroutine_location_cache(u.name, location);
+            }
+            if (location < 0 || static_cast<uint64_t>(location) >= count)
+                continue;
+            GLuint index = program->_get_subroutine_index_from_cache(u.subroutine_name);
+            if (index == NO_INDEX) {
+                index =
+                    gl.glGetSubroutineIndex(program->program_object, gl_stage, u.subroutine_name);
+                if (index != NO_INDEX)
+                    program->_update_subroutine_index_cache(u.subroutine_name, index);
+            }
+            if (index != NO_INDEX)
+                indices[location] = index;
+        }
+        gl.glUniformSubroutinesuiv(gl_stage, static_cast<GLsizei>(count), indices);
+    }
+}
+
+}  // namespace
+
+// ---- Stages ----
+
+unsigned int RendererOpenGL::_get_GL_shader_type(GPU_SHADER_TYPE stage) const
+{
+    return stage >= 0 && stage < NUM_GL_STAGES ? STAGE_GL_TYPES[stage] : GL_FRAGMENT_SHADER;
+}
+
+unsigned int RendererOpenGL::_gpu_program_create_gl_shader(GPU_SHADER_TYPE stage)
+{
+    if (stage < 0 || stage >= NUM_GL_STAGES || !programs_offered(gl_->func))
+        return 0;
+    return gl_->func.glCreateShader(STAGE_GL_TYPES[stage]);
+}
+
+bool RendererOpenGL::gpu_program_load_shader_from_memory_v2(GpuProgramData* program,
+                                                            GPU_SHADER_TYPE stage,
+                                                            const char* source, size_t length,
+                                                            const char* /*entry_point*/)
+{
+    return gpu_program_load_shader_from_memory(program, stage, source, length);
+}
+
+bool RendererOpenGL::gpu_program_load_shader_from_memory(GpuProgramData* program,
+                                                         GPU_SHADER_TYPE stage, const char* source,
+                                                         size_t length)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!program || !source || length == 0 || !valid_stage(stage) || !programs_offered(gl))
+        return false;
+    if (!gl.glIsProgram(program->program_object)) {
+        program->program_object = gl.glCreateProgram();
+        program->update_thread();
+        program->renderer_id = static_cast<uint32_t>(get_id());
+    }
+    // A stage loaded again replaces its shader: two shaders of one stage would not link (two
+    // mains), and the first would never be deleted.
+    release_stage_shader(gl, program, stage);
+    const GLuint shader = gl.glCreateShader(_get_GL_shader_type(stage));
+    if (!shader)
+        return false;
+    program->stage_shader_objects[stage] = shader;
+    const bool compiled = compile(gl, shader, source);
+    if (compiled)
+        gl.glAttachShader(program->program_object, shader);
+    keep_shader_log(*gl_, program, stage, shader);
+    if (!compiled) {
+        gl.glDeleteShader(shader);
+        program->stage_shader_objects[stage] = 0;
+        return false;
+    }
+    // The program's code changed: the next bind or activation links it again.
+    program->linked = false;
+    return true;
+}
+
+bool RendererOpenGL::gpu_program_get_shader_compile_status(GPU_SHADER_TYPE stage,
+                                                           const char* source, char* log,
+                                                           size_t log_size)
+{
+    if (!source)
+        return false;
+    const GLuint shader = _gpu_program_create_gl_shader(stage);
+    if (!shader)
+        return false;
+    const bool compiled = compile(gl_->func, shader, source);
+    if (!compiled && log && log_size > 0) {
+        const char* text = shader_log(*gl_, shader);
+        if (text && text[0]) {
+            const size_t copied = std::min(strlen(text), log_size - 1);
+            memcpy(log, text, copied);
+            log[copied] = '\0';
+            k_log_warning("GPU shader compilation info log - %s", text);
+        }
+    }
+    gl_->func.glDeleteShader(shader);
+    return compiled;
+}
+
+bool RendererOpenGL::gpu_program_update_shader(GpuProgramData* program, GPU_SHADER_TYPE stage,
+                                               const char* source, size_t length)
+{
+    if (!program || !source || length == 0 || !valid_stage(stage))
+        return false;
+    const GLuint shader = _gpu_program_create_gl_shader(stage);
+    if (!shader)
+        return false;
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!compile(gl, shader, source)) {
+        keep_shader_log(*gl_, program, stage, shader);
+        gl.glDeleteShader(shader);
+        return false;
+    }
+    release_stage_shader(gl, program, stage);
+    program->stage_shader_objects[stage] = shader;
+    return gpu_program_recreate_program(program);
+}
+
+bool RendererOpenGL::gpu_program_recreate_program(GpuProgramData* program)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!program || !program->program_object || !programs_offered(gl))
+        return false;
+    gl.glDeleteProgram(program->program_object);
+    program->program_object = gl.glCreateProgram();
+    program->renderer_id = static_cast<uint32_t>(get_id());
+    for (int stage = 0; stage < NUM_GL_STAGES; ++stage)
+        if (program->stage_shader_objects[stage])
+            gl.glAttachShader(program->program_object, program->stage_shader_objects[stage]);
+    program->_clear_all_uniform_caches();
+    program->linked = false;
+    // Kept: the built-in detection and the qoz3d_Attrib bindings are not done again.
+    program->vertex_attribs_changed = true;
+    program->core_attrib_locations_pending = true;
+    program->instancing_attrib_locations_pending = true;
+    return true;
+}
+
+bool RendererOpenGL::gpu_program_kill(GpuProgramData* program)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!program || !program->program_object || !programs_offered(gl))
+        return false;
+    // The renderer must not keep pointing at a record whose program is gone.
+    if (gl_->ctx.current_program == program)
+        gpu_program_unbind(program);
+    for (int stage = 0; stage < GpuProgramData::NUM_STAGES; ++stage)
+        release_stage_shader(gl, program, stage);
+    gl.glDeleteProgram(program->program_object);
+    k_log_debug("GPU program (%s / %d / %d) unloaded from GPU memory",
+                program->get_gpu_program_name(), program->get_gpu_program_id(),
+                static_cast<int>(program->program_object));
+    program->program_object = 0;
+    program->linked = false;
+    return true;
+}
+
+// ---- Linking, binding, activation ----
+
+bool RendererOpenGL::gpu_program_link(GpuProgramData* program)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!program || !program->program_object || !programs_offered(gl))
+        return false;
+    if (program->linked)
+        return true;
+    gl.glLinkProgram(program->program_object);
+    GLint status = 0;
+    gl.glGetProgramiv(program->program_object, GL_LINK_STATUS, &status);
+    if (status)
+        program->linked = true;
+    const char* log = program_log(*gl_, program->program_object);
+    if (log && log[0]) {
+        program->set_info_log(log, strlen(log));
+        k_log_warning("GPU program (%s) linking info log - %s", program->get_gpu_program_name(),
+                      log);
+    }
+    return program->linked;
+}
+
+bool RendererOpenGL::gpu_program_bind(GpuProgramData* program)
+{
+    if (!program)
+        return gpu_program_unbind(nullptr);
+    if (!gpu_program_link(program))
+        return false;
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    detect_builtin_attributes(gl, program);
+    if (program->bind_user_attrib_locations_pending) {
+        for_each_active_attribute(gl, program->program_object, [this, program](const char* name) {
+            int location = 0;
+            if (strstr(name, GENERIC_ATTRIB_PREFIX) &&
+                sscanf(name + GENERIC_ATTRIB_PREFIX_LENGTH, "%d", &location) == 1) {
+                gpu_program_bind_vertex_attrib_location(program, name, location);
+                program->linked = false;
+            }
+            return true;
+        });
+        program->bind_user_attrib_locations_pending = false;
+    }
+    use_program(*gl_, program);
+    program->bound = true;
+    return true;
+}
+
+bool RendererOpenGL::gpu_program_activate(GpuProgramData* program)
+{
+    if (!program)
+        return gpu_program_deactivate(nullptr);
+    if (!gpu_program_link(program))
+        return false;
+    detect_builtin_attributes(gl_->func, program);
+    bind_named_slots(gl_->func, program);
+    if (!gpu_program_link(program))
+        return false;
+    use_program(*gl_, program);
+    return true;
+}
+
+bool RendererOpenGL::gpu_program_unbind(GpuProgramData* program)
+{
+    if (program)
+        program->bound = false;
+    gl_->ctx.current_program_name = 0;
+    gl_->ctx.current_program = nullptr;
+    call(gl_->func.glUseProgram, 0u);
+    return true;
+}
+
+bool RendererOpenGL::gpu_program_deactivate(GpuProgramData* program)
+{
+    return gpu_program_unbind(program);
+}
+
+GpuProgramData* RendererOpenGL::gpu_program_get_active_program()
+{
+    return gl_->ctx.current_program;
+}
+
+bool RendererOpenGL::gl_gpu_program_bind(unsigned int gl_name)
+{
+    return call(gl_->func.glUseProgram, gl_name);
+}
+
+int RendererOpenGL::gl_gpu_program_get_current() { return get_active_gpu_program(); }
+
+// ---- Vertex attribute locations ----
+
+namespace {
+
+// Binds each slot's name, where the program has it, to the slot's number.
+bool bind_slots_to_numbers(RendererOpenGL& renderer, GpuProgramData* program, int first, int last,
+                           bool& pending)
+{
+    if (!pending)
+        return true;
+    for (int slot = first; slot <= last; ++slot) {
+        const char* name = program->vertex_attribs[slot].name;
+        if (name[0])
+            renderer.gpu_program_bind_vertex_attrib_location(program, name, slot);
+    }
+    pending = false;
+    return true;
+}
+
+}  // namespace
+
+bool RendererOpenGL::gpu_program_update_core_vertex_attrib_locations(GpuProgramData* program)
+{
+    return program &&
+           bind_slots_to_numbers(*this, program, 0, 5, program->core_attrib_locations_pending);
+}
+
+bool RendererOpenGL::gpu_program_update_instancing_vertex_attrib_locations(GpuProgramData* program)
+{
+    return program && bind_slots_to_numbers(*this, program, 4, 8,
+                                            program->instancing_attrib_locations_pending);
+}
+
+int RendererOpenGL::gpu_program_get_vertex_attrib_location(GpuProgramData* program,
+                                                           const char* name)
+{
+    if (!program || !name || !program->program_object || !programs_offered(gl_->func))
+        return -1;
+    return gl_->func.glGetAttribLocation(program->program_object, name);
+}
+
+bool RendererOpenGL::gpu_program_bind_vertex_attrib_location(GpuProgramData* program,
+                                                             const char* name, int location)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!program || !name || !program->program_object || !programs_offered(gl))
+        return false;
+    if (gl.glGetAttribLocation(program->program_object, name) < 0)
+        return false;
+    // Numbers come from shader names and scripts: one the GL has no attribute for is refused.
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &limit);
+    if (location < 0 || location >= limit)
+        return false;
+    gl.glBindAttribLocation(program->program_object, static_cast<GLuint>(location), name);
+    program->linked = false;
+    return true;
+}
+
+// ---- Uniforms at once ----
+
+int RendererOpenGL::gpu_program_get_uniform_location(GpuProgramData* program, const char* name)
+{
+    if (!program || !name || !program->program_object || !programs_offered(gl_->func))
+        return -1;
+    const int cached = program->_get_uniform_location_from_cache(name);
+    if (cached >= 0)
+        return cached;
+    const GLint location = gl_->func.glGetUniformLocation(program->program_object, name);
+    program->_update_uniform_location_cache(name, location);
+    return location;
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1i(GpuProgramData* program, const char* name, int x)
+{
+    return send(gl_->func.glUniform1i, gpu_program_get_uniform_location(program, name), x);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1f(GpuProgramData* program, const char* name, float x)
+{
+    return send(gl_->func.glUniform1f, gpu_program_get_uniform_location(program, name), x);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_2i(GpuProgramData* program, const char* name, int x,
+                                                int y)
+{
+    return send(gl_->func.glUniform2i, gpu_program_get_uniform_location(program, name), x, y);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_2f(GpuProgramData* program, const char* name, float x,
+                                                float y)
+{
+    return send(gl_->func.glUniform2f, gpu_program_get_uniform_location(program, name), x, y);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3i(GpuProgramData* program, const char* name, int x,
+                                                int y, int z)
+{
+    return send(gl_->func.glUniform3i, gpu_program_get_uniform_location(program, name), x, y, z);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3f(GpuProgramData* program, const char* name, float x,
+                                                float y, float z)
+{
+    return send(gl_->func.glUniform3f, gpu_program_get_uniform_location(program, name), x, y, z);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4i(GpuProgramData* program, const char* name, int x,
+                                                int y, int z, int w)
+{
+    return send(gl_->func.glUniform4i, gpu_program_get_uniform_location(program, name), x, y, z, w);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1iv(GpuProgramData* program, const char* name,
+                                                 const int* values, int count)
+{
+    return send_array(gl_->func.glUniform1iv, gpu_program_get_uniform_location(program, name),
+                      values, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_2iv(GpuProgramData* program, const char* name,
+                                                 const int* values, int count)
+{
+    return send_array(gl_->func.glUniform2iv, gpu_program_get_uniform_location(program, name),
+                      values, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3iv(GpuProgramData* program, const char* name,
+                                                 const int* values, int count)
+{
+    return send_array(gl_->func.glUniform3iv, gpu_program_get_uniform_location(program, name),
+                      values, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4iv(GpuProgramData* program, const char* name,
+                                                 const int* values, int count)
+{
+    return send_array(gl_->func.glUniform4iv, gpu_program_get_uniform_location(program, name),
+                      values, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4f(GpuProgramData* program, const char* name, float x,
+                                                float y, float z, float w)
+{
+    return send(gl_->func.glUniform4f, gpu_program_get_uniform_location(program, name), x, y, z, w);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1fv(GpuProgramData* program, const char* name,
+                                                 const float* values, int count)
+{
+    return send_array(gl_->func.glUniform1fv, gpu_program_get_uniform_location(program, name),
+                      values, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_2fv(GpuProgramData* program, const char* name,
+                                                 const vec2* values, int count)
+{
+    return send_array(gl_->func.glUniform2fv, gpu_program_get_uniform_location(program, name),
+                      reinterpret_cast<const GLfloat*>(values), count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3fv(GpuProgramData* program, const char* name,
+                                                 const vec3* values, int count)
+{
+    return send_array(gl_->func.glUniform3fv, gpu_program_get_uniform_location(program, name),
+                      reinterpret_cast<const GLfloat*>(values), count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4fv(GpuProgramData* program, const char* name,
+                                                 const vec4* values, int count)
+{
+    return send_array(gl_->func.glUniform4fv, gpu_program_get_uniform_location(program, name),
+                      reinterpret_cast<const GLfloat*>(values), count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1dv(GpuProgramData* program, const char* name,
+                                                 const double* values, int count)
+{
+    return send_array(gl_->func.glUniform1dv, gpu_program_get_uniform_location(program, name),
+                      values, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_2dv(GpuProgramData* program, const char* name,
+                                                 const double* values, int count)
+{
+    return send_array(gl_->func.glUniform2dv, gpu_program_get_uniform_location(program, name),
+                      values, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3dv(GpuProgramData* program, const char* name,
+                                                 const double* values, int count)
+{
+    return send_array(gl_->func.glUniform3dv, gpu_program_get_uniform_location(program, name),
+                      values, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4dv(GpuProgramData* program, const char* name,
+                                                 const double* values, int count)
+{
+    return send_array(gl_->func.glUniform4dv, gpu_program_get_uniform_location(program, name),
+                      values, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3x3fv(GpuProgramData* program, const char* name,
+                                                   const float* matrices, int count)
+{
+    return send_matrices(gl_->func.glUniformMatrix3fv,
+                         gpu_program_get_uniform_location(program, name), matrices, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4x4fv(GpuProgramData* program, const char* name,
+                                                   const float* matrices, int count)
+{
+    return send_matrices(gl_->func.glUniformMatrix4fv,
+                         gpu_program_get_uniform_location(program, name), matrices, count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1ui64(GpuProgramData* program, const char* name,
+                                                   unsigned long long x)
+{
+    return send(gl_->func.glUniformHandleui64ARB, gpu_program_get_uniform_location(program, name),
+                GLuint64(x));
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1ui64v(GpuProgramData* program, const char* name,
+                                                    const unsigned long long* values, int count)
+{
+    return send_array(gl_->func.glUniformHandleui64vARB,
+                      gpu_program_get_uniform_location(program, name),
+                      reinterpret_cast<const GLuint64*>(values), count);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1ui(GpuProgramData* program, const char* name,
+                                                 unsigned int x)
+{
+    return send(gl_->func.glUniform1ui, gpu_program_get_uniform_location(program, name), x);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_2ui(GpuProgramData* program, const char* name,
+                                                 unsigned int x, unsigned int y)
+{
+    return send(gl_->func.glUniform2ui, gpu_program_get_uniform_location(program, name), x, y);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3ui(GpuProgramData* program, const char* name,
+                                                 unsigned int x, unsigned int y, unsigned int z)
+{
+    return send(gl_->func.glUniform3ui, gpu_program_get_uniform_location(program, name), x, y, z);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4ui(GpuProgramData* program, const char* name,
+                                                 unsigned int x, unsigned int y, unsigned int z,
+                                                 unsigned int w)
+{
+    return send(gl_->func.glUniform4ui, gpu_program_get_uniform_location(program, name), x, y, z,
+                w);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1d(GpuProgramData* program, const char* name, double x)
+{
+    return send(gl_->func.glUniform1d, gpu_program_get_uniform_location(program, name), x);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_2d(GpuProgramData* program, const char* name, double x,
+                                                double y)
+{
+    return send(gl_->func.glUniform2d, gpu_program_get_uniform_location(program, name), x, y);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3d(GpuProgramData* program, const char* name, double x,
+                                                double y, double z)
+{
+    return send(gl_->func.glUniform3d, gpu_program_get_uniform_location(program, name), x, y, z);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4d(GpuProgramData* program, const char* name, double x,
+                                                double y, double z, double w)
+{
+    return send(gl_->func.glUniform4d, gpu_program_get_uniform_location(program, name), x, y, z, w);
+}
+
+// By location: the GL itself ignores location -1.
+
+bool RendererOpenGL::gpu_program_set_uniform_1i_loc(int location, int x)
+{
+    return call(gl_->func.glUniform1i, location, x);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_1f_loc(int location, float x)
+{
+    return call(gl_->func.glUniform1f, location, x);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_2i_loc(int location, int x, int y)
+{
+    return call(gl_->func.glUniform2i, location, x, y);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_2f_loc(int location, float x, float y)
+{
+    return call(gl_->func.glUniform2f, location, x, y);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3i_loc(int location, int x, int y, int z)
+{
+    return call(gl_->func.glUniform3i, location, x, y, z);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3f(int location, float x, float y, float z)
+{
+    return call(gl_->func.glUniform3f, location, x, y, z);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4i_loc(int location, int x, int y, int z, int w)
+{
+    return call(gl_->func.glUniform4i, location, x, y, z, w);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4f_loc(int location, float x, float y, float z,
+                                                    float w)
+{
+    return call(gl_->func.glUniform4f, location, x, y, z, w);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4fv_loc(int location, const vec4* values, int count)
+{
+    return values &&
+           call(gl_->func.glUniform4fv, location, count, reinterpret_cast<const GLfloat*>(values));
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_3x3fv_loc(int location, const float* matrices,
+                                                       int count)
+{
+    return matrices && call(gl_->func.glUniformMatrix3fv, location, count, GL_FALSE, matrices);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_4x4fv_loc(int location, const float* matrices,
+                                                       int count)
+{
+    return matrices && call(gl_->func.glUniformMatrix4fv, location, count, GL_FALSE, matrices);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_ui64_loc(int location, unsigned long long x)
+{
+    return call(gl_->func.glUniformHandleui64ARB, location, GLuint64(x));
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_ui64v_loc(int location, size_t count,
+                                                       const unsigned long long* values)
+{
+    return values && call(gl_->func.glUniformHandleui64vARB, location, static_cast<GLsizei>(count),
+                          reinterpret_cast<const GLuint64*>(values));
+}
+
+// ---- Uniform records ----
+
+bool RendererOpenGL::gpu_program_optimize(GpuProgramData* program)
+{
+    if (!program)
+        return false;
+    if (program->_are_uniforms_optimized())
+        return true;
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    // Before a first successful link the GL knows no location: resolving then would drop every
+    // record as absent for good.
+    if (!programs_offered(gl) || !ever_linked(gl, program))
+        return false;
+    drop_stale_subroutine_indices(program);
+    for (uint64_t slot = 0; slot < program->num_uniform_slots && program->uniforms[slot]; ++slot) {
+        GpuProgramUniform& u = *program->uniforms[slot];
+        GLint location = program->_get_uniform_location_from_cache(u.name);
+        if (location < 0) {
+            location = gl.glGetUniformLocation(program->program_object, u.name);
+            if (location < 0) {
+                u.changed = false;
+            } else {
+                program->_update_uniform_location_cache(u.name, location);
+                u.changed = true;
+            }
+        }
+        u.location = location;
+    }
+    program->_uniforms_optimization_ok();
+    return true;
+}
+
+bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program)
+{
+    if (!program)
+        return false;
+    if (!program->uniforms || program->num_uniform_slots == 0)
+        return true;
+    select_subroutines(*gl_, program);
+    if (!gpu_program_optimize(program))
+        return false;
+    for (uint64_t slot = 0; slot < program->num_uniform_slots && program->uniforms[slot]; ++slot) {
+        GpuProgramUniform& u = *program->uniforms[slot];
+        if (!u.changed || u.location < 0)
+            continue;
+        send_record(gl_->func, u);
+        ++u.send_count;
+        u.changed = false;
+    }
+    return true;
+}
+
+// ---- Blocks ----
+
+size_t RendererOpenGL::gpu_program_get_uniform_block_size(GpuProgramData* program, const char* name,
+                                                          unsigned int index)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!program || !program->program_object || !gl.glGetActiveUniformBlockiv)
+        return 0;
+    if (index == NO_INDEX) {
+        if (!name || !gl.glGetUniformBlockIndex)
+            return 0;
+        index = gl.glGetUniformBlockIndex(program->program_object, name);
+        if (index == NO_INDEX)
+            return 0;
+    }
+    GLint size = 0;
+    gl.glGetActiveUniformBlockiv(program->program_object, index, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+    return size > 0 ? static_cast<size_t>(size) : 0;
+}
+
+unsigned int RendererOpenGL::gpu_program_get_uniform_block_index(GpuProgramData* program,
+                                                                 const char* name)
+{
+    if (!program || !name || !program->program_object || !gl_->func.glGetUniformBlockIndex)
+        return NO_INDEX;
+    return gl_->func.glGetUniformBlockIndex(program->program_object, name);
+}
+
+bool RendererOpenGL::gpu_program_set_uniform_block_binding(GpuProgramData* program,
+                                                           unsigned int index, unsigned int binding)
+{
+    if (!program || index == NO_INDEX)
+        return false;
+    return call(gl_->func.glUniformBlockBinding, program->program_object, index, binding);
+}
+
+namespace {
+
+// Asks one property of each named uniform; nothing is written for a list with an unknown name.
+bool query_uniforms(const VYK_Renderer_OpenGL_Func& gl, GpuProgramData* program, char** names,
+                    size_t count, GLenum property, int* values)
+{
+    if (!program || !names || !gl.glGetUniformIndices || !gl.glGetActiveUniformsiv)
+        return false;
+    if (!values || count == 0)
+        return true;
+    std::vector<GLuint> indices(count, NO_INDEX);
+    const GLsizei n = static_cast<GLsizei>(count);
+    gl.glGetUniformIndices(program->program_object, n, names, indices.data());
+    gl.glGetActiveUniformsiv(program->program_object, n, indices.data(), property, values);
+    return true;
+}
+
+}  // namespace
+
+bool RendererOpenGL::gpu_program_get_uniform_sizes_and_offsets(GpuProgramData* program,
+                                                               char** names, size_t count,
+                                                               int* sizes, int* offsets)
+{
+    return query_uniforms(gl_->func, program, names, count, GL_UNIFORM_OFFSET, offsets) &&
+           query_uniforms(gl_->func, program, names, count, GL_UNIFORM_SIZE, sizes);
+}
+
+bool RendererOpenGL::gpu_program_get_uniform_array_strides(GpuProgramData* program, char** names,
+                                                           size_t count, int* strides)
+{
+    return query_uniforms(gl_->func, program, names, count, GL_UNIFORM_ARRAY_STRIDE, strides);
+}
+
+bool RendererOpenGL::gpu_program_set_shader_storage_block_binding(GpuProgramData* program,
+                                                                  unsigned int index,
+                                                                  unsigned int binding)
+{
+    if (!program || index == NO_INDEX)
+        return false;
+    return call(gl_->func.glShaderStorageBlockBinding, program->program_object, index, binding);
+}
+
+unsigned int RendererOpenGL::gpu_program_get_shader_storage_block_index(GpuProgramData* program,
+                                                                        const char* name)
+{
+    if (!program || !name || !program->program_object || !gl_->func.glGetProgramResourceIndex)
+        return NO_INDEX;
+    return gl_->func.glGetProgramResourceIndex(program->program_object, GL_SHADER_STORAGE_BLOCK,
+                                               name);
+}
+
+// ---- Logs, validation, compute, compiler threads ----
+
+const char* RendererOpenGL::gpu_program_get_shader_info_log(GpuProgramData* program,
+                                                            GPU_SHADER_TYPE stage)
+{
+    if (!program || !valid_stage(stage) || !program->stage_shader_objects[stage] ||
+        !programs_offered(gl_->func))
+        return nullptr;
+    return shader_log(*gl_, program->stage_shader_objects[stage]);
+}
+
+const char* RendererOpenGL::gpu_program_get_info_log(GpuProgramData* program)
+{
+    if (!program || !program->program_object || !programs_offered(gl_->func))
+        return nullptr;
+    return program_log(*gl_, program->program_object);
+}
+
+bool RendererOpenGL::gpu_program_get_validate_status(GpuProgramData* program)
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!program || !program->program_object || !programs_offered(gl))
+        return false;
+    gl.glValidateProgram(program->program_object);
+    GLint status = 0;
+    gl.glGetProgramiv(program->program_object, GL_VALIDATE_STATUS, &status);
+    return status == 1;
+}
+
+bool RendererOpenGL::gpu_program_run_compute(GpuProgramData* program, unsigned int x,
+                                             unsigned int y, unsigned int z)
+{
+    if (!program || !gl_->func.glDispatchCompute)
+        return false;
+    gpu_program_bind_uniforms(program);
+    gl_->func.glDispatchCompute(x, y, z);
+    return true;
+}
+
+bool RendererOpenGL::gpu_program_set_max_compiler_threads(unsigned int count)
+{
+    return call(gl_->func.glMaxShaderCompilerThreadsARB, count);
+}
+
+}  // namespace vyk

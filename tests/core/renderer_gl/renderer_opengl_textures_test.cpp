@@ -1,0 +1,843 @@
+// Textures of the OpenGL renderer on a real context: uploads of every kind and pixel format,
+// compression, mipmaps, updates, unloads, read-backs, GPU memory figures, textures adopted
+// from render targets and bare textures.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/foundation/gpu_render_target.h"
+#include "core/gpu/texture.h"
+#include "tests/core/foundation/log_capture.h"
+#include "tests/core/renderer_gl/renderer_gl_texture_helpers.h"
+
+namespace {
+
+using gltest::drain_gl_errors;
+using gltest::gl_int;
+using gltest::texture_data_2d;
+using vyk::PIXEL_FORMAT;
+using vyk::TextureData;
+
+class TextureLoadTest : public gltest::TextureGLTest {};
+
+// How each code is stored, sent and read back.
+struct FormatCase {
+    PIXEL_FORMAT code;
+    GLint internal_format;
+    GLenum pixel_format;
+    GLenum pixel_type;
+    size_t bytes_per_texel;
+};
+
+const FormatCase FORMAT_CASES[] = {
+    {vyk::PIXEL_FORMAT_RGB_U8, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 3},
+    {vyk::PIXEL_FORMAT_BGR_U8, GL_RGB, GL_BGR, GL_UNSIGNED_BYTE, 3},
+    {vyk::PIXEL_FORMAT_RGBA_U8, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 4},
+    {vyk::PIXEL_FORMAT_BGRA_U8, GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, 4},
+    {vyk::PIXEL_FORMAT_RGB_F32, GL_RGB32F, GL_RGB, GL_FLOAT, 12},
+    {vyk::PIXEL_FORMAT_RGBA_F32, GL_RGBA32F, GL_RGBA, GL_FLOAT, 16},
+    {vyk::PIXEL_FORMAT_R_F32, GL_R32F, GL_RED, GL_FLOAT, 4},
+    {vyk::PIXEL_FORMAT_RGB_F16, GL_RGB16F, GL_RGB, GL_FLOAT, 12},
+    {vyk::PIXEL_FORMAT_RGBA_F16, GL_RGBA16F, GL_RGBA, GL_FLOAT, 16},
+    {vyk::PIXEL_FORMAT_R_F16, GL_R16F, GL_RED, GL_FLOAT, 4},
+    {vyk::PIXEL_FORMAT_R_U8, GL_RED, GL_RED, GL_UNSIGNED_BYTE, 1},
+    {vyk::PIXEL_FORMAT_RG_U8, GL_RG, GL_RG, GL_UNSIGNED_BYTE, 2},
+};
+
+// The texels the GL holds for the bound 2D texture against the CPU pixels it came from.
+void expect_same_texels(const std::vector<unsigned char>& gpu, const TextureData& data, const FormatCase& c)
+{
+    if (c.pixel_type == GL_FLOAT) {
+        const size_t count = gpu.size() / sizeof(float);
+        std::vector<float> values(count);
+        std::memcpy(values.data(), gpu.data(), gpu.size());
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_NEAR(values[i], data.get_pixmap_f32_ptr()[i], 1e-3) << "component " << i;
+    } else {
+        for (size_t i = 0; i < gpu.size(); ++i)
+            ASSERT_EQ(gpu[i], data.get_pixmap_u8_ptr()[i]) << "byte " << i;
+    }
+}
+
+TEST_F(TextureLoadTest, EveryFormatComesBackWhateverTheRowAlignment)
+{
+    const uint64_t widths[] = {3, 6, 12, 16};
+    for (const FormatCase& c : FORMAT_CASES) {
+        for (uint64_t width : widths) {
+            SCOPED_TRACE("code " + std::to_string(c.code) + ", width " + std::to_string(width));
+            std::unique_ptr<TextureData> data = texture_data_2d(width, 5, c.code);
+            ASSERT_TRUE(renderer_->texture_load(nullptr, data.get(), 0));
+            EXPECT_TRUE(data->is_loaded_in_gpu_memory());
+            EXPECT_FALSE(data->gpu_update_needed);
+            EXPECT_EQ(data->renderer_id, renderer_->getid());
+            EXPECT_EQ(gl_int(GL_UNPACK_ALIGNMENT), 1) << "left at 1 after the upload";
+            EXPECT_EQ(gl_int(GL_TEXTURE_BINDING_2D), static_cast<GLint>(data->opengl_texture_id));
+            EXPECT_EQ(level_parameter(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT), c.internal_format);
+            expect_same_texels(
+                read_level(GL_TEXTURE_2D, c.pixel_format, c.pixel_type, width * 5 * c.bytes_per_texel), *data,
+                c);
+            EXPECT_TRUE(renderer_->texture_unload(data.get()));
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureLoadTest, LoadingTwiceKeepsTheNameAndUnloadingDeletesIt)
+{
+    LogCapture log;
+    std::unique_ptr<TextureData> data = texture_data_2d(8, 8, vyk::PIXEL_FORMAT_RGBA_U8);
+    data->set_texture_name_and_id("bricks", 42);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 1));
+    const GLuint first = data->opengl_texture_id;
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(log.has_line_starting("OpenGL renderer - texture loaded ok (GL id=" + std::to_string(first) +
+                                      ", size=8x8, gpu mem size: 0KB)"));
+    EXPECT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 1));
+    EXPECT_EQ(data->opengl_texture_id, first);
+
+    ASSERT_TRUE(renderer_->texture_unload(data.get()));
+    EXPECT_FALSE(glIsTexture(first));
+    EXPECT_EQ(data->opengl_texture_id, 0u);
+    EXPECT_FALSE(data->is_loaded_in_gpu_memory());
+    EXPECT_NE(data->get_pixmap_u8_ptr(), nullptr) << "the CPU pixels stay";
+    EXPECT_EQ(
+        log.count("[OpenGL] Texture (bricks / 42 / " + std::to_string(first) + ") unloaded from GPU memory"),
+        1u);
+    EXPECT_EQ(state().ctx.texture_units[1], first) << "the unit table is not touched";
+    EXPECT_FALSE(renderer_->texture_unload(data.get()));
+
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 1));
+    EXPECT_NE(data->opengl_texture_id, 0u);
+    EXPECT_TRUE(data->is_loaded_in_gpu_memory());
+    renderer_->texture_unload(data.get());
+}
+
+TEST_F(TextureLoadTest, AUnitPastTheEndUploadsThroughTheLastUnit)
+{
+    ASSERT_EQ(units(), static_cast<size_t>(gl_int(GL_MAX_TEXTURE_IMAGE_UNITS)));
+    const size_t last = units() - 1;
+    state().ctx.active_texture_unit = 2;
+    std::unique_ptr<TextureData> data = texture_data_2d(4, 4, vyk::PIXEL_FORMAT_RGB_U8);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), units() + 8));
+    EXPECT_EQ(state().ctx.texture_units[last], data->opengl_texture_id);
+    EXPECT_EQ(bound_on_unit(GL_TEXTURE_BINDING_2D, last), static_cast<GLint>(data->opengl_texture_id));
+    EXPECT_EQ(gl_int(GL_ACTIVE_TEXTURE), static_cast<GLint>(GL_TEXTURE0 + last));
+    EXPECT_EQ(state().ctx.active_texture_unit, 2u) << "loads leave the renderer's active unit alone";
+    renderer_->texture_unload(data.get());
+}
+
+TEST_F(TextureLoadTest, SizesAreRefusedWithTheirMessagesAndNoName)
+{
+    const int limit = gl_int(GL_MAX_TEXTURE_SIZE);
+    const std::string over = std::to_string(limit + 1);
+    const std::string limits = std::to_string(limit) + "x" + std::to_string(limit);
+    struct Case {
+        vyk::TEXTURE_TYPE type;
+        uint64_t width, height;
+        std::string message;
+    };
+    const Case cases[] = {
+        {vyk::TEXTURE_TYPE_2D, static_cast<uint64_t>(limit) + 1, 16,
+         "2D texture loading failed (texture size must be <= " + limits + ")"},
+        {vyk::TEXTURE_TYPE_2D, 16, static_cast<uint64_t>(limit) + 1,
+         "2D texture loading failed (texture size must be <= " + limits + ")"},
+        {vyk::TEXTURE_TYPE_2D, 0, 16, "unable to load a 2D texture with no size (0x16)"},
+        {vyk::TEXTURE_TYPE_1D, static_cast<uint64_t>(limit) + 1, 1,
+         "1D texture loading failed (texture size must be <= " + std::to_string(limit) + ")"},
+        {vyk::TEXTURE_TYPE_1D, 0, 1, "unable to load a 1D texture with no size (0)"},
+        {vyk::TEXTURE_TYPE_CUBEMAP, static_cast<uint64_t>(limit) + 1, 0,
+         "CUBE texture loading failed (texture size must be <= " + limits + ")"},
+        {vyk::TEXTURE_TYPE_CUBEMAP, 0, 0, "unable to load a CUBE texture with no size (0)"},
+        {vyk::TEXTURE_TYPE_2D_ARRAY, static_cast<uint64_t>(limit) + 1, 4,
+         "texture 2D array loading failed (texture size must be <= " + limits + ")"},
+        {vyk::TEXTURE_TYPE_2D_ARRAY, 4, 0, "unable to load a texture 2D array with no size (4x0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        LogCapture log;
+        vyk::Texture* texture = new vyk::Texture;
+        texture->add_ref();
+        // Sizes only: nothing of that size is allocated.
+        switch (c.type) {
+        case vyk::TEXTURE_TYPE_1D: texture->create_1d(c.width, vyk::PIXEL_FORMAT_RGB_U8, false); break;
+        case vyk::TEXTURE_TYPE_CUBEMAP:
+            texture->create_cubemap(c.width, vyk::PIXEL_FORMAT_RGB_U8, false);
+            break;
+        case vyk::TEXTURE_TYPE_2D_ARRAY:
+            texture->create_2d_array(c.width, c.height, 2, vyk::PIXEL_FORMAT_RGB_U8, false);
+            break;
+        default: texture->create_2d(c.width, c.height, vyk::PIXEL_FORMAT_RGB_U8, false); break;
+        }
+        TextureData* data = texture->get_data_ptr();
+        EXPECT_FALSE(renderer_->texture_load(nullptr, data, 0));
+        EXPECT_EQ(log.count("OpenGL renderer - " + c.message), 1u);
+        EXPECT_EQ(data->opengl_texture_id, 0u);
+        EXPECT_FALSE(data->is_loaded_in_gpu_memory());
+        texture->release(renderer_, nullptr);
+    }
+
+    LogCapture log;
+    EXPECT_EQ(renderer_->gl_texture_2d_create(0, 16, vyk::PIXEL_FORMAT_RGBA_U8, false, false, nullptr), 0u);
+    EXPECT_EQ(
+        renderer_->gl_texture_2d_create(limit + 1, 16, vyk::PIXEL_FORMAT_RGBA_U8, false, false, nullptr), 0u);
+    const std::string helper = "OpenGL renderer - gl_texture_2d_create - ";
+    EXPECT_EQ(log.count(helper + "unable to load a 2D texture with no size (0x16)"), 1u);
+    EXPECT_EQ(log.count(helper + "2D texture loading failed (texture size must be <= " + limits + ")"), 1u);
+}
+
+TEST_F(TextureLoadTest, MipmapsTakeTheLevelCountAndTurnTrilinear)
+{
+    std::unique_ptr<TextureData> mipmapped = texture_data_2d(256, 256, vyk::PIXEL_FORMAT_RGBA_U8);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, mipmapped.get(), 0));
+    EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL), 0);
+    EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL), 9) << "the level count, not the last level";
+    EXPECT_EQ(mipmapped->mipmap_max_level, 9);
+    EXPECT_EQ(mipmapped->filtering_mode, vyk::SAMPLER_FILTERING_MODE_TRILINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(level_parameter(GL_TEXTURE_2D, GL_TEXTURE_WIDTH, 8), 1) << "the levels were made";
+    // 4 bytes a texel over the levels from 256 × 256 down to 1 × 1.
+    EXPECT_EQ(mipmapped->gpu_memory_size, 349524u);
+    EXPECT_EQ(mipmapped->gpu_memory_size_compressed, 0u);
+
+    std::unique_ptr<TextureData> plain = texture_data_2d(256, 256, vyk::PIXEL_FORMAT_RGBA_U8);
+    plain->gen_mipmaps = false;
+    plain->mipmap_base_level = 2;
+    plain->mipmap_max_level = 5;
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, plain.get(), 0));
+    EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL), 0);
+    EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL), 0);
+    EXPECT_EQ(plain->mipmap_base_level, 0);
+    EXPECT_EQ(plain->mipmap_max_level, 0);
+    EXPECT_EQ(plain->filtering_mode, vyk::SAMPLER_FILTERING_MODE_BILINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(plain->gpu_memory_size, 262144u);
+    renderer_->texture_unload(mipmapped.get());
+    renderer_->texture_unload(plain.get());
+}
+
+TEST_F(TextureLoadTest, CompressionFollowsTheNameTheLayoutAndTheFlags)
+{
+    const bool s3tc = renderer_->check_gl_extension("GL_EXT_texture_compression_s3tc");
+    const bool rgtc = renderer_->check_gl_extension("GL_EXT_texture_compression_rgtc");
+    struct Case {
+        const char* what;
+        PIXEL_FORMAT code;
+        const char* name;
+        bool compress;
+        bool by_name;
+        GLint expected;
+    };
+    const Case cases[] = {
+        {"an RGB texture takes the named DXT5", vyk::PIXEL_FORMAT_RGB_U8, "RGBA_S3TC_DXT5", true, true,
+         s3tc ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_COMPRESSED_RGB},
+        {"an RGBA texture takes the named DXT5", vyk::PIXEL_FORMAT_RGBA_U8, "RGBA_S3TC_DXT5", true, true,
+         s3tc ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_COMPRESSED_RGBA},
+        {"a name in RGTC", vyk::PIXEL_FORMAT_RGBA_U8, "RED_RGTC1", true, true,
+         rgtc ? GL_COMPRESSED_RED_RGTC1 : GL_COMPRESSED_RGBA},
+        {"a float texture is never compressed", vyk::PIXEL_FORMAT_RGB_F32, "RGBA_S3TC_DXT5", true, true,
+         GL_RGB32F},
+        {"without compression the name does nothing", vyk::PIXEL_FORMAT_RGBA_U8, "RGBA_S3TC_DXT5", false,
+         true, GL_RGBA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TextureData> data = texture_data_2d(64, 64, c.code);
+        data->gen_mipmaps = false;
+        std::strncpy(data->compression_format, c.name, sizeof data->compression_format - 1);
+        data->gpu_compression_state = c.compress;
+        data->s3tc_compression_state = c.by_name;
+        state().s3tc_supported = -1;
+        ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+        EXPECT_EQ(level_parameter(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT), c.expected);
+        renderer_->texture_unload(data.get());
+    }
+    EXPECT_EQ(state().s3tc_supported, s3tc ? 1 : 0) << "settled from the extension list";
+
+    // A name that matches no row, and a row skipped by the flag, leave the layout's own
+    // generic compression, which for RGB texels the driver never makes DXT5.
+    const Case generic[] = {
+        {"lower case", vyk::PIXEL_FORMAT_RGB_U8, "rgba_s3tc_dxt5", true, true, 0},
+        {"names not looked up", vyk::PIXEL_FORMAT_RGB_U8, "RGBA_S3TC_DXT5", true, false, 0},
+    };
+    for (const Case& c : generic) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TextureData> data = texture_data_2d(64, 64, c.code);
+        std::strncpy(data->compression_format, c.name, sizeof data->compression_format - 1);
+        data->gpu_compression_state = c.compress;
+        data->s3tc_compression_state = c.by_name;
+        ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+        EXPECT_NE(level_parameter(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT),
+                  GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
+        EXPECT_EQ(level_parameter(GL_TEXTURE_2D, GL_TEXTURE_COMPRESSED), GL_TRUE) << "still compressed";
+        renderer_->texture_unload(data.get());
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureLoadTest, GpuMemoryCountsCpuTexelSizesOrTheCompressedBytes)
+{
+    struct Case {
+        const char* what;
+        PIXEL_FORMAT code;
+        const char* compression;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"RGBA 8-bit", vyk::PIXEL_FORMAT_RGBA_U8, "", 64 * 64 * 4},
+        {"16-bit float at its float size", vyk::PIXEL_FORMAT_RGBA_F16, "", 64 * 64 * 16},
+        {"DXT5: a 16-byte block per 4 × 4 texels", vyk::PIXEL_FORMAT_RGBA_U8, "RGBA_S3TC_DXT5", 64 * 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.compression && !renderer_->check_gl_extension("GL_EXT_texture_compression_s3tc"))
+            continue;
+        std::unique_ptr<TextureData> data = texture_data_2d(64, 64, c.code);
+        data->gen_mipmaps = false;
+        data->set_compression_format(c.compression);
+        ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+        // Asked again with another texture bound: the figure is still this texture's.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(renderer_->texture_2d_update_gpu_mem_size(data.get()), c.expected);
+        EXPECT_EQ(gl_int(GL_TEXTURE_BINDING_2D), 0) << "the caller's binding is restored";
+        renderer_->texture_unload(data.get());
+        EXPECT_EQ(renderer_->texture_2d_update_gpu_mem_size(data.get()), 0u) << "not loaded";
+    }
+}
+
+TEST_F(TextureLoadTest, ArrayLayersGoToTheirOwnSlicesAndMustMatchTheFirst)
+{
+    const uint64_t layers = 3;
+    vyk::Texture* texture = new vyk::Texture;
+    texture->add_ref();
+    ASSERT_TRUE(texture->create_2d_array(6, 4, layers, vyk::PIXEL_FORMAT_RGBA_U8, true));
+    TextureData* data = texture->get_data_ptr();
+    std::vector<unsigned char> expected;
+    for (uint64_t i = 0; i < layers; ++i) {
+        gltest::fill_image(data->texture_array.layers[i], 6, 4, vyk::PIXEL_FORMAT_RGBA_U8, 10 * (i + 1));
+        const unsigned char* pixels = data->get_layer_pixmap_u8_ptr(i);
+        expected.insert(expected.end(), pixels, pixels + 6 * 4 * 4);
+    }
+    ASSERT_TRUE(renderer_->texture_load(nullptr, data, 0));
+    EXPECT_EQ(gl_int(GL_TEXTURE_BINDING_2D_ARRAY), static_cast<GLint>(data->opengl_texture_id));
+    EXPECT_EQ(read_level(GL_TEXTURE_2D_ARRAY, GL_RGBA, GL_UNSIGNED_BYTE, expected.size()), expected);
+    EXPECT_EQ(data->mipmap_max_level, 3);
+    EXPECT_EQ(data->filtering_mode, vyk::SAMPLER_FILTERING_MODE_TRILINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    renderer_->texture_unload(data);
+
+    // A layer file of another size would be read at the first layer's size.
+    LogCapture log;
+    gltest::fill_image(data->texture_array.layers[2], 3, 4, vyk::PIXEL_FORMAT_RGBA_U8);
+    EXPECT_FALSE(renderer_->texture_load(nullptr, data, 0));
+    EXPECT_TRUE(
+        log.has_line_starting("OpenGL renderer - unable to load a texture 2D array, layer 2 (3x4, format 3) "
+                              "differs from layer 0 (6x4, format 3)"));
+    EXPECT_EQ(data->opengl_texture_id, 0u);
+    gltest::fill_image(data->texture_array.layers[2], 6, 4, vyk::PIXEL_FORMAT_RGB_U8);
+    EXPECT_FALSE(renderer_->texture_load(nullptr, data, 0)) << "nor of another layout";
+    texture->release(renderer_, nullptr);
+}
+
+TEST_F(TextureLoadTest, TooManyArrayLayersAreRefusedWithTheGLMaximum)
+{
+    const GLint maximum = gl_int(GL_MAX_ARRAY_TEXTURE_LAYERS);
+    vyk::Texture* texture = new vyk::Texture;
+    texture->add_ref();
+    ASSERT_TRUE(
+        texture->create_2d_array(2, 2, static_cast<uint64_t>(maximum) + 1, vyk::PIXEL_FORMAT_RGB_U8, false));
+    LogCapture log;
+    EXPECT_FALSE(renderer_->texture_2d_array_load(nullptr, texture->get_data_ptr(), 0));
+    EXPECT_EQ(
+        log.count("OpenGL renderer - unable to load a texture 2D array, number of layers does not exceed " +
+                  std::to_string(maximum)),
+        1u);
+    EXPECT_EQ(texture->get_data_ptr()->opengl_texture_id, 0u);
+    texture->release(renderer_, nullptr);
+}
+
+TEST_F(TextureLoadTest, OneDimensionalTexturesUseTheShortAlignmentAndFixedSampling)
+{
+    struct Case {
+        uint64_t width;
+        GLint alignment;
+    };
+    const Case cases[] = {{3, 1}, {6, 2}, {12, 4}, {16, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("width " + std::to_string(c.width));
+        vyk::Texture* texture = new vyk::Texture;
+        texture->add_ref();
+        TextureData* data = texture->get_data_ptr();
+        gltest::fill_image(data->image, c.width, 1, vyk::PIXEL_FORMAT_RGB_U8);
+        data->type = vyk::TEXTURE_TYPE_1D;
+        data->addressing_mode = vyk::SAMPLER_ADDRESSING_MODE_REPEAT;
+        ASSERT_TRUE(renderer_->texture_load(nullptr, data, 0));
+        EXPECT_EQ(gl_int(GL_UNPACK_ALIGNMENT), c.alignment);
+        EXPECT_EQ(
+            read_level(GL_TEXTURE_1D, GL_RGB, GL_UNSIGNED_BYTE, c.width * 3),
+            std::vector<unsigned char>(data->get_pixmap_u8_ptr(), data->get_pixmap_u8_ptr() + c.width * 3));
+        EXPECT_EQ(parameter(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE)
+            << "the stored mode is not applied";
+        EXPECT_EQ(parameter(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(parameter(GL_TEXTURE_1D, GL_TEXTURE_MAX_LEVEL), 0);
+        texture->release(renderer_, nullptr);
+    }
+
+    // Only bilinear filters linearly; R 8-bit gets storage alone.
+    std::unique_ptr<TextureData> data(new TextureData);
+    gltest::fill_image(data->image, 8, 1, vyk::PIXEL_FORMAT_R_U8);
+    data->type = vyk::TEXTURE_TYPE_1D;
+    data->filtering_mode = vyk::SAMPLER_FILTERING_MODE_TRILINEAR;
+    ASSERT_TRUE(renderer_->texture_1d_load(data.get(), 0));
+    EXPECT_EQ(parameter(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    EXPECT_EQ(level_parameter(GL_TEXTURE_1D, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
+    EXPECT_FALSE(renderer_->texture_1d_update(data.get(), 0, 8)) << "its pixels cannot be sent";
+    renderer_->texture_unload(data.get());
+}
+
+// ---- Cube maps ----
+
+class CubeMapTest : public gltest::TextureGLTest {
+protected:
+    std::unique_ptr<TextureData> cube(uint64_t size)
+    {
+        std::unique_ptr<TextureData> data(new TextureData);
+        data->type = vyk::TEXTURE_TYPE_CUBEMAP;
+        for (int face = 0; face < TextureData::NUM_CUBEMAP_FACES; ++face)
+            gltest::fill_image(data->cubemap_images[face], size, size, vyk::PIXEL_FORMAT_RGB_U8,
+                               30 * face + 1);
+        return data;
+    }
+
+    void expect_faces_match(const TextureData& data, uint64_t size)
+    {
+        for (int face = 0; face < TextureData::NUM_CUBEMAP_FACES; ++face) {
+            const unsigned char* pixels = data.cubemap_images[face].get_u8_ptr();
+            EXPECT_EQ(
+                read_level(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, GL_RGB, GL_UNSIGNED_BYTE, size * size * 3),
+                std::vector<unsigned char>(pixels, pixels + size * size * 3))
+                << "face " << face;
+        }
+    }
+};
+
+TEST_F(CubeMapTest, FacesLoadInOrderWithClampedNearestSampling)
+{
+    LogCapture log;
+    std::unique_ptr<TextureData> data = cube(6);
+    ASSERT_TRUE(renderer_->texture_load(nullptr, data.get(), 4));
+    EXPECT_EQ(bound_on_unit(GL_TEXTURE_BINDING_CUBE_MAP, 4), static_cast<GLint>(data->opengl_texture_id));
+    EXPECT_EQ(state().ctx.texture_units[4], data->opengl_texture_id);
+    expect_faces_match(*data, 6);
+    EXPECT_EQ(parameter(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(parameter(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_EQ(gl_int(GL_UNPACK_ALIGNMENT), 2);
+    EXPECT_TRUE(log.has_line_starting("OpenGL renderer - cube texture loaded ok (GL id=" +
+                                      std::to_string(data->opengl_texture_id) + ", size=6x6)"));
+
+    // Edited faces go again, whatever alignment an earlier upload left.
+    for (int face = 0; face < TextureData::NUM_CUBEMAP_FACES; ++face)
+        gltest::fill_image(data->cubemap_images[face], 6, 6, vyk::PIXEL_FORMAT_RGB_U8, 90 + face);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    EXPECT_TRUE(renderer_->texture_cube_update(data.get()));
+    expect_faces_match(*data, 6);
+    renderer_->texture_unload(data.get());
+}
+
+TEST_F(CubeMapTest, AFaceOfAnotherSizeEndsTheLoadWithTheNameKept)
+{
+    std::unique_ptr<TextureData> data = cube(8);
+    gltest::fill_image(data->cubemap_images[3], 4, 4, vyk::PIXEL_FORMAT_RGB_U8);
+    EXPECT_FALSE(renderer_->texture_cube_load(data.get(), 0));
+    EXPECT_NE(data->opengl_texture_id, 0u);
+    EXPECT_FALSE(data->is_loaded_in_gpu_memory());
+    const GLuint leftover = data->opengl_texture_id;
+
+    gltest::fill_image(data->cubemap_images[3], 8, 8, vyk::PIXEL_FORMAT_RGB_U8);
+    ASSERT_TRUE(renderer_->texture_cube_load(data.get(), 0));
+    EXPECT_FALSE(glIsTexture(leftover)) << "the unfinished texture is not leaked";
+    gltest::fill_image(data->cubemap_images[5], 4, 4, vyk::PIXEL_FORMAT_RGB_U8);
+    EXPECT_FALSE(renderer_->texture_cube_update(data.get()));
+    renderer_->texture_unload(data.get());
+}
+
+// ---- Updates ----
+
+class TextureUpdateTest : public gltest::TextureGLTest {};
+
+TEST_F(TextureUpdateTest, ARegionUpdateSendsThatRegionOfTheImage)
+{
+    std::unique_ptr<TextureData> data = texture_data_2d(16, 8, vyk::PIXEL_FORMAT_RGB_U8);
+    data->gen_mipmaps = false;
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+    const std::vector<unsigned char> before = read_level(GL_TEXTURE_2D, GL_RGB, GL_UNSIGNED_BYTE, 16 * 8 * 3);
+    gltest::fill_image(data->image, 16, 8, vyk::PIXEL_FORMAT_RGB_U8, 200);
+    data->gpu_update_needed = true;
+
+    // Rows 2 and 3, columns 5 to 10: the first offset is the row.
+    ASSERT_TRUE(renderer_->texture_2d_update(data.get(), 2, 5, 6, 2, true));
+    EXPECT_FALSE(data->gpu_update_needed);
+    const std::vector<unsigned char> after = read_level(GL_TEXTURE_2D, GL_RGB, GL_UNSIGNED_BYTE, 16 * 8 * 3);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = y >= 2 && y < 4 && x >= 5 && x < 11;
+            const size_t at = static_cast<size_t>(y * 16 + x) * 3;
+            const unsigned char* expected = inside ? data->get_pixmap_u8_ptr() + at : before.data() + at;
+            ASSERT_EQ(std::memcmp(after.data() + at, expected, 3), 0) << "texel " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(gl_int(GL_UNPACK_ROW_LENGTH), 0);
+    EXPECT_EQ(gl_int(GL_UNPACK_SKIP_ROWS), 0);
+    EXPECT_EQ(gl_int(GL_UNPACK_SKIP_PIXELS), 0);
+    renderer_->texture_unload(data.get());
+}
+
+TEST_F(TextureUpdateTest, RegionsOutsideTheImageAndMissingPixelsAreRefused)
+{
+    std::unique_ptr<TextureData> data = texture_data_2d(16, 8, vyk::PIXEL_FORMAT_RGBA_U8);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+    struct Case {
+        int y, x, width, height;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, 0, 16, 8, true},  {7, 15, 1, 1, true},  {0, 0, 17, 8, false}, {0, 0, 16, 9, false},
+        {4, 12, 5, 1, false}, {-1, 0, 4, 4, false}, {0, -1, 4, 4, false}, {0, 0, -4, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y) + ", " + std::to_string(c.x) + ", " + std::to_string(c.width) +
+                     " x " + std::to_string(c.height));
+        data->gpu_update_needed = true;
+        EXPECT_EQ(renderer_->texture_2d_update(data.get(), c.y, c.x, c.width, c.height, true), c.accepted);
+        EXPECT_EQ(data->gpu_update_needed, !c.accepted);
+    }
+    data->image.cleanup();
+    EXPECT_FALSE(renderer_->texture_2d_update(data.get(), 0, 0, 16, 8, true)) << "no pixels";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    renderer_->texture_unload(data.get());
+}
+
+TEST_F(TextureUpdateTest, SixteenBitFloatUpdatesSendTheFloatPixels)
+{
+    std::unique_ptr<TextureData> data = texture_data_2d(6, 3, vyk::PIXEL_FORMAT_RGB_F16);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+    gltest::fill_image(data->image, 6, 3, vyk::PIXEL_FORMAT_RGB_F16, 17);
+    ASSERT_TRUE(renderer_->texture_2d_update(data.get(), 0, 0, 6, 3, false));
+    const std::vector<unsigned char> gpu = read_level(GL_TEXTURE_2D, GL_RGB, GL_FLOAT, 6 * 3 * 12);
+    expect_same_texels(gpu, *data, FORMAT_CASES[7]);
+    renderer_->texture_unload(data.get());
+}
+
+TEST_F(TextureUpdateTest, PixmapUpdatesSendTheCallersPixelsAndRebuildTheLevels)
+{
+    std::unique_ptr<TextureData> data = texture_data_2d(8, 8, vyk::PIXEL_FORMAT_RGBA_U8);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+    data->filtering_mode = vyk::SAMPLER_FILTERING_MODE_NEAREST;
+    std::vector<unsigned char> pixels(8 * 8 * 4, 0x80);
+    EXPECT_FALSE(
+        renderer_->texture_2d_update_pixmap(data.get(), 0, 0, 8, 8, vyk::PIXEL_FORMAT_RGB_U8, nullptr));
+    ASSERT_TRUE(
+        renderer_->texture_2d_update_pixmap(data.get(), 0, 0, 8, 8, vyk::PIXEL_FORMAT_RGB_U8, pixels.data()));
+    EXPECT_EQ(read_level(GL_TEXTURE_2D, GL_RGBA, GL_UNSIGNED_BYTE, pixels.size()), pixels);
+    unsigned char smallest[4] = {};
+    glGetTexImage(GL_TEXTURE_2D, 3, GL_RGBA, GL_UNSIGNED_BYTE, smallest);
+    EXPECT_EQ(smallest[0], 0x80) << "the last level comes from the new pixels";
+    EXPECT_EQ(data->filtering_mode, vyk::SAMPLER_FILTERING_MODE_NEAREST) << "the stored mode stays";
+    EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_NEAREST_MIPMAP_NEAREST);
+    renderer_->texture_unload(data.get());
+}
+
+TEST_F(TextureUpdateTest, BindingAnUnloadedTextureLeavesTheUnitsTextureAlone)
+{
+    vyk::Texture* loaded = new vyk::Texture;
+    loaded->add_ref();
+    loaded->load_from_image(&texture_data_2d(4, 4, vyk::PIXEL_FORMAT_RGBA_U8)->image);
+    ASSERT_TRUE(loaded->upload(renderer_, 2, false));
+    ASSERT_TRUE(loaded->bind(renderer_, 2));
+    const GLuint name = loaded->get_data_ptr()->opengl_texture_id;
+    const std::vector<unsigned char> before = read_level(GL_TEXTURE_2D, GL_RGBA, GL_UNSIGNED_BYTE, 4 * 4 * 4);
+
+    vyk::Texture* unloaded = new vyk::Texture;
+    unloaded->add_ref();
+    unloaded->load_from_image(&texture_data_2d(4, 4, vyk::PIXEL_FORMAT_RGBA_U8, 99)->image);
+    ASSERT_TRUE(unloaded->get_data_ptr()->gpu_update_needed);
+    EXPECT_FALSE(renderer_->texture_bind(unloaded->get_data_ptr(), 2));
+    unloaded->bind(renderer_, 2);
+
+    EXPECT_EQ(bound_on_unit(GL_TEXTURE_BINDING_2D, 2), static_cast<GLint>(name));
+    EXPECT_EQ(state().ctx.texture_units[2], name);
+    EXPECT_EQ(read_level(GL_TEXTURE_2D, GL_RGBA, GL_UNSIGNED_BYTE, 4 * 4 * 4), before)
+        << "no pixels went into it";
+    EXPECT_TRUE(unloaded->get_data_ptr()->gpu_update_needed) << "still to be sent";
+    unloaded->release(renderer_, nullptr);
+    loaded->release(renderer_, nullptr);
+}
+
+// ---- Read-backs ----
+
+class TextureReadTest : public gltest::TextureGLTest {};
+
+TEST_F(TextureReadTest, WholeReadsWriteExactlyTheLevelsBytes)
+{
+    std::unique_ptr<TextureData> data = texture_data_2d(5, 5, vyk::PIXEL_FORMAT_RGB_U8);
+    const std::vector<unsigned char> uploaded(data->get_pixmap_u8_ptr(), data->get_pixmap_u8_ptr() + 75);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+    EXPECT_FALSE(renderer_->texture_2d_read_pixmap_rgba_u8(data.get())) << "an RGB texture";
+
+    // A buffer of the image's size, with a canary behind it.
+    std::vector<unsigned char> buffer(75 + 16, 0xCD);
+    data->set_pixmap_u8_ptr(buffer.data());
+    ASSERT_TRUE(renderer_->texture_2d_read_pixmap_rgb_u8(data.get()));
+    EXPECT_EQ(std::vector<unsigned char>(buffer.begin(), buffer.begin() + 75), uploaded);
+    EXPECT_EQ(std::vector<unsigned char>(buffer.begin() + 75, buffer.end()),
+              std::vector<unsigned char>(16, 0xCD));
+
+    // An image smaller than the level is made the level's size first.
+    std::vector<unsigned char> small(2 * 2 * 3 + 16, 0xCD);
+    data->set_pixmap_u8_ptr(small.data());
+    data->image.width = 2;
+    data->image.height = 2;
+    ASSERT_TRUE(renderer_->texture_2d_read_pixmap_rgb_u8(data.get()));
+    EXPECT_EQ(small, std::vector<unsigned char>(small.size(), 0xCD));
+    EXPECT_EQ(data->get_width(), 5u);
+    EXPECT_EQ(data->get_height(), 5u);
+    EXPECT_EQ(data->get_pixel_format(), vyk::PIXEL_FORMAT_RGB_U8);
+    EXPECT_EQ(std::vector<unsigned char>(data->get_pixmap_u8_ptr(), data->get_pixmap_u8_ptr() + 75),
+              uploaded);
+    renderer_->texture_unload(data.get());
+}
+
+TEST_F(TextureReadTest, RgbaReadsTakeBgraTexturesAndRefuseOthers)
+{
+    std::unique_ptr<TextureData> data = texture_data_2d(6, 3, vyk::PIXEL_FORMAT_BGRA_U8);
+    const std::vector<unsigned char> uploaded(data->get_pixmap_u8_ptr(),
+                                              data->get_pixmap_u8_ptr() + 6 * 3 * 4);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+    data->image.cleanup();
+    ASSERT_TRUE(renderer_->texture_2d_read_pixmap_rgba_u8(data.get()));
+    // Sent as BGRA, read as RGBA: the first and third bytes change places.
+    const unsigned char* read = data->get_pixmap_u8_ptr();
+    for (size_t i = 0; i < uploaded.size(); i += 4) {
+        ASSERT_EQ(read[i], uploaded[i + 2]);
+        ASSERT_EQ(read[i + 1], uploaded[i + 1]);
+        ASSERT_EQ(read[i + 2], uploaded[i]);
+        ASSERT_EQ(read[i + 3], uploaded[i + 3]);
+    }
+    renderer_->texture_unload(data.get());
+    EXPECT_FALSE(renderer_->texture_2d_read_pixmap_rgba_u8(data.get())) << "not on the GPU";
+    std::unique_ptr<TextureData> floats = texture_data_2d(4, 4, vyk::PIXEL_FORMAT_RGBA_F32);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, floats.get(), 0));
+    EXPECT_FALSE(renderer_->texture_2d_read_pixmap_rgba_u8(floats.get()));
+    renderer_->texture_unload(floats.get());
+}
+
+TEST_F(TextureReadTest, SubPixmapsHoldOnlyTheRegion)
+{
+    std::unique_ptr<TextureData> texture(new TextureData);
+    ASSERT_TRUE(texture->image.create(64, 64, 1, vyk::PIXEL_FORMAT_RGBA_U8, true, true));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            unsigned char* texel = texture->get_pixmap_u8_ptr() + (y * 64 + x) * 4;
+            texel[0] = static_cast<unsigned char>(x);
+            texel[1] = static_cast<unsigned char>(y);
+            texel[2] = static_cast<unsigned char>(x ^ y);
+            texel[3] = 255;
+        }
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, texture.get(), 0));
+    const std::vector<unsigned char> whole =
+        read_level(GL_TEXTURE_2D, GL_RGBA, GL_UNSIGNED_BYTE, 64 * 64 * 4);
+
+    struct Case {
+        const char* what;
+        PIXEL_FORMAT destination_format;
+    };
+    const Case cases[] = {{"an empty destination", vyk::PIXEL_FORMAT_NONE},
+                          {"an RGB destination of the region's size", vyk::PIXEL_FORMAT_RGB_U8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TextureData> destination(new TextureData);
+        if (c.destination_format != vyk::PIXEL_FORMAT_NONE)
+            gltest::fill_image(destination->image, 16, 2, c.destination_format);
+        ASSERT_TRUE(renderer_->texture_2d_read_sub_pixmap(texture.get(), destination.get(), 8, 4, 16, 2));
+        EXPECT_EQ(destination->get_width(), 16u);
+        EXPECT_EQ(destination->get_height(), 2u);
+        EXPECT_EQ(destination->get_pixel_format(), vyk::PIXEL_FORMAT_RGBA_U8);
+        EXPECT_EQ(destination->opengl_texture_id, 0u);
+        const unsigned char* pixels = destination->get_pixmap_u8_ptr();
+        EXPECT_EQ(pixels[0], 8);
+        EXPECT_EQ(pixels[1], 4);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(
+                    std::memcmp(pixels + (y * 16 + x) * 4, whole.data() + ((y + 4) * 64 + x + 8) * 4, 4), 0)
+                    << "texel " << x << ", " << y;
+    }
+    EXPECT_EQ(gl_int(GL_READ_FRAMEBUFFER_BINDING), 0) << "the caller's framebuffer is back";
+    EXPECT_EQ(read_level(GL_TEXTURE_2D, GL_RGBA, GL_UNSIGNED_BYTE, whole.size()), whole);
+
+    std::unique_ptr<TextureData> destination(new TextureData);
+    const int outside[][4] = {{60, 0, 8, 1}, {0, 63, 1, 2}, {-1, 0, 4, 4}, {0, 0, 0, 4}};
+    for (const int* region : outside)
+        EXPECT_FALSE(renderer_->texture_2d_read_sub_pixmap(texture.get(), destination.get(), region[0],
+                                                           region[1], region[2], region[3]));
+    EXPECT_EQ(destination->get_pixmap_u8_ptr(), nullptr) << "a refused region leaves the destination";
+    renderer_->texture_unload(texture.get());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---- Render-target textures and bare textures ----
+
+class TextureAdoptionTest : public gltest::TextureGLTest {};
+
+TEST_F(TextureAdoptionTest, AnAdoptedNameOutlivesTheUnload)
+{
+    const GLuint color =
+        renderer_->gl_texture_2d_create(32, 16, vyk::PIXEL_FORMAT_RGBA_U8, false, false, nullptr);
+    const GLuint depth =
+        renderer_->gl_texture_2d_create(32, 16, vyk::PIXEL_FORMAT_RGBA_U8, false, false, nullptr);
+    vyk::GpuRenderTarget target;
+    target.width = 32;
+    target.height = 16;
+    target.pixel_format = vyk::PIXEL_FORMAT_RGBA_U8;
+    target.api.color_textures[1] = color;
+    target.api.depth_texture = depth;
+
+    std::unique_ptr<TextureData> data = texture_data_2d(4, 4, vyk::PIXEL_FORMAT_RGB_U8);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, data.get(), 0));
+    const GLuint own = data->opengl_texture_id;
+    ASSERT_TRUE(renderer_->texture_2d_init_from_color_render_target(nullptr, data.get(), &target, 1));
+    EXPECT_FALSE(glIsTexture(own)) << "the data's own texture is not leaked";
+    EXPECT_EQ(data->opengl_texture_id, color);
+    EXPECT_TRUE(data->opengl_texture_id_adopted);
+    EXPECT_TRUE(data->is_loaded_in_gpu_memory());
+    EXPECT_FALSE(data->gpu_update_needed);
+    EXPECT_EQ(data->type, vyk::TEXTURE_TYPE_2D);
+    EXPECT_EQ(data->get_width(), 32u);
+    EXPECT_EQ(data->get_height(), 16u);
+    EXPECT_EQ(data->get_pixel_format(), vyk::PIXEL_FORMAT_RGBA_U8);
+    EXPECT_EQ(data->get_pixmap_u8_ptr(), nullptr);
+
+    ASSERT_TRUE(renderer_->texture_unload(data.get()));
+    EXPECT_TRUE(glIsTexture(color)) << "the render target still owns it";
+    EXPECT_EQ(data->opengl_texture_id, 0u);
+    EXPECT_FALSE(data->is_loaded_in_gpu_memory());
+    EXPECT_FALSE(data->opengl_texture_id_adopted);
+
+    ASSERT_TRUE(renderer_->texture_2d_init_from_depth_render_target(nullptr, data.get(), &target));
+    EXPECT_EQ(data->opengl_texture_id, depth);
+    EXPECT_FALSE(renderer_->texture_2d_init_from_depth_render_target(nullptr, data.get(), nullptr));
+    EXPECT_FALSE(renderer_->texture_2d_init_from_color_render_target(nullptr, nullptr, &target, 0));
+
+    // A texture letting go of its last data record unloads it: the target's name survives.
+    vyk::Texture* texture = new vyk::Texture;
+    texture->add_ref();
+    ASSERT_TRUE(texture->init_color_texture_from_render_target_v2(renderer_, &target, 1));
+    texture->release(renderer_, nullptr);
+    EXPECT_TRUE(glIsTexture(color));
+    renderer_->gl_texture_kill(color);
+    renderer_->gl_texture_kill(depth);
+    EXPECT_FALSE(glIsTexture(color));
+}
+
+TEST_F(TextureAdoptionTest, BareTexturesAreMadeOnUnitZeroAndRecordedNowhere)
+{
+    state().s3tc_supported = -1;
+    const std::vector<unsigned char> pixels(8 * 8 * 3, 0x40);
+    struct Case {
+        const char* what;
+        PIXEL_FORMAT code;
+        bool compress;
+        bool mipmaps;
+        GLint internal_format;
+        GLint max_level;
+    };
+    const bool s3tc = renderer_->check_gl_extension("GL_EXT_texture_compression_s3tc");
+    const Case cases[] = {
+        {"plain RGB", vyk::PIXEL_FORMAT_RGB_U8, false, false, GL_RGB, 0},
+        {"compressed RGB", vyk::PIXEL_FORMAT_RGB_U8, true, false,
+         s3tc ? GL_COMPRESSED_RGB_S3TC_DXT1_EXT : GL_COMPRESSED_RGB, 0},
+        {"with mipmaps", vyk::PIXEL_FORMAT_RGB_U8, false, true, GL_RGB, 1000},
+        {"R float, never compressed", vyk::PIXEL_FORMAT_R_F32, true, false, GL_R32F, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        active_texture(5);
+        const GLuint name = renderer_->gl_texture_2d_create(
+            8, 8, c.code, c.compress, c.mipmaps, c.code == vyk::PIXEL_FORMAT_R_F32 ? nullptr : pixels.data());
+        ASSERT_NE(name, 0u);
+        EXPECT_EQ(gl_int(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+        EXPECT_EQ(gl_int(GL_TEXTURE_BINDING_2D), static_cast<GLint>(name));
+        EXPECT_EQ(level_parameter(GL_TEXTURE_2D, GL_TEXTURE_INTERNAL_FORMAT), c.internal_format);
+        EXPECT_EQ(parameter(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL), c.max_level);
+        for (unsigned int recorded : state().ctx.texture_units)
+            ASSERT_NE(recorded, name);
+        renderer_->gl_texture_kill(name);
+        EXPECT_FALSE(glIsTexture(name));
+    }
+    EXPECT_NE(state().s3tc_supported, -1) << "settled before a compressed format is named";
+
+    const GLuint rectangle =
+        renderer_->gl_texture_2d_rectangle_create(12, 10, vyk::PIXEL_FORMAT_RGBA_U8, false, false, nullptr);
+    ASSERT_NE(rectangle, 0u);
+    EXPECT_EQ(gl_int(GL_TEXTURE_BINDING_RECTANGLE), static_cast<GLint>(rectangle));
+    EXPECT_EQ(level_parameter(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WIDTH), 12);
+    renderer_->gl_texture_kill(rectangle);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---- Contexts without an entry point ----
+
+TEST_F(TextureLoadTest, AMissingEntryPointMakesTheOperationFalse)
+{
+    vyk::VYK_Renderer_OpenGL_Func& gl = state().func;
+    const vyk::VYK_Renderer_OpenGL_Func saved = gl;
+    struct Case {
+        const char* what;
+        std::function<void()> remove;
+        std::function<bool(TextureData*)> operation;
+    };
+    TextureData* other = nullptr;
+    const Case cases[] = {
+        {"a 2D load without units", [&] { gl.glActiveTexture = nullptr; },
+         [&](TextureData* d) { return renderer_->texture_2d_load(nullptr, d, 0); }},
+        {"a mipmapped 2D load", [&] { gl.glGenerateMipmap = nullptr; },
+         [&](TextureData* d) { return renderer_->texture_2d_load(nullptr, d, 0); }},
+        {"a creation with mipmaps", [&] { gl.glGenerateMipmap = nullptr; },
+         [&](TextureData*) {
+             return renderer_->gl_texture_2d_create(4, 4, vyk::PIXEL_FORMAT_RGB_U8, false, true, nullptr) !=
+                    0;
+         }},
+        {"a bind", [&] { gl.glActiveTexture = nullptr; },
+         [&](TextureData*) { return renderer_->texture_bind(other, 0); }},
+        {"a sub-pixmap read", [&] { gl.glGenFramebuffers = nullptr; },
+         [&](TextureData*) {
+             TextureData destination;
+             return renderer_->texture_2d_read_sub_pixmap(other, &destination, 0, 0, 2, 2);
+         }},
+        {"an image binding", [&] { gl.glBindImageTexture = nullptr; },
+         [&](TextureData*) {
+             return renderer_->image_texture_bind(other, 0, vyk::DATA_ACCESS_TYPE_READ_ONLY);
+         }},
+    };
+    std::unique_ptr<TextureData> loaded = texture_data_2d(4, 4, vyk::PIXEL_FORMAT_RGB_U8);
+    ASSERT_TRUE(renderer_->texture_2d_load(nullptr, loaded.get(), 0));
+    other = loaded.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TextureData> data = texture_data_2d(4, 4, vyk::PIXEL_FORMAT_RGB_U8);
+        c.remove();
+        EXPECT_FALSE(c.operation(data.get()));
+        EXPECT_EQ(data->opengl_texture_id, 0u);
+        gl = saved;
+    }
+    std::unique_ptr<TextureData> plain = texture_data_2d(4, 4, vyk::PIXEL_FORMAT_RGB_U8);
+    plain->gen_mipmaps = false;
+    gl.glGenerateMipmap = nullptr;
+    EXPECT_TRUE(renderer_->texture_2d_load(nullptr, plain.get(), 0)) << "without mipmaps it is not needed";
+    gl = saved;
+    renderer_->texture_unload(plain.get());
+    renderer_->texture_unload(loaded.get());
+}
+
+}  // namespace
