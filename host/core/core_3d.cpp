@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/core/utils.h"
+#include "host/scene/scene_3d.h"
 
 namespace qoz {
 
@@ -43,11 +44,27 @@ Core3D::Core3D() : data(new Data), id(Utils::gen_id()) {}
 
 Core3D::~Core3D()
 {
+    kill_scene3d();
     Utils::safe_delete_array(python_27_plugin_filename);
     delete data;
 }
 
 // ---- Scene ----
+
+bool Core3D::create_scene3d()
+{
+    kill_scene3d();
+    scene3d = new Scene3D;
+    return true;
+}
+
+bool Core3D::kill_scene3d()
+{
+    if (!scene3d)
+        return false;
+    Utils::safe_delete(scene3d);
+    return true;
+}
 
 Scene3D* Core3D::get_scene3d() { return scene3d; }
 

@@ -38,6 +38,11 @@ public:
     Core3D& operator=(const Core3D&) = delete;
 
     // ---- Scene ----
+    // A new empty scene in place of the one there is, which is destroyed with its nodes.
+    bool create_scene3d();
+    // Destroys the scene with the nodes its store owns; false when there is none. Windows
+    // that still list the scene's nodes must be gone first.
+    bool kill_scene3d();
     Scene3D* get_scene3d();
 
     // ---- Compile messages ----

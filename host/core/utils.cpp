@@ -184,10 +184,13 @@ int Utils::gen_id() { return G.gen_id(); }
 
 // ---- Files and checksums ----
 
-unsigned char* Utils::read_file_content(const char* path)
+unsigned char* Utils::read_file_content(const char* path, size_t* length)
 {
-    size_t length = 0;
-    return read_whole_file(path, &length);
+    size_t read = 0;
+    unsigned char* content = read_whole_file(path, &read);
+    if (content && length)
+        *length = read;
+    return content;
 }
 
 uint32_t Utils::get_file_checksum(const char* path)

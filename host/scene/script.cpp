@@ -1,0 +1,135 @@
+#include "host/scene/script.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/core/utils.h"
+
+namespace qoz {
+
+namespace {
+
+// A copy of a non-empty text in place of the old one; null and empty texts change nothing.
+void replace_text(char*& field, const char* text)
+{
+    if (!text || !*text)
+        return;
+    size_t length = strlen(text);
+    char* copy = new char[length + 1];
+    memcpy(copy, text, length + 1);
+    delete[] field;
+    field = copy;
+}
+
+void free_text(char*& field)
+{
+    delete[] field;
+    field = nullptr;
+}
+
+}  // namespace
+
+Script::Script() = default;
+
+Script::~Script() { cleanup(); }
+
+bool Script::init() { return true; }
+
+bool Script::cleanup()
+{
+    free_text(source_code);
+    source_code_len = 0;
+    free_text(filename);
+    free_text(name);
+    free_text(error_msg);
+    return true;
+}
+
+// ---- Texts ----
+
+void Script::set_name(const char* text) { replace_text(name, text); }
+
+void Script::set_filename(const char* text) { replace_text(filename, text); }
+
+void Script::set_error_msg(const char* text) { replace_text(error_msg, text); }
+
+void Script::set_source_code(const char* text)
+{
+    if (text && *text)
+        replace_source(text, strlen(text));
+}
+
+void Script::set_window3d_name(const char* text)
+{
+    if (text)
+        snprintf(window3d_name, sizeof window3d_name, "%s", text);
+}
+
+void Script::replace_source(const char* text, size_t length)
+{
+    char* buffer = new char[length + 2]();
+    memcpy(buffer, text, length);
+    delete[] source_code;
+    source_code = buffer;
+    source_code_len = length;
+}
+
+// ---- Live coding ----
+
+void Script::update_time(float t)
+{
+    current_time = t;
+    frame_update_state = false;
+    if (t - last_update_time > frame_update_delay) {
+        last_update_time = t;
+        frame_update_state = true;
+    }
+}
+
+// ---- Replacing the source ----
+
+bool Script::update(const Script* other)
+{
+    if (!other || !other->source_code || other->source_code_len == 0)
+        return false;
+    replace_source(other->source_code, other->source_code_len);
+    compiled = false;
+    errors_state = false;
+    return true;
+}
+
+bool Script::update_from_file(const char* path)
+{
+    const char* file = path ? path : filename;
+    if (!file)
+        return false;
+    size_t length = 0;
+    unsigned char* content = Utils::read_file_content(file, &length);
+    if (!content)
+        return false;
+    delete[] source_code;
+    source_code = reinterpret_cast<char*>(content);
+    source_code_len = length;
+    cleanup_crlf(source_code);
+    return true;
+}
+
+void Script::cleanup_crlf(char* text)
+{
+    if (!text || !*text)
+        return;
+    if (text[0] == '\r')
+        text[0] = ' ';
+    for (size_t i = 1; text[i]; ++i) {
+        if (text[i] != '\r')
+            continue;
+        if (text[i - 1] == '\\') {
+            text[i - 1] = ' ';
+            text[i] = '\\';
+        } else {
+            text[i] = ' ';
+        }
+    }
+}
+
+}  // namespace qoz

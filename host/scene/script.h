@@ -1,0 +1,116 @@
+// One script of a scene: its identity (name, window, file), its source text, when it runs and
+// in which language, what its script host made of it, and its live-coding settings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/scene/script_language.h"
+#include "host/scene/script_run_mode.h"
+
+namespace qoz {
+
+class Script {
+public:
+    // A Lua ZOMBIE script without name, file or source.
+    Script();
+    virtual ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    virtual bool init();
+    // Frees the name, file, source and error message.
+    virtual bool cleanup();
+
+    // ---- Texts: a null or empty text is ignored, so a text once set is replaced, never
+    // cleared; the getters answer null until set ----
+    void set_name(const char* text);
+    const char* get_name() const { return name; }
+    void set_filename(const char* text);
+    const char* get_filename() const { return filename; }
+    void set_error_msg(const char* text);
+    const char* get_error_msg() const { return error_msg; }
+    void set_source_code(const char* text);
+    const char* get_source_code() const { return source_code; }
+    size_t get_source_code_len() const { return source_code_len; }
+    // Null is ignored; at most 255 characters are kept.
+    void set_window3d_name(const char* text);
+    const char* get_window3d_name() const { return window3d_name; }
+
+    // ---- Plain settings ----
+    void set_run_mode(SCRIPT_RUN_MODE mode) { run_mode = mode; }
+    SCRIPT_RUN_MODE get_run_mode() const { return run_mode; }
+    void set_language(SCRIPT_LANGUAGE value) { language = value; }
+    SCRIPT_LANGUAGE get_language() const { return language; }
+    void set_absolute_path(bool state) { absolute_path = state; }
+    bool get_absolute_path() const { return absolute_path; }
+    void set_lua_create_new_state(bool state) { lua_create_new_state = state; }
+    bool get_lua_create_new_state() const { return lua_create_new_state; }
+
+    // ---- What the script hosts keep (theirs to create and free) ----
+    void set_script_state(void* state) { script_state = state; }
+    void* get_script_state() const { return script_state; }
+    void set_bytecode(void* code) { bytecode = code; }
+    void* get_bytecode() const { return bytecode; }
+    void set_compiled(bool state) { compiled = state; }
+    bool is_compiled() const { return compiled; }
+    void set_error_count(uint32_t count) { error_count = count; }
+    uint32_t get_error_count() const { return error_count; }
+    void set_errors_state(bool state) { errors_state = state; }
+    bool get_errors_state() const { return errors_state; }
+    void set_error_line(int32_t line) { error_line = line; }
+    int32_t get_error_line() const { return error_line; }
+
+    // ---- Live coding ----
+    void set_update_from_file_every_frame(bool state) { update_from_file_every_frame = state; }
+    bool get_update_from_file_every_frame() const { return update_from_file_every_frame; }
+    void set_frame_update_delay(float seconds) { frame_update_delay = seconds; }
+    float get_frame_update_delay() const { return frame_update_delay; }
+    // After t: reload when more than the delay has passed since the last reload decision.
+    void update_time(float t);
+    float get_current_time() const { return current_time; }
+    float get_last_update_time() const { return last_update_time; }
+    bool get_frame_update_state() const { return frame_update_state; }
+
+    // ---- Replacing the source ----
+    // Takes over the other record's source, so that the host compiles it before the next run:
+    // clears the compiled flag and the error state. False, with nothing changed, when the
+    // other record has no source.
+    bool update(const Script* other);
+    // Reloads the source from `path`, or from the record's file when null. False, with the
+    // old source kept, when there is no file name, the file cannot be read or is empty, or it
+    // reads shorter than its size (it is being rewritten). Compiled flag and error state stay.
+    bool update_from_file(const char* path);
+    // Carriage returns become spaces, except that a backslash right before one moves onto it:
+    // CR LF ends a line with LF, and a line ending "\" CR LF still ends with "\" LF.
+    void cleanup_crlf(char* text);
+
+private:
+    SCRIPT_RUN_MODE run_mode = SCRIPT_RUN_MODE_ZOMBIE;
+    SCRIPT_LANGUAGE language = SCRIPT_LANGUAGE_LUA;
+    char* name = nullptr;
+    char* filename = nullptr;
+    bool absolute_path = false;
+    char window3d_name[256] = {};
+    // Terminated; may hold zero bytes before source_code_len when read from a file.
+    char* source_code = nullptr;
+    size_t source_code_len = 0;
+    void* script_state = nullptr;
+    bool lua_create_new_state = false;
+    void* bytecode = nullptr;
+    bool compiled = false;
+    uint32_t error_count = 0;
+    bool errors_state = false;
+    int32_t error_line = -1;
+    char* error_msg = nullptr;
+    bool update_from_file_every_frame = false;
+    float frame_update_delay = 0.2f;
+    float current_time = 0.0f;
+    float last_update_time = 0.0f;
+    bool frame_update_state = false;
+
+    // `length` bytes into a new buffer of length + 2 zero bytes, in place of the old source.
+    void replace_source(const char* text, size_t length);
+};
+
+}  // namespace qoz
