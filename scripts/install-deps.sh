@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libminizip-dev zip
   libstb-dev libtinyexr-dev fonts-dejavu-core
+  liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
 )
 
 missing=()
