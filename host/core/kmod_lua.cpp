@@ -242,13 +242,17 @@ bool Kmod_Lua::compile_script(Script* script, bool lock)
     if (!script)
         return false;
     OptionalLock held(this->lock, lock);
+    // The name first: a nameless script asking for a state of its own would otherwise get a
+    // new one at every attempt, that is at every frame.
+    const char* name = script->get_name();
+    if (!name)
+        return false;
     lua_State* state = static_cast<lua_State*>(script->script_state);
     if (!state)
         state = script->lua_create_new_state ? static_cast<lua_State*>(create_new_script_state())
                                              : master_state.load();
     script->script_state = state;
-    const char* name = script->get_name();
-    if (!state || !name)
+    if (!state)
         return false;
     int top = lua_gettop(state);
     const char* source = script->get_source_code();
@@ -286,8 +290,8 @@ bool Kmod_Lua::execute_script(Script* script, bool)
     if (script->update_from_file_every_frame &&
         (!script->frame_update_state || script->update_from_file(nullptr))) {
         const char* source = script->get_source_code();
-        bool done = _load_and_exe_buffer(state, source ? source : "",
-                                         script->get_source_code_len(), name);
+        bool done =
+            _load_and_exe_buffer(state, source ? source : "", script->get_source_code_len(), name);
         if (!done)
             ++script->error_count;
         return done;
@@ -330,7 +334,10 @@ void* Kmod_Lua::create_new_script_state()
     return state;
 }
 
-bool Kmod_Lua::kill_script_state(void* state) { return kill_lua_state(static_cast<lua_State*>(state)); }
+bool Kmod_Lua::kill_script_state(void* state)
+{
+    return kill_lua_state(static_cast<lua_State*>(state));
+}
 
 bool Kmod_Lua::python_set_home_dir(const char*) { return false; }
 
@@ -357,7 +364,7 @@ bool Kmod_Lua::_init_libs(lua_State* state)
 {
     return lua_protected_call(state, open_libraries, static_cast<vyk::Plugin*>(this),
                               "Lua state libraries") &&
-           _init_global_funcs(state);
+        _init_global_funcs(state);
 }
 
 bool Kmod_Lua::_init_global_funcs(lua_State* state)
@@ -413,7 +420,8 @@ bool Kmod_Lua::kill_all_lua_states()
 
 // ---- Loading and running ----
 
-int Kmod_Lua::_load_buffer(lua_State* state, const char* text, size_t length, const char* chunk_name)
+int Kmod_Lua::_load_buffer(lua_State* state, const char* text, size_t length,
+                           const char* chunk_name)
 {
     if (!state)
         return LUA_ERRRUN;

@@ -1,5 +1,5 @@
-// The script library "app": its function rows, registered in every Lua state as the global
-// table <prefix>app.
+// The script library "app": its function rows, registered in every Lua state as the
+// global table <prefix>app.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "as": its function rows, registered in every Lua state as the global
-// table <prefix>as.
+// The script library "as": its function rows, registered in every Lua state as the
+// global table <prefix>as.
 #include <lua.hpp>
 
 #include <iterator>

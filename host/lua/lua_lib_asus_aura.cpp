@@ -1,5 +1,5 @@
-// The script library "asus_aura": its function rows, registered in every Lua state as the global
-// table <prefix>asus_aura.
+// The script library "asus_aura": its function rows, registered in every Lua state as the
+// global table <prefix>asus_aura.
 #include <lua.hpp>
 
 #include <iterator>

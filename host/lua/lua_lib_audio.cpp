@@ -1,5 +1,5 @@
-// The script library "audio": its function rows, registered in every Lua state as the global
-// table <prefix>audio.
+// The script library "audio": its function rows, registered in every Lua state as the
+// global table <prefix>audio.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "av": its function rows, registered in every Lua state as the global
-// table <prefix>av.
+// The script library "av": its function rows, registered in every Lua state as the
+// global table <prefix>av.
 #include <lua.hpp>
 
 #include <iterator>

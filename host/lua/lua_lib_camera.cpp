@@ -1,5 +1,5 @@
-// The script library "camera": its function rows, registered in every Lua state as the global
-// table <prefix>camera.
+// The script library "camera": its function rows, registered in every Lua state as the
+// global table <prefix>camera.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "dl": its function rows, registered in every Lua state as the global
-// table <prefix>dl.
+// The script library "dl": its function rows, registered in every Lua state as the
+// global table <prefix>dl.
 #include <lua.hpp>
 
 #include <iterator>

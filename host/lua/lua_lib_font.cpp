@@ -1,5 +1,5 @@
-// The script library "font": its function rows, registered in every Lua state as the global
-// table <prefix>font.
+// The script library "font": its function rows, registered in every Lua state as the
+// global table <prefix>font.
 #include <lua.hpp>
 
 #include <iterator>

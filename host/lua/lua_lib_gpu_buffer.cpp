@@ -1,5 +1,5 @@
-// The script library "gpu_buffer": its function rows, registered in every Lua state as the global
-// table <prefix>gpu_buffer.
+// The script library "gpu_buffer": its function rows, registered in every Lua state as the
+// global table <prefix>gpu_buffer.
 #include <lua.hpp>
 
 #include <iterator>

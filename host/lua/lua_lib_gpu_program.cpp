@@ -1,5 +1,5 @@
-// The script library "gpu_program": its function rows, registered in every Lua state as the global
-// table <prefix>gpu_program.
+// The script library "gpu_program": its function rows, registered in every Lua state as the
+// global table <prefix>gpu_program.
 #include <lua.hpp>
 
 #include <iterator>

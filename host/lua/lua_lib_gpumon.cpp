@@ -1,5 +1,5 @@
-// The script library "gpumon": its function rows, registered in every Lua state as the global
-// table <prefix>gpumon.
+// The script library "gpumon": its function rows, registered in every Lua state as the
+// global table <prefix>gpumon.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "imagemagick": its function rows, registered in every Lua state as the global
-// table <prefix>imagemagick.
+// The script library "imagemagick": its function rows, registered in every Lua state as the
+// global table <prefix>imagemagick.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "imgui": its function rows, registered in every Lua state as the global
-// table <prefix>imgui.
+// The script library "imgui": its function rows, registered in every Lua state as the
+// global table <prefix>imgui.
 #include <lua.hpp>
 
 #include <iterator>

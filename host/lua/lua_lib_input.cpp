@@ -1,5 +1,5 @@
-// The script library "input": its function rows, registered in every Lua state as the global
-// table <prefix>input.
+// The script library "input": its function rows, registered in every Lua state as the
+// global table <prefix>input.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "leap": its function rows, registered in every Lua state as the global
-// table <prefix>leap.
+// The script library "leap": its function rows, registered in every Lua state as the
+// global table <prefix>leap.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "light": its function rows, registered in every Lua state as the global
-// table <prefix>light.
+// The script library "light": its function rows, registered in every Lua state as the
+// global table <prefix>light.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "logiled": its function rows, registered in every Lua state as the global
-// table <prefix>logiled.
+// The script library "logiled": its function rows, registered in every Lua state as the
+// global table <prefix>logiled.
 #include <lua.hpp>
 
 #include <iterator>

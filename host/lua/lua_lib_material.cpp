@@ -1,5 +1,5 @@
-// The script library "material": its function rows, registered in every Lua state as the global
-// table <prefix>material.
+// The script library "material": its function rows, registered in every Lua state as the
+// global table <prefix>material.
 #include <lua.hpp>
 
 #include <iterator>

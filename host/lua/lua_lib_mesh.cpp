@@ -1,5 +1,5 @@
-// The script library "mesh": its function rows, registered in every Lua state as the global
-// table <prefix>mesh.
+// The script library "mesh": its function rows, registered in every Lua state as the
+// global table <prefix>mesh.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "model": its function rows, registered in every Lua state as the global
-// table <prefix>model.
+// The script library "model": its function rows, registered in every Lua state as the
+// global table <prefix>model.
 #include <lua.hpp>
 
 #include <iterator>

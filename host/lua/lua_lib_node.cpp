@@ -1,5 +1,5 @@
-// The script library "node": its function rows, registered in every Lua state as the global
-// table <prefix>node.
+// The script library "node": its function rows, registered in every Lua state as the
+// global table <prefix>node.
 #include <lua.hpp>
 
 #include <iterator>

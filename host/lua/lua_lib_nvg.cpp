@@ -1,5 +1,5 @@
-// The script library "nvg": its function rows, registered in every Lua state as the global
-// table <prefix>nvg.
+// The script library "nvg": its function rows, registered in every Lua state as the
+// global table <prefix>nvg.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "object": its function rows, registered in every Lua state as the global
-// table <prefix>object.
+// The script library "object": its function rows, registered in every Lua state as the
+// global table <prefix>object.
 #include <lua.hpp>
 
 #include <iterator>

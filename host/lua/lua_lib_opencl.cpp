@@ -1,5 +1,5 @@
-// The script library "opencl": its function rows, registered in every Lua state as the global
-// table <prefix>opencl.
+// The script library "opencl": its function rows, registered in every Lua state as the
+// global table <prefix>opencl.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "physx3": its function rows, registered in every Lua state as the global
-// table <prefix>physx3.
+// The script library "physx3": its function rows, registered in every Lua state as the
+// global table <prefix>physx3.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "polyline": its function rows, registered in every Lua state as the global
-// table <prefix>polyline.
+// The script library "polyline": its function rows, registered in every Lua state as the
+// global table <prefix>polyline.
 #include <lua.hpp>
 
 #include <iterator>

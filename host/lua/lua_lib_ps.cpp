@@ -1,5 +1,5 @@
-// The script library "ps": its function rows, registered in every Lua state as the global
-// table <prefix>ps.
+// The script library "ps": its function rows, registered in every Lua state as the
+// global table <prefix>ps.
 #include <lua.hpp>
 
 #include <iterator>

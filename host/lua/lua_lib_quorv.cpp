@@ -1,5 +1,5 @@
-// The script library "quorv": its function rows, registered in every Lua state as the global
-// table <prefix>quorv.
+// The script library "quorv": its function rows, registered in every Lua state as the
+// global table <prefix>quorv.
 #include <lua.hpp>
 
 #include <iterator>

@@ -37,12 +37,12 @@ std::atomic<bool> g_registered[LIBRARY_COUNT];
 
 // The listing's own order; app, as, dl and gpumon are registered but never listed.
 const char* const LISTED_LIBRARIES[] = {
-    "asus_aura", "audio",    "av",        "camera",      "font",          "quorv",
-    "gpu_buffer", "gpu_program", "imagemagick", "imgui",   "input",         "leap",
-    "light",     "logiled",  "material",  "mesh",        "model",         "nvg",
-    "node",      "object",   "opencl",    "vr",          "ps",            "physx3",
-    "polyline",  "render_target", "renderer", "rivatuner", "rpi",         "skybox",
-    "sqlite3",   "texture",  "utils",     "vertex_pool", "window",
+    "asus_aura",  "audio",         "av",          "camera",      "font",   "quorv",
+    "gpu_buffer", "gpu_program",   "imagemagick", "imgui",       "input",  "leap",
+    "light",      "logiled",       "material",    "mesh",        "model",  "nvg",
+    "node",       "object",        "opencl",      "vr",          "ps",     "physx3",
+    "polyline",   "render_target", "renderer",    "rivatuner",   "rpi",    "skybox",
+    "sqlite3",    "texture",       "utils",       "vertex_pool", "window",
 };
 
 const char* const DEFAULT_PREFIX = "qoz_";
@@ -174,10 +174,10 @@ void dump_row(const char* prefix, const char* library, const char* function, int
 
 // ---- Registration functions, one per library ----
 
-#define QOZ_LUA_LIB(entry, name)                                               \
-    bool KmodLua_Register_lib_##entry(lua_State* state, const char* prefix)    \
-    {                                                                          \
-        return register_library(state, prefix, LIBRARY_##name);                \
+#define QOZ_LUA_LIB(entry, name)                                                                   \
+    bool KmodLua_Register_lib_##entry(lua_State* state, const char* prefix)                        \
+    {                                                                                              \
+        return register_library(state, prefix, LIBRARY_##name);                                    \
     }
 #include "host/lua/lua_libs.def"
 
@@ -219,7 +219,8 @@ void lua_libs_dump_functions(const char* prefix, const char* library_name, int s
 bool QOZ_Lua_Register_lib(lua_State* state, const char* prefix, const char* library_name,
                           const luaL_Reg* functions)
 {
-    std::string name = std::string(prefix ? prefix : DEFAULT_PREFIX) + (library_name ? library_name : "");
+    std::string name =
+        std::string(prefix ? prefix : DEFAULT_PREFIX) + (library_name ? library_name : "");
     return _register_lib(state, name.c_str(), functions);
 }
 

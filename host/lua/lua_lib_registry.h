@@ -32,8 +32,8 @@ struct LuaLibRows {
 
 // Each registration function takes (state, prefix), registers its library as the global
 // table prefix + name and answers whether that worked.
-#define QOZ_LUA_LIB(entry, name)          \
-    extern const LuaLibRows lua_lib_##name; \
+#define QOZ_LUA_LIB(entry, name)                                                                   \
+    extern const LuaLibRows lua_lib_##name;                                                        \
     bool KmodLua_Register_lib_##entry(lua_State* state, const char* prefix);
 #include "host/lua/lua_libs.def"
 

@@ -1,5 +1,5 @@
-// The script library "render_target": its function rows, registered in every Lua state as the global
-// table <prefix>render_target.
+// The script library "render_target": its function rows, registered in every Lua state as the
+// global table <prefix>render_target.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "renderer": its function rows, registered in every Lua state as the global
-// table <prefix>renderer.
+// The script library "renderer": its function rows, registered in every Lua state as the
+// global table <prefix>renderer.
 #include <lua.hpp>
 
 #include <iterator>

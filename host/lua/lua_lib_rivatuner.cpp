@@ -1,5 +1,5 @@
-// The script library "rivatuner": its function rows, registered in every Lua state as the global
-// table <prefix>rivatuner.
+// The script library "rivatuner": its function rows, registered in every Lua state as the
+// global table <prefix>rivatuner.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "rpi": its function rows, registered in every Lua state as the global
-// table <prefix>rpi.
+// The script library "rpi": its function rows, registered in every Lua state as the
+// global table <prefix>rpi.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "skybox": its function rows, registered in every Lua state as the global
-// table <prefix>skybox.
+// The script library "skybox": its function rows, registered in every Lua state as the
+// global table <prefix>skybox.
 #include <lua.hpp>
 
 #include <iterator>

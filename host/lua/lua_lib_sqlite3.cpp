@@ -1,5 +1,5 @@
-// The script library "sqlite3": its function rows, registered in every Lua state as the global
-// table <prefix>sqlite3.
+// The script library "sqlite3": its function rows, registered in every Lua state as the
+// global table <prefix>sqlite3.
 #include <lua.hpp>
 
 #include <iterator>

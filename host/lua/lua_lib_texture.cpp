@@ -1,5 +1,5 @@
-// The script library "texture": its function rows, registered in every Lua state as the global
-// table <prefix>texture.
+// The script library "texture": its function rows, registered in every Lua state as the
+// global table <prefix>texture.
 #include <lua.hpp>
 
 #include <iterator>

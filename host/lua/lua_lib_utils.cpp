@@ -1,5 +1,5 @@
-// The script library "utils": its function rows, registered in every Lua state as the global
-// table <prefix>utils.
+// The script library "utils": its function rows, registered in every Lua state as the
+// global table <prefix>utils.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "vertex_pool": its function rows, registered in every Lua state as the global
-// table <prefix>vertex_pool.
+// The script library "vertex_pool": its function rows, registered in every Lua state as the
+// global table <prefix>vertex_pool.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "vr": its function rows, registered in every Lua state as the global
-// table <prefix>vr.
+// The script library "vr": its function rows, registered in every Lua state as the
+// global table <prefix>vr.
 #include <lua.hpp>
 
 #include <iterator>

@@ -1,5 +1,5 @@
-// The script library "window": its function rows, registered in every Lua state as the global
-// table <prefix>window.
+// The script library "window": its function rows, registered in every Lua state as the
+// global table <prefix>window.
 #include <lua.hpp>
 
 #include <iterator>

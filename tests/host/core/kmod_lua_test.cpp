@@ -20,20 +20,53 @@ namespace {
 
 // The 39 script libraries, in registration order.
 const char* const LIBRARIES[] = {
-    "utils",     "window",   "node",       "object",      "camera",    "gpu_program",
-    "mesh",      "renderer", "texture",    "input",       "render_target", "vertex_pool",
-    "model",     "material", "polyline",   "opencl",      "quorv",     "app",
-    "skybox",    "as",       "rivatuner",  "physx3",      "ps",        "gpumon",
-    "audio",     "dl",       "gpu_buffer", "leap",        "rpi",       "av",
-    "nvg",       "font",     "logiled",    "vr",          "light",     "imgui",
-    "asus_aura", "imagemagick", "sqlite3",
+    "utils",
+    "window",
+    "node",
+    "object",
+    "camera",
+    "gpu_program",
+    "mesh",
+    "renderer",
+    "texture",
+    "input",
+    "render_target",
+    "vertex_pool",
+    "model",
+    "material",
+    "polyline",
+    "opencl",
+    "quorv",
+    "app",
+    "skybox",
+    "as",
+    "rivatuner",
+    "physx3",
+    "ps",
+    "gpumon",
+    "audio",
+    "dl",
+    "gpu_buffer",
+    "leap",
+    "rpi",
+    "av",
+    "nvg",
+    "font",
+    "logiled",
+    "vr",
+    "light",
+    "imgui",
+    "asus_aura",
+    "imagemagick",
+    "sqlite3",
 };
 
 size_t count_containing(const std::vector<std::string>& lines, const std::string& part)
 {
-    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(part) != std::string::npos;
-    }));
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        }));
 }
 
 class KmodLuaTest : public ::testing::Test {
@@ -42,7 +75,7 @@ protected:
 
     lua_State* new_state() { return static_cast<lua_State*>(host.create_new_script_state()); }
 
-    // A script named `name` holding `source`, compiled into the host's main state.
+    // A script named `name` holding `source`; its first run compiles it into the main state.
     static void make_script(qoz::Script& script, const char* name, const char* source)
     {
         script.set_name(name);
@@ -69,17 +102,19 @@ TEST_F(KmodLuaTest, NewStateHasTheModulesGlPrintAndEveryLibraryOnceInTheLoadedMo
     std::string check = "local count = 0\n";
     for (const char* name : LIBRARIES) {
         std::string global = std::string("kq_") + name;
-        check += "assert(type(" + global + ") == 'table' and package.loaded['" + global + "'] == " +
-                 global + ", '" + global + "')\n";
+        check += "assert(type(" + global + ") == 'table' and package.loaded['" + global +
+            "'] == " + global + ", '" + global + "')\n";
     }
-    check += "for name, value in pairs(_G) do if name:sub(1, 3) == 'kq_' then count = count + 1 end end\n"
+    check += "for name, value in pairs(_G) do if name:sub(1, 3) == 'kq_' then count = count + 1 "
+             "end end\n"
              "assert(count == 39, count)\n";
     EXPECT_TRUE(lua_runs(state, check));
 }
 
 TEST_F(KmodLuaTest, MainStateGetsTheLibrariesOnlyFromInitLibs)
 {
-    EXPECT_TRUE(host.execute_string("assert(kq_utils == nil and lfs and socket and mime and gl)", false));
+    EXPECT_TRUE(
+        host.execute_string("assert(kq_utils == nil and lfs and socket and mime and gl)", false));
     EXPECT_TRUE(host.init_libs());
     EXPECT_TRUE(host.execute_string("assert(type(kq_utils) == 'table')", false));
 }
@@ -93,7 +128,8 @@ TEST_F(KmodLuaTest, InitLibsAgainKeepsTheSameTablesAndANewPrefixAddsASecondSet)
 
     ASSERT_TRUE(host.set_lib_prefix(""));
     ASSERT_TRUE(host.init_libs());
-    EXPECT_TRUE(host.execute_string("assert(type(window) == 'table' and window ~= kq_window)", false));
+    EXPECT_TRUE(
+        host.execute_string("assert(type(window) == 'table' and window ~= kq_window)", false));
     EXPECT_TRUE(host.execute_string("assert(kq_window == saved)", false));
     EXPECT_FALSE(host.set_lib_prefix(nullptr));
 }
@@ -113,7 +149,8 @@ TEST_F(KmodLuaTest, PrintWritesEachStringOrNumberArgumentAsOneLine)
     for (const char* function : {"print", "print2"}) {
         SCOPED_TRACE(function);
         log.clear();
-        ASSERT_TRUE(host.execute_string((std::string(function) + "('s', 1, nil, true, 2.5)").c_str(), false));
+        ASSERT_TRUE(host.execute_string(
+            (std::string(function) + "('s', 1, nil, true, 2.5)").c_str(), false));
         EXPECT_EQ(log.lines(), (std::vector<std::string>{"s", "1", "2.5"}));
     }
 }
@@ -134,7 +171,9 @@ TEST_F(KmodLuaTest, LuaSqlIsPreloadedAndWorksOnAnInMemoryDatabase)
         cursor:close()
         con:close()
         env:close()
-    )lua", false)) << host.get_error_message();
+    )lua",
+                                    false))
+        << host.get_error_message();
 }
 
 TEST(KmodLuaGlTest, GlCallsWithoutAnyGlLibraryDoNothing)
@@ -222,7 +261,9 @@ TEST_F(KmodLuaTest, FailingTextIsLoggedAsARuntimeErrorAndKeptAsTheLastError)
     EXPECT_FALSE(host.execute_string("error('broken')", false));
     ASSERT_NE(host.get_error_message(), nullptr);
     EXPECT_NE(std::string(host.get_error_message()).find("qoz_direct_exe_lua"), std::string::npos);
-    EXPECT_EQ(count_containing(log.lines(), "[Lua] runtime error: [string \"qoz_direct_exe_lua\"]:1: broken"), 1u);
+    EXPECT_EQ(count_containing(log.lines(),
+                               "[Lua] runtime error: [string \"qoz_direct_exe_lua\"]:1: broken"),
+              1u);
 }
 
 TEST_F(KmodLuaTest, CheckingTextCompilesWithoutRunning)
@@ -240,7 +281,8 @@ TEST_F(KmodLuaTest, CheckingTextCompilesWithoutRunning)
         log.clear();
         EXPECT_EQ(host.check_script_validity(c.text, true), c.valid);
         std::vector<std::string> lines = log.lines();
-        EXPECT_EQ(count_containing(lines, "[Lua] error: [string \"qoz_lua_test\"]:1:"), c.valid ? 0u : 1u);
+        EXPECT_EQ(count_containing(lines, "[Lua] error: [string \"qoz_lua_test\"]:1:"),
+                  c.valid ? 0u : 1u);
         EXPECT_EQ(count_containing(lines, "must not run"), 0u);
     }
     EXPECT_FALSE(host.check_script_validity(nullptr, false));
@@ -255,7 +297,8 @@ TEST_F(KmodLuaTest, CompiledScriptIsAGlobalThatEachRunCalls)
     EXPECT_TRUE(host.execute_script(&script, false));
     EXPECT_TRUE(script.compiled);
     EXPECT_TRUE(host.execute_script(&script, false));
-    EXPECT_TRUE(host.execute_string("assert(counter == 2 and type(counting) == 'function')", false));
+    EXPECT_TRUE(
+        host.execute_string("assert(counter == 2 and type(counting) == 'function')", false));
 }
 
 TEST_F(KmodLuaTest, ScriptThatFailsToCompileIsMarkedAndNamedInTheError)
@@ -270,7 +313,9 @@ TEST_F(KmodLuaTest, ScriptThatFailsToCompileIsMarkedAndNamedInTheError)
 
     qoz::Script nameless;
     nameless.set_source_code("x = 1");
+    nameless.lua_create_new_state = true;
     EXPECT_FALSE(host.compile_script(&nameless, false));
+    EXPECT_EQ(nameless.script_state, nullptr);
     EXPECT_FALSE(host.compile_script(nullptr, false));
 }
 
@@ -377,7 +422,7 @@ TEST_F(KmodLuaTest, ThreadsRunTheirOwnStatesSideBySide)
                 state, ("assert(count == " + std::to_string(runs) + ")").c_str(), false);
             const char* error = host.get_error_message();
             results[t] = std::to_string(failures) + (counted ? " counted " : " miscounted ") +
-                         (error ? error : "");
+                (error ? error : "");
             host.kill_script_state(state);
         });
     }
@@ -386,7 +431,9 @@ TEST_F(KmodLuaTest, ThreadsRunTheirOwnStatesSideBySide)
     for (std::thread& thread : threads)
         thread.join();
     for (const std::string& result : results)
-        EXPECT_EQ(result.rfind("40 counted [string \"qoz_direct_exe_lua\"]:1: thread failure", 0), 0u) << result;
+        EXPECT_EQ(result.rfind("40 counted [string \"qoz_direct_exe_lua\"]:1: thread failure", 0),
+                  0u)
+            << result;
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ protected:
         view = platform::gl_view_create("lua gl", 0, 0, 32, 32, false);
         ASSERT_NE(view, nullptr) << platform::last_error();
         platform::GLAttributes attributes;
-        ASSERT_NE(platform::gl_context_create(view, attributes, nullptr), nullptr) << platform::last_error();
+        ASSERT_NE(platform::gl_context_create(view, attributes, nullptr), nullptr)
+            << platform::last_error();
         state = static_cast<lua_State*>(host.create_new_script_state());
         ASSERT_NE(state, nullptr);
     }
@@ -37,7 +38,8 @@ protected:
 
 TEST_F(LuaGLTest, ClearFromAScriptReadsBack)
 {
-    ASSERT_TRUE(lua_runs(state, "gl.ClearColor(1, 128 / 255, 0, 1); gl.Clear(gl.COLOR_BUFFER_BIT); gl.Finish()"));
+    ASSERT_TRUE(lua_runs(
+        state, "gl.ClearColor(1, 128 / 255, 0, 1); gl.Clear(gl.COLOR_BUFFER_BIT); gl.Finish()"));
     unsigned char pixel[4] = {};
     glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     const unsigned char orange[4] = {255, 128, 0, 255};
@@ -58,7 +60,9 @@ TEST_F(LuaGLTest, StateSetByAScriptIsWhatGLHolds)
         {"gl.Viewport(1, 2, 30, 40)", GL_VIEWPORT, {1, 2, 30, 40}},
         {"gl.Scissor(3, 4, 5, 6)", GL_SCISSOR_BOX, {3, 4, 5, 6}},
         {"gl.BlendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA)", GL_BLEND_SRC_RGB, {GL_SRC_ALPHA}},
-        {"gl.BlendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA)", GL_BLEND_DST_RGB, {GL_ONE_MINUS_SRC_ALPHA}},
+        {"gl.BlendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA)",
+         GL_BLEND_DST_RGB,
+         {GL_ONE_MINUS_SRC_ALPHA}},
         {"gl.DepthFunc(gl.GEQUAL)", GL_DEPTH_FUNC, {GL_GEQUAL}},
         {"gl.DepthMask(false)", GL_DEPTH_WRITEMASK, {0}},
         {"gl.CullFace(gl.FRONT)", GL_CULL_FACE_MODE, {GL_FRONT}},

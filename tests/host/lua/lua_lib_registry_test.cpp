@@ -59,8 +59,10 @@ TEST_F(LuaLibRegistryTest, PrefixDecidesTheGlobalName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.global);
         EXPECT_TRUE(qoz::KmodLua_Register_lib_QOZ_Window(state, c.prefix));
-        EXPECT_TRUE(lua_runs(state, std::string("assert(type(") + c.global + ") == 'table' and package.loaded." +
-                                        c.global + " == " + c.global + ")"));
+        EXPECT_TRUE(lua_runs(state,
+                             std::string("assert(type(") + c.global +
+                                 ") == 'table' and package.loaded." + c.global + " == " + c.global +
+                                 ")"));
     }
 }
 
@@ -69,15 +71,17 @@ TEST_F(LuaLibRegistryTest, RegisteringAgainAddsToTheSameTable)
     ASSERT_TRUE(qoz::QOZ_Lua_Register_lib(state, "kq_", "demo", FIRST_ROWS));
     ASSERT_TRUE(lua_runs(state, "saved = kq_demo"));
     ASSERT_TRUE(qoz::QOZ_Lua_Register_lib(state, "kq_", "demo", SECOND_ROWS));
-    EXPECT_TRUE(lua_runs(state, "assert(kq_demo == saved and kq_demo.one() == 1 and kq_demo.two() == 2)"));
+    EXPECT_TRUE(
+        lua_runs(state, "assert(kq_demo == saved and kq_demo.one() == 1 and kq_demo.two() == 2)"));
 }
 
 TEST_F(LuaLibRegistryTest, DottedNameWalksNestedTables)
 {
     ASSERT_TRUE(lua_runs(state, "outer = {kept = true}"));
     ASSERT_TRUE(qoz::_register_lib(state, "outer.inner", FIRST_ROWS));
-    EXPECT_TRUE(lua_runs(state, "assert(outer.kept and outer.inner.one() == 1 and "
-                                "package.loaded['outer.inner'] == outer.inner)"));
+    EXPECT_TRUE(lua_runs(state,
+                         "assert(outer.kept and outer.inner.one() == 1 and "
+                         "package.loaded['outer.inner'] == outer.inner)"));
 }
 
 // A library table at the top of the stack takes the functions when no name is given.
@@ -102,16 +106,20 @@ TEST_F(LuaLibRegistryTest, AValueInTheWayIsReplacedWithAWarning)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         log.clear();
-        ASSERT_TRUE(lua_runs(state, std::string("package.loaded.kq_demo = nil; kq_demo = ") + c.value));
+        ASSERT_TRUE(
+            lua_runs(state, std::string("package.loaded.kq_demo = nil; kq_demo = ") + c.value));
         EXPECT_TRUE(qoz::QOZ_Lua_Register_lib(state, "kq_", "demo", FIRST_ROWS));
-        EXPECT_TRUE(lua_runs(state, "assert(kq_demo.one() == 1 and package.loaded.kq_demo == kq_demo)"));
-        EXPECT_EQ(logged(log, "Lua library kq_demo: the global of that name was not a table"), c.warned);
+        EXPECT_TRUE(
+            lua_runs(state, "assert(kq_demo.one() == 1 and package.loaded.kq_demo == kq_demo)"));
+        EXPECT_EQ(logged(log, "Lua library kq_demo: the global of that name was not a table"),
+                  c.warned);
     }
 }
 
 TEST_F(LuaLibRegistryTest, AnErrorWhileRegisteringIsLoggedAndLeavesTheStateUsable)
 {
-    ASSERT_TRUE(lua_runs(state, "locked = setmetatable({}, {__newindex = function() error('read only') end})"));
+    ASSERT_TRUE(lua_runs(
+        state, "locked = setmetatable({}, {__newindex = function() error('read only') end})"));
     int top = lua_gettop(state);
     EXPECT_FALSE(qoz::_register_lib(state, "locked", FIRST_ROWS));
     EXPECT_EQ(lua_gettop(state), top);
@@ -119,7 +127,8 @@ TEST_F(LuaLibRegistryTest, AnErrorWhileRegisteringIsLoggedAndLeavesTheStateUsabl
     EXPECT_TRUE(logged(log, "read only"));
     EXPECT_TRUE(lua_runs(state, "assert(locked.one == nil)"));
 
-    ASSERT_TRUE(lua_runs(state, "setmetatable(_G, {__newindex = function() error('no globals') end})"));
+    ASSERT_TRUE(
+        lua_runs(state, "setmetatable(_G, {__newindex = function() error('no globals') end})"));
     EXPECT_FALSE(qoz::_register_func(state, "blocked", answer_one));
     EXPECT_EQ(lua_gettop(state), top);
 }
@@ -147,18 +156,15 @@ TEST_F(LuaLibRegistryTest, EveryLibraryIsRegisteredInItsOrder)
     EXPECT_STREQ(qoz::lua_libs_name(38), "sqlite3");
     EXPECT_EQ(qoz::lua_libs_name(39), nullptr);
     EXPECT_TRUE(qoz::lua_libs_register_all(state, "kq_"));
-    EXPECT_TRUE(lua_runs(state, "assert(type(kq_utils) == 'table' and type(kq_sqlite3) == 'table')"));
+    EXPECT_TRUE(
+        lua_runs(state, "assert(type(kq_utils) == 'table' and type(kq_sqlite3) == 'table')"));
 }
 
 // ---- Listing ----
 
 const luaL_Reg LISTED_ROWS[] = {
-    {"getsize", answer_one},
-    {nullptr, answer_one},
-    {"show", answer_one},
-    {"_stop_dump_", qoz::_stop_dump_},
-    {"post_signal", answer_two},
-    {nullptr, nullptr},
+    {"getsize", answer_one},           {nullptr, answer_one},       {"show", answer_one},
+    {"_stop_dump_", qoz::_stop_dump_}, {"post_signal", answer_two}, {nullptr, nullptr},
 };
 
 TEST_F(LuaLibRegistryTest, ListingStylesStopAtTheEndMarker)
@@ -199,9 +205,12 @@ TEST_F(LuaLibRegistryTest, FunctionsAfterTheEndMarkerStayCallable)
     ASSERT_TRUE(qoz::_register_lib(state, "kq_listed", LISTED_ROWS));
     // The null-named row ends the registration as it ends any row table: only getsize is set.
     EXPECT_TRUE(lua_runs(state, "assert(kq_listed.getsize() == 1)"));
-    const luaL_Reg after_marker[] = {{"_stop_dump_", qoz::_stop_dump_}, {"post_signal", answer_two}, {nullptr, nullptr}};
+    const luaL_Reg after_marker[] = {
+        {"_stop_dump_", qoz::_stop_dump_}, {"post_signal", answer_two}, {nullptr, nullptr}};
     ASSERT_TRUE(qoz::_register_lib(state, "kq_marked", after_marker));
-    EXPECT_TRUE(lua_runs(state, "assert(kq_marked.post_signal() == 2 and select('#', kq_marked._stop_dump_()) == 0)"));
+    EXPECT_TRUE(lua_runs(
+        state,
+        "assert(kq_marked.post_signal() == 2 and select('#', kq_marked._stop_dump_()) == 0)"));
 }
 
 // ---- Reading table fields ----
@@ -213,7 +222,8 @@ TEST_F(LuaLibRegistryTest, TableFieldReadsNumbersAndNumericTextElseZero)
         float expected;
     };
     const Case cases[] = {
-        {"{x = 3}", 3.0f}, {"{x = '2.5'}", 2.5f}, {"{x = true}", 0.0f}, {"{}", 0.0f}, {"{x = 'abc'}", 0.0f},
+        {"{x = 3}", 3.0f}, {"{x = '2.5'}", 2.5f}, {"{x = true}", 0.0f},
+        {"{}", 0.0f},      {"{x = 'abc'}", 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);

@@ -17,11 +17,8 @@ TEST(ScriptTest, CarriageReturnsBecomeBlanksAndAContinuationBackslashStaysBefore
         const char* expected;
     };
     const Case cases[] = {
-        {"a\r\n", "a \n"},
-        {"a\\\r\n", "a \\\n"},
-        {"\rb", " b"},
-        {"\\\\\r\n", "\\ \\\n"},
-        {"plain\n", "plain\n"},
+        {"a\r\n", "a \n"},       {"a\\\r\n", "a \\\n"},  {"\rb", " b"},
+        {"\\\\\r\n", "\\ \\\n"}, {"plain\n", "plain\n"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
