@@ -146,12 +146,21 @@ TEST_F(KmodLuaTest, InitLibsReplacesAScriptsNonTableGlobalWithAWarning)
 
 TEST_F(KmodLuaTest, PrintWritesEachStringOrNumberArgumentAsOneLine)
 {
-    for (const char* function : {"print", "print2"}) {
-        SCOPED_TRACE(function);
+    struct Case {
+        const char* call;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"print('s', 1, nil, true)", {"s", "1"}},
+        {"print2('s', 1, nil, true)", {"s", "1"}},
+        {"print(2.5, {}, print, 'end')", {"2.5", "end"}},
+        {"print()", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
         log.clear();
-        ASSERT_TRUE(host.execute_string(
-            (std::string(function) + "('s', 1, nil, true, 2.5)").c_str(), false));
-        EXPECT_EQ(log.lines(), (std::vector<std::string>{"s", "1", "2.5"}));
+        ASSERT_TRUE(host.execute_string(c.call, false));
+        EXPECT_EQ(log.lines(), c.lines);
     }
 }
 
@@ -343,6 +352,22 @@ TEST_F(KmodLuaTest, RunningAScriptWhoseGlobalIsMissingFailsSilently)
     EXPECT_FALSE(host.execute_script(&script, false));
     EXPECT_EQ(script.error_count, 0u);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Scripts may guard their globals; the host's own store and fetch of a compiled script do
+// not go through such guards, so they cannot raise outside a protected call.
+TEST_F(KmodLuaTest, GuardedGlobalsDoNotStopCompilingOrRunning)
+{
+    ASSERT_TRUE(host.execute_string(R"lua(
+        local guard = function(_, key) error("undeclared global " .. key) end
+        setmetatable(_G, {__index = guard, __newindex = guard})
+    )lua",
+                                    false));
+    qoz::Script script;
+    make_script(script, "guarded", "rawset(_G, 'ran', true)");
+    EXPECT_TRUE(host.compile_script(&script, false));
+    EXPECT_TRUE(host.execute_script(&script, false));
+    EXPECT_TRUE(host.execute_string("assert(rawget(_G, 'ran'))", false));
 }
 
 TEST_F(KmodLuaTest, ScriptAskingForANewStateGetsOneOfItsOwn)
