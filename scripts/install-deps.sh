@@ -10,6 +10,7 @@ PACKAGES=(
   libminizip-dev zip
   libstb-dev libtinyexr-dev fonts-dejavu-core
   libtinyxml2-dev
+  liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
 )
 
 missing=()

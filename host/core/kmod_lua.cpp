@@ -1,0 +1,475 @@
+#include "host/core/kmod_lua.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "core/foundation/log_mgr.h"
+#include "host/core/lua_gl.h"
+#include "host/core/utils.h"
+#include "host/lua/lua_lib_registry.h"
+#include "host/lua/lua_modules.h"
+#include "host/scene/script.h"
+
+namespace qoz {
+
+namespace {
+
+// Kept: the version text of the host's first trace.
+const char* const LUA_VERSION_TEXT = "Lua 5.3.4";
+const char* const CHECK_CHUNK_NAME = "qoz_lua_test";
+const char* const DIRECT_CHUNK_NAME = "qoz_direct_exe_lua";
+
+// Holds the host lock for one scope when the caller asked for it.
+class OptionalLock {
+public:
+    OptionalLock(vyk::ThreadLock& lock, bool take) : lock_(take ? &lock : nullptr)
+    {
+        if (lock_)
+            lock_->acquire();
+    }
+    ~OptionalLock()
+    {
+        if (lock_)
+            lock_->release();
+    }
+    OptionalLock(const OptionalLock&) = delete;
+    OptionalLock& operator=(const OptionalLock&) = delete;
+
+private:
+    vyk::ThreadLock* lock_;
+};
+
+// ---- Functions every state gets ----
+
+// Each string or number argument becomes one line; other arguments are skipped.
+template <void (*trace)(const char*)>
+int print_arguments(lua_State* state)
+{
+    int count = lua_gettop(state);
+    for (int i = 1; i <= count; ++i) {
+        int type = lua_type(state, i);
+        if (type == LUA_TSTRING || type == LUA_TNUMBER)
+            trace(lua_tostring(state, i));
+    }
+    return 0;
+}
+
+// Opens the libraries of a new state. Runs inside lua_pcall, so it keeps nothing that needs
+// destroying when Lua leaves it by an error.
+int open_libraries(lua_State* state)
+{
+    vyk::Plugin* host = static_cast<vyk::Plugin*>(lua_touserdata(state, 1));
+    luaL_openlibs(state);
+
+    luaL_requiref(state, "lfs", luaopen_lfs, 1);
+    lua_pop(state, 1);
+    host->tracef("LuaFileSystem initialized ok.");
+
+    // Filed under the cores' own module names, so that the Lua halves of LuaSocket, when
+    // a script requires them, extend these same tables.
+    luaL_requiref(state, "socket.core", luaopen_socket_core, 0);
+    lua_setglobal(state, "socket");
+    host->tracef("LuaSocket core initialized ok.");
+
+    luaL_requiref(state, "mime.core", luaopen_mime_core, 0);
+    lua_setglobal(state, "mime");
+    host->tracef("Mime core initialized ok.");
+
+    luaL_getsubtable(state, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
+    lua_pushcfunction(state, luaopen_luasql_sqlite3);
+    lua_setfield(state, -2, "luasql");
+    lua_pop(state, 1);
+    host->tracef("LuaSQL SQLite3 driver initialized ok.");
+
+    luaL_requiref(state, "gl", LuaGL::open, 1);
+    lua_pop(state, 1);
+    return 0;
+}
+
+}  // namespace
+
+struct Kmod_Lua::Data {
+    // Guards everything below: the render threads make and kill states, set errors and read
+    // the prefix while the host thread changes it at a scene load.
+    vyk::ThreadLock shared_lock;
+    std::string lib_prefix = "kq_";
+    std::vector<lua_State*> states;
+    // Node-based: a thread's text stays where it is while other threads add theirs.
+    std::unordered_map<std::thread::id, std::string> error_messages;
+
+    std::string prefix()
+    {
+        vyk::ThreadLockGuard guard(shared_lock);
+        return lib_prefix;
+    }
+};
+
+Kmod_Lua::Kmod_Lua() : data(new Data)
+{
+    set_name("Lua");
+    set_description("Lua host api core plugin for qoz engine.");
+    set_version(0, 1, 0);
+}
+
+Kmod_Lua::~Kmod_Lua()
+{
+    kill_all_lua_states();
+    delete data;
+}
+
+// ---- Life cycle ----
+
+bool Kmod_Lua::initialize()
+{
+    if (initialized_)
+        return true;
+    vyk::LogMgr::get()->tracef_debug("plugin %s (id=%d) - initialize()", get_name(), get_id());
+    initialized_ = true;
+    return true;
+}
+
+bool Kmod_Lua::terminate()
+{
+    if (!initialized_)
+        return true;
+    vyk::LogMgr::get()->tracef_debug("plugin %s (id=%d) - terminate()", get_name(), get_id());
+    initialized_ = false;
+    return true;
+}
+
+bool Kmod_Lua::start()
+{
+    if (started_)
+        return true;
+    tracef("Lua version: %s", LUA_VERSION_TEXT);
+    lua_State* master = create_lua_state();
+    lua_State* test = create_lua_state();
+    if (!master || !test) {
+        kill_lua_state(master);
+        kill_lua_state(test);
+        tracef_error("unable to create the Lua states.");
+        return false;
+    }
+    master_state = master;
+    test_state = test;
+    tracef("Lua initialized ok.");
+    started_ = true;
+    return true;
+}
+
+bool Kmod_Lua::stop()
+{
+    if (!started_)
+        return true;
+    kill_all_lua_states();
+    master_state = nullptr;
+    test_state = nullptr;
+    started_ = false;
+    return true;
+}
+
+bool Kmod_Lua::init_libs()
+{
+    bool master = _init_qoz_libs(master_state);
+    bool test = _init_qoz_libs(test_state);
+    return master && test;
+}
+
+SCRIPT_LANGUAGE Kmod_Lua::get_language() { return SCRIPT_LANGUAGE_LUA; }
+
+bool Kmod_Lua::set_lib_prefix(const char* prefix)
+{
+    if (!prefix)
+        return false;
+    vyk::ThreadLockGuard guard(data->shared_lock);
+    data->lib_prefix = prefix;
+    return true;
+}
+
+bool Kmod_Lua::share_scripts_states(bool share)
+{
+    share_states = share;
+    return true;
+}
+
+// ---- Running text ----
+
+bool Kmod_Lua::execute_string(const char* text, bool lock)
+{
+    if (!text)
+        return false;
+    OptionalLock held(this->lock, lock);
+    return _load_and_exe_buffer(master_state, text, strlen(text), DIRECT_CHUNK_NAME);
+}
+
+bool Kmod_Lua::execute_string_v2(void* state, const char* text, bool lock)
+{
+    if (!state || !text)
+        return false;
+    OptionalLock held(this->lock, lock);
+    return _load_and_exe_buffer(static_cast<lua_State*>(state), text, strlen(text),
+                                DIRECT_CHUNK_NAME);
+}
+
+bool Kmod_Lua::check_script_validity(const char* text, bool lock)
+{
+    lua_State* state = test_state;
+    if (!text || !state)
+        return false;
+    int top = lua_gettop(state);
+    int status;
+    {
+        OptionalLock held(this->lock, lock);
+        status = _load_buffer(state, text, strlen(text), CHECK_CHUNK_NAME);
+    }
+    if (status != LUA_OK)
+        _read_error(state, false, true);
+    // The compiled chunk is only a test: dropped, so repeated checks leave nothing behind.
+    lua_settop(state, top);
+    return status == LUA_OK;
+}
+
+// ---- Scripts ----
+
+bool Kmod_Lua::compile_script(Script* script, bool lock)
+{
+    if (!script)
+        return false;
+    OptionalLock held(this->lock, lock);
+    // The name first: a nameless script asking for a state of its own would otherwise get a
+    // new one at every attempt, that is at every frame.
+    const char* name = script->get_name();
+    if (!name)
+        return false;
+    lua_State* state = static_cast<lua_State*>(script->get_script_state());
+    if (!state)
+        state = script->get_lua_create_new_state() ? static_cast<lua_State*>(create_new_script_state())
+                                             : master_state.load();
+    script->set_script_state(state);
+    if (!state)
+        return false;
+    int top = lua_gettop(state);
+    const char* source = script->get_source_code();
+    if (_load_buffer(state, source ? source : "", script->get_source_code_len(), name) != LUA_OK) {
+        script->set_compiled(false);
+        script->set_errors_state(true);
+        _read_error(state, false, true);
+        lua_settop(state, top);
+        return false;
+    }
+    script->set_errors_state(false);
+    script->set_compiled(true);
+    // Raw: a script's metatable on the globals cannot turn the host's own store into an error.
+    lua_pushglobaltable(state);
+    lua_pushstring(state, name);
+    lua_pushvalue(state, -3);
+    lua_rawset(state, -3);
+    lua_settop(state, top);
+    return true;
+}
+
+bool Kmod_Lua::execute_script(Script* script, bool)
+{
+    if (!script)
+        return false;
+    if (!script->is_compiled())
+        compile_script(script, false);
+    if (!script->is_compiled())
+        return false;
+    lua_State* state = static_cast<lua_State*>(script->get_script_state());
+    if (!state)
+        return false;
+    const char* name = script->get_name();
+
+    if (script->get_update_from_file_every_frame() &&
+        (!script->get_frame_update_state() || script->update_from_file(nullptr))) {
+        const char* source = script->get_source_code();
+        bool done =
+            _load_and_exe_buffer(state, source ? source : "", script->get_source_code_len(), name);
+        if (!done)
+            script->set_error_count(script->get_error_count() + 1);
+        return done;
+    }
+
+    int top = lua_gettop(state);
+    lua_pushglobaltable(state);
+    lua_pushstring(state, name);
+    if (lua_rawget(state, -2) == LUA_TNIL) {
+        lua_settop(state, top);
+        return false;
+    }
+    lua_remove(state, -2);
+    bool done = lua_pcall(state, 0, 0, 0) == LUA_OK;
+    if (!done) {
+        script->set_error_count(script->get_error_count() + 1);
+        // A FRAME script failing every frame writes its first error only.
+        _read_error(state, true, script->get_error_count() < 2);
+    }
+    lua_settop(state, top);
+    return done;
+}
+
+bool Kmod_Lua::cleanup_script(Script* script) { return script != nullptr; }
+
+const char* Kmod_Lua::get_error_message()
+{
+    vyk::ThreadLockGuard guard(data->shared_lock);
+    auto found = data->error_messages.find(std::this_thread::get_id());
+    return found == data->error_messages.end() ? nullptr : found->second.c_str();
+}
+
+// ---- States ----
+
+void* Kmod_Lua::create_new_script_state()
+{
+    lua_State* state = create_lua_state();
+    if (state)
+        _init_qoz_libs(state);
+    return state;
+}
+
+bool Kmod_Lua::kill_script_state(void* state)
+{
+    return kill_lua_state(static_cast<lua_State*>(state));
+}
+
+bool Kmod_Lua::python_set_home_dir(const char*) { return false; }
+
+void Kmod_Lua::dump_all_funcs(int style) { lua_libs_dump_listed(data->prefix().c_str(), style); }
+
+lua_State* Kmod_Lua::create_lua_state()
+{
+    lua_State* state = luaL_newstate();
+    if (!state) {
+        tracef_error("unable to create a Lua state.");
+        return nullptr;
+    }
+    _sweep_memory(state);
+    if (!_init_libs(state)) {
+        lua_close(state);
+        return nullptr;
+    }
+    vyk::ThreadLockGuard guard(data->shared_lock);
+    data->states.push_back(state);
+    return state;
+}
+
+bool Kmod_Lua::_init_libs(lua_State* state)
+{
+    return lua_protected_call(state, open_libraries, static_cast<vyk::Plugin*>(this),
+                              "Lua state libraries") &&
+        _init_global_funcs(state);
+}
+
+bool Kmod_Lua::_init_global_funcs(lua_State* state)
+{
+    bool print = _register_func(state, "print", print_arguments<&Utils::trace>);
+    bool print2 = _register_func(state, "print2", print_arguments<&Utils::trace_v2>);
+    return print && print2;
+}
+
+bool Kmod_Lua::_init_qoz_libs(lua_State* state)
+{
+    if (!state)
+        return false;
+    return lua_libs_register_all(state, data->prefix().c_str());
+}
+
+void Kmod_Lua::_sweep_memory(lua_State* state) { lua_gc(state, LUA_GCCOLLECT, 0); }
+
+bool Kmod_Lua::kill_lua_state(lua_State* state)
+{
+    if (!state)
+        return false;
+    {
+        vyk::ThreadLockGuard guard(data->shared_lock);
+        auto found = std::find(data->states.begin(), data->states.end(), state);
+        if (found == data->states.end())
+            return false;
+        data->states.erase(found);
+    }
+    // The host's own states handed to a caller and killed there: no dangling pointer stays.
+    lua_State* expected = state;
+    master_state.compare_exchange_strong(expected, nullptr);
+    expected = state;
+    test_state.compare_exchange_strong(expected, nullptr);
+    _sweep_memory(state);
+    lua_close(state);
+    return true;
+}
+
+bool Kmod_Lua::kill_all_lua_states()
+{
+    std::vector<lua_State*> states;
+    {
+        vyk::ThreadLockGuard guard(data->shared_lock);
+        states.swap(data->states);
+    }
+    for (lua_State* state : states) {
+        _sweep_memory(state);
+        lua_close(state);
+    }
+    return true;
+}
+
+// ---- Loading and running ----
+
+int Kmod_Lua::_load_buffer(lua_State* state, const char* text, size_t length,
+                           const char* chunk_name)
+{
+    if (!state)
+        return LUA_ERRRUN;
+    return luaL_loadbufferx(state, text, length, chunk_name, nullptr);
+}
+
+int Kmod_Lua::_exe_chunck(lua_State* state, int status)
+{
+    if (!state)
+        return LUA_ERRRUN;
+    if (status != LUA_OK)
+        return status;
+    return lua_pcallk(state, 0, LUA_MULTRET, 0, 0, nullptr);
+}
+
+bool Kmod_Lua::_load_and_exe_buffer(lua_State* state, const char* text, size_t length,
+                                    const char* chunk_name)
+{
+    if (!state)
+        return false;
+    int top = lua_gettop(state);
+    bool done = _exe_chunck(state, _load_buffer(state, text, length, chunk_name)) == LUA_OK;
+    if (!done)
+        _read_error(state, true, true);
+    // What the chunk returned is not used: dropped, so every run leaves the stack as it was.
+    lua_settop(state, top);
+    return done;
+}
+
+const char* Kmod_Lua::_read_error(lua_State* state, bool runtime, bool trace)
+{
+    if (!state || lua_gettop(state) < 1)
+        return nullptr;
+    const char* text = lua_tostring(state, -1);
+    std::string message = text ? text : "";
+    lua_pop(state, 1);
+    if (message.empty())
+        return nullptr;
+    const char* kept;
+    {
+        vyk::ThreadLockGuard guard(data->shared_lock);
+        std::string& slot = data->error_messages[std::this_thread::get_id()];
+        slot = message;
+        kept = slot.c_str();
+    }
+    if (trace)
+        tracef_error(runtime ? "runtime error: %s" : "error: %s", message.c_str());
+    return kept;
+}
+
+}  // namespace qoz

@@ -1,0 +1,9 @@
+#include "host/core/kmod_script.h"
+
+namespace qoz {
+
+KmodScript::KmodScript() { set_type(vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE); }
+
+KmodScript::~KmodScript() {}
+
+}  // namespace qoz

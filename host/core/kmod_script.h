@@ -1,0 +1,48 @@
+// The interface through which the core compiles and runs every script, whatever its language:
+// the Lua host of this library and the Python host of its plug-in implement it.
+//
+// Kept in this exact order: the Python plug-in is built against these slots.
+#pragma once
+
+#include "core/foundation/plugin.h"
+#include "host/scene/script_language.h"
+
+namespace qoz {
+
+class Script;
+
+class KmodScript : public vyk::Plugin {
+public:
+    KmodScript();
+    ~KmodScript() override = 0;
+
+    bool initialize() override = 0;
+    bool terminate() override = 0;
+    bool start() override = 0;
+    bool stop() override = 0;
+    // Registers the script libraries into the host's own states.
+    virtual bool init_libs() = 0;
+    virtual SCRIPT_LANGUAGE get_language() = 0;
+    // Prefix of the libraries' global names, for libraries registered afterwards.
+    virtual bool set_lib_prefix(const char* prefix) = 0;
+    virtual bool share_scripts_states(bool share) = 0;
+    // `lock` asks the host to serialise the call with its other locked calls.
+    virtual bool execute_string(const char* text, bool lock) = 0;
+    // `state`: a state handed out by create_new_script_state.
+    virtual bool execute_string_v2(void* state, const char* text, bool lock) = 0;
+    virtual bool execute_script(Script* script, bool lock) = 0;
+    // Compiles without running.
+    virtual bool check_script_validity(const char* text, bool lock) = 0;
+    virtual bool compile_script(Script* script, bool lock) = 0;
+    virtual bool cleanup_script(Script* script) = 0;
+    // The last error text (owned by the host), or null.
+    virtual const char* get_error_message() = 0;
+    // A new state with every script library.
+    virtual void* create_new_script_state() = 0;
+    virtual bool kill_script_state(void* state) = 0;
+    virtual bool python_set_home_dir(const char* dir) = 0;
+    // Prints every library's function list in one of four styles.
+    virtual void dump_all_funcs(int style) = 0;
+};
+
+}  // namespace qoz

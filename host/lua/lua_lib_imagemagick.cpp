@@ -1,0 +1,21 @@
+// The script library "imagemagick": its function rows, registered in every Lua state as the
+// global table <prefix>imagemagick.
+#include <lua.hpp>
+
+#include <iterator>
+
+#include "host/lua/lua_lib_registry.h"
+
+namespace qoz {
+
+namespace {
+
+const luaL_Reg ROWS[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+const LuaLibRows lua_lib_imagemagick = {ROWS, std::size(ROWS) - 1};
+
+}  // namespace qoz

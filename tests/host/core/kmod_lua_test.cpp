@@ -1,0 +1,466 @@
+// The Lua host: its states and what they offer, running text and scripts, errors, and the
+// library registration it drives.
+#include "host/core/kmod_lua.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/scene/script.h"
+#include "tests/core/foundation/log_capture.h"
+#include "tests/core/gpu/temp_folder.h"
+#include "tests/host/lua/lua_test_util.h"
+
+namespace {
+
+// The 39 script libraries, in registration order.
+const char* const LIBRARIES[] = {
+    "utils",
+    "window",
+    "node",
+    "object",
+    "camera",
+    "gpu_program",
+    "mesh",
+    "renderer",
+    "texture",
+    "input",
+    "render_target",
+    "vertex_pool",
+    "model",
+    "material",
+    "polyline",
+    "opencl",
+    "quorv",
+    "app",
+    "skybox",
+    "as",
+    "rivatuner",
+    "physx3",
+    "ps",
+    "gpumon",
+    "audio",
+    "dl",
+    "gpu_buffer",
+    "leap",
+    "rpi",
+    "av",
+    "nvg",
+    "font",
+    "logiled",
+    "vr",
+    "light",
+    "imgui",
+    "asus_aura",
+    "imagemagick",
+    "sqlite3",
+};
+
+size_t count_containing(const std::vector<std::string>& lines, const std::string& part)
+{
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        }));
+}
+
+class KmodLuaTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(host.start()); }
+
+    lua_State* new_state() { return static_cast<lua_State*>(host.create_new_script_state()); }
+
+    // A script named `name` holding `source`; its first run compiles it into the main state.
+    static void make_script(qoz::Script& script, const char* name, const char* source)
+    {
+        script.set_name(name);
+        script.set_source_code(source);
+    }
+
+    LogCapture log;
+    qoz::Kmod_Lua host;
+};
+
+// ---- What a state offers ----
+
+TEST_F(KmodLuaTest, NewStateHasTheModulesGlPrintAndEveryLibraryOnceInTheLoadedModules)
+{
+    lua_State* state = new_state();
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(lua_runs(state, R"lua(
+        assert(type(lfs.currentdir) == "function")
+        assert(type(socket.gettime) == "function")
+        assert(type(mime.b64) == "function")
+        assert(type(gl.Clear) == "function" and gl.COLOR_BUFFER_BIT == 0x4000)
+        assert(type(print2) == "function")
+    )lua"));
+    std::string check = "local count = 0\n";
+    for (const char* name : LIBRARIES) {
+        std::string global = std::string("kq_") + name;
+        check += "assert(type(" + global + ") == 'table' and package.loaded['" + global +
+            "'] == " + global + ", '" + global + "')\n";
+    }
+    check += "for name, value in pairs(_G) do if name:sub(1, 3) == 'kq_' then count = count + 1 "
+             "end end\n"
+             "assert(count == 39, count)\n";
+    EXPECT_TRUE(lua_runs(state, check));
+}
+
+TEST_F(KmodLuaTest, MainStateGetsTheLibrariesOnlyFromInitLibs)
+{
+    EXPECT_TRUE(
+        host.execute_string("assert(kq_utils == nil and lfs and socket and mime and gl)", false));
+    EXPECT_TRUE(host.init_libs());
+    EXPECT_TRUE(host.execute_string("assert(type(kq_utils) == 'table')", false));
+}
+
+TEST_F(KmodLuaTest, InitLibsAgainKeepsTheSameTablesAndANewPrefixAddsASecondSet)
+{
+    ASSERT_TRUE(host.init_libs());
+    ASSERT_TRUE(host.execute_string("saved = kq_window", false));
+    ASSERT_TRUE(host.init_libs());
+    EXPECT_TRUE(host.execute_string("assert(kq_window == saved)", false));
+
+    ASSERT_TRUE(host.set_lib_prefix(""));
+    ASSERT_TRUE(host.init_libs());
+    EXPECT_TRUE(
+        host.execute_string("assert(type(window) == 'table' and window ~= kq_window)", false));
+    EXPECT_TRUE(host.execute_string("assert(kq_window == saved)", false));
+    EXPECT_FALSE(host.set_lib_prefix(nullptr));
+}
+
+// A script that set the global before the first scene load does not stop the libraries.
+TEST_F(KmodLuaTest, InitLibsReplacesAScriptsNonTableGlobalWithAWarning)
+{
+    ASSERT_TRUE(host.execute_string("kq_window = 5", false));
+    EXPECT_TRUE(host.init_libs());
+    EXPECT_TRUE(host.execute_string(
+        "assert(type(kq_window) == 'table' and package.loaded.kq_window == kq_window)", false));
+    EXPECT_EQ(count_containing(log.lines(), "Lua library kq_window: the global of that name"), 1u);
+}
+
+TEST_F(KmodLuaTest, PrintWritesEachStringOrNumberArgumentAsOneLine)
+{
+    struct Case {
+        const char* call;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"print('s', 1, nil, true)", {"s", "1"}},
+        {"print2('s', 1, nil, true)", {"s", "1"}},
+        {"print(2.5, {}, print, 'end')", {"2.5", "end"}},
+        {"print()", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        log.clear();
+        ASSERT_TRUE(host.execute_string(c.call, false));
+        EXPECT_EQ(log.lines(), c.lines);
+    }
+}
+
+TEST_F(KmodLuaTest, LuaSqlIsPreloadedAndWorksOnAnInMemoryDatabase)
+{
+    EXPECT_TRUE(host.execute_string(R"lua(
+        package.path, package.cpath = "", ""
+        local luasql = require("luasql")
+        local env = assert(luasql.sqlite3())
+        local con = assert(env:connect(":memory:"))
+        assert(con:execute("create table items (id integer, name text)"))
+        assert(con:execute("insert into items values (1, 'one')") == 1)
+        assert(con:execute("insert into items values (2, 'two')") == 1)
+        local cursor = assert(con:execute("select name from items where id = 2"))
+        local row = cursor:fetch({}, "a")
+        assert(row.name == "two", tostring(row.name))
+        cursor:close()
+        con:close()
+        env:close()
+    )lua",
+                                    false))
+        << host.get_error_message();
+}
+
+TEST(KmodLuaGlTest, GlCallsWithoutAnyGlLibraryDoNothing)
+{
+    qoz::Kmod_Lua host;
+    lua_State* state = static_cast<lua_State*>(host.create_new_script_state());
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(lua_runs(state, R"lua(
+        gl.ClearColor(1, 0, 0, 1)
+        gl.Clear(gl.COLOR_BUFFER_BIT)
+        assert(gl.GetError() == gl.NO_ERROR)
+        assert(gl.GetString(gl.VERSION) == nil)
+    )lua"));
+    EXPECT_FALSE(lua_runs(state, "gl.Clear('everything')"));
+}
+
+// ---- Life cycle ----
+
+TEST(KmodLuaLifeCycleTest, StartTwiceMakesItsStatesOnceAndStopWithoutStartClosesNothing)
+{
+    LogCapture log;
+    qoz::Kmod_Lua host;
+    EXPECT_TRUE(host.stop());
+    EXPECT_TRUE(host.start());
+    EXPECT_TRUE(host.start());
+    std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(count_containing(lines, "[Lua] Lua version: Lua 5.3.4"), 1u);
+    EXPECT_EQ(count_containing(lines, "[Lua] Lua initialized ok."), 1u);
+    EXPECT_EQ(count_containing(lines, "[Lua] LuaFileSystem initialized ok."), 2u);
+    EXPECT_EQ(count_containing(lines, "[Lua] LuaSQL SQLite3 driver initialized ok."), 2u);
+
+    EXPECT_TRUE(host.stop());
+    EXPECT_FALSE(host.execute_string("x = 1", false));
+    EXPECT_TRUE(host.start());
+    EXPECT_TRUE(host.execute_string("x = 1", false));
+}
+
+TEST(KmodLuaLifeCycleTest, IdentityAndFixedAnswers)
+{
+    qoz::Kmod_Lua host;
+    EXPECT_STREQ(host.get_name(), "Lua");
+    EXPECT_STREQ(host.get_description(), "Lua host api core plugin for qoz engine.");
+    EXPECT_EQ(host.get_type(), vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE);
+    EXPECT_EQ(host.get_version_minor(), 1);
+    EXPECT_EQ(host.get_language(), qoz::SCRIPT_LANGUAGE_LUA);
+    EXPECT_FALSE(host.python_set_home_dir("/usr"));
+    EXPECT_FALSE(host.cleanup_script(nullptr));
+    EXPECT_EQ(host.get_error_message(), nullptr);
+    EXPECT_TRUE(host.initialize());
+    EXPECT_TRUE(host.is_initialized());
+    EXPECT_TRUE(host.terminate());
+    EXPECT_FALSE(host.is_initialized());
+}
+
+TEST_F(KmodLuaTest, KillingAStateWorksOnceAndOnlyForThisHostsStates)
+{
+    qoz::Kmod_Lua other;
+    void* foreign = other.create_new_script_state();
+    void* state = host.create_new_script_state();
+    EXPECT_FALSE(host.kill_script_state(nullptr));
+    EXPECT_FALSE(host.kill_script_state(foreign));
+    EXPECT_TRUE(host.kill_script_state(state));
+    EXPECT_FALSE(host.kill_script_state(state));
+    EXPECT_TRUE(other.kill_script_state(foreign));
+}
+
+// ---- Running text ----
+
+TEST_F(KmodLuaTest, RunningTextLeavesTheStackAsItWas)
+{
+    lua_State* state = new_state();
+    int top = lua_gettop(state);
+    for (const char* text : {"return 1, 2, 3", "error('text')", "error({})", "x = = 1"}) {
+        SCOPED_TRACE(text);
+        host.execute_string_v2(state, text, true);
+        EXPECT_EQ(lua_gettop(state), top);
+    }
+    EXPECT_FALSE(host.execute_string_v2(nullptr, "x = 1", false));
+    EXPECT_FALSE(host.execute_string_v2(state, nullptr, false));
+    EXPECT_FALSE(host.execute_string(nullptr, false));
+}
+
+TEST_F(KmodLuaTest, FailingTextIsLoggedAsARuntimeErrorAndKeptAsTheLastError)
+{
+    EXPECT_FALSE(host.execute_string("error('broken')", false));
+    ASSERT_NE(host.get_error_message(), nullptr);
+    EXPECT_NE(std::string(host.get_error_message()).find("qoz_direct_exe_lua"), std::string::npos);
+    EXPECT_EQ(count_containing(log.lines(),
+                               "[Lua] runtime error: [string \"qoz_direct_exe_lua\"]:1: broken"),
+              1u);
+}
+
+TEST_F(KmodLuaTest, CheckingTextCompilesWithoutRunning)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"error('this must not run')", true},
+        {"x = = 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        log.clear();
+        EXPECT_EQ(host.check_script_validity(c.text, true), c.valid);
+        std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(count_containing(lines, "[Lua] error: [string \"qoz_lua_test\"]:1:"),
+                  c.valid ? 0u : 1u);
+        EXPECT_EQ(count_containing(lines, "must not run"), 0u);
+    }
+    EXPECT_FALSE(host.check_script_validity(nullptr, false));
+}
+
+// ---- Scripts ----
+
+TEST_F(KmodLuaTest, CompiledScriptIsAGlobalThatEachRunCalls)
+{
+    qoz::Script script;
+    make_script(script, "counting", "counter = (counter or 0) + 1");
+    EXPECT_TRUE(host.execute_script(&script, false));
+    EXPECT_TRUE(script.is_compiled());
+    EXPECT_TRUE(host.execute_script(&script, false));
+    EXPECT_TRUE(
+        host.execute_string("assert(counter == 2 and type(counting) == 'function')", false));
+}
+
+TEST_F(KmodLuaTest, ScriptThatFailsToCompileIsMarkedAndNamedInTheError)
+{
+    qoz::Script script;
+    make_script(script, "broken_script", "x = = 1");
+    EXPECT_FALSE(host.compile_script(&script, true));
+    EXPECT_FALSE(script.is_compiled());
+    EXPECT_TRUE(script.get_errors_state());
+    EXPECT_EQ(count_containing(log.lines(), "[Lua] error: [string \"broken_script\"]:1:"), 1u);
+    EXPECT_FALSE(host.execute_script(&script, false));
+
+    qoz::Script nameless;
+    nameless.set_source_code("x = 1");
+    nameless.set_lua_create_new_state(true);
+    EXPECT_FALSE(host.compile_script(&nameless, false));
+    EXPECT_EQ(nameless.get_script_state(), nullptr);
+    EXPECT_FALSE(host.compile_script(nullptr, false));
+}
+
+TEST_F(KmodLuaTest, ScriptFailingEveryFrameIsLoggedOnceAndKeepsTheLatestError)
+{
+    qoz::Script script;
+    make_script(script, "failing", "runs = (runs or 0) + 1; error('failure ' .. runs)");
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(host.execute_script(&script, false));
+    EXPECT_EQ(script.get_error_count(), 3u);
+    std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(count_containing(lines, "[Lua] runtime error:"), 1u);
+    EXPECT_EQ(count_containing(lines, "failure 1"), 1u);
+    ASSERT_NE(host.get_error_message(), nullptr);
+    EXPECT_NE(std::string(host.get_error_message()).find("failure 3"), std::string::npos);
+}
+
+TEST_F(KmodLuaTest, RunningAScriptWhoseGlobalIsMissingFailsSilently)
+{
+    qoz::Script script;
+    make_script(script, "never_defined", "x = 1");
+    script.set_script_state(new_state());
+    script.set_compiled(true);
+    log.clear();
+    EXPECT_FALSE(host.execute_script(&script, false));
+    EXPECT_EQ(script.get_error_count(), 0u);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Scripts may guard their globals; the host's own store and fetch of a compiled script do
+// not go through such guards, so they cannot raise outside a protected call.
+TEST_F(KmodLuaTest, GuardedGlobalsDoNotStopCompilingOrRunning)
+{
+    ASSERT_TRUE(host.execute_string(R"lua(
+        local guard = function(_, key) error("undeclared global " .. key) end
+        setmetatable(_G, {__index = guard, __newindex = guard})
+    )lua",
+                                    false));
+    qoz::Script script;
+    make_script(script, "guarded", "rawset(_G, 'ran', true)");
+    EXPECT_TRUE(host.compile_script(&script, false));
+    EXPECT_TRUE(host.execute_script(&script, false));
+    EXPECT_TRUE(host.execute_string("assert(rawget(_G, 'ran'))", false));
+}
+
+TEST_F(KmodLuaTest, ScriptAskingForANewStateGetsOneOfItsOwn)
+{
+    qoz::Script shared, own_a, own_b;
+    make_script(shared, "shared", "where = 'main'");
+    make_script(own_a, "own_a", "where = 'a'");
+    make_script(own_b, "own_b", "where = 'b'");
+    own_a.set_lua_create_new_state(true);
+    own_b.set_lua_create_new_state(true);
+    for (qoz::Script* script : {&shared, &own_a, &own_b})
+        ASSERT_TRUE(host.execute_script(script, false));
+    EXPECT_NE(own_a.get_script_state(), own_b.get_script_state());
+    EXPECT_NE(own_a.get_script_state(), shared.get_script_state());
+    EXPECT_TRUE(host.execute_string("assert(where == 'main')", false));
+    EXPECT_TRUE(lua_runs(static_cast<lua_State*>(own_a.get_script_state()),
+                         "assert(where == 'a' and type(kq_window) == 'table')"));
+    EXPECT_TRUE(host.kill_script_state(own_a.get_script_state()));
+}
+
+TEST_F(KmodLuaTest, LiveCodedScriptRunsItsWholeSourceAndReloadsTheFileWhenDue)
+{
+    TempFolder folder;
+    std::string path = folder.path("live.lua");
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("value = 'from file'\r\n", file);
+    fclose(file);
+
+    qoz::Script script;
+    make_script(script, "live", "value = 'from source'");
+    script.set_filename(path.c_str());
+    script.set_update_from_file_every_frame(true);
+
+    EXPECT_TRUE(host.execute_script(&script, false));
+    EXPECT_TRUE(host.execute_string("assert(value == 'from source')", false));
+    // The reload delay has passed: this frame reloads the file.
+    script.update_time(script.get_frame_update_delay() + 1.0f);
+    EXPECT_TRUE(host.execute_script(&script, false));
+    EXPECT_TRUE(host.execute_string("assert(value == 'from file')", false));
+    EXPECT_STREQ(script.get_source_code(), "value = 'from file' \n");
+}
+
+// ---- Threads ----
+
+TEST_F(KmodLuaTest, EachThreadReadsItsOwnLastError)
+{
+    EXPECT_FALSE(host.execute_string("error('main thread')", false));
+    std::string other_before, other_after;
+    std::thread thread([&] {
+        other_before = host.get_error_message() ? "set" : "none";
+        void* state = host.create_new_script_state();
+        host.execute_string_v2(state, "error('other thread')", false);
+        other_after = host.get_error_message() ? host.get_error_message() : "";
+        host.kill_script_state(state);
+    });
+    thread.join();
+    EXPECT_EQ(other_before, "none");
+    EXPECT_NE(other_after.find("other thread"), std::string::npos);
+    EXPECT_NE(std::string(host.get_error_message()).find("main thread"), std::string::npos);
+}
+
+// Render threads make, run and kill their states while the host thread changes the prefix.
+TEST_F(KmodLuaTest, ThreadsRunTheirOwnStatesSideBySide)
+{
+    const int runs = 40;
+    std::vector<std::string> results(2);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t) {
+        threads.emplace_back([&, t] {
+            void* state = host.create_new_script_state();
+            int failures = 0;
+            for (int i = 0; i < runs; ++i) {
+                host.execute_string_v2(state, "count = (count or 0) + 1; print2('run')", false);
+                if (!host.execute_string_v2(state, "error('thread failure')", false))
+                    ++failures;
+            }
+            bool counted = host.execute_string_v2(
+                state, ("assert(count == " + std::to_string(runs) + ")").c_str(), false);
+            const char* error = host.get_error_message();
+            results[t] = std::to_string(failures) + (counted ? " counted " : " miscounted ") +
+                (error ? error : "");
+            host.kill_script_state(state);
+        });
+    }
+    for (int i = 0; i < runs; ++i)
+        host.set_lib_prefix(i % 2 ? "kq_" : "qoz_");
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& result : results)
+        EXPECT_EQ(result.rfind("40 counted [string \"qoz_direct_exe_lua\"]:1: thread failure", 0),
+                  0u)
+            << result;
+}
+
+}  // namespace

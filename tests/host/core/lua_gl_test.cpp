@@ -1,0 +1,95 @@
+// The `gl` table of the Lua states on a real headless context: what scripts set is what GL
+// holds.
+#include "host/core/lua_gl.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "host/core/kmod_lua.h"
+#include "platform/platform_gl.h"
+#include "platform/platform_video.h"
+#include "tests/host/lua/lua_test_util.h"
+
+namespace {
+
+class LuaGLTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::video_init()) << platform::last_error();
+        view = platform::gl_view_create("lua gl", 0, 0, 32, 32, false);
+        ASSERT_NE(view, nullptr) << platform::last_error();
+        platform::GLAttributes attributes;
+        ASSERT_NE(platform::gl_context_create(view, attributes, nullptr), nullptr)
+            << platform::last_error();
+        state = static_cast<lua_State*>(host.create_new_script_state());
+        ASSERT_NE(state, nullptr);
+    }
+    void TearDown() override { platform::gl_view_destroy(view); }
+
+    platform::GLView* view = nullptr;
+    qoz::Kmod_Lua host;
+    lua_State* state = nullptr;
+};
+
+TEST_F(LuaGLTest, ClearFromAScriptReadsBack)
+{
+    ASSERT_TRUE(lua_runs(
+        state, "gl.ClearColor(1, 128 / 255, 0, 1); gl.Clear(gl.COLOR_BUFFER_BIT); gl.Finish()"));
+    unsigned char pixel[4] = {};
+    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    const unsigned char orange[4] = {255, 128, 0, 255};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(pixel[i], orange[i], 1) << "channel " << i;
+}
+
+TEST_F(LuaGLTest, StateSetByAScriptIsWhatGLHolds)
+{
+    struct Case {
+        const char* script;
+        GLenum query;
+        std::vector<GLint> expected;
+    };
+    const Case cases[] = {
+        {"gl.Enable(gl.DEPTH_TEST)", GL_DEPTH_TEST, {1}},
+        {"gl.Enable(gl.BLEND); gl.Disable(gl.BLEND)", GL_BLEND, {0}},
+        {"gl.Viewport(1, 2, 30, 40)", GL_VIEWPORT, {1, 2, 30, 40}},
+        {"gl.Scissor(3, 4, 5, 6)", GL_SCISSOR_BOX, {3, 4, 5, 6}},
+        {"gl.BlendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA)", GL_BLEND_SRC_RGB, {GL_SRC_ALPHA}},
+        {"gl.BlendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA)",
+         GL_BLEND_DST_RGB,
+         {GL_ONE_MINUS_SRC_ALPHA}},
+        {"gl.DepthFunc(gl.GEQUAL)", GL_DEPTH_FUNC, {GL_GEQUAL}},
+        {"gl.DepthMask(false)", GL_DEPTH_WRITEMASK, {0}},
+        {"gl.CullFace(gl.FRONT)", GL_CULL_FACE_MODE, {GL_FRONT}},
+        {"gl.ColorMask(true, false, 1, 0)", GL_COLOR_WRITEMASK, {1, 0, 1, 0}},
+        {"gl.PointSize(4)", GL_POINT_SIZE, {4}},
+        {"gl.LineWidth(1)", GL_LINE_WIDTH, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(lua_runs(state, c.script));
+        std::vector<GLint> values(4, -1);
+        glGetIntegerv(c.query, values.data());
+        values.resize(c.expected.size());
+        EXPECT_EQ(values, c.expected);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(LuaGLTest, StringsAndErrorsComeFromTheCurrentContext)
+{
+    std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_TRUE(lua_runs(state, "assert(gl.GetString(gl.VERSION) == '" + version + "')"));
+    EXPECT_TRUE(lua_runs(state, R"lua(
+        gl.Enable(0x1234)
+        assert(gl.GetError() == gl.INVALID_ENUM)
+        assert(gl.GetError() == gl.NO_ERROR)
+    )lua"));
+}
+
+}  // namespace
