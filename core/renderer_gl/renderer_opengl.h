@@ -292,6 +292,13 @@ public:
     void material_set_specular(const vec4& color, RENDERER_POLYGON_FACE face) override;
     void material_set_shininess(float shininess) override;
 
+    // ---- Bindless textures ----
+    // False without the GL's bindless entry points (then nothing is touched), for a null
+    // texture and, to become resident, for one with no GL texture yet. The handle stays in the
+    // texture data after it goes non-resident.
+    bool bindless_texture_make_resident(TextureData* texture) override;
+    bool bindless_texture_make_non_resident(TextureData* texture) override;
+
     // ---- Bitmap fonts ----
     // The renderer's own glyphs (bitmap_glyphs.h); the font_bitmap_windows_* operations keep
     // the null renderer's answer, false. Both refuse a null font or text and a zero length,

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/gpu/font_data.h"
-#include "core/renderer_gl/bitmap_glyphs.h"
+#include "tests/core/renderer_gl/bitmap_text_pixels.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {
@@ -14,32 +14,14 @@ namespace {
 using gltest::drain_gl_errors;
 using gltest::gl_int;
 using gltest::InspectableRenderer;
+using gltest::PixelSet;
 using gltest::VIEW_SIZE;
-using vyk::BitmapGlyphs;
-
-typedef std::set<std::pair<int, int>> PixelSet;
 
 const GLenum NO_ERROR = GL_NO_ERROR;
 
-// The pixels the glyph table lights for `text` with the raster position at (x, y), as far as
-// they fall inside the view.
 PixelSet expected_pixels(const char* text, int x, int y)
 {
-    PixelSet pixels;
-    int pen = x;
-    for (const char* c = text; *c; ++c) {
-        const BitmapGlyphs::Glyph* glyph = BitmapGlyphs::find(static_cast<unsigned char>(*c));
-        if (!glyph)
-            continue;
-        for (int row = 0; row < BitmapGlyphs::HEIGHT; ++row)
-            for (int column = 0; column < glyph->width; ++column) {
-                const int px = pen + column, py = y - BitmapGlyphs::DESCENT + row;
-                if ((glyph->rows[row] & (0x80 >> column)) && px >= 0 && px < VIEW_SIZE && py >= 0 && py < VIEW_SIZE)
-                    pixels.insert({px, py});
-            }
-        pen += glyph->advance;
-    }
-    return pixels;
+    return gltest::bitmap_text_pixels(text, x, y, VIEW_SIZE, VIEW_SIZE);
 }
 
 // Pixels that are not black; every one of them must be exactly `color`.

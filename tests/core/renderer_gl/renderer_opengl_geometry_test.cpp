@@ -4,15 +4,21 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/foundation/node.h"
 #include "core/gpu/geometry_core.h"
 #include "core/gpu/gpu_buffer_data.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_data.h"
+#include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/material_subset.h"
 #include "core/gpu/vertex_attrib_array.h"
+#include "core/gpu/vertex_pool.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {
@@ -853,6 +859,98 @@ TEST(RendererOpenGLUsage, EveryEngineUsageHasItsGLUsage)
         const vyk::BUFFER_OBJECT_USAGE usage = static_cast<vyk::BUFFER_OBJECT_USAGE>(c.usage);
         EXPECT_EQ(vyk::RendererOpenGL::_convert_bufer_object_usage(usage), c.gl) << c.usage;
     }
+}
+
+// ---- Vertex pools ----
+
+// A pool of 1000 points, each on a pixel of its own: point i at pixel (2 (i mod 32), 2 (i / 32)).
+const unsigned long POOL_SIZE = 1000;
+const unsigned long POOL_FIRST_DRAWN = 100;
+const unsigned long POOL_DRAWN = 50;
+
+int pool_pixel_x(unsigned long i) { return static_cast<int>(2 * (i % 32)); }
+int pool_pixel_y(unsigned long i) { return static_cast<int>(2 * (i / 32)); }
+
+// The programs draw one-pixel points through the automatic matrix the pool sends.
+const char* const POOL_VERTEX_150 =
+    "#version 150\n"
+    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Color;\n"
+    "out vec4 colour;\n"
+    "void main() {\n"
+    "  gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position;\n"
+    "  colour = qoz3d_Color; gl_PointSize = 1.0;\n"
+    "}\n";
+const char* const POOL_VERTEX_BUILT_IN_120 =
+    "#version 120\n"
+    "varying vec4 colour;\n"
+    "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; colour = gl_Color; gl_PointSize = 1.0; }\n";
+
+struct Kill {
+    void operator()(vyk::Node* node) const { node->kill(renderer, nullptr); }
+    vyk::Renderer* renderer;
+};
+
+// Every pixel of the view that is not black; each must be yellow.
+std::set<std::pair<int, int>> lit_yellow_pixels()
+{
+    platform::gl_finish();
+    std::vector<unsigned char> rgba(VIEW * VIEW * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, VIEW, VIEW, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::set<std::pair<int, int>> lit;
+    for (int y = 0; y < VIEW; ++y)
+        for (int x = 0; x < VIEW; ++x) {
+            const unsigned char* p = &rgba[static_cast<size_t>((y * VIEW + x) * 4)];
+            if (p[0] || p[1] || p[2]) {
+                lit.insert({x, y});
+                EXPECT_TRUE(p[0] == 255 && p[1] == 255 && p[2] == 0) << "pixel " << x << ", " << y;
+            }
+        }
+    return lit;
+}
+
+// Draws a pool of either layout through its own render hook with `program` active, as the
+// scene does each frame, and checks that exactly the points of its render range light up.
+void check_pool_draws_its_range(GeometryRenderer* renderer, vyk::GpuProgram* program)
+{
+    ASSERT_TRUE(program && program->is_valid());
+    ASSERT_TRUE(program->bind(renderer));
+    std::set<std::pair<int, int>> expected;
+    for (unsigned long i = POOL_FIRST_DRAWN; i < POOL_FIRST_DRAWN + POOL_DRAWN; ++i)
+        expected.insert({pool_pixel_x(i), pool_pixel_y(i)});
+    for (bool separate : {false, true}) {
+        SCOPED_TRACE(separate ? "separate arrays" : "interleaved");
+        clear_view();
+        std::unique_ptr<vyk::VertexPool, Kill> pool(new vyk::VertexPool, Kill{renderer});
+        ASSERT_TRUE(pool->init_pool(POOL_SIZE, separate));
+        for (unsigned long i = 0; i < POOL_SIZE; ++i) {
+            pool->set_vertex_position(i, (pool_pixel_x(i) + 0.5f) * 2.0f / VIEW - 1.0f,
+                                      (pool_pixel_y(i) + 0.5f) * 2.0f / VIEW - 1.0f, 0.0f, 1.0f);
+            pool->set_vertex_color(i, YELLOW);
+        }
+        pool->set_render_start_offset(static_cast<int>(POOL_FIRST_DRAWN));
+        pool->set_render_num_vertices(static_cast<int>(POOL_DRAWN));
+        pool->_render(renderer);
+        EXPECT_EQ(lit_yellow_pixels(), expected);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(GeometryCoreProfileTest, AVertexPoolDrawsOnlyThePointsOfItsRenderRange)
+{
+    check_pool_draws_its_range(renderer_, vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+                                              renderer_, POOL_VERTEX_150, FRAGMENT_150, nullptr, nullptr,
+                                              nullptr, nullptr, "pool_150"));
+}
+
+TEST_F(GeometryGL21Test, AVertexPoolDrawsOnlyThePointsOfItsRenderRangeThroughBuiltInAttributes)
+{
+    vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+        renderer_, POOL_VERTEX_BUILT_IN_120, FRAGMENT_120, nullptr, nullptr, nullptr, nullptr, "pool_120");
+    check_pool_draws_its_range(renderer_, program);
+    EXPECT_FALSE(program->get_data_ptr()->get_use_generic_vertex_attribs_state());
 }
 
 TEST_F(GeometryCoreProfileTest, VertexPoolsAskForTheVertexAndStorageBarrier)

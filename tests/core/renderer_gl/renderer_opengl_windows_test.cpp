@@ -1,10 +1,14 @@
 // Render windows of the OpenGL renderer over the platform's views: context attributes, sharing,
-// render threads, presenting and the extension list.
+// render threads drawing their own frames, presenting and the extension list.
 #include <array>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 
+#include "core/foundation/vec4.h"
+#include "core/gpu/geometry_core.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_mgr.h"
 #include "core/renderer_gl/opengl_extension_list.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
@@ -30,15 +34,47 @@ void framebuffer_bits(GLint* depth, GLint* stencil)
     gltest::drain_gl_errors();
 }
 
-// Clears to the colour, finishes and reads the middle pixel back.
-std::array<int, 4> clear_and_read(float r, float g, float b)
+std::array<int, 4> read_pixel(int x, int y)
 {
-    glClearColor(r, g, b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     platform::gl_finish();
     unsigned char pixel[4] = {};
-    glReadPixels(gltest::VIEW_SIZE / 2, gltest::VIEW_SIZE / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+std::array<int, 4> rgba_bytes(const vyk::vec4& colour)
+{
+    return {static_cast<int>(colour.x * 255), static_cast<int>(colour.y * 255), static_cast<int>(colour.z * 255),
+            static_cast<int>(colour.w * 255)};
+}
+
+// A quad over the left half of the view in one colour, drawn by a program of the manager.
+const char* const HALF_QUAD_VERTEX =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Color;\n"
+    "out vec4 colour;\n"
+    "void main() { gl_Position = qoz3d_Position; colour = qoz3d_Color; }\n";
+const char* const HALF_QUAD_PIXEL =
+    "#version 150\n"
+    "in vec4 colour;\n"
+    "out vec4 frag_colour;\n"
+    "void main() { frag_colour = colour; }\n";
+
+void make_left_half_quad(vyk::GeometryCore* core, const vyk::vec4& colour)
+{
+    vyk::GeometryCoreAllocParams params;
+    params.num_vertices = 4;
+    core->set_alloc_params(params);
+    core->alloc_vertex_data();
+    const float corners[4][2] = {{-1, -1}, {0, -1}, {0, 1}, {-1, 1}};
+    for (unsigned long k = 0; k < 4; ++k) {
+        core->set_position(k, corners[k][0], corners[k][1], 0.0f, 1.0f);
+        core->set_color(k, colour);
+    }
+    core->alloc_face_data(2, false);
+    core->set_face_indices(0, 0, 1, 2);
+    core->set_face_indices(1, 0, 2, 3);
 }
 
 // A one-shot signal between threads; every wait is bounded.
@@ -325,31 +361,46 @@ TEST_F(RenderWindowTest, SharedWindowsSeeEachOthersTexturesAcrossThreads)
     EXPECT_FALSE(c_sees);
 }
 
-TEST_F(RenderWindowTest, TwoRenderThreadsClearTheirOwnWindowsFrameAfterFrame)
+TEST_F(RenderWindowTest, TwoRenderThreadsClearAndDrawInTheirOwnWindowsFrameAfterFrame)
 {
     const int frames = 50;
     struct Lane {
-        float colour[3];
+        vyk::vec4 clear_colour;
+        vyk::vec4 quad_colour;
         platform::GLView* view;
         InspectableRenderer* renderer;
         int good_frames = 0;
     };
-    Lane lanes[2] = {{{1.0f, 0.0f, 0.0f}, make_view("red"), make_renderer()},
-                     {{0.0f, 0.0f, 1.0f}, make_view("blue"), make_renderer()}};
+    Lane lanes[2] = {{{1, 0, 0, 1}, {1, 1, 0, 1}, make_view("red"), make_renderer()},
+                     {{0, 0, 1, 1}, {0, 1, 1, 1}, make_view("blue"), make_renderer()}};
+    const int middle = gltest::VIEW_SIZE / 2;
     std::atomic<int> finished{0};
     std::vector<std::thread> threads;
     for (Lane& lane : lanes)
-        threads.emplace_back([&lane, &finished] {
+        threads.emplace_back([&lane, &finished, middle] {
             vyk::RenderWindow* window = lane.renderer->render_window_create();
             vyk::RenderWindowData data = window_data(lane.view, 3);
             if (lane.renderer->render_window_initialize(window, &data, nullptr) && lane.renderer->start()) {
-                const std::array<int, 4> expected = {static_cast<int>(lane.colour[0] * 255), 0,
-                                                     static_cast<int>(lane.colour[2] * 255), 255};
-                for (int frame = 0; frame < frames; ++frame) {
-                    if (clear_and_read(lane.colour[0], lane.colour[1], lane.colour[2]) == expected)
+                vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+                    lane.renderer, HALF_QUAD_VERTEX, HALF_QUAD_PIXEL, nullptr, nullptr, nullptr, nullptr,
+                    "half_quad");
+                vyk::GeometryCore quad;
+                make_left_half_quad(&quad, lane.quad_colour);
+                for (int frame = 0; frame < frames && program->is_valid(); ++frame) {
+                    lane.renderer->clear_color_depth_buffers(lane.clear_colour, 1.0f);
+                    program->bind(lane.renderer);
+                    lane.renderer->vertex_buffer_gcore_upload(nullptr, &quad);
+                    lane.renderer->vertex_buffer_gcore_update(&quad);
+                    lane.renderer->vertex_buffer_gcore_bind(&quad);
+                    lane.renderer->vertex_buffer_gcore_draw(&quad);
+                    lane.renderer->vertex_buffer_gcore_unbind(&quad);
+                    if (read_pixel(middle / 2, middle) == rgba_bytes(lane.quad_colour) &&
+                        read_pixel(middle + middle / 2, middle) == rgba_bytes(lane.clear_colour))
                         ++lane.good_frames;
                     lane.renderer->render_window_display_framebuffer(nullptr, window);
                 }
+                lane.renderer->vertex_buffer_gcore_kill(&quad);
+                vyk::GpuProgramMgr::get()->stop(lane.renderer);
                 lane.renderer->stop();
             }
             lane.renderer->render_window_kill(window);
