@@ -628,9 +628,10 @@ public:
     // A name adopted from a render target is forgotten, not deleted: the target deletes it.
     bool texture_unload(TextureData* texture) override;
     bool texture_1d_load(TextureData* texture, size_t unit) override;
-    // The updates write into the texture bound to their target on the active unit. The two
-    // that send the texture's own pixels send the region's texels of the CPU image, and refuse
-    // a region outside it or a texture without pixels they can send.
+    // The updates write into the data's own texture (refused while it has none) and leave the
+    // caller's binding on the active unit as it was. The two that send the texture's own pixels
+    // send the region's texels of the CPU image, and refuse a region outside it or a texture
+    // without pixels they can send.
     bool texture_1d_update(TextureData* texture, int x_offset, int width) override;
     bool texture_2d_load(RendererGpu* gpu, TextureData* texture, size_t unit) override;
     bool texture_2d_update(TextureData* texture, int y_offset, int x_offset, int width, int height,

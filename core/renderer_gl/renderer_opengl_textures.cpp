@@ -261,6 +261,27 @@ const Image* cube_face(const TextureData* data, CUBEMAP_FACE face)
     return image.width == size && image.height == size ? &image : nullptr;
 }
 
+// ---- Updates: into the data's own texture ----
+
+// Scripts and the texture manager send updates without binding first: written into whatever
+// the caller has bound on the active unit, the pixels would land in another texture. The
+// data's texture is bound for the update and the caller's binding put back afterwards.
+class BoundForUpdate {
+public:
+    BoundForUpdate(GLenum target, GLenum binding, GLuint name) : target_(target)
+    {
+        glGetIntegerv(binding, &previous_);
+        glBindTexture(target, name);
+    }
+    ~BoundForUpdate() { glBindTexture(target_, static_cast<GLuint>(previous_)); }
+    BoundForUpdate(const BoundForUpdate&) = delete;
+    BoundForUpdate& operator=(const BoundForUpdate&) = delete;
+
+private:
+    GLenum target_;
+    GLint previous_ = 0;
+};
+
 // ---- Read-back helpers ----
 
 // Gives the image the size of the bound texture's level 0 (which the GL writes whole) and
@@ -552,8 +573,9 @@ bool RendererOpenGL::texture_1d_update(TextureData* data, int x_offset, int widt
         return false;
     const TextureFormat& format = format_of(data->get_pixel_format());
     const void* pixels = format.sent_by_1d_cube ? pixels_of(format, *data) : nullptr;
-    if (!pixels || !region_inside(x_offset, 0, width, 1, data->get_width(), 1))
+    if (!pixels || !data->opengl_texture_id || !region_inside(x_offset, 0, width, 1, data->get_width(), 1))
         return false;
+    const BoundForUpdate bound(GL_TEXTURE_1D, GL_TEXTURE_BINDING_1D, data->opengl_texture_id);
     // The region's own texels, not the first ones of the image.
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, x_offset);
     glTexSubImage1D(GL_TEXTURE_1D, 0, x_offset, width, format.pixel_format, format.pixel_type, pixels);
@@ -570,8 +592,10 @@ bool RendererOpenGL::texture_2d_update(TextureData* data, int y_offset, int x_of
     const TextureFormat& format = format_of(data->get_pixel_format());
     const void* pixels = pixels_of(format, *data);
     const uint64_t image_width = data->get_width();
-    if (!pixels || !region_inside(x_offset, y_offset, width, height, image_width, data->get_height()))
+    if (!pixels || !data->opengl_texture_id ||
+        !region_inside(x_offset, y_offset, width, height, image_width, data->get_height()))
         return false;
+    const BoundForUpdate bound(GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D, data->opengl_texture_id);
     // The CPU rows are the image's: the alignment follows its width, and the region's texels
     // are picked out of them.
     _update_pixel_unpack_alignment(image_width);
@@ -591,10 +615,11 @@ bool RendererOpenGL::texture_2d_update(TextureData* data, int y_offset, int x_of
 bool RendererOpenGL::texture_2d_update_pixmap(TextureData* data, int y_offset, int x_offset, int width,
                                               int height, PIXEL_FORMAT /*format*/, const void* pixels)
 {
-    if (!data || !pixels || data->type != TEXTURE_TYPE_2D)
+    if (!data || !pixels || data->type != TEXTURE_TYPE_2D || !data->opengl_texture_id)
         return false;
     if (data->gen_mipmaps && !gl_->func.glGenerateMipmap)
         return false;
+    const BoundForUpdate bound(GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D, data->opengl_texture_id);
     const TextureFormat& format = format_of(data->get_pixel_format());
     _update_pixel_unpack_alignment(static_cast<size_t>(std::max(width, 0)));
     set_texture_anisotropy(data, data->anisotropy);
@@ -618,7 +643,7 @@ bool RendererOpenGL::texture_cube_update(TextureData* data)
 
 bool RendererOpenGL::texture_cube_update_face(TextureData* data, CUBEMAP_FACE face)
 {
-    if (!data || data->type != TEXTURE_TYPE_CUBEMAP)
+    if (!data || data->type != TEXTURE_TYPE_CUBEMAP || !data->opengl_texture_id)
         return false;
     const Image* image = cube_face(data, face);
     if (!image)
@@ -627,6 +652,7 @@ bool RendererOpenGL::texture_cube_update_face(TextureData* data, CUBEMAP_FACE fa
     const void* pixels = format.sent_by_1d_cube ? pixels_of(format, *image) : nullptr;
     if (!pixels)
         return false;
+    const BoundForUpdate bound(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP, data->opengl_texture_id);
     const uint64_t size = data->get_cubemap_size();
     // Whatever alignment an earlier call left would pad the face's rows.
     _set_pixel_unpack_alignment(short_alignment(size));

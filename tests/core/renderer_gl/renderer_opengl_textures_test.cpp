@@ -574,6 +574,95 @@ TEST_F(TextureUpdateTest, BindingAnUnloadedTextureLeavesTheUnitsTextureAlone)
     loaded->release(renderer_, nullptr);
 }
 
+TEST_F(TextureUpdateTest, UpdatesGoIntoTheirOwnTextureWhateverTheCallerHasBound)
+{
+    struct Case {
+        const char* what;
+        vyk::TEXTURE_TYPE type;
+        GLenum target, binding;
+        std::function<bool(TextureData*)> update;
+    };
+    const Case cases[] = {
+        {"1D", vyk::TEXTURE_TYPE_1D, GL_TEXTURE_1D, GL_TEXTURE_BINDING_1D,
+         [&](TextureData* d) { return renderer_->texture_1d_update(d, 0, 8); }},
+        {"2D", vyk::TEXTURE_TYPE_2D, GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D,
+         [&](TextureData* d) { return renderer_->texture_2d_update(d, 0, 0, 8, 8, true); }},
+        {"2D from the caller's pixels", vyk::TEXTURE_TYPE_2D, GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D,
+         [&](TextureData* d) {
+             return renderer_->texture_2d_update_pixmap(d, 0, 0, 8, 8, vyk::PIXEL_FORMAT_RGBA_U8,
+                                                        d->get_pixmap_u8_ptr());
+         }},
+        {"cube map", vyk::TEXTURE_TYPE_CUBEMAP, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP,
+         [&](TextureData* d) { return renderer_->texture_cube_update(d); }},
+    };
+    auto make = [](vyk::TEXTURE_TYPE type, unsigned seed) {
+        std::unique_ptr<TextureData> data(new TextureData);
+        data->type = type;
+        if (type == vyk::TEXTURE_TYPE_CUBEMAP) {
+            for (vyk::Image& face : data->cubemap_images)
+                gltest::fill_image(face, 8, 8, vyk::PIXEL_FORMAT_RGBA_U8, seed);
+        } else {
+            gltest::fill_image(data->image, 8, type == vyk::TEXTURE_TYPE_1D ? 1 : 8, vyk::PIXEL_FORMAT_RGBA_U8,
+                               seed);
+        }
+        return data;
+    };
+    // Level 0 of every face, through the texture's own name.
+    auto gpu_texels = [&](const Case& c, GLuint name) {
+        const size_t bytes = (c.type == vyk::TEXTURE_TYPE_1D ? 8 : 64) * 4;
+        const GLint previous = gl_int(c.binding);
+        glBindTexture(c.target, name);
+        std::vector<unsigned char> texels;
+        const int faces = c.type == vyk::TEXTURE_TYPE_CUBEMAP ? TextureData::NUM_CUBEMAP_FACES : 1;
+        for (int face = 0; face < faces; ++face) {
+            const GLenum level_target = faces > 1 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : c.target;
+            const std::vector<unsigned char> level = read_level(level_target, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+            texels.insert(texels.end(), level.begin(), level.end());
+        }
+        glBindTexture(c.target, static_cast<GLuint>(previous));
+        return texels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TextureData> own = make(c.type, 1);
+        std::unique_ptr<TextureData> bound = make(c.type, 50);
+        ASSERT_TRUE(renderer_->texture_load(nullptr, own.get(), 0));
+        ASSERT_TRUE(renderer_->texture_load(nullptr, bound.get(), 0));
+        const std::vector<unsigned char> bound_texels = gpu_texels(c, bound->opengl_texture_id);
+        // New CPU pixels, sent by the update alone.
+        std::unique_ptr<TextureData> edited = make(c.type, 100);
+        std::vector<unsigned char> wanted;
+        for (vyk::Image* image : {&own->image, &own->cubemap_images[0], &own->cubemap_images[1],
+                                  &own->cubemap_images[2], &own->cubemap_images[3], &own->cubemap_images[4],
+                                  &own->cubemap_images[5]}) {
+            const vyk::Image& source = image == &own->image
+                                           ? edited->image
+                                           : edited->cubemap_images[image - own->cubemap_images];
+            *image = source;
+            if (source.get_u8_ptr())
+                wanted.insert(wanted.end(), source.get_u8_ptr(),
+                              source.get_u8_ptr() + source.width * source.height * 4);
+        }
+
+        active_texture(3);
+        glBindTexture(c.target, bound->opengl_texture_id);
+        ASSERT_TRUE(c.update(own.get()));
+        EXPECT_EQ(gpu_texels(c, own->opengl_texture_id), wanted);
+        EXPECT_EQ(gpu_texels(c, bound->opengl_texture_id), bound_texels) << "the bound texture keeps its texels";
+        EXPECT_EQ(gl_int(GL_ACTIVE_TEXTURE), GL_TEXTURE3);
+        EXPECT_EQ(gl_int(c.binding), static_cast<GLint>(bound->opengl_texture_id)) << "and stays bound";
+
+        // Not on the GPU: nothing to write into.
+        renderer_->texture_unload(own.get());
+        own->gpu_update_needed = true;
+        EXPECT_FALSE(c.update(own.get()));
+        EXPECT_TRUE(own->gpu_update_needed);
+        EXPECT_EQ(gpu_texels(c, bound->opengl_texture_id), bound_texels);
+        renderer_->texture_unload(bound.get());
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // ---- Read-backs ----
 
 class TextureReadTest : public gltest::TextureGLTest {};
