@@ -8,6 +8,8 @@
 #include "core/foundation/object.h"
 #include "core/foundation/scene_mgr.h"
 #include "core/foundation/utils.h"
+#include "core/mesh/mesh_alloc_params.h"
+#include "core/mesh/model.h"
 #include "core/scene/camera.h"
 
 namespace vyk {
@@ -17,7 +19,51 @@ struct Scene::Data {
     std::string name;
     Object* root = nullptr;
     std::vector<Camera*> cameras;
+    std::vector<Model*> models;
+    MeshDataVertexAttribsAllocParams mesh_alloc_params;
 };
+
+namespace {
+
+// The camera and model lists hold their nodes without a reference: a node leaves its list
+// either released (kill) or handed over (remove).
+template <class T>
+bool list_remove(std::vector<T*>& list, T* node)
+{
+    if (!node)
+        return false;
+    auto found = std::find(list.begin(), list.end(), node);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
+}
+
+template <class T>
+void list_kill_all(std::vector<T*>& list, Renderer* renderer)
+{
+    // Emptied first: a release may reach code that reads the list.
+    std::vector<T*> nodes = std::exchange(list, {});
+    for (T* node : nodes)
+        node->release(renderer, nullptr);
+}
+
+template <class T>
+T* list_get_by_index(const std::vector<T*>& list, unsigned long index)
+{
+    return index < list.size() ? list[index] : nullptr;
+}
+
+template <class T>
+T* list_get(const std::vector<T*>& list, int32_t id)
+{
+    for (T* node : list)
+        if (node->getid() == id)
+            return node;
+    return nullptr;
+}
+
+}  // namespace
 
 Scene::Scene() : d(new Data)
 {
@@ -29,6 +75,7 @@ Scene::Scene() : d(new Data)
 Scene::~Scene()
 {
     camera_kill_all(nullptr);
+    model_kill_all(nullptr);
     if (Node* root = take_root())
         SceneMgr::get()->release_scene_node(nullptr, root);
     delete d;
@@ -98,37 +145,53 @@ bool Scene::camera_kill(Renderer* renderer, Camera* camera)
     return true;
 }
 
-void Scene::camera_kill_all(Renderer* renderer)
-{
-    std::vector<Camera*> cameras = std::exchange(d->cameras, {});
-    for (Camera* camera : cameras)
-        camera->release(renderer, nullptr);
-}
+void Scene::camera_kill_all(Renderer* renderer) { list_kill_all(d->cameras, renderer); }
 
-bool Scene::camera_remove(Camera* camera)
-{
-    if (!camera)
-        return false;
-    auto found = std::find(d->cameras.begin(), d->cameras.end(), camera);
-    if (found == d->cameras.end())
-        return false;
-    d->cameras.erase(found);
-    return true;
-}
+bool Scene::camera_remove(Camera* camera) { return list_remove(d->cameras, camera); }
 
 unsigned Scene::camera_get_num() const { return static_cast<unsigned>(d->cameras.size()); }
 
 Camera* Scene::camera_get_by_index(unsigned long index) const
 {
-    return index < d->cameras.size() ? d->cameras[index] : nullptr;
+    return list_get_by_index(d->cameras, index);
 }
 
-Camera* Scene::camera_get(int32_t id) const
+Camera* Scene::camera_get(int32_t id) const { return list_get(d->cameras, id); }
+
+// ---- Models ----
+
+void Scene::set_mesh_vertex_alloc_params(const MeshDataVertexAttribsAllocParams& params)
 {
-    for (Camera* camera : d->cameras)
-        if (camera->getid() == id)
-            return camera;
-    return nullptr;
+    d->mesh_alloc_params = params;
 }
+
+Model* Scene::model_create()
+{
+    Model* model = new Model;
+    model->set_mesh_vertex_alloc_params(d->mesh_alloc_params);
+    d->models.push_back(model);
+    return model;
+}
+
+bool Scene::model_kill(Renderer* renderer, Model* model)
+{
+    if (!model_remove(model))
+        return false;
+    model->release(renderer, nullptr);
+    return true;
+}
+
+void Scene::model_kill_all(Renderer* renderer) { list_kill_all(d->models, renderer); }
+
+bool Scene::model_remove(Model* model) { return list_remove(d->models, model); }
+
+unsigned Scene::model_get_num() const { return static_cast<unsigned>(d->models.size()); }
+
+Model* Scene::model_get_by_index(unsigned long index) const
+{
+    return list_get_by_index(d->models, index);
+}
+
+Model* Scene::model_get(int32_t id) const { return list_get(d->models, id); }
 
 }  // namespace vyk

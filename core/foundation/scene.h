@@ -1,5 +1,5 @@
-// A scene of the engine: the root object under which its nodes are placed and the cameras that
-// belong to it. Made and killed by the scene manager, or constructed directly for a scene that
+// A scene of the engine: the root object under which its nodes are placed and the cameras and
+// models that belong to it. Made and killed by the scene manager, or constructed directly for a scene that
 // lives only while a loader fills it.
 #pragma once
 
@@ -8,21 +8,23 @@
 namespace vyk {
 
 class Camera;
+class Model;
 class Node;
 class Renderer;
+struct MeshDataVertexAttribsAllocParams;
 
 // Not locked: a scene is used on the render thread of the window that shows it.
 class Scene {
 public:
     Scene();
-    // Releases what the scene still holds: the listed cameras and, unless the scene manager has
-    // already released it, the node tree under the root.
+    // Releases what the scene still holds: the listed cameras and models and, unless the scene
+    // manager has already released it, the node tree under the root.
     virtual ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     bool init(Renderer* renderer);
-    // Kills the listed cameras; the node tree stays.
+    // Kills the listed cameras; the models and the node tree stay.
     bool cleanup(Renderer* renderer);
 
     int32_t get_id() const;
@@ -53,6 +55,22 @@ public:
     Camera* camera_get_by_index(unsigned long index) const;
     // The first listed camera with that node id, or null.
     Camera* camera_get(int32_t id) const;
+
+    // ---- Models: listed only, never placed under the root ----
+    // Models made later get these parameters; models made before keep theirs.
+    void set_mesh_vertex_alloc_params(const MeshDataVertexAttribsAllocParams& params);
+    // A new model with the scene's vertex allocation parameters.
+    Model* model_create();
+    // Releases the model and takes it off the list; false when it is not listed.
+    bool model_kill(Renderer* renderer, Model* model);
+    void model_kill_all(Renderer* renderer);
+    // Takes the model off the list without releasing it: the caller owns it from then on.
+    bool model_remove(Model* model);
+    unsigned model_get_num() const;
+    // Null out of range.
+    Model* model_get_by_index(unsigned long index) const;
+    // The first listed model with that node id, or null.
+    Model* model_get(int32_t id) const;
 
 private:
     friend class SceneMgr;

@@ -1,5 +1,6 @@
 // Scenes: identity, the nodes under the root (removal hands a node back to its owner), lookups
-// through the tree, the camera list, and what a scene releases when it is deleted.
+// through the tree, the camera and model lists, the vertex allocation parameters that models
+// get, and what a scene releases when it is cleaned up or deleted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,10 @@
 #include "core/foundation/scene.h"
 #include "core/foundation/scene_mgr.h"
 #include "core/foundation/utils.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_alloc_params.h"
+#include "core/mesh/mesh_data.h"
+#include "core/mesh/model.h"
 #include "core/scene/camera.h"
 #include "tests/core/foundation/scene_test_util.h"
 
@@ -19,17 +24,52 @@ using scene_test::Journal;
 using scene_test::Probe;
 using scene_test::times_in;
 using vyk::Camera;
+using vyk::Model;
 using vyk::Node;
 using vyk::Object;
 using vyk::Scene;
 
-// A camera's release takes its children with it, so a probe below a camera shows that the
-// camera was released.
+// The two lists of a scene, behind one face so that each test runs on both.
+struct CameraList {
+    using Item = Camera;
+    static constexpr vyk::NODE_TYPE TYPE = vyk::NODE_TYPE_CAMERA;
+    static Camera* create(Scene& scene) { return scene.camera_create(); }
+    static bool kill(Scene& scene, Camera* camera) { return scene.camera_kill(nullptr, camera); }
+    static bool remove(Scene& scene, Camera* camera) { return scene.camera_remove(camera); }
+    static unsigned num(const Scene& scene) { return scene.camera_get_num(); }
+    static Camera* by_index(const Scene& scene, unsigned long i) { return scene.camera_get_by_index(i); }
+    static Camera* by_id(const Scene& scene, int32_t id) { return scene.camera_get(id); }
+};
+
+struct ModelList {
+    using Item = Model;
+    static constexpr vyk::NODE_TYPE TYPE = vyk::NODE_TYPE_MODEL;
+    static Model* create(Scene& scene) { return scene.model_create(); }
+    static bool kill(Scene& scene, Model* model) { return scene.model_kill(nullptr, model); }
+    static bool remove(Scene& scene, Model* model) { return scene.model_remove(model); }
+    static unsigned num(const Scene& scene) { return scene.model_get_num(); }
+    static Model* by_index(const Scene& scene, unsigned long i) { return scene.model_get_by_index(i); }
+    static Model* by_id(const Scene& scene, int32_t id) { return scene.model_get(id); }
+};
+
+// A release takes the node's children with it, so a probe below a camera or a model shows
+// that it was released.
+template <class List>
+typename List::Item* create_with_probe(Scene& scene, Journal& journal, const char* name)
+{
+    typename List::Item* item = List::create(scene);
+    item->add_child(new Probe<Node>(journal, name));
+    return item;
+}
+
 Camera* camera_with_probe(Scene& scene, Journal& journal, const char* name)
 {
-    Camera* camera = scene.camera_create();
-    camera->add_child(new Probe<Node>(journal, name));
-    return camera;
+    return create_with_probe<CameraList>(scene, journal, name);
+}
+
+Model* model_with_probe(Scene& scene, Journal& journal, const char* name)
+{
+    return create_with_probe<ModelList>(scene, journal, name);
 }
 
 TEST(SceneTest, NewSceneTakesTheNextIdAndIsNamedAfterIt)
@@ -44,6 +84,7 @@ TEST(SceneTest, NewSceneTakesTheNextIdAndIsNamedAfterIt)
     EXPECT_EQ(scene.get_root()->get_type(), vyk::NODE_TYPE_OBJECT);
     EXPECT_EQ(scene.get_root()->get_num_children(), 0u);
     EXPECT_EQ(scene.camera_get_num(), 0u);
+    EXPECT_EQ(scene.model_get_num(), 0u);
     EXPECT_TRUE(scene.init(nullptr));
 
     scene.set_name("stage");
@@ -153,76 +194,129 @@ TEST(SceneTest, GetNodeSearchesTheWholeTreeBelowTheStartNode)
     }
 }
 
-TEST(SceneTest, CameraListKeepsOrderAndFindsByIndexAndId)
+template <class List>
+class SceneListTest : public ::testing::Test {};
+
+using SceneLists = ::testing::Types<CameraList, ModelList>;
+TYPED_TEST_SUITE(SceneListTest, SceneLists);
+
+TYPED_TEST(SceneListTest, ListKeepsOrderAndFindsByIndexAndId)
 {
+    using List = TypeParam;
     Scene scene;
-    Camera* first = scene.camera_create();
-    Camera* second = scene.camera_create();
-    Camera* third = scene.camera_create();
+    auto* first = List::create(scene);
+    auto* second = List::create(scene);
+    auto* third = List::create(scene);
 
-    EXPECT_EQ(first->get_type(), vyk::NODE_TYPE_CAMERA);
-    EXPECT_EQ(scene.get_root()->get_num_children(), 0u) << "cameras are not placed under the root";
-    EXPECT_EQ(scene.camera_get_num(), 3u);
-    EXPECT_EQ(scene.camera_get_by_index(0), first);
-    EXPECT_EQ(scene.camera_get_by_index(2), third);
-    EXPECT_EQ(scene.camera_get_by_index(3), nullptr);
-    EXPECT_EQ(scene.camera_get(second->get_id()), second);
-    EXPECT_EQ(scene.camera_get(-1), nullptr);
+    EXPECT_EQ(first->get_type(), List::TYPE);
+    EXPECT_EQ(scene.get_root()->get_num_children(), 0u) << "listed nodes are not placed under the root";
+    EXPECT_EQ(List::num(scene), 3u);
+    EXPECT_EQ(List::by_index(scene, 0), first);
+    EXPECT_EQ(List::by_index(scene, 2), third);
+    EXPECT_EQ(List::by_index(scene, 3), nullptr);
+    EXPECT_EQ(List::by_id(scene, second->get_id()), second);
+    EXPECT_EQ(List::by_id(scene, -1), nullptr);
 
-    ASSERT_TRUE(scene.camera_kill(nullptr, second));
-    EXPECT_EQ(scene.camera_get_num(), 2u);
-    EXPECT_EQ(scene.camera_get_by_index(0), first);
-    EXPECT_EQ(scene.camera_get_by_index(1), third);
+    ASSERT_TRUE(List::kill(scene, second));
+    EXPECT_EQ(List::num(scene), 2u);
+    EXPECT_EQ(List::by_index(scene, 0), first);
+    EXPECT_EQ(List::by_index(scene, 1), third);
 }
 
-TEST(SceneTest, CameraKillReleasesButRemoveHandsTheCameraOver)
+TYPED_TEST(SceneListTest, KillReleasesButRemoveHandsTheNodeOver)
 {
+    using List = TypeParam;
     Journal journal;
     Scene scene;
-    Camera* killed = camera_with_probe(scene, journal, "killed");
-    Camera* removed = camera_with_probe(scene, journal, "removed");
+    auto* killed = create_with_probe<List>(scene, journal, "killed");
+    auto* removed = create_with_probe<List>(scene, journal, "removed");
 
-    EXPECT_TRUE(scene.camera_kill(nullptr, killed));
+    EXPECT_TRUE(List::kill(scene, killed));
     EXPECT_EQ(journal, Journal{"killed"});
 
-    EXPECT_TRUE(scene.camera_remove(removed));
-    EXPECT_EQ(scene.camera_get_num(), 0u);
-    EXPECT_FALSE(scene.camera_remove(removed));
-    EXPECT_FALSE(scene.camera_kill(nullptr, removed)) << "a removed camera is no longer the scene's";
+    EXPECT_TRUE(List::remove(scene, removed));
+    EXPECT_EQ(List::num(scene), 0u);
+    EXPECT_FALSE(List::remove(scene, removed));
+    EXPECT_FALSE(List::kill(scene, removed)) << "a removed node is no longer the scene's";
     EXPECT_EQ(journal, Journal{"killed"});
 
-    EXPECT_FALSE(scene.camera_kill(nullptr, nullptr));
-    EXPECT_FALSE(scene.camera_remove(nullptr));
+    EXPECT_FALSE(List::kill(scene, nullptr));
+    EXPECT_FALSE(List::remove(scene, nullptr));
 
     removed->release(nullptr, nullptr);
     EXPECT_EQ(times_in(journal, "removed"), 1);
 }
 
-TEST(SceneTest, CleanupKillsTheCamerasAndLeavesTheNodes)
+TEST(SceneTest, ModelsGetTheParametersInForceWhenTheyAreMade)
+{
+    Scene scene;
+    Model* before = scene.model_create();
+    vyk::MeshDataVertexAttribsAllocParams params;
+    params.use_separate_arrays = true;
+    params.vertex_alignment = 16;
+    scene.set_mesh_vertex_alloc_params(params);
+    Model* after = scene.model_create();
+
+    EXPECT_FALSE(before->get_separate_vertex_arrays_state());
+    EXPECT_EQ(before->get_vertex_alignment(), 0);
+    EXPECT_TRUE(after->get_separate_vertex_arrays_state());
+    EXPECT_EQ(after->get_vertex_alignment(), 16);
+
+    // The parameters reach the meshes that a loader makes through the model.
+    params.use_separate_arrays = false;
+    scene.set_mesh_vertex_alloc_params(params);
+    vyk::Mesh* mesh = after->create_mesh();
+    EXPECT_TRUE(mesh->get_vertex_alloc_params().use_separate_arrays);
+    mesh->release(nullptr, nullptr);
+}
+
+TEST(SceneTest, CleanupKillsTheCamerasAndLeavesTheModelsAndTheNodes)
 {
     Journal journal;
     Scene scene;
     camera_with_probe(scene, journal, "camera 1");
+    Model* model = model_with_probe(scene, journal, "model");
     camera_with_probe(scene, journal, "camera 2");
     scene.add_node(new Probe<Node>(journal, "node"));
 
     EXPECT_TRUE(scene.cleanup(nullptr));
     EXPECT_EQ(journal, (Journal{"camera 1", "camera 2"}));
     EXPECT_EQ(scene.camera_get_num(), 0u);
+    EXPECT_EQ(scene.model_get_num(), 1u);
+    EXPECT_EQ(scene.model_get_by_index(0), model);
     EXPECT_EQ(scene.get_root()->get_num_children(), 1u);
 }
 
-TEST(SceneTest, DeletedSceneReleasesItsCamerasAndItsTree)
+// What the lists still hold when the scene goes would otherwise never be released: nothing
+// else reaches it.
+TEST(SceneTest, DeletedSceneReleasesItsCamerasModelsAndTree)
 {
     Journal journal;
     Scene* scene = new Scene;
+    model_with_probe(*scene, journal, "model");
     camera_with_probe(*scene, journal, "camera");
+    Model* handed_over = model_with_probe(*scene, journal, "handed over");
+    ASSERT_TRUE(scene->model_remove(handed_over));
     Node* parent = new Probe<Object>(journal, "parent");
     parent->add_child(new Probe<Node>(journal, "child"));
     scene->add_node(parent);
 
     delete scene;
-    EXPECT_EQ(journal, (Journal{"camera", "child", "parent"}));
+    EXPECT_EQ(journal, (Journal{"camera", "model", "child", "parent"}));
+    handed_over->release(nullptr, nullptr);
+    EXPECT_EQ(times_in(journal, "handed over"), 1);
+}
+
+TEST(SceneTest, KilledSceneReleasesItsListedModelsOnce)
+{
+    Journal journal;
+    vyk::SceneMgr* mgr = vyk::SceneMgr::get();
+    Scene* scene = mgr->create_scene();
+    model_with_probe(*scene, journal, "model");
+    scene->add_node(new Probe<Node>(journal, "node"));
+
+    ASSERT_TRUE(mgr->kill_scene(nullptr, scene));
+    EXPECT_EQ(journal, (Journal{"node", "model"}));
 }
 
 TEST(SceneTest, DeletedSceneDoesNotReleaseATreeTheManagerReleased)
