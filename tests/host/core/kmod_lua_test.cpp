@@ -368,6 +368,9 @@ TEST_F(KmodLuaTest, GuardedGlobalsDoNotStopCompilingOrRunning)
     EXPECT_TRUE(host.compile_script(&script, false));
     EXPECT_TRUE(host.execute_script(&script, false));
     EXPECT_TRUE(host.execute_string("assert(rawget(_G, 'ran'))", false));
+    // A scene load registers the libraries past the guard too.
+    EXPECT_TRUE(host.init_libs());
+    EXPECT_TRUE(host.execute_string("assert(type(rawget(_G, 'kq_window')) == 'table')", false));
 }
 
 TEST_F(KmodLuaTest, ScriptAskingForANewStateGetsOneOfItsOwn)
