@@ -194,8 +194,16 @@ bool Kmod_Lua::stop()
 
 bool Kmod_Lua::init_libs()
 {
-    bool master = _init_qoz_libs(master_state);
-    bool test = _init_qoz_libs(test_state);
+    bool master, test;
+    {
+        lua_State* state = master_state;
+        auto in_use = data->use(state, state);
+        master = _init_qoz_libs(state);
+    }
+    {
+        std::lock_guard<std::mutex> in_use(data->test_state_use);
+        test = _init_qoz_libs(test_state);
+    }
     return master && test;
 }
 

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -491,6 +492,7 @@ TEST_F(KmodLuaTest, ThreadsSharingTheHostsOwnStatesTakeTurns)
     make_script(scripts[0], "shared_a", "n = (n or 0) + 1");
     make_script(scripts[1], "shared_b", "n = (n or 0) + 1");
     std::vector<int> failures(2, 0);
+    std::atomic<int> finished{0};
     std::vector<std::thread> threads;
     for (size_t t = 0; t < failures.size(); ++t) {
         threads.emplace_back([&, t] {
@@ -504,11 +506,17 @@ TEST_F(KmodLuaTest, ThreadsSharingTheHostsOwnStatesTakeTurns)
                 if (!refused || !accepted)
                     ++failures[t];
             }
+            ++finished;
         });
     }
+    // Meanwhile scene loads register the libraries into the same states.
+    int registration_failures = 0;
+    while (finished < 2)
+        registration_failures += host.init_libs() ? 0 : 1;
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures, (std::vector<int>{0, 0}));
+    EXPECT_EQ(registration_failures, 0);
     EXPECT_EQ(scripts[0].get_script_state(), scripts[1].get_script_state());
     EXPECT_TRUE(host.execute_string(
         ("assert(n == " + std::to_string(4 * runs) + ", n)").c_str(), false))
