@@ -275,9 +275,10 @@ bool Kmod_Lua::compile_script(Script* script, bool lock)
     if (!name)
         return false;
     lua_State* state = static_cast<lua_State*>(script->get_script_state());
-    if (!state)
-        state = script->get_lua_create_new_state() ? static_cast<lua_State*>(create_new_script_state())
-                                             : master_state.load();
+    if (!state && script->get_lua_create_new_state())
+        state = static_cast<lua_State*>(create_new_script_state());
+    else if (!state)
+        state = master_state;
     script->set_script_state(state);
     if (!state)
         return false;

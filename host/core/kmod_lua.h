@@ -4,8 +4,9 @@
 //
 // One host serves every window. A state is used by one thread at a time (each window's render
 // thread has its own); what the threads share here, the list of states, the library prefix,
-// the error texts and the host's own main and checking states, is guarded. Error texts are kept per thread: get_error_message answers the
-// calling thread's last error, so one window's failure never shows up as another's.
+// the error texts and the host's own main and checking states, is guarded. Error texts are
+// kept per thread: get_error_message answers the calling thread's last error, so one window's
+// failure never shows up as another's.
 #pragma once
 
 #include <atomic>
