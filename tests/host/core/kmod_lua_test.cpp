@@ -156,6 +156,7 @@ TEST_F(KmodLuaTest, PrintWritesEachStringOrNumberArgumentAsOneLine)
         {"print2('s', 1, nil, true)", {"s", "1"}},
         {"print(2.5, {}, print, 'end')", {"2.5", "end"}},
         {"print()", {}},
+        {"print('100%s %d')", {"100%s %d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
