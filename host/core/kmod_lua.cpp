@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -103,10 +104,27 @@ struct Kmod_Lua::Data {
     // Node-based: a thread's text stays where it is while other threads add theirs.
     std::unordered_map<std::thread::id, std::string> error_messages;
 
+    // The host's own two states serve every window: the main state runs loose text from any
+    // render thread and the scripts compiled without a state of their own, the checking state
+    // every validity check. A Lua state breaks when two threads use it at once, so each is
+    // used by one thread at a time. The main state's guard is recursive: a script running in
+    // it may call back into the host. Order: the host lock, then these.
+    std::recursive_mutex main_state_use;
+    std::mutex test_state_use;
+
     std::string prefix()
     {
         vyk::ThreadLockGuard guard(shared_lock);
         return lib_prefix;
+    }
+
+    // Holds the main state's guard when `state` is the main state; other states belong to
+    // the one thread that runs them.
+    std::unique_lock<std::recursive_mutex> use(lua_State* state, lua_State* main_state)
+    {
+        if (state && state == main_state)
+            return std::unique_lock<std::recursive_mutex>(main_state_use);
+        return std::unique_lock<std::recursive_mutex>();
     }
 };
 
@@ -176,8 +194,16 @@ bool Kmod_Lua::stop()
 
 bool Kmod_Lua::init_libs()
 {
-    bool master = _init_qoz_libs(master_state);
-    bool test = _init_qoz_libs(test_state);
+    bool master, test;
+    {
+        lua_State* state = master_state;
+        auto in_use = data->use(state, state);
+        master = _init_qoz_libs(state);
+    }
+    {
+        std::lock_guard<std::mutex> in_use(data->test_state_use);
+        test = _init_qoz_libs(test_state);
+    }
     return master && test;
 }
 
@@ -205,7 +231,9 @@ bool Kmod_Lua::execute_string(const char* text, bool lock)
     if (!text)
         return false;
     OptionalLock held(this->lock, lock);
-    return _load_and_exe_buffer(master_state, text, strlen(text), DIRECT_CHUNK_NAME);
+    lua_State* state = master_state;
+    auto in_use = data->use(state, state);
+    return _load_and_exe_buffer(state, text, strlen(text), DIRECT_CHUNK_NAME);
 }
 
 bool Kmod_Lua::execute_string_v2(void* state, const char* text, bool lock)
@@ -213,6 +241,7 @@ bool Kmod_Lua::execute_string_v2(void* state, const char* text, bool lock)
     if (!state || !text)
         return false;
     OptionalLock held(this->lock, lock);
+    auto in_use = data->use(static_cast<lua_State*>(state), master_state);
     return _load_and_exe_buffer(static_cast<lua_State*>(state), text, strlen(text),
                                 DIRECT_CHUNK_NAME);
 }
@@ -222,12 +251,10 @@ bool Kmod_Lua::check_script_validity(const char* text, bool lock)
     lua_State* state = test_state;
     if (!text || !state)
         return false;
+    OptionalLock held(this->lock, lock);
+    std::lock_guard<std::mutex> in_use(data->test_state_use);
     int top = lua_gettop(state);
-    int status;
-    {
-        OptionalLock held(this->lock, lock);
-        status = _load_buffer(state, text, strlen(text), CHECK_CHUNK_NAME);
-    }
+    int status = _load_buffer(state, text, strlen(text), CHECK_CHUNK_NAME);
     if (status != LUA_OK)
         _read_error(state, false, true);
     // The compiled chunk is only a test: dropped, so repeated checks leave nothing behind.
@@ -248,12 +275,14 @@ bool Kmod_Lua::compile_script(Script* script, bool lock)
     if (!name)
         return false;
     lua_State* state = static_cast<lua_State*>(script->get_script_state());
-    if (!state)
-        state = script->get_lua_create_new_state() ? static_cast<lua_State*>(create_new_script_state())
-                                             : master_state.load();
+    if (!state && script->get_lua_create_new_state())
+        state = static_cast<lua_State*>(create_new_script_state());
+    else if (!state)
+        state = master_state;
     script->set_script_state(state);
     if (!state)
         return false;
+    auto in_use = data->use(state, master_state);
     int top = lua_gettop(state);
     const char* source = script->get_source_code();
     if (_load_buffer(state, source ? source : "", script->get_source_code_len(), name) != LUA_OK) {
@@ -285,13 +314,16 @@ bool Kmod_Lua::execute_script(Script* script, bool)
     lua_State* state = static_cast<lua_State*>(script->get_script_state());
     if (!state)
         return false;
+    auto in_use = data->use(state, master_state);
     const char* name = script->get_name();
+    // A FRAME script failing every frame writes its first error only.
+    bool trace_failure = script->get_error_count() < 1;
 
     if (script->get_update_from_file_every_frame() &&
         (!script->get_frame_update_state() || script->update_from_file(nullptr))) {
         const char* source = script->get_source_code();
-        bool done =
-            _load_and_exe_buffer(state, source ? source : "", script->get_source_code_len(), name);
+        bool done = run_buffer(state, source ? source : "", script->get_source_code_len(), name,
+                               trace_failure);
         if (!done)
             script->set_error_count(script->get_error_count() + 1);
         return done;
@@ -308,8 +340,7 @@ bool Kmod_Lua::execute_script(Script* script, bool)
     bool done = lua_pcall(state, 0, 0, 0) == LUA_OK;
     if (!done) {
         script->set_error_count(script->get_error_count() + 1);
-        // A FRAME script failing every frame writes its first error only.
-        _read_error(state, true, script->get_error_count() < 2);
+        _read_error(state, true, trace_failure);
     }
     lua_settop(state, top);
     return done;
@@ -440,12 +471,18 @@ int Kmod_Lua::_exe_chunck(lua_State* state, int status)
 bool Kmod_Lua::_load_and_exe_buffer(lua_State* state, const char* text, size_t length,
                                     const char* chunk_name)
 {
+    return run_buffer(state, text, length, chunk_name, true);
+}
+
+bool Kmod_Lua::run_buffer(lua_State* state, const char* text, size_t length,
+                          const char* chunk_name, bool trace)
+{
     if (!state)
         return false;
     int top = lua_gettop(state);
     bool done = _exe_chunck(state, _load_buffer(state, text, length, chunk_name)) == LUA_OK;
     if (!done)
-        _read_error(state, true, true);
+        _read_error(state, true, trace);
     // What the chunk returned is not used: dropped, so every run leaves the stack as it was.
     lua_settop(state, top);
     return done;

@@ -3,9 +3,10 @@
 // the script libraries into them, and compiles and runs scripts and loose text in them.
 //
 // One host serves every window. A state is used by one thread at a time (each window's render
-// thread has its own); what the threads share here, the list of states, the library prefix and
-// the error texts, is guarded. Error texts are kept per thread: get_error_message answers the
-// calling thread's last error, so one window's failure never shows up as another's.
+// thread has its own); what the threads share here, the list of states, the library prefix,
+// the error texts and the host's own main and checking states, is guarded. Error texts are
+// kept per thread: get_error_message answers the calling thread's last error, so one window's
+// failure never shows up as another's.
 #pragma once
 
 #include <atomic>
@@ -63,6 +64,9 @@ private:
     int _exe_chunck(lua_State* state, int status);
     bool _load_and_exe_buffer(lua_State* state, const char* text, size_t length,
                               const char* chunk_name);
+    // Loads and runs text; a failure is kept as the last error and logged only with `trace`.
+    bool run_buffer(lua_State* state, const char* text, size_t length, const char* chunk_name,
+                    bool trace);
     // Takes the error value off the top of the stack, keeps its text as the calling thread's
     // last error and, with `trace`, logs it. The kept text, or null when the value was no text.
     const char* _read_error(lua_State* state, bool runtime, bool trace);

@@ -82,7 +82,8 @@ struct RegisterRequest {
 
 // Pushes the global table at a dotted path, making the tables that are missing. A value in
 // the way that is not a table is replaced, so that a script's stray global cannot stop the
-// library from loading.
+// library from loading. Raw reads and writes: a script guarding its globals with a metatable
+// does not keep the libraries out either.
 void push_global_path(lua_State* state, RegisterRequest* request)
 {
     lua_pushglobaltable(state);
@@ -97,7 +98,7 @@ void push_global_path(lua_State* state, RegisterRequest* request)
             lua_createtable(state, 0, dot ? 1 : request->size_hint);
             lua_pushlstring(state, segment, length);
             lua_pushvalue(state, -2);
-            lua_settable(state, -4);
+            lua_rawset(state, -4);
         }
         lua_remove(state, -2);
         if (!dot)

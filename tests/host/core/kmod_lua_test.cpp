@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -155,6 +156,7 @@ TEST_F(KmodLuaTest, PrintWritesEachStringOrNumberArgumentAsOneLine)
         {"print2('s', 1, nil, true)", {"s", "1"}},
         {"print(2.5, {}, print, 'end')", {"2.5", "end"}},
         {"print()", {}},
+        {"print('100%s %d')", {"100%s %d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -368,6 +370,9 @@ TEST_F(KmodLuaTest, GuardedGlobalsDoNotStopCompilingOrRunning)
     EXPECT_TRUE(host.compile_script(&script, false));
     EXPECT_TRUE(host.execute_script(&script, false));
     EXPECT_TRUE(host.execute_string("assert(rawget(_G, 'ran'))", false));
+    // A scene load registers the libraries past the guard too.
+    EXPECT_TRUE(host.init_libs());
+    EXPECT_TRUE(host.execute_string("assert(type(rawget(_G, 'kq_window')) == 'table')", false));
 }
 
 TEST_F(KmodLuaTest, ScriptAskingForANewStateGetsOneOfItsOwn)
@@ -409,6 +414,21 @@ TEST_F(KmodLuaTest, LiveCodedScriptRunsItsWholeSourceAndReloadsTheFileWhenDue)
     EXPECT_TRUE(host.execute_script(&script, false));
     EXPECT_TRUE(host.execute_string("assert(value == 'from file')", false));
     EXPECT_STREQ(script.get_source_code(), "value = 'from file' \n");
+}
+
+TEST_F(KmodLuaTest, LiveCodedScriptFailingEveryFrameIsLoggedOnce)
+{
+    qoz::Script script;
+    make_script(script, "live_failing", "runs = (runs or 0) + 1; error('live failure ' .. runs)");
+    script.set_update_from_file_every_frame(true);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(host.execute_script(&script, false));
+    EXPECT_EQ(script.get_error_count(), 3u);
+    std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(count_containing(lines, "[Lua] runtime error:"), 1u);
+    EXPECT_EQ(count_containing(lines, "live failure 1"), 1u);
+    ASSERT_NE(host.get_error_message(), nullptr);
+    EXPECT_NE(std::string(host.get_error_message()).find("live failure 3"), std::string::npos);
 }
 
 // ---- Threads ----
@@ -461,6 +481,47 @@ TEST_F(KmodLuaTest, ThreadsRunTheirOwnStatesSideBySide)
         EXPECT_EQ(result.rfind("40 counted [string \"qoz_direct_exe_lua\"]:1: thread failure", 0),
                   0u)
             << result;
+}
+
+// Loose text from several windows, scripts compiled without a state of their own and
+// validity checks all land in the host's own states, which one Lua state cannot serve on two
+// threads at once: the host takes turns, nothing is lost.
+TEST_F(KmodLuaTest, ThreadsSharingTheHostsOwnStatesTakeTurns)
+{
+    const int runs = 200;
+    qoz::Script scripts[2];
+    make_script(scripts[0], "shared_a", "n = (n or 0) + 1");
+    make_script(scripts[1], "shared_b", "n = (n or 0) + 1");
+    std::vector<int> failures(2, 0);
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < failures.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < runs; ++i) {
+                if (!host.execute_string("n = (n or 0) + 1", false))
+                    ++failures[t];
+                if (!host.execute_script(&scripts[t], false))
+                    ++failures[t];
+                bool refused = !host.check_script_validity("local x = ", false);
+                bool accepted = host.check_script_validity("local x = 1", false);
+                if (!refused || !accepted)
+                    ++failures[t];
+            }
+            ++finished;
+        });
+    }
+    // Meanwhile scene loads register the libraries into the same states.
+    int registration_failures = 0;
+    while (finished < 2)
+        registration_failures += host.init_libs() ? 0 : 1;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, (std::vector<int>{0, 0}));
+    EXPECT_EQ(registration_failures, 0);
+    EXPECT_EQ(scripts[0].get_script_state(), scripts[1].get_script_state());
+    EXPECT_TRUE(host.execute_string(
+        ("assert(n == " + std::to_string(4 * runs) + ", n)").c_str(), false))
+        << host.get_error_message();
 }
 
 }  // namespace
