@@ -163,6 +163,8 @@ private:
     void clear_plugin_slot_of(vyk::Plugin* plugin);
     // Render threads and the script API read the slots while the host thread fills them.
     vyk::ThreadLock plugin_slots_lock;
+    // Windows created together on their render threads make one Lua host between them.
+    vyk::ThreadLock lua_module_create_lock;
 
     // ---- Plug-ins, shared variables, network messages, resources ----
     vyk::Plugin* plugin_slots[NUM_PLUGIN_SLOTS] = {};

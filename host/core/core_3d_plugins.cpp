@@ -310,13 +310,17 @@ bool Core3D::init_window3d_scripting_plugins(Window3D* window)
 {
     if (!window)
         return false;
-    if (KmodScript* lua = get_lua_module()) {
-        window->set_lua_module(lua);
-    } else if (load_lua_core_plugin_win3d(window) > 0) {
-        // Another window's thread may have made one meanwhile: the first one made stays.
-        Guard guard(plugin_slots_lock);
-        if (!lua_module)
-            lua_module = window->get_lua_module();
+    {
+        // Without this lock two windows made at once would each make a host, and the one
+        // the core does not adopt would live on unreleased until shutdown.
+        Guard creating(lua_module_create_lock);
+        if (KmodScript* lua = get_lua_module()) {
+            window->set_lua_module(lua);
+        } else if (load_lua_core_plugin_win3d(window) > 0) {
+            Guard guard(plugin_slots_lock);
+            if (!lua_module)
+                lua_module = window->get_lua_module();
+        }
     }
     if (KmodScript* python = get_python_module())
         window->set_python_module(python);

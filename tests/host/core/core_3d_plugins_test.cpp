@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/foundation/plugin.h"
@@ -73,12 +74,22 @@ protected:
 
     int load(const char* base) { return kernel->load_plugin(plugin_file(base).c_str()); }
 
+    // What the seventeen getters answer, in slot order.
+    std::vector<vyk::Plugin*> slots()
+    {
+        std::vector<vyk::Plugin*> plugins;
+        for (SlotGetter getter : SLOT_GETTERS)
+            plugins.push_back((core->*getter)());
+        return plugins;
+    }
+
     // The slot that holds the plug-in, NO_SLOT when none does; fails on a plug-in in two.
     int slot_of(int id)
     {
         int found = NO_SLOT;
+        const std::vector<vyk::Plugin*> plugins = slots();
         for (int slot = 0; slot < Core3D::NUM_PLUGIN_SLOTS; ++slot) {
-            vyk::Plugin* plugin = (core->*SLOT_GETTERS[slot])();
+            vyk::Plugin* plugin = plugins[slot];
             if (plugin && plugin->get_id() == id) {
                 EXPECT_EQ(found, NO_SLOT) << "in two slots: " << found << " and " << slot;
                 found = slot;
@@ -133,8 +144,7 @@ TEST_F(Core3DPluginsTest, EachPluginFillsTheSlotOfItsTypeAndName)
     EXPECT_EQ(qoz::G.image_plugin.load(), core->get_plugin_imagemagick());
 
     EXPECT_TRUE(kernel->unload_all_plugins());
-    for (SlotGetter getter : SLOT_GETTERS)
-        EXPECT_EQ((core->*getter)(), nullptr);
+    EXPECT_EQ(slots(), std::vector<vyk::Plugin*>(Core3D::NUM_PLUGIN_SLOTS, nullptr));
     EXPECT_EQ(qoz::G.image_plugin.load(), nullptr);
     // Plug-ins without a slot are the host program's to unload.
     EXPECT_EQ(vyk::PluginMgr::get()->get_num_plugins(), 3u);
@@ -372,6 +382,24 @@ TEST_F(Core3DPluginsTest, WindowsShareTheCoreScriptHosts)
     EXPECT_EQ(core->unload_lua_core_plugin_win3d(&first), 0);
     EXPECT_EQ(first.get_lua_module(), nullptr);
     EXPECT_EQ(plugin_of(own), nullptr);
+}
+
+TEST_F(Core3DPluginsTest, WindowsMadeTogetherShareOneNewLuaHost)
+{
+    constexpr int WINDOWS = 4;
+    const size_t before = vyk::PluginMgr::get()->get_num_plugins();
+    std::vector<qoz::Window3D> windows(WINDOWS);
+    std::vector<std::thread> threads;
+    for (qoz::Window3D& window : windows)
+        threads.emplace_back([&] { core->init_window3d_scripting_plugins(&window); });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    qoz::KmodScript* lua = core->get_lua_module();
+    ASSERT_NE(lua, nullptr);
+    for (const qoz::Window3D& window : windows)
+        EXPECT_EQ(window.get_lua_module(), lua);
+    EXPECT_EQ(vyk::PluginMgr::get()->get_num_plugins(), before + 1);
 }
 
 TEST_F(Core3DPluginsTest, TheLibraryPrefixReachesTheHostsOnlyWhenSet)
