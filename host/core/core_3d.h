@@ -74,6 +74,79 @@ public:
     // Writes every non-empty list as a titled section; false without a log.
     bool log_messages_file_write();
 
+    // ---- Plug-in slots ----
+    // The first plug-in of each kind the core knows, by type and name; null while empty.
+    // Loaded plug-ins belong to the engine's plug-in manager, the slots only point at them.
+    vyk::Plugin* get_plugin_opencl();
+    vyk::Plugin* get_plugin_physx();
+    vyk::Plugin* get_plugin_video();
+    vyk::Plugin* get_plugin_gpumonitor();
+    vyk::Plugin* get_plugin_fmod();
+    vyk::Plugin* get_plugin_demolib();
+    vyk::Plugin* get_plugin_twbar();
+    vyk::Plugin* get_plugin_leap_motion();
+    vyk::Plugin* get_plugin_as();
+    vyk::Plugin* get_plugin_freetypegl();
+    vyk::Plugin* get_plugin_spout();
+    vyk::Plugin* get_plugin_heman();
+    vyk::Plugin* get_plugin_logitech_led_sdk();
+    vyk::Plugin* get_plugin_openvr();
+    vyk::Plugin* get_plugin_asus_aura();
+    vyk::Plugin* get_plugin_imagemagick();
+    vyk::Plugin* get_plugin_sqlite3();
+    void set_load_plugin_use_seach_path_state(bool state);
+    bool get_load_plugin_use_seach_path_state();
+    // Loads, files and initialises one plug-in file; its id, 0 when nothing was loaded. A
+    // file named like the Python host becomes the Python host instead.
+    int load_plugin(const char* file_name);
+    // -1 for an id that names no plug-in; else the references left.
+    int unload_plugin(int id);
+    // Starts every listed plug-in except the physics one.
+    bool start_plugins();
+    bool stop_plugins();
+    // Unloads the plug-ins in the slots and the script hosts. Plug-ins without a slot are
+    // left to their loader.
+    bool unload_all_plugins();
+
+    // ---- Scripting plug-ins ----
+    KmodScript* get_lua_module();
+    void set_lua_module(KmodScript* module);
+    KmodScript* get_python_module();
+    void set_python_module(KmodScript* module);
+    // A new started Lua host listed with the plug-in manager; returned even when its start
+    // failed (logged).
+    KmodScript* create_lua_scripting_core_plugin(const char* prefix);
+    int load_lua_core_plugin_win3d(Window3D* window);
+    int unload_lua_core_plugin_win3d(Window3D* window);
+    // Hands the core's script hosts to a new window, making a Lua host when the core has none.
+    bool init_window3d_scripting_plugins(Window3D* window);
+    // Forgets the window's hosts without releasing them.
+    bool cleanup_window3d_scripting_plugins(Window3D* window);
+    bool cleanup_window3d_lua_plugin(Window3D* window);
+    bool cleanup_window3d_python_plugin(Window3D* window);
+    // Stops, terminates and unloads a script host; the references left, -1 for none.
+    int release_scripting_plugin(KmodScript* module);
+    int release_scripting_plugin(int id);
+    // A started scripting plug-in (type 9) from a file, or null; anything else is unloaded.
+    KmodScript* load_scripting_plugin(const char* file_name);
+    bool set_python_27_plugin_filename(const char* name);
+    bool check_python27_install();
+    KmodScript* load_python27_plugin(const char* file_name);
+    // The Python host's id; one held already answers its own id.
+    int load_python_27_plugin(const char* file_name);
+    int unload_python_27_plugin();
+    bool python_27_init(const char* file_name);
+    bool python_27_cleanup();
+    // Reaches only scripting plug-ins loaded afterwards.
+    bool python_set_home_dir(const char* dir);
+    void set_lua_scripts_share_state(bool state);
+    // Null keeps the prefix; at most 31 characters are kept.
+    void set_scripting_lib_prefix(const char* prefix);
+    const char* get_scripting_lib_prefix();
+    // Registers the libraries under the prefix in both hosts again; an empty prefix does
+    // nothing.
+    bool init_scripting_plugins_lib_prefix();
+
 private:
     struct Data;
     enum class MessageList { GPU_PROGRAM, LUA, PYTHON };
@@ -82,6 +155,16 @@ private:
     std::deque<std::string>& message_list(MessageList list);
     size_t message_count(MessageList list);
     const char* message_at(MessageList list, size_t index);
+
+    // ---- Plug-in slots ----
+    vyk::Plugin* get_plugin_slot(int slot);
+    void set_plugin_slot(int slot, vyk::Plugin* plugin);
+    // Empties the first slot that holds the plug-in, in the slots' release order.
+    void clear_plugin_slot_of(vyk::Plugin* plugin);
+    // Render threads and the script API read the slots while the host thread fills them.
+    vyk::ThreadLock plugin_slots_lock;
+    // Windows created together on their render threads make one Lua host between them.
+    vyk::ThreadLock lua_module_create_lock;
 
     // ---- Plug-ins, shared variables, network messages, resources ----
     vyk::Plugin* plugin_slots[NUM_PLUGIN_SLOTS] = {};

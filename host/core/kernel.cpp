@@ -3,9 +3,16 @@
 #include <mutex>
 #include <string>
 
+#include "core/foundation/audio.h"
+#include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/kernel.h"
+#include "core/foundation/opencl_plugin.h"
+#include "core/foundation/simple_video.h"
 #include "host/core/core_3d.h"
 #include "host/core/qoz_globals.h"
+#include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
+#include "plugins/gpumon/gpu_monitor.h"
+#include "plugins/leapmotion/leap_motion_interface.h"
 
 namespace qoz {
 
@@ -19,6 +26,14 @@ void store_text(std::string& field, const char* text)
 {
     if (text)
         field = text;
+}
+
+// A slot's plug-in as the interface its callers use; null when it does not implement it, so
+// that a plug-in that only carries the slot's name is never called through that interface.
+template <class Interface>
+Interface* slot_as(vyk::Plugin* plugin)
+{
+    return dynamic_cast<Interface*>(plugin);
 }
 
 }  // namespace
@@ -84,6 +99,8 @@ bool Kernel::cleanup()
 {
     delete m_core3d;
     m_core3d = nullptr;
+    // The cache mirrors a core that is gone: it must not outlive the slots it copied.
+    _reset_plugins_pointers();
     return true;
 }
 
@@ -247,6 +264,72 @@ void Kernel::_reset_plugins_pointers()
     m_plugin_openvr = nullptr;
     m_plugin_imagemagick = nullptr;
     m_plugin_sqlite3 = nullptr;
+}
+
+// ---- Plug-in loading ----
+
+int Kernel::load_plugin(const char* filename)
+{
+    if (!m_core3d)
+        return 0;
+    const int id = m_core3d->load_plugin(filename);
+    _sync_plugins_pointers();
+    return id;
+}
+
+int Kernel::unload_plugin(int id)
+{
+    if (!m_core3d)
+        return 0;
+    const int result = m_core3d->unload_plugin(id);
+    _sync_plugins_pointers();
+    return result;
+}
+
+bool Kernel::unload_all_plugins()
+{
+    if (!m_core3d)
+        return false;
+    m_core3d->unload_all_plugins();
+    _sync_plugins_pointers();
+    return true;
+}
+
+void Kernel::set_load_plugin_use_seach_path_state(bool state)
+{
+    if (m_core3d)
+        m_core3d->set_load_plugin_use_seach_path_state(state);
+}
+
+bool Kernel::get_load_plugin_use_seach_path_state()
+{
+    return m_core3d && m_core3d->get_load_plugin_use_seach_path_state();
+}
+
+void Kernel::_sync_plugins_pointers()
+{
+    if (!m_core3d) {
+        _reset_plugins_pointers();
+        return;
+    }
+    Core3D* core = m_core3d;
+    m_plugin_gpumon = slot_as<vyk::GpuMonitor>(core->get_plugin_gpumonitor());
+    m_plugin_opencl = slot_as<vyk::OpenCLPlugin>(core->get_plugin_opencl());
+    m_plugin_physx = core->get_plugin_physx();
+    m_plugin_video = slot_as<vyk::SimpleVideo>(core->get_plugin_video());
+    m_plugin_twbar = slot_as<AntTweakBarPlugin>(core->get_plugin_twbar());
+    m_plugin_fmod = slot_as<vyk::Audio>(core->get_plugin_fmod());
+    m_plugin_demolib = core->get_plugin_demolib();
+    m_plugin_leapmotion = slot_as<LeapMotionInterface>(core->get_plugin_leap_motion());
+    m_plugin_as = core->get_plugin_as();
+    m_plugin_freetypegl = slot_as<vyk::FreeTypeGLPluginInterface>(core->get_plugin_freetypegl());
+    m_plugin_spout = core->get_plugin_spout();
+    m_plugin_heman = core->get_plugin_heman();
+    m_plugin_logitech_led_sdk = core->get_plugin_logitech_led_sdk();
+    m_plugin_asus_aura = core->get_plugin_asus_aura();
+    m_plugin_openvr = core->get_plugin_openvr();
+    m_plugin_imagemagick = core->get_plugin_imagemagick();
+    m_plugin_sqlite3 = core->get_plugin_sqlite3();
 }
 
 }  // namespace qoz

@@ -100,7 +100,19 @@ public:
     bool add_dir_to_plugin_search_path(const char* dir);
     void _reset_plugins_pointers();
 
-    // The cached plug-in slots of the core; null when the slot is empty.
+    // ---- Plug-in loading ----
+    // Each forwards to the core, then refreshes the slot cache. Without a core: 0, 0, false.
+    int load_plugin(const char* filename);
+    int unload_plugin(int id);
+    bool unload_all_plugins();
+    // Without a core the setter does nothing and the getter answers false.
+    void set_load_plugin_use_seach_path_state(bool state);
+    bool get_load_plugin_use_seach_path_state();
+    // Copies the core's slots into the cache; without a core, empties it.
+    void _sync_plugins_pointers();
+
+    // The cached plug-in slots of the core; null when the slot is empty or its plug-in does
+    // not implement the slot's interface.
     vyk::GpuMonitor* get_plugin_gpumon() { return m_plugin_gpumon; }
     vyk::OpenCLPlugin* get_plugin_opencl() { return m_plugin_opencl; }
     AntTweakBarPlugin* get_plugin_twbar() { return m_plugin_twbar; }
@@ -120,24 +132,25 @@ private:
     Data* m_data;
     Core3D* m_core3d = nullptr;
 
-    // Mirror of the core's plug-in slots.
-    vyk::GpuMonitor* m_plugin_gpumon = nullptr;
-    vyk::OpenCLPlugin* m_plugin_opencl = nullptr;
-    vyk::Plugin* m_plugin_physx = nullptr;
-    vyk::SimpleVideo* m_plugin_video = nullptr;
-    AntTweakBarPlugin* m_plugin_twbar = nullptr;
-    vyk::Audio* m_plugin_fmod = nullptr;
-    vyk::Plugin* m_plugin_demolib = nullptr;
-    LeapMotionInterface* m_plugin_leapmotion = nullptr;
-    vyk::Plugin* m_plugin_as = nullptr;
-    vyk::FreeTypeGLPluginInterface* m_plugin_freetypegl = nullptr;
-    vyk::Plugin* m_plugin_spout = nullptr;
-    vyk::Plugin* m_plugin_heman = nullptr;
-    vyk::Plugin* m_plugin_logitech_led_sdk = nullptr;
-    vyk::Plugin* m_plugin_asus_aura = nullptr;
-    vyk::Plugin* m_plugin_openvr = nullptr;
-    vyk::Plugin* m_plugin_imagemagick = nullptr;
-    vyk::Plugin* m_plugin_sqlite3 = nullptr;
+    // Mirror of the core's plug-in slots, refreshed by the host thread while render threads
+    // and the script API read it.
+    std::atomic<vyk::GpuMonitor*> m_plugin_gpumon{nullptr};
+    std::atomic<vyk::OpenCLPlugin*> m_plugin_opencl{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_physx{nullptr};
+    std::atomic<vyk::SimpleVideo*> m_plugin_video{nullptr};
+    std::atomic<AntTweakBarPlugin*> m_plugin_twbar{nullptr};
+    std::atomic<vyk::Audio*> m_plugin_fmod{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_demolib{nullptr};
+    std::atomic<LeapMotionInterface*> m_plugin_leapmotion{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_as{nullptr};
+    std::atomic<vyk::FreeTypeGLPluginInterface*> m_plugin_freetypegl{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_spout{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_heman{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_logitech_led_sdk{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_asus_aura{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_openvr{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_imagemagick{nullptr};
+    std::atomic<vyk::Plugin*> m_plugin_sqlite3{nullptr};
 
     bool m_lua_scripts_share_state = false;
     vyk::Timer m_timer;

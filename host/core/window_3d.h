@@ -6,6 +6,8 @@
 
 namespace qoz {
 
+class KmodScript;
+
 class Window3D {
 public:
     // A new id from the process-wide counter and the name "window3d_<id>".
@@ -22,7 +24,16 @@ public:
     void set_layer_id(int layer) { layer_id = layer; }
     int get_layer_id() const { return layer_id; }
 
+    // ---- Script hosts ----
+    // The hosts that run this window's scripts; shared with the core, never owned here.
+    void set_lua_module(KmodScript* module) { lua_module = module; }
+    KmodScript* get_lua_module() const { return lua_module; }
+    void set_python_module(KmodScript* module) { python_module = module; }
+    KmodScript* get_python_module() const { return python_module; }
+
 private:
+    KmodScript* lua_module = nullptr;
+    KmodScript* python_module = nullptr;
     int32_t layer_id = 0;
     char name[128] = {};
     int32_t id;
