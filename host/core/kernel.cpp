@@ -66,7 +66,10 @@ Kernel* Kernel::get()
 bool Kernel::kill()
 {
     std::lock_guard<std::mutex> guard(g_instance_lock);
-    delete m_ptr_instance.exchange(nullptr, std::memory_order_acq_rel);
+    // The pointer stays published while the kernel is destroyed: the core's shutdown may ask
+    // for the kernel again, and an empty pointer would send it to this held lock.
+    delete m_ptr_instance.load(std::memory_order_acquire);
+    m_ptr_instance.store(nullptr, std::memory_order_release);
     return true;
 }
 

@@ -81,7 +81,7 @@ unsigned char* read_whole_file(const char* path, size_t* length)
     if (!file)
         return nullptr;
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
         fclose(file);
         return nullptr;
     }
@@ -91,7 +91,7 @@ unsigned char* read_whole_file(const char* path, size_t* length)
         fclose(file);
         return nullptr;
     }
-    size_t read = fread(buffer, 1, expected, file);
+    size_t read = expected ? fread(buffer, 1, expected, file) : 0;
     fclose(file);
     // A file that shrank since its size was taken is being rewritten: its bytes are not
     // the file's content yet.

@@ -128,8 +128,10 @@ bool SceneNodeGpuProgram::update_source_code_from_file(const char* path, GPU_SHA
         return false;
     size_t length = 0;
     unsigned char* content = Utils::read_file_content(path, &length);
-    if (!content)
+    if (!content || length == 0) {
+        delete[] content;
         return false;
+    }
     check_source_code_checksum(reinterpret_cast<const char*>(content),
                                static_cast<uint32_t>(length), stage);
     delete[] content;

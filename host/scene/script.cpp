@@ -105,8 +105,11 @@ bool Script::update_from_file(const char* path)
         return false;
     size_t length = 0;
     unsigned char* content = Utils::read_file_content(file, &length);
-    if (!content)
+    // An empty file keeps the old source: it may be one an editor is about to rewrite.
+    if (!content || length == 0) {
+        delete[] content;
         return false;
+    }
     delete[] source_code;
     source_code = reinterpret_cast<char*>(content);
     source_code_len = length;

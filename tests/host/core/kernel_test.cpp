@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "core/foundation/kernel.h"
+#include "host/core/core_3d.h"
 #include "host/core/kernel.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node.h"
 
 namespace {
 
@@ -59,6 +63,33 @@ TEST(KernelTest, KillThenGetGivesAFreshKernelWithTheDefaults)
     EXPECT_EQ(kernel->get_forced_ibo_usage(), vyk::BUFFER_OBJECT_USAGE_DEFAULT);
     EXPECT_EQ(kernel->get_core3d(), nullptr);
     EXPECT_EQ(kernel->get_plugin_twbar(), nullptr);
+}
+
+// A mesh node of the core's scene that asks for the kernel while the kernel's destruction
+// destroys it.
+class NodeAskingForTheKernel : public qoz::SceneNode {
+public:
+    explicit NodeAskingForTheKernel(Kernel** seen) : seen_(seen)
+    {
+        set_type(qoz::SCENE_NODE_TYPE_MESH);
+    }
+    ~NodeAskingForTheKernel() override { *seen_ = Kernel::get(); }
+
+private:
+    Kernel** seen_;
+};
+
+TEST(KernelTest, WhatTheKernelsDestructionDestroysStillReachesTheDyingKernel)
+{
+    Kernel* kernel = Kernel::get();
+    kernel->init();
+    ASSERT_TRUE(kernel->get_core3d()->create_scene3d());
+    Kernel* seen = nullptr;
+    kernel->get_core3d()->get_scene3d()->get_scene_data()->add_node(
+        new NodeAskingForTheKernel(&seen));
+    EXPECT_TRUE(Kernel::kill());
+    EXPECT_EQ(seen, kernel);
+    EXPECT_EQ(Kernel::m_ptr_instance.load(), nullptr);
 }
 
 TEST(KernelTest, InitMakesTheCoreOnceAndCleanupDestroysIt)

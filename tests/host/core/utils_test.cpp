@@ -231,15 +231,26 @@ TEST(ReadFileContentTest, GivesTheBytesAndATerminatingZero)
 TEST(ReadFileContentTest, NothingReadableGivesNull)
 {
     TempFolder folder;
-    TempFolder::write(folder.path("empty.txt"), "");
-    const std::string paths[] = {folder.path("missing.txt"), folder.path("empty.txt"),
-                                 folder.path("")};
+    const std::string paths[] = {folder.path("missing.txt"), folder.path("")};
     EXPECT_EQ(Utils::read_file_content(nullptr), nullptr);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Utils::read_file_content(path.c_str()), nullptr);
         EXPECT_EQ(Utils::get_file_checksum(path.c_str()), 0u);
     }
+}
+
+TEST(ReadFileContentTest, AnEmptyFileGivesALoneZeroByte)
+{
+    TempFolder folder;
+    TempFolder::write(folder.path("empty.txt"), "");
+    size_t length = 99;
+    unsigned char* bytes = Utils::read_file_content(folder.path("empty.txt").c_str(), &length);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(length, 0u);
+    Utils::safe_delete_array(bytes);
+    EXPECT_EQ(Utils::get_file_checksum(folder.path("empty.txt").c_str()), 0u);
 }
 
 // A kernel attribute file reports a whole page as its size but reads only its few bytes,
