@@ -216,3 +216,8 @@ bool Core3D::kill_scene3d()
 Scene3D* Core3D::get_scene3d() { return scene3d; }
 
 }  // namespace qoz
+
+// The library's load and unload hooks: the host library has nothing to set up or tear down
+// outside its kernel.
+extern "C" __attribute__((constructor)) void lib_init() {}
+extern "C" __attribute__((destructor)) void lib_fini() {}

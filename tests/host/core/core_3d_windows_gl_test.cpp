@@ -1,6 +1,7 @@
 // 3D windows of the core on real headless GL: each with its own renderer and context, made on
 // the thread that renders it; the current-window rule across render threads, script threads
 // and the host thread; the registry's limit; the context handshake.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -283,6 +284,29 @@ TEST_F(WindowsGLTest, ASeventeenthWindowIsDestroyedAndOrderIsKept)
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(core.get_window3d(last->getid()), last);
     EXPECT_EQ(core.get_first_window3d(false), windows[3]);
+}
+
+TEST_F(WindowsGLTest, AWorkerSharesItsParentsObjectsWhateverTheParentsVersion)
+{
+    for (int gl_major : {3, 2}) {
+        SCOPED_TRACE(gl_major);
+        Window3D* parent = create(gl_major);
+        ASSERT_NE(parent, nullptr);
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glFinish();
+        JobThread script;
+        Window3D* worker = script.answer<Window3D*>(
+            [this, parent] { return core.create_worker_window3d(parent, vyk::Thread()); });
+        ASSERT_NE(worker, nullptr);
+        // Current on the script thread, sharing the parent's objects.
+        EXPECT_TRUE(script.answer<bool>([texture] { return glIsTexture(texture) == GL_TRUE; }));
+        glDeleteTextures(1, &texture);
+        EXPECT_EQ(core.get_window3d_from_handle(nullptr, parent->get_host_view()), parent);
+        EXPECT_TRUE(script.run([&] { EXPECT_TRUE(core.kill_window3d(worker)); }));
+        EXPECT_TRUE(core.kill_window3d(parent));
+    }
 }
 
 TEST_F(WindowsGLTest, AnUnansweredContextRequestIsWithdrawn)
