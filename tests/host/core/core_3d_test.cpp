@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,6 +244,42 @@ TEST(Core3DTest, LookupsByViewWorkerKindAndThread)
     EXPECT_EQ(core.get_window3d_from_handle(&view_b, &view_b), b);
     EXPECT_EQ(core.get_window3d_from_handle(nullptr, &view_a), a);
     EXPECT_EQ(core.get_window3d_in_current_thread(), a);
+    core.kill_all_window3d();
+}
+
+// Render threads look windows up while the host creates and kills others; run under the
+// thread sanitizer too.
+TEST(Core3DTest, LookupsRunWhileWindowsComeAndGo)
+{
+    Core3D core;
+    Window3D* steady = create_recording_window(core, thread_of_a_new_thread());
+    ASSERT_NE(steady, nullptr);
+    const int steady_id = steady->getid();
+    std::atomic<bool> done{false};
+    std::atomic<int> misses{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 2; ++i)
+        readers.emplace_back([&] {
+            while (!done) {
+                if (core.get_window3d(steady_id) != steady)
+                    ++misses;
+                core.get_window3d(0);
+                core.get_first_window3d(false);
+            }
+        });
+    for (int i = 0; i < 20; ++i) {
+        Window3D* window = create_recording_window(core, thread_of_a_new_thread());
+        // No early return: the readers must be joined.
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            break;
+        EXPECT_TRUE(core.kill_window3d(window));
+    }
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(core.get_first_window3d(false), steady);
     core.kill_all_window3d();
 }
 
