@@ -1,52 +1,199 @@
 #include "host/core/core_3d.h"
 
-#include <vector>
-
+#include "core/foundation/core_facade.h"
+#include "core/foundation/utils.h"
+#include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/texture_mgr.h"
+#include "core/mesh/mega_geometry.h"
+#include "core/scene/material_mgr.h"
+#include "host/core/core_3d_data.h"
+#include "host/core/core_3d_message.h"
+#include "host/core/kmod_script.h"
 #include "host/core/utils.h"
+#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 
 namespace qoz {
-
-class Core3D_Message;
-class Core3D_Message_GpuProgram;
-class Core3D_ScriptCommand;
-class SceneNodeScript;
-struct Core3D_ScriptThread;
-
-namespace {
-
-constexpr size_t WINDOWS_CAPACITY = 16;
-
-}  // namespace
-
-struct Core3D::Data {
-    std::vector<Window3D*> windows = std::vector<Window3D*>(WINDOWS_CAPACITY, nullptr);
-    size_t windows_capacity = WINDOWS_CAPACITY;
-    size_t num_windows = 0;
-    vyk::ThreadLock windows_lock;
-    std::string xml_scene_root_name = "zorvane";
-    std::string scenegraph_filename;
-    std::string scene_directory;
-    std::string app_name = "Zorvane";
-    std::string app_name_lower = "zorvane";
-    std::list<int32_t> signals;
-    std::list<Core3D_Message*> messages;
-    std::list<Core3D_ScriptThread*> aux_threads;
-    std::list<Core3D_ScriptCommand*> im_commands;
-    vyk::ThreadLock im_commands_lock;
-    std::list<Core3D_Message_GpuProgram*> pending_gpu_program_updates;
-    std::list<SceneNodeScript*> pending_script_updates;
-    std::list<std::string> drop_files;
-    bool drop_files_notified = false;
-};
 
 Core3D::Core3D() : data(new Data), id(Utils::gen_id()) {}
 
 Core3D::~Core3D()
 {
-    kill_scene3d();
+    stop();
     Utils::safe_delete_array(python_27_plugin_filename);
     delete data;
+}
+
+// ---- Life cycle ----
+
+bool Core3D::start()
+{
+    create_scene3d();
+    load_lua_core_plugin();
+    start_plugins();
+    reset_mesh_vertex_alloc_params();
+    if (vyk::utils::check_vulkan_support())
+        vyk::aux::vk_init();
+    return true;
+}
+
+bool Core3D::stop()
+{
+    mega_geometry_killall();
+    vyk::aux::vk_cleanup();
+    cleanup_aux_threads();
+    cleanup_script_im_commands();
+    // The windows go before the scene: their TERMINATE scripts and clean-up still read the
+    // scene's nodes through their own lists.
+    kill_all_window3d();
+    kill_scene3d();
+    vyk::MaterialMgr::get()->release_all_resources(nullptr, nullptr);
+    vyk::TextureMgr::get()->release_all_textures(nullptr, nullptr);
+    vyk::GpuProgramMgr::get()->release_all_resources(nullptr, nullptr);
+    stop_plugins();
+    shared_variable_killall();
+    unload_lua_core_plugin();
+    data->signals.clear();
+    cleanup_gpu_program_messages_list();
+    for (Core3D_Message* message : data->messages)
+        delete message;
+    data->messages.clear();
+    {
+        vyk::ThreadLockGuard guard(network_messages_lock);
+        network_messages.clear();
+    }
+    physics_actor_arrays.clear();
+    return true;
+}
+
+int Core3D::load_lua_core_plugin()
+{
+    if (!lua_module)
+        lua_module = create_lua_scripting_core_plugin(get_scripting_lib_prefix());
+    return lua_module ? lua_module->get_id() : 0;
+}
+
+bool Core3D::unload_lua_core_plugin()
+{
+    if (!lua_module)
+        return false;
+    // The release answers the references left: 0 is a host fully gone, -1 one not listed.
+    const int result = release_scripting_plugin(lua_module);
+    lua_module = nullptr;
+    return result >= 0;
+}
+
+// ---- Clean-ups ----
+
+void Core3D::mega_geometry_killall()
+{
+    Window3D* current = get_window3d(0);
+    for (vyk::MegaGeometry* geometry : mega_geometries) {
+        geometry->killall_slabs();
+        if (current)
+            geometry->cleanup(current->get_renderer());
+        delete geometry;
+    }
+    mega_geometries.clear();
+}
+
+// The records of the script threads, the immediate commands, the shared variables, the
+// queued shader updates and the physics arrays come with the operations that fill these
+// lists; until then the lists stay empty and emptying them is all there is to do.
+
+bool Core3D::cleanup_aux_threads()
+{
+    data->aux_threads.clear();
+    return true;
+}
+
+bool Core3D::cleanup_script_im_commands()
+{
+    vyk::ThreadLockGuard guard(data->im_commands_lock);
+    data->im_commands.clear();
+    return true;
+}
+
+bool Core3D::shared_variable_killall()
+{
+    vyk::ThreadLockGuard guard(shared_variables_lock);
+    shared_variables.clear();
+    return true;
+}
+
+bool Core3D::cleanup_gpu_program_messages_list()
+{
+    vyk::ThreadLockGuard guard(gpu_program_update_lock);
+    data->pending_gpu_program_updates.clear();
+    return true;
+}
+
+void Core3D::reset_mesh_vertex_alloc_params() { mesh_vertex_alloc_params.reset(); }
+
+// ---- Settings ----
+
+void Core3D::set_state_quit_demo_at_first_error(bool state) { quit_demo_at_first_error = state; }
+void Core3D::abort_scene_compile_at_first_error(bool state) { quit_demo_at_first_error = state; }
+bool Core3D::get_state_quit_demo_at_first_error() { return quit_demo_at_first_error; }
+
+void Core3D::set_engine_version_required(int major, int minor, int patch, int build)
+{
+    engine_version_required[0] = major;
+    engine_version_required[1] = minor;
+    engine_version_required[2] = patch;
+    engine_version_required[3] = build;
+}
+
+int Core3D::get_engine_version_required_major() { return engine_version_required[0]; }
+int Core3D::get_engine_version_required_minor() { return engine_version_required[1]; }
+int Core3D::get_engine_version_required_patch() { return engine_version_required[2]; }
+int Core3D::get_engine_version_required_build() { return engine_version_required[3]; }
+
+void Core3D::set_xml_scene_root_name(const char* name)
+{
+    if (name)
+        data->xml_scene_root_name = name;
+}
+
+const char* Core3D::_get_xml_scene_root_name() { return data->xml_scene_root_name.c_str(); }
+
+void Core3D::_set_scenegraph_filename(const char* filename)
+{
+    if (filename)
+        data->scenegraph_filename = filename;
+}
+
+const char* Core3D::_get_scenegraph_filename() { return data->scenegraph_filename.c_str(); }
+
+bool Core3D::_set_scenegraph_directory(const char* dir)
+{
+    if (!dir)
+        return false;
+    data->scene_directory = dir;
+    return true;
+}
+
+const char* Core3D::get_scenegraph_directory() { return data->scene_directory.c_str(); }
+
+bool Core3D::set_server_window3d(int window_id)
+{
+    if (window_id == -1) {
+        vyk::ThreadLockGuard guard(data->windows_lock);
+        server_window3d = nullptr;
+        return true;
+    }
+    vyk::ThreadLockGuard guard(data->windows_lock);
+    Window3D* window = find_win3d_locked(window_id);
+    if (!window)
+        return false;
+    server_window3d = window;
+    return true;
+}
+
+Window3D* Core3D::get_server_window3d()
+{
+    vyk::ThreadLockGuard guard(data->windows_lock);
+    return server_window3d;
 }
 
 // ---- Scene ----
@@ -69,3 +216,8 @@ bool Core3D::kill_scene3d()
 Scene3D* Core3D::get_scene3d() { return scene3d; }
 
 }  // namespace qoz
+
+// The library's load and unload hooks: the host library has nothing to set up or tear down
+// outside its kernel.
+extern "C" __attribute__((constructor)) void lib_init() {}
+extern "C" __attribute__((destructor)) void lib_fini() {}

@@ -1,7 +1,8 @@
 // The 3D core: the windows, the one scene, the script hosts, the plug-in slots and every
 // queue through which other threads hand work to the render threads. One instance, owned by
 // the host kernel. Its operations live in one source file per area: core_3d.cpp holds the
-// construction and the scene, core_3d_log_messages.cpp the compile-message lists.
+// construction, start, shutdown, the scene and the small settings, core_3d_windows.cpp the
+// window registry, core_3d_log_messages.cpp the compile-message lists.
 #pragma once
 
 #include <cstdarg>
@@ -11,8 +12,10 @@
 #include <list>
 #include <string>
 
+#include "core/foundation/thread.h"
 #include "core/foundation/thread_lock.h"
 #include "core/foundation/trackball.h"
+#include "core/mesh/mesh_alloc_params.h"
 
 namespace vyk {
 class Log;
@@ -25,6 +28,7 @@ namespace qoz {
 class KmodScript;
 class Scene3D;
 class Window3D;
+struct create_window3d_params;
 struct Core3D_PhysicsActorArray;
 struct Core3D_ScriptSharedVariable;
 
@@ -36,6 +40,119 @@ public:
     ~Core3D();
     Core3D(const Core3D&) = delete;
     Core3D& operator=(const Core3D&) = delete;
+
+    // ---- Life cycle ----
+    // Makes the scene and the Lua host, starts the plug-ins and resets the mesh allocation
+    // parameters; true.
+    bool start();
+    // Releases what start and the running core made: windows first (their clean-up still
+    // reads the scene's nodes), then the scene with its nodes, the managers' resources, the
+    // plug-ins' run, the Lua host and every queue. True; a second run finds nothing.
+    bool stop();
+    // The Lua host's plug-in id, made when there is none; 0 when it cannot be made.
+    int load_lua_core_plugin();
+    // False without a Lua host; else the release's result.
+    bool unload_lua_core_plugin();
+
+    // ---- Clean-ups that stop runs, each callable alone ----
+    void mega_geometry_killall();
+    bool cleanup_aux_threads();
+    bool cleanup_script_im_commands();
+    bool shared_variable_killall();
+    bool cleanup_gpu_program_messages_list();
+    void reset_mesh_vertex_alloc_params();
+
+    // ---- Settings ----
+    void set_state_quit_demo_at_first_error(bool state);
+    void abort_scene_compile_at_first_error(bool state);
+    bool get_state_quit_demo_at_first_error();
+    void set_engine_version_required(int major, int minor, int patch, int build);
+    // -1 until set.
+    int get_engine_version_required_major();
+    int get_engine_version_required_minor();
+    int get_engine_version_required_patch();
+    int get_engine_version_required_build();
+    // Null texts are ignored.
+    void set_xml_scene_root_name(const char* name);
+    const char* _get_xml_scene_root_name();
+    void _set_scenegraph_filename(const char* filename);
+    const char* _get_scenegraph_filename();
+    // False for null, which keeps the directory.
+    bool _set_scenegraph_directory(const char* dir);
+    const char* get_scenegraph_directory();
+    int getid() { return id; }
+    // -1 clears the server window; another id names a registered window (0: the current
+    // one). False, keeping the server window, when none is found.
+    bool set_server_window3d(int window_id);
+    Window3D* get_server_window3d();
+
+    // ---- Window registry ----
+    // At most WINDOWS_CAPACITY windows, dense and in registration order. The registry owns
+    // them: a window leaves it only to be destroyed. Lookups and changes hold windows_lock.
+    static constexpr size_t WINDOWS_CAPACITY = 16;
+    bool add_win3d(Window3D* window);
+    bool remove_win3d(Window3D* window);
+    // Id 0 is the current window: with exactly one window registered the main window, else
+    // the window whose render thread is the caller. Null when nothing matches.
+    Window3D* get_win3d(int window_id);
+    Window3D* get_window3d(int window_id) { return get_win3d(window_id); }
+    Window3D* get_win3d_from_cur_thread();
+    Window3D* get_window3d_in_current_thread() { return get_win3d_from_cur_thread(); }
+    Window3D* get_first_win3d(bool worker);
+    Window3D* get_first_window3d(bool worker) { return get_first_win3d(worker); }
+    // The handle is not used: views identify windows.
+    Window3D* get_win3d_from_handle(void* handle, void* view);
+    Window3D* get_window3d_from_handle(void* handle, void* view)
+    {
+        return get_win3d_from_handle(handle, view);
+    }
+
+    // Each makes, registers and returns a window, null when it cannot: a window that fails
+    // its initialisation or finds the registry full is cleaned up and destroyed.
+    Window3D* create_window3d_v2(const char* renderer_name, vyk::Thread thread,
+                                 void* host_handle, void* host_view, bool worker_window,
+                                 int width, int height, int color_bits, int depth_bits,
+                                 const char* msaa, Window3D* shared_window, int gl_major,
+                                 int gl_minor, bool core_profile, bool debug_profile,
+                                 bool sw_renderer, bool vsync, unsigned long gpu_index,
+                                 create_window3d_params* params);
+    Window3D* create_window3d(vyk::Thread thread, void* host_handle, void* host_view,
+                              bool worker_window, int width, int height, int color_bits,
+                              int depth_bits, const char* msaa, Window3D* shared_window,
+                              int gl_major, int gl_minor, bool core_profile, bool debug_profile,
+                              bool sw_renderer);
+    Window3D* create_window3d_osx(vyk::Thread thread, void* nsgl_context);
+    // A hidden 4 by 4 window sharing the parent's context objects, for a script thread. It
+    // never becomes the main window.
+    Window3D* create_worker_window3d(Window3D* parent, vyk::Thread thread);
+
+    // The window stays registered.
+    bool cleanup_window3d(Window3D* window);
+    bool cleanup_window3d(int window_id);
+    bool kill_window3d(Window3D* window);
+    bool kill_window3d(int window_id);
+    bool kill_all_window3d();
+
+    // ---- Per-window forwarders: false for a window that is not found ----
+    bool window3d_apply_ctx(int window_id, bool make_current);
+    bool window3d_display_framebuffer(int window_id);
+    bool update_window3d_scene_data(Window3D* window);
+    void set_check_opengl_errors_state(int window_id, bool state);
+    // The name of the scene's first window node; these three need a started core.
+    const char* get_name();
+    bool set_name(const char* name);
+    void inc_scene_data_version();
+
+    // ---- GL-context handshake ----
+    // With drop: asks the window's render thread to let go of its context and waits at most
+    // DROP_CTX_TIMEOUT_MS for it; on timeout the request is withdrawn and the answer is
+    // false. The window's own thread has nothing to wait for: true. Without drop: lets the
+    // render thread take its context back; true.
+    static constexpr int DROP_CTX_TIMEOUT_MS = 2000;
+    bool drop_win3d_ctx(Window3D* window, bool drop);
+
+    // ---- Application name: the part that the kernel's start hands over ----
+    void set_app_name(const char* name);
 
     // ---- Scene ----
     // A new empty scene in place of the one there is, which is destroyed with its nodes.
@@ -153,6 +270,15 @@ private:
 
     void add_log_message(MessageList list, const char* format, va_list args);
     std::deque<std::string>& message_list(MessageList list);
+
+    // ---- Window registry ----
+    // Callers hold windows_lock.
+    bool _optimize_window3d_array();
+    Window3D* find_win3d_locked(int window_id);
+    // Destroys a window that never joined the registry, after its clean-up.
+    void discard_window3d(Window3D* window);
+    // Registers a window whose init succeeded; false (the window discarded) when full.
+    bool register_window3d(Window3D* window, bool may_become_main);
     size_t message_count(MessageList list);
     const char* message_at(MessageList list, size_t index);
 
@@ -207,6 +333,9 @@ private:
     bool lua_scripts_share_state = false;
     char scripting_lib_prefix[32] = "kq_";
     std::string python_home_dir;
+
+    // ---- Mesh allocation parameters ----
+    vyk::MeshDataVertexAttribsAllocParams mesh_vertex_alloc_params;
 };
 
 }  // namespace qoz

@@ -7,9 +7,11 @@
 #include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/kernel.h"
 #include "core/foundation/opencl_plugin.h"
+#include "core/foundation/renderer.h"
 #include "core/foundation/simple_video.h"
 #include "host/core/core_3d.h"
 #include "host/core/qoz_globals.h"
+#include "host/core/window_3d.h"
 #include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
 #include "plugins/gpumon/gpu_monitor.h"
 #include "plugins/leapmotion/leap_motion_interface.h"
@@ -100,11 +102,31 @@ bool Kernel::init_app_directory()
 
 bool Kernel::cleanup()
 {
+    stop_core3d();
     delete m_core3d;
     m_core3d = nullptr;
     // The cache mirrors a core that is gone: it must not outlive the slots it copied.
     _reset_plugins_pointers();
     return true;
+}
+
+bool Kernel::start_core3d()
+{
+    if (!m_core3d)
+        m_core3d = new Core3D;
+    m_core3d->set_scripting_lib_prefix(m_data->scripting_library_prefix.c_str());
+    m_core3d->start();
+    m_core3d->set_app_name(m_data->app_name.c_str());
+    m_core3d->set_xml_scene_root_name(m_data->xml_root_node_name.c_str());
+    m_core3d->set_lua_scripts_share_state(m_lua_scripts_share_state);
+    return true;
+}
+
+bool Kernel::stop_core3d()
+{
+    if (!m_core3d)
+        return false;
+    return m_core3d->stop();
 }
 
 // ---- Settings ----
@@ -333,6 +355,105 @@ void Kernel::_sync_plugins_pointers()
     m_plugin_openvr = core->get_plugin_openvr();
     m_plugin_imagemagick = core->get_plugin_imagemagick();
     m_plugin_sqlite3 = core->get_plugin_sqlite3();
+}
+
+// ---- Core windows ----
+
+Window3D* Kernel::with_forced_usage(Window3D* window)
+{
+    if (window && window->get_renderer())
+        window->get_renderer()->force_buffer_object_usage(m_data->forced_vbo_usage,
+                                                          m_data->forced_ibo_usage);
+    return window;
+}
+
+Window3D* Kernel::core3d_create_window3d(vyk::Thread thread, void* host_handle,
+                                         void* host_view, bool worker_window, int width,
+                                         int height, int color_bits, int depth_bits,
+                                         const char* msaa, Window3D* shared_window,
+                                         int gl_major, int gl_minor, bool core_profile,
+                                         bool debug_profile, bool sw_renderer)
+{
+    return core3d_create_window3d_v2(nullptr, thread, host_handle, host_view, worker_window,
+                                     width, height, color_bits, depth_bits, msaa, shared_window,
+                                     gl_major, gl_minor, core_profile, debug_profile, sw_renderer,
+                                     false, 0, nullptr);
+}
+
+Window3D* Kernel::core3d_create_window3d_v2(const char* renderer_name, vyk::Thread thread,
+                                            void* host_handle, void* host_view,
+                                            bool worker_window, int width, int height,
+                                            int color_bits, int depth_bits, const char* msaa,
+                                            Window3D* shared_window, int gl_major, int gl_minor,
+                                            bool core_profile, bool debug_profile,
+                                            bool sw_renderer, bool vsync,
+                                            unsigned long gpu_index,
+                                            create_window3d_params* params)
+{
+    if (!m_core3d)
+        return nullptr;
+    return with_forced_usage(m_core3d->create_window3d_v2(
+        renderer_name, thread, host_handle, host_view, worker_window, width, height, color_bits,
+        depth_bits, msaa, shared_window, gl_major, gl_minor, core_profile, debug_profile,
+        sw_renderer, vsync, gpu_index, params));
+}
+
+Window3D* Kernel::core3d_create_window3d_osx(vyk::Thread thread, void* nsgl_context)
+{
+    return m_core3d ? m_core3d->create_window3d_osx(thread, nsgl_context) : nullptr;
+}
+
+Window3D* Kernel::core3d_create_worker_window3d(int parent_id, vyk::Thread thread)
+{
+    if (!m_core3d)
+        return nullptr;
+    return with_forced_usage(
+        m_core3d->create_worker_window3d(m_core3d->get_window3d(parent_id), thread));
+}
+
+bool Kernel::core3d_kill_window3d(Window3D* window)
+{
+    if (!m_core3d || !window)
+        return false;
+    return m_core3d->kill_window3d(window->getid());
+}
+
+Window3D* Kernel::core3d_get_window3d(int window_id)
+{
+    return m_core3d ? m_core3d->get_window3d(window_id) : nullptr;
+}
+
+Window3D* Kernel::core3d_get_window3d_from_handle(void* handle, void* view)
+{
+    return m_core3d ? m_core3d->get_window3d_from_handle(handle, view) : nullptr;
+}
+
+bool Kernel::core3d_apply_window3d_ctx(int window_id, bool make_current)
+{
+    return m_core3d && m_core3d->window3d_apply_ctx(window_id, make_current);
+}
+
+bool Kernel::core3d_display_window3d_framebuffer(int window_id)
+{
+    return m_core3d && m_core3d->window3d_display_framebuffer(window_id);
+}
+
+vyk::RenderWindow* Kernel::core3d_get_render_window(int window_id)
+{
+    Window3D* window = core3d_get_window3d(window_id);
+    return window ? window->get_render_window() : nullptr;
+}
+
+vyk::Renderer* Kernel::core3d_get_renderer(int window_id)
+{
+    Window3D* window = core3d_get_window3d(window_id);
+    return window ? window->get_renderer() : nullptr;
+}
+
+vyk::RendererGpu* Kernel::core3d_get_renderer_gpu(int window_id)
+{
+    Window3D* window = core3d_get_window3d(window_id);
+    return window ? window->get_renderer_gpu() : nullptr;
 }
 
 }  // namespace qoz

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/foundation/thread.h"
 #include "core/foundation/timer.h"
 #include "core/gpu/buffer_object_usage.h"
 
@@ -15,6 +16,9 @@ class LeapMotionInterface;
 
 namespace vyk {
 class Audio;
+class RenderWindow;
+class Renderer;
+class RendererGpu;
 class FreeTypeGLPluginInterface;
 class GpuMonitor;
 class OpenCLPlugin;
@@ -25,6 +29,8 @@ class SimpleVideo;
 namespace qoz {
 
 class Core3D;
+class Window3D;
+struct create_window3d_params;
 
 class Kernel {
 public:
@@ -44,8 +50,13 @@ public:
     // started) when there is none.
     bool init();
     bool init_app_directory();
-    // Destroys the core; the kernel lives on without one.
+    // Stops and destroys the core; the kernel lives on without one.
     bool cleanup();
+    // Makes the core when there is none, hands it the prefix, starts it, then hands it the
+    // application name, the root-element name and the Lua share flag.
+    bool start_core3d();
+    // False without a core.
+    bool stop_core3d();
     Core3D* get_core3d() { return m_core3d; }
 
     // ---- Settings ----
@@ -125,8 +136,36 @@ public:
     vyk::Plugin* get_plugin_imagemagick() { return m_plugin_imagemagick; }
     vyk::Plugin* get_plugin_sqlite3() { return m_plugin_sqlite3; }
 
+    // ---- Core windows: null, 0 or false without a core ----
+    // The windows made here get the forced buffer-object usage on their renderer.
+    Window3D* core3d_create_window3d(vyk::Thread thread, void* host_handle, void* host_view,
+                                     bool worker_window, int width, int height, int color_bits,
+                                     int depth_bits, const char* msaa, Window3D* shared_window,
+                                     int gl_major, int gl_minor, bool core_profile,
+                                     bool debug_profile, bool sw_renderer);
+    Window3D* core3d_create_window3d_v2(const char* renderer_name, vyk::Thread thread,
+                                        void* host_handle, void* host_view, bool worker_window,
+                                        int width, int height, int color_bits, int depth_bits,
+                                        const char* msaa, Window3D* shared_window, int gl_major,
+                                        int gl_minor, bool core_profile, bool debug_profile,
+                                        bool sw_renderer, bool vsync, unsigned long gpu_index,
+                                        create_window3d_params* params);
+    Window3D* core3d_create_window3d_osx(vyk::Thread thread, void* nsgl_context);
+    Window3D* core3d_create_worker_window3d(int parent_id, vyk::Thread thread);
+    bool core3d_kill_window3d(Window3D* window);
+    Window3D* core3d_get_window3d(int window_id);
+    Window3D* core3d_get_window3d_from_handle(void* handle, void* view);
+    bool core3d_apply_window3d_ctx(int window_id, bool make_current);
+    bool core3d_display_window3d_framebuffer(int window_id);
+    vyk::RenderWindow* core3d_get_render_window(int window_id);
+    vyk::Renderer* core3d_get_renderer(int window_id);
+    vyk::RendererGpu* core3d_get_renderer_gpu(int window_id);
+
 private:
     Kernel();
+
+    // Applies the forced buffer-object usage to a new window's renderer.
+    Window3D* with_forced_usage(Window3D* window);
 
     struct Data;
     Data* m_data;
