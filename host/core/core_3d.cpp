@@ -1,13 +1,14 @@
 #include "host/core/core_3d.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "host/core/utils.h"
+#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 
 namespace qoz {
 
-class Core3D_Message;
 class Core3D_Message_GpuProgram;
 class Core3D_ScriptCommand;
 class SceneNodeScript;
@@ -27,10 +28,6 @@ struct Core3D::Data {
     std::string xml_scene_root_name = "zorvane";
     std::string scenegraph_filename;
     std::string scene_directory;
-    std::string app_name = "Zorvane";
-    std::string app_name_lower = "zorvane";
-    std::list<int32_t> signals;
-    std::list<Core3D_Message*> messages;
     std::list<Core3D_ScriptThread*> aux_threads;
     std::list<Core3D_ScriptCommand*> im_commands;
     vyk::ThreadLock im_commands_lock;
@@ -67,5 +64,54 @@ bool Core3D::kill_scene3d()
 }
 
 Scene3D* Core3D::get_scene3d() { return scene3d; }
+
+// ---- Window registry and scene directory: stand-ins ----
+// Placeholders until the window registry lands; they keep the registry's signatures.
+
+bool Core3D::add_win3d(Window3D* window)
+{
+    if (!window)
+        return false;
+    vyk::ThreadLockGuard guard(data->windows_lock);
+    if (data->num_windows >= data->windows_capacity)
+        return false;
+    data->windows[data->num_windows++] = window;
+    return true;
+}
+
+bool Core3D::remove_win3d(Window3D* window)
+{
+    if (!window)
+        return false;
+    vyk::ThreadLockGuard guard(data->windows_lock);
+    auto end = data->windows.begin() + static_cast<std::ptrdiff_t>(data->num_windows);
+    auto found = std::find(data->windows.begin(), end, window);
+    if (found == end)
+        return false;
+    std::move(found + 1, end, found);
+    data->windows[--data->num_windows] = nullptr;
+    return true;
+}
+
+Window3D* Core3D::get_window3d(int window_id)
+{
+    vyk::ThreadLockGuard guard(data->windows_lock);
+    if (window_id == 0)
+        return data->num_windows == 1 ? data->windows[0] : nullptr;
+    for (size_t i = 0; i < data->num_windows; ++i)
+        if (data->windows[i]->getid() == window_id)
+            return data->windows[i];
+    return nullptr;
+}
+
+bool Core3D::_set_scenegraph_directory(const char* dir)
+{
+    if (!dir)
+        return false;
+    data->scene_directory = dir;
+    return true;
+}
+
+const char* Core3D::get_scenegraph_directory() { return data->scene_directory.c_str(); }
 
 }  // namespace qoz

@@ -4,6 +4,17 @@
 #include <string>
 
 #include "core/foundation/kernel.h"
+#include "core/foundation/node.h"
+#include "core/foundation/node_type.h"
+#include "core/foundation/object.h"
+#include "core/gpu/font.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/vertex_pool.h"
+#include "core/mesh/mesh.h"
+#include "core/scene/camera.h"
+#include "core/scene/material.h"
+#include "core/scene/particle_system.h"
 #include "host/core/core_3d.h"
 #include "host/core/qoz_globals.h"
 
@@ -247,6 +258,93 @@ void Kernel::_reset_plugins_pointers()
     m_plugin_openvr = nullptr;
     m_plugin_imagemagick = nullptr;
     m_plugin_sqlite3 = nullptr;
+}
+
+// ---- Engine-node cache of the core scene ----
+
+bool Kernel::add_VYK_node_to_cache(vyk::Node* node)
+{
+    return m_core3d && m_core3d->add_vyk_node_to_scene_data_cache(node);
+}
+
+bool Kernel::remove_VYK_node_from_cache(vyk::Node* node)
+{
+    return m_core3d && m_core3d->remove_vyk_node_from_scene_data_cache(node);
+}
+
+vyk::Node* Kernel::fetch_VYK_node_from_cache(int id)
+{
+    return m_core3d ? m_core3d->fetch_vyk_node_from_scene_data_cache(id) : nullptr;
+}
+
+namespace {
+
+enum class TypeTest { EXACT, CHAIN };
+
+// The cast is sound only because the node's type code says what it is.
+template <class Kind>
+Kind* of_kind(vyk::Node* node, vyk::NODE_TYPE type, TypeTest test)
+{
+    if (!node)
+        return nullptr;
+    const bool passes = test == TypeTest::EXACT ? node->get_type() == type : node->is_type_of(type);
+    return passes ? static_cast<Kind*>(node) : nullptr;
+}
+
+}  // namespace
+
+vyk::Camera* Kernel::fetch_VYK_camera(int id)
+{
+    return of_kind<vyk::Camera>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_CAMERA,
+                                TypeTest::EXACT);
+}
+
+vyk::Object* Kernel::fetch_VYK_object(int id)
+{
+    return of_kind<vyk::Object>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_OBJECT,
+                                TypeTest::CHAIN);
+}
+
+vyk::GpuProgram* Kernel::fetch_VYK_gpu_program(int id)
+{
+    return of_kind<vyk::GpuProgram>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_GPU_PROGRAM,
+                                    TypeTest::EXACT);
+}
+
+vyk::Material* Kernel::fetch_VYK_material(int id)
+{
+    return of_kind<vyk::Material>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_MATERIAL,
+                                  TypeTest::EXACT);
+}
+
+vyk::Texture* Kernel::fetch_VYK_texture(int id)
+{
+    return of_kind<vyk::Texture>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_TEXTURE,
+                                 TypeTest::EXACT);
+}
+
+vyk::Mesh* Kernel::fetch_VYK_mesh(int id)
+{
+    return of_kind<vyk::Mesh>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_MESH,
+                              TypeTest::EXACT);
+}
+
+vyk::VertexPool* Kernel::fetch_VYK_vertex_pool(int id)
+{
+    return of_kind<vyk::VertexPool>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_VERTEX_POOL,
+                                    TypeTest::EXACT);
+}
+
+vyk::Font* Kernel::fetch_VYK_font(int id)
+{
+    return of_kind<vyk::Font>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_FONT,
+                              TypeTest::EXACT);
+}
+
+vyk::ParticleSystem* Kernel::fetch_VYK_particle_system(int id)
+{
+    return of_kind<vyk::ParticleSystem>(fetch_VYK_node_from_cache(id),
+                                        vyk::NODE_TYPE_PARTICLE_SYSTEM, TypeTest::EXACT);
 }
 
 }  // namespace qoz

@@ -15,11 +15,21 @@ class LeapMotionInterface;
 
 namespace vyk {
 class Audio;
+class Camera;
+class Font;
 class FreeTypeGLPluginInterface;
 class GpuMonitor;
+class GpuProgram;
+class Material;
+class Mesh;
+class Node;
+class Object;
 class OpenCLPlugin;
+class ParticleSystem;
 class Plugin;
 class SimpleVideo;
+class Texture;
+class VertexPool;
 }  // namespace vyk
 
 namespace qoz {
@@ -112,6 +122,23 @@ public:
     vyk::Plugin* get_plugin_openvr() { return m_plugin_openvr; }
     vyk::Plugin* get_plugin_imagemagick() { return m_plugin_imagemagick; }
     vyk::Plugin* get_plugin_sqlite3() { return m_plugin_sqlite3; }
+
+    // ---- Engine-node cache of the core scene ----
+    // For a started core; without a core or a scene they find and add nothing.
+    bool add_VYK_node_to_cache(vyk::Node* node);
+    bool remove_VYK_node_from_cache(vyk::Node* node);
+    vyk::Node* fetch_VYK_node_from_cache(int id);
+    // The cached node when it is of that kind, else null. Objects and any object kind pass
+    // as objects; a mesh must be a plain mesh, not one of the generated kinds.
+    vyk::Camera* fetch_VYK_camera(int id);
+    vyk::Object* fetch_VYK_object(int id);
+    vyk::GpuProgram* fetch_VYK_gpu_program(int id);
+    vyk::Material* fetch_VYK_material(int id);
+    vyk::Texture* fetch_VYK_texture(int id);
+    vyk::Mesh* fetch_VYK_mesh(int id);
+    vyk::VertexPool* fetch_VYK_vertex_pool(int id);
+    vyk::Font* fetch_VYK_font(int id);
+    vyk::ParticleSystem* fetch_VYK_particle_system(int id);
 
 private:
     Kernel();

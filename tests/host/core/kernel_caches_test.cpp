@@ -1,0 +1,79 @@
+// The host kernel's engine-node cache of the core scene and its lookups by kind.
+#include <gtest/gtest.h>
+
+#include "core/foundation/node.h"
+#include "core/gpu/texture.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_quad.h"
+#include "core/scene/material.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+
+namespace {
+
+using qoz::Kernel;
+
+class KernelCaches : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Kernel::get()->init();
+        ASSERT_TRUE(Kernel::get()->get_core3d()->create_scene3d());
+    }
+    void TearDown() override { Kernel::kill(); }
+
+    Kernel* kernel = Kernel::get();
+};
+
+TEST_F(KernelCaches, CachedNodesAreFoundByIdAndForgottenWhenRemoved)
+{
+    vyk::Node node;
+    EXPECT_EQ(kernel->fetch_VYK_node_from_cache(node.getid()), nullptr);
+    ASSERT_TRUE(kernel->add_VYK_node_to_cache(&node));
+    EXPECT_EQ(kernel->fetch_VYK_node_from_cache(node.getid()), &node);
+    ASSERT_TRUE(kernel->remove_VYK_node_from_cache(&node));
+    EXPECT_EQ(kernel->fetch_VYK_node_from_cache(node.getid()), nullptr);
+}
+
+TEST_F(KernelCaches, LookupsByKindAnswerOnlyNodesOfThatKind)
+{
+    vyk::Texture texture;
+    vyk::Material material;
+    vyk::Mesh mesh;
+    vyk::MeshQuad quad;
+    for (vyk::Node* node : {static_cast<vyk::Node*>(&texture), static_cast<vyk::Node*>(&material),
+                            static_cast<vyk::Node*>(&mesh), static_cast<vyk::Node*>(&quad)})
+        ASSERT_TRUE(kernel->add_VYK_node_to_cache(node));
+
+    EXPECT_EQ(kernel->fetch_VYK_texture(texture.getid()), &texture);
+    EXPECT_EQ(kernel->fetch_VYK_material(texture.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_material(material.getid()), &material);
+    EXPECT_EQ(kernel->fetch_VYK_camera(material.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_mesh(mesh.getid()), &mesh);
+    EXPECT_EQ(kernel->fetch_VYK_object(mesh.getid()), &mesh);
+    // A generated mesh kind is an object but not a plain mesh.
+    EXPECT_EQ(kernel->fetch_VYK_mesh(quad.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_object(quad.getid()), &quad);
+    EXPECT_EQ(kernel->fetch_VYK_object(texture.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_font(texture.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_vertex_pool(mesh.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_particle_system(mesh.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_gpu_program(mesh.getid()), nullptr);
+
+    for (vyk::Node* node : {static_cast<vyk::Node*>(&texture), static_cast<vyk::Node*>(&material),
+                            static_cast<vyk::Node*>(&mesh), static_cast<vyk::Node*>(&quad)})
+        kernel->remove_VYK_node_from_cache(node);
+}
+
+TEST(KernelCachesWithoutCore, NothingIsAddedOrFound)
+{
+    Kernel* kernel = Kernel::get();
+    vyk::Node node;
+    EXPECT_FALSE(kernel->add_VYK_node_to_cache(&node));
+    EXPECT_FALSE(kernel->remove_VYK_node_from_cache(&node));
+    EXPECT_EQ(kernel->fetch_VYK_node_from_cache(node.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_texture(node.getid()), nullptr);
+    Kernel::kill();
+}
+
+}  // namespace
