@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,34 +250,55 @@ protected:
     Window3D window;
 };
 
+enum class Kind { DOWN, UP, MOVE, WHEEL };
+
+struct Event {
+    Kind kind;
+    int button;
+    int x;
+    int y;
+    int delta;
+    unsigned int flags;
+};
+
+bool send(Core3D& core, int window_id, const Event& e)
+{
+    const auto button = static_cast<qoz::INPUT_MOUSE_BUTTON>(e.button);
+    switch (e.kind) {
+    case Kind::DOWN:
+        return core.event_mouse_down(window_id, button, e.x, e.y, e.flags);
+    case Kind::UP:
+        return core.event_mouse_up(window_id, button, e.x, e.y, e.flags);
+    case Kind::MOVE:
+        return core.event_mouse_move(window_id, e.x, e.y, e.flags);
+    case Kind::WHEEL:
+        return core.event_mouse_wheel(window_id, e.x, e.y, e.delta, e.flags);
+    }
+    return false;
+}
+
 TEST_F(Core3DInput, MouseEventsChangeOnlyWhatTheyCarry)
 {
-    struct Case {
+    const struct {
         const char* what;
-        std::function<bool(Core3D&, int)> event;
+        Event event;
         Input expected;
-    };
-    const Case cases[] = {
-        {"left down", [](Core3D& c, int id) { return c.event_mouse_down(id, qoz::INPUT_MOUSE_BUTTON_LEFT, 10, 20, 1); },
-         {true, false, 10, 20, 0, 1}},
-        {"right down", [](Core3D& c, int id) { return c.event_mouse_down(id, qoz::INPUT_MOUSE_BUTTON_RIGHT, 11, 21, 2); },
-         {true, true, 11, 21, 0, 2}},
-        {"button 3 down moves the pointer only", [](Core3D& c, int id) { return c.event_mouse_down(id, static_cast<qoz::INPUT_MOUSE_BUTTON>(3), 12, 22, 3); },
+    } cases[] = {
+        {"left down", {Kind::DOWN, 1, 10, 20, 0, 1}, {true, false, 10, 20, 0, 1}},
+        {"right down", {Kind::DOWN, 2, 11, 21, 0, 2}, {true, true, 11, 21, 0, 2}},
+        {"button 3 down moves the pointer only", {Kind::DOWN, 3, 12, 22, 0, 3},
          {true, true, 12, 22, 0, 3}},
-        {"left up", [](Core3D& c, int id) { return c.event_mouse_up(id, qoz::INPUT_MOUSE_BUTTON_LEFT, 13, 23, 4); },
-         {false, true, 13, 23, 0, 4}},
-        {"button 3 up moves the pointer only", [](Core3D& c, int id) { return c.event_mouse_up(id, static_cast<qoz::INPUT_MOUSE_BUTTON>(3), 14, 24, 5); },
+        {"left up", {Kind::UP, 1, 13, 23, 0, 4}, {false, true, 13, 23, 0, 4}},
+        {"button 3 up moves the pointer only", {Kind::UP, 3, 14, 24, 0, 5},
          {false, true, 14, 24, 0, 5}},
-        {"move", [](Core3D& c, int id) { return c.event_mouse_move(id, -5, 300, 6); },
-         {false, true, -5, 300, 0, 6}},
-        {"wheel ignores its position", [](Core3D& c, int id) { return c.event_mouse_wheel(id, 99, 99, -120, 7); },
+        {"move", {Kind::MOVE, 0, -5, 300, 0, 6}, {false, true, -5, 300, 0, 6}},
+        {"wheel ignores its position", {Kind::WHEEL, 0, 99, 99, -120, 7},
          {false, true, -5, 300, -120, 7}},
-        {"right up", [](Core3D& c, int id) { return c.event_mouse_up(id, qoz::INPUT_MOUSE_BUTTON_RIGHT, 1, 2, 0); },
-         {false, false, 1, 2, -120, 0}},
+        {"right up", {Kind::UP, 2, 1, 2, 0, 0}, {false, false, 1, 2, -120, 0}},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(c.event(core, window.getid()));
+        EXPECT_TRUE(send(core, window.getid(), c.event));
         EXPECT_EQ(input(), c.expected);
     }
 }
@@ -319,7 +339,8 @@ TEST_F(Core3DInput, TheRenderThreadSeesTheHostsEventsWithoutALock)
     }
     host.join();
     EXPECT_FALSE(out_of_range);
-    EXPECT_EQ(input(), (Input{false, false, EVENTS, -EVENTS, 0, static_cast<unsigned int>(EVENTS)}));
+    const Input last{false, false, EVENTS, -EVENTS, 0, static_cast<unsigned int>(EVENTS)};
+    EXPECT_EQ(input(), last);
 }
 
 // ---- Active scripts ----
