@@ -24,7 +24,7 @@
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
-#include "host/scene/scene_node.h"
+#include "host/scene/scene_node_script.h"
 
 namespace {
 
@@ -395,7 +395,8 @@ TEST(Core3DSceneLookups, SceneNodesAreFoundByIdInTheCoreScene)
 {
     Core3D core;
     ASSERT_TRUE(core.create_scene3d());
-    auto* node = new qoz::SceneNode;
+    // A node of a listed kind: the scene's store destroys it.
+    auto* node = new qoz::SceneNodeScript;
     ASSERT_TRUE(core.get_scene3d()->get_scene_data()->add_node(node));
 
     EXPECT_EQ(core.get_node(node->getid()), node);

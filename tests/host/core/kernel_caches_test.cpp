@@ -1,6 +1,8 @@
 // The host kernel's engine-node cache of the core scene and its lookups by kind.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/foundation/node.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
@@ -12,6 +14,10 @@
 namespace {
 
 using qoz::Kernel;
+
+struct ReleaseNode {
+    void operator()(vyk::Node* node) const { node->release(nullptr, nullptr); }
+};
 
 class KernelCaches : public ::testing::Test {
 protected:
@@ -39,8 +45,11 @@ TEST_F(KernelCaches, LookupsByKindAnswerOnlyNodesOfThatKind)
 {
     vyk::Texture texture;
     vyk::Material material;
-    vyk::Mesh mesh;
-    vyk::MeshQuad quad;
+    // Meshes give their data back through a release.
+    std::unique_ptr<vyk::Mesh, ReleaseNode> mesh_owner(new vyk::Mesh);
+    std::unique_ptr<vyk::Mesh, ReleaseNode> quad_owner(new vyk::MeshQuad);
+    vyk::Mesh& mesh = *mesh_owner;
+    vyk::Mesh& quad = *quad_owner;
     for (vyk::Node* node : {static_cast<vyk::Node*>(&texture), static_cast<vyk::Node*>(&material),
                             static_cast<vyk::Node*>(&mesh), static_cast<vyk::Node*>(&quad)})
         ASSERT_TRUE(kernel->add_VYK_node_to_cache(node));
