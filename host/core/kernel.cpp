@@ -17,6 +17,8 @@
 #include "core/scene/particle_system.h"
 #include "host/core/core_3d.h"
 #include "host/core/qoz_globals.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
 
 namespace qoz {
 
@@ -260,7 +262,65 @@ void Kernel::_reset_plugins_pointers()
     m_plugin_sqlite3 = nullptr;
 }
 
-// ---- Engine-node cache of the core scene ----
+// ---- Scene nodes and engine-node cache of the core scene ----
+
+SceneData* Kernel::core_scene_data()
+{
+    Scene3D* scene = m_core3d ? m_core3d->get_scene3d() : nullptr;
+    return scene ? scene->get_scene_data() : nullptr;
+}
+
+SceneNode* Kernel::find_scene_node(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_node(id) : nullptr;
+}
+
+SceneNode* Kernel::find_scene_node(const char* name)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_node(name) : nullptr;
+}
+
+SceneNode* Kernel::get_scene_node(int id) { return find_scene_node(id); }
+SceneNode* Kernel::fetch_scene_node_from_cache(int id) { return find_scene_node(id); }
+SceneNode* Kernel::fetch_scene_node_from_cache(const char* name) { return find_scene_node(name); }
+
+SceneNode* Kernel::get_node_object(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_object(id) : nullptr;
+}
+
+SceneNodeGpuProgram* Kernel::get_node_gpu_program(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_gpu_program(id) : nullptr;
+}
+
+SceneNodeTexture* Kernel::get_node_texture(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_texture(id) : nullptr;
+}
+
+SceneNodeCamera* Kernel::get_node_camera(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_camera(id) : nullptr;
+}
+
+SceneNodeMesh* Kernel::get_node_mesh(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_mesh(id) : nullptr;
+}
+
+SceneNodeFont* Kernel::get_node_font(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_font(id) : nullptr;
+}
 
 bool Kernel::add_VYK_node_to_cache(vyk::Node* node)
 {

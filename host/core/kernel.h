@@ -35,6 +35,13 @@ class VertexPool;
 namespace qoz {
 
 class Core3D;
+class SceneData;
+class SceneNode;
+class SceneNodeCamera;
+class SceneNodeFont;
+class SceneNodeGpuProgram;
+class SceneNodeMesh;
+class SceneNodeTexture;
 
 class Kernel {
 public:
@@ -123,8 +130,20 @@ public:
     vyk::Plugin* get_plugin_imagemagick() { return m_plugin_imagemagick; }
     vyk::Plugin* get_plugin_sqlite3() { return m_plugin_sqlite3; }
 
-    // ---- Engine-node cache of the core scene ----
+    // ---- Scene nodes and engine-node cache of the core scene ----
     // For a started core; without a core or a scene they find and add nothing.
+    SceneNode* find_scene_node(int id);
+    SceneNode* find_scene_node(const char* name);
+    SceneNode* get_scene_node(int id);
+    SceneNode* fetch_scene_node_from_cache(int id);
+    SceneNode* fetch_scene_node_from_cache(const char* name);
+    // Objects, meshes, models and cameras count as objects.
+    SceneNode* get_node_object(int id);
+    SceneNodeGpuProgram* get_node_gpu_program(int id);
+    SceneNodeTexture* get_node_texture(int id);
+    SceneNodeCamera* get_node_camera(int id);
+    SceneNodeMesh* get_node_mesh(int id);
+    SceneNodeFont* get_node_font(int id);
     bool add_VYK_node_to_cache(vyk::Node* node);
     bool remove_VYK_node_from_cache(vyk::Node* node);
     vyk::Node* fetch_VYK_node_from_cache(int id);
@@ -142,6 +161,8 @@ public:
 
 private:
     Kernel();
+    // The store of the core scene; null without a core or a scene.
+    SceneData* core_scene_data();
 
     struct Data;
     Data* m_data;

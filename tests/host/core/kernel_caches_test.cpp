@@ -1,4 +1,4 @@
-// The host kernel's engine-node cache of the core scene and its lookups by kind.
+// The host kernel's lookups of scene nodes and cached engine nodes in the core scene.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,10 @@
 #include "core/scene/material.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_camera.h"
+#include "host/scene/scene_node_script.h"
 
 namespace {
 
@@ -74,6 +78,27 @@ TEST_F(KernelCaches, LookupsByKindAnswerOnlyNodesOfThatKind)
         kernel->remove_VYK_node_from_cache(node);
 }
 
+TEST_F(KernelCaches, SceneNodesAreFoundByIdNameAndKind)
+{
+    auto* script = new qoz::SceneNodeScript;
+    script->set_name("intro");
+    auto* camera = new qoz::SceneNodeCamera;
+    qoz::SceneData* data = kernel->get_core3d()->get_scene3d()->get_scene_data();
+    ASSERT_TRUE(data->add_node(script));
+    ASSERT_TRUE(data->add_node(camera));
+
+    EXPECT_EQ(kernel->find_scene_node(script->getid()), script);
+    EXPECT_EQ(kernel->get_scene_node(camera->getid()), camera);
+    EXPECT_EQ(kernel->find_scene_node("intro"), script);
+    EXPECT_EQ(kernel->fetch_scene_node_from_cache(script->getid()), script);
+    EXPECT_EQ(kernel->fetch_scene_node_from_cache("intro"), script);
+    EXPECT_EQ(kernel->get_node_camera(camera->getid()), camera);
+    EXPECT_EQ(kernel->get_node_object(camera->getid()), camera);
+    EXPECT_EQ(kernel->get_node_camera(script->getid()), nullptr);
+    EXPECT_EQ(kernel->get_node_object(script->getid()), nullptr);
+    EXPECT_EQ(kernel->get_node_texture(script->getid()), nullptr);
+}
+
 TEST(KernelCachesWithoutCore, NothingIsAddedOrFound)
 {
     Kernel* kernel = Kernel::get();
@@ -82,6 +107,9 @@ TEST(KernelCachesWithoutCore, NothingIsAddedOrFound)
     EXPECT_FALSE(kernel->remove_VYK_node_from_cache(&node));
     EXPECT_EQ(kernel->fetch_VYK_node_from_cache(node.getid()), nullptr);
     EXPECT_EQ(kernel->fetch_VYK_texture(node.getid()), nullptr);
+    EXPECT_EQ(kernel->find_scene_node(node.getid()), nullptr);
+    EXPECT_EQ(kernel->find_scene_node("intro"), nullptr);
+    EXPECT_EQ(kernel->get_node_font(node.getid()), nullptr);
     Kernel::kill();
 }
 
