@@ -176,6 +176,17 @@ protected:
         vyk::PluginMgr::get()->unload_all_plugins();
     }
 
+    static vyk::Loader3D* built_in(const char* name)
+    {
+        vyk::PluginMgr* plugins = vyk::PluginMgr::get();
+        for (size_t i = 0; i < plugins->get_num_plugins_by_type(vyk::PLUGIN_TYPE_LOADER_3D); ++i) {
+            vyk::Plugin* plugin = plugins->get_plugin_by_type(vyk::PLUGIN_TYPE_LOADER_3D, i);
+            if (plugin->get_core_plugin_state() && std::string(plugin->get_name()) == name)
+                return static_cast<vyk::Loader3D*>(plugin);
+        }
+        return nullptr;
+    }
+
     // Listed after the built-in loaders; the plug-in manager owns it.
     RecordingLoader* add_loader(const char* name)
     {
@@ -230,6 +241,37 @@ TEST_F(Core3DLoading, LoadersReceiveTheFileTheFoldersAndTheCoresParameters)
         EXPECT_EQ(loader->calls[0].resource_dir, "r/");
         model.reset();
         vyk::PluginMgr::get()->unload_all_plugins();
+    }
+}
+
+// The built-in loaders read no such file, but they are the ones asked, with the folders given.
+TEST_F(Core3DLoading, BuiltInLoadsGoToTheKernelsOwnLoaders)
+{
+    vyk::Scene scene;
+    const struct {
+        const char* what;
+        const char* loader;
+        std::function<bool(Core3D&)> load;
+    } cases[] = {
+        {"3ds", "VYK_plugin_core_lib3ds",
+         [](Core3D& c) { return OwnedModel(c.load_model3d_3ds("a.3ds", "m/", "r/")) != nullptr; }},
+        {"stl", "STL",
+         [](Core3D& c) { return OwnedModel(c.load_model3d_stl("a.stl", "m/", "r/")) != nullptr; }},
+        {"obj", "ObjLoaderV1",
+         [](Core3D& c) { return OwnedModel(c.load_model3d_obj("a.obj", "m/", "r/")) != nullptr; }},
+        {"3ds scene", "VYK_plugin_core_lib3ds",
+         [&scene](Core3D& c) { return c.load_scene_3ds(&scene, "a.3ds", "m/", "r/"); }},
+    };
+    vyk::Kernel::get()->set_current_3d_obj_loader_name("ObjLoaderV1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vyk::Loader3D* loader = built_in(c.loader);
+        ASSERT_NE(loader, nullptr);
+        loader->set_model_dir("unset/");
+
+        EXPECT_FALSE(c.load(core));
+        EXPECT_STREQ(loader->get_model_dir(), "m/");
+        EXPECT_STREQ(loader->get_resource_dir(), "r/");
     }
 }
 
