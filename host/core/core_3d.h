@@ -1,7 +1,9 @@
 // The 3D core: the windows, the one scene, the script hosts, the plug-in slots and every
 // queue through which other threads hand work to the render threads. One instance, owned by
 // the host kernel. Its operations live in one source file per area: core_3d.cpp holds the
-// construction and the scene, core_3d_log_messages.cpp the compile-message lists.
+// construction and the scene, core_3d_log_messages.cpp the compile-message lists,
+// core_3d_signals.cpp the signals, named messages and input events, core_3d_resources.cpp the
+// model loading, allocation parameters, mega geometries and lookups in the core scene.
 #pragma once
 
 #include <cstdarg>

@@ -1,5 +1,5 @@
 // One 3D window of the host library: everything that belongs to one GL context and one
-// render thread. For now its identity: id, name and layer.
+// render thread. For now its identity (id, name, layer) and the input state the host feeds it.
 #pragma once
 
 #include <atomic>
