@@ -53,11 +53,9 @@ bool Core3D::stop()
     stop_plugins();
     shared_variable_killall();
     unload_lua_core_plugin();
-    data->signals.clear();
+    clear_signals();
     cleanup_gpu_program_messages_list();
-    for (Core3D_Message* message : data->messages)
-        delete message;
-    data->messages.clear();
+    clear_messages();
     {
         vyk::ThreadLockGuard guard(network_messages_lock);
         network_messages.clear();
@@ -88,6 +86,7 @@ bool Core3D::unload_lua_core_plugin()
 void Core3D::mega_geometry_killall()
 {
     Window3D* current = get_window3d(0);
+    vyk::ThreadLockGuard guard(mega_geometries_lock);
     for (vyk::MegaGeometry* geometry : mega_geometries) {
         geometry->killall_slabs();
         if (current)
@@ -127,8 +126,6 @@ bool Core3D::cleanup_gpu_program_messages_list()
     data->pending_gpu_program_updates.clear();
     return true;
 }
-
-void Core3D::reset_mesh_vertex_alloc_params() { mesh_vertex_alloc_params.reset(); }
 
 // ---- Settings ----
 

@@ -2,31 +2,43 @@
 // queue through which other threads hand work to the render threads. One instance, owned by
 // the host kernel. Its operations live in one source file per area: core_3d.cpp holds the
 // construction, start, shutdown, the scene and the small settings, core_3d_windows.cpp the
-// window registry, core_3d_log_messages.cpp the compile-message lists.
+// window registry, core_3d_log_messages.cpp the compile-message lists, core_3d_plugins.cpp
+// the plug-in slots and script hosts, core_3d_signals.cpp the signals, named messages and
+// input events, core_3d_resources.cpp the model loading, allocation parameters, mega
+// geometries and lookups in the core scene.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "core/foundation/thread.h"
 #include "core/foundation/thread_lock.h"
 #include "core/foundation/trackball.h"
 #include "core/mesh/mesh_alloc_params.h"
+#include "host/core/core_3d_message.h"
+#include "host/core/input_mouse_button.h"
+#include "host/scene/script_run_mode.h"
 
 namespace vyk {
 class Log;
 class MegaGeometry;
+class Model;
+class Node;
 class Plugin;
+class Scene;
 }  // namespace vyk
 
 namespace qoz {
 
 class KmodScript;
 class Scene3D;
+class SceneNode;
 class Window3D;
 struct create_window3d_params;
 struct Core3D_PhysicsActorArray;
@@ -60,7 +72,6 @@ public:
     bool cleanup_script_im_commands();
     bool shared_variable_killall();
     bool cleanup_gpu_program_messages_list();
-    void reset_mesh_vertex_alloc_params();
 
     // ---- Settings ----
     void set_state_quit_demo_at_first_error(bool state);
@@ -151,9 +162,6 @@ public:
     static constexpr int DROP_CTX_TIMEOUT_MS = 2000;
     bool drop_win3d_ctx(Window3D* window, bool drop);
 
-    // ---- Application name: the part that the kernel's start hands over ----
-    void set_app_name(const char* name);
-
     // ---- Scene ----
     // A new empty scene in place of the one there is, which is destroyed with its nodes.
     bool create_scene3d();
@@ -161,6 +169,107 @@ public:
     // that still list the scene's nodes must be gone first.
     bool kill_scene3d();
     Scene3D* get_scene3d();
+
+    // ---- Signals, named messages and input events ----
+    // Integer signals and named float messages shared by the scripts of every window and the
+    // host, each first in, first out; any thread may post and take.
+    // 0 is refused, so that a take of 0 always means that nothing was queued.
+    bool post_signal(int signal);
+    // Takes the oldest signal; 0 when none is queued.
+    int get_signal();
+    // The name is kept to 127 characters.
+    bool post_message(const char* name, float value);
+    // The list takes ownership of the message; false for null.
+    bool _post_message(Core3D_Message* message);
+    // Takes the oldest message whole: its name into a zero-filled buffer of 128 bytes and its
+    // value, each only when its pointer is not null. False, the outputs untouched, when the
+    // list is empty.
+    bool get_message(char* name, float* value);
+
+    // Null changes nothing. The lower-case copy keeps 127 characters.
+    void set_app_name(const char* name);
+    const char* get_app_name(bool lower_case);
+
+    // The window by id, 0 being the current window; false when there is none. The host's
+    // event handling calls these while the window's render thread reads the values.
+    bool update_window3d_size(int id, int width, int height);
+    // Buttons other than left and right move the pointer but change no button state.
+    bool event_mouse_down(int id, INPUT_MOUSE_BUTTON button, int x, int y, unsigned int flags);
+    bool event_mouse_up(int id, INPUT_MOUSE_BUTTON button, int x, int y, unsigned int flags);
+    bool event_mouse_move(int id, int x, int y, unsigned int flags);
+    bool event_mouse_wheel(int id, int x, int y, int delta, unsigned int flags);
+
+    // Active script nodes of that run mode in the core scene, of every window and layer.
+    int get_num_active_scripts(SCRIPT_RUN_MODE mode);
+    void set_render_black_screen_state(bool state);
+
+    // ---- Resources ----
+    // Models are loaded with the core's vertex-allocation parameters; the caller owns the
+    // model. Null for a null file name or when no loader reads the file.
+    vyk::Model* load_model3d(const char* filename, const char* model_dir,
+                             const char* resource_dir);
+    vyk::Model* load_model3d_3ds(const char* filename, const char* model_dir,
+                                 const char* resource_dir);
+    vyk::Model* load_model3d_obj(const char* filename, const char* model_dir,
+                                 const char* resource_dir);
+    vyk::Model* load_model3d_fbx(const char* filename, const char* model_dir,
+                                 const char* resource_dir);
+    vyk::Model* load_model3d_fbx_v2(const char* filename, const char* model_dir,
+                                    const char* resource_dir, const char* options);
+    vyk::Model* load_model3d_stl(const char* filename, const char* model_dir,
+                                 const char* resource_dir);
+    vyk::Model* load_model3d_assimp(const char* filename, const char* model_dir,
+                                    const char* resource_dir);
+    vyk::Model* load_model3d_assimp_v2(const char* filename, const char* model_dir,
+                                       const char* resource_dir, const char* options);
+    // The engine scene's new meshes take the core's vertex-allocation parameters. False for a
+    // null scene or file name.
+    bool load_scene_3ds(vyk::Scene* scene, const char* filename, const char* model_dir,
+                        const char* resource_dir);
+    bool load_scene_fbx(vyk::Scene* scene, const char* filename, const char* model_dir,
+                        const char* resource_dir);
+
+    // Every mesh the core or a script makes starts from a copy: a change never reaches meshes
+    // already made.
+    vyk::MeshDataVertexAttribsAllocParams get_mesh_vertex_alloc_params();
+    void reset_mesh_vertex_alloc_params();
+    void set_mesh_vertex_alloc_params_use_std_attribs(bool state);
+    void set_mesh_vertex_alloc_params_use_separate_arrays(bool state);
+    void set_mesh_vertex_alloc_params_force_face_u32(bool state);
+    void set_mesh_vertex_alloc_params_alignment(int alignment);
+    // An index of 16 or more changes nothing.
+    void set_mesh_vertex_alloc_params_set_vertex_attrib_dim(unsigned long index, int dim);
+    void set_mesh_vertex_alloc_params_num_vertices(unsigned long count);
+    void set_mesh_vertex_alloc_params_num_user_attribs(unsigned long count);
+    void set_mesh_vertex_alloc_params_use_vertex_particles(bool state);
+
+    // The list owns its mega geometries; false for null.
+    bool mega_geometry_add(vyk::MegaGeometry* geometry);
+    vyk::MegaGeometry* mega_geometry_get(int id);
+    // Frees the slabs, the GPU buffers with the current window's renderer when there is a
+    // current window, and the mega geometry itself; false for an id that none has.
+    bool mega_geometry_kill(int id);
+
+    // A scene that a script asks the host to load next. A null or empty name clears the
+    // request. The getter answers a copy: the host never sees a name half written.
+    void load_new_scene_set_filename(const char* name);
+    std::string load_new_scene_get_filename();
+    size_t load_new_scene_get_filename_len();
+
+    // The scene directory becomes the folder of the scene file with a trailing "/" ("./" for
+    // a bare file name). False for null, the directory unchanged.
+    bool init_script_directory(const char* scene_path);
+
+    // Lookups in the core scene's store; null or false without a scene.
+    SceneNode* get_node(int id);
+    // False when the core scene has no engine scene.
+    bool VYK_add_node_to_scene_graph(vyk::Node* node);
+    bool add_vyk_node_to_scene_data_cache(vyk::Node* node);
+    bool remove_vyk_node_from_scene_data_cache(vyk::Node* node);
+    vyk::Node* fetch_vyk_node_from_scene_data_cache(int id);
+    // Makes the textures and materials a loader created reachable by id from scripts, in the
+    // current window and in the core scene. False without a current window.
+    bool update_scenegraph_material_texture_nodes();
 
     // ---- Compile messages ----
     // Messages of the GPU-program compiler and of Lua and Python script compilation, in
@@ -291,6 +400,25 @@ private:
     vyk::ThreadLock plugin_slots_lock;
     // Windows created together on their render threads make one Lua host between them.
     vyk::ThreadLock lua_module_create_lock;
+    // ---- Signals, named messages and input events ----
+    // The stop empties both queues.
+    void clear_signals();
+    void clear_messages();
+    std::deque<int32_t> signals;
+    vyk::ThreadLock signals_lock;
+    std::deque<std::unique_ptr<Core3D_Message>> messages;
+    vyk::ThreadLock messages_lock;
+    std::string app_name = "Zorvane";
+    std::string app_name_lower = "zorvane";
+
+    // ---- Resources ----
+    vyk::MeshDataVertexAttribsAllocParams mesh_vertex_alloc_params;
+    // Scripts of several windows change the parameters and copy them.
+    vyk::ThreadLock mesh_vertex_alloc_params_lock;
+    // Scripts of several windows create and kill mega geometries; the stop kills the rest.
+    vyk::ThreadLock mega_geometries_lock;
+    // A script's render thread writes the request, the host thread reads and clears it.
+    vyk::ThreadLock next_scene_filename_lock;
 
     // ---- Plug-ins, shared variables, network messages, resources ----
     vyk::Plugin* plugin_slots[NUM_PLUGIN_SLOTS] = {};
@@ -326,16 +454,14 @@ private:
     Scene3D* scene3d = nullptr;
     int32_t engine_version_required[4] = {-1, -1, -1, -1};
     bool check_opengl_errors = false;
-    bool render_black_screen = false;
+    // The host thread switches it while render threads read it.
+    std::atomic<bool> render_black_screen{false};
     vyk::ThreadLock gpu_program_update_lock;
     vyk::ThreadLock script_update_lock;
     bool load_plugin_use_search_path = true;
     bool lua_scripts_share_state = false;
     char scripting_lib_prefix[32] = "kq_";
     std::string python_home_dir;
-
-    // ---- Mesh allocation parameters ----
-    vyk::MeshDataVertexAttribsAllocParams mesh_vertex_alloc_params;
 };
 
 }  // namespace qoz

@@ -12,7 +12,6 @@
 
 namespace qoz {
 
-class Core3D_Message;
 class Core3D_Message_GpuProgram;
 class Core3D_ScriptCommand;
 class SceneNodeScript;
@@ -27,10 +26,6 @@ struct Core3D::Data {
     std::string xml_scene_root_name = "zorvane";
     std::string scenegraph_filename;
     std::string scene_directory;
-    std::string app_name = "Zorvane";
-    std::string app_name_lower = "zorvane";
-    std::list<int32_t> signals;
-    std::list<Core3D_Message*> messages;
     std::list<Core3D_ScriptThread*> aux_threads;
     std::list<Core3D_ScriptCommand*> im_commands;
     vyk::ThreadLock im_commands_lock;

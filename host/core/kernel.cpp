@@ -15,6 +15,21 @@
 #include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
 #include "plugins/gpumon/gpu_monitor.h"
 #include "plugins/leapmotion/leap_motion_interface.h"
+#include "core/foundation/node.h"
+#include "core/foundation/node_type.h"
+#include "core/foundation/object.h"
+#include "core/gpu/font.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/vertex_pool.h"
+#include "core/mesh/mesh.h"
+#include "core/scene/camera.h"
+#include "core/scene/material.h"
+#include "core/scene/particle_system.h"
+#include "host/core/core_3d.h"
+#include "host/core/qoz_globals.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
 
 namespace qoz {
 
@@ -454,6 +469,151 @@ vyk::RendererGpu* Kernel::core3d_get_renderer_gpu(int window_id)
 {
     Window3D* window = core3d_get_window3d(window_id);
     return window ? window->get_renderer_gpu() : nullptr;
+}
+
+// ---- Scene nodes and engine-node cache of the core scene ----
+
+SceneData* Kernel::core_scene_data()
+{
+    Scene3D* scene = m_core3d ? m_core3d->get_scene3d() : nullptr;
+    return scene ? scene->get_scene_data() : nullptr;
+}
+
+SceneNode* Kernel::find_scene_node(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_node(id) : nullptr;
+}
+
+SceneNode* Kernel::find_scene_node(const char* name)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_node(name) : nullptr;
+}
+
+SceneNode* Kernel::get_scene_node(int id) { return find_scene_node(id); }
+SceneNode* Kernel::fetch_scene_node_from_cache(int id) { return find_scene_node(id); }
+SceneNode* Kernel::fetch_scene_node_from_cache(const char* name) { return find_scene_node(name); }
+
+SceneNode* Kernel::get_node_object(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_object(id) : nullptr;
+}
+
+SceneNodeGpuProgram* Kernel::get_node_gpu_program(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_gpu_program(id) : nullptr;
+}
+
+SceneNodeTexture* Kernel::get_node_texture(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_texture(id) : nullptr;
+}
+
+SceneNodeCamera* Kernel::get_node_camera(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_camera(id) : nullptr;
+}
+
+SceneNodeMesh* Kernel::get_node_mesh(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_mesh(id) : nullptr;
+}
+
+SceneNodeFont* Kernel::get_node_font(int id)
+{
+    SceneData* data = core_scene_data();
+    return data ? data->get_font(id) : nullptr;
+}
+
+bool Kernel::add_VYK_node_to_cache(vyk::Node* node)
+{
+    return m_core3d && m_core3d->add_vyk_node_to_scene_data_cache(node);
+}
+
+bool Kernel::remove_VYK_node_from_cache(vyk::Node* node)
+{
+    return m_core3d && m_core3d->remove_vyk_node_from_scene_data_cache(node);
+}
+
+vyk::Node* Kernel::fetch_VYK_node_from_cache(int id)
+{
+    return m_core3d ? m_core3d->fetch_vyk_node_from_scene_data_cache(id) : nullptr;
+}
+
+namespace {
+
+enum class TypeTest { EXACT, CHAIN };
+
+// The cast is sound only because the node's type code says what it is.
+template <class Kind>
+Kind* of_kind(vyk::Node* node, vyk::NODE_TYPE type, TypeTest test)
+{
+    if (!node)
+        return nullptr;
+    const bool passes = test == TypeTest::EXACT ? node->get_type() == type : node->is_type_of(type);
+    return passes ? static_cast<Kind*>(node) : nullptr;
+}
+
+}  // namespace
+
+vyk::Camera* Kernel::fetch_VYK_camera(int id)
+{
+    return of_kind<vyk::Camera>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_CAMERA,
+                                TypeTest::EXACT);
+}
+
+vyk::Object* Kernel::fetch_VYK_object(int id)
+{
+    return of_kind<vyk::Object>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_OBJECT,
+                                TypeTest::CHAIN);
+}
+
+vyk::GpuProgram* Kernel::fetch_VYK_gpu_program(int id)
+{
+    return of_kind<vyk::GpuProgram>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_GPU_PROGRAM,
+                                    TypeTest::EXACT);
+}
+
+vyk::Material* Kernel::fetch_VYK_material(int id)
+{
+    return of_kind<vyk::Material>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_MATERIAL,
+                                  TypeTest::EXACT);
+}
+
+vyk::Texture* Kernel::fetch_VYK_texture(int id)
+{
+    return of_kind<vyk::Texture>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_TEXTURE,
+                                 TypeTest::EXACT);
+}
+
+vyk::Mesh* Kernel::fetch_VYK_mesh(int id)
+{
+    return of_kind<vyk::Mesh>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_MESH,
+                              TypeTest::EXACT);
+}
+
+vyk::VertexPool* Kernel::fetch_VYK_vertex_pool(int id)
+{
+    return of_kind<vyk::VertexPool>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_VERTEX_POOL,
+                                    TypeTest::EXACT);
+}
+
+vyk::Font* Kernel::fetch_VYK_font(int id)
+{
+    return of_kind<vyk::Font>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_FONT,
+                              TypeTest::EXACT);
+}
+
+vyk::ParticleSystem* Kernel::fetch_VYK_particle_system(int id)
+{
+    return of_kind<vyk::ParticleSystem>(fetch_VYK_node_from_cache(id),
+                                        vyk::NODE_TYPE_PARTICLE_SYSTEM, TypeTest::EXACT);
 }
 
 }  // namespace qoz

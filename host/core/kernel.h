@@ -19,11 +19,21 @@ class Audio;
 class RenderWindow;
 class Renderer;
 class RendererGpu;
+class Camera;
+class Font;
 class FreeTypeGLPluginInterface;
 class GpuMonitor;
+class GpuProgram;
+class Material;
+class Mesh;
+class Node;
+class Object;
 class OpenCLPlugin;
+class ParticleSystem;
 class Plugin;
 class SimpleVideo;
+class Texture;
+class VertexPool;
 }  // namespace vyk
 
 namespace qoz {
@@ -31,6 +41,13 @@ namespace qoz {
 class Core3D;
 class Window3D;
 struct create_window3d_params;
+class SceneData;
+class SceneNode;
+class SceneNodeCamera;
+class SceneNodeFont;
+class SceneNodeGpuProgram;
+class SceneNodeMesh;
+class SceneNodeTexture;
 
 class Kernel {
 public:
@@ -160,9 +177,39 @@ public:
     vyk::RenderWindow* core3d_get_render_window(int window_id);
     vyk::Renderer* core3d_get_renderer(int window_id);
     vyk::RendererGpu* core3d_get_renderer_gpu(int window_id);
+    // ---- Scene nodes and engine-node cache of the core scene ----
+    // For a started core; without a core or a scene they find and add nothing.
+    SceneNode* find_scene_node(int id);
+    SceneNode* find_scene_node(const char* name);
+    SceneNode* get_scene_node(int id);
+    SceneNode* fetch_scene_node_from_cache(int id);
+    SceneNode* fetch_scene_node_from_cache(const char* name);
+    // Objects, meshes, models and cameras count as objects.
+    SceneNode* get_node_object(int id);
+    SceneNodeGpuProgram* get_node_gpu_program(int id);
+    SceneNodeTexture* get_node_texture(int id);
+    SceneNodeCamera* get_node_camera(int id);
+    SceneNodeMesh* get_node_mesh(int id);
+    SceneNodeFont* get_node_font(int id);
+    bool add_VYK_node_to_cache(vyk::Node* node);
+    bool remove_VYK_node_from_cache(vyk::Node* node);
+    vyk::Node* fetch_VYK_node_from_cache(int id);
+    // The cached node when it is of that kind, else null. Objects and any object kind pass
+    // as objects; a mesh must be a plain mesh, not one of the generated kinds.
+    vyk::Camera* fetch_VYK_camera(int id);
+    vyk::Object* fetch_VYK_object(int id);
+    vyk::GpuProgram* fetch_VYK_gpu_program(int id);
+    vyk::Material* fetch_VYK_material(int id);
+    vyk::Texture* fetch_VYK_texture(int id);
+    vyk::Mesh* fetch_VYK_mesh(int id);
+    vyk::VertexPool* fetch_VYK_vertex_pool(int id);
+    vyk::Font* fetch_VYK_font(int id);
+    vyk::ParticleSystem* fetch_VYK_particle_system(int id);
 
 private:
     Kernel();
+    // The store of the core scene; null without a core or a scene.
+    SceneData* core_scene_data();
 
     // Applies the forced buffer-object usage to a new window's renderer.
     Window3D* with_forced_usage(Window3D* window);

@@ -28,6 +28,8 @@ public:
 
     int getid() const { return id; }
     SceneData* get_scene_data() { return scene_data; }
+    // Null until an engine scene is made for this scene.
+    vyk::Scene* get_VYK_scene() { return vyk_scene; }
 
     // ---- Engine nodes ----
     // Enters the node in the map; with an engine scene the node also becomes a child of the

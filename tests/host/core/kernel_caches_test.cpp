@@ -1,0 +1,116 @@
+// The host kernel's lookups of scene nodes and cached engine nodes in the core scene.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/foundation/node.h"
+#include "core/gpu/texture.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_quad.h"
+#include "core/scene/material.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_camera.h"
+#include "host/scene/scene_node_script.h"
+
+namespace {
+
+using qoz::Kernel;
+
+struct ReleaseNode {
+    void operator()(vyk::Node* node) const { node->release(nullptr, nullptr); }
+};
+
+class KernelCaches : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Kernel::get()->init();
+        ASSERT_TRUE(Kernel::get()->get_core3d()->create_scene3d());
+    }
+    void TearDown() override { Kernel::kill(); }
+
+    Kernel* kernel = Kernel::get();
+};
+
+TEST_F(KernelCaches, CachedNodesAreFoundByIdAndForgottenWhenRemoved)
+{
+    vyk::Node node;
+    EXPECT_EQ(kernel->fetch_VYK_node_from_cache(node.getid()), nullptr);
+    ASSERT_TRUE(kernel->add_VYK_node_to_cache(&node));
+    EXPECT_EQ(kernel->fetch_VYK_node_from_cache(node.getid()), &node);
+    ASSERT_TRUE(kernel->remove_VYK_node_from_cache(&node));
+    EXPECT_EQ(kernel->fetch_VYK_node_from_cache(node.getid()), nullptr);
+}
+
+TEST_F(KernelCaches, LookupsByKindAnswerOnlyNodesOfThatKind)
+{
+    vyk::Texture texture;
+    vyk::Material material;
+    // Meshes give their data back through a release.
+    std::unique_ptr<vyk::Mesh, ReleaseNode> mesh_owner(new vyk::Mesh);
+    std::unique_ptr<vyk::Mesh, ReleaseNode> quad_owner(new vyk::MeshQuad);
+    vyk::Mesh& mesh = *mesh_owner;
+    vyk::Mesh& quad = *quad_owner;
+    for (vyk::Node* node : {static_cast<vyk::Node*>(&texture), static_cast<vyk::Node*>(&material),
+                            static_cast<vyk::Node*>(&mesh), static_cast<vyk::Node*>(&quad)})
+        ASSERT_TRUE(kernel->add_VYK_node_to_cache(node));
+
+    EXPECT_EQ(kernel->fetch_VYK_texture(texture.getid()), &texture);
+    EXPECT_EQ(kernel->fetch_VYK_material(texture.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_material(material.getid()), &material);
+    EXPECT_EQ(kernel->fetch_VYK_camera(material.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_mesh(mesh.getid()), &mesh);
+    EXPECT_EQ(kernel->fetch_VYK_object(mesh.getid()), &mesh);
+    // A generated mesh kind is an object but not a plain mesh.
+    EXPECT_EQ(kernel->fetch_VYK_mesh(quad.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_object(quad.getid()), &quad);
+    EXPECT_EQ(kernel->fetch_VYK_object(texture.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_font(texture.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_vertex_pool(mesh.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_particle_system(mesh.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_gpu_program(mesh.getid()), nullptr);
+
+    for (vyk::Node* node : {static_cast<vyk::Node*>(&texture), static_cast<vyk::Node*>(&material),
+                            static_cast<vyk::Node*>(&mesh), static_cast<vyk::Node*>(&quad)})
+        kernel->remove_VYK_node_from_cache(node);
+}
+
+TEST_F(KernelCaches, SceneNodesAreFoundByIdNameAndKind)
+{
+    auto* script = new qoz::SceneNodeScript;
+    script->set_name("intro");
+    auto* camera = new qoz::SceneNodeCamera;
+    qoz::SceneData* data = kernel->get_core3d()->get_scene3d()->get_scene_data();
+    ASSERT_TRUE(data->add_node(script));
+    ASSERT_TRUE(data->add_node(camera));
+
+    EXPECT_EQ(kernel->find_scene_node(script->getid()), script);
+    EXPECT_EQ(kernel->get_scene_node(camera->getid()), camera);
+    EXPECT_EQ(kernel->find_scene_node("intro"), script);
+    EXPECT_EQ(kernel->fetch_scene_node_from_cache(script->getid()), script);
+    EXPECT_EQ(kernel->fetch_scene_node_from_cache("intro"), script);
+    EXPECT_EQ(kernel->get_node_camera(camera->getid()), camera);
+    EXPECT_EQ(kernel->get_node_object(camera->getid()), camera);
+    EXPECT_EQ(kernel->get_node_camera(script->getid()), nullptr);
+    EXPECT_EQ(kernel->get_node_object(script->getid()), nullptr);
+    EXPECT_EQ(kernel->get_node_texture(script->getid()), nullptr);
+}
+
+TEST(KernelCachesWithoutCore, NothingIsAddedOrFound)
+{
+    Kernel* kernel = Kernel::get();
+    vyk::Node node;
+    EXPECT_FALSE(kernel->add_VYK_node_to_cache(&node));
+    EXPECT_FALSE(kernel->remove_VYK_node_from_cache(&node));
+    EXPECT_EQ(kernel->fetch_VYK_node_from_cache(node.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_texture(node.getid()), nullptr);
+    EXPECT_EQ(kernel->find_scene_node(node.getid()), nullptr);
+    EXPECT_EQ(kernel->find_scene_node("intro"), nullptr);
+    EXPECT_EQ(kernel->get_node_font(node.getid()), nullptr);
+    Kernel::kill();
+}
+
+}  // namespace
