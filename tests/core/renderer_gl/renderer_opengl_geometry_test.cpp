@@ -19,6 +19,8 @@
 #include "core/gpu/material_subset.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/gpu/vertex_pool.h"
+#include "core/mesh/geometry_slab.h"
+#include "core/mesh/mega_geometry.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {
@@ -543,6 +545,69 @@ TEST_F(GeometryCoreProfileTest, ASubsetDrawsOnlyItsFaces)
         core->current_subset = nullptr;
         EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
     }
+}
+
+// ---- Mega geometry ----
+
+// A white quad over quadrant q: two 32-bit faces, or a four-vertex strip without faces.
+std::unique_ptr<GeometryCore> quadrant_source(int q, bool with_faces)
+{
+    std::unique_ptr<GeometryCore> core = vertex_core(4, false);
+    const float strip[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (unsigned long k = 0; k < 4; ++k) {
+        core->set_position(k, QUADRANT_CENTRES[q][0] + 0.4f * strip[k][0],
+                           QUADRANT_CENTRES[q][1] + 0.4f * strip[k][1], 0.0f, 1.0f);
+        core->set_color(k, WHITE);
+    }
+    if (with_faces) {
+        core->alloc_face_data(2, true);
+        core->set_face_indices(0, 0, 1, 2);
+        core->set_face_indices(1, 2, 1, 3);
+    } else {
+        core->set_primitive_type(vyk::PRIMITIVE_TYPE_TRIANGLE_STRIP);
+    }
+    return core;
+}
+
+TEST_F(GeometryCoreProfileTest, MegaGeometrySlabsDrawOnlyTheirOwnPartOfTheSharedBuffers)
+{
+    ASSERT_NE(use_program(renderer_->state().func, GENERIC_150), 0u);
+    // Quadrants 0 and 1 by faces, quadrant 2 as a strip placed after them; 3 is never placed.
+    vyk::MegaGeometry mega;
+    ASSERT_TRUE(mega.alloc_vb(renderer_, 12, false));
+    ASSERT_TRUE(mega.alloc_ib(renderer_, 4));
+    std::unique_ptr<GeometryCore> sources[3] = {quadrant_source(0, true), quadrant_source(1, true),
+                                                quadrant_source(2, false)};
+    vyk::GeometrySlab* slabs[3] = {};
+    for (int q = 0; q < 3; ++q) {
+        slabs[q] = mega.alloc_slab(sources[q].get());
+        ASSERT_NE(slabs[q], nullptr) << "quadrant " << q;
+        mega.upload_slab(slabs[q]);
+    }
+    mega.upload(renderer_);
+
+    const struct {
+        const char* name;
+        std::vector<int> drawn;
+        std::array<bool, 4> lit;
+    } cases[] = {
+        {"the second faced slab, whose faces start past the first's", {1}, {false, true, false, false}},
+        {"the slab without faces, whose vertices start past the others'", {2}, {false, false, true, false}},
+        {"every slab", {0, 1, 2}, {true, true, true, false}},
+        {"no slab", {}, {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_view();
+        mega.bind(renderer_);
+        for (int k : c.drawn)
+            EXPECT_TRUE(renderer_->vertex_buffer_gcore_draw_slab(slabs[k]));
+        mega.unbind(renderer_);
+        EXPECT_TRUE(quadrants_lit(c.lit));
+    }
+    EXPECT_FALSE(renderer_->vertex_buffer_gcore_draw_slab(nullptr));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(mega.cleanup(renderer_));
 }
 
 // ---- Instancing ----
