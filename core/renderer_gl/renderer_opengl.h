@@ -158,12 +158,13 @@ public:
     void draw_primitives(int primitive_type, int first, int count) override;
     // A drawable uploads its core once, then updates, binds, draws and unbinds it; the kill
     // runs only on the thread that uploaded it (the GL objects belong to that thread's
-    // context). The slab draw keeps the null renderer's answer until mega geometry exists.
+    // context). A slab is drawn from the mega geometry's bound buffers; false only for null.
     bool vertex_buffer_gcore_upload(RendererGpu* gpu, GeometryCore* core) override;
     bool vertex_buffer_gcore_update(GeometryCore* core) override;
     bool vertex_buffer_gcore_bind(GeometryCore* core) override;
     bool vertex_buffer_gcore_unbind(GeometryCore* core) override;
     bool vertex_buffer_gcore_draw(GeometryCore* core) override;
+    bool vertex_buffer_gcore_draw_slab(GeometrySlab* slab) override;
     bool vertex_buffer_gcore_kill(GeometryCore* core) override;
     bool vertex_buffer_gcore_alloc(RendererGpu* gpu, GeometryCore* core) override;
     bool index_buffer_gcore_alloc(RendererGpu* gpu, GeometryCore* core) override;

@@ -1,6 +1,6 @@
 // Geometry on the GPU: a geometry core's vertex and index buffers (allocation, refills from
 // the CPU copy, the vertex attribute layout, draws, release), array buffers known by GL name,
-// the four direct draws and the raw binds.
+// slabs of a mega geometry, the four direct draws and the raw binds.
 //
 // Vertex buffer image of a core: the interleaved block (64 bytes per vertex) when the core has
 // one, then every generic array in index order, back to back.
@@ -13,6 +13,7 @@
 #include "core/gpu/material_subset.h"
 #include "core/gpu/vertex.h"
 #include "core/gpu/vertex_attrib_array.h"
+#include "core/mesh/geometry_slab.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 
@@ -500,6 +501,36 @@ bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
         gl.glDrawElementsInstancedARB(mode, count, type, nullptr, instances);
     else
         glDrawElements(mode, count, type, nullptr);
+    return true;
+}
+
+// A slab is drawn from the draw state copied when it was placed: its mesh may have been
+// rebuilt or killed since. Its faces are 32-bit triples in the mega geometry's index buffer.
+bool RendererOpenGL::vertex_buffer_gcore_draw_slab(GeometrySlab* slab)
+{
+    if (!slab)
+        return false;
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    const GLenum mode = slab->tessellation ? GL_PATCHES : gl_primitive_mode(slab->primitive_type);
+    const bool instanced = slab->num_instances > 1;
+    const GLsizei instances = static_cast<GLsizei>(slab->num_instances_to_draw);
+
+    if (slab->num_faces == 0) {
+        const GLint first = static_cast<GLint>(slab->draw_range_first + slab->vertex_offset);
+        const GLsizei count = static_cast<GLsizei>(slab->draw_range_count);
+        if (instanced && gl.glDrawArraysInstancedARB)
+            gl.glDrawArraysInstancedARB(mode, first, count, instances);
+        else
+            glDrawArrays(mode, first, count);
+        return true;
+    }
+
+    const GLsizei count = static_cast<GLsizei>(3 * slab->num_faces);
+    const void* offset = buffer_offset(3 * slab->face_offset * sizeof(uint32_t));
+    if (instanced && gl.glDrawElementsInstancedARB)
+        gl.glDrawElementsInstancedARB(mode, count, GL_UNSIGNED_INT, offset, instances);
+    else
+        glDrawElements(mode, count, GL_UNSIGNED_INT, offset);
     return true;
 }
 
