@@ -33,6 +33,15 @@ const char* const BUILT_IN_NAMES[] = {"qoz3d_Instance_Position", "qoz3d_Instance
                                       "qoz3d_Instance_Misc"};
 constexpr unsigned long NUM_BUILT_IN_NAMES = sizeof BUILT_IN_NAMES / sizeof BUILT_IN_NAMES[0];
 
+// Position, texture coordinate, normal and colour of an interleaved vertex.
+constexpr int NUM_INTERLEAVED_LOCATIONS = 4;
+
+// Where stream k sits among the data's generic arrays (its attribute location may differ).
+unsigned long stream_index(const GeometryCore* data, unsigned long k)
+{
+    return static_cast<unsigned long>(data->first_instance_attrib_location) + k;
+}
+
 }  // namespace
 
 // ---- Set-up and counts ----
@@ -66,8 +75,13 @@ bool Mesh::instancing_init(unsigned long num_instances, InstancingInitParams& pa
         if (!array)
             break;
         array->set_divisor(1);
+        const int index = static_cast<int>(data_->get_num_vertex_attrib_arrays()) - 1;
+        // The interleaved vertex feeds locations 0 to 3 itself: per-instance arrays go to the
+        // slots after them, where GPU programs bind the built-in instance names (4 to 8).
+        if (data_->get_vertex_ptr())
+            array->set_location(index + NUM_INTERLEAVED_LOCATIONS);
         if (data_->first_instance_attrib_location == -1)
-            data_->first_instance_attrib_location = array->get_location();
+            data_->first_instance_attrib_location = index;
         if (params.use_built_in_names) {
             array->set_name(k < NUM_BUILT_IN_NAMES ? BUILT_IN_NAMES[k] : "");
         } else {
@@ -106,15 +120,14 @@ VertexAttribArray* Mesh::instance_array(unsigned long k)
 {
     if (!data_ || data_->first_instance_attrib_location < 0)
         return nullptr;
-    return data_->get_vertex_attrib_array(
-        static_cast<unsigned long>(data_->first_instance_attrib_location) + k);
+    return data_->get_vertex_attrib_array(stream_index(data_, k));
 }
 
 void Mesh::set_instance_user_vertex_stream_value(unsigned long k, unsigned long i, const vec4& value)
 {
     VertexAttribArray* array = instance_array(k);
     if (array && i < data_->num_instances)
-        data_->set_vertex_attrib_element(static_cast<unsigned long>(array->get_location()), i, value);
+        data_->set_vertex_attrib_element(stream_index(data_, k), i, value);
 }
 
 vec4 Mesh::get_instance_user_vertex_stream_value(unsigned long k, unsigned long i)
@@ -130,7 +143,7 @@ bool Mesh::set_instance_user_vertex_stream(unsigned long k, vec4* values)
     VertexAttribArray* array = instance_array(k);
     if (!array)
         return false;
-    return data_->update_vertex_attrib_subbuffer(static_cast<unsigned long>(array->get_location()),
+    return data_->update_vertex_attrib_subbuffer(stream_index(data_, k),
                                                  values, 0, data_->num_instances);
 }
 
@@ -140,7 +153,7 @@ bool Mesh::set_instance_user_vertex_stream_sub(unsigned long k, vec4* values, un
     VertexAttribArray* array = instance_array(k);
     if (!array)
         return false;
-    return data_->update_vertex_attrib_subbuffer(static_cast<unsigned long>(array->get_location()),
+    return data_->update_vertex_attrib_subbuffer(stream_index(data_, k),
                                                  values, start, count);
 }
 

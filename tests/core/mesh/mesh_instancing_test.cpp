@@ -62,6 +62,9 @@ TEST(MeshInstancingTest, SetUpCreatesFivePerInstanceArraysWithBuiltInNames)
         VertexAttribArray* array = data->get_vertex_attrib_array(static_cast<unsigned long>(indices[k]));
         ASSERT_NE(array, nullptr);
         EXPECT_STREQ(array->get_name(), BUILT_IN_NAMES[k]);
+        // After the four locations the interleaved vertex feeds: the slots programs bind the
+        // built-in names to.
+        EXPECT_EQ(array->get_location(), 4 + k);
         EXPECT_EQ(array->get_divisor(), 1);
         EXPECT_EQ(array->get_num_elements(), 100u);
     }

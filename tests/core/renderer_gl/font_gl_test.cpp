@@ -1,5 +1,6 @@
 // Fonts drawn on a real compatibility context: platform text, bitmap-font text and TrueType
-// text each light pixels inside the boxes of their glyphs, and nowhere else.
+// text each light pixels inside the boxes of their glyphs, and nowhere else, with the renderer
+// making their buffers and textures.
 #include <stb/stb_truetype.h>
 
 #include <set>
@@ -9,9 +10,7 @@
 
 #include "core/foundation/mat4.h"
 #include "core/gpu/font.h"
-#include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/image_codec_stb.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
@@ -59,89 +58,12 @@ PixelSet lit_pixels()
     return pixels;
 }
 
-// The renderer with what the text meshes and font textures need of it and it does not do yet:
-// buffers for the geometry cores, and 2D textures of 8-bit RGB or one channel.
-class FontGLRenderer : public gltest::InspectableRenderer {
-public:
-    bool gpu_buffer_alloc(vyk::RendererGpu*, vyk::GpuBufferData* buffer, vyk::GPU_BUFFER_TYPE type,
-                          vyk::BUFFER_OBJECT_USAGE usage, unsigned int size, const void* data) override
-    {
-        if (!buffer)
-            return false;
-        if (buffer->is_allocated())
-            return true;
-        const vyk::VYK_Renderer_OpenGL_Func& gl = state().func;
-        buffer->type = type;
-        buffer->usage = usage;
-        buffer->size = size;
-        gl.glGenBuffers(1, &buffer->buffer_object);
-        gl.glBindBuffer(target(buffer), buffer->buffer_object);
-        gl.glBufferData(target(buffer), size, data, _convert_bufer_object_usage(usage));
-        gl.glBindBuffer(target(buffer), 0);
-        return true;
-    }
-    bool gpu_buffer_free(vyk::GpuBufferData* buffer) override
-    {
-        if (!buffer || !buffer->is_allocated())
-            return false;
-        state().func.glDeleteBuffers(1, &buffer->buffer_object);
-        buffer->buffer_object = 0;
-        return true;
-    }
-    bool gpu_buffer_sub_data_write(vyk::GpuBufferData* buffer, size_t offset, size_t size,
-                                   const void* data) override
-    {
-        if (!buffer || !buffer->is_allocated())
-            return false;
-        state().func.glBufferSubData(target(buffer), static_cast<GLintptr>(offset),
-                                     static_cast<GLsizeiptr>(size), data);
-        return true;
-    }
-    void gpu_buffer_bind(vyk::GpuBufferData* buffer) override
-    {
-        if (buffer && buffer->is_allocated())
-            state().func.glBindBuffer(target(buffer), buffer->buffer_object);
-    }
-    void gpu_buffer_unbind(vyk::GpuBufferData* buffer) override
-    {
-        if (buffer)
-            state().func.glBindBuffer(target(buffer), 0);
-    }
-
-    // Leaves the texture bound, sampled texel by texel.
-    bool texture_load(vyk::RendererGpu*, vyk::TextureData* texture, size_t) override
-    {
-        if (!texture || !texture->get_pixmap_u8_ptr())
-            return false;
-        const bool one_channel = texture->get_pixel_format() == vyk::PIXEL_FORMAT_R_U8;
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        const GLenum format = one_channel ? GL_LUMINANCE : GL_RGB;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format),
-                     static_cast<GLsizei>(texture->get_width()),
-                     static_cast<GLsizei>(texture->get_height()), 0, format, GL_UNSIGNED_BYTE,
-                     texture->get_pixmap_u8_ptr());
-        texture->set_opengl_texture_id(name);
-        return true;
-    }
-
-private:
-    static GLenum target(const vyk::GpuBufferData* buffer)
-    {
-        return buffer->type == vyk::GPU_BUFFER_TYPE_INDEX ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-    }
-};
-
 class FontGLTest : public gltest::RendererGLTest {
 protected:
     void SetUp() override
     {
         gltest::RendererGLTest::SetUp();
-        renderer_ = new FontGLRenderer;
+        renderer_ = new gltest::InspectableRenderer;
         renderers_.emplace_back(renderer_);
         window_ = renderer_->render_window_create();
         vyk::RenderWindowData data = gltest::window_data(make_view(), 2);
@@ -192,7 +114,7 @@ protected:
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     }
 
-    FontGLRenderer* renderer_ = nullptr;
+    gltest::InspectableRenderer* renderer_ = nullptr;
     vyk::RenderWindow* window_ = nullptr;
     vyk::ImageCodecStb* stb_ = nullptr;
     Font* font_ = nullptr;

@@ -1,18 +1,19 @@
-// The renderer's families working together on a GL 2.1 context, as the built-in default scene
-// uses them each frame: an orthographic camera, a GLSL 1.20 program made by the program
-// manager, a four-vertex quad drawn through the geometry operations and bitmap text over it.
+// The engine objects of the built-in default scene drawn on a GL 2.1 context as its scripts
+// draw them each frame: an orthographic camera, a GLSL 1.20 program made by the program
+// manager, a 2 x 2 quad mesh coloured by vertex index and rendered as an object, and platform
+// text of a font over it.
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/foundation/node.h"
+#include "core/foundation/object.h"
 #include "core/foundation/vec4.h"
-#include "core/gpu/font_data.h"
-#include "core/gpu/geometry_core.h"
+#include "core/gpu/font.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/mesh/mesh_quad.h"
 #include "core/scene/camera.h"
 #include "tests/core/renderer_gl/bitmap_text_pixels.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
@@ -25,6 +26,8 @@ using vyk::vec4;
 
 // Large enough for the scene's text lines to leave the quad's corners and centre uncovered.
 const int SIZE = 128;
+// A new font's size, which the scene keeps.
+const int FONT_SIZE = 14;
 
 // Positions pass through unchanged, as in the default scene's program.
 const char* const COLOR_PROG_VERTEX =
@@ -36,12 +39,12 @@ const char* const COLOR_PROG_PIXEL =
     "varying vec4 Vertex_Color;\n"
     "void main() { gl_FragColor = Vertex_Color; }\n";
 
-// Corners bottom left, bottom right, top right, top left. Opposite corners add up to the same
-// colour, so both triangles share one linear colour field: its centre is the average of all
-// four, and red plus green is 255 everywhere on the quad.
-const float CORNER_POSITIONS[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-const vec4 CORNER_COLOURS[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
-const int CORNER_PIXELS[4][2] = {{0, 0}, {SIZE - 1, 0}, {SIZE - 1, SIZE - 1}, {0, SIZE - 1}};
+// By vertex index, as the scene colours its quad: the quad's vertices run bottom left, top
+// left, top right, bottom right. Opposite corners add up to the same colour, so both triangles
+// share one linear colour field: its centre is the average of all four, and red plus green is
+// 255 everywhere on the quad.
+const vec4 CORNER_COLOURS[4] = {{1, 0, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {0, 1, 0, 1}};
+const int CORNER_PIXELS[4][2] = {{0, 0}, {0, SIZE - 1}, {SIZE - 1, SIZE - 1}, {SIZE - 1, 0}};
 
 struct TextLine {
     int x, y;
@@ -86,11 +89,11 @@ protected:
         ASSERT_NE(view, nullptr) << platform::last_error();
         views_.push_back(view);
         renderer_ = make_renderer();
-        vyk::RenderWindow* window = renderer_->render_window_create();
+        window_ = renderer_->render_window_create();
         vyk::RenderWindowData data = gltest::window_data(view, 2);
         data.width = SIZE;
         data.height = SIZE;
-        ASSERT_TRUE(renderer_->render_window_initialize(window, &data, nullptr));
+        ASSERT_TRUE(renderer_->render_window_initialize(window_, &data, nullptr));
         ASSERT_TRUE(renderer_->start());
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         if (std::string(version).rfind("2.1", 0) != 0)
@@ -98,6 +101,7 @@ protected:
     }
 
     InspectableRenderer* renderer_ = nullptr;
+    vyk::RenderWindow* window_ = nullptr;
 };
 
 TEST_F(SceneGL21Test, DefaultSceneEquivalentDrawsItsColouredQuadAndItsTextLines)
@@ -108,24 +112,16 @@ TEST_F(SceneGL21Test, DefaultSceneEquivalentDrawsItsColouredQuadAndItsTextLines)
     camera->set_viewport(0, 0, SIZE, SIZE);
     camera->set_position(vec4(0, 0, 4, 1));
 
-    vyk::GeometryCore quad;
-    vyk::GeometryCoreAllocParams params;
-    params.num_vertices = 4;
-    quad.set_alloc_params(params);
-    ASSERT_TRUE(quad.alloc_vertex_data());
-    for (unsigned long k = 0; k < 4; ++k) {
-        quad.set_position(k, CORNER_POSITIONS[k][0], CORNER_POSITIONS[k][1], 0.0f, 1.0f);
-        quad.set_color(k, CORNER_COLOURS[k]);
-    }
-    quad.alloc_face_data(2, false);
-    quad.set_face_indices(0, 0, 1, 2);
-    quad.set_face_indices(1, 0, 2, 3);
+    std::unique_ptr<vyk::MeshQuad, Kill> quad(new vyk::MeshQuad);
+    ASSERT_TRUE(quad->set_build_params(2.0f, 2.0f));
+    ASSERT_TRUE(quad->build(nullptr));
+    for (unsigned long k = 0; k < 4; ++k)
+        ASSERT_TRUE(quad->set_vertex_color(k, CORNER_COLOURS[k]));
 
     vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
         renderer_, COLOR_PROG_VERTEX, COLOR_PROG_PIXEL, nullptr, nullptr, nullptr, nullptr, "color_prog");
     ASSERT_TRUE(program->is_valid());
-    vyk::FontData font;
-    font.size = 14;
+    std::unique_ptr<vyk::Font, Kill> font(new vyk::Font);
     renderer_->set_depth_test_state(false);
 
     const std::vector<TextLine> lines = {
@@ -141,22 +137,16 @@ TEST_F(SceneGL21Test, DefaultSceneEquivalentDrawsItsColouredQuadAndItsTextLines)
     ASSERT_TRUE(program->bind(renderer_));
     vyk::GpuProgramData* data = program->get_data_ptr();
     EXPECT_FALSE(data->get_use_generic_vertex_attribs_state()) << "the program reads gl_Vertex";
-    quad.set_use_generic_vertex_attribs_state(data->get_use_generic_vertex_attribs_state());
-    ASSERT_TRUE(renderer_->gpu_program_bind_uniforms(data));
-    ASSERT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, &quad));
-    ASSERT_TRUE(renderer_->vertex_buffer_gcore_update(&quad));
-    ASSERT_TRUE(renderer_->vertex_buffer_gcore_bind(&quad));
-    ASSERT_TRUE(renderer_->vertex_buffer_gcore_draw(&quad));
-    ASSERT_TRUE(renderer_->vertex_buffer_gcore_unbind(&quad));
-    font.viewport_width = SIZE;
-    font.viewport_height = SIZE;
+    vyk::Object* object = quad.get();
+    object->render(renderer_, nullptr);
+    font->set_viewport_info(0, 0, SIZE, SIZE);
     // As the script library draws window text: the program's pixel stage would colour the
     // glyphs, so it steps aside and comes back afterwards.
     ASSERT_TRUE(renderer_->gpu_program_deactivate(data));
     for (const TextLine& line : lines)
-        EXPECT_TRUE(renderer_->font_bitmap_linux_render(&font, line.x, line.y, line.colour.x, line.colour.y,
-                                                        line.colour.z, line.colour.w, line.text.c_str(),
-                                                        line.text.size()));
+        EXPECT_TRUE(font->bitmap_font_linux_render(renderer_, window_, line.x, line.y, line.colour.x,
+                                                   line.colour.y, line.colour.z, line.colour.w,
+                                                   line.text.c_str(), line.text.size()));
     ASSERT_TRUE(renderer_->gpu_program_activate(data));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const Frame frame;
@@ -186,7 +176,7 @@ TEST_F(SceneGL21Test, DefaultSceneEquivalentDrawsItsColouredQuadAndItsTextLines)
         // y counts from the top and the text hangs one font size below it; the raster position
         // is one pixel left of and below that point.
         const PixelSet glyphs = gltest::bitmap_text_pixels(line.text.c_str(), line.x - 1,
-                                                           SIZE - static_cast<int>(font.size) - line.y - 1, SIZE, SIZE);
+                                                           SIZE - FONT_SIZE - line.y - 1, SIZE, SIZE);
         EXPECT_GT(glyphs.size(), 30u);
         const float expected[3] = {line.colour.x * 255, line.colour.y * 255, line.colour.z * 255};
         int wrong = 0;
@@ -202,8 +192,6 @@ TEST_F(SceneGL21Test, DefaultSceneEquivalentDrawsItsColouredQuadAndItsTextLines)
             if (std::abs(frame.at(x, y)[0] + frame.at(x, y)[1] - 255) > 3)
                 off_quad.insert({x, y});
     EXPECT_EQ(off_quad, text_pixels);
-
-    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(&quad));
 }
 
 }  // namespace

@@ -1,0 +1,271 @@
+// Meshes drawn on a real core-profile context: an interleaved mesh's instances placed and
+// coloured by its per-instance arrays, and a mega geometry's slab drawn exactly as the mesh it
+// was copied from, also after that mesh is gone.
+#include <memory>
+#include <vector>
+
+#include "core/foundation/node.h"
+#include "core/foundation/vec4.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_mgr.h"
+#include "core/mesh/instancing_init_params.h"
+#include "core/mesh/mega_geometry.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_alloc_params.h"
+#include "core/mesh/mesh_data.h"
+#include "core/mesh/mesh_plane.h"
+#include "core/mesh/mesh_quad.h"
+#include "tests/core/renderer_gl/renderer_gl_fixture.h"
+
+namespace {
+
+using gltest::gl_int;
+using gltest::VIEW_SIZE;
+using vyk::vec4;
+
+const char* const FRAGMENT_150 =
+    "#version 150\n"
+    "in vec4 colour;\n"
+    "out vec4 frag_colour;\n"
+    "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
+
+// Positions in clip space, coloured by the vertex colour.
+const char* const VERTEX_COLOUR_150 =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Color;\n"
+    "out vec4 colour;\n"
+    "void main() { gl_Position = qoz3d_Position; colour = qoz3d_Color; }\n";
+
+// Each copy scaled, then moved, and coloured by its instance; the rotation and misc streams are
+// fed but unread.
+const char* const INSTANCED_150 =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Instance_Position;\n"
+    "in vec4 qoz3d_Instance_Scale;\n"
+    "in vec4 qoz3d_Instance_Color;\n"
+    "out vec4 colour;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(qoz3d_Position.xyz * qoz3d_Instance_Scale.xyz + qoz3d_Instance_Position.xyz, 1.0);\n"
+    "    colour = qoz3d_Instance_Color;\n"
+    "}\n";
+
+const vec4 RED(1, 0, 0, 1);
+const vec4 GREEN(0, 1, 0, 1);
+const vec4 BLUE(0, 0, 1, 1);
+const vec4 YELLOW(1, 1, 0, 1);
+
+// Quadrant centres in clip space and in pixels: bottom left, bottom right, top left, top right.
+const float QUADRANT_CENTRES[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
+const int QUADRANT_PROBES[4][2] = {{16, 16}, {48, 16}, {16, 48}, {48, 48}};
+
+struct Kill {
+    void operator()(vyk::Node* node) const { node->kill(nullptr, nullptr); }
+};
+
+typedef std::vector<unsigned char> Frame;
+
+Frame read_frame()
+{
+    platform::gl_finish();
+    Frame rgba(VIEW_SIZE * VIEW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, VIEW_SIZE, VIEW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+const unsigned char* pixel_at(const Frame& frame, int x, int y)
+{
+    return &frame[static_cast<size_t>((y * VIEW_SIZE + x) * 4)];
+}
+
+// Each channel full (1) or empty (0).
+::testing::AssertionResult pixel_is(const Frame& frame, int x, int y, const vec4& expected)
+{
+    const unsigned char* p = pixel_at(frame, x, y);
+    const float wanted[3] = {expected.x, expected.y, expected.z};
+    for (int c = 0; c < 3; ++c)
+        if (wanted[c] > 0.5f ? p[c] < 250 : p[c] > 5)
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", "
+                                                 << int(p[1]) << ", " << int(p[2]);
+    return ::testing::AssertionSuccess();
+}
+
+int lit_count(const Frame& frame)
+{
+    int lit = 0;
+    for (size_t i = 0; i < frame.size(); i += 4)
+        lit += frame[i] || frame[i + 1] || frame[i + 2] ? 1 : 0;
+    return lit;
+}
+
+class MeshGLTest : public gltest::RendererGLTest {
+protected:
+    void SetUp() override
+    {
+        gltest::RendererGLTest::SetUp();
+        renderer_ = start_renderer(3);
+        ASSERT_NE(renderer_, nullptr);
+        renderer_->state().max_vertex_attribs = gl_int(GL_MAX_VERTEX_ATTRIBS);
+        renderer_->set_depth_test_state(false);
+        clear();
+    }
+
+    void clear() { renderer_->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f); }
+
+    // Made by the program manager and bound, as a scene's program is.
+    void bind_program(const char* vertex, const char* name)
+    {
+        vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+            renderer_, vertex, FRAGMENT_150, nullptr, nullptr, nullptr, nullptr, name);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->is_valid());
+        ASSERT_TRUE(program->bind(renderer_));
+    }
+
+    gltest::InspectableRenderer* renderer_ = nullptr;
+};
+
+// ---- Instancing ----
+
+TEST_F(MeshGLTest, InterleavedMeshDrawsTheCopiesItsInstanceArraysPlace)
+{
+    bind_program(INSTANCED_150, "instanced");
+    std::unique_ptr<vyk::MeshQuad, Kill> quad(new vyk::MeshQuad);
+    ASSERT_TRUE(quad->set_build_params(1.0f, 1.0f));
+    ASSERT_TRUE(quad->build(nullptr));
+    ASSERT_NE(quad->get_mesh_data()->get_vertex_ptr(), nullptr) << "interleaved vertices";
+    vyk::InstancingInitParams params;
+    ASSERT_TRUE(quad->instancing_init(4, params));
+    const vec4 colours[4] = {RED, GREEN, BLUE, YELLOW};
+    for (unsigned long i = 0; i < 4; ++i) {
+        quad->set_instance_position(i, vec4(QUADRANT_CENTRES[i][0], QUADRANT_CENTRES[i][1], 0, 1));
+        quad->set_instance_rotation(i, vec4(0, 0, 0, 1));
+        // Half of the 1 x 1 quad: a quarter of the view, inside its quadrant.
+        quad->set_instance_scale(i, vec4(0.5f, 0.5f, 1, 1));
+        quad->set_instance_color(i, colours[i]);
+    }
+
+    const unsigned long drawn_counts[] = {4, 3};
+    for (unsigned long drawn : drawn_counts) {
+        SCOPED_TRACE(drawn);
+        clear();
+        quad->instancing_set_num_instances_to_render(drawn);
+        quad->render(renderer_, nullptr);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const Frame frame = read_frame();
+        for (unsigned long i = 0; i < 4; ++i)
+            EXPECT_TRUE(pixel_is(frame, QUADRANT_PROBES[i][0], QUADRANT_PROBES[i][1],
+                                 i < drawn ? colours[i] : vec4(0, 0, 0, 1)))
+                << "copy " << i;
+        // Each copy covers 16 x 16 pixels and nothing else is lit.
+        EXPECT_EQ(lit_count(frame), static_cast<int>(drawn) * 16 * 16);
+    }
+}
+
+// ---- Mega geometry ----
+
+// A quad of 32-bit faces (what a slab takes) coloured by vertex index, off the view's centre.
+std::unique_ptr<vyk::MeshQuad, Kill> coloured_quad()
+{
+    std::unique_ptr<vyk::MeshQuad, Kill> quad(new vyk::MeshQuad);
+    vyk::MeshDataVertexAttribsAllocParams params;
+    params.force_face_u32 = true;
+    quad->set_vertex_alloc_params(params);
+    EXPECT_TRUE(quad->set_build_params(1.0f, 0.75f));
+    EXPECT_TRUE(quad->build(nullptr));
+    const vec4 colours[4] = {RED, GREEN, BLUE, YELLOW};
+    for (unsigned long k = 0; k < 4; ++k) {
+        EXPECT_TRUE(quad->set_vertex_color(k, colours[k]));
+        vec4 position = quad->get_vertex_position(k);
+        position.x += 0.25f;
+        EXPECT_TRUE(quad->set_vertex_position(k, position));
+    }
+    return quad;
+}
+
+// Three triangles without faces, drawn by their vertex range.
+std::unique_ptr<vyk::Mesh, Kill> unindexed_triangles()
+{
+    std::unique_ptr<vyk::Mesh, Kill> mesh(new vyk::Mesh);
+    vyk::MeshDataVertexAttribsAllocParams params;
+    params.num_vertices = 9;
+    mesh->set_vertex_alloc_params(params);
+    EXPECT_TRUE(mesh->alloc_vertex_data());
+    const vec4 colours[3] = {RED, GREEN, BLUE};
+    for (unsigned long t = 0; t < 3; ++t) {
+        const float x = -0.9f + 0.6f * static_cast<float>(t);
+        const vec4 corners[3] = {{x, -0.8f, 0, 1}, {x + 0.5f, -0.8f, 0, 1}, {x, 0.8f, 0, 1}};
+        for (unsigned long k = 0; k < 3; ++k) {
+            EXPECT_TRUE(mesh->set_vertex_position(3 * t + k, corners[k]));
+            EXPECT_TRUE(mesh->set_vertex_color(3 * t + k, colours[(t + k) % 3]));
+        }
+    }
+    return mesh;
+}
+
+struct SlabCase {
+    const char* name;
+    std::unique_ptr<vyk::Mesh, Kill> (*make)();
+};
+
+std::unique_ptr<vyk::Mesh, Kill> quad_as_mesh()
+{
+    std::unique_ptr<vyk::MeshQuad, Kill> quad = coloured_quad();
+    return std::unique_ptr<vyk::Mesh, Kill>(quad.release());
+}
+
+TEST_F(MeshGLTest, ASlabDrawsWhatItsMeshDrewAlsoAfterTheMeshIsKilled)
+{
+    bind_program(VERTEX_COLOUR_150, "vertex_colour");
+    const SlabCase cases[] = {{"indexed quad", quad_as_mesh}, {"unindexed triangles", unindexed_triangles}};
+    for (const SlabCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<vyk::Mesh, Kill> mesh = c.make();
+        clear();
+        mesh->render(renderer_, nullptr);
+        const Frame own = read_frame();
+        EXPECT_GT(lit_count(own), 200);
+
+        // A plane placed first moves the mesh's vertices and faces away from the stores' starts.
+        std::unique_ptr<vyk::MeshPlane, Kill> plane(new vyk::MeshPlane);
+        vyk::MeshDataVertexAttribsAllocParams params;
+        params.force_face_u32 = true;
+        plane->set_vertex_alloc_params(params);
+        ASSERT_TRUE(plane->build(nullptr));
+        vyk::MegaGeometry mega;
+        ASSERT_TRUE(mega.alloc_vb(renderer_, 100, false));
+        ASSERT_TRUE(mega.alloc_ib(renderer_, 100));
+        vyk::GeometrySlab* first = mega.alloc_slab(plane->get_mesh_data());
+        vyk::GeometrySlab* slab = mega.alloc_slab(mesh->get_mesh_data());
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(slab, nullptr);
+        EXPECT_EQ(slab->vertex_offset, 25u);
+        EXPECT_EQ(slab->face_offset, 32u);
+        mega.upload_slab(first);
+        mega.upload_slab(slab);
+        mega.upload(renderer_);
+        mesh->mega_geometry_slab_id = slab->id;
+
+        clear();
+        mesh->render(renderer_, nullptr);
+        EXPECT_EQ(lit_count(read_frame()), 0) << "a placed mesh leaves its drawing to its slab";
+
+        for (bool killed : {false, true}) {
+            SCOPED_TRACE(killed ? "after the kill" : "beside the mesh");
+            if (killed)
+                mesh.reset();
+            clear();
+            mega.bind(renderer_);
+            mega.draw_slab(renderer_, slab);
+            mega.unbind(renderer_);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            EXPECT_TRUE(read_frame() == own) << "the slab's pixels differ from the mesh's";
+        }
+        mega.killall_slabs();
+        EXPECT_TRUE(mega.cleanup(renderer_));
+    }
+}
+
+}  // namespace
