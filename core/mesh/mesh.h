@@ -178,7 +178,8 @@ public:
 
     // ---- Instancing (mesh_instancing.cpp) ----
     // Appends the per-instance arrays. A later call may not ask for more instances than the
-    // first set of arrays holds.
+    // first set of arrays holds. In an interleaved mesh the arrays take attribute locations
+    // from 4, after those its vertices feed.
     bool instancing_init(unsigned long num_instances, InstancingInitParams& params);
     unsigned long get_num_instances();
     // Ignored above the instance count.

@@ -1,9 +1,9 @@
 // Mesh instancing: per-instance vec4 arrays among the data's generic arrays, read by GPU
 // programs as attributes that advance once per instance, and instance transforms on the CPU.
 //
-// Stream k is the generic array at the data's first per-instance index + k; position,
-// rotation, scale, colour and misc are streams 0 to 4, so every named accessor is one row
-// over the stream accessors.
+// Stream k is the generic array at the data's first per-instance index + k (an index among
+// the generic arrays, not an attribute location); position, rotation, scale, colour and misc
+// are streams 0 to 4, so every named accessor is one row over the stream accessors.
 #include <cstdio>
 
 #include "core/foundation/log_mgr.h"
