@@ -39,8 +39,8 @@ public:
     // Unloads the scene: the windows' copies of the store are emptied, every node of the store
     // is destroyed with its engine object given back, the data version becomes 0 and the engine
     // scene is killed. The renderer (may be null) is the one of the window concerned: the
-    // objects of nodes that no window owns are released with it. The elapsed time stays.
-    // Always true.
+    // objects of nodes that no window owns are released with it, those of nodes that a window
+    // still open owns without a renderer. The elapsed time stays. Always true.
     bool cleanup(vyk::Renderer* renderer);
     // cleanup's part for the store: views emptied, every node destroyed with its engine object
     // given back, lists and maps empty, data version 0. The engine scene stays.

@@ -2,7 +2,10 @@
 // destroys nodes, so that a window's copy never lists a destroyed node.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "core/foundation/object.h"
 #include "host/scene/scene_data.h"
@@ -61,7 +64,8 @@ TEST(SceneDataViewsTest, EveryOwnerTeardownEmptiesTheViewsFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneData owner;
-        owner.add_node(bound_mesh());
+        // Unbound: _cleanup_all_nodes destroys nodes without giving their objects back.
+        owner.add_node(new qoz::SceneNodeMesh);
         owner.add_node(new qoz::SceneNodeScript);
         owner.inc_data_version();
         auto view = view_store();
@@ -123,6 +127,36 @@ TEST(SceneDataViewsTest, AViewOutlivingItsOwnerIsEmptyAndLinkedToNothing)
     EXPECT_EQ(view->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH), 0u);
     // Destroying it now must not reach for the owner that is gone.
     view.reset();
+}
+
+// Under the address sanitizer this shows that the window's lookups, which visit every node its
+// copy lists, never reach a node the owner has destroyed.
+TEST(SceneDataViewsTest, AWindowRefreshingItsCopyWhileTheOwnerKillsNodesNeverListsADeadOne)
+{
+    constexpr int NODES = 150;
+    SceneData owner;
+    std::vector<qoz::SceneNode*> nodes;
+    std::vector<int> ids;
+    for (int i = 0; i < NODES; ++i) {
+        nodes.push_back(bound_mesh());
+        ids.push_back(nodes.back()->getid());
+        owner.add_node(nodes.back());
+    }
+    std::atomic<bool> killed{false};
+    std::thread window([&] {
+        auto view = view_store();
+        while (!killed.load()) {
+            owner.copy_all_lists(view.get());
+            for (int id : ids)
+                view->get_node(id);
+        }
+        owner.copy_all_lists(view.get());
+        EXPECT_EQ(view->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH), 0u);
+    });
+    for (qoz::SceneNode* node : nodes)
+        owner.kill_node(node, nullptr, 0);
+    killed = true;
+    window.join();
 }
 
 }  // namespace
