@@ -6,6 +6,7 @@
 #include "core/foundation/kernel.h"
 #include "host/core/core_3d.h"
 #include "host/core/qoz_globals.h"
+#include "host/scene/scene_3d.h"
 
 namespace qoz {
 
@@ -247,6 +248,14 @@ void Kernel::_reset_plugins_pointers()
     m_plugin_openvr = nullptr;
     m_plugin_imagemagick = nullptr;
     m_plugin_sqlite3 = nullptr;
+}
+
+// ---- Scene ----
+
+int Kernel::core3d_get_scene3d_id()
+{
+    Scene3D* scene = m_core3d ? m_core3d->get_scene3d() : nullptr;
+    return scene ? scene->getid() : 0;
 }
 
 }  // namespace qoz

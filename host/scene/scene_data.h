@@ -5,8 +5,8 @@
 //
 // Safe to use from several threads: one lock guards the lists, the maps and their caching.
 // Nodes themselves are not guarded. A store that copies another's lists becomes its view; one
-// process-wide lock, always taken before any store's own, guards those links. Operations return 1 or a node on success, 0 or null
-// otherwise, and log nothing.
+// process-wide lock, always taken before any store's own, guards those links. Operations
+// return 1 or a node on success, 0 or null otherwise, and log nothing.
 #pragma once
 
 #include <atomic>
