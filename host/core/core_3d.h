@@ -32,6 +32,7 @@ class Model;
 class Node;
 class Plugin;
 class Scene;
+class Renderer;
 }  // namespace vyk
 
 namespace qoz {
@@ -39,6 +40,26 @@ namespace qoz {
 class KmodScript;
 class Scene3D;
 class SceneNode;
+class SceneData;
+class SceneNodeCamera;
+class SceneNodeFont;
+class SceneNodeGpuBuffer;
+class SceneNodeGpuProgram;
+class SceneNodeGrid;
+class SceneNodeLedBar;
+class SceneNodeLight;
+class SceneNodeMaterial;
+class SceneNodeMesh;
+class SceneNodeModel;
+class SceneNodeObject;
+class SceneNodeParticleSystem;
+class SceneNodePolyline;
+class SceneNodeScript;
+class SceneNodeSkybox;
+class SceneNodeSpline;
+class SceneNodeTexture;
+class SceneNodeVertexPool;
+class SceneNodeWindow;
 class Window3D;
 struct create_window3d_params;
 struct Core3D_PhysicsActorArray;
@@ -270,6 +291,37 @@ public:
     // Makes the textures and materials a loader created reachable by id from scripts, in the
     // current window and in the core scene. False without a current window.
     bool update_scenegraph_material_texture_nodes();
+    // ---- Default scene nodes ----
+    // The store of the scene, or of the core's scene when null; null without either.
+    SceneData* _get_scene_data(Scene3D* scene);
+    // Each makes a node of its kind with its defaults and, for the kinds that carry one, a fresh
+    // engine object bound to it (the node takes the object's id and name), and files it in the
+    // store of the scene (null: the core's scene), which owns it from then on. Null, with an
+    // error logged, when there is no scene to file it in.
+    SceneNodeWindow* _scene_graph_create_default_node_window(Scene3D* scene);
+    SceneNodeScript* _scene_graph_create_default_node_script(Scene3D* scene);
+    SceneNodeObject* _scene_graph_create_default_node_object(Scene3D* scene);
+    SceneNodeCamera* _scene_graph_create_default_node_camera(Scene3D* scene);
+    SceneNodeGpuProgram* _scene_graph_create_default_node_gpu_program(Scene3D* scene);
+    SceneNodeTexture* _scene_graph_create_default_node_texture(Scene3D* scene);
+    SceneNodeMaterial* _scene_graph_create_default_node_material(Scene3D* scene);
+    // The integer changes nothing: every mesh starts as a plain engine mesh.
+    SceneNodeMesh* _scene_graph_create_default_node_mesh(int mesh_type, Scene3D* scene);
+    SceneNodeModel* _scene_graph_create_default_node_model(Scene3D* scene);
+    SceneNodeFont* _scene_graph_create_default_node_font(Scene3D* scene);
+    SceneNodeVertexPool* _scene_graph_create_default_node_vertex_pool(Scene3D* scene);
+    SceneNodePolyline* _scene_graph_create_default_node_polyline(Scene3D* scene);
+    SceneNodeSpline* _scene_graph_create_default_node_spline(Scene3D* scene);
+    SceneNodeSkybox* _scene_graph_create_default_node_skybox(Scene3D* scene);
+    SceneNodeParticleSystem* _scene_graph_create_default_node_particle_system(Scene3D* scene);
+    SceneNodeLight* _scene_graph_create_default_node_light(Scene3D* scene);
+    SceneNodeLedBar* _scene_graph_create_default_node_led_bar(Scene3D* scene);
+    SceneNodeGrid* _scene_graph_create_default_node_grid(Scene3D* scene);
+    SceneNodeGpuBuffer* _scene_graph_create_default_node_gpu_buffer(Scene3D* scene);
+    // Destroys every node of the scene's store as Scene3D::kill_nodes does: the windows' copies
+    // are emptied first, the engine objects of the nodes that no window owns are released with
+    // the renderer. False for a null scene.
+    bool scene3d_cleanup_nodes(vyk::Renderer* renderer, Scene3D* scene);
 
     // ---- Compile messages ----
     // Messages of the GPU-program compiler and of Lua and Python script compilation, in

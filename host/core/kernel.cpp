@@ -30,6 +30,7 @@
 #include "host/core/qoz_globals.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/scene_3d.h"
 
 namespace qoz {
 
@@ -614,6 +615,14 @@ vyk::ParticleSystem* Kernel::fetch_VYK_particle_system(int id)
 {
     return of_kind<vyk::ParticleSystem>(fetch_VYK_node_from_cache(id),
                                         vyk::NODE_TYPE_PARTICLE_SYSTEM, TypeTest::EXACT);
+}
+
+// ---- Scene ----
+
+int Kernel::core3d_get_scene3d_id()
+{
+    Scene3D* scene = m_core3d ? m_core3d->get_scene3d() : nullptr;
+    return scene ? scene->getid() : 0;
 }
 
 }  // namespace qoz

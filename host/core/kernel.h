@@ -76,6 +76,10 @@ public:
     bool stop_core3d();
     Core3D* get_core3d() { return m_core3d; }
 
+    // ---- Scene ----
+    // The id of the core's scene; 0 without a core or before the core has a scene.
+    int core3d_get_scene3d_id();
+
     // ---- Settings ----
     // They reach the core only when it starts. Null texts are ignored.
     void set_app_version(int major, int minor, int patch, int build);

@@ -1,7 +1,8 @@
 // The one loaded scene of the 3D core: its node store, the engine scene that holds its
-// engine nodes, and a map of those engine nodes by id.
+// engine nodes, a map of those engine nodes by id and the time the scene has run.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_map>
 
@@ -21,15 +22,34 @@ class Scene3D {
 public:
     // An empty store, no engine scene, an id from the process-wide counter.
     Scene3D();
-    // Destroys the store, and with it the nodes it owns; the engine scene is not touched.
+    // Destroys the store, and with it the nodes it owns, as cleanup does; an engine scene that
+    // cleanup did not kill goes too.
     ~Scene3D();
     Scene3D(const Scene3D&) = delete;
     Scene3D& operator=(const Scene3D&) = delete;
 
     int getid() const { return id; }
     SceneData* get_scene_data() { return scene_data; }
-    // Null until an engine scene is made for this scene.
-    vyk::Scene* get_VYK_scene() { return vyk_scene; }
+    // Null before init and after cleanup.
+    vyk::Scene* get_VYK_scene();
+
+    // ---- Life cycle ----
+    // Makes the engine scene unless there is one already. Always true.
+    bool init(vyk::Renderer* renderer);
+    // Unloads the scene: the windows' copies of the store are emptied, every node of the store
+    // is destroyed with its engine object given back, the data version becomes 0 and the engine
+    // scene is killed. The renderer (may be null) is the one of the window concerned: the
+    // objects of nodes that no window owns are released with it, those of nodes that a window
+    // still open owns without a renderer. The elapsed time stays. Always true.
+    bool cleanup(vyk::Renderer* renderer);
+    // cleanup's part for the store: views emptied, every node destroyed with its engine object
+    // given back, lists and maps empty, data version 0. The engine scene stays.
+    void kill_nodes(vyk::Renderer* renderer);
+
+    // ---- Elapsed time, in seconds ----
+    void set_elapsed_time(float seconds) { elapsed_time = seconds; }
+    float get_elapsed_time() const { return elapsed_time; }
+    void update_elapsed_time(float seconds);
 
     // ---- Engine nodes ----
     // Enters the node in the map; with an engine scene the node also becomes a child of the
@@ -46,11 +66,16 @@ public:
     bool render(vyk::Renderer* renderer, float elapsed);
 
 private:
+    // Kills the engine scene when there is one.
+    void kill_VYK_scene(vyk::Renderer* renderer);
+
     SceneData* scene_data;
-    float elapsed_time = 0.0f;
+    // Render threads of several windows add their frame times.
+    std::atomic<float> elapsed_time{0.0f};
     vyk::Scene* vyk_scene = nullptr;
     std::unordered_map<int32_t, vyk::Node*> vyk_nodes;
-    // Render threads of several windows add and look up engine nodes.
+    // Render threads of several windows add and look up engine nodes; the engine scene is made
+    // and killed under it too.
     vyk::ThreadLock vyk_nodes_lock;
     int32_t id;
 };

@@ -412,6 +412,7 @@ bool SceneData::copy_all_lists(SceneData* dst)
 {
     if (!dst)
         return false;
+    vyk::ThreadLockGuard links(views_lock());
     NodeList copied[NUM_SCENE_NODE_TYPES];
     std::unordered_map<int, SceneNode*> nodes;
     std::unordered_map<int, vyk::Node*> engine_nodes;
@@ -423,11 +424,14 @@ bool SceneData::copy_all_lists(SceneData* dst)
         engine_nodes = vyk_nodes_by_id;
         version = data_version;
     }
-    vyk::ThreadLockGuard guard(dst->lock);
-    std::move(std::begin(copied), std::end(copied), std::begin(dst->lists));
-    dst->nodes_by_id.swap(nodes);
-    dst->vyk_nodes_by_id.swap(engine_nodes);
-    dst->data_version = version;
+    {
+        vyk::ThreadLockGuard guard(dst->lock);
+        std::move(std::begin(copied), std::end(copied), std::begin(dst->lists));
+        dst->nodes_by_id.swap(nodes);
+        dst->vyk_nodes_by_id.swap(engine_nodes);
+        dst->data_version = version;
+    }
+    link_view(dst);
     return true;
 }
 
@@ -435,10 +439,103 @@ bool SceneData::copy_scripts_list(SceneData* dst)
 {
     if (!dst)
         return false;
+    vyk::ThreadLockGuard links(views_lock());
     NodeList scripts = get_nodes(SCENE_NODE_TYPE_SCRIPT);
-    vyk::ThreadLockGuard guard(dst->lock);
-    dst->lists[SCENE_NODE_TYPE_SCRIPT - 1].swap(scripts);
+    {
+        vyk::ThreadLockGuard guard(dst->lock);
+        dst->lists[SCENE_NODE_TYPE_SCRIPT - 1].swap(scripts);
+    }
+    link_view(dst);
     return true;
+}
+
+// ---- Views ----
+
+// Never destroyed: a store may outlive the static objects at exit.
+vyk::ThreadLock& SceneData::views_lock()
+{
+    static vyk::ThreadLock* lock = new vyk::ThreadLock;
+    return *lock;
+}
+
+size_t SceneData::get_num_views()
+{
+    vyk::ThreadLockGuard links(views_lock());
+    return views.size();
+}
+
+bool SceneData::empty_views()
+{
+    vyk::ThreadLockGuard links(views_lock());
+    empty_views_locked();
+    return true;
+}
+
+void SceneData::link_view(SceneData* dst)
+{
+    if (dst == this || dst->view_of == this)
+        return;
+    dst->unlink_locked();
+    dst->view_of = this;
+    views.push_back(dst);
+}
+
+void SceneData::empty_views_locked()
+{
+    for (SceneData* view : views) {
+        vyk::ThreadLockGuard guard(view->lock);
+        for (NodeList& list : view->lists)
+            list.clear();
+        view->nodes_by_id.clear();
+        view->vyk_nodes_by_id.clear();
+        view->data_version = 0;
+    }
+}
+
+void SceneData::drop_from_views_locked(SceneNode* node)
+{
+    for (SceneData* view : views) {
+        vyk::ThreadLockGuard guard(view->lock);
+        if (vyk::Node* bound = node->get_VYK_node()) {
+            auto found = view->vyk_nodes_by_id.find(bound->getid());
+            if (found != view->vyk_nodes_by_id.end() && found->second == bound)
+                view->vyk_nodes_by_id.erase(found);
+        }
+        view->forget(node);
+        if (NodeList* list = view->list_of(node->get_type()))
+            list->erase(std::remove(list->begin(), list->end(), node), list->end());
+    }
+}
+
+// Leaves the store this one copied, and lets its own views go: they keep their lists, which
+// no longer change through this store.
+void SceneData::unlink_locked()
+{
+    if (view_of) {
+        std::vector<SceneData*>& siblings = view_of->views;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        view_of = nullptr;
+    }
+    for (SceneData* view : views)
+        view->view_of = nullptr;
+    views.clear();
+}
+
+SceneData::ViewsHold::ViewsHold(SceneData* store, SceneNode* node) : held(!store->view_mode)
+{
+    if (!held)
+        return;
+    views_lock().acquire();
+    if (node)
+        store->drop_from_views_locked(node);
+    else
+        store->empty_views_locked();
+}
+
+SceneData::ViewsHold::~ViewsHold()
+{
+    if (held)
+        views_lock().release();
 }
 
 }  // namespace qoz

@@ -4,8 +4,9 @@
 // same nodes without owning them.
 //
 // Safe to use from several threads: one lock guards the lists, the maps and their caching.
-// Nodes themselves are not guarded. Operations return 1 or a node on success, 0 or null
-// otherwise, and log nothing.
+// Nodes themselves are not guarded. A store that copies another's lists becomes its view; one
+// process-wide lock, always taken before any store's own, guards those links. Operations
+// return 1 or a node on success, 0 or null otherwise, and log nothing.
 #pragma once
 
 #include <atomic>
@@ -48,7 +49,8 @@ class SceneNodePolyline;
 class SceneData {
 public:
     SceneData();
-    // Tears the store down with no renderer: an owner store destroys its nodes.
+    // Tears the store down with no renderer: an owner store empties its views and destroys its
+    // nodes. A view leaves the store it copied.
     ~SceneData();
     SceneData(const SceneData&) = delete;
     SceneData& operator=(const SceneData&) = delete;
@@ -118,9 +120,17 @@ public:
     std::vector<SceneNode*> get_nodes(SCENE_NODE_TYPE type);
 
     // ---- Copies: pointers only ----
-    // dst takes this store's lists, maps and data version; it keeps its view mode.
+    // dst takes this store's lists, maps and data version; it keeps its view mode. dst becomes
+    // a view of this store (and of no other) until it is destroyed.
     bool copy_all_lists(SceneData* dst);
     bool copy_scripts_list(SceneData* dst);
+
+    // ---- Views: the stores that list this store's nodes ----
+    // An owner store empties its views before it destroys nodes (kill_node takes out the one
+    // node), so that no window reads a destroyed node through its copy.
+    size_t get_num_views();
+    // Every view loses its lists and maps; its data version becomes 0.
+    bool empty_views();
 
     // ---- Teardown ----
     // Takes the node out of this store, releases its engine node when window win3d_id owns
@@ -140,12 +150,37 @@ public:
 private:
     using NodeList = std::vector<SceneNode*>;
 
+    // Held by an owner store across a teardown, with its views emptied first (or, given a
+    // node, rid of that node): a view copying the lists meanwhile would list nodes about to be
+    // destroyed. Holds nothing for a view.
+    class ViewsHold {
+    public:
+        ViewsHold(SceneData* store, SceneNode* node);
+        ~ViewsHold();
+        ViewsHold(const ViewsHold&) = delete;
+        ViewsHold& operator=(const ViewsHold&) = delete;
+
+    private:
+        bool held;
+    };
+
     bool view_mode = false;
     std::atomic<int> data_version{0};
     NodeList lists[NUM_SCENE_NODE_TYPES];
     vyk::ThreadLock lock;
     std::unordered_map<int, SceneNode*> nodes_by_id;
     std::unordered_map<int, vyk::Node*> vyk_nodes_by_id;
+    // Under views_lock.
+    SceneData* view_of = nullptr;
+    std::vector<SceneData*> views;
+
+    static vyk::ThreadLock& views_lock();
+    // ---- With views_lock held ----
+    void link_view(SceneData* dst);
+    void empty_views_locked();
+    // The node leaves every view's lists and maps.
+    void drop_from_views_locked(SceneNode* node);
+    void unlink_locked();
 
     // ---- With the lock held ----
     NodeList* list_of(int type);

@@ -97,7 +97,12 @@ void release_resource(SceneNode* node, vyk::Renderer* renderer)
 
 }  // namespace
 
-SceneData::~SceneData() { cleanup(nullptr, 0); }
+SceneData::~SceneData()
+{
+    cleanup(nullptr, 0);
+    vyk::ThreadLockGuard links(views_lock());
+    unlink_locked();
+}
 
 void SceneData::forget_particle_nodes(SceneNode* node)
 {
@@ -121,6 +126,7 @@ bool SceneData::kill_node(SceneNode* node, vyk::Renderer* renderer, int win3d_id
 {
     if (!node)
         return false;
+    ViewsHold hold(this, node);
     {
         vyk::ThreadLockGuard guard(lock);
         // A node listed twice goes from every entry, since it is destroyed below.
@@ -141,6 +147,7 @@ bool SceneData::kill_node(SceneNode* node, vyk::Renderer* renderer, int win3d_id
 
 bool SceneData::kill_all_nodes(vyk::Renderer* renderer, int win3d_id)
 {
+    ViewsHold hold(this, nullptr);
     vyk::ThreadLockGuard guard(lock);
     kill_all_nodes_unlocked(renderer, win3d_id);
     return true;
@@ -191,6 +198,7 @@ void SceneData::kill_all_nodes_unlocked(vyk::Renderer* renderer, int win3d_id)
 bool SceneData::cleanup(vyk::Renderer* renderer, int win3d_id)
 {
     {
+        ViewsHold hold(this, nullptr);
         vyk::ThreadLockGuard guard(lock);
         kill_all_nodes_unlocked(renderer, win3d_id);
         nodes_by_id.clear();
@@ -208,6 +216,7 @@ bool SceneData::cleanup(vyk::Renderer* renderer, int win3d_id)
 
 bool SceneData::_cleanup_all_nodes(vyk::Renderer*)
 {
+    ViewsHold hold(this, nullptr);
     vyk::ThreadLockGuard guard(lock);
     nodes_by_id.clear();
     vyk_nodes_by_id.clear();

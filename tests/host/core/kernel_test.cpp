@@ -232,4 +232,16 @@ TEST(KernelArraysTest, ScriptsOfSeveralWindowsShareTheArraysSafely)
     EXPECT_TRUE(kernel->global_array_int_get(63, nullptr));
 }
 
+TEST(KernelSceneTest, TheSceneIdIsZeroUntilTheCoreHasAScene)
+{
+    Kernel* kernel = Kernel::get();
+    EXPECT_EQ(kernel->core3d_get_scene3d_id(), 0);
+    ASSERT_TRUE(kernel->init());
+    EXPECT_EQ(kernel->core3d_get_scene3d_id(), 0);
+    kernel->get_core3d()->create_scene3d();
+    EXPECT_EQ(kernel->core3d_get_scene3d_id(), kernel->get_core3d()->get_scene3d()->getid());
+    EXPECT_NE(kernel->core3d_get_scene3d_id(), 0);
+    kernel->cleanup();
+}
+
 }  // namespace

@@ -1,0 +1,62 @@
+// The scene objects that scene nodes bind before they draw anything: each is an object of its
+// own node type and lives and dies like any node; the tripod drawers report nothing drawn.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/foundation/node_type.h"
+#include "core/foundation/object.h"
+#include "core/scene/camera.h"
+#include "core/scene/grid.h"
+#include "core/scene/mad_led_bar.h"
+#include "core/scene/mini_spline.h"
+#include "core/scene/polyline.h"
+#include "core/scene/skybox.h"
+#include "core/scene/tripod_visualizer_camera.h"
+#include "core/scene/tripod_visualizer_object.h"
+
+namespace {
+
+struct StandIn {
+    const char* name;
+    std::function<vyk::Object*()> make;
+    vyk::NODE_TYPE type;
+};
+
+const StandIn STAND_INS[] = {
+    {"Polyline", [] { return new vyk::Polyline; }, vyk::NODE_TYPE_POLYLINE},
+    {"MiniSpline", [] { return new vyk::MiniSpline; }, vyk::NODE_TYPE_MINI_SPLINE},
+    {"Skybox", [] { return new vyk::Skybox; }, vyk::NODE_TYPE_SKYBOX},
+    {"MadLedBar", [] { return new vyk::MadLedBar; }, vyk::NODE_TYPE_MAD_LED_BAR},
+    {"Grid", [] { return new vyk::Grid; }, vyk::NODE_TYPE_GRID},
+};
+
+TEST(SceneObjectStandInsTest, EachIsAnObjectOfItsOwnTypeReleasedLikeAnyNode)
+{
+    for (const StandIn& stand_in : STAND_INS) {
+        SCOPED_TRACE(stand_in.name);
+        vyk::Object* object = stand_in.make();
+        EXPECT_EQ(object->get_type(), stand_in.type);
+        EXPECT_TRUE(object->is_type_of(vyk::NODE_TYPE_OBJECT));
+        EXPECT_TRUE(object->init(nullptr, nullptr));
+        object->add_ref();
+        EXPECT_EQ(object->release(nullptr, nullptr), 0);
+    }
+}
+
+TEST(SceneObjectStandInsTest, TripodDrawersBuildAndGiveBackButDrawNothingYet)
+{
+    vyk::aux::TripodVisualizerCamera camera_tripod;
+    vyk::aux::TripodVisualizerObject object_tripod;
+    vyk::Camera camera;
+    vyk::Object object;
+    EXPECT_TRUE(camera_tripod.init(nullptr));
+    EXPECT_TRUE(object_tripod.init(nullptr));
+    camera_tripod.set_scale(2.0f);
+    EXPECT_FALSE(camera_tripod.render(nullptr, &camera, 0, 0, 64, 64));
+    EXPECT_FALSE(object_tripod.render(nullptr, &object));
+    EXPECT_TRUE(camera_tripod.cleanup(nullptr));
+    EXPECT_TRUE(object_tripod.cleanup(nullptr));
+}
+
+}  // namespace
