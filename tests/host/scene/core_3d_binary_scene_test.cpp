@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/core/core_3d.h"
+#include "host/core/kernel.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_gpu_program.h"
@@ -564,6 +565,35 @@ TEST_F(BinarySceneTest, ExportIntoAMissingFolderAnswersFalse)
 {
     EXPECT_FALSE(core.export_scene_file(folder.path("no/such/scene.bin").c_str(), &scene,
                                         nullptr, 0, nullptr, 0));
+}
+
+// ---- Through the host kernel ----
+
+TEST(BinarySceneKernelTest, TheKernelReadsAndWritesTheCoreScene)
+{
+    TempFolder folder;
+    const std::string file = folder.path("scene.bin");
+    qoz::Kernel* kernel = qoz::Kernel::get();
+    kernel->cleanup();
+    EXPECT_FALSE(kernel->core3d_export_binary_scene_file(file.c_str(), nullptr, 0, nullptr, 0));
+    ASSERT_TRUE(kernel->init());
+    Core3D* core = kernel->get_core3d();
+    ASSERT_NE(core, nullptr);
+    ASSERT_EQ(core->get_scene3d(), nullptr);
+    EXPECT_FALSE(kernel->core3d_export_binary_scene_file(file.c_str(), nullptr, 0, nullptr, 0));
+
+    ASSERT_TRUE(core->create_scene3d());
+    auto* window = new SceneNodeWindow;
+    window->set_name("main");
+    core->get_scene3d()->get_scene_data()->add_node(window);
+    unsigned char key[] = {7, 9};
+    ASSERT_TRUE(kernel->core3d_export_binary_scene_file(file.c_str(), key, sizeof key, nullptr, 0));
+    ASSERT_TRUE(core->create_scene3d());
+    ASSERT_TRUE(kernel->core3d_import_binary_scene_file(file.c_str(), nullptr, 0, key, sizeof key));
+    SceneData* data = core->get_scene3d()->get_scene_data();
+    ASSERT_EQ(data->get_num_nodes(qoz::SCENE_NODE_TYPE_WINDOW), 1u);
+    EXPECT_STREQ(data->get_node_by_index(qoz::SCENE_NODE_TYPE_WINDOW, 0)->get_name(), "main");
+    kernel->cleanup();
 }
 
 }  // namespace
