@@ -645,14 +645,19 @@ bool Core3D::_read_texture_node_from_scene_buffer(Scene3D* scene, const unsigned
     }
     if (offset + TEXTURE_HEAD_SIZE > size || data_size > size - offset - TEXTURE_HEAD_SIZE)
         return false;
+    unsigned char* image = new (std::nothrow) unsigned char[data_size];
+    if (!image)
+        return false;
     auto* node =
         static_cast<SceneNodeTexture*>(_binary_scene_create_node(scene, SCENE_NODE_TYPE_TEXTURE));
-    if (!node)
+    if (!node) {
+        delete[] image;
         return true;
+    }
     name_imported_node(node, name);
-    node->file_data = new unsigned char[data_size];
-    _read_data_from_scene_buffer(buffer, size, node->file_data, data_size,
-                                 offset + TEXTURE_HEAD_SIZE);
+    _read_data_from_scene_buffer(buffer, size, image, data_size, offset + TEXTURE_HEAD_SIZE);
+    delete[] node->file_data;
+    node->file_data = image;
     node->file_data_size = data_size;
     node->pixel_format = static_cast<vyk::PIXEL_FORMAT>(get_u32(head));
     *consumed = TEXTURE_HEAD_SIZE + data_size;
