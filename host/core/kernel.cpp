@@ -472,6 +472,24 @@ vyk::RendererGpu* Kernel::core3d_get_renderer_gpu(int window_id)
     return window ? window->get_renderer_gpu() : nullptr;
 }
 
+// ---- Binary scene files of the core scene ----
+
+bool Kernel::core3d_import_binary_scene_file(const char* filename, unsigned char* key1,
+                                             size_t key1_len, unsigned char* key2,
+                                             size_t key2_len)
+{
+    Scene3D* scene = m_core3d ? m_core3d->get_scene3d() : nullptr;
+    return scene && m_core3d->import_scene_file(filename, scene, key1, key1_len, key2, key2_len);
+}
+
+bool Kernel::core3d_export_binary_scene_file(const char* filename, unsigned char* key1,
+                                             size_t key1_len, unsigned char* key2,
+                                             size_t key2_len)
+{
+    Scene3D* scene = m_core3d ? m_core3d->get_scene3d() : nullptr;
+    return scene && m_core3d->export_scene_file(filename, scene, key1, key1_len, key2, key2_len);
+}
+
 // ---- Scene nodes and engine-node cache of the core scene ----
 
 SceneData* Kernel::core_scene_data()

@@ -181,6 +181,12 @@ public:
     vyk::RenderWindow* core3d_get_render_window(int window_id);
     vyk::Renderer* core3d_get_renderer(int window_id);
     vyk::RendererGpu* core3d_get_renderer_gpu(int window_id);
+    // ---- Binary scene files of the core scene: false without a core or a scene ----
+    bool core3d_import_binary_scene_file(const char* filename, unsigned char* key1,
+                                         size_t key1_len, unsigned char* key2, size_t key2_len);
+    bool core3d_export_binary_scene_file(const char* filename, unsigned char* key1,
+                                         size_t key1_len, unsigned char* key2, size_t key2_len);
+
     // ---- Scene nodes and engine-node cache of the core scene ----
     // For a started core; without a core or a scene they find and add nothing.
     SceneNode* find_scene_node(int id);
