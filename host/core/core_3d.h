@@ -6,7 +6,9 @@
 // the plug-in slots and script hosts, core_3d_signals.cpp the signals, named messages and
 // input events, core_3d_resources.cpp the model loading, allocation parameters, mega
 // geometries and lookups in the core scene; host/scene/core_3d_creators.cpp the default scene
-// nodes and host/scene/core_3d_binary_scene.cpp the binary scene files.
+// nodes, host/scene/core_3d_binary_scene.cpp the binary scene files,
+// host/scene/core_3d_builtin_scenes.cpp the built-in scene texts and
+// host/scene/core_3d_scene_checks.cpp the scene-file checks.
 #pragma once
 
 #include <atomic>
@@ -439,6 +441,35 @@ public:
                            unsigned long key1_len, unsigned char* key2, unsigned long key2_len);
     // At least 9 bytes, starting with the magic.
     bool check_binary_scene_file(const char* filename);
+
+    // ---- Built-in scenes ----
+    // The window title of the error scene, by which the host finds its error window.
+    static const char* const ERROR_SCENE_TITLE;
+    // The scene loaded when none is named, as a scene text: a window of the given size, a
+    // colour program drawing a full-window quad and three Lua scripts. A lower-case
+    // application name starting with "zorvane" picks the zorvane variant (root, globals,
+    // colours, title line, scissor), any other the quill_scope one; both call the script
+    // libraries under the prefix in force, the only names the Lua host registers.
+    std::string default_xml_scene_text(int width, int height);
+    // The scene shown after a scene failed to load: an 850 by 300 window cleared dark red
+    // with a failure notice, three Lua scripts and no GPU program.
+    std::string default_error_xml_scene_text();
+
+    // ---- Scene file checks ----
+    // Each parses the text on its own and keeps no tree. A scene text is one whose root is
+    // "zorvane", "quill_scope" or the configured root name. The file forms answer false
+    // without a message for a null or empty file name.
+    // True when the application version is at least the required one, compared from the
+    // major down and stopping, as supported, at the first required component not given.
+    bool is_required_version_supported();
+    bool is_xml_valid(const char* filename);
+    bool is_xml_valid_from_memory(const char* text);
+    bool is_xml_scene_graph(const char* filename);
+    bool is_xml_scene_graph_from_memory(const char* text);
+    // Stores the root's required version (-1 for a component not given) only for a scene
+    // text; anything else leaves the stored version as it was.
+    bool read_xml_scene_version_required(const char* filename);
+    bool read_xml_scene_version_required_from_memory(const char* text);
 
 private:
     struct Data;
