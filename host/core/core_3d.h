@@ -5,7 +5,8 @@
 // window registry, core_3d_log_messages.cpp the compile-message lists, core_3d_plugins.cpp
 // the plug-in slots and script hosts, core_3d_signals.cpp the signals, named messages and
 // input events, core_3d_resources.cpp the model loading, allocation parameters, mega
-// geometries and lookups in the core scene.
+// geometries and lookups in the core scene, core_3d_shared_variables.cpp the shared script
+// variables and the dropped files.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -372,6 +374,36 @@ public:
     // Registers the libraries under the prefix in both hosts again; an empty prefix does
     // nothing.
     bool init_scripting_plugins_lib_prefix();
+
+    // ---- Shared variables and dropped files ----
+    // Named values shared by the scripts of every window and thread. The list owns them; every
+    // access holds shared_variables_lock for the whole lookup and operation. Names need not be
+    // unique: a lookup takes the first variable of the name in creation order.
+    using SharedVariableAction = std::function<void(Core3D_ScriptSharedVariable&)>;
+    // Appends a complete variable, so that no lookup sees one half made; false for null.
+    bool shared_variable_add(Core3D_ScriptSharedVariable* variable);
+    // Runs the action on the first variable of the name under the lock. False for a null name
+    // or when no variable has it.
+    bool shared_variable_apply(const char* name, const SharedVariableAction& action);
+    // Removes and destroys the first variable of the name; false for null or none.
+    bool shared_variable_kill(const char* name);
+
+    // Paths of files dropped on a window, added by the host thread and read and emptied by the
+    // DRAG_N_DROP run of a render thread. The list and its notice share one lock.
+    static constexpr size_t DROP_FILE_PATH_SIZE = 1024;
+    // False for null.
+    bool drop_files_add(const char* path);
+    size_t drop_files_get_num_files();
+    // Copies at most DROP_FILE_PATH_SIZE - 1 characters of the path into a buffer of
+    // DROP_FILE_PATH_SIZE bytes, zero-filled after the copy. False, the buffer untouched, for a
+    // null buffer or an index at or past the count.
+    bool drop_files_get_file_by_index(unsigned long index, char* buffer);
+    // Empties the list and clears the notice; true.
+    bool drop_files_cleanup();
+    void notify_drop_files();
+    // The notice that the next frame runs the DRAG_N_DROP scripts.
+    bool drop_files_is_notified();
+    void drop_files_clear_notified();
 
 private:
     struct Data;
