@@ -96,9 +96,10 @@ void Core3D::mega_geometry_killall()
     mega_geometries.clear();
 }
 
-// The records of the script threads, the immediate commands, the shared variables, the
-// queued shader updates and the physics arrays come with the operations that fill these
-// lists; until then the lists stay empty and emptying them is all there is to do.
+// The records of the script threads, the immediate commands, the queued shader updates and
+// the physics arrays come with the operations that fill these lists; until then the lists
+// stay empty and emptying them is all there is to do. The shared variables' clean-up lives
+// with the variables.
 
 bool Core3D::cleanup_aux_threads()
 {
@@ -110,13 +111,6 @@ bool Core3D::cleanup_script_im_commands()
 {
     vyk::ThreadLockGuard guard(data->im_commands_lock);
     data->im_commands.clear();
-    return true;
-}
-
-bool Core3D::shared_variable_killall()
-{
-    vyk::ThreadLockGuard guard(shared_variables_lock);
-    shared_variables.clear();
     return true;
 }
 

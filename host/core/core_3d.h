@@ -7,8 +7,9 @@
 // input events, core_3d_resources.cpp the model loading, allocation parameters, mega
 // geometries and lookups in the core scene; host/scene/core_3d_creators.cpp the default scene
 // nodes, host/scene/core_3d_binary_scene.cpp the binary scene files,
-// host/scene/core_3d_builtin_scenes.cpp the built-in scene texts and
-// host/scene/core_3d_scene_checks.cpp the scene-file checks.
+// host/scene/core_3d_builtin_scenes.cpp the built-in scene texts,
+// host/scene/core_3d_scene_checks.cpp the scene-file checks and core_3d_shared_variables.cpp
+// the shared script variables and the dropped files.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -470,6 +472,36 @@ public:
     // text; anything else leaves the stored version as it was.
     bool read_xml_scene_version_required(const char* filename);
     bool read_xml_scene_version_required_from_memory(const char* text);
+
+    // ---- Shared variables and dropped files ----
+    // Named values shared by the scripts of every window and thread. The list owns them; every
+    // access holds shared_variables_lock for the whole lookup and operation. Names need not be
+    // unique: a lookup takes the first variable of the name in creation order.
+    using SharedVariableAction = std::function<void(Core3D_ScriptSharedVariable&)>;
+    // Appends a complete variable, so that no lookup sees one half made; false for null.
+    bool shared_variable_add(Core3D_ScriptSharedVariable* variable);
+    // Runs the action on the first variable of the name under the lock. False for a null name
+    // or when no variable has it.
+    bool shared_variable_apply(const char* name, const SharedVariableAction& action);
+    // Removes and destroys the first variable of the name; false for null or none.
+    bool shared_variable_kill(const char* name);
+
+    // Paths of files dropped on a window, added by the host thread and read and emptied by the
+    // DRAG_N_DROP run of a render thread. The list and its notice share one lock.
+    static constexpr size_t DROP_FILE_PATH_SIZE = 1024;
+    // False for null.
+    bool drop_files_add(const char* path);
+    size_t drop_files_get_num_files();
+    // Copies at most DROP_FILE_PATH_SIZE - 1 characters of the path into a buffer of
+    // DROP_FILE_PATH_SIZE bytes, zero-filled after the copy. False, the buffer untouched, for a
+    // null buffer or an index at or past the count.
+    bool drop_files_get_file_by_index(unsigned long index, char* buffer);
+    // Empties the list and clears the notice; true.
+    bool drop_files_cleanup();
+    void notify_drop_files();
+    // The notice that the next frame runs the DRAG_N_DROP scripts.
+    bool drop_files_is_notified();
+    void drop_files_clear_notified();
 
 private:
     struct Data;

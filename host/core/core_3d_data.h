@@ -31,8 +31,11 @@ struct Core3D::Data {
     vyk::ThreadLock im_commands_lock;
     std::list<Core3D_Message_GpuProgram*> pending_gpu_program_updates;
     std::list<SceneNodeScript*> pending_script_updates;
+    // ---- Shared variables and dropped files ----
+    // The host thread adds and notifies while a render thread reads and empties.
     std::list<std::string> drop_files;
     bool drop_files_notified = false;
+    vyk::ThreadLock drop_files_lock;
 };
 
 }  // namespace qoz
