@@ -472,6 +472,21 @@ vyk::RendererGpu* Kernel::core3d_get_renderer_gpu(int window_id)
     return window ? window->get_renderer_gpu() : nullptr;
 }
 
+bool Kernel::core3d_init_scene3d(int window_id)
+{
+    return m_core3d && m_core3d->init_scene3d(m_core3d->get_window3d(window_id));
+}
+
+bool Kernel::core3d_cleanup_scene3d(int window_id)
+{
+    return m_core3d && m_core3d->cleanup_scene3d(m_core3d->get_window3d(window_id));
+}
+
+bool Kernel::core3d_cleanup_scene3d(Window3D* window)
+{
+    return m_core3d && m_core3d->cleanup_scene3d(window);
+}
+
 // ---- Scene nodes and engine-node cache of the core scene ----
 
 SceneData* Kernel::core_scene_data()

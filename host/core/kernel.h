@@ -181,6 +181,11 @@ public:
     vyk::RenderWindow* core3d_get_render_window(int window_id);
     vyk::Renderer* core3d_get_renderer(int window_id);
     vyk::RendererGpu* core3d_get_renderer_gpu(int window_id);
+    // The core scene's init and cleanup with the window's renderer (id 0: the current
+    // window). False without a core.
+    bool core3d_init_scene3d(int window_id);
+    bool core3d_cleanup_scene3d(int window_id);
+    bool core3d_cleanup_scene3d(Window3D* window);
     // ---- Scene nodes and engine-node cache of the core scene ----
     // For a started core; without a core or a scene they find and add nothing.
     SceneNode* find_scene_node(int id);
