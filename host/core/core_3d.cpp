@@ -187,6 +187,14 @@ Window3D* Core3D::get_server_window3d()
     return server_window3d;
 }
 
+bool Core3D::cleanup_server_scene_graph()
+{
+    if (!scene3d)
+        return false;
+    Window3D* server = get_server_window3d();
+    return scene3d->cleanup(server ? server->get_renderer() : nullptr);
+}
+
 // ---- Scene ----
 
 bool Core3D::create_scene3d()

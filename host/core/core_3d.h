@@ -122,6 +122,9 @@ public:
     // one). False, keeping the server window, when none is found.
     bool set_server_window3d(int window_id);
     Window3D* get_server_window3d();
+    // Cleans the scene up with the server window's renderer, or with none when there is no
+    // server window; false without a scene.
+    bool cleanup_server_scene_graph();
 
     // ---- Window registry ----
     // At most WINDOWS_CAPACITY windows, dense and in registration order. The registry owns
@@ -174,6 +177,11 @@ public:
     bool window3d_apply_ctx(int window_id, bool make_current);
     bool window3d_display_framebuffer(int window_id);
     bool update_window3d_scene_data(Window3D* window);
+    // The scene's init with the window's renderer; false without a scene or a window.
+    bool init_scene3d(Window3D* window);
+    // The scene's cleanup with the window's renderer; false without a scene, true and nothing
+    // done without a window.
+    bool cleanup_scene3d(Window3D* window);
     void set_check_opengl_errors_state(int window_id, bool state);
     // The name of the scene's first window node; these three need a started core.
     const char* get_name();

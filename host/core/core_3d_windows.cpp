@@ -281,6 +281,22 @@ bool Core3D::update_window3d_scene_data(Window3D* window)
     return window->update_scene_data(scene3d->get_scene_data());
 }
 
+bool Core3D::init_scene3d(Window3D* window)
+{
+    if (!window || !scene3d)
+        return false;
+    return scene3d->init(window->get_renderer());
+}
+
+bool Core3D::cleanup_scene3d(Window3D* window)
+{
+    if (!scene3d)
+        return false;
+    if (!window)
+        return true;
+    return scene3d->cleanup(window->get_renderer());
+}
+
 void Core3D::set_check_opengl_errors_state(int /*window_id*/, bool state)
 {
     check_opengl_errors = state;

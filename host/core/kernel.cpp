@@ -25,7 +25,9 @@
 #include "core/mesh/mesh.h"
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
+#include "core/scene/mini_spline.h"
 #include "core/scene/particle_system.h"
+#include "core/scene/polyline.h"
 #include "host/core/core_3d.h"
 #include "host/core/qoz_globals.h"
 #include "host/scene/scene_3d.h"
@@ -472,6 +474,21 @@ vyk::RendererGpu* Kernel::core3d_get_renderer_gpu(int window_id)
     return window ? window->get_renderer_gpu() : nullptr;
 }
 
+bool Kernel::core3d_init_scene3d(int window_id)
+{
+    return m_core3d && m_core3d->init_scene3d(m_core3d->get_window3d(window_id));
+}
+
+bool Kernel::core3d_cleanup_scene3d(int window_id)
+{
+    return m_core3d && m_core3d->cleanup_scene3d(m_core3d->get_window3d(window_id));
+}
+
+bool Kernel::core3d_cleanup_scene3d(Window3D* window)
+{
+    return m_core3d && m_core3d->cleanup_scene3d(window);
+}
+
 // ---- Binary scene files of the core scene ----
 
 bool Kernel::core3d_import_binary_scene_file(const char* filename, unsigned char* key1,
@@ -633,6 +650,68 @@ vyk::ParticleSystem* Kernel::fetch_VYK_particle_system(int id)
 {
     return of_kind<vyk::ParticleSystem>(fetch_VYK_node_from_cache(id),
                                         vyk::NODE_TYPE_PARTICLE_SYSTEM, TypeTest::EXACT);
+}
+
+vyk::Polyline* Kernel::fetch_VYK_polyline(int id)
+{
+    return of_kind<vyk::Polyline>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_POLYLINE,
+                                  TypeTest::EXACT);
+}
+
+vyk::MiniSpline* Kernel::fetch_VYK_spline(int id)
+{
+    return of_kind<vyk::MiniSpline>(fetch_VYK_node_from_cache(id), vyk::NODE_TYPE_MINI_SPLINE,
+                                    TypeTest::EXACT);
+}
+
+// ---- Lookups in one window's copy of the scene ----
+
+SceneData* Kernel::win3d_scene_data(int window_id)
+{
+    Window3D* window = core3d_get_window3d(window_id);
+    return window ? window->get_scene_data() : nullptr;
+}
+
+vyk::Node* Kernel::fetch_win3d_VYK_node_from_cache(int window_id, int id)
+{
+    SceneData* data = win3d_scene_data(window_id);
+    return data ? data->get_VYK_node(id) : nullptr;
+}
+
+SceneNode* Kernel::fetch_win3d_scene_node_from_cache(int window_id, int id)
+{
+    SceneData* data = win3d_scene_data(window_id);
+    return data ? data->get_node(id) : nullptr;
+}
+
+SceneNode* Kernel::fetch_win3d_scene_node_from_cache(int window_id, const char* name)
+{
+    SceneData* data = win3d_scene_data(window_id);
+    return data ? data->get_node(name) : nullptr;
+}
+
+vyk::Object* Kernel::fetch_win3d_VYK_object(int window_id, int id)
+{
+    return of_kind<vyk::Object>(fetch_win3d_VYK_node_from_cache(window_id, id),
+                                vyk::NODE_TYPE_OBJECT, TypeTest::CHAIN);
+}
+
+vyk::Texture* Kernel::fetch_win3d_VYK_texture(int window_id, int id)
+{
+    return of_kind<vyk::Texture>(fetch_win3d_VYK_node_from_cache(window_id, id),
+                                 vyk::NODE_TYPE_TEXTURE, TypeTest::EXACT);
+}
+
+vyk::VertexPool* Kernel::fetch_win3d_VYK_vertex_pool(int window_id, int id)
+{
+    return of_kind<vyk::VertexPool>(fetch_win3d_VYK_node_from_cache(window_id, id),
+                                    vyk::NODE_TYPE_VERTEX_POOL, TypeTest::EXACT);
+}
+
+vyk::Font* Kernel::fetch_win3d_VYK_font(int window_id, int id)
+{
+    return of_kind<vyk::Font>(fetch_win3d_VYK_node_from_cache(window_id, id),
+                              vyk::NODE_TYPE_FONT, TypeTest::EXACT);
 }
 
 // ---- Scene ----

@@ -26,11 +26,13 @@ class GpuMonitor;
 class GpuProgram;
 class Material;
 class Mesh;
+class MiniSpline;
 class Node;
 class Object;
 class OpenCLPlugin;
 class ParticleSystem;
 class Plugin;
+class Polyline;
 class SimpleVideo;
 class Texture;
 class VertexPool;
@@ -181,6 +183,11 @@ public:
     vyk::RenderWindow* core3d_get_render_window(int window_id);
     vyk::Renderer* core3d_get_renderer(int window_id);
     vyk::RendererGpu* core3d_get_renderer_gpu(int window_id);
+    // The core scene's init and cleanup with the window's renderer (id 0: the current
+    // window). False without a core.
+    bool core3d_init_scene3d(int window_id);
+    bool core3d_cleanup_scene3d(int window_id);
+    bool core3d_cleanup_scene3d(Window3D* window);
     // ---- Binary scene files of the core scene: false without a core or a scene ----
     bool core3d_import_binary_scene_file(const char* filename, unsigned char* key1,
                                          size_t key1_len, unsigned char* key2, size_t key2_len);
@@ -215,11 +222,26 @@ public:
     vyk::VertexPool* fetch_VYK_vertex_pool(int id);
     vyk::Font* fetch_VYK_font(int id);
     vyk::ParticleSystem* fetch_VYK_particle_system(int id);
+    // Exactly these kinds: a shape built on a polyline or spline is refused.
+    vyk::Polyline* fetch_VYK_polyline(int id);
+    vyk::MiniSpline* fetch_VYK_spline(int id);
+
+    // ---- Lookups in one window's copy of the scene ----
+    // The window by id (0: the current window); null without a core or such a window.
+    vyk::Node* fetch_win3d_VYK_node_from_cache(int window_id, int id);
+    SceneNode* fetch_win3d_scene_node_from_cache(int window_id, int id);
+    SceneNode* fetch_win3d_scene_node_from_cache(int window_id, const char* name);
+    vyk::Object* fetch_win3d_VYK_object(int window_id, int id);
+    vyk::Texture* fetch_win3d_VYK_texture(int window_id, int id);
+    vyk::VertexPool* fetch_win3d_VYK_vertex_pool(int window_id, int id);
+    vyk::Font* fetch_win3d_VYK_font(int window_id, int id);
 
 private:
     Kernel();
     // The store of the core scene; null without a core or a scene.
     SceneData* core_scene_data();
+    // The store of a window's copy of the scene; null without a core or such a window.
+    SceneData* win3d_scene_data(int window_id);
 
     // Applies the forced buffer-object usage to a new window's renderer.
     Window3D* with_forced_usage(Window3D* window);

@@ -19,9 +19,16 @@
 #include "core/gpu/vertex_pool.h"
 #include "core/mesh/mesh.h"
 #include "core/scene/camera.h"
+#include "core/scene/grid.h"
 #include "core/scene/light.h"
+#include "core/scene/mad_led_bar.h"
 #include "core/scene/material.h"
+#include "core/scene/mini_spline.h"
 #include "core/scene/particle_system.h"
+#include "core/scene/polyline.h"
+#include "core/scene/skybox.h"
+#include "core/scene/tripod_visualizer_camera.h"
+#include "core/scene/tripod_visualizer_object.h"
 #include "host/core/kmod_script.h"
 #include "host/core/qoz_globals.h"
 #include "host/scene/scene_data.h"
@@ -226,6 +233,16 @@ bool Window3D::init_osx(vyk::Thread thread_, void* nsgl_context)
 
 bool Window3D::cleanup()
 {
+    if (tripod_camera) {
+        tripod_camera->cleanup(renderer);
+        delete tripod_camera;
+        tripod_camera = nullptr;
+    }
+    if (tripod_object) {
+        tripod_object->cleanup(renderer);
+        delete tripod_object;
+        tripod_object = nullptr;
+    }
     if (scene_data) {
         scene_data->cleanup(renderer, id);
         delete scene_data;
@@ -453,6 +470,31 @@ vyk::GpuBuffer* Window3D::fetch_VYK_gpu_buffer(int node_id)
     return fetch_typed<vyk::GpuBuffer>(node_id, vyk::NODE_TYPE_GPU_BUFFER, false);
 }
 
+vyk::Polyline* Window3D::fetch_VYK_polyline(int node_id)
+{
+    return fetch_typed<vyk::Polyline>(node_id, vyk::NODE_TYPE_POLYLINE, true);
+}
+
+vyk::MiniSpline* Window3D::fetch_VYK_spline(int node_id)
+{
+    return fetch_typed<vyk::MiniSpline>(node_id, vyk::NODE_TYPE_MINI_SPLINE, true);
+}
+
+vyk::Skybox* Window3D::fetch_VYK_skybox(int node_id)
+{
+    return fetch_typed<vyk::Skybox>(node_id, vyk::NODE_TYPE_SKYBOX, false);
+}
+
+vyk::MadLedBar* Window3D::fetch_VYK_led_bar(int node_id)
+{
+    return fetch_typed<vyk::MadLedBar>(node_id, vyk::NODE_TYPE_MAD_LED_BAR, false);
+}
+
+vyk::Grid* Window3D::fetch_VYK_grid(int node_id)
+{
+    return fetch_typed<vyk::Grid>(node_id, vyk::NODE_TYPE_GRID, false);
+}
+
 bool Window3D::update_scene_data(SceneData* scene_data_of_scene)
 {
     if (!scene_data || !scene_data_of_scene)
@@ -461,6 +503,39 @@ bool Window3D::update_scene_data(SceneData* scene_data_of_scene)
         return true;
     return scene_data_of_scene->copy_all_lists(scene_data);
 }
+
+// ---- Axis tripods ----
+
+vyk::aux::TripodVisualizerCamera* Window3D::get_tripod_camera()
+{
+    if (!tripod_camera) {
+        tripod_camera = new vyk::aux::TripodVisualizerCamera;
+        tripod_camera->init(renderer);
+    }
+    return tripod_camera;
+}
+
+vyk::aux::TripodVisualizerObject* Window3D::get_tripod_object()
+{
+    if (!tripod_object) {
+        tripod_object = new vyk::aux::TripodVisualizerObject;
+        tripod_object->init(renderer);
+    }
+    return tripod_object;
+}
+
+bool Window3D::render_tripod_camera(vyk::Camera* camera, int x, int y, int width, int height)
+{
+    return get_tripod_camera()->render(renderer, camera, x, y, width, height);
+}
+
+bool Window3D::render_tripod_object(vyk::Object* object)
+{
+    return get_tripod_object()->render(renderer, object);
+}
+
+void Window3D::tripod_camera_set_scale(float scale) { get_tripod_camera()->set_scale(scale); }
+void Window3D::tripod_object_set_scale(float scale) { get_tripod_object()->set_scale(scale); }
 
 // ---- Signals ----
 

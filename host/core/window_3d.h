@@ -30,17 +30,26 @@ class Font;
 class GpuBuffer;
 class GpuProgram;
 class GpuRenderTarget;
+class Grid;
 class Light;
+class MadLedBar;
 class Material;
 class Mesh;
+class MiniSpline;
 class Node;
 class Object;
 class ParticleSystem;
+class Polyline;
 class RenderWindow;
 class Renderer;
 class RendererGpu;
+class Skybox;
 class Texture;
 class VertexPool;
+namespace aux {
+class TripodVisualizerCamera;
+class TripodVisualizerObject;
+}  // namespace aux
 }  // namespace vyk
 
 namespace qoz {
@@ -155,7 +164,7 @@ public:
     SceneNode* fetch_scene_node_from_cache(const char* name);
     vyk::Node* fetch_VYK_node_from_cache(int id);
     // Typed lookups: the engine node of that id when it is of the kind, else null. Kinds that
-    // derive further (objects, meshes) are tested on the type chain.
+    // derive further (objects, meshes, polylines, splines) are tested on the type chain.
     vyk::GpuProgram* fetch_VYK_gpu_program(int id);
     vyk::Texture* fetch_VYK_texture(int id);
     vyk::Material* fetch_VYK_material(int id);
@@ -167,9 +176,23 @@ public:
     vyk::ParticleSystem* fetch_VYK_particle_system(int id);
     vyk::Light* fetch_VYK_light(int id);
     vyk::GpuBuffer* fetch_VYK_gpu_buffer(int id);
+    vyk::Polyline* fetch_VYK_polyline(int id);
+    vyk::MiniSpline* fetch_VYK_spline(int id);
+    vyk::Skybox* fetch_VYK_skybox(int id);
+    vyk::MadLedBar* fetch_VYK_led_bar(int id);
+    vyk::Grid* fetch_VYK_grid(int id);
     // Copies the scene's lists when their version differs from the window's. False without
     // the window's scene data.
     bool update_scene_data(SceneData* scene_data_of_scene);
+
+    // ---- Axis tripods, on the render thread ----
+    // Each tripod is made and initialised with the window's renderer on first use and kept
+    // until cleanup. The renders answer the tripod's own result; the viewport is the rectangle
+    // the camera's tripod is drawn in.
+    bool render_tripod_camera(vyk::Camera* camera, int x, int y, int width, int height);
+    bool render_tripod_object(vyk::Object* object);
+    void tripod_camera_set_scale(float scale);
+    void tripod_object_set_scale(float scale);
 
     // ---- Signals: first in, first out; 0 is never queued ----
     bool post_signal(int code);
@@ -222,6 +245,8 @@ public:
 private:
     template <class T>
     T* fetch_typed(int id, int type, bool chain);
+    vyk::aux::TripodVisualizerCamera* get_tripod_camera();
+    vyk::aux::TripodVisualizerObject* get_tripod_object();
     // Releases a render window whose set-up failed half way.
     void drop_render_window(vyk::RenderWindow* window);
 
@@ -252,6 +277,8 @@ private:
     KmodScript* python_module = nullptr;
     void* master_lua_state = nullptr;
     vyk::GpuRenderTarget* syphon_render_target = nullptr;
+    vyk::aux::TripodVisualizerCamera* tripod_camera = nullptr;
+    vyk::aux::TripodVisualizerObject* tripod_object = nullptr;
     int32_t id;
     // Scripts post on the render thread while the host takes them.
     std::vector<int32_t> signals;

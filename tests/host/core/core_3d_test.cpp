@@ -186,6 +186,65 @@ TEST(Core3DTest, TheServerWindowFollowsItsTable)
     core.kill_all_window3d();
 }
 
+// A node with an engine object in the core scene's store, for the scene clean-ups to release.
+qoz::SceneNodeObject* add_object_node(Core3D& core)
+{
+    auto* node = new qoz::SceneNodeObject;
+    node->set_VYK_node(nullptr, new vyk::Object);
+    core.get_scene3d()->get_scene_data()->add_node(node);
+    return node;
+}
+
+TEST(Core3DTest, TheServerSceneCleanUpNeedsASceneAndNotAServerWindow)
+{
+    Core3D core;
+    EXPECT_FALSE(core.cleanup_server_scene_graph());
+    core.create_scene3d();
+    qoz::Scene3D* scene = core.get_scene3d();
+    scene->init(nullptr);
+    const int node_id = add_object_node(core)->getid();
+    EXPECT_TRUE(core.cleanup_server_scene_graph());
+    EXPECT_EQ(scene->get_scene_data()->get_node(node_id), nullptr);
+    EXPECT_EQ(scene->get_VYK_scene(), nullptr);
+
+    Window3D* server = create_recording_window(core);
+    ASSERT_NE(server, nullptr);
+    ASSERT_TRUE(core.set_server_window3d(server->getid()));
+    scene->init(server->get_renderer());
+    add_object_node(core);
+    EXPECT_TRUE(core.cleanup_server_scene_graph());
+    EXPECT_EQ(scene->get_VYK_scene(), nullptr);
+    EXPECT_EQ(scene->get_scene_data()->get_num_nodes(qoz::SCENE_NODE_TYPE_OBJECT), 0u);
+    core.kill_all_window3d();
+}
+
+TEST(Core3DTest, TheSceneIsInitialisedAndCleanedUpWithAWindowsRenderer)
+{
+    Core3D core;
+    Window3D* window = create_recording_window(core);
+    ASSERT_NE(window, nullptr);
+    // Without a scene both fail.
+    EXPECT_FALSE(core.init_scene3d(window));
+    EXPECT_FALSE(core.cleanup_scene3d(window));
+
+    core.create_scene3d();
+    qoz::Scene3D* scene = core.get_scene3d();
+    EXPECT_FALSE(core.init_scene3d(nullptr));
+    EXPECT_EQ(scene->get_VYK_scene(), nullptr);
+    EXPECT_TRUE(core.init_scene3d(window));
+    ASSERT_NE(scene->get_VYK_scene(), nullptr);
+
+    const int node_id = add_object_node(core)->getid();
+    // No window: nothing is done.
+    EXPECT_TRUE(core.cleanup_scene3d(nullptr));
+    EXPECT_NE(scene->get_scene_data()->get_node(node_id), nullptr);
+    EXPECT_NE(scene->get_VYK_scene(), nullptr);
+    EXPECT_TRUE(core.cleanup_scene3d(window));
+    EXPECT_EQ(scene->get_scene_data()->get_node(node_id), nullptr);
+    EXPECT_EQ(scene->get_VYK_scene(), nullptr);
+    core.kill_all_window3d();
+}
+
 // ---- Registry ----
 
 TEST(Core3DTest, ASeventeenthWindowIsDestroyedAndNotReturned)
@@ -320,6 +379,9 @@ TEST(KernelCoreTest, WithoutACoreTheForwardersAnswerNothing)
     EXPECT_FALSE(kernel->core3d_kill_window3d(nullptr));
     EXPECT_EQ(kernel->core3d_get_renderer(0), nullptr);
     EXPECT_FALSE(kernel->core3d_apply_window3d_ctx(0, true));
+    EXPECT_FALSE(kernel->core3d_init_scene3d(0));
+    EXPECT_FALSE(kernel->core3d_cleanup_scene3d(0));
+    EXPECT_FALSE(kernel->core3d_cleanup_scene3d(nullptr));
 }
 
 TEST(KernelCoreTest, StartingTheCoreHandsItTheKernelsSettings)
@@ -341,6 +403,15 @@ TEST(KernelCoreTest, StartingTheCoreHandsItTheKernelsSettings)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(hosttest::recording_of(window)->count("force_buffer_object_usage"), 1u);
     EXPECT_EQ(kernel->core3d_get_window3d(0), window);
+    qoz::Scene3D* scene = core->get_scene3d();
+    EXPECT_FALSE(kernel->core3d_init_scene3d(12345));
+    EXPECT_TRUE(kernel->core3d_init_scene3d(0));
+    EXPECT_NE(scene->get_VYK_scene(), nullptr);
+    EXPECT_TRUE(kernel->core3d_cleanup_scene3d(window));
+    EXPECT_EQ(scene->get_VYK_scene(), nullptr);
+    EXPECT_TRUE(kernel->core3d_init_scene3d(window->getid()));
+    EXPECT_TRUE(kernel->core3d_cleanup_scene3d(0));
+    EXPECT_EQ(scene->get_VYK_scene(), nullptr);
     EXPECT_TRUE(kernel->core3d_kill_window3d(window));
     EXPECT_TRUE(kernel->stop_core3d());
     EXPECT_TRUE(kernel->cleanup());

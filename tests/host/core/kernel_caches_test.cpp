@@ -1,19 +1,27 @@
-// The host kernel's lookups of scene nodes and cached engine nodes in the core scene.
+// The host kernel's lookups of scene nodes and cached engine nodes in the core scene and in one
+// window's copy of it.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/foundation/node.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_quad.h"
+#include "core/gpu/font.h"
+#include "core/gpu/vertex_pool.h"
 #include "core/scene/material.h"
+#include "core/scene/mini_spline.h"
+#include "core/scene/polyline.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_script.h"
+#include "host/core/window_3d.h"
+#include "tests/host/core/recording_window.h"
 
 namespace {
 
@@ -78,6 +86,69 @@ TEST_F(KernelCaches, LookupsByKindAnswerOnlyNodesOfThatKind)
         kernel->remove_VYK_node_from_cache(node);
 }
 
+TEST_F(KernelCaches, PolylinesAndSplinesAreFoundByTheirExactKind)
+{
+    vyk::Polyline polyline;
+    vyk::MiniSpline spline;
+    vyk::Texture texture;
+    for (vyk::Node* node : {static_cast<vyk::Node*>(&polyline), static_cast<vyk::Node*>(&spline),
+                            static_cast<vyk::Node*>(&texture)})
+        ASSERT_TRUE(kernel->add_VYK_node_to_cache(node));
+    EXPECT_EQ(kernel->fetch_VYK_polyline(polyline.getid()), &polyline);
+    EXPECT_EQ(kernel->fetch_VYK_polyline(spline.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_polyline(texture.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_spline(spline.getid()), &spline);
+    EXPECT_EQ(kernel->fetch_VYK_spline(polyline.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_spline(987654), nullptr);
+    for (vyk::Node* node : {static_cast<vyk::Node*>(&polyline), static_cast<vyk::Node*>(&spline),
+                            static_cast<vyk::Node*>(&texture)})
+        kernel->remove_VYK_node_from_cache(node);
+}
+
+// The window lookups read the window's own store, not the core scene's.
+TEST_F(KernelCaches, WindowLookupsReadThatWindowsStore)
+{
+    qoz::Window3D* window = hosttest::create_recording_window(*kernel->get_core3d());
+    ASSERT_NE(window, nullptr);
+    const int wid = window->getid();
+    vyk::Texture texture;
+    vyk::Font font;
+    vyk::VertexPool pool;
+    std::unique_ptr<vyk::Mesh, ReleaseNode> quad(new vyk::MeshQuad);
+    const std::vector<vyk::Node*> nodes = {&texture, &font, &pool, quad.get()};
+    for (vyk::Node* node : nodes)
+        ASSERT_TRUE(window->add_VYK_node(node));
+    auto* script = new qoz::SceneNodeScript;
+    script->set_name("intro");
+    ASSERT_TRUE(window->add_scene_node(script));
+
+    // The window by its id and, being the only one, as the current window.
+    for (int id : {wid, 0}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(kernel->fetch_win3d_VYK_node_from_cache(id, font.getid()), &font);
+        EXPECT_EQ(kernel->fetch_win3d_scene_node_from_cache(id, script->getid()), script);
+        EXPECT_EQ(kernel->fetch_win3d_scene_node_from_cache(id, "intro"), script);
+        EXPECT_EQ(kernel->fetch_win3d_VYK_texture(id, texture.getid()), &texture);
+        EXPECT_EQ(kernel->fetch_win3d_VYK_texture(id, font.getid()), nullptr);
+        EXPECT_EQ(kernel->fetch_win3d_VYK_font(id, font.getid()), &font);
+        EXPECT_EQ(kernel->fetch_win3d_VYK_font(id, pool.getid()), nullptr);
+        EXPECT_EQ(kernel->fetch_win3d_VYK_vertex_pool(id, pool.getid()), &pool);
+        EXPECT_EQ(kernel->fetch_win3d_VYK_vertex_pool(id, texture.getid()), nullptr);
+        // Any object kind is an object.
+        EXPECT_EQ(kernel->fetch_win3d_VYK_object(id, quad->getid()), quad.get());
+        EXPECT_EQ(kernel->fetch_win3d_VYK_object(id, texture.getid()), nullptr);
+    }
+    EXPECT_EQ(kernel->fetch_VYK_node_from_cache(font.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_win3d_VYK_node_from_cache(wid + 1000, font.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_win3d_scene_node_from_cache(wid + 1000, "intro"), nullptr);
+
+    for (vyk::Node* node : nodes)
+        window->remove_VYK_node(node);
+    window->remove_scene_node(script);
+    delete script;
+    kernel->get_core3d()->kill_all_window3d();
+}
+
 TEST_F(KernelCaches, SceneNodesAreFoundByIdNameAndKind)
 {
     auto* script = new qoz::SceneNodeScript;
@@ -110,6 +181,10 @@ TEST(KernelCachesWithoutCore, NothingIsAddedOrFound)
     EXPECT_EQ(kernel->find_scene_node(node.getid()), nullptr);
     EXPECT_EQ(kernel->find_scene_node("intro"), nullptr);
     EXPECT_EQ(kernel->get_node_font(node.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_VYK_polyline(node.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_win3d_VYK_node_from_cache(0, node.getid()), nullptr);
+    EXPECT_EQ(kernel->fetch_win3d_scene_node_from_cache(0, "intro"), nullptr);
+    EXPECT_EQ(kernel->fetch_win3d_VYK_font(0, node.getid()), nullptr);
     Kernel::kill();
 }
 

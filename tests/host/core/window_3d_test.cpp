@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/foundation/node.h"
+#include "core/foundation/object.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/render_window_data.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/scene/camera.h"
+#include "core/scene/grid.h"
+#include "core/scene/mad_led_bar.h"
+#include "core/scene/mini_spline.h"
+#include "core/scene/polyline.h"
+#include "core/scene/skybox.h"
 #include "host/scene/scene_data.h"
 #include "tests/host/core/recording_window.h"
 
@@ -228,6 +235,66 @@ TEST_F(RecordingWindowTest, TypedLookupsTestTheKindOrTheTypeChain)
         EXPECT_TRUE(window.remove_VYK_node(node));
         node->release(nullptr, nullptr);
     }
+}
+
+TEST_F(RecordingWindowTest, TheDrawableKindsAreFoundByTheirOwnLookupsOnly)
+{
+    ASSERT_TRUE(init());
+    vyk::Node* texture = new vyk::Texture;
+    vyk::Node* polyline = new vyk::Polyline;
+    vyk::Node* spline = new vyk::MiniSpline;
+    vyk::Node* skybox = new vyk::Skybox;
+    vyk::Node* led_bar = new vyk::MadLedBar;
+    vyk::Node* grid = new vyk::Grid;
+    const std::vector<vyk::Node*> nodes = {texture, polyline, spline, skybox, led_bar, grid};
+    for (vyk::Node* node : nodes) {
+        node->add_ref();
+        ASSERT_TRUE(window.add_VYK_node(node));
+    }
+    struct Lookup {
+        const char* name;
+        vyk::Node* kind;
+        std::function<vyk::Node*(Window3D&, int)> fetch;
+    };
+    // clang-format off
+    const Lookup lookups[] = {
+        {"polyline", polyline, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_polyline(id); }},
+        {"spline", spline, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_spline(id); }},
+        {"skybox", skybox, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_skybox(id); }},
+        {"led_bar", led_bar, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_led_bar(id); }},
+        {"grid", grid, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_grid(id); }},
+    };
+    // clang-format on
+    for (const Lookup& lookup : lookups) {
+        SCOPED_TRACE(lookup.name);
+        for (vyk::Node* node : nodes)
+            EXPECT_EQ(lookup.fetch(window, node->getid()), node == lookup.kind ? node : nullptr);
+        EXPECT_EQ(lookup.fetch(window, 987654), nullptr);
+        // Each drawable is an object.
+        EXPECT_EQ(window.fetch_VYK_object(lookup.kind->getid()), lookup.kind);
+    }
+    for (vyk::Node* node : nodes) {
+        EXPECT_TRUE(window.remove_VYK_node(node));
+        node->release(nullptr, nullptr);
+    }
+}
+
+// The drawers draw nothing yet and say so; under the leak checker this also shows that cleanup
+// gives both tripods back.
+TEST_F(RecordingWindowTest, TripodsAreMadeOnFirstUseAndGoWithCleanup)
+{
+    ASSERT_TRUE(init());
+    vyk::Camera camera;
+    vyk::Object object;
+    window.tripod_camera_set_scale(2.0f);
+    EXPECT_FALSE(window.render_tripod_camera(&camera, 0, 0, 64, 48));
+    EXPECT_FALSE(window.render_tripod_camera(&camera, 0, 0, 64, 48));
+    EXPECT_FALSE(window.render_tripod_object(&object));
+    window.tripod_object_set_scale(0.5f);
+    EXPECT_TRUE(window.cleanup());
+    // A window cleaned up makes them again on use, and cleanup again frees them.
+    window.tripod_object_set_scale(1.0f);
+    EXPECT_TRUE(window.cleanup());
 }
 
 TEST_F(RecordingWindowTest, SceneDataIsCopiedOnlyWhenItsVersionDiffers)

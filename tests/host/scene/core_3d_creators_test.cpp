@@ -8,7 +8,9 @@
 
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
+#include "core/foundation/plugin_mgr.h"
 #include "host/core/core_3d.h"
+#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_camera.h"
@@ -30,6 +32,7 @@
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/scene_node_vertex_pool.h"
 #include "host/scene/scene_node_window.h"
+#include "tests/host/core/recording_window.h"
 #include "tests/support/recording_renderer.h"
 
 namespace {
@@ -199,3 +202,34 @@ TEST(Core3DCreatorsTest, ScenesOfEveryKindComeAndGoWithoutLeaving)
 }
 
 }  // namespace
+
+// Run under the leak checker: a started core with a window, a node of every kind and its engine
+// object, stopped twice over, gives everything back. In the second cycle the window owns the
+// nodes, so their objects go back through the window's own teardown instead of the scene's.
+TEST(Core3DCreatorsTest, StartCreateStopCyclesWithEveryKindLeaveNothing)
+{
+    vyk::PluginMgr* plugins = vyk::PluginMgr::get();
+    const size_t before = plugins->get_num_plugins();
+    Core3D core;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_TRUE(core.start());
+        qoz::Window3D* window = hosttest::create_recording_window(core);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(core.init_scene3d(window));
+        for (const Creator& creator : CREATORS) {
+            SceneNode* node = creator.create(core, nullptr);
+            ASSERT_NE(node, nullptr) << creator.name;
+            if (cycle == 1)
+                node->set_owner_win3d_id(window->getid());
+        }
+        core.inc_scene_data_version();
+        ASSERT_TRUE(core.update_window3d_scene_data(window));
+        EXPECT_EQ(count_nodes(window->get_scene_data()), std::size(CREATORS));
+
+        EXPECT_TRUE(core.stop());
+        EXPECT_EQ(core.get_scene3d(), nullptr);
+        EXPECT_EQ(core.get_window3d(0), nullptr);
+        EXPECT_EQ(plugins->get_num_plugins(), before);
+    }
+}
