@@ -181,18 +181,7 @@ bool Window3D::init_v2(const char* renderer_name, vyk::Thread thread_, void* hos
     // The OpenGL renderer lists its GPU only once a context runs it.
     if (!gpu)
         gpu = renderer->renderer_gpu_get_by_index(description.gpu_index);
-    renderer->renderer_gpu_initialize(gpu, window);
-    renderer->renderer_gpu_set_current(gpu);
-
-    thread = thread_;
-    host_view = host_view_;
-    host_handle = host_handle_;
-    render_window = window;
-    renderer_gpu = gpu;
-    scene_data = new SceneData;
-    scene_data->set_view_mode(true);
-    timer.reset();
-    return true;
+    return adopt_render_window(window, gpu, thread_, host_handle_, host_view_);
 }
 
 bool Window3D::init(vyk::Thread thread_, void* host_handle_, void* host_view_, int width,
@@ -217,12 +206,17 @@ bool Window3D::init_osx(vyk::Thread thread_, void* nsgl_context)
     }
     if (!gpu)
         gpu = renderer->renderer_gpu_get_by_index(0);
+    return adopt_render_window(window, gpu, thread_, nullptr, nullptr);
+}
+
+bool Window3D::adopt_render_window(vyk::RenderWindow* window, vyk::RendererGpu* gpu,
+                                   vyk::Thread thread_, void* host_handle_, void* host_view_)
+{
     renderer->renderer_gpu_initialize(gpu, window);
     renderer->renderer_gpu_set_current(gpu);
-
     thread = thread_;
-    host_view = nullptr;
-    host_handle = nullptr;
+    host_view = host_view_;
+    host_handle = host_handle_;
     render_window = window;
     renderer_gpu = gpu;
     scene_data = new SceneData;

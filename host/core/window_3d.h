@@ -249,6 +249,10 @@ private:
     vyk::aux::TripodVisualizerObject* get_tripod_object();
     // Releases a render window whose set-up failed half way.
     void drop_render_window(vyk::RenderWindow* window);
+    // The last steps of every init: the GPU record set up on the started render window, which
+    // the window keeps with its thread, host handles and an empty view of the scene's lists.
+    bool adopt_render_window(vyk::RenderWindow* window, vyk::RendererGpu* gpu,
+                             vyk::Thread thread_, void* host_handle_, void* host_view_);
 
     SceneData* scene_data = nullptr;
     int32_t layer_id = 0;
