@@ -587,6 +587,11 @@ public:
                                                   GpuRenderTarget* target) override;
     // The GL fields back to their values before any set-up; false only for null.
     bool _gpu_render_target_init_data(GpuRenderTarget* target);
+    // Every texture set-up starts here: the old GL objects released, the record reset, then
+    // the kind, size, format and sampling the new set-up asks for.
+    void _gpu_render_target_restart(GpuRenderTarget* target, unsigned int gl_target, int width,
+                                    int height, PIXEL_FORMAT format, bool linear_filtering,
+                                    bool clamp_addressing);
     bool _gpu_render_target_create_fbo(GpuRenderTarget* target);
     // The bodies of the 2D, rectangle and multisample set-ups and of the depth-only ones.
     bool _gpu_render_target_initialize(GpuRenderTarget* target, unsigned int gl_target, int width,

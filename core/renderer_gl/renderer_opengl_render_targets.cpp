@@ -205,6 +205,21 @@ void active_unit(const VYK_Renderer_OpenGL_Func& gl, size_t unit)
 
 // ---- Record, framebuffer and completion ----
 
+void RendererOpenGL::_gpu_render_target_restart(GpuRenderTarget* target, unsigned int gl_target,
+                                                int width, int height, PIXEL_FORMAT format,
+                                                bool linear_filtering, bool clamp_addressing)
+{
+    gpu_render_target_release(nullptr, target);
+    _gpu_render_target_init_data(target);
+    target->api.gl_target = gl_target;
+    target->api.is_rectangle = gl_target == GL_TEXTURE_RECTANGLE;
+    target->width = width;
+    target->height = height;
+    target->pixel_format = format;
+    target->linear_filtering = linear_filtering;
+    target->clamp_addressing = clamp_addressing;
+}
+
 bool RendererOpenGL::_gpu_render_target_init_data(GpuRenderTarget* target)
 {
     if (!target)
@@ -305,17 +320,10 @@ bool RendererOpenGL::_gpu_render_target_initialize(GpuRenderTarget* target, unsi
     const bool ms = multisampled(samples);
     if (!target || !has_framebuffer_objects(gl) || (ms && !gl.glTexImage2DMultisample))
         return false;
-    gpu_render_target_release(nullptr, target);
-    _gpu_render_target_init_data(target);
+    _gpu_render_target_restart(target, gl_target, width, height, format, linear_filtering,
+                               clamp_addressing);
     GpuRenderTarget::ApiObjects& api = target->api;
-    api.gl_target = gl_target;
-    api.is_rectangle = gl_target == GL_TEXTURE_RECTANGLE;
-    target->width = width;
-    target->height = height;
-    target->pixel_format = format;
     target->depth_as_render_buffer = depth_as_render_buffer;
-    target->linear_filtering = linear_filtering;
-    target->clamp_addressing = clamp_addressing;
     target->samples = samples;
     target->num_color_targets = std::min(num_color_targets, max_color_attachments());
 
@@ -489,16 +497,10 @@ bool RendererOpenGL::gpu_render_target_initialize_texture_2d_array(
         return false;
     }
 
-    gpu_render_target_release(nullptr, target);
-    _gpu_render_target_init_data(target);
+    _gpu_render_target_restart(target, GL_TEXTURE_2D_ARRAY, width, height, format, linear_filtering,
+                               clamp_addressing);
     GpuRenderTarget::ApiObjects& api = target->api;
-    api.gl_target = GL_TEXTURE_2D_ARRAY;
     api.num_layers = num_layers;
-    target->width = width;
-    target->height = height;
-    target->pixel_format = format;
-    target->linear_filtering = linear_filtering;
-    target->clamp_addressing = clamp_addressing;
     target->num_color_targets = one_attachment_per_layer ? num_layers : 1;
     const ColorFormat colors = color_format(format, true);
     api.color_internal_format = colors.internal_format;
@@ -550,15 +552,9 @@ bool RendererOpenGL::gpu_render_target_initialize_cube(RendererGpu*, GpuRenderTa
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     if (!target || !has_framebuffer_objects(gl))
         return false;
-    gpu_render_target_release(nullptr, target);
-    _gpu_render_target_init_data(target);
+    _gpu_render_target_restart(target, GL_TEXTURE_CUBE_MAP, size, size, format, linear_filtering,
+                               clamp_addressing);
     GpuRenderTarget::ApiObjects& api = target->api;
-    api.gl_target = GL_TEXTURE_CUBE_MAP;
-    target->width = size;
-    target->height = size;
-    target->pixel_format = format;
-    target->linear_filtering = linear_filtering;
-    target->clamp_addressing = clamp_addressing;
     target->num_color_targets = 1;
     const ColorFormat colors = color_format(format, false);
     api.color_internal_format = colors.internal_format;
@@ -647,16 +643,9 @@ bool RendererOpenGL::_gpu_render_target_initialize_depth(GpuRenderTarget* target
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     if (!target || !has_framebuffer_objects(gl))
         return false;
-    gpu_render_target_release(nullptr, target);
-    _gpu_render_target_init_data(target);
+    _gpu_render_target_restart(target, gl_target, width, height, PIXEL_FORMAT_R_F32,
+                               linear_filtering, clamp_addressing);
     GpuRenderTarget::ApiObjects& api = target->api;
-    api.gl_target = gl_target;
-    api.is_rectangle = gl_target == GL_TEXTURE_RECTANGLE;
-    target->width = width;
-    target->height = height;
-    target->pixel_format = PIXEL_FORMAT_R_F32;
-    target->linear_filtering = linear_filtering;
-    target->clamp_addressing = clamp_addressing;
     const GLenum filter = filter_of(linear_filtering, 0);
 
     active_unit(gl, 0);
