@@ -8,8 +8,12 @@
 // geometries and lookups in the core scene; host/scene/core_3d_creators.cpp the default scene
 // nodes, host/scene/core_3d_binary_scene.cpp the binary scene files,
 // host/scene/core_3d_builtin_scenes.cpp the built-in scene texts,
-// host/scene/core_3d_scene_checks.cpp the scene-file checks and core_3d_shared_variables.cpp
-// the shared script variables and the dropped files.
+// host/scene/core_3d_scene_checks.cpp the scene-file checks, core_3d_shared_variables.cpp
+// the shared script variables and the dropped files, core_3d_scripts.cpp the script updates,
+// immediate commands and script runs, core_3d_frame.cpp the frame pipeline and wait screen;
+// in host/scene/ core_3d_xml_reader.cpp the scene reader, core_3d_scene_compiler.cpp,
+// core_3d_gpu_program_compiler.cpp and core_3d_texture_compiler.cpp the scene compiler and
+// core_3d_live_coding.cpp the GPU-program live coding.
 #pragma once
 
 #include <atomic>
@@ -28,6 +32,8 @@
 #include "core/mesh/mesh_alloc_params.h"
 #include "host/core/core_3d_message.h"
 #include "host/core/input_mouse_button.h"
+#include "host/scene/gpu_shader_type.h"
+#include "host/scene/script_language.h"
 #include "host/scene/script_run_mode.h"
 
 namespace vyk {
@@ -510,6 +516,85 @@ public:
     // The notice that the next frame runs the DRAG_N_DROP scripts.
     bool drop_files_is_notified();
     void drop_files_clear_notified();
+
+    // ---- Scene reading ----
+    // An empty or null file name loads the built-in default scene of the given size. Nodes
+    // are added to the scene (null: the core's scene); the reader never clears it.
+    bool load_xml_scene_graph(const char* filename, Scene3D* scene, int width, int height);
+    bool load_xml_scene_graph_from_memory(const char* text, Scene3D* scene, int width,
+                                          int height);
+    // A length of 0 means the text ends at its NUL.
+    bool load_xml_scene_graph_from_memory_v2(const char* text, uint64_t length, Scene3D* scene,
+                                             int width, int height);
+    bool load_default_xml_scene_graph(Scene3D* scene, int width, int height);
+    bool load_default_error_xml_scene_graph(Scene3D* scene);
+
+    // ---- Scene compilation ----
+    // Run on the window's render thread with its GL context current.
+    bool compile_scene_graph_window(Scene3D* scene, Window3D* window);
+    bool compile_window_nodes(Scene3D* scene);
+    bool compile_window_node(SceneNodeWindow* node);
+    bool compile_gpu_program_nodes(Scene3D* scene, Window3D* window);
+    bool compile_texture_nodes(Scene3D* scene, Window3D* window);
+
+    // ---- GPU-program live coding ----
+    bool update_all_gpu_programs_from_file(float window_time);
+    bool is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYPE stage, const char* source,
+                                     char* log, uint64_t log_size);
+    bool is_gpu_program_shader_valid_v2(int window_id, bool make_current, GPU_SHADER_TYPE stage,
+                                        const char* source, char* log, uint64_t log_size);
+    bool update_gpu_program_shader(int program_id, const char* program_name,
+                                   GPU_SHADER_TYPE stage,
+                                   const char* source, uint64_t source_len);
+    void render_scene_update_gpu_programs(Window3D* window, Scene3D* scene);
+
+    // ---- Script updates, immediate commands and script execution ----
+    bool is_script_valid(SCRIPT_LANGUAGE language, const char* text);
+    bool update_script(int id, const char* source, SCRIPT_LANGUAGE language,
+                       SCRIPT_RUN_MODE run_mode);
+    void render_scene_update_scripts(Scene3D* scene);
+    bool cleanup_script_messages_list();
+    // Reads the file (relative to the scene directory unless absolute) into the node's source
+    // behind a CR LF; a node that already has source keeps it.
+    bool load_script_file(SceneNodeScript* node, const char* filename, bool absolute_path);
+    bool script_send_im_command(const char* text, SCRIPT_LANGUAGE language);
+    bool render_frame_execute_im_scripts(Window3D* window);
+    bool lua_scripts_init_master_state(Window3D* window);
+    bool compile_script_nodes(Scene3D* scene, Window3D* window);
+    bool compile_script_nodes_v1(Scene3D* scene, Window3D* window);
+    bool compile_script_node(SceneNodeScript* node, KmodScript* module);
+    bool execute_script(const char* name, Window3D* window, bool on_thread, bool worker_window,
+                        unsigned int unused);
+
+    // ---- Frame pipeline ----
+    bool render_frame_v2(Window3D* window, float dt, bool display);
+    bool render_frame(Window3D* window, float dt);
+    void update_uptime(float dt);
+    float get_uptime();
+    bool render_frame_begin(Window3D* window, float dt, bool make_current);
+    bool render_frame_run_scripts_init(Window3D* window, float dt);
+    bool render_frame_live_coding_update(Window3D* window);
+    bool render_frame_run_scripts_size(Window3D* window, float dt);
+    bool render_frame_run_scripts_drag_n_drop(Window3D* window, float dt);
+    bool render_frame_run_scripts_timer(Window3D* window);
+    bool render_frame_run_scripts_frame(Window3D* window, float dt);
+    bool render_frame_run_scripts_frame2(Window3D* window, float dt);
+    bool render_frame_end_v2(Window3D* window, float dt, bool display);
+    bool render_frame_end(Window3D* window, float dt);
+    bool render_frame_can_run_scripts_timer(Window3D* window);
+    bool render_frame_test(Window3D* window, float dt);
+    bool run_scripts_init(Window3D* window);
+    bool run_scripts_frame(Window3D* window);
+    bool run_scripts_frame2(Window3D* window);
+    bool run_scripts_size(Window3D* window);
+    bool run_scripts_timer(Window3D* window);
+    bool run_scripts_drag_n_drop(Window3D* window);
+    bool run_scripts_terminate(Window3D* window);
+    bool render_loading_data_draw_scene(Window3D* window);
+    bool render_loading_data_begin(Window3D* window, bool make_current);
+    bool render_loading_data_draw_progress_bar(Window3D* window);
+    bool render_loading_data_end(Window3D* window);
+    bool render_loading_data_run_scripts_init(Window3D* window);
 
 private:
     struct Data;
