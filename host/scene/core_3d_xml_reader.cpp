@@ -466,7 +466,8 @@ bool Core3D::load_default_xml_scene_graph(Scene3D* scene, int width, int height)
 
 bool Core3D::load_default_error_xml_scene_graph(Scene3D* scene)
 {
-    return load_xml_scene_graph_from_memory(default_error_xml_scene_text().c_str(), scene, 0, 0);
+    return load_xml_scene_graph_from_memory(default_error_xml_scene_text().c_str(), scene, 850,
+                                            300);
 }
 
 // ---- Root ----

@@ -13,6 +13,7 @@
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/node.h"
 #include "host/core/core_3d.h"
+#include "host/core/kmod_script.h"
 #include "host/core/utils.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
@@ -679,6 +680,20 @@ TEST_F(XmlReader, WithoutAnySceneNothingLoads)
     const std::string no_scene =
         "XML scene parser - there is no scene to load into. Loading aborted.";
     EXPECT_EQ(lines_, (Lines{no_scene, no_scene}));
+}
+
+// The script hosts register their libraries under the prefix in force before any node is
+// made, so that the scene's scripts find them; a text that does not parse changes nothing.
+TEST_F(XmlReader, LoadingRegistersTheLibrariesUnderThePrefixInForce)
+{
+    ASSERT_NE(core_.load_lua_core_plugin(), 0);
+    qoz::KmodScript* lua = core_.get_lua_module();
+    core_.set_scripting_lib_prefix("zz_");
+    ASSERT_FALSE(load("<zorvane><window>"));
+    EXPECT_TRUE(lua->execute_string("assert(zz_window == nil)", false));
+    ASSERT_TRUE(load(scene("<window/>")));
+    EXPECT_TRUE(lua->execute_string("assert(type(zz_window) == 'table')", false));
+    EXPECT_TRUE(core_.unload_lua_core_plugin());
 }
 
 // ---- Broken scenes ----
