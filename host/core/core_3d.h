@@ -46,6 +46,10 @@ class Scene;
 class Renderer;
 }  // namespace vyk
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace qoz {
 
 class KmodScript;
@@ -685,6 +689,34 @@ private:
     bool lua_scripts_share_state = false;
     char scripting_lib_prefix[32] = "kq_";
     std::string python_home_dir;
+
+    // ---- Scene reading ----
+    // The steps of one scene text over its parsed elements. The attribute steps answer false
+    // for a null element or node and leave absent or unreadable attributes alone.
+    // Stores the root's four required-version components, -1 for each one not given.
+    bool _parse_xml_root_node_attributes(const tinyxml2::XMLElement* root);
+    // Each element step makes its node in the scene and fills it; false when no node was made.
+    bool _parse_xml_node_window(const tinyxml2::XMLElement* element, Scene3D* scene);
+    bool _parse_xml_node_window_attributes(const tinyxml2::XMLElement* element,
+                                           SceneNodeWindow* node);
+    // False, with no node made, for a program meant for another platform.
+    bool _parse_xml_node_gpu_program(const tinyxml2::XMLElement* element, Scene3D* scene);
+    bool _parse_xml_node_gpu_program_check_platform(const tinyxml2::XMLElement* element);
+    bool _parse_xml_node_gpu_program_attributes(const tinyxml2::XMLElement* element,
+                                                SceneNodeGpuProgram* node);
+    // Part 0 is the whole-program source, 1 to 6 the stages in GPU_SHADER_TYPE order; another
+    // part stores nothing.
+    bool _parse_xml_node_gpu_program_raw_data(const tinyxml2::XMLElement* element,
+                                              SceneNodeGpuProgram* node, int part);
+    bool _parse_xml_node_texture(const tinyxml2::XMLElement* element, Scene3D* scene);
+    bool _parse_xml_node_texture_attributes(const tinyxml2::XMLElement* element,
+                                            SceneNodeTexture* node);
+    // A script without inline source reads its file.
+    bool _parse_xml_node_script(const tinyxml2::XMLElement* element, Scene3D* scene);
+    bool _parse_xml_node_script_attributes(const tinyxml2::XMLElement* element,
+                                           SceneNodeScript* node);
+    bool _parse_xml_node_script_raw_data(const tinyxml2::XMLElement* element,
+                                         SceneNodeScript* node);
 
     // ---- Binary scene files ----
     // Sizes are 64-bit here so that a scene too large for the file's 32-bit fields is caught.
