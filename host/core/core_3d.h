@@ -717,6 +717,19 @@ private:
                                            SceneNodeScript* node);
     bool _parse_xml_node_script_raw_data(const tinyxml2::XMLElement* element,
                                          SceneNodeScript* node);
+    // ---- Scene compiler ----
+    // Held by a window's GPU-program and texture steps for their whole walk: windows that
+    // compile one scene at the same time take each node of a shared layer only once.
+    vyk::ThreadLock scene_compile_lock;
+    using NodeCompiler = std::function<bool(SceneNode* node, Window3D* target)>;
+    // The walk shared by the GPU-program and texture steps over the scene's nodes of one
+    // kind: the layer rule, the stop-at-first-error flag and the filing in the target window.
+    bool compile_layer_nodes(Scene3D* scene, Window3D* window, int kind,
+                             const NodeCompiler& compile);
+    // The window a node is compiled for, or null when another window takes it.
+    Window3D* compile_target_window(SceneNode* node, Window3D* window, Window3D* first_window);
+    bool compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* window);
+    bool compile_texture_node(SceneNodeTexture* node, Window3D* window);
 
     // ---- Binary scene files ----
     // Sizes are 64-bit here so that a scene too large for the file's 32-bit fields is caught.

@@ -1,9 +1,127 @@
-// The GPU-program step of the scene compiler.
+// The GPU-program step of the scene compiler: each program node of the window's layer becomes
+// a compiled engine program, from one whole-program file or from up to six stage texts, with
+// its file errors, compile errors and compiler logs in the core's GPU-program messages.
+#include <string>
+
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_data.h"
+#include "core/gpu/gpu_program_mgr.h"
 #include "host/core/core_3d.h"
+#include "host/core/utils.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_node_gpu_program.h"
 
 namespace qoz {
 
-// Built next.
-bool Core3D::compile_gpu_program_nodes(Scene3D*, Window3D*) { return false; }
+namespace {
+
+// How each stage is named in its two messages, in stage order. The tessellation evaluation
+// stage has two spellings; scripts and tools match both texts as they are.
+struct StageTitles {
+    const char* compile_error;
+    const char* file_error;
+};
+const StageTitles STAGE_TITLES[NUM_GPU_SHADER_TYPES] = {
+    {"Vertex", "Vertex"},
+    {"Pixel", "Pixel"},
+    {"Geometry", "Geometry"},
+    {"Tessellation control", "Tessellation control"},
+    {"Tessellation eval", "Tessellation evaluation"},
+    {"Compute", "Compute"},
+};
+
+GPU_SHADER_TYPE stage_at(int index) { return static_cast<GPU_SHADER_TYPE>(index); }
+
+vyk::GPU_SHADER_TYPE engine_stage_at(int index) { return static_cast<vyk::GPU_SHADER_TYPE>(index); }
+
+// Scene file names are relative to the scene directory, which ends with its "/".
+std::string scene_path(const char* scene_directory, const std::string& filename, bool absolute)
+{
+    if (absolute)
+        return filename;
+    return std::string(scene_directory ? scene_directory : "") + filename;
+}
+
+}  // namespace
+
+bool Core3D::compile_gpu_program_nodes(Scene3D* scene, Window3D* window)
+{
+    return compile_layer_nodes(scene, window, SCENE_NODE_TYPE_GPU_PROGRAM,
+                               [this](SceneNode* node, Window3D* target) {
+                                   return compile_gpu_program_node(
+                                       static_cast<SceneNodeGpuProgram*>(node), target);
+                               });
+}
+
+bool Core3D::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* window)
+{
+    if (!node)
+        return false;
+    vyk::Renderer* renderer = window ? window->get_renderer() : nullptr;
+    vyk::GpuProgram* program = static_cast<vyk::GpuProgram*>(node->get_VYK_node());
+    vyk::GpuProgramMgr* manager = vyk::GpuProgramMgr::get();
+    const char* name = node->get_name();
+    bool result = false;
+
+    node->update_program_frame_update_from_file_state();
+
+    if (!node->filename.empty()) {
+        // The whole-program form: the stage fields of the node are not consulted.
+        const std::string path =
+            scene_path(get_scenegraph_directory(), node->filename, node->absolute_path);
+        result = manager->init_gpu_program_from_file(renderer, program, path.c_str(), name);
+        for (int i = 0; program && i < NUM_GPU_SHADER_TYPES; ++i) {
+            if (result) {
+                if (const char* text = program->get_shader_source_code(engine_stage_at(i)))
+                    node->stages[i].source_code = text;
+            } else if (const char* log =
+                           program->get_data_ptr()->get_shader_info_log(engine_stage_at(i))) {
+                log_message_gpu_program("GPU program %s - %s shader error: %s", name,
+                                        STAGE_TITLES[i].compile_error, log);
+            }
+        }
+    } else {
+        const char* texts[NUM_GPU_SHADER_TYPES] = {};
+        for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i) {
+            SceneNodeGpuProgram::Stage& stage = node->stages[i];
+            if (!stage.filename.empty()) {
+                const std::string path =
+                    scene_path(get_scenegraph_directory(), stage.filename, stage.absolute_path);
+                if (unsigned char* content = Utils::read_file_content(path.c_str())) {
+                    stage.source_code = reinterpret_cast<const char*>(content);
+                    delete[] content;
+                } else {
+                    // The stage falls back to the text the scene gave inline, if any.
+                    log_message_gpu_program("GPU program %s - %s shader error - unable to open %s",
+                                            name, STAGE_TITLES[i].file_error, path.c_str());
+                }
+            }
+            if (!stage.source_code.empty())
+                texts[i] = stage.source_code.c_str();
+        }
+        // Live coding compares a watched file against the text compiled here.
+        for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i) {
+            const std::string& text = node->stages[i].source_code;
+            node->update_source_code_checksum(text.data(), static_cast<uint32_t>(text.size()),
+                                              stage_at(i));
+        }
+        result = manager->init_gpu_program_from_shaders(
+            renderer, program, texts[GPU_SHADER_TYPE_VERTEX], texts[GPU_SHADER_TYPE_PIXEL],
+            texts[GPU_SHADER_TYPE_GEOMETRY], texts[GPU_SHADER_TYPE_TESS_CONTROL],
+            texts[GPU_SHADER_TYPE_TESS_EVAL], texts[GPU_SHADER_TYPE_COMPUTE], name);
+    }
+
+    if (program) {
+        // Logged after successes too: the logs then hold the compiler's warnings. The log is
+        // an argument, never a format.
+        const char* info_log = program->get_shaders_info_log();
+        if (info_log && info_log[0])
+            log_message_gpu_program("GPU program %s info log: %s", name, info_log);
+        manager->add_gpu_program(program);
+    }
+    // A failed program is not tried again: live coding or the scripts change it from here.
+    node->set_compiled(true);
+    return result;
+}
 
 }  // namespace qoz

@@ -1,12 +1,141 @@
-// The scene compiler's driver: what one window compiles of the scene, and the binding of
-// window nodes to live windows.
+// The scene compiler's driver: what one window compiles of the scene, the layer rule that the
+// GPU-program and texture steps share, and the binding of window nodes to live windows.
+#include <string>
+
+#include "core/foundation/renderer.h"
+#include "core/foundation/vyk_api3d.h"
 #include "host/core/core_3d.h"
+#include "host/core/core_3d_data.h"
+#include "host/core/utils.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_window.h"
 
 namespace qoz {
 
-// Built next.
-bool Core3D::compile_scene_graph_window(Scene3D*, Window3D*) { return false; }
-bool Core3D::compile_window_nodes(Scene3D*) { return true; }
+namespace {
+
+// Without a current context of at least GL 2.0 on this thread nothing can be compiled. A window
+// without a renderer has no context at all.
+bool has_rendering_context(vyk::Renderer* renderer)
+{
+    if (!renderer)
+        return false;
+    if (renderer->get_api_type() != vyk::VYK_API3D_OPENGL)
+        return true;
+    return renderer->is_opengl_version_supported(2, 0);
+}
+
+}  // namespace
+
+// ---- Driver ----
+
+bool Core3D::compile_scene_graph_window(Scene3D* scene, Window3D* window)
+{
+    if (!window)
+        return false;
+    if (!has_rendering_context(window->get_renderer())) {
+        const std::string scene_file = _get_scenegraph_filename();
+        std::string message = scene_file.empty() ? "Scene compiler 00002"
+                                                  : "[" + scene_file + "] - Scene compiler 00001";
+        message += " - a valid rendering context must be active. Compilation aborted for window ";
+        message += window->get_name();
+        Utils::tracef_error("%s", message.c_str());
+        return false;
+    }
+    // Every step runs whatever the one before answered: a broken program must not keep the
+    // window's textures and scripts from being built.
+    int failures = 0;
+    if (!compile_gpu_program_nodes(scene, window))
+        ++failures;
+    if (!compile_texture_nodes(scene, window))
+        ++failures;
+    if (!compile_script_nodes(scene, window))
+        ++failures;
+    return failures == 0;
+}
+
+// ---- Layer rule, shared by the GPU-program and texture steps ----
+
+Window3D* Core3D::compile_target_window(SceneNode* node, Window3D* window, Window3D* first_window)
+{
+    if (node->get_layer_id() == window->get_layer_id())
+        return window;
+    // A node of layer 0 belongs to the first window, and only the first window's own render
+    // thread may build it: its renderer and context are current nowhere else.
+    if (node->get_layer_id() == 0 && first_window && window == first_window) {
+        node->set_layer_id(first_window->get_layer_id());
+        return first_window;
+    }
+    return nullptr;
+}
+
+bool Core3D::compile_layer_nodes(Scene3D* scene, Window3D* window, int kind,
+                                 const NodeCompiler& compile)
+{
+    if (!window)
+        return false;
+    SceneData* store = _get_scene_data(scene);
+    if (!store)
+        return true;
+    const SCENE_NODE_TYPE type = static_cast<SCENE_NODE_TYPE>(kind);
+    if (store->get_num_nodes(type) == 0)
+        return true;
+    SceneNodeWindow* first_node =
+        static_cast<SceneNodeWindow*>(store->get_node_by_index(SCENE_NODE_TYPE_WINDOW, 0));
+    Window3D* first_window = first_node ? first_node->get_win3d() : nullptr;
+
+    vyk::ThreadLockGuard guard(scene_compile_lock);
+    // The length is read again at each turn: a node compiled here may add nodes to the list.
+    for (size_t index = 0; index < store->get_num_nodes(type); ++index) {
+        SceneNode* node = store->get_node_by_index(type, index);
+        if (!node || node->is_compiled())
+            continue;
+        Window3D* target = compile_target_window(node, window, first_window);
+        if (!target)
+            continue;
+        // Kept: the failing node is filed nowhere and the nodes after it wait for a later
+        // compilation of the window.
+        if (!compile(node, target) && quit_demo_at_first_error)
+            return false;
+        if (SceneData* target_store = target->get_scene_data())
+            target_store->add_node(node);
+        node->set_owner_win3d_id(target->getid());
+    }
+    return true;
+}
+
+// ---- Window nodes ----
+
+bool Core3D::compile_window_nodes(Scene3D* scene)
+{
+    SceneData* store = _get_scene_data(scene);
+    if (!store)
+        return true;
+    if (store->get_num_nodes(SCENE_NODE_TYPE_WINDOW) == 0)
+        _scene_graph_create_default_node_window(scene);
+    const size_t count = store->get_num_nodes(SCENE_NODE_TYPE_WINDOW);
+    for (size_t index = 0; index < count; ++index) {
+        SceneNodeWindow* node =
+            static_cast<SceneNodeWindow*>(store->get_node_by_index(SCENE_NODE_TYPE_WINDOW, index));
+        compile_window_node(node);
+        if (index != 0 || !node)
+            continue;
+        // The registry must not let the first window go while the node takes it.
+        vyk::ThreadLockGuard guard(data->windows_lock);
+        if (!main_window3d)
+            continue;
+        // The node only points at the first window and shares its id: the window keeps the
+        // name and layer it has, which binding a window to its node would overwrite.
+        const std::string name = main_window3d->get_name();
+        const int layer = main_window3d->get_layer_id();
+        node->set_win3d(main_window3d);
+        main_window3d->set_name(name.c_str());
+        main_window3d->set_layer_id(layer);
+    }
+    return true;
+}
+
 bool Core3D::compile_window_node(SceneNodeWindow* node) { return node != nullptr; }
 
 }  // namespace qoz

@@ -1,9 +1,56 @@
-// The texture step of the scene compiler.
+// The texture step of the scene compiler: each texture node of the window's layer loads its
+// image, from the bytes it holds or from its file, and is uploaded through the window's renderer.
+#include <string>
+
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_mgr.h"
 #include "host/core/core_3d.h"
+#include "host/core/utils.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_node_texture.h"
 
 namespace qoz {
 
-// Built next.
-bool Core3D::compile_texture_nodes(Scene3D*, Window3D*) { return false; }
+bool Core3D::compile_texture_nodes(Scene3D* scene, Window3D* window)
+{
+    return compile_layer_nodes(scene, window, SCENE_NODE_TYPE_TEXTURE,
+                               [this](SceneNode* node, Window3D* target) {
+                                   return compile_texture_node(
+                                       static_cast<SceneNodeTexture*>(node), target);
+                               });
+}
+
+bool Core3D::compile_texture_node(SceneNodeTexture* node, Window3D* window)
+{
+    if (!node)
+        return false;
+    vyk::Renderer* renderer = window ? window->get_renderer() : nullptr;
+    vyk::Texture* texture = static_cast<vyk::Texture*>(node->get_VYK_node());
+    vyk::TextureMgr* manager = vyk::TextureMgr::get();
+    bool loaded = false;
+    if (node->file_data && node->file_data_size != 0) {
+        // A node of a binary scene carries its image file: its file name is not used.
+        loaded = manager->load_texture_2d_from_memory(texture, node->file_data,
+                                                      node->file_data_size, false,
+                                                      node->pixel_format);
+    } else {
+        // Kept: the extra "/" after the scene directory, which the file system reads as one.
+        const std::string path = node->absolute_path ? node->filename
+                                                     : std::string(get_scenegraph_directory()) +
+                                                           "/" + node->filename;
+        loaded = manager->load_texture_2d_from_file(texture, path.c_str(), false,
+                                                    node->pixel_format);
+    }
+    if (!loaded) {
+        // Not compiled: the next compilation of a window of this layer tries again.
+        Utils::tracef_error("%s", ("Texture " + std::string(node->get_name()) +
+                                   " error: loading failed.")
+                                      .c_str());
+        return false;
+    }
+    const bool uploaded = texture->upload(renderer, 0, false);
+    node->set_compiled(true);
+    return uploaded;
+}
 
 }  // namespace qoz
