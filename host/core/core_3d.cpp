@@ -96,10 +96,10 @@ void Core3D::mega_geometry_killall()
     mega_geometries.clear();
 }
 
-// The records of the script threads, the immediate commands, the queued shader updates and
-// the physics arrays come with the operations that fill these lists; until then the lists
-// stay empty and emptying them is all there is to do. The shared variables' clean-up lives
-// with the variables.
+// The records of the script threads, the immediate commands and the physics arrays come with
+// the operations that fill these lists; until then the lists stay empty and emptying them is
+// all there is to do. The shared variables' clean-up lives with the variables, the queued
+// shader updates' with live coding.
 
 bool Core3D::cleanup_aux_threads()
 {
@@ -111,13 +111,6 @@ bool Core3D::cleanup_script_im_commands()
 {
     vyk::ThreadLockGuard guard(data->im_commands_lock);
     data->im_commands.clear();
-    return true;
-}
-
-bool Core3D::cleanup_gpu_program_messages_list()
-{
-    vyk::ThreadLockGuard guard(gpu_program_update_lock);
-    data->pending_gpu_program_updates.clear();
     return true;
 }
 

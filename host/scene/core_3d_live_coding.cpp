@@ -1,25 +1,232 @@
 // Live coding of GPU programs: watched shader files and queued shader updates, applied by each
 // render thread to its own programs.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/foundation/node.h"
+#include "core/foundation/node_type.h"
+#include "core/foundation/renderer.h"
+#include "core/foundation/thread.h"
+#include "core/foundation/utils.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_shader_type.h"
 #include "host/core/core_3d.h"
+#include "host/core/core_3d_data.h"
+#include "host/core/core_3d_message_gpu_program.h"
+#include "host/core/utils.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_gpu_program.h"
 
 namespace qoz {
 
-// Built next.
-bool Core3D::update_all_gpu_programs_from_file(float) { return false; }
+namespace {
+
+// The watched-file road test-compiles with a buffer of this size and lets the compiler write
+// one byte less, so the log always ends.
+constexpr size_t WATCH_LOG_SIZE = 4096;
+
+const char* const GLSL_ERROR_RULE =
+    "[GLSL_ERROR]*********************************************************";
+
+vyk::GPU_SHADER_TYPE engine_stage(GPU_SHADER_TYPE stage)
+{
+    return static_cast<vyk::GPU_SHADER_TYPE>(stage);
+}
+
+void trace_compile_errors(GPU_SHADER_TYPE stage, const char* log)
+{
+    const char* stage_name = vyk::Shader_Type_To_String(engine_stage(stage), true);
+    Utils::tracef_error("%s", GLSL_ERROR_RULE);
+    if (log && log[0])
+        Utils::tracef_error("[%s] %s", stage_name, log);
+    else
+        Utils::tracef_error("[%s] the shader contains errors.", stage_name);
+    Utils::tracef_error("%s", GLSL_ERROR_RULE);
+}
+
+// The engine program bound to a GPU-program node; null when it has none.
+vyk::GpuProgram* engine_program_of(SceneNode* node)
+{
+    vyk::Node* engine = node->get_VYK_node();
+    if (!engine || engine->get_type() != vyk::NODE_TYPE_GPU_PROGRAM)
+        return nullptr;
+    return static_cast<vyk::GpuProgram*>(engine);
+}
+
+// False when the message waits for the window of another layer; true when the window is done
+// with it, applied or discarded.
+bool apply_gpu_program_message(Window3D* window, const Core3D_Message_GpuProgram& message)
+{
+    SceneNode* node = window->fetch_scene_node_from_cache(message.program_id);
+    if (!node || node->get_type() != SCENE_NODE_TYPE_GPU_PROGRAM)
+        return true;
+    if (node->get_layer_id() != window->get_layer_id())
+        return false;
+    vyk::GpuProgram* program = engine_program_of(node);
+    if (!program)
+        return true;
+    if (message.program_name[0])
+        node->set_name(message.program_name);
+    vyk::Renderer* renderer = window->get_renderer();
+    for (int stage = 0; stage < NUM_GPU_SHADER_TYPES; ++stage) {
+        const Core3D_Message_GpuProgram::StageSource& entry = message.stages[stage];
+        // A stage that does not compile keeps the old one and its log stays with the program.
+        if (entry.source)
+            renderer->gpu_program_update_shader(program->get_data_ptr(),
+                                                engine_stage(static_cast<GPU_SHADER_TYPE>(stage)),
+                                                entry.source,
+                                                static_cast<size_t>(entry.source_len));
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Watched files ----
+
+bool Core3D::update_all_gpu_programs_from_file(float window_time)
+{
+    if (!scene3d)
+        return false;
+    for (SceneNode* node : scene3d->get_scene_data()->get_nodes(SCENE_NODE_TYPE_GPU_PROGRAM)) {
+        SceneNodeGpuProgram* program = static_cast<SceneNodeGpuProgram*>(node);
+        if (!program->get_program_frame_update_from_file_state())
+            continue;
+        for (int stage = 0; stage < NUM_GPU_SHADER_TYPES; ++stage)
+            update_gpu_program_from_file(program, static_cast<GPU_SHADER_TYPE>(stage),
+                                         window_time);
+    }
+    return true;
+}
+
+bool Core3D::update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_TYPE stage,
+                                          float window_time)
+{
+    if (!node || !node->get_frame_update_from_file_state(stage))
+        return false;
+    vyk::ThreadLockGuard guard(gpu_program_watch_lock);
+    if (!node->check_frame_update_delay(stage, window_time))
+        return false;
+    std::string path = node->get_shader_filename(stage);
+    if (!node->get_shader_filename_abspath_state(stage))
+        path = get_scenegraph_directory() + path;
+    // A missing, empty or half-written file is tried again at the next interval.
+    if (!node->update_source_code_from_file(path.c_str(), stage))
+        return false;
+    if (!node->get_shader_update_needed_state(stage))
+        return false;
+
+    char log[WATCH_LOG_SIZE] = {};
+    const char* source = node->get_source_code(stage);
+    bool queued = false;
+    if (is_gpu_program_shader_valid_v2(0, false, stage, source, log, WATCH_LOG_SIZE - 1)) {
+        queued = update_gpu_program_shader(node->getid(), node->get_name(), stage, source,
+                                           node->get_source_code_len(stage));
+    } else {
+        Utils::tracef_error("GPU program %s - %s shader update failed: %s", node->get_name(),
+                            node->get_shader_type_string(stage), log);
+    }
+    // The new checksum is kept either way: a broken file is compiled again only once it
+    // changes once more.
+    node->set_shader_update_needed_state(stage, false);
+    return queued;
+}
+
+// ---- Test compile ----
+
 bool Core3D::is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYPE stage, const char* source,
                                          char* log, uint64_t log_size)
 {
     return is_gpu_program_shader_valid_v2(window_id, true, stage, source, log, log_size);
 }
-bool Core3D::is_gpu_program_shader_valid_v2(int, bool, GPU_SHADER_TYPE, const char*, char*,
-                                            uint64_t)
+
+bool Core3D::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
+                                            GPU_SHADER_TYPE stage, const char* source,
+                                            char* log, uint64_t log_size)
 {
-    return false;
+    Window3D* window = get_window3d(window_id);
+    if (!window || !window->get_renderer())
+        return false;
+    // The compiler writes only a log that has text: a failure without one must not show what
+    // the buffer held before.
+    if (log && log_size > 0)
+        log[0] = '\0';
+
+    // A context is current on one thread at a time: the render thread of the window must let
+    // go of it first, or both threads would draw with it.
+    const bool borrowed = make_current && !(window->get_thread() == vyk::Thread());
+    if (borrowed) {
+        gpu_program_ctx_borrow_lock.acquire();
+        if (!drop_win3d_ctx(window, true)) {
+            gpu_program_ctx_borrow_lock.release();
+            return false;
+        }
+    }
+    if (make_current)
+        window->apply_ctx(true);
+    const bool compiled = window->get_renderer()->gpu_program_get_shader_compile_status(
+        engine_stage(stage), source, log, static_cast<size_t>(log_size));
+    if (!compiled)
+        trace_compile_errors(stage, log_size > 0 ? log : nullptr);
+    if (make_current)
+        window->apply_ctx(false);
+    if (borrowed) {
+        drop_win3d_ctx(window, false);
+        gpu_program_ctx_borrow_lock.release();
+    }
+    return compiled;
 }
-bool Core3D::update_gpu_program_shader(int, const char*, GPU_SHADER_TYPE, const char*, uint64_t)
+
+// ---- Queue ----
+
+bool Core3D::update_gpu_program_shader(int program_id, const char* program_name,
+                                       GPU_SHADER_TYPE stage, const char* source,
+                                       uint64_t source_len)
 {
+    Core3D_Message_GpuProgram* message = new Core3D_Message_GpuProgram;
+    message->program_id = program_id;
+    message->set_program_name(program_name);
+    // Another stage value queues a message that touches no stage, as callers expect.
+    const bool known_stage = stage >= 0 && stage < NUM_GPU_SHADER_TYPES;
+    if (known_stage && source && !message->set_stage_source(stage, source, source_len)) {
+        Utils::tracef_error("GPU program %d - no memory for a %llu-byte shader update.",
+                            program_id, static_cast<unsigned long long>(source_len));
+        delete message;
+        return false;
+    }
+    vyk::ThreadLockGuard guard(gpu_program_update_lock);
+    data->pending_gpu_program_updates.push_back(message);
     return true;
 }
-void Core3D::render_scene_update_gpu_programs(Window3D*, Scene3D*) {}
+
+void Core3D::render_scene_update_gpu_programs(Window3D* window, Scene3D* /*scene*/)
+{
+    if (!window || !window->get_renderer())
+        return;
+    // The renderer's work runs under the lock too: a message is never half applied while
+    // another window drains.
+    vyk::ThreadLockGuard guard(gpu_program_update_lock);
+    std::list<Core3D_Message_GpuProgram*>& queue = data->pending_gpu_program_updates;
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (apply_gpu_program_message(window, **it)) {
+            delete *it;
+            it = queue.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Core3D::cleanup_gpu_program_messages_list()
+{
+    vyk::ThreadLockGuard guard(gpu_program_update_lock);
+    for (Core3D_Message_GpuProgram* message : data->pending_gpu_program_updates)
+        delete message;
+    data->pending_gpu_program_updates.clear();
+    return true;
+}
 
 }  // namespace qoz

@@ -1,0 +1,363 @@
+// Live coding of GPU programs on real headless GL: a watched pixel-shader file rewritten while
+// the scene runs changes what the program draws, a broken edit leaves the program drawing as
+// before, and a test compile on a window that another thread renders borrows that thread's
+// context through the handshake. The test thread is the render thread of its own window;
+// window times are passed explicitly.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/foundation/renderer.h"
+#include "core/foundation/thread.h"
+#include "core/foundation/utils.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_data.h"
+#include "core/gpu/gpu_program_mgr.h"
+#include "host/core/core_3d.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_node_gpu_program.h"
+#include "platform/platform_gl.h"
+#include "platform/platform_tasks.h"
+#include "platform/platform_video.h"
+#include "tests/core/foundation/log_capture.h"
+
+namespace {
+
+using qoz::Core3D;
+using qoz::SceneNodeGpuProgram;
+using qoz::Window3D;
+using Pixel = std::array<int, 4>;
+
+constexpr qoz::GPU_SHADER_TYPE PIXEL = qoz::GPU_SHADER_TYPE_PIXEL;
+const int VIEW_SIZE = 32;
+// Long enough for llvmpipe on a loaded machine.
+const int WAIT_MS = 30000;
+
+const Pixel RED = {255, 0, 0, 255};
+const Pixel GREEN = {0, 255, 0, 255};
+const Pixel BLUE = {0, 0, 255, 255};
+
+// A quad over the whole view from the vertex index alone: no vertex data to set up.
+const char* const VERTEX =
+    "#version 330\n"
+    "void main() {\n"
+    "    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;\n"
+    "    gl_Position = vec4(corner, 0.0, 1.0);\n"
+    "}\n";
+
+std::string pixel(const char* colour)
+{
+    return std::string("#version 330\nout vec4 colour;\nvoid main() { colour = vec4(") + colour +
+           "); }\n";
+}
+
+const char* const BROKEN_PIXEL =
+    "#version 330\n"
+    "out vec4 colour;\n"
+    "void main() { colour = no_such_value; }\n";
+
+const char* const RULE = "[GLSL_ERROR]*********************************************************";
+
+template <typename Fn>
+Fn gl_proc(const char* name)
+{
+    return reinterpret_cast<Fn>(platform::gl_get_proc_address(name));
+}
+
+// Clears, draws the quad with the program through the window's renderer and reads the middle.
+Pixel draw_with(Window3D* window, vyk::GpuProgram* program)
+{
+    vyk::Renderer* renderer = window->get_renderer();
+    glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EXPECT_TRUE(renderer->gpu_program_bind(program->get_data_ptr()));
+    GLuint array = 0;
+    gl_proc<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays")(1, &array);
+    gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray")(array);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray")(0);
+    gl_proc<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays")(1, &array);
+    renderer->gpu_program_unbind(program->get_data_ptr());
+    platform::gl_finish();
+    unsigned char rgba[4] = {};
+    glReadPixels(VIEW_SIZE / 2, VIEW_SIZE / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+class LiveCodingGLTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::video_init()) << platform::last_error();
+        ASSERT_TRUE(platform::on_video_thread());
+        char pattern[] = "/tmp/zorvane_live_coding_gl_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        core.create_scene3d();
+        ASSERT_TRUE(core._set_scenegraph_directory((dir + "/").c_str()));
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            core.cleanup_scene3d(window);
+        core.kill_all_window3d();
+        for (platform::GLView* view : views)
+            platform::gl_view_destroy(view);
+        remove(file_path().c_str());
+        rmdir(dir.c_str());
+    }
+
+    std::string file_path() const { return dir + "/live_ps.glsl"; }
+
+    void write_file(const std::string& text)
+    {
+        FILE* file = fopen(file_path().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(text.data(), 1, text.size(), file);
+        fclose(file);
+    }
+
+    platform::GLView* make_view()
+    {
+        platform::GLView* view =
+            platform::gl_view_create("live coding", 0, 0, VIEW_SIZE, VIEW_SIZE, false);
+        EXPECT_NE(view, nullptr) << platform::last_error();
+        views.push_back(view);
+        return view;
+    }
+
+    // A window of the core rendered by the calling thread.
+    Window3D* create_window(platform::GLView* view)
+    {
+        return core.create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false, VIEW_SIZE,
+                                       VIEW_SIZE, 32, 24, "Off", nullptr, 3, 2, false, false,
+                                       false, false, 0, nullptr);
+    }
+
+    // A window on the test thread and a program whose pixel stage is watched in the scene
+    // directory, compiled as the scene compiler leaves it: red.
+    void make_watched_program()
+    {
+        window = create_window(make_view());
+        ASSERT_NE(window, nullptr);
+        const std::string red = pixel("1.0, 0.0, 0.0, 1.0");
+        write_file(red);
+        node = core._scene_graph_create_default_node_gpu_program(nullptr);
+        ASSERT_NE(node, nullptr);
+        node->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = VERTEX;
+        node->stages[PIXEL].source_code = red;
+        node->stages[PIXEL].filename = "live_ps.glsl";
+        node->stages[PIXEL].update_from_file = true;
+        node->update_program_frame_update_from_file_state();
+        program = static_cast<vyk::GpuProgram*>(node->get_VYK_node());
+        ASSERT_TRUE(vyk::GpuProgramMgr::get()->init_gpu_program_from_shaders(
+            window->get_renderer(), program, VERTEX, red.c_str(), nullptr, nullptr, nullptr,
+            nullptr, node->get_name()));
+        node->update_source_code_checksum(red.c_str(), static_cast<uint32_t>(red.size()), PIXEL);
+        ASSERT_TRUE(core.update_window3d_scene_data(window));
+        ASSERT_EQ(draw_with(window, program), RED);
+    }
+
+    // The frame's live-coding step at the window time, then a draw with the program.
+    Pixel frame(float t)
+    {
+        EXPECT_TRUE(core.update_all_gpu_programs_from_file(t));
+        core.render_scene_update_gpu_programs(window, core.get_scene3d());
+        return draw_with(window, program);
+    }
+
+    GLuint program_object() { return program->get_data_ptr()->program_object; }
+
+    LogCapture log;
+    Core3D core;
+    std::string dir;
+    std::vector<platform::GLView*> views;
+    Window3D* window = nullptr;
+    SceneNodeGpuProgram* node = nullptr;
+    vyk::GpuProgram* program = nullptr;
+};
+
+TEST_F(LiveCodingGLTest, ARewrittenPixelShaderDrawsItsColourOnceTheDelayHasPassed)
+{
+    make_watched_program();
+    write_file(pixel("0.0, 1.0, 0.0, 1.0"));
+    EXPECT_EQ(frame(0.1f), RED);
+    // Not more than 0.2 s of window time yet.
+    EXPECT_EQ(frame(0.2f), RED);
+    EXPECT_EQ(frame(0.21f), GREEN);
+    EXPECT_EQ(node->get_source_code(PIXEL), pixel("0.0, 1.0, 0.0, 1.0"));
+}
+
+TEST_F(LiveCodingGLTest, TheSameContentAgainRecompilesNothing)
+{
+    make_watched_program();
+    write_file(pixel("0.0, 1.0, 0.0, 1.0"));
+    EXPECT_EQ(frame(0.3f), GREEN);
+    const GLuint relinked = program_object();
+    log.clear();
+    write_file(pixel("0.0, 1.0, 0.0, 1.0"));
+    EXPECT_FALSE(core.update_gpu_program_from_file(node, PIXEL, 0.6f));
+    EXPECT_EQ(frame(0.9f), GREEN);
+    // The program was not rebuilt.
+    EXPECT_EQ(program_object(), relinked);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(LiveCodingGLTest, ABrokenEditIsReportedAndTheProgramDrawsOnUntilItIsMended)
+{
+    make_watched_program();
+    const GLuint before = program_object();
+    log.clear();
+    write_file(BROKEN_PIXEL);
+    EXPECT_FALSE(core.update_gpu_program_from_file(node, PIXEL, 0.3f));
+    core.render_scene_update_gpu_programs(window, core.get_scene3d());
+    EXPECT_EQ(draw_with(window, program), RED);
+    EXPECT_EQ(program_object(), before);
+
+    const std::vector<std::string> lines = log.lines();
+    const auto rule = std::find(lines.begin(), lines.end(), RULE);
+    ASSERT_NE(rule, lines.end());
+    ASSERT_GE(lines.end() - rule, 4);
+    EXPECT_EQ(rule[1].rfind("[Pixel] ", 0), 0u) << rule[1];
+    EXPECT_NE(rule[1].find("no_such_value"), std::string::npos) << rule[1];
+    EXPECT_EQ(rule[2], RULE);
+    const std::string failed =
+        std::string("GPU program ") + node->get_name() + " - pixel shader update failed: ";
+    EXPECT_EQ(rule[3].rfind(failed, 0), 0u) << rule[3];
+    EXPECT_NE(rule[3].find("no_such_value"), std::string::npos) << rule[3];
+
+    // Frames go on; the same broken bytes are not compiled again.
+    log.clear();
+    EXPECT_EQ(frame(0.6f), RED);
+    EXPECT_EQ(log.count(RULE), 0u);
+
+    write_file(pixel("0.0, 0.0, 1.0, 1.0"));
+    EXPECT_EQ(frame(0.9f), BLUE);
+}
+
+TEST_F(LiveCodingGLTest, AQueuedSourceFromOutsideIsAppliedAtTheNextDrain)
+{
+    make_watched_program();
+    const std::string green = pixel("0.0, 1.0, 0.0, 1.0");
+    char compile_log[1023] = {};
+    ASSERT_TRUE(core.is_gpu_program_shader_valid(window->getid(), PIXEL, green.c_str(),
+                                                 compile_log, sizeof compile_log));
+    // The test compile gave the context back; the render thread takes it again.
+    ASSERT_TRUE(window->apply_ctx(true));
+    EXPECT_TRUE(core.update_gpu_program_shader(node->getid(), "renamed", PIXEL, green.c_str(),
+                                               green.size()));
+    EXPECT_EQ(draw_with(window, program), RED);
+    core.render_scene_update_gpu_programs(window, core.get_scene3d());
+    EXPECT_EQ(draw_with(window, program), GREEN);
+    EXPECT_STREQ(node->get_name(), "renamed");
+}
+
+// A render thread that makes its window and then, like the frame pipeline's frame begin,
+// lets go of its context while another thread asks for it and takes it back afterwards.
+// With answering off it never looks at the request.
+class RenderThread {
+public:
+    RenderThread(Core3D& core, platform::GLView* view, bool answering)
+        : core_(core), answering_(answering)
+    {
+        thread_ = std::thread([this, view] { loop(view); });
+        EXPECT_TRUE(platform::serve_tasks_until([this] { return created_.load(); }, WAIT_MS));
+    }
+
+    ~RenderThread()
+    {
+        stop_ = true;
+        EXPECT_TRUE(platform::serve_tasks_until([this] { return finished_.load(); }, WAIT_MS));
+        thread_.join();
+    }
+
+    Window3D* window() const { return window_; }
+    int handovers() const { return handovers_; }
+    int takebacks() const { return takebacks_; }
+
+private:
+    void loop(platform::GLView* view)
+    {
+        Window3D* own = core_.create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false,
+                                                 VIEW_SIZE, VIEW_SIZE, 32, 24, "Off", nullptr,
+                                                 3, 2, false, false, false, false, 0, nullptr);
+        window_ = own;
+        created_ = true;
+        bool released = false;
+        while (own && !stop_) {
+            if (answering_ && own->drop_ctx_request && !released) {
+                released = own->apply_ctx(false);
+                own->drop_ctx_ack = true;
+                ++handovers_;
+            } else if (!own->drop_ctx_request && released) {
+                released = !own->apply_ctx(true);
+                ++takebacks_;
+            }
+            vyk::ThreadSleep(10);
+        }
+        if (own)
+            core_.kill_window3d(own);
+        finished_ = true;
+    }
+
+    Core3D& core_;
+    bool answering_;
+    std::atomic<Window3D*> window_{nullptr};
+    std::atomic<bool> created_{false}, stop_{false}, finished_{false};
+    std::atomic<int> handovers_{0}, takebacks_{0};
+    std::thread thread_;
+};
+
+TEST_F(LiveCodingGLTest, ATestCompileBorrowsTheContextOfAnotherThreadsWindow)
+{
+    RenderThread render(core, make_view(), true);
+    Window3D* other = render.window();
+    ASSERT_NE(other, nullptr);
+
+    char compile_log[1023] = {};
+    EXPECT_TRUE(core.is_gpu_program_shader_valid(other->getid(), PIXEL,
+                                                 pixel("1.0, 1.0, 1.0, 1.0").c_str(),
+                                                 compile_log, sizeof compile_log));
+    EXPECT_EQ(render.handovers(), 1);
+    EXPECT_FALSE(other->drop_ctx_request);
+    EXPECT_TRUE(platform::serve_tasks_until([&] { return render.takebacks() == 1; }, WAIT_MS));
+
+    log.clear();
+    EXPECT_FALSE(core.is_gpu_program_shader_valid(other->getid(), PIXEL, BROKEN_PIXEL,
+                                                  compile_log, sizeof compile_log));
+    EXPECT_NE(std::string(compile_log).find("no_such_value"), std::string::npos) << compile_log;
+    EXPECT_EQ(log.count(RULE), 2u);
+    EXPECT_EQ(render.handovers(), 2);
+    EXPECT_FALSE(other->drop_ctx_request);
+    EXPECT_TRUE(platform::serve_tasks_until([&] { return render.takebacks() == 2; }, WAIT_MS));
+}
+
+TEST_F(LiveCodingGLTest, AWindowWhoseThreadDoesNotHandItsContextOverFailsTheTestCompile)
+{
+    RenderThread render(core, make_view(), false);
+    Window3D* other = render.window();
+    ASSERT_NE(other, nullptr);
+    log.clear();
+    char compile_log[64] = "old";
+    EXPECT_FALSE(core.is_gpu_program_shader_valid(other->getid(), PIXEL,
+                                                  pixel("1.0, 1.0, 1.0, 1.0").c_str(),
+                                                  compile_log, sizeof compile_log));
+    EXPECT_STREQ(compile_log, "");
+    // Not a compile error: no error block; the request is withdrawn.
+    EXPECT_EQ(log.count(RULE), 0u);
+    EXPECT_FALSE(other->drop_ctx_request);
+    EXPECT_EQ(render.handovers(), 0);
+}
+
+}  // namespace
