@@ -19,7 +19,10 @@ Core3D::Core3D() : data(new Data), id(Utils::gen_id()) {}
 
 Core3D::~Core3D()
 {
-    stop();
+    // A script thread that would not end still reaches its record in the private data, its
+    // window, the scene and the Lua states: all of it stays allocated.
+    if (!stop())
+        return;
     Utils::safe_delete_array(python_27_plugin_filename);
     delete data;
 }
@@ -39,10 +42,14 @@ bool Core3D::start()
 
 bool Core3D::stop()
 {
+    // The script threads use the windows, the scene, the mega geometries and the Lua states:
+    // they end before any of it goes, and one that will not end keeps all of it.
+    if (!cleanup_aux_threads())
+        return false;
     mega_geometry_killall();
     vyk::aux::vk_cleanup();
-    cleanup_aux_threads();
     cleanup_script_im_commands();
+    cleanup_script_messages_list();
     // The windows go before the scene: their TERMINATE scripts and clean-up still read the
     // scene's nodes through their own lists.
     kill_all_window3d();
@@ -61,6 +68,7 @@ bool Core3D::stop()
         network_messages.clear();
     }
     physics_actor_arrays.clear();
+    accept_script_threads();
     return true;
 }
 
@@ -113,6 +121,10 @@ bool Core3D::cleanup_script_im_commands()
     data->im_commands.clear();
     return true;
 }
+// The queued shader updates and the physics arrays come with the operations that fill these
+// lists; until then the lists stay empty and emptying them is all there is to do. The shared
+// variables' clean-up lives with the variables, that of the script threads and immediate
+// commands with the script services.
 
 // ---- Settings ----
 

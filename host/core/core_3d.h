@@ -79,6 +79,15 @@ class Window3D;
 struct create_window3d_params;
 struct Core3D_PhysicsActorArray;
 struct Core3D_ScriptSharedVariable;
+struct Core3D_ScriptThreadParams;
+struct Core3D_Thread_Data;
+
+// Entries of the threads that Core3D::execute_script starts, each handed a
+// Core3D_ScriptThreadParams that it deletes: the first runs the script with a worker window
+// sharing the window's GL context, the second in the window's own script hosts without a
+// context.
+void execute_script_thread(void* params);
+void execute_script_thread_v2(void* params);
 
 class Core3D {
 public:
@@ -93,9 +102,13 @@ public:
     // Makes the scene and the Lua host, starts the plug-ins and resets the mesh allocation
     // parameters; true.
     bool start();
-    // Releases what start and the running core made: windows first (their clean-up still
-    // reads the scene's nodes), then the scene with its nodes, the managers' resources, the
-    // plug-ins' run, the Lua host and every queue. True; a second run finds nothing.
+    // Releases what start and the running core made: the script threads end first, then the
+    // windows (their clean-up still reads the scene's nodes), the scene with its nodes, the
+    // managers' resources, the plug-ins' run, the Lua host and every queue. True; a second
+    // run finds nothing. A script thread that does not end within
+    // SCRIPT_THREAD_JOIN_TIMEOUT_MS (blocked in C, where it cannot be told) is logged and the
+    // answer is false with nothing released; the thread then touches nothing of the core
+    // any more, and a later stop, once it has ended, releases everything.
     bool stop();
     // The Lua host's plug-in id, made when there is none; 0 when it cannot be made.
     int load_lua_core_plugin();
@@ -104,6 +117,10 @@ public:
 
     // ---- Clean-ups that stop runs, each callable alone ----
     void mega_geometry_killall();
+    // Tells every script thread to end (their Lua scripts meet an error), waits for them at
+    // most SCRIPT_THREAD_JOIN_TIMEOUT_MS, serving the video thread's tasks meanwhile, and
+    // joins them. False, the threads still running logged and kept, when one would not end.
+    // No script thread starts from then until the stop ends.
     bool cleanup_aux_threads();
     bool cleanup_script_im_commands();
     bool shared_variable_killall();
@@ -570,20 +587,47 @@ public:
     void render_scene_update_gpu_programs(Window3D* window, Scene3D* scene);
 
     // ---- Script updates, immediate commands and script execution ----
+    // How long the stop waits for the script threads before it gives up on them.
+    static constexpr int SCRIPT_THREAD_JOIN_TIMEOUT_MS = 3000;
+    // Compiles the text in the core's host of the language without running it.
     bool is_script_valid(SCRIPT_LANGUAGE language, const char* text);
+    // Queues a new source for the script node of that id, from any thread; a second update
+    // for the same id replaces the first one's text in its place. An existing node's
+    // language, run mode and layer win over the arguments. False for a null source.
     bool update_script(int id, const char* source, SCRIPT_LANGUAGE language,
                        SCRIPT_RUN_MODE run_mode);
+    // On a render thread: the queued sources go into the scene's nodes of their ids, which
+    // compile anew at their next run; an id no node has becomes a new node of the scene.
     void render_scene_update_scripts(Scene3D* scene);
+    // Drops every queued update; true.
     bool cleanup_script_messages_list();
     // Reads the file (relative to the scene directory unless absolute) into the node's source
     // behind a CR LF; a node that already has source keeps it.
     bool load_script_file(SceneNodeScript* node, const char* filename, bool absolute_path);
+    // Queues a text to run once, from any thread; false for null.
     bool script_send_im_command(const char* text, SCRIPT_LANGUAGE language);
+    // On the window's render thread: runs every queued command in queue order, Lua commands in
+    // the window's master state (the one its scripts share), and empties the queue. Commands
+    // of a language the window has no host for are dropped. False without a window.
     bool render_frame_execute_im_scripts(Window3D* window);
+    // Makes the window's master Lua state once and gives it to every script of the window's
+    // scene data.
     bool lua_scripts_init_master_state(Window3D* window);
+    // On the window's render thread: compiles the scene's script nodes of the window's layer,
+    // and, for the scene's first window only, those of layer 0, which join its layer. Each
+    // compiled node joins the window's scene data. True when none failed; a scene without
+    // script nodes is true.
     bool compile_script_nodes(Scene3D* scene, Window3D* window);
+    // The same with the stop rules: the first failure ends the step with false while the
+    // stop-at-first-error flag is set; a failed INIT script deactivates its language's
+    // scripts; with no active script left the window shows red.
     bool compile_script_nodes_v1(Scene3D* scene, Window3D* window);
+    // A failure adds "script <name>: <error>" to the message list of the script's language.
     bool compile_script_node(SceneNodeScript* node, KmodScript* module);
+    // Runs the first script node of the name, with `window`'s master Lua state when a window
+    // is given: inline in the current window's host, or on a thread of its own (with a worker
+    // window sharing `window`'s context when asked), which restores the script's state when it
+    // ends. False for an unknown name, or when no thread could start (the core stopping).
     bool execute_script(const char* name, Window3D* window, bool on_thread, bool worker_window,
                         unsigned int unused);
 
@@ -755,6 +799,18 @@ private:
     // one request flag per window, and a second borrower would take back a context the first
     // is still using.
     vyk::ThreadLock gpu_program_ctx_borrow_lock;
+    // ---- Script updates, immediate commands and script execution ----
+    friend void execute_script_thread(void* params);
+    friend void execute_script_thread_v2(void* params);
+    // Lists a started thread; the caller holds aux_threads_lock. True.
+    bool _add_aux_thread_data(Core3D_Thread_Data* record);
+    // Joins and forgets the threads that have ended; the caller holds aux_threads_lock.
+    void reap_finished_script_threads();
+    bool start_script_thread(SceneNodeScript* node, Window3D* window, bool worker_window);
+    void run_script_thread(Core3D_ScriptThreadParams* params, bool worker_window);
+    bool compile_script_nodes_for(Scene3D* scene, Window3D* window, bool stop_rules);
+    // Script threads may start again: the stop has ended.
+    void accept_script_threads();
 
     // ---- Binary scene files ----
     // Sizes are 64-bit here so that a scene too large for the file's 32-bit fields is caught.

@@ -1,6 +1,7 @@
 // The private record of the 3D core, shared by the core's source files.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -15,7 +16,7 @@ namespace qoz {
 class Core3D_Message_GpuProgram;
 class Core3D_ScriptCommand;
 class SceneNodeScript;
-struct Core3D_ScriptThread;
+struct Core3D_Thread_Data;
 
 struct Core3D::Data {
     // Dense: the first num_windows entries are the registered windows in registration order.
@@ -26,7 +27,7 @@ struct Core3D::Data {
     std::string xml_scene_root_name = "zorvane";
     std::string scenegraph_filename;
     std::string scene_directory;
-    std::list<Core3D_ScriptThread*> aux_threads;
+    std::list<Core3D_Thread_Data*> aux_threads;
     std::list<Core3D_ScriptCommand*> im_commands;
     vyk::ThreadLock im_commands_lock;
     std::list<Core3D_Message_GpuProgram*> pending_gpu_program_updates;
@@ -36,6 +37,16 @@ struct Core3D::Data {
     std::list<std::string> drop_files;
     bool drop_files_notified = false;
     vyk::ThreadLock drop_files_lock;
+    // ---- Script updates, immediate commands and script threads ----
+    // The sizes of the two queues, kept beside them so that a frame with nothing queued
+    // takes no lock; written under the queue's lock.
+    std::atomic<size_t> num_im_commands{0};
+    std::atomic<size_t> num_pending_script_updates{0};
+    // Script threads are started from any render or script thread and joined by the stop.
+    vyk::ThreadLock aux_threads_lock;
+    // Under aux_threads_lock: set from the stop's join until the stop ends, so that no
+    // thread starts while the windows and the scene go.
+    bool script_threads_refused = false;
 };
 
 }  // namespace qoz

@@ -46,6 +46,32 @@ private:
     vyk::ThreadLock* lock_;
 };
 
+// ---- Stopping a script that runs on a thread of its own ----
+
+// The flag lives in the state's extra space, which the coroutines it makes copy: the hook
+// reads it at every call without a lookup.
+static_assert(LUA_EXTRASPACE >= sizeof(void*), "the stop flag needs the extra space");
+// Instructions between two looks at the flag in code that calls nothing.
+const int STOP_HOOK_INSTRUCTIONS = 1000;
+
+const std::atomic<bool>*& stop_flag_of(lua_State* state)
+{
+    return *static_cast<const std::atomic<bool>**>(lua_getextraspace(state));
+}
+
+// Looks at every call too: a loop around a blocking C function (socket.sleep) meets the
+// error at its next call, however few instructions it runs.
+void stop_hook(lua_State* state, lua_Debug*)
+{
+    const std::atomic<bool>* stop = stop_flag_of(state);
+    if (!stop || !stop->load())
+        return;
+    // From now on at every instruction: a pcall that caught this error returns into the next
+    // instruction, which raises it again outside that pcall.
+    lua_sethook(state, stop_hook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "script stopped: its thread has to end");
+}
+
 // ---- Functions every state gets ----
 
 // Each string or number argument becomes one line; other arguments are skipped.
@@ -371,6 +397,17 @@ bool Kmod_Lua::kill_script_state(void* state)
 }
 
 bool Kmod_Lua::python_set_home_dir(const char*) { return false; }
+
+bool Kmod_Lua::set_stop_flag(void* state, const std::atomic<bool>* stop)
+{
+    if (!state || !stop)
+        return false;
+    lua_State* lua = static_cast<lua_State*>(state);
+    stop_flag_of(lua) = stop;
+    // Coroutines the script makes later take the hook and the flag over from this state.
+    lua_sethook(lua, stop_hook, LUA_MASKCALL | LUA_MASKCOUNT, STOP_HOOK_INSTRUCTIONS);
+    return true;
+}
 
 void Kmod_Lua::dump_all_funcs(int style) { lua_libs_dump_listed(data->prefix().c_str(), style); }
 
