@@ -665,7 +665,8 @@ private:
 
     // ---- Script API state, frames, windows ----
     vyk::Trackball trackball;
-    float uptime = 0.0f;
+    // The render threads of every window add their frame times.
+    std::atomic<float> uptime{0.0f};
     Data* data;
     Window3D* server_window3d = nullptr;
     KmodScript* lua_module = nullptr;
@@ -685,6 +686,10 @@ private:
     bool lua_scripts_share_state = false;
     char scripting_lib_prefix[32] = "kq_";
     std::string python_home_dir;
+
+    // ---- Frame pipeline ----
+    // Set while one window runs the DRAG_N_DROP scripts of a drop: the others pass it by.
+    std::atomic<bool> drop_files_run_claimed{false};
 
     // ---- Binary scene files ----
     // Sizes are 64-bit here so that a scene too large for the file's 32-bit fields is caught.
