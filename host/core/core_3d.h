@@ -730,7 +730,8 @@ private:
 
     // ---- Script API state, frames, windows ----
     vyk::Trackball trackball;
-    float uptime = 0.0f;
+    // The render threads of every window add their frame times.
+    std::atomic<float> uptime{0.0f};
     Data* data;
     Window3D* server_window3d = nullptr;
     KmodScript* lua_module = nullptr;
@@ -811,6 +812,9 @@ private:
     bool compile_script_nodes_for(Scene3D* scene, Window3D* window, bool stop_rules);
     // Script threads may start again: the stop has ended.
     void accept_script_threads();
+    // ---- Frame pipeline ----
+    // Set while one window runs the DRAG_N_DROP scripts of a drop: the others pass it by.
+    std::atomic<bool> drop_files_run_claimed{false};
 
     // ---- Binary scene files ----
     // Sizes are 64-bit here so that a scene too large for the file's 32-bit fields is caught.

@@ -206,7 +206,8 @@ bool Core3D::cleanup_window3d(Window3D* window)
 {
     if (!window)
         return false;
-    // The TERMINATE scripts run here once the frame pipeline exists.
+    // TERMINATE scripts still find their script hosts and the window's nodes.
+    run_scripts_terminate(window);
     window->cleanup_scripts();
     cleanup_window3d_scripting_plugins(window);
     // The artifact-scanner slot stays empty on this platform: there is nothing to clean.
