@@ -489,6 +489,40 @@ bool Kernel::core3d_cleanup_scene3d(Window3D* window)
     return m_core3d && m_core3d->cleanup_scene3d(window);
 }
 
+// ---- Frames ----
+
+bool Kernel::core3d_render_frame(int window_id, float dt)
+{
+    return core3d_render_frame(core3d_get_window3d(window_id), dt);
+}
+
+bool Kernel::core3d_render_frame(Window3D* window, float dt)
+{
+    return m_core3d && window && m_core3d->render_frame(window, dt);
+}
+
+// ---- Scene loading into the core scene ----
+
+bool Kernel::core3d_load_xml_scene_graph(const char* filename, int width, int height)
+{
+    Scene3D* scene = m_core3d ? m_core3d->get_scene3d() : nullptr;
+    return scene && m_core3d->load_xml_scene_graph(filename, scene, width, height);
+}
+
+bool Kernel::core3d_load_xml_scene_graph_from_memory(const char* text, size_t length,
+                                                     int width, int height)
+{
+    Scene3D* scene = m_core3d ? m_core3d->get_scene3d() : nullptr;
+    return scene &&
+           m_core3d->load_xml_scene_graph_from_memory_v2(text, length, scene, width, height);
+}
+
+bool Kernel::core3d_load_error_xml_scene_graph()
+{
+    Scene3D* scene = m_core3d ? m_core3d->get_scene3d() : nullptr;
+    return scene && m_core3d->load_default_error_xml_scene_graph(scene);
+}
+
 // ---- Binary scene files of the core scene ----
 
 bool Kernel::core3d_import_binary_scene_file(const char* filename, unsigned char* key1,

@@ -188,6 +188,17 @@ public:
     bool core3d_init_scene3d(int window_id);
     bool core3d_cleanup_scene3d(int window_id);
     bool core3d_cleanup_scene3d(Window3D* window);
+    // ---- Frames: false without a core or a window ----
+    // The id-0 rule finds the window; the frame is displayed.
+    bool core3d_render_frame(int window_id, float dt);
+    bool core3d_render_frame(Window3D* window, float dt);
+    // ---- Scene loading into the core scene: false without a core or a scene ----
+    // An empty file name loads the built-in default scene of the given size.
+    bool core3d_load_xml_scene_graph(const char* filename, int width, int height);
+    // A length of 0 means the text ends at its NUL.
+    bool core3d_load_xml_scene_graph_from_memory(const char* text, size_t length, int width,
+                                                 int height);
+    bool core3d_load_error_xml_scene_graph();
     // ---- Binary scene files of the core scene: false without a core or a scene ----
     bool core3d_import_binary_scene_file(const char* filename, unsigned char* key1,
                                          size_t key1_len, unsigned char* key2, size_t key2_len);
