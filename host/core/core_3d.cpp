@@ -104,26 +104,9 @@ void Core3D::mega_geometry_killall()
     mega_geometries.clear();
 }
 
-// The records of the script threads, the immediate commands and the physics arrays come with
-// the operations that fill these lists; until then the lists stay empty and emptying them is
-// all there is to do. The shared variables' clean-up lives with the variables, the queued
-// shader updates' with live coding.
-
-bool Core3D::cleanup_aux_threads()
-{
-    data->aux_threads.clear();
-    return true;
-}
-
-bool Core3D::cleanup_script_im_commands()
-{
-    vyk::ThreadLockGuard guard(data->im_commands_lock);
-    data->im_commands.clear();
-    return true;
-}
-// The queued shader updates and the physics arrays come with the operations that fill these
-// lists; until then the lists stay empty and emptying them is all there is to do. The shared
-// variables' clean-up lives with the variables, that of the script threads and immediate
+// The physics arrays come with the operations that fill them; until then emptying the list is
+// all there is to do. The other clean-ups live with their areas: the shared variables with the
+// variables, the queued shader updates with live coding, the script threads and immediate
 // commands with the script services.
 
 // ---- Settings ----
