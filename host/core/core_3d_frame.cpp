@@ -266,7 +266,7 @@ bool Core3D::render_frame_live_coding_update(Window3D* window)
 }
 
 // The flags are taken before the run, so that a resize or a drop reported while the scripts
-// run is seen by the next frame instead of being cleared with this one.
+// run is seen by the next frame instead of being cleared after this one.
 bool Core3D::render_frame_run_scripts_size(Window3D* window, float)
 {
     if (!window)
@@ -289,8 +289,8 @@ bool Core3D::render_frame_run_scripts_drag_n_drop(Window3D* window, float)
     // Another window may have run and emptied the list between the look and the claim.
     bool result = true;
     if (drop_files_is_notified()) {
-        result = run_scripts_drag_n_drop(window);
         drop_files_clear_notified();
+        result = run_scripts_drag_n_drop(window);
     }
     drop_files_run_claimed = false;
     return result;

@@ -194,6 +194,36 @@ TEST_F(FrameTest, UptimeSumsTheFramesOfEveryThread)
     EXPECT_EQ(core.get_uptime(), 4000.0f);
 }
 
+TEST_F(FrameTest, TheReducedFrameRunsItsStepsWhateverTheyAnswer)
+{
+    add_script("init", qoz::SCRIPT_RUN_MODE_INIT);
+    add_script("size", qoz::SCRIPT_RUN_MODE_SIZE);
+    add_script("drop", qoz::SCRIPT_RUN_MODE_DRAG_N_DROP);
+    add_script("timer", qoz::SCRIPT_RUN_MODE_TIMER);
+    add_script("frame", qoz::SCRIPT_RUN_MODE_FRAME);
+    add_script("frame2", qoz::SCRIPT_RUN_MODE_FRAME2);
+    lua.fail("frame");
+    ASSERT_TRUE(core.get_state_quit_demo_at_first_error());
+    ASSERT_TRUE(core.update_window3d_size(window->getid(), 80, 60));
+    ASSERT_TRUE(core.drop_files_add("/tmp/dropped.png"));
+    core.notify_drop_files();
+    sync();
+    log.clear();
+    // No window frame begin or end, no TIMER, no DRAG_N_DROP; the failing FRAME script does
+    // not end it.
+    EXPECT_TRUE(core.render_frame_test(window, DT));
+    EXPECT_EQ(log.markers(), Markers({"reset", "init", "size", "frame", "frame2", "swap"}));
+    EXPECT_FLOAT_EQ(core.get_scene3d()->get_elapsed_time(), DT);
+    EXPECT_FLOAT_EQ(window->get_elapsed_time(), 0.0f);
+    EXPECT_TRUE(core.drop_files_is_notified());
+
+    window->drop_ctx_request = true;
+    log.clear();
+    EXPECT_TRUE(core.render_frame_test(window, DT));
+    EXPECT_EQ(log.markers(), Markers());
+    EXPECT_TRUE(window->drop_ctx_ack);
+}
+
 // ---- Run rules ----
 
 // One failing script of a run mode, with the stop flag set or clear.
