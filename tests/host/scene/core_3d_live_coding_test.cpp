@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/foundation/renderer.h"
@@ -260,6 +262,43 @@ TEST_F(LiveCodingQueueTest, NoWindowOrRendererLeavesTheQueueAlone)
     core.render_scene_update_gpu_programs(window, nullptr);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].text, "kept");
+}
+
+TEST_F(LiveCodingQueueTest, UpdatesQueuedFromSeveralThreadsAreEachAppliedOnceInTheirOrder)
+{
+    SceneNodeGpuProgram* node = program_node(0);
+    Window3D* window = window_of_layer(0);
+    ASSERT_TRUE(core.update_window3d_scene_data(window));
+    std::vector<StageUpdate> updates;
+    record_stage_updates(window, &updates);
+
+    constexpr int THREADS = 4;
+    constexpr int PER_THREAD = 50;
+    std::atomic<int> running{THREADS};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < THREADS; ++t)
+        senders.emplace_back([this, node, t, &running] {
+            for (int i = 0; i < PER_THREAD; ++i) {
+                const std::string text = std::to_string(t) + ":" + std::to_string(i);
+                core.update_gpu_program_shader(node->getid(), nullptr, PIXEL, text.c_str(),
+                                               text.size());
+            }
+            --running;
+        });
+    // The render thread drains while the others queue.
+    while (running > 0)
+        core.render_scene_update_gpu_programs(window, nullptr);
+    for (std::thread& sender : senders)
+        sender.join();
+    core.render_scene_update_gpu_programs(window, nullptr);
+
+    ASSERT_EQ(updates.size(), static_cast<size_t>(THREADS * PER_THREAD));
+    int next[THREADS] = {};
+    for (const StageUpdate& update : updates) {
+        const int t = std::stoi(update.text.substr(0, update.text.find(':')));
+        EXPECT_EQ(update.text, std::to_string(t) + ":" + std::to_string(next[t]));
+        ++next[t];
+    }
 }
 
 // Under the leak checker: what is still queued is freed by the clean-up and by the stop.
