@@ -512,6 +512,23 @@ TEST_F(LiveCodingWatchTest, ABrokenFileIsReportedOnceAndNotQueued)
     EXPECT_EQ(applied[0].text, "mended");
 }
 
+TEST_F(LiveCodingWatchTest, RenderThreadsWatchingTheSameNodeQueueAChangeOnce)
+{
+    write_file("second");
+    std::atomic<int> queued{0};
+    std::vector<std::thread> render_threads;
+    for (int r = 0; r < 3; ++r)
+        render_threads.emplace_back([this, &queued] {
+            for (int frame_index = 1; frame_index <= 40; ++frame_index)
+                if (core.update_gpu_program_from_file(node, PIXEL, frame_index * 0.3f))
+                    ++queued;
+        });
+    for (std::thread& thread : render_threads)
+        thread.join();
+    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(frame(100.0f).size(), 1u);
+}
+
 TEST_F(LiveCodingWatchTest, UnwatchedMissingOrEmptyFilesGiveNothing)
 {
     EXPECT_FALSE(core.update_gpu_program_from_file(nullptr, PIXEL, 1.0f));
