@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/foundation/renderer.h"
@@ -262,6 +264,43 @@ TEST_F(LiveCodingQueueTest, NoWindowOrRendererLeavesTheQueueAlone)
     EXPECT_EQ(updates[0].text, "kept");
 }
 
+TEST_F(LiveCodingQueueTest, UpdatesQueuedFromSeveralThreadsAreEachAppliedOnceInTheirOrder)
+{
+    SceneNodeGpuProgram* node = program_node(0);
+    Window3D* window = window_of_layer(0);
+    ASSERT_TRUE(core.update_window3d_scene_data(window));
+    std::vector<StageUpdate> updates;
+    record_stage_updates(window, &updates);
+
+    constexpr int THREADS = 4;
+    constexpr int PER_THREAD = 50;
+    std::atomic<int> running{THREADS};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < THREADS; ++t)
+        senders.emplace_back([this, node, t, &running] {
+            for (int i = 0; i < PER_THREAD; ++i) {
+                const std::string text = std::to_string(t) + ":" + std::to_string(i);
+                core.update_gpu_program_shader(node->getid(), nullptr, PIXEL, text.c_str(),
+                                               text.size());
+            }
+            --running;
+        });
+    // The render thread drains while the others queue.
+    while (running > 0)
+        core.render_scene_update_gpu_programs(window, nullptr);
+    for (std::thread& sender : senders)
+        sender.join();
+    core.render_scene_update_gpu_programs(window, nullptr);
+
+    ASSERT_EQ(updates.size(), static_cast<size_t>(THREADS * PER_THREAD));
+    int next[THREADS] = {};
+    for (const StageUpdate& update : updates) {
+        const int t = std::stoi(update.text.substr(0, update.text.find(':')));
+        EXPECT_EQ(update.text, std::to_string(t) + ":" + std::to_string(next[t]));
+        ++next[t];
+    }
+}
+
 // Under the leak checker: what is still queued is freed by the clean-up and by the stop.
 TEST_F(LiveCodingQueueTest, QueuedMessagesAreFreedAtShutdown)
 {
@@ -471,6 +510,23 @@ TEST_F(LiveCodingWatchTest, ABrokenFileIsReportedOnceAndNotQueued)
     const std::vector<StageUpdate> applied = frame(0.9f);
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].text, "mended");
+}
+
+TEST_F(LiveCodingWatchTest, RenderThreadsWatchingTheSameNodeQueueAChangeOnce)
+{
+    write_file("second");
+    std::atomic<int> queued{0};
+    std::vector<std::thread> render_threads;
+    for (int r = 0; r < 3; ++r)
+        render_threads.emplace_back([this, &queued] {
+            for (int frame_index = 1; frame_index <= 40; ++frame_index)
+                if (core.update_gpu_program_from_file(node, PIXEL, frame_index * 0.3f))
+                    ++queued;
+        });
+    for (std::thread& thread : render_threads)
+        thread.join();
+    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(frame(100.0f).size(), 1u);
 }
 
 TEST_F(LiveCodingWatchTest, UnwatchedMissingOrEmptyFilesGiveNothing)
