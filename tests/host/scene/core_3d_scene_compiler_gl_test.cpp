@@ -445,12 +445,12 @@ TEST_F(SceneCompilerGLTest, AMissingTextureIsReportedAndTriedAgainByTheNextCompi
     Window3D* window = create_window(1);
     ASSERT_NE(window, nullptr);
     core.set_state_quit_demo_at_first_error(false);
-    SceneNodeTexture* late = texture_node("late", folder.path("late.png"));
+    SceneNodeTexture* late = texture_node("late%d", folder.path("late.png"));
     SceneNodeTexture* present = texture_node("present", folder.path("texels.png"));
     write_png("texels.png");
 
     EXPECT_TRUE(core.compile_texture_nodes(nullptr, window));
-    EXPECT_EQ(errors, Lines{"Texture late error: loading failed."});
+    EXPECT_EQ(errors, Lines{"Texture late%d error: loading failed."});
     EXPECT_FALSE(late->is_compiled());
     EXPECT_TRUE(present->is_compiled());
 
