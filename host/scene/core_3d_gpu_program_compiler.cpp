@@ -39,7 +39,7 @@ std::string scene_path(const char* scene_directory, const std::string& filename,
 {
     if (absolute)
         return filename;
-    return std::string(scene_directory ? scene_directory : "") + filename;
+    return std::string(scene_directory) + filename;
 }
 
 }  // namespace

@@ -43,9 +43,7 @@ bool Core3D::compile_texture_node(SceneNodeTexture* node, Window3D* window)
     }
     if (!loaded) {
         // Not compiled: the next compilation of a window of this layer tries again.
-        Utils::tracef_error("%s", ("Texture " + std::string(node->get_name()) +
-                                   " error: loading failed.")
-                                      .c_str());
+        Utils::tracef_error("Texture %s error: loading failed.", node->get_name());
         return false;
     }
     const bool uploaded = texture->upload(renderer, 0, false);

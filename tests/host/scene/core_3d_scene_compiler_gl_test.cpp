@@ -224,7 +224,8 @@ protected:
         node->set_name(name);
         node->set_layer_id(layer);
         node->filename = path;
-        node->pixel_format = vyk::PIXEL_FORMAT_RGBA_U8;
+        // The scene file's pixel_format="3".
+        node->pixel_format = static_cast<vyk::PIXEL_FORMAT>(3);
         return node;
     }
 
@@ -268,6 +269,11 @@ TEST_F(SceneCompilerGLTest, StageProgramsFromInlineTextsAndStageFilesDrawTheirCo
     // A missing file: the inline text is compiled instead.
     SceneNodeGpuProgram* fallback_node = inline_program("fallback", "0.0, 1.0, 0.0, 1.0");
     fallback_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].filename = "missing_ps.glsl";
+    // An empty file leaves its stage without text, the inline text included.
+    TempFolder::write(folder.path("empty.glsl"), "");
+    SceneNodeGpuProgram* empty_node = inline_program("empty_file", "1.0, 1.0, 1.0, 1.0");
+    empty_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL;
+    empty_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].filename = "empty.glsl";
 
     core.compile_scene_graph_window(nullptr, window);
 
@@ -295,6 +301,12 @@ TEST_F(SceneCompilerGLTest, StageProgramsFromInlineTextsAndStageFilesDrawTheirCo
     }
     EXPECT_EQ(file_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code,
               pixel_shader("0.0, 0.0, 1.0, 1.0"));
+    EXPECT_TRUE(empty_node->is_compiled());
+    EXPECT_TRUE(engine_program(empty_node)->is_valid());
+    EXPECT_EQ(empty_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code, "");
+    EXPECT_EQ(empty_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].checksum, 0u);
+    EXPECT_EQ(engine_program(empty_node)->get_shader_source_code(vyk::GPU_SHADER_TYPE_PIXEL),
+              nullptr);
     EXPECT_TRUE(file_node->get_program_frame_update_from_file_state());
     EXPECT_FALSE(inline_node->get_program_frame_update_from_file_state());
     EXPECT_EQ(gpu_messages(),
@@ -323,6 +335,20 @@ TEST_F(SceneCompilerGLTest, AWholeProgramFileIsCompiledAloneAndLendsTheNodeItsSt
               std::string::npos);
     EXPECT_EQ(node->stages[qoz::GPU_SHADER_TYPE_GEOMETRY].source_code, "not a shader");
     EXPECT_EQ(node->stages[qoz::GPU_SHADER_TYPE_PIXEL].checksum, 0u);
+    EXPECT_EQ(gpu_messages(), Lines{});
+}
+
+TEST_F(SceneCompilerGLTest, AMissingWholeProgramFileFailsWithoutStageMessages)
+{
+    Window3D* window = create_window(1);
+    ASSERT_NE(window, nullptr);
+    SceneNodeGpuProgram* node = program_node("absent");
+    node->filename = "absent.glsl";
+
+    EXPECT_FALSE(core.compile_gpu_program_nodes(nullptr, window));
+
+    EXPECT_TRUE(node->is_compiled());
+    EXPECT_FALSE(engine_program(node)->is_valid());
     EXPECT_EQ(gpu_messages(), Lines{});
 }
 
@@ -425,6 +451,9 @@ TEST_F(SceneCompilerGLTest, ARgbaPngTextureReadsBackAsItsPixels)
     in_memory->file_data = new unsigned char[png.size()];
     std::copy(png.begin(), png.end(), in_memory->file_data);
     in_memory->file_data_size = png.size();
+    // The default format, 1, decodes to RGB: the alpha channel is gone.
+    SceneNodeTexture* rgb = texture_node("rgb", folder.path("texels.png"));
+    rgb->pixel_format = static_cast<vyk::PIXEL_FORMAT>(1);
 
     EXPECT_TRUE(core.compile_texture_nodes(nullptr, window));
 
@@ -437,6 +466,10 @@ TEST_F(SceneCompilerGLTest, ARgbaPngTextureReadsBackAsItsPixels)
         EXPECT_EQ(gpu_texels(engine_texture(node), 4),
                   std::vector<unsigned char>(TEXELS, TEXELS + 16));
     }
+    std::vector<unsigned char> opaque(TEXELS, TEXELS + 16);
+    for (size_t alpha = 3; alpha < opaque.size(); alpha += 4)
+        opaque[alpha] = 255;
+    EXPECT_EQ(gpu_texels(engine_texture(rgb), 4), opaque);
     EXPECT_EQ(errors, Lines{});
 }
 
@@ -445,12 +478,12 @@ TEST_F(SceneCompilerGLTest, AMissingTextureIsReportedAndTriedAgainByTheNextCompi
     Window3D* window = create_window(1);
     ASSERT_NE(window, nullptr);
     core.set_state_quit_demo_at_first_error(false);
-    SceneNodeTexture* late = texture_node("late", folder.path("late.png"));
+    SceneNodeTexture* late = texture_node("late%d", folder.path("late.png"));
     SceneNodeTexture* present = texture_node("present", folder.path("texels.png"));
     write_png("texels.png");
 
     EXPECT_TRUE(core.compile_texture_nodes(nullptr, window));
-    EXPECT_EQ(errors, Lines{"Texture late error: loading failed."});
+    EXPECT_EQ(errors, Lines{"Texture late%d error: loading failed."});
     EXPECT_FALSE(late->is_compiled());
     EXPECT_TRUE(present->is_compiled());
 
