@@ -152,7 +152,10 @@ protected:
         return made;
     }
 
-    lua_State* master_of(Window3D* of) { return static_cast<lua_State*>(of->get_master_lua_state()); }
+    lua_State* master_of(Window3D* of)
+    {
+        return static_cast<lua_State*>(of->get_master_lua_state());
+    }
 
     LogCapture log;
     FakeScriptHost fake_lua{qoz::SCRIPT_LANGUAGE_LUA};
