@@ -469,12 +469,14 @@ bool Core3D::start_script_thread(SceneNodeScript* node, Window3D* window, bool w
 
     // Listed under the same lock as the start, so that a stop sees every thread it must end.
     vyk::ThreadLockGuard guard(data->aux_threads_lock);
-    // Threads that ended since the last start are joined here, not kept until the stop.
-    reap_finished_script_threads();
     int failure = -1;
-    if (!data->script_threads_refused)
+    if (!data->script_threads_refused) {
+        // Threads that ended since the last start are joined here, not kept until the stop.
+        // Never while a stop runs: it still looks at their records.
+        reap_finished_script_threads();
         failure = pthread_create(&record->thread, nullptr,
                                  worker_window ? worker_thread_entry : plain_thread_entry, params);
+    }
     if (failure != 0) {
         Utils::tracef_error("Core3D - script %s: %s", record->script_name.c_str(),
                             failure < 0 ? "no script thread starts while the core stops."

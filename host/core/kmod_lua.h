@@ -53,8 +53,9 @@ public:
     // For a state that a thread of its own runs: once *stop reads true, the script running in
     // it meets an error at its next function call or within a thousand instructions, and
     // then at every instruction, so that a pcall inside the script cannot swallow it for
-    // good. A script blocked inside a C function meets it only when that function returns. Call it on the thread that runs the state,
-    // before the run; the flag must outlive the state's use. False for a null state or flag.
+    // good. A script blocked inside a C function meets it only when that function returns.
+    // Call it on the thread that runs the state, before the run; the flag must outlive the
+    // state's use. False for a null state or flag.
     bool set_stop_flag(void* state, const std::atomic<bool>* stop);
 
 private:

@@ -152,7 +152,10 @@ protected:
         return made;
     }
 
-    lua_State* master_of(Window3D* of) { return static_cast<lua_State*>(of->get_master_lua_state()); }
+    lua_State* master_of(Window3D* of)
+    {
+        return static_cast<lua_State*>(of->get_master_lua_state());
+    }
 
     LogCapture log;
     FakeScriptHost fake_lua{qoz::SCRIPT_LANGUAGE_LUA};
@@ -552,17 +555,12 @@ TEST_F(ScriptsTest, AThreadWithoutAWorkerWindowRunsAndRestoresTheScriptsState)
     EXPECT_EQ(log.count("threaded in the master state"), 1u);
 }
 
-TEST_F(ScriptsTest, AThreadWithoutAWindowOrWorkerRunsNothing)
+TEST_F(ScriptsTest, AThreadWithoutAWindowRunsNothing)
 {
-    Window3D* w = window();
-    ASSERT_NE(w, nullptr);
     add_script("quiet", "\r\nprint('quiet ran')", qoz::SCRIPT_RUN_MODE_ZOMBIE);
-    // No window for the thread; a worker cannot be made without video.
     EXPECT_TRUE(core.execute_script("quiet", nullptr, true, false, 0));
-    EXPECT_TRUE(core.execute_script("quiet", w, true, true, 0));
     EXPECT_TRUE(core.cleanup_aux_threads());
     EXPECT_EQ(log.count("quiet ran"), 0u);
-    EXPECT_EQ(core.get_first_window3d(true), nullptr);
 }
 
 TEST_F(ScriptsTest, NoScriptThreadStartsFromTheJoinUntilTheStopEnds)

@@ -251,6 +251,35 @@ TEST_F(KmodLuaTest, KillingAStateWorksOnceAndOnlyForThisHostsStates)
     EXPECT_TRUE(other.kill_script_state(foreign));
 }
 
+// ---- Stopping a state's script ----
+
+TEST_F(KmodLuaTest, AStateWithARaisedStopFlagEndsEveryScriptWithAnError)
+{
+    std::atomic<bool> stop{false};
+    lua_State* state = new_state();
+    EXPECT_FALSE(host.set_stop_flag(nullptr, &stop));
+    EXPECT_FALSE(host.set_stop_flag(state, nullptr));
+    ASSERT_TRUE(host.set_stop_flag(state, &stop));
+    // Lowered, the flag changes nothing.
+    EXPECT_TRUE(host.execute_string_v2(
+        state, "local n = 0 for i = 1, 100000 do n = n + i end assert(n == 5000050000)", false));
+
+    stop = true;
+    const char* const loops[] = {
+        "while true do end",
+        "while true do pcall(function() while true do end end) end",
+        "while true do pcall(string.len, 'x') end",
+        "coroutine.wrap(function() while true do end end)()",
+    };
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        EXPECT_FALSE(host.execute_string_v2(state, loop, false));
+        ASSERT_NE(host.get_error_message(), nullptr);
+        EXPECT_NE(std::string(host.get_error_message()).find("script stopped"),
+                  std::string::npos);
+    }
+}
+
 // ---- Running text ----
 
 TEST_F(KmodLuaTest, RunningTextLeavesTheStackAsItWas)
