@@ -737,7 +737,8 @@ private:
     KmodScript* lua_module = nullptr;
     KmodScript* python_module = nullptr;
     char* python_27_plugin_filename = nullptr;
-    bool quit_demo_at_first_error = true;
+    // The host thread switches it while render threads read it.
+    std::atomic<bool> quit_demo_at_first_error{true};
     int32_t id;
     Window3D* main_window3d = nullptr;
     Scene3D* scene3d = nullptr;

@@ -1,0 +1,275 @@
+// A scene driven through the application-engine facade alone, in the order the host program
+// uses it, on the real headless context with the test thread as the window's render thread:
+// load, window, compile, INIT, frames, a resize, live coding of a watched pixel shader and the
+// window's end. Pixels are read back after frames that do not swap.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_data.h"
+#include "core/renderer_gl/gl_functions.h"
+#include "core/renderer_gl/renderer_opengl.h"
+#include "host/core/app_engine.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node.h"
+#include "platform/platform_gl.h"
+#include "platform/platform_video.h"
+#include "tests/core/gpu/temp_folder.h"
+
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+const int SIZE = 32;
+const float FRAME_TIME = 0.05f;
+
+const char* const VERTEX =
+    "#version 330\n"
+    "layout(location = 0) in vec4 position;\n"
+    "void main() { gl_Position = position; }\n";
+
+std::string pixel_shader(const char* colour)
+{
+    return std::string("#version 330\nout vec4 colour;\nvoid main() { colour = vec4(") + colour +
+           "); }\n";
+}
+
+const char* const BROKEN_PIXEL =
+    "#version 330\nout vec4 colour;\nvoid main() { colour = no_such_value; }\n";
+
+const char* const SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
+<zorvane>
+  <window name="win3d01" title="End to end" width="32" height="32"
+          gl_version_major="3" gl_version_minor="2" gl_core_profile="1" />
+  <gpu_program name="colour_prog" filename_vs="colour.vs" filename_ps="colour.ps"
+               livecoding_from_file_ps="1" />
+  <texture name="checker" filename="checker.png" absolute_path="0" pixel_format="3" />
+  <script name="init_script" run_mode="INIT"><raw_data><![CDATA[
+print("INIT ran")
+  ]]></raw_data></script>
+  <script name="frame_script" run_mode="FRAME"><raw_data><![CDATA[
+gl.ClearColor(0, 1, 0, 1)
+gl.Clear(gl.COLOR_BUFFER_BIT)
+print("FRAME ran")
+  ]]></raw_data></script>
+  <script name="size_script" run_mode="SIZE"><raw_data><![CDATA[
+print("SIZE ran")
+  ]]></raw_data></script>
+  <script name="terminate_script" run_mode="TERMINATE"><raw_data><![CDATA[
+print("TERMINATE ran")
+  ]]></raw_data></script>
+</zorvane>
+)";
+
+// A 2 by 2 RGBA image whose four texels differ in every channel.
+const unsigned char TEXELS[16] = {255, 0,   0,   255, 0,   255, 0,  128,
+                                  0,   0,   255, 64,  255, 255, 255, 0};
+
+std::string png_of_texels()
+{
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<char*>(data), size);
+        },
+        &png, 2, 2, 4, TEXELS, 2 * 4);
+    return png;
+}
+
+size_t count_of(const std::string& text, const std::string& word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+Pixel read_pixel()
+{
+    platform::gl_finish();
+    unsigned char pixel[4] = {};
+    glReadPixels(SIZE / 2, SIZE / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+class AppEngineEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::video_init()) << platform::last_error();
+        TempFolder::write(folder.path("scene.xml"), SCENE);
+        TempFolder::write(folder.path("colour.vs"), VERTEX);
+        TempFolder::write(folder.path("colour.ps"), pixel_shader("1.0, 0.0, 0.0, 1.0"));
+        TempFolder::write(folder.path("checker.png"), png_of_texels());
+
+        engine.set_app_name("Zorvane");
+        engine.set_xml_root_node_name("zorvane");
+        engine.set_scripting_module_lib_prefix("kq_");
+        ASSERT_TRUE(engine.init_traces(folder.path("zorvane.log").c_str(), 3, true));
+        ASSERT_TRUE(engine.init());
+        ASSERT_TRUE(engine.log_messages_init(folder.path("log_messages.txt").c_str(), true));
+        ASSERT_TRUE(engine.core3d_start());
+        ASSERT_TRUE(engine.core3d_load_xml_scene_graph(folder.path("scene.xml").c_str(), 800, 600));
+        ASSERT_EQ(engine.core3d_get_num_window3d(), 1u);
+        ASSERT_EQ(engine.core3d_get_window3d_width_by_index(0), SIZE);
+    }
+
+    void TearDown() override
+    {
+        if (window_id)
+            engine.core3d_kill_window3d(window_id);
+        engine.core3d_stop();
+        engine.log_messages_free();
+        engine.cleanup();
+        engine.cleanup_traces();
+        if (view)
+            platform::gl_view_destroy(view);
+    }
+
+    // The host's window bring-up on its render thread, up to the start-up INIT run.
+    void bring_up_window()
+    {
+        view = platform::gl_view_create("end to end", 0, 0, SIZE, SIZE, false);
+        ASSERT_NE(view, nullptr) << platform::last_error();
+        window_id = engine.core3d_create_window3d_v2(nullptr, nullptr, view, false, -1, SIZE, SIZE,
+                                                     32, 24, "Off", 3, 2, true, false, false,
+                                                     false, 0, nullptr);
+        ASSERT_NE(window_id, 0);
+        ASSERT_TRUE(engine.core3d_connect_window3d_with_scene3d(window_id, 0));
+        engine.clear_scripting_traces();
+        engine.core3d_abort_compile_at_first_error(true);
+        ASSERT_TRUE(engine.core3d_compile_scene_window(window_id));
+        // The host writes the file in one go: close, open, write, close.
+        engine.log_messages_close_file();
+        ASSERT_TRUE(engine.log_messages_open_file());
+        ASSERT_TRUE(engine.log_messages_write_to_file());
+        engine.log_messages_close_file();
+        ASSERT_TRUE(engine.core3d_update_window3d_scene_data(window_id));
+        ASSERT_TRUE(engine.core3d_run_scripts_init(window_id));
+    }
+
+    // One frame that leaves its picture in the back buffer for reading.
+    void frame()
+    {
+        ASSERT_TRUE(engine.core3d_render_frame_v2(window_id, FRAME_TIME, false));
+    }
+
+    qoz::Core3D* core() { return qoz::Kernel::get()->get_core3d(); }
+    qoz::Window3D* window() { return core()->get_window3d(window_id); }
+
+    qoz::SceneNode* scene_node(qoz::SCENE_NODE_TYPE type)
+    {
+        std::vector<qoz::SceneNode*> nodes =
+            core()->get_scene3d()->get_scene_data()->get_nodes(type);
+        return nodes.empty() ? nullptr : nodes.front();
+    }
+
+    // A quad over the whole view drawn with the scene's program, read back in its middle.
+    Pixel draw_scene_program()
+    {
+        auto* program = static_cast<vyk::GpuProgram*>(
+            scene_node(qoz::SCENE_NODE_TYPE_GPU_PROGRAM)->get_VYK_node());
+        auto* renderer = static_cast<vyk::RendererOpenGL*>(window()->get_renderer());
+        const vyk::VYK_Renderer_OpenGL_Func& gl = renderer->gl_functions();
+        glViewport(0, 0, SIZE, SIZE);
+        // The INIT step reset the render states: depth testing may be on.
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        EXPECT_TRUE(program->bind(renderer));
+        const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        GLuint array = 0, buffer = 0;
+        gl.glGenVertexArrays(1, &array);
+        gl.glBindVertexArray(array);
+        gl.glGenBuffers(1, &buffer);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl.glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        gl.glEnableVertexAttribArray(0);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl.glDisableVertexAttribArray(0);
+        gl.glDeleteBuffers(1, &buffer);
+        gl.glBindVertexArray(0);
+        gl.glDeleteVertexArrays(1, &array);
+        program->unbind(renderer);
+        return read_pixel();
+    }
+
+    std::vector<unsigned char> texture_texels()
+    {
+        auto* texture = static_cast<vyk::Texture*>(
+            scene_node(qoz::SCENE_NODE_TYPE_TEXTURE)->get_VYK_node());
+        std::vector<unsigned char> texels(16, 0xAB);
+        glBindTexture(GL_TEXTURE_2D, texture->get_data_ptr()->opengl_texture_id);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return texels;
+    }
+
+    std::string traces() { return engine.get_traces() ? engine.get_traces() : ""; }
+
+    TempFolder folder;
+    qoz::AppEngine engine;
+    platform::GLView* view = nullptr;
+    int window_id = 0;
+};
+
+TEST_F(AppEngineEndToEnd, ASceneLoadsCompilesRunsItsScriptsAndDraws)
+{
+    bring_up_window();
+    EXPECT_TRUE(TempFolder::exists(folder.path("log_messages.txt")));
+    EXPECT_EQ(count_of(traces(), "INIT ran"), 1u);
+
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(count_of(traces(), "INIT ran"), 1u);
+    EXPECT_EQ(count_of(traces(), "FRAME ran"), 3u);
+    EXPECT_EQ((read_pixel()), (Pixel{0, 255, 0, 255}));
+
+    EXPECT_EQ(count_of(traces(), "SIZE ran"), 0u);
+    ASSERT_TRUE(engine.core3d_update_window_size(window_id, SIZE + 8, SIZE));
+    frame();
+    EXPECT_EQ(count_of(traces(), "SIZE ran"), 1u);
+
+    EXPECT_EQ(draw_scene_program(), (Pixel{255, 0, 0, 255}));
+    std::vector<unsigned char> expected(TEXELS, TEXELS + 16);
+    EXPECT_EQ(texture_texels(), expected);
+
+    ASSERT_TRUE(engine.core3d_kill_window3d(window_id));
+    window_id = 0;
+    EXPECT_EQ(count_of(traces(), "TERMINATE ran"), 1u);
+}
+
+TEST_F(AppEngineEndToEnd, AWatchedPixelShaderIsRecompiledAfterItsDelayAndABrokenEditKeepsTheOld)
+{
+    bring_up_window();
+    frame();
+    TempFolder::write(folder.path("colour.ps"), pixel_shader("0.0, 0.0, 1.0, 1.0"));
+    // Window time reaches 0.1 s: still inside the watch delay.
+    frame();
+    EXPECT_EQ(draw_scene_program(), (Pixel{255, 0, 0, 255}));
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(draw_scene_program(), (Pixel{0, 0, 255, 255}));
+
+    TempFolder::write(folder.path("colour.ps"), BROKEN_PIXEL);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(draw_scene_program(), (Pixel{0, 0, 255, 255}));
+    EXPECT_NE(traces().find("[GLSL_ERROR]"), std::string::npos);
+    EXPECT_NE(traces().find("pixel shader update failed"), std::string::npos);
+    EXPECT_GE(count_of(traces(), "FRAME ran"), 10u);
+}
+
+}  // namespace
