@@ -64,7 +64,12 @@ bool AppEngine::cleanup()
     free_scripting_traces();
     vyk::LogMgr* log = vyk::LogMgr::get();
     log->trace_debug("qoz::Kernel cleaning up...");
-    Kernel::get()->cleanup();
+    if (!Kernel::get()->cleanup()) {
+        // The engine kernel's stop would unload the Lua host under a script thread that is
+        // still running: everything stays, and the program ends with a failure status.
+        log->trace_error("qoz::Kernel cleaning up failed: a script thread did not end.");
+        return false;
+    }
     log->trace_debug("qoz::Kernel cleaned up ok.");
     log->trace_debug("vyk::Kernel shutting down...");
     vyk::Kernel::get()->stop();

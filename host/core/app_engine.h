@@ -36,6 +36,8 @@ public:
     // the engine kernel does not start; nothing else is done then.
     bool init();
     // Frees the scripting log, stops and destroys the core, stops the engine kernel; true.
+    // False, with the core and the engine kernel left running, when a script thread would not
+    // end: the program then exits with a failure status.
     bool cleanup();
     void setVersion(int major, int minor, int patch, int build);
     int getVersionMajor();

@@ -676,6 +676,9 @@ private:
     void discard_window3d(Window3D* window);
     // Registers a window whose init succeeded; false (the window discarded) when full.
     bool register_window3d(Window3D* window, bool may_become_main);
+    // Window nodes of the core scene that were bound to the window forget it, so that nothing
+    // reaches the window through its node once it is gone.
+    void unbind_window_nodes(Window3D* window);
     size_t message_count(MessageList list);
     const char* message_at(MessageList list, size_t index);
 

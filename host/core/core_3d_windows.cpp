@@ -11,6 +11,7 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
+#include "host/scene/scene_node_window.h"
 
 namespace qoz {
 
@@ -223,6 +224,7 @@ bool Core3D::kill_window3d(Window3D* window)
         return false;
     cleanup_window3d(window);
     remove_win3d(window);
+    unbind_window_nodes(window);
     {
         vyk::ThreadLockGuard guard(data->windows_lock);
         if (main_window3d == window)
@@ -232,6 +234,18 @@ bool Core3D::kill_window3d(Window3D* window)
     }
     delete window;
     return true;
+}
+
+void Core3D::unbind_window_nodes(Window3D* window)
+{
+    SceneData* scene_data = _get_scene_data(nullptr);
+    if (!scene_data)
+        return;
+    for (SceneNode* node : scene_data->get_nodes(SCENE_NODE_TYPE_WINDOW)) {
+        auto* window_node = static_cast<SceneNodeWindow*>(node);
+        if (window_node->get_win3d() == window)
+            window_node->set_win3d(nullptr);
+    }
 }
 
 bool Core3D::kill_window3d(int window_id) { return kill_window3d(get_win3d(window_id)); }
@@ -253,6 +267,7 @@ bool Core3D::kill_all_window3d()
         if (!window)
             break;
         cleanup_window3d(window);
+        unbind_window_nodes(window);
         delete window;
     }
     vyk::ThreadLockGuard guard(data->windows_lock);

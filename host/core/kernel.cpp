@@ -117,7 +117,10 @@ bool Kernel::init_app_directory()
 
 bool Kernel::cleanup()
 {
-    stop_core3d();
+    // A script thread that would not end still runs on the core, its windows, its scene and
+    // its script states: all of it stays, and the caller learns that the stop failed.
+    if (m_core3d && !stop_core3d())
+        return false;
     delete m_core3d;
     m_core3d = nullptr;
     // The cache mirrors a core that is gone: it must not outlive the slots it copied.

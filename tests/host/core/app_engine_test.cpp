@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/foundation/log_mgr.h"
@@ -17,7 +19,10 @@
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/script.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/core/recording_window.h"
 
@@ -224,8 +229,12 @@ TEST_F(AppEngineScene, ProgressGettersFollowTheLiveWindowBoundToTheNode)
     EXPECT_EQ(engine.core3d_get_window3d_progress_bar_percent_by_index(0), 42.0f);
     EXPECT_STREQ(engine.core3d_get_window3d_progress_bar_caption_by_index(0), "Loading textures");
 
-    // A killed window stays bound to its node; the node no longer answers for it.
+    // A killed window leaves its node; the node no longer answers for it.
     ASSERT_TRUE(engine.core3d_kill_window3d(id));
+    EXPECT_EQ(static_cast<SceneNodeWindow*>(core->get_scene3d()->get_scene_data()->get_nodes(
+                  qoz::SCENE_NODE_TYPE_WINDOW)[0])
+                  ->get_win3d(),
+              nullptr);
     EXPECT_EQ(engine.core3d_get_window3d_progress_bar_percent_by_index(0), 0.0f);
     EXPECT_EQ(engine.core3d_get_window3d_progress_bar_caption_by_index(0), nullptr);
     EXPECT_EQ(engine.core3d_get_window3d_id("stage"), 0);
@@ -669,6 +678,40 @@ TEST(AppEngineLifeCycle, InitMakesTheCoreAndCleanupDestroysIt)
     const std::string copyright = engine.get_copyright_info();
     EXPECT_EQ(std::count(copyright.begin(), copyright.end(), '\n'), 3);
     EXPECT_EQ(copyright.back(), '\n');
+}
+
+// A script thread blocked in C outlives the stop's bound: the facade keeps the core and the
+// engine kernel, and says so; once the thread has ended a second clean-up goes through.
+TEST(AppEngineLifeCycle, CleanupKeepsEverythingWhileAScriptThreadWillNotEnd)
+{
+    AppEngine engine;
+    ASSERT_TRUE(engine.init());
+    LogCapture log;
+    ASSERT_TRUE(engine.core3d_start());
+    Core3D* core = Kernel::get()->get_core3d();
+    qoz::Window3D* window = hosttest::create_recording_window(*core);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(core->lua_scripts_init_master_state(window));
+    qoz::SceneNodeScript* node = core->_scene_graph_create_default_node_script(nullptr);
+    node->set_name("sleeper");
+    node->get_script()->set_name("sleeper");
+    const int sleep_s = Core3D::SCRIPT_THREAD_JOIN_TIMEOUT_MS / 1000 + 3;
+    node->set_source_code(
+        ("\r\nprint('sleeping') socket.sleep(" + std::to_string(sleep_s) + ")").c_str());
+    ASSERT_TRUE(core->execute_script("sleeper", window, true, false, 0));
+    for (int i = 0; i < 2000 && log.count("sleeping") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(log.count("sleeping"), 1u);
+
+    EXPECT_FALSE(engine.cleanup());
+    EXPECT_EQ(Kernel::get()->get_core3d(), core);
+    EXPECT_NE(core->get_lua_module(), nullptr);
+
+    bool cleaned = false;
+    for (int attempt = 0; attempt < 20 && !cleaned; ++attempt)
+        cleaned = engine.cleanup();
+    EXPECT_TRUE(cleaned);
+    EXPECT_EQ(Kernel::get()->get_core3d(), nullptr);
 }
 
 }  // namespace
