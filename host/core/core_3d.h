@@ -533,6 +533,9 @@ public:
     bool drop_files_get_file_by_index(unsigned long index, char* buffer);
     // Empties the list and clears the notice; true.
     bool drop_files_cleanup();
+    // Takes off the first count paths, those a DRAG_N_DROP run was given; paths dropped during
+    // the run stay listed, and the notice stays with them. The notice goes with an empty list.
+    bool drop_files_remove_first(size_t count);
     void notify_drop_files();
     // The notice that the next frame runs the DRAG_N_DROP scripts.
     bool drop_files_is_notified();

@@ -420,8 +420,10 @@ bool Core3D::run_scripts_drag_n_drop(Window3D* window)
     // Kept: a scene without scripts leaves the paths listed for the next run.
     if (window->get_scene_data()->get_num_script_nodes() == 0)
         return true;
+    // Paths dropped while the scripts run are left for the next run.
+    const size_t seen = drop_files_get_num_files();
     const bool result = run_scripts_by_rule(window, DRAG_N_DROP_RULE, quit_demo_at_first_error);
-    drop_files_cleanup();
+    drop_files_remove_first(seen);
     return result;
 }
 

@@ -1,6 +1,7 @@
 // The 3D core's shared script variables and its list of dropped files.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
@@ -112,6 +113,17 @@ bool Core3D::drop_files_cleanup()
     vyk::ThreadLockGuard guard(data->drop_files_lock);
     data->drop_files.clear();
     data->drop_files_notified = false;
+    return true;
+}
+
+bool Core3D::drop_files_remove_first(size_t count)
+{
+    vyk::ThreadLockGuard guard(data->drop_files_lock);
+    auto end = data->drop_files.begin();
+    std::advance(end, std::min(count, data->drop_files.size()));
+    data->drop_files.erase(data->drop_files.begin(), end);
+    if (data->drop_files.empty())
+        data->drop_files_notified = false;
     return true;
 }
 

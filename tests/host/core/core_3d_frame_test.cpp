@@ -465,6 +465,33 @@ TEST_F(FrameTest, ADropIsTakenByOneWindowOnly)
     EXPECT_TRUE(core.kill_window3d(other));
 }
 
+TEST_F(FrameTest, AFileDroppedWhileTheDropScriptsRunWaitsForTheNextRun)
+{
+    add_script("drop", qoz::SCRIPT_RUN_MODE_DRAG_N_DROP);
+    ASSERT_TRUE(core.drop_files_add("/tmp/first.png"));
+    core.notify_drop_files();
+    std::vector<size_t> files_seen;
+    lua.set_action("drop", [&] {
+        files_seen.push_back(core.drop_files_get_num_files());
+        if (files_seen.size() == 1) {
+            core.drop_files_add("/tmp/second.png");
+            core.notify_drop_files();
+        }
+    });
+
+    EXPECT_TRUE(core.render_frame(window, DT));
+    ASSERT_EQ(core.drop_files_get_num_files(), 1u);
+    char path[Core3D::DROP_FILE_PATH_SIZE];
+    ASSERT_TRUE(core.drop_files_get_file_by_index(0, path));
+    EXPECT_STREQ(path, "/tmp/second.png");
+    EXPECT_TRUE(core.drop_files_is_notified());
+
+    EXPECT_TRUE(core.render_frame(window, DT));
+    EXPECT_EQ(files_seen, (std::vector<size_t>{1, 1}));
+    EXPECT_EQ(core.drop_files_get_num_files(), 0u);
+    EXPECT_FALSE(core.drop_files_is_notified());
+}
+
 TEST_F(FrameTest, ADropRunEmptiesTheListAlsoWhenItStopsEarly)
 {
     add_script("drop 1", qoz::SCRIPT_RUN_MODE_DRAG_N_DROP);
