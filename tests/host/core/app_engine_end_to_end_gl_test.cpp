@@ -119,6 +119,10 @@ protected:
         ASSERT_TRUE(engine.init());
         ASSERT_TRUE(engine.log_messages_init(folder.path("log_messages.txt").c_str(), true));
         ASSERT_TRUE(engine.core3d_start());
+    }
+
+    void load_scene()
+    {
         ASSERT_TRUE(engine.core3d_load_xml_scene_graph(folder.path("scene.xml").c_str(), 800, 600));
         ASSERT_EQ(engine.core3d_get_num_window3d(), 1u);
         ASSERT_EQ(engine.core3d_get_window3d_width_by_index(0), SIZE);
@@ -136,14 +140,17 @@ protected:
             platform::gl_view_destroy(view);
     }
 
-    // The host's window bring-up on its render thread, up to the start-up INIT run.
+    // The host's window bring-up on its render thread, up to the start-up INIT run, for the
+    // first window node of the loaded scene.
     void bring_up_window()
     {
-        view = platform::gl_view_create("end to end", 0, 0, SIZE, SIZE, false);
+        const int width = engine.core3d_get_window3d_width_by_index(0);
+        const int height = engine.core3d_get_window3d_height_by_index(0);
+        view = platform::gl_view_create("end to end", 0, 0, width, height, false);
         ASSERT_NE(view, nullptr) << platform::last_error();
-        window_id = engine.core3d_create_window3d_v2(nullptr, nullptr, view, false, -1, SIZE, SIZE,
-                                                     32, 24, "Off", 3, 2, true, false, false,
-                                                     false, 0, nullptr);
+        window_id = engine.core3d_create_window3d_v2(nullptr, nullptr, view, false, -1, width,
+                                                     height, 32, 24, "Off", 3, 2, true, false,
+                                                     false, false, 0, nullptr);
         ASSERT_NE(window_id, 0);
         ASSERT_TRUE(engine.core3d_connect_window3d_with_scene3d(window_id, 0));
         engine.clear_scripting_traces();
@@ -155,7 +162,7 @@ protected:
         ASSERT_TRUE(engine.log_messages_write_to_file());
         engine.log_messages_close_file();
         ASSERT_TRUE(engine.core3d_update_window3d_scene_data(window_id));
-        ASSERT_TRUE(engine.core3d_run_scripts_init(window_id));
+        init_ran = engine.core3d_run_scripts_init(window_id);
     }
 
     // One frame that leaves its picture in the back buffer for reading.
@@ -223,11 +230,14 @@ protected:
     qoz::AppEngine engine;
     platform::GLView* view = nullptr;
     int window_id = 0;
+    bool init_ran = false;
 };
 
 TEST_F(AppEngineEndToEnd, ASceneLoadsCompilesRunsItsScriptsAndDraws)
 {
+    load_scene();
     bring_up_window();
+    EXPECT_TRUE(init_ran);
     EXPECT_TRUE(TempFolder::exists(folder.path("log_messages.txt")));
     EXPECT_EQ(count_of(traces(), "INIT ran"), 1u);
 
@@ -253,7 +263,9 @@ TEST_F(AppEngineEndToEnd, ASceneLoadsCompilesRunsItsScriptsAndDraws)
 
 TEST_F(AppEngineEndToEnd, AWatchedPixelShaderIsRecompiledAfterItsDelayAndABrokenEditKeepsTheOld)
 {
+    load_scene();
     bring_up_window();
+    ASSERT_TRUE(init_ran);
     frame();
     TempFolder::write(folder.path("colour.ps"), pixel_shader("0.0, 0.0, 1.0, 1.0"));
     // Window time reaches 0.1 s: still inside the watch delay.
@@ -270,6 +282,42 @@ TEST_F(AppEngineEndToEnd, AWatchedPixelShaderIsRecompiledAfterItsDelayAndABroken
     EXPECT_NE(traces().find("[GLSL_ERROR]"), std::string::npos);
     EXPECT_NE(traces().find("pixel shader update failed"), std::string::npos);
     EXPECT_GE(count_of(traces(), "FRAME ran"), 10u);
+}
+
+// The host's road after a scene that does not load: the built-in error scene takes its place.
+// The built-in scenes' scripts call the script libraries; only loading and compiling are
+// looked at here.
+TEST_F(AppEngineEndToEnd, AfterABrokenSceneTheErrorSceneLoadsAndCompiles)
+{
+    TempFolder::write(folder.path("broken.xml"), "<zorvane><window name=\"w\"></zorvane>");
+    EXPECT_FALSE(engine.core3d_load_xml_scene_graph(folder.path("broken.xml").c_str(), 800, 600));
+    EXPECT_EQ(engine.core3d_get_num_window3d(), 0u);
+
+    ASSERT_TRUE(engine.core3d_load_error_xml_scene_graph());
+    ASSERT_EQ(engine.core3d_get_num_window3d(), 1u);
+    EXPECT_STREQ(engine.core3d_get_window3d_name_by_index(0), "win3d01");
+    EXPECT_STREQ(engine.core3d_get_window3d_title_by_index(0), qoz::Core3D::ERROR_SCENE_TITLE);
+    EXPECT_EQ(engine.core3d_get_window3d_width_by_index(0), 850);
+    EXPECT_EQ(engine.core3d_get_window3d_height_by_index(0), 300);
+    bring_up_window();
+    EXPECT_EQ(core()->get_scene3d()->get_scene_data()->get_num_script_nodes(), 3u);
+    EXPECT_EQ(scene_node(qoz::SCENE_NODE_TYPE_GPU_PROGRAM), nullptr);
+}
+
+// The scene a user gets without a scene file: its window takes the size asked for and its
+// colour program compiles.
+TEST_F(AppEngineEndToEnd, TheDefaultSceneTakesTheSizeAskedForAndCompilesItsProgram)
+{
+    ASSERT_TRUE(engine.core3d_load_xml_scene_graph("", 48, 40));
+    ASSERT_EQ(engine.core3d_get_num_window3d(), 1u);
+    EXPECT_EQ(engine.core3d_get_window3d_width_by_index(0), 48);
+    EXPECT_EQ(engine.core3d_get_window3d_height_by_index(0), 40);
+    bring_up_window();
+    qoz::SceneNode* program = scene_node(qoz::SCENE_NODE_TYPE_GPU_PROGRAM);
+    ASSERT_NE(program, nullptr);
+    EXPECT_STREQ(program->get_name(), "color_prog");
+    EXPECT_TRUE(program->is_compiled());
+    EXPECT_EQ(engine.log_messages_gpu_program_get_num(), 0u);
 }
 
 }  // namespace
