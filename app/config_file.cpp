@@ -262,7 +262,7 @@ bool QOZAPP_ConfigFile::conf_save_xml(const char* filename)
 {
     if (!filename)
         return false;
-    // Four lines, no line feed after the last: readers of the file may compare it whole.
+    // Kept as it has always been written: four lines, no line feed after the last.
     char content[256];
     int length = std::snprintf(content, sizeof(content),
                                "<?xml version=\"1.0\"?>"

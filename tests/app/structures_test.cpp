@@ -9,16 +9,22 @@
 
 namespace {
 
-struct Default {
+struct Number {
     const char* field;
     double value;
     double expected;
 };
 
+struct Flag {
+    const char* field;
+    bool value;
+    bool expected;
+};
+
 TEST(SettingsRecord, UntouchedRecordHoldsTheDefaults)
 {
     reset_globals();
-    const std::vector<Default> numbers = {
+    const std::vector<Number> numbers = {
         {"trace_level", static_cast<double>(G.trace_level), 3},
         {"window_width", static_cast<double>(G.window_width), 640},
         {"window_height", static_cast<double>(G.window_height), 480},
@@ -52,33 +58,33 @@ TEST(SettingsRecord, UntouchedRecordHoldsTheDefaults)
         {"new_version_state", static_cast<double>(G.new_version_state.load()), 0},
         {"online_version_build", static_cast<double>(G.online_version_build), 0},
     };
-    for (const Default& d : numbers)
+    for (const Number& d : numbers)
         EXPECT_EQ(d.value, d.expected) << d.field;
 
-    const std::vector<Default> flags = {
-        {"enable_traces", G.enable_traces ? 1.0 : 0.0, 1},
-        {"check_version", G.check_version ? 1.0 : 0.0, 1},
-        {"threaded_rendering", G.threaded_rendering ? 1.0 : 0.0, 1},
-        {"opengl_support_check", G.opengl_support_check ? 1.0 : 0.0, 1},
-        {"separate_render_thread", G.separate_render_thread ? 1.0 : 0.0, 1},
-        {"load_plugin_opencl", G.load_plugin_opencl ? 1.0 : 0.0, 1},
-        {"load_plugin_physx3", G.load_plugin_physx3 ? 1.0 : 0.0, 1},
-        {"load_plugin_python27", G.load_plugin_python27 ? 1.0 : 0.0, 1},
-        {"load_plugin_fbx", G.load_plugin_fbx ? 1.0 : 0.0, 1},
-        {"load_scene_request", G.load_scene_request ? 1.0 : 0.0, 0},
-        {"reload_scene_request", G.reload_scene_request ? 1.0 : 0.0, 0},
-        {"quit", G.quit ? 1.0 : 0.0, 0},
-        {"log_framerate", G.log_framerate ? 1.0 : 0.0, 0},
-        {"console_output", G.console_output ? 1.0 : 0.0, 0},
-        {"fullscreen", G.fullscreen ? 1.0 : 0.0, 0},
-        {"fullscreen_override", G.fullscreen_override ? 1.0 : 0.0, 0},
-        {"glinfo", G.glinfo ? 1.0 : 0.0, 0},
-        {"benchmark_log_score", G.benchmark_log_score ? 1.0 : 0.0, 0},
-        {"benchmark", G.benchmark ? 1.0 : 0.0, 0},
-        {"benchmark_display_score_box", G.benchmark_display_score_box ? 1.0 : 0.0, 0},
-        {"start_tcpip_server", G.start_tcpip_server ? 1.0 : 0.0, 0},
+    const std::vector<Flag> flags = {
+        {"enable_traces", G.enable_traces, true},
+        {"check_version", G.check_version, true},
+        {"threaded_rendering", G.threaded_rendering, true},
+        {"opengl_support_check", G.opengl_support_check, true},
+        {"separate_render_thread", G.separate_render_thread, true},
+        {"load_plugin_opencl", G.load_plugin_opencl, true},
+        {"load_plugin_physx3", G.load_plugin_physx3, true},
+        {"load_plugin_python27", G.load_plugin_python27, true},
+        {"load_plugin_fbx", G.load_plugin_fbx, true},
+        {"load_scene_request", G.load_scene_request, false},
+        {"reload_scene_request", G.reload_scene_request, false},
+        {"quit", G.quit, false},
+        {"log_framerate", G.log_framerate, false},
+        {"console_output", G.console_output, false},
+        {"fullscreen", G.fullscreen, false},
+        {"fullscreen_override", G.fullscreen_override, false},
+        {"glinfo", G.glinfo, false},
+        {"benchmark_log_score", G.benchmark_log_score, false},
+        {"benchmark", G.benchmark, false},
+        {"benchmark_display_score_box", G.benchmark_display_score_box, false},
+        {"start_tcpip_server", G.start_tcpip_server, false},
     };
-    for (const Default& d : flags)
+    for (const Flag& d : flags)
         EXPECT_EQ(d.value, d.expected) << d.field;
 
     EXPECT_EQ(G.app_name, "Zorvane");
