@@ -6,15 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <tinyxml2.h>
 
 #include "app/structures.h"
+#include "app/utils.h"
 #include "host/core/utils.h"
 
 namespace {
@@ -38,28 +37,9 @@ bool read_whole_file(const char* filename, std::string* text)
     return true;
 }
 
-// A signed decimal integer after optional white space; anything after the digits is ignored.
-// Base 10 on purpose: "0x10" reads 0, as the files have always been read. A number beyond the
-// 32-bit range is held at its bound. False when the value does not begin with an integer.
-bool parse_int(const char* value, int* result)
-{
-    if (!value)
-        return false;
-    char* end = nullptr;
-    long number = std::strtol(value, &end, 10);
-    if (end == value)
-        return false;
-    if (number > INT_MAX)
-        number = INT_MAX;
-    if (number < INT_MIN)
-        number = INT_MIN;
-    *result = static_cast<int>(number);
-    return true;
-}
-
 bool read_int_attribute(const tinyxml2::XMLElement* root, const char* name, int* result)
 {
-    return parse_int(root->Attribute(name), result);
+    return ParseDecimalInt(root->Attribute(name), result);
 }
 
 // ---- Shared parse steps ----

@@ -3,13 +3,12 @@
 #include "app/parse_command_line.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/structures.h"
+#include "app/utils.h"
 #include "host/core/utils.h"
 
 namespace {
@@ -23,22 +22,9 @@ constexpr size_t kTextLimit = 1023;
 constexpr size_t kVulkanTextLimit = 2047;
 
 // "=" and a signed decimal integer, blanks before it skipped; false when no digit follows.
-// A number beyond the 32-bit range is held at its bound.
 bool read_int(const char* after, int* value)
 {
-    if (*after != '=')
-        return false;
-    const char* start = after + 1;
-    char* end = nullptr;
-    long number = std::strtol(start, &end, 10);
-    if (end == start)
-        return false;
-    if (number > INT_MAX)
-        number = INT_MAX;
-    if (number < INT_MIN)
-        number = INT_MIN;
-    *value = static_cast<int>(number);
-    return true;
+    return *after == '=' && ParseDecimalInt(after + 1, value);
 }
 
 // An integer read into a local that starts at `preset`.

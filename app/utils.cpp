@@ -1,15 +1,35 @@
 // The host program's small services; see utils.h.
 #include "app/utils.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/structures.h"
 
-namespace {
+// ---- Decimal integers ----
+
+bool ParseDecimalInt(const char* text, int* value)
+{
+    if (!text)
+        return false;
+    char* end = nullptr;
+    long number = std::strtol(text, &end, 10);
+    if (end == text)
+        return false;
+    if (number > INT_MAX)
+        number = INT_MAX;
+    if (number < INT_MIN)
+        number = INT_MIN;
+    *value = static_cast<int>(number);
+    return true;
+}
 
 // ---- Benchmark score file ----
+
+namespace {
 
 const char kScoreFileName[] = "_zorvane_scores.csv";
 const char kScoreHeader[] =

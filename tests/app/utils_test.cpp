@@ -1,7 +1,9 @@
-// The benchmark score file: the header only for a new file, the columns of one run, truncated
-// frame rates, and texts that would break the table kept in their column.
+// The decimal integers of the command line and the start-up files; the benchmark score file:
+// the header only for a new file, the columns of one run, truncated frame rates, and texts
+// that would break the table kept in their column.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,28 @@
 #include "tests/core/gpu/temp_folder.h"
 
 namespace {
+
+TEST(DecimalInt, LeadingIntegerIsReadInBaseTenAndHeldToThirtyTwoBits)
+{
+    struct Case {
+        const char* text;
+        bool read;
+        int value;
+    };
+    const Case cases[] = {
+        {"42", true, 42},         {" 1", true, 1},         {"1.9", true, 1},
+        {"-20", true, -20},       {"+7px", true, 7},       {"0x10", true, 0},
+        {"99999999999", true, INT_MAX}, {"-99999999999", true, INT_MIN},
+        {"yes", false, 5},        {"", false, 5},          {"- 1", false, 5},
+        {nullptr, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "null");
+        int value = 5;
+        EXPECT_EQ(ParseDecimalInt(c.text, &value), c.read);
+        EXPECT_EQ(value, c.value);
+    }
+}
 
 const std::string kHeader =
     "DemoName,Platform,Renderer,ApiVersion,Width,Height,Fullscreen,AntiAliasing,Duration,"
