@@ -1,0 +1,22 @@
+// The two small XML files beside the application: init0.xml (start-up settings, attributes of
+// the root zorvane_init or quillscope_init) and conf.xml (the first window's offsets under the
+// root quillscope_config, read at start-up and rewritten at exit). The readers overwrite
+// fields of G and nothing else; a missing or broken file is logged once and changes nothing.
+#pragma once
+
+class QOZAPP_ConfigFile {
+public:
+    QOZAPP_ConfigFile() {}
+    ~QOZAPP_ConfigFile() {}
+
+    // The whole file through init_load_xml_from_memory; false for a null name or a file that
+    // does not open.
+    bool init_load_xml(const char* filename);
+    // True when the root was accepted and the keys applied.
+    bool init_load_xml_from_memory(const char* text);
+    bool conf_load_xml(const char* filename);
+    bool conf_load_xml_from_memory(const char* text);
+    // Writes window_offset_x and window_offset_y into "<filename>.tmp", then renames it over
+    // the file, so that a failed write keeps the previous file. False when any step failed.
+    bool conf_save_xml(const char* filename);
+};

@@ -1,0 +1,162 @@
+// The host program's one record of settings and run-time state, the process-wide G. Start-up
+// fills the settings in layers (defaults, trace options, conf.xml, init0.xml, the other
+// options, the start-up adjustments); afterwards the record carries what the main loop, the
+// render threads, the menu actions, the TCP server and the version check share.
+//
+// The settings are written on the main thread before any other thread starts and only read
+// afterwards. The flags and pointers that one thread writes and another polls are atomic:
+// a poll that sees the old value acts on the new one at its next turn.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/foundation/thread_lock.h"
+
+class QOZAPP_Demo;
+class QOZAPP_Window;
+
+namespace vyk {
+class TcpServer;
+}
+
+class QOZAPP_Globals {
+public:
+    // ---- Demo and windows ----
+    std::atomic<QOZAPP_Demo*> main_demo{nullptr};
+    // The first window of the demo: a quit that ends its render thread ends the application.
+    std::atomic<QOZAPP_Window*> main_window{nullptr};
+    // Every live demo, not owned; changed only while demo_list_lock is held.
+    std::vector<QOZAPP_Demo*> demo_list;
+    vyk::ThreadLock demo_list_lock;
+    bool separate_render_thread = true;
+
+    // ---- Requests and flags polled by loops ----
+    std::atomic<bool> load_scene_request{false};
+    std::atomic<bool> reload_scene_request{false};
+    std::atomic<bool> quit{false};
+
+    // ---- Scene files ----
+    std::string demofile;
+    std::string current_demofile;
+    std::string default_scene;
+    std::string error_scene;
+
+    // ---- Application identity, folders and files ----
+    std::string app_name = "Zorvane";
+    std::string platform_name;
+    std::string hw_platform;
+    // conf.xml, init0.xml, the logs, the score file and the scripting libs/ folder lie here.
+    std::string app_bundle_folder;
+    // The plug-ins are loaded from here.
+    std::string app_exe_folder;
+    std::string python_home;
+    std::string scene_init_log_filename;
+    std::string log_filename;
+    std::string conf_filename;
+    std::string init0_filename;
+    std::string logfile_suffix;
+    std::string python_27_plugin_filename;
+    int osx_version_major = 0;
+    int osx_version_minor = 0;
+    int osx_version_patch = 0;
+
+    // ---- Traces ----
+    bool log_framerate = false;
+    bool console_output = false;
+    int trace_level = 3;
+    bool enable_traces = true;
+
+    // ---- Window settings forced on every window; the keep value leaves the scene's own ----
+    int sw_renderer = -1;
+    std::string vulkan_instance_layers;
+    std::string vulkan_instance_extensions;
+    std::string vulkan_device_layers;
+    std::string vulkan_device_extensions;
+    int gpu_index = -1;
+    // Empty keeps the scene's MSAA; no option produces that.
+    std::string msaa = "Off";
+    // The first window's screen position when >= 0.
+    int window_offset_x = -1;
+    int window_offset_y = -1;
+    bool fullscreen = false;
+    bool fullscreen_override = false;
+    int gl_core_profile = -1;
+    int gl_debug_profile = -1;
+    int gl_color_bits = -1;
+    int gl_depth_bits = -1;
+    // A value > 0 replaces every window's size.
+    int width = -1;
+    int height = -1;
+
+    // ---- Rendering ----
+    bool threaded_rendering = true;
+    bool opengl_support_check = true;
+    float tess_level_outer = 0.0f;
+    float tess_level_inner = 0.0f;
+    uint32_t vbo_usage = 0;
+    uint32_t ibo_usage = 0;
+    bool glinfo = false;
+    int scripting_error_level_high = 0;
+
+    // ---- Benchmark and frame-rate results ----
+    bool benchmark_log_score = false;
+    bool benchmark = false;
+    int benchmark_duration_ms = 0;
+    int benchmark_duration_sec = 0;
+    int benchmark_score = 0;
+    std::string benchmark_demo_name;
+    std::string benchmark_renderer;
+    std::string benchmark_api_version;
+    bool benchmark_display_score_box = false;
+    // The size of the window whose render thread started last; they size no window.
+    int window_width = 640;
+    int window_height = 480;
+    float fps_avg = 0.0f;
+    float fps_max = 0.0f;
+    float fps_min = 0.0f;
+
+    // ---- Plug-ins ----
+    bool load_plugin_opencl = true;
+    bool load_plugin_physx3 = true;
+    bool load_plugin_python27 = true;
+    bool load_plugin_fbx = true;
+    int plugin_id_python27 = 0;
+    int plugin_id_opencl = 0;
+    int plugin_id_assimp = 0;
+    int plugin_id_physx3 = 0;
+    int plugin_id_ffmpeg = 0;
+    int plugin_id_gpumon = 0;
+    int plugin_id_fmod = 0;
+    int plugin_id_fbx = 0;
+    int plugin_id_freeimage = 0;
+    int plugin_id_anttweakbar = 0;
+    int plugin_id_leapmotion = 0;
+    int plugin_id_ftgl = 0;
+    int plugin_id_heman = 0;
+    int plugin_id_imagemagick = 0;
+    int plugin_id_sqlite3 = 0;
+
+    // ---- TCP server and version check ----
+    // Thread handles are zero while their thread has not been started.
+    bool start_tcpip_server = false;
+    std::atomic<vyk::TcpServer*> tcp_server{nullptr};
+    pthread_t tcp_server_thread{};
+    bool check_version = true;
+    // Empty: the check is skipped.
+    std::string version_check_host;
+    int version_check_port = 80;
+    // > 0 a newer version is online, 0 up to date, < 0 the check failed.
+    std::atomic<int> new_version_state{0};
+    int online_version_major = 0;
+    int online_version_minor = 0;
+    int online_version_patch = 0;
+    int online_version_build = 0;
+    pthread_t update_check_thread{};
+};
+
+extern QOZAPP_Globals G;
