@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
-#include "core/renderer_gl/gl_functions.h"
-#include "core/renderer_gl/renderer_opengl.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
@@ -22,30 +19,22 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
-#include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
-using Pixel = std::array<int, 4>;
+using hosttest::BLUE;
+using hosttest::BROKEN_PIXEL_SHADER;
+using hosttest::GREEN;
+using hosttest::Pixel;
+using hosttest::QUAD_VERTEX_SHADER;
+using hosttest::RED;
+using hosttest::solid_pixel_shader;
 
 const int SIZE = 32;
 const float FRAME_TIME = 0.05f;
-
-const char* const VERTEX =
-    "#version 330\n"
-    "layout(location = 0) in vec4 position;\n"
-    "void main() { gl_Position = position; }\n";
-
-std::string pixel_shader(const char* colour)
-{
-    return std::string("#version 330\nout vec4 colour;\nvoid main() { colour = vec4(") + colour +
-           "); }\n";
-}
-
-const char* const BROKEN_PIXEL =
-    "#version 330\nout vec4 colour;\nvoid main() { colour = no_such_value; }\n";
 
 const char* const SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
 <zorvane>
@@ -94,22 +83,14 @@ size_t count_of(const std::string& text, const std::string& word)
     return count;
 }
 
-Pixel read_pixel()
-{
-    platform::gl_finish();
-    unsigned char pixel[4] = {};
-    glReadPixels(SIZE / 2, SIZE / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return {pixel[0], pixel[1], pixel[2], pixel[3]};
-}
-
 class AppEngineEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(platform::video_init()) << platform::last_error();
         TempFolder::write(folder.path("scene.xml"), SCENE);
-        TempFolder::write(folder.path("colour.vs"), VERTEX);
-        TempFolder::write(folder.path("colour.ps"), pixel_shader("1.0, 0.0, 0.0, 1.0"));
+        TempFolder::write(folder.path("colour.vs"), QUAD_VERTEX_SHADER);
+        TempFolder::write(folder.path("colour.ps"), solid_pixel_shader("1.0, 0.0, 0.0, 1.0"));
         TempFolder::write(folder.path("checker.png"), png_of_texels());
 
         engine.set_app_name("Zorvane");
@@ -186,30 +167,7 @@ protected:
     {
         auto* program = static_cast<vyk::GpuProgram*>(
             scene_node(qoz::SCENE_NODE_TYPE_GPU_PROGRAM)->get_VYK_node());
-        auto* renderer = static_cast<vyk::RendererOpenGL*>(window()->get_renderer());
-        const vyk::VYK_Renderer_OpenGL_Func& gl = renderer->gl_functions();
-        glViewport(0, 0, SIZE, SIZE);
-        // The INIT step reset the render states: depth testing may be on.
-        glDisable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        EXPECT_TRUE(program->bind(renderer));
-        const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-        GLuint array = 0, buffer = 0;
-        gl.glGenVertexArrays(1, &array);
-        gl.glBindVertexArray(array);
-        gl.glGenBuffers(1, &buffer);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        gl.glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-        gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        gl.glEnableVertexAttribArray(0);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        gl.glDisableVertexAttribArray(0);
-        gl.glDeleteBuffers(1, &buffer);
-        gl.glBindVertexArray(0);
-        gl.glDeleteVertexArrays(1, &array);
-        program->unbind(renderer);
-        return read_pixel();
+        return hosttest::draw_quad_with(window()->get_renderer(), program, SIZE);
     }
 
     std::vector<unsigned char> texture_texels()
@@ -245,14 +203,14 @@ TEST_F(AppEngineEndToEnd, ASceneLoadsCompilesRunsItsScriptsAndDraws)
         frame();
     EXPECT_EQ(count_of(traces(), "INIT ran"), 1u);
     EXPECT_EQ(count_of(traces(), "FRAME ran"), 3u);
-    EXPECT_EQ((read_pixel()), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ((hosttest::read_middle_pixel(SIZE)), GREEN);
 
     EXPECT_EQ(count_of(traces(), "SIZE ran"), 0u);
     ASSERT_TRUE(engine.core3d_update_window_size(window_id, SIZE + 8, SIZE));
     frame();
     EXPECT_EQ(count_of(traces(), "SIZE ran"), 1u);
 
-    EXPECT_EQ(draw_scene_program(), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(draw_scene_program(), RED);
     std::vector<unsigned char> expected(TEXELS, TEXELS + 16);
     EXPECT_EQ(texture_texels(), expected);
 
@@ -267,18 +225,18 @@ TEST_F(AppEngineEndToEnd, AWatchedPixelShaderIsRecompiledAfterItsDelayAndABroken
     bring_up_window();
     ASSERT_TRUE(init_ran);
     frame();
-    TempFolder::write(folder.path("colour.ps"), pixel_shader("0.0, 0.0, 1.0, 1.0"));
+    TempFolder::write(folder.path("colour.ps"), solid_pixel_shader("0.0, 0.0, 1.0, 1.0"));
     // Window time reaches 0.1 s: still inside the watch delay.
     frame();
-    EXPECT_EQ(draw_scene_program(), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(draw_scene_program(), RED);
     for (int i = 0; i < 3; ++i)
         frame();
-    EXPECT_EQ(draw_scene_program(), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(draw_scene_program(), BLUE);
 
-    TempFolder::write(folder.path("colour.ps"), BROKEN_PIXEL);
+    TempFolder::write(folder.path("colour.ps"), BROKEN_PIXEL_SHADER);
     for (int i = 0; i < 5; ++i)
         frame();
-    EXPECT_EQ(draw_scene_program(), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(draw_scene_program(), BLUE);
     EXPECT_NE(traces().find("[GLSL_ERROR]"), std::string::npos);
     EXPECT_NE(traces().find("pixel shader update failed"), std::string::npos);
     EXPECT_GE(count_of(traces(), "FRAME ran"), 10u);

@@ -28,70 +28,32 @@
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 #include "tests/core/foundation/log_capture.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
 using qoz::Core3D;
 using qoz::SceneNodeGpuProgram;
 using qoz::Window3D;
-using Pixel = std::array<int, 4>;
+using hosttest::BLUE;
+using hosttest::BROKEN_PIXEL_SHADER;
+using hosttest::GREEN;
+using hosttest::Pixel;
+using hosttest::QUAD_VERTEX_SHADER;
+using hosttest::RED;
+using hosttest::solid_pixel_shader;
 
 constexpr qoz::GPU_SHADER_TYPE PIXEL = qoz::GPU_SHADER_TYPE_PIXEL;
 const int VIEW_SIZE = 32;
 // Long enough for llvmpipe on a loaded machine.
 const int WAIT_MS = 30000;
 
-const Pixel RED = {255, 0, 0, 255};
-const Pixel GREEN = {0, 255, 0, 255};
-const Pixel BLUE = {0, 0, 255, 255};
-
-// A quad over the whole view from the vertex index alone: no vertex data to set up.
-const char* const VERTEX =
-    "#version 330\n"
-    "void main() {\n"
-    "    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;\n"
-    "    gl_Position = vec4(corner, 0.0, 1.0);\n"
-    "}\n";
-
-std::string pixel(const char* colour)
-{
-    return std::string("#version 330\nout vec4 colour;\nvoid main() { colour = vec4(") + colour +
-           "); }\n";
-}
-
-const char* const BROKEN_PIXEL =
-    "#version 330\n"
-    "out vec4 colour;\n"
-    "void main() { colour = no_such_value; }\n";
-
 const char* const RULE = "[GLSL_ERROR]*********************************************************";
-
-template <typename Fn>
-Fn gl_proc(const char* name)
-{
-    return reinterpret_cast<Fn>(platform::gl_get_proc_address(name));
-}
 
 // Clears, draws the quad with the program through the window's renderer and reads the middle.
 Pixel draw_with(Window3D* window, vyk::GpuProgram* program)
 {
-    vyk::Renderer* renderer = window->get_renderer();
-    glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
-    glDisable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    EXPECT_TRUE(renderer->gpu_program_bind(program->get_data_ptr()));
-    GLuint array = 0;
-    gl_proc<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays")(1, &array);
-    gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray")(array);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray")(0);
-    gl_proc<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays")(1, &array);
-    renderer->gpu_program_unbind(program->get_data_ptr());
-    platform::gl_finish();
-    unsigned char rgba[4] = {};
-    glReadPixels(VIEW_SIZE / 2, VIEW_SIZE / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+    return hosttest::draw_quad_with(window->get_renderer(), program, VIEW_SIZE);
 }
 
 class LiveCodingGLTest : public ::testing::Test {
@@ -151,19 +113,19 @@ protected:
     {
         window = create_window(make_view());
         ASSERT_NE(window, nullptr);
-        const std::string red = pixel("1.0, 0.0, 0.0, 1.0");
+        const std::string red = solid_pixel_shader("1.0, 0.0, 0.0, 1.0");
         write_file(red);
         node = core._scene_graph_create_default_node_gpu_program(nullptr);
         ASSERT_NE(node, nullptr);
-        node->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = VERTEX;
+        node->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = QUAD_VERTEX_SHADER;
         node->stages[PIXEL].source_code = red;
         node->stages[PIXEL].filename = "live_ps.glsl";
         node->stages[PIXEL].update_from_file = true;
         node->update_program_frame_update_from_file_state();
         program = static_cast<vyk::GpuProgram*>(node->get_VYK_node());
         ASSERT_TRUE(vyk::GpuProgramMgr::get()->init_gpu_program_from_shaders(
-            window->get_renderer(), program, VERTEX, red.c_str(), nullptr, nullptr, nullptr,
-            nullptr, node->get_name()));
+            window->get_renderer(), program, QUAD_VERTEX_SHADER, red.c_str(), nullptr, nullptr,
+            nullptr, nullptr, node->get_name()));
         node->update_source_code_checksum(red.c_str(), static_cast<uint32_t>(red.size()), PIXEL);
         ASSERT_TRUE(core.update_window3d_scene_data(window));
         ASSERT_EQ(draw_with(window, program), RED);
@@ -191,22 +153,22 @@ protected:
 TEST_F(LiveCodingGLTest, ARewrittenPixelShaderDrawsItsColourOnceTheDelayHasPassed)
 {
     make_watched_program();
-    write_file(pixel("0.0, 1.0, 0.0, 1.0"));
+    write_file(solid_pixel_shader("0.0, 1.0, 0.0, 1.0"));
     EXPECT_EQ(frame(0.1f), RED);
     // Not more than 0.2 s of window time yet.
     EXPECT_EQ(frame(0.2f), RED);
     EXPECT_EQ(frame(0.21f), GREEN);
-    EXPECT_EQ(node->get_source_code(PIXEL), pixel("0.0, 1.0, 0.0, 1.0"));
+    EXPECT_EQ(node->get_source_code(PIXEL), solid_pixel_shader("0.0, 1.0, 0.0, 1.0"));
 }
 
 TEST_F(LiveCodingGLTest, TheSameContentAgainRecompilesNothing)
 {
     make_watched_program();
-    write_file(pixel("0.0, 1.0, 0.0, 1.0"));
+    write_file(solid_pixel_shader("0.0, 1.0, 0.0, 1.0"));
     EXPECT_EQ(frame(0.3f), GREEN);
     const GLuint relinked = program_object();
     log.clear();
-    write_file(pixel("0.0, 1.0, 0.0, 1.0"));
+    write_file(solid_pixel_shader("0.0, 1.0, 0.0, 1.0"));
     EXPECT_FALSE(core.update_gpu_program_from_file(node, PIXEL, 0.6f));
     EXPECT_EQ(frame(0.9f), GREEN);
     // The program was not rebuilt.
@@ -219,7 +181,7 @@ TEST_F(LiveCodingGLTest, ABrokenEditIsReportedAndTheProgramDrawsOnUntilItIsMende
     make_watched_program();
     const GLuint before = program_object();
     log.clear();
-    write_file(BROKEN_PIXEL);
+    write_file(BROKEN_PIXEL_SHADER);
     EXPECT_FALSE(core.update_gpu_program_from_file(node, PIXEL, 0.3f));
     core.render_scene_update_gpu_programs(window, core.get_scene3d());
     EXPECT_EQ(draw_with(window, program), RED);
@@ -242,14 +204,14 @@ TEST_F(LiveCodingGLTest, ABrokenEditIsReportedAndTheProgramDrawsOnUntilItIsMende
     EXPECT_EQ(frame(0.6f), RED);
     EXPECT_EQ(log.count(RULE), 0u);
 
-    write_file(pixel("0.0, 0.0, 1.0, 1.0"));
+    write_file(solid_pixel_shader("0.0, 0.0, 1.0, 1.0"));
     EXPECT_EQ(frame(0.9f), BLUE);
 }
 
 TEST_F(LiveCodingGLTest, AQueuedSourceFromOutsideIsAppliedAtTheNextDrain)
 {
     make_watched_program();
-    const std::string green = pixel("0.0, 1.0, 0.0, 1.0");
+    const std::string green = solid_pixel_shader("0.0, 1.0, 0.0, 1.0");
     char compile_log[1023] = {};
     ASSERT_TRUE(core.is_gpu_program_shader_valid(window->getid(), PIXEL, green.c_str(),
                                                  compile_log, sizeof compile_log));
@@ -327,14 +289,14 @@ TEST_F(LiveCodingGLTest, ATestCompileBorrowsTheContextOfAnotherThreadsWindow)
 
     char compile_log[1023] = {};
     EXPECT_TRUE(core.is_gpu_program_shader_valid(other->getid(), PIXEL,
-                                                 pixel("1.0, 1.0, 1.0, 1.0").c_str(),
+                                                 solid_pixel_shader("1.0, 1.0, 1.0, 1.0").c_str(),
                                                  compile_log, sizeof compile_log));
     EXPECT_EQ(render.handovers(), 1);
     EXPECT_FALSE(other->drop_ctx_request);
     EXPECT_TRUE(platform::serve_tasks_until([&] { return render.takebacks() == 1; }, WAIT_MS));
 
     log.clear();
-    EXPECT_FALSE(core.is_gpu_program_shader_valid(other->getid(), PIXEL, BROKEN_PIXEL,
+    EXPECT_FALSE(core.is_gpu_program_shader_valid(other->getid(), PIXEL, BROKEN_PIXEL_SHADER,
                                                   compile_log, sizeof compile_log));
     EXPECT_NE(std::string(compile_log).find("no_such_value"), std::string::npos) << compile_log;
     EXPECT_EQ(log.count(RULE), 2u);
@@ -351,7 +313,7 @@ TEST_F(LiveCodingGLTest, AWindowWhoseThreadDoesNotHandItsContextOverFailsTheTest
     log.clear();
     char compile_log[64] = "old";
     EXPECT_FALSE(core.is_gpu_program_shader_valid(other->getid(), PIXEL,
-                                                  pixel("1.0, 1.0, 1.0, 1.0").c_str(),
+                                                  solid_pixel_shader("1.0, 1.0, 1.0, 1.0").c_str(),
                                                   compile_log, sizeof compile_log));
     EXPECT_STREQ(compile_log, "");
     // Not a compile error: no error block; the request is withdrawn.

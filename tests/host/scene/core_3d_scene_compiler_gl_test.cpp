@@ -19,7 +19,6 @@
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
-#include "core/renderer_gl/gl_functions.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "host/core/core_3d.h"
 #include "host/core/utils.h"
@@ -31,6 +30,7 @@
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
@@ -40,33 +40,19 @@ using qoz::SceneNode;
 using qoz::SceneNodeGpuProgram;
 using qoz::SceneNodeTexture;
 using qoz::Window3D;
-using Pixel = std::array<int, 4>;
+using hosttest::BLUE;
+using hosttest::BROKEN_PIXEL_SHADER;
+using hosttest::GREEN;
+using hosttest::Pixel;
+using hosttest::QUAD_VERTEX_SHADER;
+using hosttest::RED;
+using hosttest::solid_pixel_shader;
 using Lines = std::vector<std::string>;
 
 const int VIEW_SIZE = 32;
-const Pixel RED = {255, 0, 0, 255};
-const Pixel GREEN = {0, 255, 0, 255};
-const Pixel BLUE = {0, 0, 255, 255};
-
-const char* const VERTEX =
-    "#version 330\n"
-    "layout(location = 0) in vec4 position;\n"
-    "void main() { gl_Position = position; }\n";
-
-std::string pixel_shader(const char* colour)
-{
-    return std::string("#version 330\nout vec4 colour;\nvoid main() { colour = vec4(") + colour +
-           "); }\n";
-}
-
-const char* const BROKEN_PIXEL =
-    "#version 330\n"
-    "out vec4 colour;\n"
-    "void main() { colour = no_such_value; }\n";
-
 std::string whole_program(const std::string& pixel)
 {
-    return std::string("[Vertex_Shader]\n") + VERTEX + "[Pixel_Shader]\n" + pixel;
+    return std::string("[Vertex_Shader]\n") + QUAD_VERTEX_SHADER + "[Pixel_Shader]\n" + pixel;
 }
 
 // A 2 by 2 RGBA image whose four texels differ in every channel.
@@ -91,32 +77,7 @@ std::vector<unsigned char> png_of_texels()
 // A quad over the whole view with the program bound, read back in its middle.
 Pixel draw_with(Window3D* window, vyk::GpuProgram* program)
 {
-    vyk::RendererOpenGL* renderer = static_cast<vyk::RendererOpenGL*>(window->get_renderer());
-    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer->gl_functions();
-    glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    EXPECT_TRUE(program->bind(renderer));
-    const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    GLuint array = 0, buffer = 0;
-    gl.glGenVertexArrays(1, &array);
-    gl.glBindVertexArray(array);
-    gl.glGenBuffers(1, &buffer);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    gl.glEnableVertexAttribArray(0);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    gl.glDisableVertexAttribArray(0);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.glDeleteBuffers(1, &buffer);
-    gl.glBindVertexArray(0);
-    gl.glDeleteVertexArrays(1, &array);
-    program->unbind(renderer);
-    platform::gl_finish();
-    unsigned char pixel[4] = {};
-    glReadPixels(VIEW_SIZE / 2, VIEW_SIZE / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+    return hosttest::draw_quad_with(window->get_renderer(), program, VIEW_SIZE);
 }
 
 // The texels of the texture's GPU copy, as RGBA bytes.
@@ -213,8 +174,8 @@ protected:
     SceneNodeGpuProgram* inline_program(const char* name, const char* colour, int layer = 0)
     {
         SceneNodeGpuProgram* node = program_node(name, layer);
-        node->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = VERTEX;
-        node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = pixel_shader(colour);
+        node->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = QUAD_VERTEX_SHADER;
+        node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = solid_pixel_shader(colour);
         return node;
     }
 
@@ -256,15 +217,15 @@ TEST_F(SceneCompilerGLTest, StageProgramsFromInlineTextsAndStageFilesDrawTheirCo
 {
     Window3D* window = create_window(1);
     ASSERT_NE(window, nullptr);
-    TempFolder::write(folder.path("vs.glsl"), VERTEX);
-    TempFolder::write(folder.path("ps.glsl"), pixel_shader("0.0, 0.0, 1.0, 1.0"));
+    TempFolder::write(folder.path("vs.glsl"), QUAD_VERTEX_SHADER);
+    TempFolder::write(folder.path("ps.glsl"), solid_pixel_shader("0.0, 0.0, 1.0, 1.0"));
 
     SceneNodeGpuProgram* inline_node = inline_program("inline", "1.0, 0.0, 0.0, 1.0");
     SceneNodeGpuProgram* file_node = program_node("from_files");
     file_node->stages[qoz::GPU_SHADER_TYPE_VERTEX].filename = "vs.glsl";
     file_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].filename = "ps.glsl";
     // The inline text gives way to the file's.
-    file_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL;
+    file_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL_SHADER;
     file_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].update_from_file = true;
     // A missing file: the inline text is compiled instead.
     SceneNodeGpuProgram* fallback_node = inline_program("fallback", "0.0, 1.0, 0.0, 1.0");
@@ -272,7 +233,7 @@ TEST_F(SceneCompilerGLTest, StageProgramsFromInlineTextsAndStageFilesDrawTheirCo
     // An empty file leaves its stage without text, the inline text included.
     TempFolder::write(folder.path("empty.glsl"), "");
     SceneNodeGpuProgram* empty_node = inline_program("empty_file", "1.0, 1.0, 1.0, 1.0");
-    empty_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL;
+    empty_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL_SHADER;
     empty_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].filename = "empty.glsl";
 
     core.compile_scene_graph_window(nullptr, window);
@@ -300,7 +261,7 @@ TEST_F(SceneCompilerGLTest, StageProgramsFromInlineTextsAndStageFilesDrawTheirCo
         }
     }
     EXPECT_EQ(file_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code,
-              pixel_shader("0.0, 0.0, 1.0, 1.0"));
+              solid_pixel_shader("0.0, 0.0, 1.0, 1.0"));
     EXPECT_TRUE(empty_node->is_compiled());
     EXPECT_TRUE(engine_program(empty_node)->is_valid());
     EXPECT_EQ(empty_node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code, "");
@@ -318,7 +279,8 @@ TEST_F(SceneCompilerGLTest, AWholeProgramFileIsCompiledAloneAndLendsTheNodeItsSt
 {
     Window3D* window = create_window(1);
     ASSERT_NE(window, nullptr);
-    TempFolder::write(folder.path("program.glsl"), whole_program(pixel_shader("0.0, 1.0, 0.0, 1.0")));
+    TempFolder::write(folder.path("program.glsl"),
+                      whole_program(solid_pixel_shader("0.0, 1.0, 0.0, 1.0")));
     SceneNodeGpuProgram* node = program_node("whole");
     node->filename = "program.glsl";
     // Neither opened nor compiled: the whole-program file decides.
@@ -362,7 +324,7 @@ TEST_P(FailingProgramAtLoad, ListsItsErrorsAndStopsOnlyItsOwnStepUnderTheStopFla
     core.set_state_quit_demo_at_first_error(stop_at_first_error);
     Window3D* window = create_window(1);
     ASSERT_NE(window, nullptr);
-    TempFolder::write(folder.path("broken.glsl"), whole_program(BROKEN_PIXEL));
+    TempFolder::write(folder.path("broken.glsl"), whole_program(BROKEN_PIXEL_SHADER));
     SceneNodeGpuProgram* broken = program_node("broken");
     broken->filename = "broken.glsl";
     SceneNodeGpuProgram* good = inline_program("good", "1.0, 0.0, 0.0, 1.0");
@@ -420,7 +382,7 @@ TEST_F(SceneCompilerGLTest, ALogHoldingPercentSignsIsListedVerbatim)
     ASSERT_NE(window, nullptr);
     core.set_state_quit_demo_at_first_error(false);
     SceneNodeGpuProgram* node = program_node("percent%s");
-    node->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = VERTEX;
+    node->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = QUAD_VERTEX_SHADER;
     node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code =
         "#version 330\nout vec4 colour;\nvoid main() { colour = %s%d%n; }\n";
 
@@ -577,7 +539,7 @@ TEST_F(SceneCompilerGLTest, ASecondCompilationOfTheWindowCompilesNothing)
     ASSERT_TRUE(texture->is_compiled());
 
     // Were either compiled again, the broken text or the missing file would show.
-    program->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL;
+    program->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL_SHADER;
     texture->filename = folder.path("gone.png");
     core.compile_scene_graph_window(nullptr, window);
 
@@ -628,8 +590,8 @@ TEST_F(SceneCompilerGLTest, AFailingProgramDoesNotKeepTheWindowsTexturesFromComp
     Window3D* window = create_window(1);
     ASSERT_NE(window, nullptr);
     SceneNodeGpuProgram* broken = program_node("broken");
-    broken->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = VERTEX;
-    broken->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL;
+    broken->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = QUAD_VERTEX_SHADER;
+    broken->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL_SHADER;
     write_png("texels.png");
     SceneNodeTexture* texture = texture_node("texture", folder.path("texels.png"));
 

@@ -1,0 +1,77 @@
+// Drawing one GPU program on a quad over the whole view and reading the colour back, for the
+// host's GL tests that check what a compiled or live-coded program draws. The quad comes from
+// the vertex index alone, so no vertex data is set up.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "core/foundation/renderer.h"
+#include "core/gpu/gpu_program.h"
+#include "platform/platform_gl.h"
+
+namespace hosttest {
+
+using Pixel = std::array<int, 4>;
+
+const Pixel RED = {255, 0, 0, 255};
+const Pixel GREEN = {0, 255, 0, 255};
+const Pixel BLUE = {0, 0, 255, 255};
+
+inline const char* const QUAD_VERTEX_SHADER =
+    "#version 330\n"
+    "void main() {\n"
+    "    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;\n"
+    "    gl_Position = vec4(corner, 0.0, 1.0);\n"
+    "}\n";
+
+inline const char* const BROKEN_PIXEL_SHADER =
+    "#version 330\n"
+    "out vec4 colour;\n"
+    "void main() { colour = no_such_value; }\n";
+
+// A pixel shader writing one colour, given as four GLSL floats ("1.0, 0.0, 0.0, 1.0").
+inline std::string solid_pixel_shader(const char* colour)
+{
+    return std::string("#version 330\nout vec4 colour;\nvoid main() { colour = vec4(") + colour +
+           "); }\n";
+}
+
+// The colour at the middle of a square view, after the GL work so far has finished.
+inline Pixel read_middle_pixel(int view_size)
+{
+    platform::gl_finish();
+    unsigned char rgba[4] = {};
+    glReadPixels(view_size / 2, view_size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// Clears the view, draws the quad with the program through the renderer and reads the middle.
+// Depth testing goes off first: a frame's render-state reset may have switched it on.
+inline Pixel draw_quad_with(vyk::Renderer* renderer, vyk::GpuProgram* program, int view_size)
+{
+    using GenArrays = void (*)(GLsizei, GLuint*);
+    using BindArray = void (*)(GLuint);
+    auto gen = reinterpret_cast<GenArrays>(platform::gl_get_proc_address("glGenVertexArrays"));
+    auto bind = reinterpret_cast<BindArray>(platform::gl_get_proc_address("glBindVertexArray"));
+    auto del = reinterpret_cast<GenArrays>(platform::gl_get_proc_address("glDeleteVertexArrays"));
+    glViewport(0, 0, view_size, view_size);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EXPECT_TRUE(renderer->gpu_program_bind(program->get_data_ptr()));
+    GLuint array = 0;
+    gen(1, &array);
+    bind(array);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    bind(0);
+    del(1, &array);
+    renderer->gpu_program_unbind(program->get_data_ptr());
+    return read_middle_pixel(view_size);
+}
+
+}  // namespace hosttest
