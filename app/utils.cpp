@@ -137,6 +137,8 @@ bool wait_for(int socket_fd, short events, Clock::time_point deadline)
     }
 }
 
+// What the resolving thread hands back; shared, so that a lookup left behind at the deadline
+// still has somewhere to write.
 struct Lookup {
     std::mutex lock;
     std::condition_variable finished;
@@ -145,30 +147,33 @@ struct Lookup {
     sockaddr_in address{};
 };
 
+void look_up(const std::shared_ptr<Lookup>& lookup, const std::string& host, int port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    std::string service = std::to_string(port);
+    bool found = getaddrinfo(host.c_str(), service.c_str(), &hints, &list) == 0 &&
+                 list != nullptr && list->ai_addrlen >= sizeof(sockaddr_in);
+    std::lock_guard<std::mutex> guard(lookup->lock);
+    if (found)
+        std::memcpy(&lookup->address, list->ai_addr, sizeof(sockaddr_in));
+    if (list)
+        freeaddrinfo(list);
+    lookup->found = found;
+    lookup->done = true;
+    lookup->finished.notify_one();
+}
+
 // getaddrinfo has no time limit of its own, so it runs on a thread of its own. A lookup that
-// outlasts the deadline is left to finish there, holding only its share of the result.
+// outlasts the deadline is left to finish there, detached, holding only its share of the result.
 bool resolve(const std::string& host, int port, Clock::time_point deadline, sockaddr_in* address)
 {
     auto lookup = std::make_shared<Lookup>();
     std::thread resolver;
     try {
-        resolver = std::thread([lookup, host, port] {
-            addrinfo hints{};
-            hints.ai_family = AF_INET;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* list = nullptr;
-            std::string service = std::to_string(port);
-            bool found = getaddrinfo(host.c_str(), service.c_str(), &hints, &list) == 0 &&
-                         list != nullptr && list->ai_addrlen >= sizeof(sockaddr_in);
-            std::lock_guard<std::mutex> guard(lookup->lock);
-            if (found)
-                std::memcpy(&lookup->address, list->ai_addr, sizeof(sockaddr_in));
-            if (list)
-                freeaddrinfo(list);
-            lookup->found = found;
-            lookup->done = true;
-            lookup->finished.notify_one();
-        });
+        resolver = std::thread(look_up, lookup, host, port);
     } catch (const std::system_error&) {
         return false;
     }

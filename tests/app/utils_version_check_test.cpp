@@ -1,6 +1,7 @@
 // The online version check against a small HTTP server on 127.0.0.1: the exact request, the
 // answers compared number by number, split and missing answers, refused and silent servers,
 // and the thread that logs the outcome and opens the download page.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,8 +12,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -341,7 +342,7 @@ TEST_F(VersionCheckThread, EachOutcomeLogsItsOneLine)
             refusing = local_socket(false, &port);
             G.version_check_port = port;
         } else {
-            server.reset(new VersionServer(c.answer));
+            server = std::make_unique<VersionServer>(c.answer);
             point_at(*server);
         }
         CheckForUpdateThreadProc(nullptr);
