@@ -14,3 +14,28 @@ bool ParseDecimalInt(const char* text, int* value);
 // stays one line of fourteen columns. False when the file does not open for appending or the
 // line could not be written; nothing is logged.
 bool Log_Score();
+
+// ---- Online version check ----
+
+// Asks the version server (G.version_check_host, G.version_check_port) for the newest version
+// with one HTTP GET and compares the first "[major.minor.patch.build]" of its answer with this
+// program's version, number by number. 1 when the server names a newer version, 0 when it
+// names the same or an older one, -1 when no host is set, the server cannot be reached within
+// three seconds, or its answer holds no bracketed version. The numbers that the answer gives
+// are stored in G's online version fields; those it lacks keep their values. Nothing is
+// logged: the thread below tells the outcome.
+int CheckForNewVersion();
+
+// The version-check thread's body: runs the check, stores its answer in G.new_version_state,
+// logs the outcome and, for a newer version, opens the download page. With no version server
+// set it logs that the check is skipped and connects nowhere. The argument is ignored; the
+// result is null.
+void* CheckForUpdateThreadProc(void* argument);
+
+// Starts the version-check thread when G.check_version is set and keeps its handle in
+// G.update_check_thread. False when the check is off or the thread could not be started.
+bool StartVersionCheckThread();
+
+// Waits for the version-check thread when one was started and forgets its handle. The check
+// gives up at its deadline, so the wait is short even when the server never answers.
+void JoinVersionCheckThread();

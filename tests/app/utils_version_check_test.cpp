@@ -1,0 +1,397 @@
+// The online version check against a small HTTP server on 127.0.0.1: the exact request, the
+// answers compared number by number, split and missing answers, refused and silent servers,
+// and the thread that logs the outcome and opens the download page.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/structures.h"
+#include "app/utils.h"
+#include "tests/app/fresh_globals.h"
+#include "tests/core/gpu/temp_folder.h"
+
+namespace {
+
+// Bounds every wait of the fixtures; a correct run never comes near it.
+const int kFixtureWaitMs = 20000;
+
+// A socket bound to an ephemeral port of 127.0.0.1; listening when asked. Bound but not
+// listening, it refuses connections.
+int local_socket(bool listening, int* port)
+{
+    int socket_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_fd < 0 || bind(socket_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        (listening && listen(socket_fd, 4) != 0) ||
+        getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ADD_FAILURE() << "no local socket: " << errno;
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return socket_fd;
+}
+
+bool readable(int socket_fd)
+{
+    pollfd entry{socket_fd, POLLIN, 0};
+    return poll(&entry, 1, kFixtureWaitMs) > 0;
+}
+
+// One connection's worth of HTTP server: it takes the request, sends the answer in the given
+// pieces and closes, or, held open, keeps the connection until the client gives up.
+class VersionServer {
+public:
+    explicit VersionServer(std::vector<std::string> pieces, bool hold_open = false)
+        : pieces_(std::move(pieces)), hold_open_(hold_open)
+    {
+        listen_fd_ = local_socket(true, &port_);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~VersionServer() { finish(); }
+
+    int port() const { return port_; }
+
+    // The bytes the client sent, once the connection is over.
+    const std::string& request()
+    {
+        finish();
+        return request_;
+    }
+
+private:
+    void finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        if (listen_fd_ >= 0)
+            close(listen_fd_);
+        listen_fd_ = -1;
+    }
+
+    void serve()
+    {
+        if (listen_fd_ < 0 || !readable(listen_fd_))
+            return;
+        int client = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        int on = 1;
+        setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        char chunk[1024];
+        while (request_.find("\r\n\r\n") == std::string::npos && readable(client)) {
+            ssize_t count = recv(client, chunk, sizeof chunk, 0);
+            if (count <= 0)
+                break;
+            request_.append(chunk, static_cast<size_t>(count));
+        }
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            // A pause between the pieces lets each arrive on its own, as a slow server's would.
+            if (i > 0)
+                usleep(50000);
+            send(client, pieces_[i].data(), pieces_[i].size(), MSG_NOSIGNAL);
+        }
+        while (hold_open_ && readable(client) && recv(client, chunk, sizeof chunk, 0) > 0) {
+        }
+        close(client);
+    }
+
+    std::vector<std::string> pieces_;
+    bool hold_open_;
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::string request_;
+    std::thread thread_;
+};
+
+const std::string kHeaders = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+
+class VersionCheck : public FreshGlobals {
+protected:
+    void SetUp() override
+    {
+        FreshGlobals::SetUp();
+        G.version_check_host = "127.0.0.1";
+    }
+
+    void point_at(const VersionServer& server) { G.version_check_port = server.port(); }
+};
+
+// ---- The check ----
+
+TEST_F(VersionCheck, RequestIsOneGetWithHostAndVersionHeaders)
+{
+    VersionServer server({kHeaders + "[0.22.1.0]"});
+    point_at(server);
+    EXPECT_EQ(CheckForNewVersion(), 0);
+    EXPECT_EQ(server.request(),
+              "GET /zorvane/ver.php?id=2 HTTP/1.1\r\n"
+              "Host: 127.0.0.1\r\n"
+              "User-Agent: Zorvane-0.22.1.0\r\n"
+              "Referer: Zorvane-0.22.1.0\r\n"
+              "\r\n");
+}
+
+TEST_F(VersionCheck, AnsweredVersionIsComparedNumberByNumber)
+{
+    struct Case {
+        std::string body;
+        int expected;
+        int online[4];  // the online fields afterwards; patch and build start as 7 and 9
+    };
+    const std::vector<Case> cases = {
+        {"[0.22.1.0]", 0, {0, 22, 1, 0}},
+        {"[0.22.1.1]", 1, {0, 22, 1, 1}},
+        {"[0.23.0.0]", 1, {0, 23, 0, 0}},
+        {"[0.21.9.9]", 0, {0, 21, 9, 9}},
+        // A minor of 300 must not spill into the major when the numbers are compared.
+        {"[0.21.300.0]", 0, {0, 21, 300, 0}},
+        {"[0.22.0.999]", 0, {0, 22, 0, 999}},
+        {"[128.0.0.0]", 1, {128, 0, 0, 0}},
+        {"<p>Latest: [1.0]</p>", 1, {1, 0, 7, 9}},
+        {"no version here", -1, {0, 0, 7, 9}},
+        {"", -1, {0, 0, 7, 9}},
+        {"[0.22.1.1", -1, {0, 0, 7, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        G.online_version_major = 0;
+        G.online_version_minor = 0;
+        G.online_version_patch = 7;
+        G.online_version_build = 9;
+        VersionServer server({kHeaders + c.body});
+        point_at(server);
+        EXPECT_EQ(CheckForNewVersion(), c.expected);
+        EXPECT_EQ(G.online_version_major, c.online[0]);
+        EXPECT_EQ(G.online_version_minor, c.online[1]);
+        EXPECT_EQ(G.online_version_patch, c.online[2]);
+        EXPECT_EQ(G.online_version_build, c.online[3]);
+    }
+}
+
+TEST_F(VersionCheck, AnswerSplitOverSeveralSendsIsReadWhole)
+{
+    VersionServer server({"HTTP/1.1 200 OK\r\n", "Content-Length: 10\r\n\r\n[0.2", "2.1", ".1]"});
+    point_at(server);
+    EXPECT_EQ(CheckForNewVersion(), 1);
+    EXPECT_EQ(G.online_version_minor, 22);
+    EXPECT_EQ(G.online_version_patch, 1);
+    EXPECT_EQ(G.online_version_build, 1);
+}
+
+TEST_F(VersionCheck, RefusedConnectionAnswersMinusOne)
+{
+    int port = 0;
+    int refusing = local_socket(false, &port);
+    G.version_check_port = port;
+    EXPECT_EQ(CheckForNewVersion(), -1);
+    close(refusing);
+}
+
+TEST_F(VersionCheck, SilentServerAnswersMinusOneAtTheDeadline)
+{
+    // The server takes the request and never answers nor closes: only the check's own
+    // deadline ends the wait (and with it the server, which then sees the client go).
+    VersionServer server({}, true);
+    point_at(server);
+    EXPECT_EQ(CheckForNewVersion(), -1);
+    EXPECT_NE(server.request().find("GET /zorvane/ver.php"), std::string::npos);
+}
+
+TEST_F(VersionCheck, UnknownHostAndPortsOutOfRangeAnswerMinusOne)
+{
+    G.version_check_host = "no-such-host.invalid";
+    EXPECT_EQ(CheckForNewVersion(), -1);
+    G.version_check_host = "127.0.0.1";
+    for (int port : {0, -1, 65536}) {
+        G.version_check_port = port;
+        EXPECT_EQ(CheckForNewVersion(), -1) << port;
+    }
+}
+
+// ---- The thread ----
+
+// A recording xdg-open first in PATH: each run writes its arguments, each ended by a zero
+// byte, into a file of its own.
+class VersionCheckThread : public VersionCheck {
+protected:
+    void SetUp() override
+    {
+        VersionCheck::SetUp();
+        bin_ = folder_.path("bin");
+        records_ = folder_.path("records");
+        ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(records_.c_str(), 0755), 0);
+        std::string opener = bin_ + "/xdg-open";
+        std::ofstream script(opener);
+        script << "#!/bin/sh\n"
+               << "record='" << records_ << "'/$$\n"
+               << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$record.part\"\n"
+               << "mv \"$record.part\" \"$record\"\n";
+        script.close();
+        ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+        const char* path = getenv("PATH");
+        old_path_ = path ? path : "";
+        setenv("PATH", (bin_ + ":" + old_path_).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", old_path_.c_str(), 1);
+        VersionCheck::TearDown();
+    }
+
+    std::vector<std::string> records() const
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(records_.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != ".." && name.find(".part") == std::string::npos)
+                    names.push_back(records_ + "/" + name);
+            }
+            closedir(dir);
+        }
+        return names;
+    }
+
+    // The records once at least one is there, or none after the fixtures' bound.
+    std::vector<std::string> wait_for_records() const
+    {
+        for (int waited = 0; waited < kFixtureWaitMs; waited += 10) {
+            std::vector<std::string> found = records();
+            if (!found.empty())
+                return found;
+            usleep(10000);
+        }
+        return {};
+    }
+
+    static std::vector<std::string> arguments_in(const std::string& record)
+    {
+        std::ifstream in(record, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        std::vector<std::string> arguments;
+        std::string text = content.str();
+        for (size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos;
+             start = end + 1)
+            arguments.push_back(text.substr(start, end - start));
+        return arguments;
+    }
+
+    TempFolder folder_;
+    std::string bin_, records_, old_path_;
+};
+
+TEST_F(VersionCheckThread, NewerVersionIsLoggedAndTheDownloadPageOpenedOnce)
+{
+    VersionServer server({kHeaders + "[0.23.4.5]"});
+    point_at(server);
+    EXPECT_EQ(CheckForUpdateThreadProc(nullptr), nullptr);
+    EXPECT_EQ(G.new_version_state.load(), 1);
+    EXPECT_EQ(logged("[CHECKVERSION] Checking for new version..."), 1);
+    EXPECT_EQ(logged("[CHECKVERSION] A new version is available online: 0.23.4.5"), 1);
+    std::vector<std::string> opened = wait_for_records();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(arguments_in(opened[0]),
+              std::vector<std::string>{"http://127.0.0.1:" + std::to_string(server.port()) +
+                                       "/zorvane/"});
+}
+
+TEST_F(VersionCheckThread, EachOutcomeLogsItsOneLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> answer;  // empty: a refusing port
+        int state;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"same", {kHeaders + "[0.22.1.0]"}, 0, "[CHECKVERSION] Your version of Zorvane is up to date"},
+        {"older", {kHeaders + "[0.21.300.0]"}, 0,
+         "[CHECKVERSION] Your version of Zorvane is up to date"},
+        {"no version", {kHeaders + "maintenance"}, -1,
+         "[CHECKVERSION] Unable to connect to 127.0.0.1 - Check for new version failed."},
+        {"refused", {}, -1,
+         "[CHECKVERSION] Unable to connect to 127.0.0.1 - Check for new version failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines_.clear();
+        G.new_version_state = 5;
+        int refusing = -1;
+        std::unique_ptr<VersionServer> server;
+        if (c.answer.empty()) {
+            int port = 0;
+            refusing = local_socket(false, &port);
+            G.version_check_port = port;
+        } else {
+            server = std::make_unique<VersionServer>(c.answer);
+            point_at(*server);
+        }
+        CheckForUpdateThreadProc(nullptr);
+        EXPECT_EQ(G.new_version_state.load(), c.state);
+        ASSERT_EQ(lines_.size(), 2u);
+        EXPECT_EQ(logged("[CHECKVERSION] Checking for new version..."), 1);
+        EXPECT_EQ(logged(c.line), 1);
+        if (refusing >= 0)
+            close(refusing);
+    }
+    EXPECT_TRUE(records().empty());
+}
+
+TEST_F(VersionCheckThread, NoVersionServerSkipsTheCheckWithOneLineAndNoConnection)
+{
+    int port = 0;
+    int listening = local_socket(true, &port);
+    G.version_check_host = "";
+    G.version_check_port = port;
+    G.new_version_state = 5;
+    CheckForUpdateThreadProc(nullptr);
+    EXPECT_EQ(CheckForNewVersion(), -1);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(logged("[CHECKVERSION] No version server set - check for new version skipped."), 1);
+    EXPECT_EQ(G.new_version_state.load(), 5);
+    // A connection would wait in the backlog, whether or not the client is gone.
+    pollfd entry{listening, POLLIN, 0};
+    EXPECT_EQ(poll(&entry, 1, 0), 0);
+    close(listening);
+}
+
+TEST_F(VersionCheckThread, ThreadStartsOnlyWhenTheCheckIsOnAndIsJoinedOnce)
+{
+    G.check_version = false;
+    EXPECT_FALSE(StartVersionCheckThread());
+    EXPECT_EQ(G.update_check_thread, pthread_t{});
+    JoinVersionCheckThread();
+    EXPECT_TRUE(lines_.empty());
+
+    G.check_version = true;
+    VersionServer server({kHeaders + "[0.22.1.0]"});
+    point_at(server);
+    ASSERT_TRUE(StartVersionCheckThread());
+    EXPECT_NE(G.update_check_thread, pthread_t{});
+    JoinVersionCheckThread();
+    EXPECT_EQ(G.update_check_thread, pthread_t{});
+    EXPECT_EQ(G.new_version_state.load(), 0);
+    EXPECT_EQ(logged("[CHECKVERSION] Your version of Zorvane is up to date"), 1);
+    JoinVersionCheckThread();
+}
+
+}  // namespace
