@@ -24,6 +24,10 @@ namespace vyk {
 class TcpServer;
 }
 
+namespace qoz {
+class AppEngine;
+}
+
 class QOZAPP_Globals {
 public:
     // ---- Demo and windows ----
@@ -160,3 +164,7 @@ public:
 };
 
 extern QOZAPP_Globals G;
+
+// The program's one application engine, through which it drives the host library: made at
+// start-up, deleted at shutdown, null outside that span.
+extern qoz::AppEngine* QOZ;
