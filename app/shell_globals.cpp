@@ -1,0 +1,5 @@
+#include "app/shell_globals.h"
+
+QOZAPP_ShellGlobals G;
+
+qoz::AppEngine* QOZ = nullptr;
