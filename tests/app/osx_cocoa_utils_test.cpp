@@ -240,6 +240,29 @@ TEST_F(WindowShell, AWorkerWindowIsMadeAndDestroyedFromAnotherThread)
     EXPECT_EQ(worker->ns_window, nullptr);
 }
 
+TEST_F(WindowShell, ARenderThreadShowsAndTitlesItsWindowThroughTheVideoThread)
+{
+    QOZAPP_Window* window = create(64, 48, 0, 0);
+    std::atomic<bool> finished{false};
+    bool shown = false, view2 = false;
+    std::thread render([&] {
+        void* pool = QOZAPP_AutoreleasePool_Init_OSX();
+        shown = QOZAPP_Window_Init_ContentView_OSX(window);
+        OSX_SetWindowTitle_v2(window, "from the render thread");
+        view2 = QOZAPP_CreateView2_OSX(window, 32, 24) && QOZAPP_SetWindowContentView2_OSX(window) &&
+                QOZAPP_SetWindowContentView_OSX(window) && QOZAPP_DestroyView2_OSX(window);
+        QOZAPP_AutoreleasePool_Release_OSX(pool);
+        finished = true;
+    });
+    EXPECT_TRUE(platform::serve_tasks_until([&] { return finished.load(); }, WAIT_MS));
+    render.join();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(view2);
+    EXPECT_EQ(window->gl_view2, nullptr);
+    EXPECT_TRUE(platform::gl_view_is_visible(window->ns_window));
+    EXPECT_EQ(platform::gl_view_title(window->ns_window), "from the render thread");
+}
+
 TEST_F(WindowShell, ARecordKeepsItsDefaultsAndTexts)
 {
     QOZAPP_Window* window = create(64, 48, 0, 0);
