@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@
 #include "app/osx_glview.h"
 #include "app/shell_globals.h"
 #include "app/window_utils.h"
+#include "core/foundation/plugin.h"
+#include "core/foundation/plugin_mgr.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
@@ -52,6 +57,8 @@ protected:
             engine.core3d_kill_window3d(window->window3d_id);
         for (QOZAPP_Window* w : demo.windows)
             QOZAPP_KillWindow(w);
+        Kernel::get()->unload_all_plugins();
+        vyk::PluginMgr::get()->unload_all_plugins();
         Kernel::kill();
         QOZ = nullptr;
     }
@@ -196,6 +203,53 @@ TEST_F(ViewEvents, MouseButtonsReachTheEngineWindowAsButtonsOneAndTwoAtTopLeftCo
         SCOPED_TRACE(step.name);
         step.push();
         EXPECT_EQ(deliver(), 1);
+        const MouseState state = mouse_of(engine_window);
+        EXPECT_EQ(state.left, step.expected.left);
+        EXPECT_EQ(state.right, step.expected.right);
+        EXPECT_EQ(state.x, step.expected.x);
+        EXPECT_EQ(state.y, step.expected.y);
+    }
+}
+
+// The test's tweak-bar plug-in has three bars, takes every button event but the left press
+// (it answers button * 10 + released) and logs the calls it receives.
+TEST_F(ViewEvents, AClickThatATweakBarTakesReachesTheBarOnly)
+{
+    Kernel::get()->add_dir_to_plugin_search_path(ZORVANE_TEST_HOST_PLUGIN_DIR);
+    const int bars_id = Kernel::get()->load_plugin("plugin_twbar_fake_x64.so");
+    ASSERT_GT(bars_id, 0);
+    void* library = vyk::PluginMgr::get()->get_plugin(bars_id)->get_dynlib_handle();
+    auto calls = reinterpret_cast<const char* (*)()>(dlsym(library, "twbar_fake_calls"));
+    auto clear_calls = reinterpret_cast<void (*)()>(dlsym(library, "twbar_fake_clear_calls"));
+    ASSERT_NE(calls, nullptr);
+    ASSERT_NE(clear_calls, nullptr);
+    qoz::Window3D* engine_window = make_engine_window();
+    ASSERT_NE(engine_window, nullptr);
+
+    struct Step {
+        const char* name;
+        std::function<void()> push;
+        const char* bar_calls;
+        MouseState expected;
+    };
+    const std::vector<Step> steps = {
+        {"left press: not taken, so the scene sees it too",
+         [&] { push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 7); },
+         "get_num_bars\nmouse_move 5 7\nmouse_button 0 0\n", {true, false, 5, 7}},
+        {"left release: taken", [&] { push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 6, 8); },
+         "get_num_bars\nmouse_move 6 8\nmouse_button 0 1\n", {true, false, 5, 7}},
+        {"right press: taken", [&] { push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 9, 9); },
+         "get_num_bars\nmouse_move 9 9\nmouse_button 1 0\n", {true, false, 5, 7}},
+        {"drag: the bars follow the cursor and the scene sees it",
+         [&] { push_motion(SDL_BUTTON_LMASK, 11, 12); }, "get_num_bars\nmouse_move 11 12\n",
+         {true, false, 11, 12}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        clear_calls();
+        step.push();
+        EXPECT_EQ(deliver(), 1);
+        EXPECT_EQ(std::string(calls()), step.bar_calls);
         const MouseState state = mouse_of(engine_window);
         EXPECT_EQ(state.left, step.expected.left);
         EXPECT_EQ(state.right, step.expected.right);
