@@ -18,7 +18,7 @@
 #include "core/foundation/thread_lock.h"
 
 class QOZAPP_Demo;
-class QOZAPP_Window;
+struct QOZAPP_Window;
 
 namespace vyk {
 class TcpServer;

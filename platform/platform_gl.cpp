@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -104,6 +105,7 @@ struct WindowShape {
     int width = 1;
     int height = 1;
     Uint32 flags = SDL_WINDOW_HIDDEN;
+    float opacity = 1.0f;
 };
 
 // Makes a window on the video thread; null when the driver refuses or the video thread does
@@ -117,6 +119,9 @@ SDL_Window* make_window(const WindowShape& shape)
                                   shape.flags);
         if (!window)
             error = SDL_GetError();
+        // Drivers without window opacity refuse it; the window is then opaque, nothing more.
+        else if (shape.opacity < 1.0f)
+            SDL_SetWindowOpacity(window, shape.opacity);
     });
     if (!ran)
         SDL_SetError("the video thread did not make the window in time");
@@ -139,6 +144,8 @@ WindowShape shape_of(SDL_Window* window)
     SDL_GetWindowPosition(window, &shape.x, &shape.y);
     SDL_GetWindowSize(window, &shape.width, &shape.height);
     shape.flags = SDL_GetWindowFlags(window) & CARRIED_WINDOW_FLAGS;
+    if (SDL_GetWindowOpacity(window, &shape.opacity) != 0)
+        shape.opacity = 1.0f;
     return shape;
 }
 
@@ -183,21 +190,53 @@ ShareGroup* make_group(const GLAttributes& attributes)
     return group;
 }
 
+// Changes the view's window on the video thread. The layer's lock keeps a context's making
+// from carrying over the window's shape while the change is under way.
+void change_window(GLView* view, const char* what, const std::function<void(SDL_Window*)>& change)
+{
+    if (!view)
+        return;
+    LayerGuard layer;
+    run_on_video_thread(what, [view, &change] {
+        std::lock_guard<std::mutex> guard(view->mutex);
+        change(view->sdl);
+    });
+}
+
 }  // namespace
 
 // ---- Views ----
 
 GLView* gl_view_create(const char* title, int x, int y, int width, int height, bool visible)
 {
+    GLViewStyle style;
+    style.title = title ? title : "";
+    style.x = x;
+    style.y = y;
+    style.width = width;
+    style.height = height;
+    style.visible = visible;
+    return gl_view_create_styled(style);
+}
+
+GLView* gl_view_create_styled(const GLViewStyle& style)
+{
     if (!video_init())
         return nullptr;
     WindowShape shape;
-    shape.title = title ? title : "";
-    shape.x = x;
-    shape.y = y;
-    shape.width = width;
-    shape.height = height;
-    shape.flags = SDL_WINDOW_RESIZABLE | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    shape.title = style.title;
+    shape.x = style.x;
+    shape.y = style.y;
+    shape.width = style.width;
+    shape.height = style.height;
+    shape.flags = style.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (style.resizable)
+        shape.flags |= SDL_WINDOW_RESIZABLE;
+    if (style.borderless)
+        shape.flags |= SDL_WINDOW_BORDERLESS;
+    if (style.fullscreen)
+        shape.flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    shape.opacity = style.opacity;
     LayerGuard layer;
     SDL_Window* window = make_window(shape);
     if (!window)
@@ -260,6 +299,79 @@ bool gl_view_is_visible(GLView* view)
         return false;
     std::lock_guard<std::mutex> guard(view->mutex);
     return (SDL_GetWindowFlags(view->sdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
+void gl_view_set_title(GLView* view, const char* title)
+{
+    if (!view || !title)
+        return;
+    const std::string text = title;
+    change_window(view, "window title", [&text](SDL_Window* window) {
+        SDL_SetWindowTitle(window, text.c_str());
+    });
+}
+
+void gl_view_set_position(GLView* view, int x, int y)
+{
+    change_window(view, "window position",
+                  [x, y](SDL_Window* window) { SDL_SetWindowPosition(window, x, y); });
+}
+
+void gl_view_show(GLView* view, bool show)
+{
+    change_window(view, show ? "window show" : "window hide", [show](SDL_Window* window) {
+        if (show) {
+            SDL_ShowWindow(window);
+            SDL_RaiseWindow(window);
+        } else {
+            SDL_HideWindow(window);
+        }
+    });
+}
+
+bool gl_view_is_fullscreen(GLView* view)
+{
+    if (!view)
+        return false;
+    std::lock_guard<std::mutex> guard(view->mutex);
+    return (SDL_GetWindowFlags(view->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool gl_view_is_borderless(GLView* view)
+{
+    if (!view)
+        return false;
+    std::lock_guard<std::mutex> guard(view->mutex);
+    return (SDL_GetWindowFlags(view->sdl) & SDL_WINDOW_BORDERLESS) != 0;
+}
+
+bool gl_view_is_resizable(GLView* view)
+{
+    if (!view)
+        return false;
+    std::lock_guard<std::mutex> guard(view->mutex);
+    return (SDL_GetWindowFlags(view->sdl) & SDL_WINDOW_RESIZABLE) != 0;
+}
+
+void gl_view_mouse_position(GLView* view, int* x, int* y)
+{
+    int mx = 0, my = 0;
+    if (view) {
+        std::lock_guard<std::mutex> guard(view->mutex);
+        if (SDL_GetMouseFocus() == view->sdl) {
+            SDL_GetMouseState(&mx, &my);
+        } else {
+            int wx = 0, wy = 0;
+            SDL_GetGlobalMouseState(&mx, &my);
+            SDL_GetWindowPosition(view->sdl, &wx, &wy);
+            mx -= wx;
+            my -= wy;
+        }
+    }
+    if (x)
+        *x = mx;
+    if (y)
+        *y = my;
 }
 
 uint32_t gl_view_window_id(GLView* view)

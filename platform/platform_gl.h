@@ -42,15 +42,39 @@ struct GLAttributes {
 struct GLView;
 struct GLContext;
 
+// How a view's window looks when it is made; a context's making carries it over.
+struct GLViewStyle {
+    std::string title;
+    int x = 0, y = 0;
+    int width = 1, height = 1;
+    bool visible = false;
+    bool resizable = true;
+    bool borderless = false;
+    // Borderless over the whole desktop.
+    bool fullscreen = false;
+    // Below 1, where the driver offers window opacity.
+    float opacity = 1.0f;
+};
+
 // ---- Views ----
 // A view's window has no context until gl_context_create makes one for it.
 GLView* gl_view_create(const char* title, int x, int y, int width, int height, bool visible);
+GLView* gl_view_create_styled(const GLViewStyle& style);
 // Destroys the view's context too, if it still has one.
 void gl_view_destroy(GLView* view);
 std::string gl_view_title(GLView* view);
 void gl_view_position(GLView* view, int* x, int* y);
 void gl_view_size(GLView* view, int* width, int* height);
 bool gl_view_is_visible(GLView* view);
+bool gl_view_is_fullscreen(GLView* view);
+bool gl_view_is_borderless(GLView* view);
+bool gl_view_is_resizable(GLView* view);
+// Changed on the video thread, from any thread; showing also raises the window.
+void gl_view_set_title(GLView* view, const char* title);
+void gl_view_set_position(GLView* view, int x, int y);
+void gl_view_show(GLView* view, bool show);
+// The mouse position from the view's top-left corner.
+void gl_view_mouse_position(GLView* view, int* x, int* y);
 // Event routing: the id of the view's current window, and the view of a window id (null for
 // an id that no view's window has, such as the id of a window that was re-created).
 uint32_t gl_view_window_id(GLView* view);

@@ -55,6 +55,19 @@ const char* video_driver_name()
     return driver ? driver : "";
 }
 
+bool screen_size(int* width, int* height)
+{
+    SDL_Rect bounds = {0, 0, 0, 0};
+    const bool known = g_initialised && SDL_GetDisplayBounds(0, &bounds) == 0;
+    if (!known)
+        bounds.w = bounds.h = 0;
+    if (width)
+        *width = bounds.w;
+    if (height)
+        *height = bounds.h;
+    return known;
+}
+
 const char* last_error() { return SDL_GetError(); }
 
 void video_quit()

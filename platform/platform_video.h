@@ -15,6 +15,8 @@ bool on_video_thread();
 bool video_is_headless();
 // Name of the video driver in use ("offscreen", "x11", "wayland"), empty before video_init.
 const char* video_driver_name();
+// The size of the main screen; 0 x 0 (and false) before video_init or without a screen.
+bool screen_size(int* width, int* height);
 // The last error text of the layer on the calling thread.
 const char* last_error();
 void video_quit();

@@ -86,6 +86,18 @@ struct Keyboard::Data {
 
 Keyboard::Keyboard() : d(new Data) {}
 
+bool Keyboard::find_virtual_key(unsigned int code, unsigned int* vk)
+{
+    for (const KeyPair& pair : KEY_PAIRS) {
+        if (pair.code == code) {
+            if (vk)
+                *vk = pair.vk;
+            return true;
+        }
+    }
+    return false;
+}
+
 Keyboard::~Keyboard() { delete d; }
 
 bool Keyboard::init()

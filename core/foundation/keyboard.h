@@ -15,6 +15,10 @@ public:
 
     bool init();
 
+    // The pair of an engine code in the map that every keyboard is made from; false (and
+    // `vk` untouched) for a code without one. Never adds a pair.
+    static bool find_virtual_key(unsigned int code, unsigned int* vk);
+
     // 0 for an engine code without a pair; the map never changes after init.
     unsigned int convert_kc_to_vk(unsigned int code) const;
     // 0 for a virtual key without a pair.

@@ -87,6 +87,27 @@ TEST_F(KeyboardTest, SecondInitAndUnpairedQueriesLeaveTheMapAsItWas)
     expect_exactly_the_expected_pairs(keyboard);
 }
 
+TEST(KeyboardMapTest, TheMapIsFoundWithoutAKeyboardAndTellsAPairFromNone)
+{
+    std::set<unsigned int> codes;
+    for (const Pair& pair : EXPECTED_PAIRS) {
+        unsigned int vk = 999;
+        EXPECT_TRUE(vyk::Keyboard::find_virtual_key(pair.code, &vk)) << "engine code " << pair.code;
+        EXPECT_EQ(vk, pair.vk) << "engine code " << pair.code;
+        codes.insert(pair.code);
+    }
+    // A is paired with virtual key 0, which the other lookup also answers for "none".
+    unsigned int vk = 999;
+    EXPECT_TRUE(vyk::Keyboard::find_virtual_key(vyk::KEY_A, &vk));
+    EXPECT_EQ(vk, 0u);
+    for (unsigned int code = 0; code < 1024; ++code)
+        if (!codes.count(code)) {
+            vk = 999;
+            EXPECT_FALSE(vyk::Keyboard::find_virtual_key(code, &vk)) << "engine code " << code;
+            EXPECT_EQ(vk, 999u) << "engine code " << code;
+        }
+}
+
 TEST_F(KeyboardTest, VirtualKeysAreTakenModulo256)
 {
     struct Case {

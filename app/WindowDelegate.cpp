@@ -1,0 +1,12 @@
+#include "app/WindowDelegate.h"
+
+#include "app/osx_cocoa_utils.h"
+
+bool WindowDelegate::window_will_resize(int width, int height, int* out_width, int* out_height)
+{
+    if (out_width)
+        *out_width = width;
+    if (out_height)
+        *out_height = height;
+    return QOZAPP_WindowResizeStart_OSX(window_);
+}
