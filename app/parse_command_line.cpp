@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
 #include "app/utils.h"
-#include "host/core/utils.h"
 
 namespace {
 
@@ -290,9 +290,9 @@ bool DisplayHelp(const char* command_line)
 {
     if (!command_line || !std::strstr(command_line, "/help"))
         return false;
-    // Headless, the help box only logs; the standard output lets a terminal user read it.
+    // Without a display the box only logs: the standard output lets a terminal user read it.
     std::fputs(kHelpText, stdout);
     std::fflush(stdout);
-    qoz::Utils::trace(kHelpText);
+    OSX_MsgBoxf("%s", kHelpText);
     return true;
 }
