@@ -1,14 +1,10 @@
 // Message boxes, log lines, the desktop's opener and the menu actions, headless. The opener is
 // observed through a recording `xdg-open` placed first in PATH, which writes the arguments it
 // received (each ended by a zero byte) into a file named after its pid.
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +13,7 @@
 #include "host/core/app_engine.h"
 #include "platform/platform_video.h"
 #include "tests/core/foundation/log_capture.h"
+#include "tests/core/foundation/recording_opener.h"
 
 namespace {
 
@@ -111,73 +108,13 @@ TEST_F(ShellMessages, TheHomeFolderIsHome)
 
 class ShellOpener : public ShellMessages {
 protected:
-    void SetUp() override
-    {
-        ShellMessages::SetUp();
-        char pattern[] = "/tmp/zorvane_app_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        bin_ = dir_ + "/bin";
-        records_ = dir_ + "/records";
-        ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(records_.c_str(), 0755), 0);
-        const std::string opener = bin_ + "/xdg-open";
-        std::ofstream script(opener);
-        script << "#!/bin/sh\n"
-               << "record='" << records_ << "'/$$\n"
-               << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$record.part\"\n"
-               << "mv \"$record.part\" \"$record\"\n";
-        script.close();
-        ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
-        old_path_ = getenv("PATH") ? getenv("PATH") : "";
-        setenv("PATH", (bin_ + ":" + old_path_).c_str(), 1);
-    }
+    // The opener's arguments of its next run, in order; empty when it never ran.
+    std::vector<std::string> arguments_of_next_run() { return opener.take_next_run(); }
+    std::vector<std::string> records() const { return opener.records(); }
 
-    void TearDown() override
-    {
-        setenv("PATH", old_path_.c_str(), 1);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-        ShellMessages::TearDown();
-    }
-
-    std::vector<std::string> records() const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(records_.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != ".." && name.find(".part") == std::string::npos)
-                    names.push_back(name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
-
-    // The arguments of the one run of the opener; empty when it never ran.
-    std::vector<std::string> arguments_of_next_run()
-    {
-        for (int step = 0; step < WAIT_STEPS; ++step) {
-            const std::vector<std::string> names = records();
-            if (!names.empty()) {
-                const std::string record = records_ + "/" + names.front();
-                std::ifstream in(record, std::ios::binary);
-                std::stringstream content;
-                content << in.rdbuf();
-                unlink(record.c_str());
-                std::vector<std::string> arguments;
-                const std::string text = content.str();
-                for (size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos;
-                     start = end + 1)
-                    arguments.push_back(text.substr(start, end - start));
-                return arguments;
-            }
-            usleep(WAIT_STEP_US);
-        }
-        return {};
-    }
-
-    std::string dir_, bin_, records_, old_path_;
+    RecordingOpener opener;
+    // Paths of the tests' own, with quotes, semicolons and blanks in them.
+    const std::string dir_ = opener.folder();
 };
 
 TEST_F(ShellOpener, APathWithQuotesSemicolonsAndBlanksReachesTheOpenerAsOneArgument)

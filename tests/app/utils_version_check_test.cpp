@@ -1,20 +1,16 @@
 // The online version check against a small HTTP server on 127.0.0.1: the exact request, the
 // answers compared number by number, split and missing answers, refused and silent servers,
 // and the thread that logs the outcome and opens the download page.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +18,7 @@
 #include "app/structures.h"
 #include "app/utils.h"
 #include "tests/app/fresh_globals.h"
-#include "tests/core/gpu/temp_folder.h"
+#include "tests/core/foundation/recording_opener.h"
 
 namespace {
 
@@ -227,76 +223,10 @@ TEST_F(VersionCheck, UnknownHostAndPortsOutOfRangeAnswerMinusOne)
 
 // ---- The thread ----
 
-// A recording xdg-open first in PATH: each run writes its arguments, each ended by a zero
-// byte, into a file of its own.
+// The download page is opened through a recording xdg-open first in PATH.
 class VersionCheckThread : public VersionCheck {
 protected:
-    void SetUp() override
-    {
-        VersionCheck::SetUp();
-        bin_ = folder_.path("bin");
-        records_ = folder_.path("records");
-        ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(records_.c_str(), 0755), 0);
-        std::string opener = bin_ + "/xdg-open";
-        std::ofstream script(opener);
-        script << "#!/bin/sh\n"
-               << "record='" << records_ << "'/$$\n"
-               << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$record.part\"\n"
-               << "mv \"$record.part\" \"$record\"\n";
-        script.close();
-        ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
-        const char* path = getenv("PATH");
-        old_path_ = path ? path : "";
-        setenv("PATH", (bin_ + ":" + old_path_).c_str(), 1);
-    }
-    void TearDown() override
-    {
-        setenv("PATH", old_path_.c_str(), 1);
-        VersionCheck::TearDown();
-    }
-
-    std::vector<std::string> records() const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(records_.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                std::string name = entry->d_name;
-                if (name != "." && name != ".." && name.find(".part") == std::string::npos)
-                    names.push_back(records_ + "/" + name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
-
-    // The records once at least one is there, or none after the fixtures' bound.
-    std::vector<std::string> wait_for_records() const
-    {
-        for (int waited = 0; waited < kFixtureWaitMs; waited += 10) {
-            std::vector<std::string> found = records();
-            if (!found.empty())
-                return found;
-            usleep(10000);
-        }
-        return {};
-    }
-
-    static std::vector<std::string> arguments_in(const std::string& record)
-    {
-        std::ifstream in(record, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        std::vector<std::string> arguments;
-        std::string text = content.str();
-        for (size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos;
-             start = end + 1)
-            arguments.push_back(text.substr(start, end - start));
-        return arguments;
-    }
-
-    TempFolder folder_;
-    std::string bin_, records_, old_path_;
+    RecordingOpener opener;
 };
 
 TEST_F(VersionCheckThread, NewerVersionIsLoggedAndTheDownloadPageOpenedOnce)
@@ -307,9 +237,9 @@ TEST_F(VersionCheckThread, NewerVersionIsLoggedAndTheDownloadPageOpenedOnce)
     EXPECT_EQ(G.new_version_state.load(), 1);
     EXPECT_EQ(logged("[CHECKVERSION] Checking for new version..."), 1);
     EXPECT_EQ(logged("[CHECKVERSION] A new version is available online: 0.23.4.5"), 1);
-    std::vector<std::string> opened = wait_for_records();
+    std::vector<std::string> opened = opener.wait_for_records();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(arguments_in(opened[0]),
+    EXPECT_EQ(RecordingOpener::arguments_in(opened[0]),
               std::vector<std::string>{"http://127.0.0.1:" + std::to_string(server.port()) +
                                        "/zorvane/"});
 }
@@ -353,7 +283,7 @@ TEST_F(VersionCheckThread, EachOutcomeLogsItsOneLine)
         if (refusing >= 0)
             close(refusing);
     }
-    EXPECT_TRUE(records().empty());
+    EXPECT_TRUE(opener.records().empty());
 }
 
 TEST_F(VersionCheckThread, NoVersionServerSkipsTheCheckWithOneLineAndNoConnection)

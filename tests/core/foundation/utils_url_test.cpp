@@ -1,18 +1,15 @@
 // Opening URLs: observed through a recording opener placed first in PATH, which writes
 // the arguments it received (each ended by a zero byte) into a file named after its pid.
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/foundation/utils.h"
+#include "tests/core/foundation/recording_opener.h"
 
 namespace {
 
@@ -24,80 +21,27 @@ constexpr useconds_t WAIT_STEP_US = 10000;
 
 class OpenUrlTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/zorvane_url_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        bin_ = dir_ + "/bin";
-        records_ = dir_ + "/records";
-        ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(records_.c_str(), 0755), 0);
-        write_opener();
-        old_path_ = getenv("PATH") ? getenv("PATH") : "";
-        setenv("PATH", (bin_ + ":" + old_path_).c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        setenv("PATH", old_path_.c_str(), 1);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
-
-    void write_opener()
-    {
-        std::string opener = bin_ + "/xdg-open";
-        std::ofstream script(opener);
-        script << "#!/bin/sh\n"
-               << "record='" << records_ << "'/$$\n"
-               << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$record.part\"\n"
-               << "mv \"$record.part\" \"$record\"\n";
-        script.close();
-        ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
-    }
-
-    std::vector<std::string> finished_records() const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(records_.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                std::string name = entry->d_name;
-                if (name != "." && name != ".." && name.find(".part") == std::string::npos)
-                    names.push_back(name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
-
-    // Waits for the opener's record; answers its pid (the file name) or "" on time-out.
+    // The path of the opener's first finished record, or "" on time-out.
     std::string wait_for_one_record() const
     {
-        for (int step = 0; step < WAIT_STEPS; ++step) {
-            std::vector<std::string> names = finished_records();
-            if (!names.empty())
-                return names.front();
-            usleep(WAIT_STEP_US);
-        }
-        return "";
+        const std::vector<std::string> found = opener.wait_for_records();
+        return found.empty() ? "" : found.front();
     }
 
-    std::vector<std::string> arguments_of(const std::string& pid) const
+    static std::vector<std::string> arguments_of(const std::string& record)
     {
-        std::ifstream in(records_ + "/" + pid, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        std::vector<std::string> arguments;
-        std::string text = content.str();
-        for (size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos;
-             start = end + 1)
-            arguments.push_back(text.substr(start, end - start));
-        return arguments;
+        return RecordingOpener::arguments_in(record);
     }
 
-    void forget(const std::string& pid) const { unlink((records_ + "/" + pid).c_str()); }
+    // A record is named after the pid of the opener that wrote it.
+    static std::string pid_of(const std::string& record)
+    {
+        return record.substr(record.rfind('/') + 1);
+    }
 
-    std::string dir_, bin_, records_, old_path_;
+    static void forget(const std::string& record) { unlink(record.c_str()); }
+
+    RecordingOpener opener;
 };
 
 TEST_F(OpenUrlTest, AcceptedTextReachesTheOpenerAsExactlyOneArgument)
@@ -112,12 +56,12 @@ TEST_F(OpenUrlTest, AcceptedTextReachesTheOpenerAsExactlyOneArgument)
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(open_url(text));
-        std::string pid = wait_for_one_record();
-        ASSERT_FALSE(pid.empty()) << "the opener never ran";
-        std::vector<std::string> arguments = arguments_of(pid);
+        std::string record = wait_for_one_record();
+        ASSERT_FALSE(record.empty()) << "the opener never ran";
+        std::vector<std::string> arguments = arguments_of(record);
         ASSERT_EQ(arguments.size(), 1u);
         EXPECT_EQ(arguments[0], text);
-        forget(pid);
+        forget(record);
     }
 }
 
@@ -133,10 +77,10 @@ TEST_F(OpenUrlTest, RefusedTextsAnswerFalseAndSpawnNothing)
 
     // Refusals answer before any spawn, so a later accepted call must be the only record.
     EXPECT_TRUE(open_url("http://sentinel"));
-    std::string pid = wait_for_one_record();
-    ASSERT_FALSE(pid.empty());
-    EXPECT_EQ(arguments_of(pid), std::vector<std::string>{"http://sentinel"});
-    EXPECT_EQ(finished_records().size(), 1u);
+    std::string record = wait_for_one_record();
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(arguments_of(record), std::vector<std::string>{"http://sentinel"});
+    EXPECT_EQ(opener.records().size(), 1u);
 }
 
 // The state letter of a process from /proc, or 0 when it is gone.
@@ -151,8 +95,9 @@ char process_state(const std::string& pid)
 TEST_F(OpenUrlTest, FinishedOpenerIsCollectedByTheNextCall)
 {
     ASSERT_TRUE(open_url("http://example.com/first"));
-    std::string pid = wait_for_one_record();
-    ASSERT_FALSE(pid.empty());
+    const std::string record = wait_for_one_record();
+    ASSERT_FALSE(record.empty());
+    const std::string pid = pid_of(record);
     // Nobody waits for the opener while it runs: once it ends it stays a zombie...
     bool zombie = false;
     for (int step = 0; step < WAIT_STEPS && !zombie; ++step) {
@@ -161,7 +106,7 @@ TEST_F(OpenUrlTest, FinishedOpenerIsCollectedByTheNextCall)
             usleep(WAIT_STEP_US);
     }
     ASSERT_TRUE(zombie) << "the opener " << pid << " did not end";
-    forget(pid);
+    forget(record);
     // ...until the next call collects it.
     ASSERT_TRUE(open_url("http://example.com/second"));
     EXPECT_EQ(process_state(pid), 0) << "the opener " << pid << " was not collected";
@@ -169,7 +114,8 @@ TEST_F(OpenUrlTest, FinishedOpenerIsCollectedByTheNextCall)
 
 TEST_F(OpenUrlTest, MissingOpenerStillAnswersTrue)
 {
-    setenv("PATH", records_.c_str(), 1);
+    // No opener on the way: the records folder holds none.
+    setenv("PATH", opener.records_folder().c_str(), 1);
     EXPECT_TRUE(open_url("https://example.com"));
     EXPECT_TRUE(open_url("/tmp/some file.txt"));
 }
