@@ -1,8 +1,12 @@
 // Start-up and shutdown of the host program: the program zorvane run as a child process in a
 // temporary application folder, zorvane_main in a child of the test, and the adjustments
 // that start-up makes to the settings.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main.h"
@@ -145,6 +150,75 @@ TEST(ZorvaneProgram, HelpInsideAnotherArgumentCounts)
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.out.find("Syntax: QuillScope.app [options]"), std::string::npos);
     EXPECT_EQ(folder.log().find("Plugins search path"), std::string::npos);
+}
+
+// A version server on 127.0.0.1 that answers one request with the given text and closes.
+class OneAnswerServer {
+public:
+    explicit OneAnswerServer(std::string answer) : answer_(std::move(answer))
+    {
+        listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(listen_fd_, 4) != 0 ||
+            getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~OneAnswerServer()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        if (listen_fd_ >= 0)
+            close(listen_fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    void serve()
+    {
+        // Bounded so that a program that never asks cannot hang the test.
+        pollfd entry{listen_fd_, POLLIN, 0};
+        if (poll(&entry, 1, 30000) != 1)
+            return;
+        const int client = accept(listen_fd_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::string request;
+        char buffer[512];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, static_cast<size_t>(got));
+        }
+        send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        close(client);
+    }
+
+    std::string answer_;
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(ZorvaneProgram, VersionServerNamingThisVersionLogsUpToDate)
+{
+    AppFolder folder;
+    OneAnswerServer server("HTTP/1.0 200 OK\r\n\r\n[0.22.1.0]");
+    ASSERT_GT(server.port(), 0);
+    std::ofstream(folder.file("init0.xml"))
+        << "<zorvane_init version_check_host=\"127.0.0.1\" version_check_port=\""
+        << server.port() << "\" />";
+    const ProgramRun run = RunZorvane(folder, ZORVANE_PROGRAM, {"/help"});
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string log = folder.log();
+    EXPECT_NE(log.find("[CHECKVERSION] Your version of Zorvane is up to date"), std::string::npos);
+    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
 }
 
 // The program path is not searched for options: installed under folders named help and
