@@ -236,6 +236,16 @@ TEST(ZorvaneProgram, ProgramPathSetsNoOption)
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
 }
 
+// The joined line has no fixed size: a long argument reaches the log whole.
+TEST(ZorvaneProgram, LongCommandLineIsKeptWhole)
+{
+    AppFolder folder;
+    const std::string long_option = "/demofile=" + std::string(3000, 'x') + ".xml";
+    const ProgramRun run = RunZorvane(folder, ZORVANE_PROGRAM, {long_option, "/help"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(folder.log().find(long_option + " /help "), std::string::npos);
+}
+
 TEST(ZorvaneProgram, LogSuffixNamesTheLog)
 {
     AppFolder folder;
