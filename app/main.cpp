@@ -1,11 +1,20 @@
 // The host program's start-up, plug-in loading and shutdown.
 #include "app/main.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
+#include "app/config_file.h"
+#include "app/osx_cocoa_utils.h"
+#include "app/parse_command_line.h"
 #include "app/structures.h"
+#include "app/utils.h"
 #include "core/foundation/kernel.h"
 #include "core/foundation/plugin.h"
+#include "core/foundation/utils.h"
 #include "host/core/app_engine.h"
 #include "host/core/utils.h"
 
@@ -202,4 +211,241 @@ bool CheckOpenCLDynlib()
 {
     qoz::Utils::tracef("checking for OpenCL support...");
     return true;
+}
+
+// ---- Start-up and shutdown ----
+
+namespace {
+
+constexpr int VERSION_MAJOR = 0;
+constexpr int VERSION_MINOR = 22;
+constexpr int VERSION_PATCH = 1;
+constexpr int VERSION_BUILD = 0;
+constexpr const char* APP_NAME = "Zorvane";
+constexpr const char* SCENE_ROOT_NAME = "quill_scope";
+constexpr const char* SCRIPT_LIB_PREFIX = "kq_";
+constexpr const char* HOMEPAGE = "https://zorvane.org";
+constexpr int GLINFO_WINDOW_WIDTH = 512;
+constexpr int GLINFO_WINDOW_HEIGHT = 256;
+
+// The running executable's own path. The engine's application path follows ZORVANE_APP_DIR,
+// which moves the settings and logs but not the plug-ins beside the executable.
+std::string ExecutablePath()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "";
+    return std::string(path, static_cast<size_t>(length));
+}
+
+// The folder part of a path: "" for a bare name, "/" for a file in the root.
+std::string ParentFolder(const std::string& path)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string WithoutTrailingSlashes(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string InBundleFolder(const char* name)
+{
+    return G.app_bundle_folder + "/" + name;
+}
+
+void MakeAbsolute(std::string& path)
+{
+    if (!path.empty() && path[0] != '/')
+        path = InBundleFolder(path.c_str());
+}
+
+void LogBanner()
+{
+    QOZ->tracef("%s v%d.%d.%d.%d (%s@%s)", G.app_name.c_str(), VERSION_MAJOR, VERSION_MINOR,
+                VERSION_PATCH, VERSION_BUILD, __DATE__, __TIME__);
+    QOZ->tracef("%s", "Cross-platform tool for real-time 3D programming and demo coding");
+    QOZ->tracef("%s", "Made by the Zorvane developers");
+    QOZ->tracef("Homepage: %s", HOMEPAGE);
+    QOZ->tracef("%s is starting up...", APP_NAME);
+}
+
+void LogAndSetPlatform()
+{
+    const char* platform = vyk::utils::get_platform_name();
+    const std::string exe_path = ExecutablePath();
+    const char* release = vyk::utils::get_osx_kern_osrelease();
+    QOZ->tracef("%s executable path: %s", APP_NAME, exe_path.c_str());
+    OSX_Logf("%s kern.osrelease: %s", platform ? platform : "", release ? release : "");
+    vyk::Kernel::get()->get_osx_version(&G.osx_version_major, &G.osx_version_minor,
+                                        &G.osx_version_patch);
+    const char* codename = vyk::utils::get_osx_codename();
+    char description[128] = {};
+    std::snprintf(description, sizeof description, "%s %s %d.%d", platform ? platform : "",
+                  codename ? codename : "", G.osx_version_major, G.osx_version_minor);
+    G.hw_platform = "PC";
+    QOZ->set_hw_platform(G.hw_platform.c_str());
+    G.platform_name = description;
+    QOZ->set_platform_name(G.platform_name.c_str());
+    QOZ->tracef("SW platform type: %s", description);
+}
+
+void SetEngineDirectories()
+{
+    const std::string app_directory = G.app_exe_folder + "/";
+    const std::string libs_directory = G.app_bundle_folder + "/libs/";
+    QOZ->set_app_directory(app_directory.c_str());
+    QOZ->set_scripting_libs_directory(libs_directory.c_str());
+    QOZ->tracef("App directory: %s", app_directory.c_str());
+    QOZ->tracef("Scripting libs directory: %s", libs_directory.c_str());
+}
+
+// Where the application's event loop runs. Until the loop exists, the run ends at once and
+// start-up goes straight on to shutdown.
+void RunApplication() {}
+
+}  // namespace
+
+bool QOZ_APP_Init_App_Paths_OSX()
+{
+    G.app_exe_folder = ParentFolder(ExecutablePath());
+    const char* app_dir = std::getenv("ZORVANE_APP_DIR");
+    G.app_bundle_folder =
+        app_dir && *app_dir ? WithoutTrailingSlashes(app_dir) : G.app_exe_folder;
+    if (QOZ)
+        QOZ->set_app_directory(G.app_bundle_folder.c_str());
+    return true;
+}
+
+bool QOZ_APP_Log_App_Paths_OSX()
+{
+    if (!QOZ)
+        return false;
+    QOZ->tracef("App bundle folder: %s", G.app_bundle_folder.c_str());
+    QOZ->tracef("App exe folder: %s", G.app_exe_folder.c_str());
+    return true;
+}
+
+void QOZ_APP_Init_Log_Filenames()
+{
+    G.log_filename = InBundleFolder(("_zorvane_log" + G.logfile_suffix + ".txt").c_str());
+    G.scene_init_log_filename =
+        InBundleFolder(("_scene_init_log" + G.logfile_suffix + ".txt").c_str());
+}
+
+void QOZ_APP_Make_Scene_Paths_Absolute()
+{
+    MakeAbsolute(G.demofile);
+    MakeAbsolute(G.default_scene);
+    MakeAbsolute(G.error_scene);
+}
+
+void QOZ_APP_Apply_GLInfo_Mode()
+{
+    if (!G.glinfo)
+        return;
+    G.window_width = GLINFO_WINDOW_WIDTH;
+    G.window_height = GLINFO_WINDOW_HEIGHT;
+    G.fullscreen = false;
+}
+
+bool StopApp()
+{
+    if (QOZ) {
+        QOZ->tracef("Stopping %s...", APP_NAME);
+        QOZ->log_messages_free();
+    }
+    JoinVersionCheckThread();
+    StopPlugins();
+    UnloadPlugins();
+    if (QOZ) {
+        QOZ->cleanup();
+        QOZ->tracef("Exit from %s.", APP_NAME);
+        QOZ->cleanup_traces();
+        delete QOZ;
+        QOZ = nullptr;
+    }
+    QOZAPP_ConfigFile config;
+    return config.conf_save_xml(G.conf_filename.c_str());
+}
+
+int zorvane_main(int argc, char** argv)
+{
+    // The options are looked for in the arguments only; the engine and the log get the whole
+    // line, program path included.
+    const std::string arguments = JoinArguments(argc, argv);
+    const std::string command_line =
+        std::string(argc > 0 && argv && argv[0] ? argv[0] : "") + " " + arguments;
+
+    ParseTraceParams(arguments.c_str());
+
+    QOZ = new qoz::AppEngine();
+    QOZ->setVersion(VERSION_MAJOR, VERSION_MINOR, VERSION_PATCH, VERSION_BUILD);
+    QOZ->set_app_name(APP_NAME);
+    QOZ->set_xml_root_node_name(SCENE_ROOT_NAME);
+    QOZ->set_scripting_module_lib_prefix(SCRIPT_LIB_PREFIX);
+
+    QOZAPP_ConfigFile config;
+    QOZ_APP_Init_App_Paths_OSX();
+    G.conf_filename = InBundleFolder("conf.xml");
+    G.init0_filename = InBundleFolder("init0.xml");
+
+    // Each reader overwrites what the earlier ones set; a missing file changes nothing.
+    config.conf_load_xml(G.conf_filename.c_str());
+    config.init_load_xml(G.init0_filename.c_str());
+    ParseCommandLine(arguments.c_str());
+
+    QOZ_APP_Init_Log_Filenames();
+    QOZ->init_traces(G.log_filename.c_str(), G.trace_level, G.enable_traces);
+    QOZ->send_traces_to_terminal(G.console_output);
+    QOZ->traces_set_header_type(1);
+    QOZ->set_command_line(command_line.c_str());
+
+    G.app_name = APP_NAME;
+    LogBanner();
+    QOZ_APP_Log_App_Paths_OSX();
+
+    StartVersionCheckThread();
+
+    if (!QOZ->init()) {
+        QOZ->tracef_error("%s cannot start: the engine did not initialise.", APP_NAME);
+        StopApp();
+        return 1;
+    }
+
+    QOZ->log_messages_init(G.scene_init_log_filename.c_str(), G.enable_traces);
+    QOZ_APP_Make_Scene_Paths_Absolute();
+    LogAndSetPlatform();
+    QOZ->tracef("Command line: %s", command_line.c_str());
+
+    if (DisplayHelp(arguments.c_str())) {
+        StopApp();
+        return 0;
+    }
+
+    if (!G.python_home.empty())
+        QOZ->tracef("Python home directory: %s", G.python_home.c_str());
+    QOZ_APP_Init_python_27_plugin_filename();
+    LoadPlugins();
+    QOZ->load_core_image_plugins();
+    StartPlugins();
+
+    SetEngineDirectories();
+    QOZ->set_forced_buffer_object_usage(G.vbo_usage, G.ibo_usage);
+    QOZ_APP_Apply_GLInfo_Mode();
+    QOZ->tracef("Command line: %s", command_line.c_str());
+    QOZ->set_lua_scripts_share_state(false);
+
+    RunApplication();
+
+    // The application's own shutdown has run unless the run ended early.
+    if (QOZ)
+        StopApp();
+    return 0;
 }

@@ -1,0 +1,384 @@
+// Start-up and shutdown of the host program: the program zorvane run as a child process in a
+// temporary application folder, zorvane_main in a child of the test, and the adjustments
+// that start-up makes to the settings.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main.h"
+#include "app/parse_command_line.h"
+#include "app/structures.h"
+#include "tests/app/fresh_globals.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool FileExists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+std::string LastLine(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const std::string::size_type newline = text.find_last_of('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string OwnFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "";
+    const std::string exe(path, static_cast<size_t>(length));
+    return exe.substr(0, exe.find_last_of('/'));
+}
+
+// A temporary application folder, removed with what start-up wrote into it.
+class AppFolder {
+public:
+    AppFolder()
+    {
+        char pattern[] = "/tmp/zorvane_app_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path_ = made ? made : "";
+    }
+    ~AppFolder()
+    {
+        if (!path_.empty())
+            std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const char* name) const { return path_ + "/" + name; }
+    std::string log() const { return ReadFile(file("_zorvane_log.txt")); }
+
+private:
+    std::string path_;
+};
+
+struct ProgramRun {
+    int exit_code = -1;
+    std::string out;
+};
+
+// Runs the program with a clean environment that names only the application folder; argv0
+// is what the program is told its path is.
+ProgramRun RunZorvane(const AppFolder& folder, const std::string& argv0,
+                      const std::vector<std::string>& arguments)
+{
+    ProgramRun run;
+    const std::string out_path = folder.file("stdout.txt");
+    std::vector<std::string> words{argv0};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string app_dir = "ZORVANE_APP_DIR=" + folder.path();
+    std::string path = "PATH=/usr/bin:/bin";
+    std::string home = "HOME=" + folder.path();
+    char* environment[] = {app_dir.data(), path.data(), home.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, ZORVANE_PROGRAM, &actions, nullptr, argv.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.exit_code = WEXITSTATUS(status);
+    run.out = ReadFile(out_path);
+    return run;
+}
+
+TEST(ZorvaneProgram, HelpPrintsShutsDownAndWritesConf)
+{
+    AppFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const ProgramRun run = RunZorvane(folder, ZORVANE_PROGRAM, {"/help"});
+
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.out.find("Syntax: QuillScope.app [options]"), std::string::npos);
+    const std::string log = folder.log();
+    EXPECT_EQ(log.find("Plugins search path"), std::string::npos);
+    EXPECT_NE(log.find("Zorvane is starting up..."), std::string::npos);
+    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+    EXPECT_TRUE(FileExists(folder.file("conf.xml")));
+    // No version server set: one line, and the check goes nowhere.
+    EXPECT_NE(log.find("[CHECKVERSION] No version server set"), std::string::npos);
+    EXPECT_EQ(log.find("Unable to connect"), std::string::npos);
+}
+
+TEST(ZorvaneProgram, HelpInsideAnotherArgumentCounts)
+{
+    AppFolder folder;
+    const ProgramRun run = RunZorvane(folder, ZORVANE_PROGRAM, {"/width=800/help"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.out.find("Syntax: QuillScope.app [options]"), std::string::npos);
+    EXPECT_EQ(folder.log().find("Plugins search path"), std::string::npos);
+}
+
+// A version server on 127.0.0.1 that answers one request with the given text and closes.
+class OneAnswerServer {
+public:
+    explicit OneAnswerServer(std::string answer) : answer_(std::move(answer))
+    {
+        listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(listen_fd_, 4) != 0 ||
+            getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~OneAnswerServer()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        if (listen_fd_ >= 0)
+            close(listen_fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    void serve()
+    {
+        // Bounded so that a program that never asks cannot hang the test.
+        pollfd entry{listen_fd_, POLLIN, 0};
+        if (poll(&entry, 1, 30000) != 1)
+            return;
+        const int client = accept(listen_fd_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::string request;
+        char buffer[512];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, static_cast<size_t>(got));
+        }
+        send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        close(client);
+    }
+
+    std::string answer_;
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(ZorvaneProgram, VersionServerNamingThisVersionLogsUpToDate)
+{
+    AppFolder folder;
+    OneAnswerServer server("HTTP/1.0 200 OK\r\n\r\n[0.22.1.0]");
+    ASSERT_GT(server.port(), 0);
+    std::ofstream(folder.file("init0.xml"))
+        << "<zorvane_init version_check_host=\"127.0.0.1\" version_check_port=\""
+        << server.port() << "\" />";
+    const ProgramRun run = RunZorvane(folder, ZORVANE_PROGRAM, {"/help"});
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string log = folder.log();
+    EXPECT_NE(log.find("[CHECKVERSION] Your version of Zorvane is up to date"), std::string::npos);
+    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+}
+
+// The program path is not searched for options: installed under folders named help and
+// benchmark, the program neither shows the help nor benchmarks.
+TEST(ZorvaneProgram, ProgramPathSetsNoOption)
+{
+    AppFolder folder;
+    const ProgramRun run = RunZorvane(folder, "bin/help/benchmark/zorvane", {});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out.find("Syntax: QuillScope.app"), std::string::npos);
+    const std::string log = folder.log();
+    EXPECT_NE(log.find("Plugins search path"), std::string::npos);
+    // The log still shows the whole command line, program path included.
+    EXPECT_NE(log.find("Command line: bin/help/benchmark/zorvane "), std::string::npos);
+    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+}
+
+// The joined line has no fixed size: a long argument reaches the log whole.
+TEST(ZorvaneProgram, LongCommandLineIsKeptWhole)
+{
+    AppFolder folder;
+    const std::string long_option = "/demofile=" + std::string(3000, 'x') + ".xml";
+    const ProgramRun run = RunZorvane(folder, ZORVANE_PROGRAM, {long_option, "/help"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(folder.log().find(long_option + " /help "), std::string::npos);
+}
+
+TEST(ZorvaneProgram, LogSuffixNamesTheLog)
+{
+    AppFolder folder;
+    const ProgramRun run = RunZorvane(folder, ZORVANE_PROGRAM, {"/help", "/logfile_suffix=_b"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(FileExists(folder.file("_zorvane_log_b.txt")));
+    EXPECT_FALSE(FileExists(folder.file("_zorvane_log.txt")));
+}
+
+[[noreturn]] void RunMainAndExit()
+{
+    char program[] = "zorvane";
+    char option[] = "/noload_plugin_python27";
+    char* argv[] = {program, option, nullptr};
+    std::exit(zorvane_main(2, argv));
+}
+
+// zorvane_main in a child of the test: the plug-ins are looked for beside the executable,
+// whatever ZORVANE_APP_DIR says, and the run ends with a clean shutdown.
+TEST(ZorvaneMainDeathTest, RunLoadsPluginsFromTheExecutableFolder)
+{
+    AppFolder folder;
+    setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
+    EXPECT_EXIT(RunMainAndExit(), ::testing::ExitedWithCode(0), "");
+    unsetenv("ZORVANE_APP_DIR");
+
+    const std::string log = folder.log();
+    EXPECT_NE(log.find("Plugins search path: " + OwnFolder() + "/;"), std::string::npos);
+    EXPECT_NE(log.find("App bundle folder: " + folder.path()), std::string::npos);
+    EXPECT_NE(log.find("App exe folder: " + OwnFolder()), std::string::npos);
+    EXPECT_NE(log.find("Scripting libs directory: " + folder.path() + "/libs/"),
+              std::string::npos);
+    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+    EXPECT_TRUE(FileExists(folder.file("conf.xml")));
+}
+
+// ---- Start-up adjustments of the settings ----
+
+class StartupSettings : public FreshGlobals {};
+
+TEST_F(StartupSettings, RelativeScenePathsMoveIntoTheAppFolder)
+{
+    struct Case {
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"scenes/demo.xml", "/Apps/scenes/demo.xml"},
+        {"/tmp/demo.xml", "/tmp/demo.xml"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        reset_globals();
+        G.app_bundle_folder = "/Apps";
+        G.demofile = c.value;
+        G.default_scene = c.value;
+        G.error_scene = c.value;
+        QOZ_APP_Make_Scene_Paths_Absolute();
+        EXPECT_EQ(G.demofile, c.expected);
+        EXPECT_EQ(G.default_scene, c.expected);
+        EXPECT_EQ(G.error_scene, c.expected);
+    }
+}
+
+TEST_F(StartupSettings, ScenePathsFollowEachTheirOwnValue)
+{
+    G.app_bundle_folder = "/Apps";
+    G.demofile = "a.xml";
+    G.default_scene = "/b.xml";
+    G.error_scene = "c/e.xml";
+    QOZ_APP_Make_Scene_Paths_Absolute();
+    EXPECT_EQ(G.demofile, "/Apps/a.xml");
+    EXPECT_EQ(G.default_scene, "/b.xml");
+    EXPECT_EQ(G.error_scene, "/Apps/c/e.xml");
+}
+
+TEST_F(StartupSettings, LogNamesCarryTheSuffix)
+{
+    G.app_bundle_folder = "/Apps";
+    QOZ_APP_Init_Log_Filenames();
+    EXPECT_EQ(G.log_filename, "/Apps/_zorvane_log.txt");
+    EXPECT_EQ(G.scene_init_log_filename, "/Apps/_scene_init_log.txt");
+
+    ParseCommandLine("/logfile_suffix=_b ");
+    QOZ_APP_Init_Log_Filenames();
+    EXPECT_EQ(G.log_filename, "/Apps/_zorvane_log_b.txt");
+    EXPECT_EQ(G.scene_init_log_filename, "/Apps/_scene_init_log_b.txt");
+}
+
+TEST_F(StartupSettings, GLInfoModeWinsOverFullscreenButKeepsTheAskedSize)
+{
+    ParseCommandLine("/glinfo /fullscreen /width=800 /height=600 ");
+    ASSERT_TRUE(G.fullscreen);
+    QOZ_APP_Apply_GLInfo_Mode();
+    EXPECT_FALSE(G.fullscreen);
+    EXPECT_EQ(G.window_width, 512);
+    EXPECT_EQ(G.window_height, 256);
+    EXPECT_EQ(G.width, 800);
+    EXPECT_EQ(G.height, 600);
+}
+
+TEST_F(StartupSettings, WithoutGLInfoNothingChanges)
+{
+    ParseCommandLine("/fullscreen ");
+    QOZ_APP_Apply_GLInfo_Mode();
+    EXPECT_TRUE(G.fullscreen);
+    EXPECT_EQ(G.window_width, 640);
+    EXPECT_EQ(G.window_height, 480);
+}
+
+TEST_F(StartupSettings, AppFolderIsTheOverrideOrTheExecutableFolder)
+{
+    struct Case {
+        const char* app_dir;  // null: unset
+        std::string expected_bundle;
+    };
+    const Case cases[] = {
+        {nullptr, OwnFolder()},
+        {"", OwnFolder()},
+        {"/tmp/zorvane_here/", "/tmp/zorvane_here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.app_dir ? c.app_dir : "(unset)");
+        if (c.app_dir)
+            setenv("ZORVANE_APP_DIR", c.app_dir, 1);
+        else
+            unsetenv("ZORVANE_APP_DIR");
+        EXPECT_TRUE(QOZ_APP_Init_App_Paths_OSX());
+        EXPECT_EQ(G.app_bundle_folder, c.expected_bundle);
+        EXPECT_EQ(G.app_exe_folder, OwnFolder());
+    }
+    unsetenv("ZORVANE_APP_DIR");
+}
+
+}  // namespace
