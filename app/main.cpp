@@ -1,12 +1,14 @@
 // The host program's start-up, plug-in loading and shutdown.
 #include "app/main.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <unistd.h>
 
+#include "app/AppDelegate.h"
 #include "app/config_file.h"
 #include "app/osx_cocoa_utils.h"
 #include "app/parse_command_line.h"
@@ -306,9 +308,29 @@ void SetEngineDirectories()
     QOZ->tracef("Scripting libs directory: %s", libs_directory.c_str());
 }
 
-// Where the application's event loop runs. Until the loop exists, the run ends at once and
-// start-up goes straight on to shutdown.
-void RunApplication() {}
+// SIGINT and SIGTERM end the program as a quit does, whenever they come: the event pump sees
+// the flag at its next turn, and a run that has not reached the pump yet skips it. The flag is
+// a lock-free atomic, which a signal handler may store to.
+extern "C" void RequestQuitOnSignal(int)
+{
+    G.quit.store(true);
+}
+
+void InstallQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = RequestQuitOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The application's run: its delegate pumps events until the program must end.
+void RunApplication()
+{
+    AppDelegate delegate;
+    delegate.application_did_finish_launching();
+}
 
 }  // namespace
 
@@ -383,6 +405,7 @@ int zorvane_main(int argc, char** argv)
     const std::string command_line =
         std::string(argc > 0 && argv && argv[0] ? argv[0] : "") + " " + arguments;
 
+    InstallQuitSignals();
     ParseTraceParams(arguments.c_str());
 
     QOZ = new qoz::AppEngine();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "app/main.h"
 #include "app/parse_command_line.h"
 #include "app/structures.h"
+#include "platform/platform_tasks.h"
 #include "tests/app/fresh_globals.h"
 
 namespace {
@@ -92,8 +95,10 @@ struct ProgramRun {
 
 // Runs the program with a clean environment that names only the application folder; argv0
 // is what the program is told its path is.
+// Runs the program to its end. A run that would go on until asked to stop is sent SIGTERM
+// once its log shows it started up.
 ProgramRun RunZorvane(const AppFolder& folder, const std::string& argv0,
-                      const std::vector<std::string>& arguments)
+                      const std::vector<std::string>& arguments, bool stop_when_started = false)
 {
     ProgramRun run;
     const std::string out_path = folder.file("stdout.txt");
@@ -118,6 +123,14 @@ ProgramRun RunZorvane(const AppFolder& folder, const std::string& argv0,
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return run;
+    if (stop_when_started) {
+        const auto started = [&folder] {
+            return folder.log().find("is starting up...") != std::string::npos;
+        };
+        for (int step = 0; step < 3000 && !started(); ++step)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(child, SIGTERM);
+    }
     int status = 0;
     if (waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.exit_code = WEXITSTATUS(status);
@@ -226,7 +239,8 @@ TEST(ZorvaneProgram, VersionServerNamingThisVersionLogsUpToDate)
 TEST(ZorvaneProgram, ProgramPathSetsNoOption)
 {
     AppFolder folder;
-    const ProgramRun run = RunZorvane(folder, "bin/help/benchmark/zorvane", {});
+    // Without /help the program runs until SIGTERM, which ends it cleanly.
+    const ProgramRun run = RunZorvane(folder, "bin/help/benchmark/zorvane", {}, true);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out.find("Syntax: QuillScope.app"), std::string::npos);
     const std::string log = folder.log();
@@ -255,8 +269,14 @@ TEST(ZorvaneProgram, LogSuffixNamesTheLog)
     EXPECT_FALSE(FileExists(folder.file("_zorvane_log.txt")));
 }
 
+// Runs zorvane_main; another thread asks its event pump to end with a task posted to the main
+// thread, as soon as the pump's thread serves tasks.
 [[noreturn]] void RunMainAndExit()
 {
+    std::thread([] {
+        while (!platform::run_on_video_thread("quit", [] { G.quit = true; }))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }).detach();
     char program[] = "zorvane";
     char option[] = "/noload_plugin_python27";
     char* argv[] = {program, option, nullptr};
@@ -264,7 +284,8 @@ TEST(ZorvaneProgram, LogSuffixNamesTheLog)
 }
 
 // zorvane_main in a child of the test: the plug-ins are looked for beside the executable,
-// whatever ZORVANE_APP_DIR says, and the run ends with a clean shutdown.
+// whatever ZORVANE_APP_DIR says, the event pump runs until its quit task, and the run ends
+// with a clean shutdown.
 TEST(ZorvaneMainDeathTest, RunLoadsPluginsFromTheExecutableFolder)
 {
     AppFolder folder;
