@@ -50,15 +50,10 @@ SceneNodeWindow* window_node(SceneData* store, uint64_t index)
 
 SceneNodeWindow* window_node(uint64_t index) { return window_node(scene_data_of(core()), index); }
 
-// The window bound to the node while it is still registered. A killed window stays bound to
-// its node; window ids are never handed out twice, so the node's id (the window's) tells a
-// live binding from a dead one without touching the window.
+// The window bound to the node: a killed window leaves its node, so a bound one is live.
 Window3D* live_window_of(Core3D* core3d, const SceneNodeWindow* node)
 {
-    Window3D* window = node ? node->get_win3d() : nullptr;
-    if (!window || !core3d)
-        return nullptr;
-    return core3d->get_window3d(node->getid()) == window ? window : nullptr;
+    return core3d && node ? node->get_win3d() : nullptr;
 }
 
 // One setting of the window node at the index, or the fallback.

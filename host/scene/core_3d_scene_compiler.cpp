@@ -123,15 +123,8 @@ bool Core3D::compile_window_nodes(Scene3D* scene)
             continue;
         // The registry must not let the first window go while the node takes it.
         vyk::ThreadLockGuard guard(data->windows_lock);
-        if (!main_window3d)
-            continue;
-        // The node only points at the first window and shares its id: the window keeps the
-        // name and layer it has, which binding a window to its node would overwrite.
-        const std::string name = main_window3d->get_name();
-        const int layer = main_window3d->get_layer_id();
-        node->set_win3d(main_window3d);
-        main_window3d->set_name(name.c_str());
-        main_window3d->set_layer_id(layer);
+        if (main_window3d)
+            node->attach_win3d(main_window3d);
     }
     return true;
 }

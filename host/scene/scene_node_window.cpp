@@ -83,12 +83,18 @@ void SceneNodeWindow::set_bg_color(const float* rgba)
 
 void SceneNodeWindow::set_win3d(Window3D* window)
 {
-    win3d = window;
+    attach_win3d(window);
     if (!window)
         return;
     window->set_name(get_name());
     window->set_layer_id(get_layer_id());
-    setid(window->getid());
+}
+
+void SceneNodeWindow::attach_win3d(Window3D* window)
+{
+    win3d = window;
+    if (window)
+        setid(window->getid());
 }
 
 }  // namespace qoz

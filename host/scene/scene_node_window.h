@@ -64,6 +64,9 @@ public:
     // Attaches the live window (not owned; null detaches and keeps the id). A window takes the
     // node's name and layer, and the node takes the window's id.
     void set_win3d(Window3D* window);
+    // Points at the window and takes its id, leaving the window's name and layer as they are:
+    // the first window node stands for a window that already has its own.
+    void attach_win3d(Window3D* window);
     Window3D* get_win3d() const { return win3d; }
 
     // ---- Settings without accessors: written by the scene readers, read by the window
