@@ -53,6 +53,17 @@ bool QOZAPP_UpdateWindowSize_OSX(platform::GLView* view, int width, int height);
 // Logs the start of a user's resize of a window of the main demo; false when none has it.
 bool QOZAPP_WindowResizeStart_OSX(platform::GLView* window);
 
+// ---- Frame publishing ----
+// One server per window, made on the first frame that has a source to publish and named after
+// the window; everything runs on the window's render thread with its context current.
+bool OSX_SyphonServer_Start(QOZAPP_Window* window);
+// After every frame: copies the window's source render target into the server's frame.
+bool OSX_SyphonServer_PublishFrame_gl3(QOZAPP_Window* window);
+// Publishes the source texture itself, without a copy.
+bool OSX_SyphonServer_PublishFrame(QOZAPP_Window* window);
+// True when there was a server.
+bool OSX_SyphonServer_Stop(QOZAPP_Window* window);
+
 // ---- Message boxes, log lines and the desktop ----
 // Headless the text is only logged; on a display the box blocks until it is closed.
 void OSX_MsgBox(const char* text);

@@ -43,6 +43,8 @@ public:
     std::atomic<bool> load_scene_request{false};
     std::atomic<bool> reload_scene_request{false};
     std::atomic<bool> quit{false};
+    // A scene failed to load or run, or its version was refused: the program then exits 1.
+    std::atomic<bool> run_failed{false};
 
     // ---- Scene files ----
     std::string demofile;

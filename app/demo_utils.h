@@ -1,0 +1,2 @@
+// The demo list: creating, stopping and destroying demos and their windows.
+#pragma once

@@ -1,0 +1,2 @@
+// Publishing a window's frames to other programs.
+#pragma once

@@ -1,0 +1,1 @@
+#include "app/load_scene.h"

@@ -1,0 +1,2 @@
+// Loading scene files into the main demo.
+#pragma once
