@@ -163,6 +163,16 @@ public:
     int online_version_patch = 0;
     int online_version_build = 0;
     pthread_t update_check_thread{};
+
+    // ---- Limits of the waits for other threads, in milliseconds ----
+    // A thread past its limit is logged and left alone (neither joined nor freed), the engine's
+    // clean-up is skipped and the program exits 1.
+    int compile_wait_limit_ms = 120000;  // a window's compilation, and its INIT scripts
+    int window_stop_wait_limit_ms = 10000;
+    int waitscreen_stop_wait_limit_ms = 5000;
+    int tcp_server_stop_wait_limit_ms = 5000;
+    // Set when some thread outlived its limit.
+    std::atomic<bool> thread_left_running{false};
 };
 
 extern QOZAPP_Globals G;
