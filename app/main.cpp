@@ -278,19 +278,32 @@ void LogBanner()
     QOZ->tracef("%s is starting up...", APP_NAME);
 }
 
+const char* NonEmptyOr(const char* text, const char* fallback)
+{
+    if (text && text[0])
+        return text;
+    return fallback ? fallback : "";
+}
+
 void LogAndSetPlatform()
 {
     const char* platform = vyk::utils::get_platform_name();
     const std::string exe_path = ExecutablePath();
-    const char* release = vyk::utils::get_osx_kern_osrelease();
+    // The macOS texts are empty on Linux: the kernel's release stands in for them.
+    const char* release = NonEmptyOr(vyk::utils::get_osx_kern_osrelease(),
+                                     vyk::utils::get_linux_release());
     QOZ->tracef("%s executable path: %s", APP_NAME, exe_path.c_str());
-    OSX_Logf("%s kern.osrelease: %s", platform ? platform : "", release ? release : "");
+    OSX_Logf("%s kern.osrelease: %s", platform ? platform : "", release);
     vyk::Kernel::get()->get_osx_version(&G.osx_version_major, &G.osx_version_minor,
                                         &G.osx_version_patch);
     const char* codename = vyk::utils::get_osx_codename();
     char description[128] = {};
-    std::snprintf(description, sizeof description, "%s %s %d.%d", platform ? platform : "",
-                  codename ? codename : "", G.osx_version_major, G.osx_version_minor);
+    if (codename && codename[0])
+        std::snprintf(description, sizeof description, "%s %s %d.%d", platform ? platform : "",
+                      codename, G.osx_version_major, G.osx_version_minor);
+    else
+        std::snprintf(description, sizeof description, "%s %s", platform ? platform : "",
+                      release);
     G.hw_platform = "PC";
     QOZ->set_hw_platform(G.hw_platform.c_str());
     G.platform_name = description;
