@@ -239,9 +239,11 @@ struct SeenFrame {
     std::atomic<int> yellow{-1};
     std::atomic<bool> release{true};
     std::atomic<bool> entered{false};
+    std::atomic<bool> view2_shown{false};
 
     void reset()
     {
+        view2_shown = false;
         seen = false;
         bar = -1;
         yellow = -1;
@@ -258,6 +260,7 @@ void record_first_frame(QOZAPP_Window* window)
         const Frame frame = read_frame(window->width, window->height);
         g_seen.bar = frame.red_run(window->height / 2);
         g_seen.yellow = frame.count(YELLOW);
+        g_seen.view2_shown = platform::gl_view_is_visible(window->gl_view2);
         g_seen.seen = true;
     }
     while (!g_seen.release)
@@ -325,6 +328,7 @@ TEST_F(WaitscreenThread, TheThreadShowsTheEngineWindowsProgressUntilStopped)
 
     EXPECT_EQ(g_seen.bar.load(), 100);
     EXPECT_GT(g_seen.yellow.load(), 0);
+    EXPECT_TRUE(g_seen.view2_shown.load()) << "the second view is the window's content";
     EXPECT_EQ(window->gl_view2, nullptr);
     EXPECT_EQ(renderers_listed(), renderers);
 }
