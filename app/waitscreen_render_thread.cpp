@@ -62,17 +62,20 @@ int Start_Waitscreen_RenderThread(QOZAPP_Window* window)
 {
     if (!window)
         return EINVAL;
-    if (window->waitscreen_thread.joinable()) {
+    // Also a thread left running past a stop's limit, which no longer has a handle.
+    if (window->waitscreen_running.load(std::memory_order_acquire) ||
+        window->waitscreen_thread.joinable()) {
         vyk::LogMgr::get()->tracef_error("The wait screen of %s is already running.",
                                          window->get_title());
         return EBUSY;
     }
     window->waitscreen_stop.store(false, std::memory_order_release);
     window->waitscreen_done.store(false, std::memory_order_release);
-    window->waitscreen_ended.store(false, std::memory_order_release);
+    window->waitscreen_running.store(true, std::memory_order_release);
     try {
         window->waitscreen_thread = std::thread(Waitscreen_RenderThread, window);
     } catch (const std::system_error& error) {
+        window->waitscreen_running.store(false, std::memory_order_release);
         vyk::LogMgr::get()->tracef_error("Unable to start the wait screen of %s: %s",
                                          window->get_title(), error.what());
         return error.code().value() ? error.code().value() : EAGAIN;
@@ -90,7 +93,7 @@ int Stop_Waitscreen_RenderThread(QOZAPP_Window* window)
     // The thread's last steps destroy its view on the video thread: a stop from there serves
     // the posted work while it waits.
     const bool ended = platform::serve_tasks_until(
-        [window]() { return window->waitscreen_ended.load(std::memory_order_acquire); },
+        [window]() { return !window->waitscreen_running.load(std::memory_order_acquire); },
         G.waitscreen_stop_wait_limit_ms);
     if (!ended) {
         vyk::LogMgr::get()->tracef_error(
@@ -134,7 +137,7 @@ void* Waitscreen_RenderThread(void* argument)
         Waitscreen_Close(window, &surface);
     }
     QOZAPP_AutoreleasePool_Release_OSX(pool);
-    window->waitscreen_ended.store(true, std::memory_order_release);
+    window->waitscreen_running.store(false, std::memory_order_release);
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +194,25 @@ TEST_F(Waitscreen, WithoutACaptionTheWindowsTitleIsShownAndAnEmptyOneShowsNoText
               draw(window, 0.0f, dots.c_str()).rgba);
 }
 
+TEST_F(Waitscreen, TheWaitScreenIsMultisampledAsTheWindowAsks)
+{
+    struct Case {
+        const char* msaa;
+        int samples;
+    };
+    for (const Case& c : {Case{"Off", 0}, Case{"4X MSAA", 4}}) {
+        SCOPED_TRACE(c.msaa);
+        QOZAPP_Window* window = create(64, 48);
+        snprintf(window->msaa, sizeof window->msaa, "%s", c.msaa);
+        WaitscreenSurface surface;
+        ASSERT_TRUE(Waitscreen_Open(window, &surface));
+        GLint samples = -1;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        EXPECT_EQ(samples, c.samples);
+        Waitscreen_Close(window, &surface);
+    }
+}
+
 TEST_F(Waitscreen, StoppingRightAfterStartingReturnsWithRendererAndViewReleased)
 {
     QOZAPP_Window* window = create(64, 48);
@@ -347,11 +367,13 @@ TEST_F(WaitscreenThread, AThreadPastTheStopLimitIsLoggedAndLeftRunning)
     EXPECT_FALSE(window->waitscreen_thread.joinable()) << "left alone, not joined";
     EXPECT_FALSE(window->waitscreen_done.load());
 
+    EXPECT_EQ(Start_Waitscreen_RenderThread(window), EBUSY) << "the first one still runs";
+
     // Let it end before its window goes.
     g_seen.release = true;
     struct Ended {
         QOZAPP_Window* window;
-        bool operator()() const { return window->waitscreen_ended.load(); }
+        bool operator()() const { return !window->waitscreen_running.load(); }
     };
     EXPECT_TRUE(platform::serve_tasks_until(Ended{window}, WAIT_MS));
 }
