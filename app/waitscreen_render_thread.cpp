@@ -113,6 +113,8 @@ int Stop_Waitscreen_RenderThread(QOZAPP_Window* window)
 void* Waitscreen_RenderThread(void* argument)
 {
     QOZAPP_Window* window = static_cast<QOZAPP_Window*>(argument);
+    if (!window)
+        return nullptr;
     void* pool = QOZAPP_AutoreleasePool_Init_OSX();
     WaitscreenSurface surface;
     if (Waitscreen_Open(window, &surface)) {
