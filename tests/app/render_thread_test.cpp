@@ -278,6 +278,36 @@ TEST_F(RenderThreadRun, APendingResizeIsAppliedOnceBeforeTheNextFrame)
     EXPECT_EQ(count("SIZE ran"), size_runs_before + 1);
 }
 
+TEST_F(RenderThreadRun, TwoWindowsComeUpOneAfterTheOtherAndRenderOnTheirOwnThreads)
+{
+    load(scene("Two",
+               script("init", "INIT", "print('INIT ran')") + clear_frame("0, 1, 0, 1") +
+                   clear_frame("0, 0, 1, 1", 1),
+               2));
+    QOZAPP_Window* first = start_window(0);
+    // With several windows the bring-up waits for each window's INIT scripts.
+    ASSERT_TRUE(wait_compiled(first));
+    ASSERT_TRUE(wait_for([&] { return first->init_scripts_done.load(); }));
+    EXPECT_FALSE(first->init_error);
+    QOZAPP_Window* second = start_window(1);
+    ASSERT_TRUE(wait_compiled(second));
+    EXPECT_TRUE(second->compile_ok);
+    ASSERT_TRUE(wait_for([&] { return first->frame_count >= 3 && second->frame_count >= 3; }));
+    EXPECT_NE(first->window3d_id, second->window3d_id);
+
+    end(second);
+    EXPECT_GT(first->frame_count, 0);
+    EXPECT_TRUE(first->ready);
+    end(first);
+    EXPECT_LT(position("scripts INIT execution: OK."), position("Render window (Two2) initialized"));
+    EXPECT_EQ(count("Render window (Two) initialized"), 1);
+    EXPECT_EQ(count("Exit from render thread - frames: "), 2);
+    EXPECT_TRUE(frame_record().set_up_in_every_frame);
+    EXPECT_EQ(frame_record().middle_of_window[0].load(), rgba(0, 255, 0, 255));
+    EXPECT_EQ(frame_record().middle_of_window[1].load(), rgba(0, 0, 255, 255));
+    EXPECT_FALSE(G.run_failed);
+}
+
 TEST_F(RenderThreadRun, AnEngineWindowThatCannotBeMadeFailsTheWindowWithoutQuitting)
 {
     load(scene("Vulkan", clear_frame("0, 1, 0, 1")));
