@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/core/core_3d.h"
 #include "tests/app/demo_windows.h"
 #include "tests/host/gl_quad.h"
 
@@ -49,6 +50,10 @@ TEST_F(RenderThreadRun, ASceneThatSetsUpReportsItsStepsInOrderAndDrawsUntilStopp
     EXPECT_TRUE(frame_record().set_up_in_every_frame);
     EXPECT_EQ(frame_record().middle.load(), rgba(0, 255, 0, 255));
     EXPECT_GT(window->window3d_id, 0);
+    // One render thread per window.
+    EXPECT_FALSE(demo->run_window_scene(window));
+    EXPECT_EQ(count("window win3d01 already has a render thread."), 1);
+    EXPECT_TRUE(window->ready);
 
     end(window);
     EXPECT_FALSE(window->ready);
@@ -151,6 +156,51 @@ TEST_F(RenderThreadRun, TheBuiltInNullSceneFailsAtInitWhileItsScriptLibrariesAre
     EXPECT_TRUE(window->init_error);
     EXPECT_EQ(count("scripts INIT execution: ERROR."), 1);
     EXPECT_GE(count("runtime error: [string \"init_scene\"]"), 1) << log_text();
+}
+
+TEST_F(RenderThreadRun, TheErrorSceneKeepsTheLogOfTheSceneThatFailed)
+{
+    const std::string titles[] = {qoz::Core3D::ERROR_SCENE_TITLE, "Clean"};
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        restart();
+        TempFolder::write(G.scene_init_log_filename, "what the failed scene left\n");
+        load(scene(title.c_str(), clear_frame("1, 0, 0, 1")));
+        QOZAPP_Window* window = start_window();
+        ASSERT_TRUE(wait_for([&] { return window->ready.load(); }));
+        end(window);
+        EXPECT_EQ(count("scripts INIT execution: OK."), 1);
+        const bool kept = scene_init_log() == "what the failed scene left\n";
+        EXPECT_EQ(kept, title == qoz::Core3D::ERROR_SCENE_TITLE) << scene_init_log();
+    }
+}
+
+struct InfoMode {
+    bool glinfo;
+    int quick, full, extensions_listed;
+};
+
+TEST_F(RenderThreadRun, TheOpenGlInformationIsShortUnlessGlinfoAsksForAll)
+{
+    const InfoMode modes[] = {{false, 1, 0, 0}, {true, 0, 1, 1}};
+    for (const InfoMode& mode : modes) {
+        SCOPED_TRACE(mode.glinfo ? "glinfo" : "quick");
+        restart();
+        G.glinfo = mode.glinfo;
+        load(scene("Info", clear_frame("1, 0, 0, 1")));
+        QOZAPP_Window* window = start_window();
+        ASSERT_TRUE(wait_for([&] { return window->ready.load(); }));
+        end(window);
+        EXPECT_EQ(count("Quick OpenGL information (use /glinfo for more limits):"), mode.quick);
+        EXPECT_EQ(count("Zorvane - GLinfo"), mode.full);
+        EXPECT_EQ(count("<li>GL_") > 0, mode.extensions_listed > 0);
+        EXPECT_EQ(count("OpenGL hardware limits:"), 1);
+        EXPECT_EQ(count("GL_RENDERER: "), 1);
+        EXPECT_EQ(count("OpenGL version detected: "), 1);
+        // The short form's eight limits, or every limit the renderer knows.
+        EXPECT_GE(count("  GL_MAX_"), 8);
+        EXPECT_EQ(count("  GL_MAX_VARYING_FLOATS: "), 1);
+    }
 }
 
 TEST_F(RenderThreadRun, AStopOrQuitDuringInitIsHonouredRightAfterIt)
