@@ -25,8 +25,9 @@ bool exit_line(const std::vector<std::string>& lines, int* frames, double* secon
     for (const std::string& line : lines) {
         const size_t at = line.find("Exit from render thread - frames: ");
         if (at != std::string::npos &&
-            std::sscanf(line.c_str() + at, "Exit from render thread - frames: %d - elapsed time: %lf",
-                        frames, seconds) == 2)
+            std::sscanf(line.c_str() + at,
+                        "Exit from render thread - frames: %d - elapsed time: %lf", frames,
+                        seconds) == 2)
             return true;
     }
     return false;
@@ -349,7 +350,8 @@ TEST_F(RenderThreadRun, TwoWindowsComeUpOneAfterTheOtherAndRenderOnTheirOwnThrea
     EXPECT_GT(first->frame_count, 0);
     EXPECT_TRUE(first->ready);
     end(first);
-    EXPECT_LT(position("scripts INIT execution: OK."), position("Render window (Two2) initialized"));
+    EXPECT_LT(position("scripts INIT execution: OK."),
+              position("Render window (Two2) initialized"));
     EXPECT_EQ(count("Render window (Two) initialized"), 1);
     EXPECT_EQ(count("Exit from render thread - frames: "), 2);
     EXPECT_TRUE(frame_record().set_up_in_every_frame);
