@@ -245,6 +245,52 @@ TEST_F(RenderThreadRun, AStopOrQuitDuringInitIsHonouredRightAfterIt)
     }
 }
 
+struct FrameError {
+    const char* name;
+    int failing_frame;
+    int error_level_high;
+    // Frames rendered when the window ends by itself; 0: it goes on until stopped.
+    int frames_at_end;
+};
+
+TEST_F(RenderThreadRun, AFailingFrameEndsTheWindowOnlyFirstOrAtTheHighErrorLevel)
+{
+    const FrameError errors[] = {
+        {"first frame", 1, 0, 0},
+        {"third frame", 3, 0, 0},
+        {"third frame, high error level", 3, 1, 2},
+    };
+    for (const FrameError& error : errors) {
+        SCOPED_TRACE(error.name);
+        restart();
+        G.scripting_error_level_high = error.error_level_high;
+        const std::string lua = "frames = (frames or 0) + 1\n"
+                                "gl.ClearColor(0, 1, 0, 1)\n"
+                                "gl.Clear(gl.COLOR_BUFFER_BIT)\n"
+                                "if frames == " +
+                                std::to_string(error.failing_frame) +
+                                " then error('frame went wrong') end";
+        load(scene("Faulty", script("frame", "FRAME", lua)));
+        QOZAPP_Window* window = start_window();
+        const bool ends = error.failing_frame == 1 || error.error_level_high;
+        if (ends) {
+            join(window);
+            EXPECT_EQ(window->frame_count, error.frames_at_end);
+            EXPECT_EQ(count("runtime error detected."), 1);
+            EXPECT_TRUE(window->quit);
+            EXPECT_TRUE(G.run_failed);
+        } else {
+            ASSERT_TRUE(wait_for([&] { return frame_record().frames >= 6; }));
+            EXPECT_TRUE(window->ready);
+            end(window);
+            EXPECT_EQ(count("runtime error detected."), 0);
+            EXPECT_FALSE(window->quit);
+            EXPECT_FALSE(G.run_failed);
+        }
+        EXPECT_GE(count("frame went wrong"), 1);
+    }
+}
+
 TEST_F(RenderThreadRun, ATimedBenchmarkRunsItsMillisecondsAndLogsItsScore)
 {
     G.benchmark_duration_ms = 1500;
