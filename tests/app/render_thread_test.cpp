@@ -90,6 +90,18 @@ TEST_F(RenderThreadRun, ASceneThatSetsUpReportsItsStepsInOrderAndDrawsUntilStopp
     EXPECT_EQ(scene_init_log(), "");
 }
 
+TEST_F(RenderThreadRun, AWindowThatAsksForTheWaitScreenComesUpWhetherOrNotItStarts)
+{
+    load(scene("Waiting", clear_frame("0, 1, 0, 1")));
+    QOZAPP_Window* window =
+        start_window(0, [](QOZAPP_Window* window) { window->display_waitscreen = true; });
+    ASSERT_TRUE(wait_for([&] { return frame_record().frames >= 3; }));
+    EXPECT_TRUE(window->compile_ok);
+    EXPECT_EQ(frame_record().middle.load(), rgba(0, 255, 0, 255));
+    end(window);
+    EXPECT_FALSE(G.run_failed);
+}
+
 struct SetUpFailure {
     const char* name;
     std::string scene;
@@ -409,13 +421,8 @@ TEST_F(RenderThreadRun, TwoWindowsComeUpOneAfterTheOtherAndRenderOnTheirOwnThrea
 TEST_F(RenderThreadRun, AnEngineWindowThatCannotBeMadeFailsTheWindowWithoutQuitting)
 {
     load(scene("Vulkan", clear_frame("0, 1, 0, 1")));
-    const int width = QOZ->core3d_get_window3d_width_by_index(0);
     QOZAPP_Window* window =
-        QOZAPP_CreateWindow(width, width, -1, -1, false, nullptr, false, false, false, 1.0f, 0, 1);
-    window->set_name("win3d01");
-    window->renderer_type = "Vulkan";
-    demo->windows.push_back(window);
-    ASSERT_TRUE(demo->run_window_scene(window));
+        start_window(0, [](QOZAPP_Window* window) { window->renderer_type = "Vulkan"; });
     ASSERT_TRUE(wait_compiled(window));
     EXPECT_TRUE(window->init_error);
     join(window);
@@ -425,6 +432,7 @@ TEST_F(RenderThreadRun, AnEngineWindowThatCannotBeMadeFailsTheWindowWithoutQuitt
     EXPECT_TRUE(window->compile_done);
     EXPECT_FALSE(window->compile_ok);
     EXPECT_FALSE(window->quit);
+    EXPECT_FALSE(G.quit);
     EXPECT_EQ(count("Render thread - window win3d01 - window3d init failed."), 1);
     EXPECT_EQ(count("Render thread - ExitThread()..."), 1);
     EXPECT_TRUE(G.run_failed);
