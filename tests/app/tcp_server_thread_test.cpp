@@ -411,6 +411,31 @@ TEST_F(TcpServerThreadTest, TheServerListensOnLoopbackUnlessAnAddressIsSet)
     }
 }
 
+// A connection whose dummy window waits for the video thread holds the server thread up while
+// the stop is asked for from a thread that serves no tasks.
+TEST_F(TcpServerThreadTest, AServerPastItsStopLimitIsLoggedAndLeftAlone)
+{
+    load_scene();
+    start_server();
+    nettest::LogCapture log;
+    const int default_task_timeout = platform::task_timeout_ms();
+    platform::set_task_timeout_ms(WAIT_MS);
+    Client client(TCP_SERVER_PORT);
+    ASSERT_TRUE(client.send_all("/init"));
+    ASSERT_EQ(receive_exactly(client, 2), "OK");
+    bool stopped = true;
+    std::thread([&] { stopped = StopTcpServerThread(100); }).join();
+    EXPECT_FALSE(stopped);
+    EXPECT_TRUE(G.thread_left_running);
+    EXPECT_NE(G.tcp_server_thread, pthread_t{}) << "neither joined nor forgotten";
+    EXPECT_EQ(log.count("The TCP server did not stop within 100 ms: its thread is left running."), 1);
+
+    // Served again, the window's work lets the thread end.
+    EXPECT_TRUE(StopTcpServerThread(WAIT_MS));
+    EXPECT_EQ(G.tcp_server_thread, pthread_t{});
+    platform::set_task_timeout_ms(default_task_timeout);
+}
+
 TEST_F(TcpServerThreadTest, AStopBeforeTheServerListensStillEndsTheThread)
 {
     for (int i = 0; i < 20; ++i) {
