@@ -6,12 +6,20 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -445,6 +453,79 @@ TEST_F(TcpServerThreadTest, AStopBeforeTheServerListensStillEndsTheThread)
         EXPECT_EQ(G.tcp_server_thread, pthread_t{});
     }
     EXPECT_TRUE(StopTcpServerThread(WAIT_MS)) << "nothing started: nothing to stop";
+}
+
+// ---- The program ----
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+const char* const PROGRAM_SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
+<zorvane>
+  <window name="win3d01" title="Served" width="64" height="64" />
+  <script name="frame_script" run_mode="FRAME"><raw_data><![CDATA[
+x = 1
+  ]]></raw_data></script>
+</zorvane>
+)";
+
+// zorvane started with the server in a temporary application folder answers a client, and a
+// SIGTERM takes the server down with the program: stopped, joined, then the program's end.
+TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
+{
+    char pattern[] = "/tmp/zorvane_tcp_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    {
+        std::ofstream scene(folder + "/scene.xml");
+        scene << PROGRAM_SCENE;
+    }
+    std::vector<std::string> words = {ZORVANE_PROGRAM, "/start_tcpip_server", "/tl=4",
+                                      "/no_online_check", "/demofile=scene.xml"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    std::string app_dir = "ZORVANE_APP_DIR=" + folder;
+    std::string path = "PATH=/usr/bin:/bin";
+    std::string home = "HOME=" + folder;
+    char* environment[] = {&app_dir[0], &path[0], &home[0], nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, ZORVANE_PROGRAM, &actions, nullptr, argv.data(), environment), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    std::string reply;
+    EXPECT_TRUE(nettest::wait_until([&] {
+        Client client(TCP_SERVER_PORT);
+        if (!client.connected())
+            return false;
+        reply = last_exchange(client, "/get_app_name");
+        return true;
+    }));
+    EXPECT_EQ(reply, "Zorvane|OKOK");
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string log = read_file(folder + "/_zorvane_log.txt");
+    const size_t stopping = log.find("Stopping the TCP server...");
+    const size_t stopped = log.find("TCP server stopped.");
+    const size_t killed = log.find("TCP server killed.");
+    const size_t end = log.find("Exit from Zorvane.");
+    EXPECT_NE(stopping, std::string::npos);
+    EXPECT_LT(stopping, stopped);
+    EXPECT_LT(stopped, killed);
+    EXPECT_LT(killed, end);
+    EXPECT_NE(end, std::string::npos);
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 }  // namespace
