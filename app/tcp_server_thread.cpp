@@ -308,7 +308,10 @@ void serve_gpu_programs_count(Client& client, const char*)
     serve_count(client, QOZ_C_GpuProgram_GetNumOf);
 }
 
-void serve_scripts_count(Client& client, const char*) { serve_count(client, QOZ_C_Script_GetNumOf); }
+void serve_scripts_count(Client& client, const char*)
+{
+    serve_count(client, QOZ_C_Script_GetNumOf);
+}
 
 void serve_gpu_program_info(Client& client, const char* block)
 {
@@ -333,8 +336,9 @@ void serve_script_info(Client& client, const char* block)
         qoz_node_get_name_core3d(id, name);
         QOZ_C_Script_GetProperties(id, &run_mode, &language);
     }
-    const int language_code =
-        language == qoz::SCRIPT_LANGUAGE_LUA || language == qoz::SCRIPT_LANGUAGE_PYTHON ? language : 0;
+    const bool known_language =
+        language == qoz::SCRIPT_LANGUAGE_LUA || language == qoz::SCRIPT_LANGUAGE_PYTHON;
+    const int language_code = known_language ? language : 0;
     reply(client, std::to_string(id) + "_" + std::to_string(language_code) + "_" + name);
 }
 

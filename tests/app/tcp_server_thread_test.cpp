@@ -197,7 +197,8 @@ protected:
     Pixel draw_scene_program()
     {
         qoz::Window3D* window = core()->get_window3d(window_id);
-        auto* program = static_cast<vyk::GpuProgram*>(window->fetch_VYK_node_from_cache(program_id));
+        auto* program =
+            static_cast<vyk::GpuProgram*>(window->fetch_VYK_node_from_cache(program_id));
         return hosttest::draw_quad_with(window->get_renderer(), program, SIZE);
     }
 
@@ -340,8 +341,8 @@ TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
     code += "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)";
     as_client([&] {
         Client client(TCP_SERVER_PORT);
-        EXPECT_EQ(last_exchange(client, "/script_update=" + std::to_string(frame_script_id) + "&" + code),
-                  "1OK");
+        const std::string block = "/script_update=" + std::to_string(frame_script_id) + "&";
+        EXPECT_EQ(last_exchange(client, block + code), "1OK");
     });
     frame();
     EXPECT_EQ(script_source(frame_script_id), code + "\n") << "whole, with a line end added";
@@ -379,9 +380,9 @@ TEST_F(TcpServerThreadTest, ReplacedScriptsAndShadersShowInTheNextFrames)
         ASSERT_TRUE(client.send_all("/script_update=" + std::to_string(frame_script_id) + "&" +
                                     blue_script));
         EXPECT_EQ(receive_exactly(client, 1), "1");
-        EXPECT_EQ(last_exchange(client, "/gpu_program_update_ps=" + std::to_string(program_id) +
-                                            "&" + hosttest::solid_pixel_shader("0.0, 1.0, 0.0, 1.0")),
-                  "1OK");
+        const std::string green = hosttest::solid_pixel_shader("0.0, 1.0, 0.0, 1.0");
+        const std::string block = "/gpu_program_update_ps=" + std::to_string(program_id) + "&";
+        EXPECT_EQ(last_exchange(client, block + green), "1OK");
     });
     // The received blocks are logged too: only the frame's print adds a line.
     const int printed_before = log.count("replaced frame");
@@ -409,7 +410,8 @@ TEST_F(TcpServerThreadTest, TheServerListensOnLoopbackUnlessAnAddressIsSet)
             server.sin_family = AF_INET;
             server.sin_port = htons(TCP_SERVER_PORT);
             inet_pton(AF_INET, address, &server.sin_addr);
-            const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+            const bool connected =
+                connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
             close(fd);
             return connected;
         };
@@ -436,7 +438,8 @@ TEST_F(TcpServerThreadTest, AServerPastItsStopLimitIsLoggedAndLeftAlone)
     EXPECT_FALSE(stopped);
     EXPECT_TRUE(G.thread_left_running);
     EXPECT_NE(G.tcp_server_thread, pthread_t{}) << "neither joined nor forgotten";
-    EXPECT_EQ(log.count("The TCP server did not stop within 100 ms: its thread is left running."), 1);
+    EXPECT_EQ(log.count("The TCP server did not stop within 100 ms: its thread is left running."),
+              1);
 
     // Served again, the window's work lets the thread end.
     EXPECT_TRUE(StopTcpServerThread(WAIT_MS));

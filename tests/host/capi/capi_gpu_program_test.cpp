@@ -63,20 +63,21 @@ TEST_F(CapiGpuProgram, AStagesTextIsReadWithASizeQueryThenACopyWithoutTerminator
     const std::string text = "void main() {}\n";
     SceneNodeGpuProgram* node = program("colour", text);
     unsigned long length = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_GetSourceCodeByShaderType(node->getid(), PIXEL, nullptr, &length), 1);
+    const int id = node->getid();
+    ASSERT_EQ(QOZ_C_GpuProgram_GetSourceCodeByShaderType(id, PIXEL, nullptr, &length), 1);
     EXPECT_EQ(length, text.size());
     std::string buffer(length + 4, '#');
-    ASSERT_EQ(QOZ_C_GpuProgram_GetSourceCodeByShaderType(node->getid(), PIXEL, &buffer[0], nullptr), 1);
+    ASSERT_EQ(QOZ_C_GpuProgram_GetSourceCodeByShaderType(id, PIXEL, &buffer[0], nullptr), 1);
     EXPECT_EQ(buffer, text + "####");
 
-    EXPECT_EQ(QOZ_C_GpuProgram_GetSourceCodeByShaderType(node->getid(), PIXEL, nullptr, nullptr), 1);
+    EXPECT_EQ(QOZ_C_GpuProgram_GetSourceCodeByShaderType(id, PIXEL, nullptr, nullptr), 1);
     length = 99;
-    EXPECT_EQ(QOZ_C_GpuProgram_GetSourceCodeByShaderType(node->getid(), qoz::GPU_SHADER_TYPE_VERTEX,
-                                                         nullptr, &length), 1);
+    EXPECT_EQ(QOZ_C_GpuProgram_GetSourceCodeByShaderType(id, qoz::GPU_SHADER_TYPE_VERTEX, nullptr,
+                                                         &length), 1);
     EXPECT_EQ(length, 0u) << "a stage the program does not use";
 
     std::string whole;
-    EXPECT_TRUE(qoz::capi::gpu_program_get_source_code(node->getid(), PIXEL, &whole));
+    EXPECT_TRUE(qoz::capi::gpu_program_get_source_code(id, PIXEL, &whole));
     EXPECT_EQ(whole, text);
 }
 

@@ -99,7 +99,8 @@ TEST_F(CapiLookup, NodesPassTheirKindsTestExactlyOrByDerivation)
         {object.get(), vyk::NODE_TYPE_CAMERA, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "node type " << c.node->get_type() << ", kind " << c.kind);
+        SCOPED_TRACE(testing::Message()
+                     << "node type " << c.node->get_type() << ", kind " << c.kind);
         EXPECT_EQ(capi::passes_kind_test(c.node, c.kind), c.found);
         EXPECT_EQ(capi::node(0, c.node->getid(), c.kind), c.found ? c.node : nullptr);
         EXPECT_EQ(capi::node(win->getid(), c.node->getid(), c.kind), c.found ? c.node : nullptr);

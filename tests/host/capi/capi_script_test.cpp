@@ -43,7 +43,8 @@ protected:
 TEST_F(CapiScript, ScriptsAreListedWithTheirPropertiesAndSources)
 {
     SceneNodeScript* init = script("x = 1\n", qoz::SCRIPT_RUN_MODE_INIT);
-    SceneNodeScript* frame = script("y = 2\n", qoz::SCRIPT_RUN_MODE_FRAME, qoz::SCRIPT_LANGUAGE_PYTHON);
+    SceneNodeScript* frame =
+        script("y = 2\n", qoz::SCRIPT_RUN_MODE_FRAME, qoz::SCRIPT_LANGUAGE_PYTHON);
     unsigned long count = 0;
     ASSERT_EQ(QOZ_C_Script_GetNumOf(&count), 1);
     EXPECT_EQ(count, 2u);
@@ -86,10 +87,11 @@ TEST_F(CapiScript, AnUpdateKeepsTheScriptsOwnPropertiesAndAnUnknownIdAddsAScript
     SceneNodeScript* frame = script("old()\n", qoz::SCRIPT_RUN_MODE_FRAME);
     EXPECT_EQ(QOZ_C_Script_Update(frame->getid(), nullptr, qoz::SCRIPT_LANGUAGE_LUA,
                                   qoz::SCRIPT_RUN_MODE_INIT), 0);
-    EXPECT_EQ(QOZ_C_Script_Update(frame->getid(), "first()\n", static_cast<qoz::SCRIPT_LANGUAGE>(0),
-                                  static_cast<qoz::SCRIPT_RUN_MODE>(0)), 1);
-    EXPECT_EQ(QOZ_C_Script_Update(frame->getid(), "second()\n", static_cast<qoz::SCRIPT_LANGUAGE>(0),
-                                  static_cast<qoz::SCRIPT_RUN_MODE>(0)), 1);
+    // Language 0 and run mode 0, as the live-update server sends them.
+    const auto no_language = static_cast<qoz::SCRIPT_LANGUAGE>(0);
+    const auto no_run_mode = static_cast<qoz::SCRIPT_RUN_MODE>(0);
+    EXPECT_EQ(QOZ_C_Script_Update(frame->getid(), "first()\n", no_language, no_run_mode), 1);
+    EXPECT_EQ(QOZ_C_Script_Update(frame->getid(), "second()\n", no_language, no_run_mode), 1);
     const int unknown = frame->getid() + 1000;
     EXPECT_EQ(QOZ_C_Script_Update(unknown, "new()\n", qoz::SCRIPT_LANGUAGE_LUA,
                                   qoz::SCRIPT_RUN_MODE_FRAME2), 1);
@@ -129,7 +131,8 @@ TEST_F(CapiScript, ASourceReadWhileARenderThreadReplacesItIsOneWholeText)
     int reads = 0;
     while (!done || reads == 0) {
         const std::string text = source_of(id);
-        ASSERT_TRUE(text == texts[0] || text == texts[1]) << "a text of " << text.size() << " bytes";
+        ASSERT_TRUE(text == texts[0] || text == texts[1])
+            << "a text of " << text.size() << " bytes";
         ++reads;
     }
     render.join();
