@@ -128,7 +128,7 @@ long read_index(const char* block, const char* command)
 
 // ---- The dummy window ----
 
-QOZAPP_Window* create_dummy_window(int gl_major, int gl_minor)
+QOZAPP_Window* TcpServer_create_dummy_window(int gl_major, int gl_minor)
 {
     QOZAPP_Window* window = new QOZAPP_Window;
     if (!QOZAPP_CreateWorkerWindow_OSX(window)) {
@@ -144,7 +144,7 @@ QOZAPP_Window* create_dummy_window(int gl_major, int gl_minor)
     return window;
 }
 
-void kill_dummy_window(QOZAPP_Window* window)
+void TcpServer_kill_dummy_window(QOZAPP_Window* window)
 {
     if (!window)
         return;
@@ -168,7 +168,7 @@ bool serve_message(Client&, const char* block)
 }
 
 // Silent without a dummy window; "0_" for a stage none of the six.
-bool serve_gpu_program_check(Client& client, const char* block)
+bool TcpServer_gpu_program_check_shader(Client& client, const char* block)
 {
     static const char* const COMMAND = "/gpu_program_check_";
     if (!client.dummy || client.dummy->window3d_id < 1)
@@ -188,7 +188,7 @@ bool serve_gpu_program_check(Client& client, const char* block)
 }
 
 // Queued by program id, also for an id that no program has, as the tools expect.
-bool serve_gpu_program_update(Client& client, const char* block)
+bool TcpServer_gpu_program_update_shader(Client& client, const char* block)
 {
     static const char* const COMMAND = "/gpu_program_update_";
     const StageSuffix* stage = find_stage(block, COMMAND, starts_with);
@@ -205,7 +205,7 @@ bool serve_gpu_program_update(Client& client, const char* block)
     return true;
 }
 
-bool serve_script_check(Client& client, const char* block)
+bool TcpServer_script_check(Client& client, const char* block)
 {
     struct Language {
         const char* command;
@@ -228,7 +228,7 @@ bool serve_script_check(Client& client, const char* block)
 
 // Only a script the scene has is updated, keeping its own language and run mode. The source
 // ends with a line end, added when it has none.
-bool serve_script_update(Client& client, const char* block)
+bool TcpServer_script_update(Client& client, const char* block)
 {
     const char* code = strchr(block, '&');
     const int id = read_id(block, "/script_update");
@@ -255,10 +255,10 @@ struct PayloadCommand {
 
 const PayloadCommand PAYLOAD_COMMANDS[] = {
     {"/MSG=", serve_message},
-    {"/gpu_program_check_", serve_gpu_program_check},
-    {"/gpu_program_update_", serve_gpu_program_update},
-    {"/script_check_", serve_script_check},
-    {"/script_update", serve_script_update},
+    {"/gpu_program_check_", TcpServer_gpu_program_check_shader},
+    {"/gpu_program_update_", TcpServer_gpu_program_update_shader},
+    {"/script_check_", TcpServer_script_check},
+    {"/script_update", TcpServer_script_update},
 };
 
 // ---- Commands found anywhere in the block ----
@@ -267,7 +267,7 @@ void serve_init(Client& client, int gl_major, int gl_minor, const char* command)
 {
     QOZ->tracef_debug("%s TCP server client callback - %s received.", app_name(), command);
     reply(client, "OK");
-    client.dummy = create_dummy_window(gl_major, gl_minor);
+    client.dummy = TcpServer_create_dummy_window(gl_major, gl_minor);
 }
 
 void serve_init_gl2(Client& client, const char*)
@@ -285,9 +285,12 @@ void serve_init_gl4(Client& client, const char* block)
 
 void serve_stop(Client& client, const char*) { client.stop = true; }
 
-void serve_app_name(Client& client, const char*) { reply(client, std::string(app_name()) + "|OK"); }
+void TcpServer_get_app_name(Client& client, const char*)
+{
+    reply(client, std::string(app_name()) + "|OK");
+}
 
-void serve_app_version(Client& client, const char*)
+void TcpServer_get_app_version(Client& client, const char*)
 {
     char text[64] = {};
     snprintf(text, sizeof text, "%d.%d.%d|OK", QOZ->getVersionMajor(), QOZ->getVersionMinor(),
@@ -303,17 +306,17 @@ void serve_count(Client& client, int (*count_of)(unsigned long*))
     reply(client, std::to_string(count));
 }
 
-void serve_gpu_programs_count(Client& client, const char*)
+void TcpServer_get_num_gpu_programs(Client& client, const char*)
 {
     serve_count(client, QOZ_C_GpuProgram_GetNumOf);
 }
 
-void serve_scripts_count(Client& client, const char*)
+void TcpServer_scripts_get_num(Client& client, const char*)
 {
     serve_count(client, QOZ_C_Script_GetNumOf);
 }
 
-void serve_gpu_program_info(Client& client, const char* block)
+void TcpServer_gpu_program_get_info_by_index(Client& client, const char* block)
 {
     const long index = read_index(block, "/gpu_program_get_info_by_index");
     int id = 0;
@@ -325,7 +328,7 @@ void serve_gpu_program_info(Client& client, const char* block)
     reply(client, std::to_string(id) + "_" + name);
 }
 
-void serve_script_info(Client& client, const char* block)
+void TcpServer_script_get_info_by_index(Client& client, const char* block)
 {
     const long index = read_index(block, "/script_get_info_by_index");
     int id = 0;
@@ -348,7 +351,7 @@ void reply_source(Client& client, bool found, const std::string& source)
     reply(client, found && !source.empty() ? source : "ERROR");
 }
 
-void serve_gpu_program_code(Client& client, const char* block)
+void TcpServer_gpu_program_get_shader_code(Client& client, const char* block)
 {
     static const char* const COMMAND = "/gpu_program_get_code_";
     const StageSuffix* stage = find_stage(block, COMMAND, contains);
@@ -359,7 +362,7 @@ void serve_gpu_program_code(Client& client, const char* block)
     reply_source(client, found, source);
 }
 
-void serve_script_code(Client& client, const char* block)
+void TcpServer_script_get_code(Client& client, const char* block)
 {
     std::string source;
     const bool found =
@@ -381,14 +384,14 @@ const Command COMMANDS[] = {
     {"/init", serve_init_gl4, false},
     {"/stop", serve_stop, false},
     {"STOP_VYK_TCP_SERVER", serve_stop, false},
-    {"/get_app_name", serve_app_name, true},
-    {"/get_app_version", serve_app_version, true},
-    {"/gpu_programs_get_num", serve_gpu_programs_count, true},
-    {"/gpu_program_get_info_by_index", serve_gpu_program_info, true},
-    {"/gpu_program_get_code_", serve_gpu_program_code, true},
-    {"/scripts_get_num", serve_scripts_count, true},
-    {"/script_get_info_by_index", serve_script_info, true},
-    {"/script_get_code", serve_script_code, true},
+    {"/get_app_name", TcpServer_get_app_name, true},
+    {"/get_app_version", TcpServer_get_app_version, true},
+    {"/gpu_programs_get_num", TcpServer_get_num_gpu_programs, true},
+    {"/gpu_program_get_info_by_index", TcpServer_gpu_program_get_info_by_index, true},
+    {"/gpu_program_get_code_", TcpServer_gpu_program_get_shader_code, true},
+    {"/scripts_get_num", TcpServer_scripts_get_num, true},
+    {"/script_get_info_by_index", TcpServer_script_get_info_by_index, true},
+    {"/script_get_code", TcpServer_script_get_code, true},
 };
 
 void serve_block(Client& client, const char* block)
@@ -496,7 +499,7 @@ void TcpServerClientCallback_v2(vyk::SocketCore* core, vyk::Socket* socket, void
     }
     if (auto* record = static_cast<vyk::TcpServerClientRecord*>(client_record))
         record->done = true;
-    kill_dummy_window(client.dummy);
+    TcpServer_kill_dummy_window(client.dummy);
     reply(client, "OK");
 }
 
