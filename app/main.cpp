@@ -13,6 +13,7 @@
 #include "app/osx_cocoa_utils.h"
 #include "app/parse_command_line.h"
 #include "app/structures.h"
+#include "app/tcp_server_thread.h"
 #include "app/utils.h"
 #include "core/foundation/kernel.h"
 #include "core/foundation/plugin.h"
@@ -397,6 +398,7 @@ bool StopApp()
         QOZ->log_messages_free();
     }
     JoinVersionCheckThread();
+    StopTcpServerThread(G.tcp_server_stop_wait_limit_ms);
     StopPlugins();
     UnloadPlugins();
     if (QOZ) {
@@ -476,6 +478,8 @@ int zorvane_main(int argc, char** argv)
     QOZ->set_forced_buffer_object_usage(G.vbo_usage, G.ibo_usage);
     QOZ_APP_Apply_GLInfo_Mode();
     QOZ->tracef("Command line: %s", command_line.c_str());
+    if (G.start_tcpip_server)
+        StartTcpServerThread();
     QOZ->set_lua_scripts_share_state(false);
 
     RunApplication();

@@ -53,8 +53,8 @@ void QOZ_APP_Make_Scene_Paths_Absolute();
 void QOZ_APP_Apply_GLInfo_Mode();
 
 // Takes the program down in order: the scene-initialisation log, the version-check thread,
-// the plug-ins, the engine (QOZ is null afterwards), then conf.xml. Answers whether conf.xml
-// was written.
+// the live-update server (its wait bounded by G.tcp_server_stop_wait_limit_ms), the plug-ins,
+// the engine (QOZ is null afterwards), then conf.xml. Answers whether conf.xml was written.
 bool StopApp();
 
 // The whole program: start-up, the application's run, shutdown. 0 after a clean run and
