@@ -272,6 +272,8 @@ TEST_F(TcpServerThreadTest, EveryCommandGetsItsExactReply)
         {"Python check without Python", {}, "/script_check_python=x = 1", "0_"},
         {"script update", {}, "/script_update=" + frame_script + "&x = 1", "1"},
         {"unknown script update", {}, "/script_update=" + frame_script + "000&x = 1", "0"},
+        {"update whose source holds commands", {},
+         "/script_update=" + frame_script + "&s = \"/MSG=x /stop /get_app_name\"", "1"},
         {"message", {}, "/MSG=hello scripts", ""},
         {"no command", {}, "hello server", ""},
         {"stop, nothing after it served", {}, "/stop /get_app_name", ""},
