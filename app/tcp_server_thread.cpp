@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -106,24 +109,37 @@ const StageSuffix* find_stage(const char* block, const char* command,
     return nullptr;
 }
 
-// The integer right after the command text and its "=" at the start of the block; 0 when it
+// The integer that follows `prefix` at the start of the block (leading blanks allowed); false
+// when the block does not begin so or the number does not fit an int. No sscanf: a number out
+// of range there is undefined.
+bool read_int_after(const char* block, const std::string& prefix, long* value)
+{
+    if (!starts_with(block, prefix.c_str()))
+        return false;
+    const char* digits = block + prefix.size();
+    char* end = nullptr;
+    errno = 0;
+    const long number = strtol(digits, &end, 10);
+    if (end == digits || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return false;
+    *value = number;
+    return true;
+}
+
+// The id right after the command text and its "=" at the start of the block; 0 when it
 // cannot be read.
 int read_id(const char* block, const std::string& command)
 {
-    int id = 0;
-    if (sscanf(block, (command + "=%d").c_str(), &id) != 1)
-        return 0;
-    return id;
+    long id = 0;
+    return read_int_after(block, command + "=", &id) ? static_cast<int>(id) : 0;
 }
 
 // The list index after the command text and a blank at the start of the block; -1 when it
 // cannot be read.
 long read_index(const char* block, const char* command)
 {
-    int index = -1;
-    if (sscanf(block, (std::string(command) + " %d").c_str(), &index) != 1)
-        return -1;
-    return index;
+    long index = -1;
+    return read_int_after(block, command, &index) ? index : -1;
 }
 
 // ---- The dummy window ----

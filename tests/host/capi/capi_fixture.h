@@ -71,7 +71,9 @@ protected:
     }
     void TearDown() override
     {
-        core->kill_all_window3d();
+        // A test may have cleaned the kernel up, taking the core with it.
+        if (qoz::Core3D* current = qoz::Kernel::get()->get_core3d())
+            current->kill_all_window3d();
         qoz::Kernel::get()->cleanup();
         qoz::Kernel::kill();
     }
