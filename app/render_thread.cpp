@@ -1,9 +1,423 @@
+// The render thread of one host window: set-up (engine window, compilation, INIT scripts),
+// the frame loop with its statistics, benchmark end and stop request, and the end of the
+// thread. The window's flags are its only report to the thread that brought it up.
 #include "app/render_thread.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "app/demo.h"
+#include "app/osx_cocoa_utils.h"
+#include "app/structures.h"
+#include "app/waitscreen_render_thread.h"
+#include "app/window_structure.h"
+#include "core/foundation/renderer.h"
+#include "core/foundation/utils.h"
+#include "core/foundation/vyk_api3d.h"
+#include "host/core/app_data.h"
+#include "host/core/app_engine.h"
+#include "host/core/core_3d.h"
 
 RenderThreadFrameHook g_render_thread_frame_hook = nullptr;
 
-// Not built yet.
-void* RenderThread(void*) { return nullptr; }
-bool RenderThread_Init(QOZAPP_Window*) { return false; }
-bool RenderThread_Frame(QOZAPP_Window*, bool) { return false; }
-bool RenderThread_Quit(QOZAPP_Window*) { return false; }
+namespace {
+
+const uint64_t MICROSECONDS_PER_SECOND = 1000000;
+const unsigned long QUIT_SETTLE_MS = 20;
+const uint32_t RUN_MODE_DEMO = 1;
+
+// The score columns and frame-rate results of G are written by every render thread; the last
+// writer wins, but no two write at once.
+std::mutex g_score_lock;
+
+// The program keeps no scripting log of its own: these lines go to the main log, where the
+// traces of a run are read.
+void scripting_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void scripting_line(const char* format, ...)
+{
+    char text[qoz::AppEngine::TRACE_LENGTH + 1] = {};
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    QOZ->trace(text);
+}
+
+QOZAPP_Demo* demo() { return G.main_demo.load(std::memory_order_acquire); }
+
+void set(std::atomic<bool>& flag, bool value) { flag.store(value, std::memory_order_release); }
+
+bool is_set(const std::atomic<bool>& flag) { return flag.load(std::memory_order_acquire); }
+
+void release_pool(QOZAPP_Window* window)
+{
+    QOZAPP_AutoreleasePool_Release_OSX(window->autorelease_pool);
+    window->autorelease_pool = nullptr;
+}
+
+// Only a wait screen that started is stopped; the view goes back to the window either way.
+void end_wait_screen(QOZAPP_Window* window, bool& waitscreen_started)
+{
+    if (!window->display_waitscreen)
+        return;
+    if (waitscreen_started)
+        Stop_Waitscreen_RenderThread(window);
+    waitscreen_started = false;
+    QOZAPP_SetWindowContentView_OSX(window);
+}
+
+// The file lists what the engine collected while compiling and initialising: the errors of a
+// failed scene.
+void write_scene_init_log()
+{
+    if (!G.enable_traces)
+        return;
+    QOZ->log_messages_close_file();
+    QOZ->log_messages_open_file();
+    QOZ->log_messages_write_to_file();
+}
+
+// Compilation or INIT failed: the window is marked failed, its engine window goes, and it asks
+// to quit, which ends the program when it is the main window.
+bool fail_scene_set_up(QOZAPP_Window* window)
+{
+    if (QOZAPP_Demo* d = demo())
+        d->cleanup_window3d(window);
+    write_scene_init_log();
+    set(window->quit_requested, true);
+    set(window->stop, true);
+    G.run_failed.store(true, std::memory_order_release);
+    release_pool(window);
+    return false;
+}
+
+bool fail_engine_window(QOZAPP_Window* window)
+{
+    set(window->init_error, true);
+    set(window->render_window_init_done, true);
+    set(window->init_scripts_done, true);
+    set(window->render_thread_exiting, true);
+    // Not reached otherwise: a waiter on the compilation ends too.
+    set(window->compile_done, true);
+    if (QOZAPP_Demo* d = demo())
+        d->cleanup_window3d(window);
+    QOZ->tracef_warning("Render thread - window %s - window3d init failed.", window->get_name());
+    // The text is the message, never a format.
+    QOZAPP_MSG_BOX_ERROR(window, "%s", window->error_message.c_str());
+    release_pool(window);
+    QOZ->tracef_warning("Render thread - ExitThread()...");
+    G.run_failed.store(true, std::memory_order_release);
+    return false;
+}
+
+void hand_run_settings_to_scripts()
+{
+    qoz_app_set_run_mode(RUN_MODE_DEMO);
+    qoz_app_set_benchmark_display_score_state(G.benchmark_display_score_box);
+    qoz_app_set_benchmark_duration(
+        static_cast<uint32_t>(G.benchmark_duration_ms > 0 ? G.benchmark_duration_ms : 0));
+    // -1 (not forced) reaches the scripts as it is.
+    qoz_app_set_benchmark_params(static_cast<uint32_t>(G.width), static_cast<uint32_t>(G.height),
+                                 G.msaa.c_str());
+    qoz_app_set_tessellation_levels(G.tess_level_outer, G.tess_level_inner);
+}
+
+void fill_score_columns(QOZAPP_Window* window)
+{
+    std::lock_guard<std::mutex> guard(g_score_lock);
+    G.benchmark_demo_name = window->get_title();
+    G.window_width = window->width;
+    G.window_height = window->height;
+    G.fullscreen = window->fullscreen;
+    const char* model = window->renderer ? window->renderer->get_renderer_model() : nullptr;
+    const char* version = window->renderer ? window->renderer->get_api_version() : nullptr;
+    G.benchmark_renderer = model ? model : "";
+    G.benchmark_api_version = version ? version : "";
+    G.fps_avg = 0.0f;
+    // -1: no second measured yet.
+    G.fps_max = -1.0f;
+    G.fps_min = -1.0f;
+}
+
+void reset_frame_statistics(QOZAPP_Window* window)
+{
+    window->timer.reset();
+    const uint64_t now = window->timer.getMicroseconds();
+    window->last_frame_time_us = now;
+    window->last_fps_time_us = now;
+    window->elapsed_seconds = 0.0f;
+    window->frame_count.store(0, std::memory_order_relaxed);
+    window->frames_this_second = 0;
+    window->average_fps.store(0.0f, std::memory_order_relaxed);
+}
+
+void log_benchmark_score(QOZAPP_Window* window)
+{
+    QOZ->tracef("[Benchmark_Score] - test: %s - Score: %d points, %dFPS (%dx%d %s, duration:%d ms).",
+                window->get_title(), G.benchmark_score, static_cast<int>(G.fps_avg),
+                window->width, window->height, window->fullscreen ? "fullscreen" : "windowed",
+                G.benchmark_duration_ms);
+}
+
+// Compared in milliseconds: a duration that is not a whole number of seconds runs as long as
+// the log and the score file say it did.
+bool benchmark_time_is_up(const QOZAPP_Window* window)
+{
+    return G.benchmark_duration_ms > 0 &&
+           static_cast<double>(window->elapsed_seconds) * 1000.0 >=
+               static_cast<double>(G.benchmark_duration_ms);
+}
+
+void end_timed_benchmark(QOZAPP_Window* window)
+{
+    set(window->stop, true);
+    set(window->quit_requested, true);
+    std::lock_guard<std::mutex> guard(g_score_lock);
+    G.benchmark_score = window->frame_count.load(std::memory_order_relaxed);
+    qoz_app_set_benchmark_completed_state(true);
+    log_benchmark_score(window);
+}
+
+// The scripts asked the demo to stop, with the score they computed, if any.
+void honour_stop_request(QOZAPP_Window* window)
+{
+    uint32_t score = 0, avg = 0, min = 0, max = 0;
+    qoz_app_get_benchmark_score(&score, &avg, &min, &max);
+    {
+        std::lock_guard<std::mutex> guard(g_score_lock);
+        G.benchmark_score = static_cast<int>(score);
+        if (G.benchmark_score > 0) {
+            G.fps_avg = static_cast<float>(avg);
+            G.fps_min = static_cast<float>(min);
+            G.fps_max = static_cast<float>(max);
+            qoz_app_set_benchmark_completed_state(true);
+            log_benchmark_score(window);
+        }
+    }
+    set(window->stop, true);
+    set(window->quit_requested, true);
+}
+
+void update_frame_rate(QOZAPP_Window* window, uint64_t now)
+{
+    if (now - window->last_fps_time_us <= MICROSECONDS_PER_SECOND)
+        return;
+    window->last_fps_time_us = now;
+    const int current = window->frames_this_second;
+    window->frames_this_second = 0;
+    const float average =
+        static_cast<float>(window->frame_count.load(std::memory_order_relaxed)) /
+        window->elapsed_seconds;
+    window->average_fps.store(average, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> guard(g_score_lock);
+    const float cur = static_cast<float>(current);
+    if (cur > G.fps_max || G.fps_max == -1.0f)
+        G.fps_max = cur;
+    if (G.fps_min > cur || G.fps_min == -1.0f)
+        G.fps_min = cur;
+    G.fps_avg = average;
+    if (G.log_framerate)
+        QOZ->tracef("3D window: %s - cur FPS: %d - avg FPS: %d - frames: %d - time:%.6fsec",
+                    window->get_title(), current, static_cast<int>(G.fps_avg),
+                    window->frame_count.load(std::memory_order_relaxed),
+                    static_cast<double>(window->elapsed_seconds));
+}
+
+}  // namespace
+
+void* RenderThread(void* argument)
+{
+    QOZAPP_Window* window = static_cast<QOZAPP_Window*>(argument);
+    if (!window)
+        return nullptr;
+    if (!RenderThread_Init(window)) {
+        RenderThread_Quit(window);
+        return nullptr;
+    }
+    // A stop or quit that came during the set-up ends the window before its first frame.
+    while (!is_set(window->stop) && !G.quit.load(std::memory_order_acquire)) {
+        if (!RenderThread_Frame(window, true))
+            break;
+    }
+    scripting_line("Exit from render thread - frames: %d - elapsed time: %.3f sec",
+                   window->frame_count.load(std::memory_order_relaxed),
+                   static_cast<double>(window->elapsed_seconds));
+    RenderThread_Quit(window);
+    return nullptr;
+}
+
+bool RenderThread_Init(QOZAPP_Window* window)
+{
+    if (!window)
+        return false;
+    if (is_set(window->ready))
+        return true;
+    // The flags were cleared before the thread started: a stop set since then stands.
+    window->autorelease_pool = QOZAPP_AutoreleasePool_Init_OSX();
+    if (!QOZ) {
+        set(window->init_error, true);
+        set(window->render_window_init_done, true);
+        set(window->init_scripts_done, true);
+        set(window->render_thread_exiting, true);
+        set(window->compile_done, true);
+        G.run_failed.store(true, std::memory_order_release);
+        release_pool(window);
+        return false;
+    }
+    QOZ->clear_scripting_traces();
+    QOZ->tracef_debug("Render thread - window %s - init render window...", window->get_name());
+
+    QOZAPP_Demo* d = demo();
+    if (!d) {
+        window->error_message = "Render thread - no demo to render.";
+        return fail_engine_window(window);
+    }
+    if (!d->init_window3d(window))
+        return fail_engine_window(window);
+    set(window->render_window_init_done, true);
+    QOZ->tracef("Render window (%s) initialized (renderer type: %s)", window->get_title(),
+                window->renderer_type.c_str());
+
+    QOZAPP_Window_Init_ContentView_OSX(window);
+    QOZAPP_ShowWindow(window, true);
+    bool waitscreen_started = false;
+    if (window->display_waitscreen)
+        waitscreen_started = Start_Waitscreen_RenderThread(window) == 0;
+
+    const int window3d_id = window->window3d_id.load(std::memory_order_acquire);
+    QOZ->core3d_abort_compile_at_first_error(true);
+    if (!QOZ->core3d_compile_scene_window(window3d_id)) {
+        QOZ->tracef("Scene compilation: FAILED.");
+        end_wait_screen(window, waitscreen_started);
+        set(window->init_error, true);
+        set(window->init_scripts_done, true);
+        set(window->render_thread_exiting, true);
+        set(window->compile_done, true);
+        return fail_scene_set_up(window);
+    }
+    set(window->compile_ok, true);
+    set(window->compile_done, true);
+    QOZ->tracef("Scene compilation: SUCCESS.");
+
+    hand_run_settings_to_scripts();
+    fill_score_columns(window);
+    // The error scene keeps the log of the scene that failed.
+    const bool error_scene = window->title == qoz::Core3D::ERROR_SCENE_TITLE;
+
+    set(window->render_thread_exiting, false);
+    QOZ->core3d_update_window3d_scene_data(window3d_id);
+    QOZ->tracef_debug("Render thread - core3d_run_scripts_init...");
+    if (!QOZ->core3d_run_scripts_init(window3d_id)) {
+        end_wait_screen(window, waitscreen_started);
+        scripting_line("scripts INIT execution: ERROR.");
+        set(window->init_error, true);
+        set(window->init_scripts_done, true);
+        set(window->render_thread_exiting, true);
+        return fail_scene_set_up(window);
+    }
+
+    vyk::Renderer* renderer = window->renderer;
+    if (renderer && (renderer->get_api_type() == vyk::VYK_API3D_DIRECT3D12 ||
+                     renderer->get_api_type() == vyk::VYK_API3D_VULKAN))
+        renderer->renderer_gpu_set_current(window->renderer_gpu);
+    QOZ->tracef_debug("Render thread - core3d_run_scripts_init OK.");
+    QOZ->tracef("scripts INIT execution: OK.");
+    // A scene that set up cleanly leaves an empty file.
+    if (!error_scene && G.enable_traces) {
+        QOZ->log_messages_close_file();
+        QOZ->log_messages_open_file();
+        QOZ->log_messages_close_file();
+    }
+    set(window->resize_pending, false);
+    end_wait_screen(window, waitscreen_started);
+    set(window->init_scripts_done, true);
+
+    reset_frame_statistics(window);
+    qoz_app_set_benchmark_completed_state(false);
+    qoz_app_set_stop_demo_state(false);
+    G.benchmark_duration_sec = static_cast<int>(static_cast<float>(G.benchmark_duration_ms) * 0.001f);
+    set(window->ready, true);
+    return true;
+}
+
+bool RenderThread_Frame(QOZAPP_Window* window, bool swap)
+{
+    if (!window || !is_set(window->ready))
+        return false;
+    const uint64_t now = window->timer.getMicroseconds();
+    const uint64_t step_us = now - window->last_frame_time_us;
+    window->last_frame_time_us = now;
+    const float dt = static_cast<float>(step_us) * 0.000001f;
+    window->elapsed_seconds += dt;
+
+    QOZAPP_Demo* d = demo();
+    if (!d || !d->render_frame(window, dt, swap)) {
+        scripting_line("runtime error detected.");
+        set(window->stop, true);
+        set(window->quit_requested, true);
+        G.run_failed.store(true, std::memory_order_release);
+        return false;
+    }
+    window->frames_this_second += 1;
+    const int frame_count = window->frame_count.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (g_render_thread_frame_hook)
+        g_render_thread_frame_hook(window);
+
+    OSX_SyphonServer_PublishFrame_gl3(window);
+
+    if (benchmark_time_is_up(window))
+        end_timed_benchmark(window);
+
+    if (qoz_app_get_stop_demo_state()) {
+        honour_stop_request(window);
+        return true;
+    }
+
+    update_frame_rate(window, now);
+
+    // From the second frame on a failing script no longer ends the window (live edits), unless
+    // the command line asked for the high error level.
+    if (frame_count == 1 && !G.scripting_error_level_high)
+        QOZ->core3d_abort_compile_at_first_error(false);
+    return true;
+}
+
+bool RenderThread_Quit(QOZAPP_Window* window)
+{
+    if (!window)
+        return false;
+    set(window->render_thread_exiting, true);
+    const int frames = window->frame_count.load(std::memory_order_relaxed);
+    const double elapsed = window->elapsed_seconds;
+    const double average = elapsed > 0.0 ? frames / elapsed : 0.0;
+    if (QOZ) {
+        if (average > 0.0)
+            QOZ->tracef("# frames rendered: %d during %.3f seconds - average framerate: %.1f FPS",
+                        frames, elapsed, average);
+        else
+            QOZ->tracef("# frames rendered: %d during %.3f seconds", frames, elapsed);
+    }
+    vyk::utils::thread_sleep(QUIT_SETTLE_MS);
+    OSX_SyphonServer_Stop(window);
+
+    if (QOZ)
+        QOZ->tracef_debug("Window %s - cleaning up window3d...", window->get_name());
+    if (QOZAPP_Demo* d = demo())
+        d->cleanup_window3d(window);
+    set(window->ready, false);
+
+    if (is_set(window->quit_requested)) {
+        if (QOZ)
+            QOZ->tracef_debug("RenderThread - Window %s - window->quit = true", window->get_name());
+        set(window->quit, true);
+        if (G.main_window.load(std::memory_order_acquire) == window)
+            G.quit.store(true, std::memory_order_release);
+    }
+    release_pool(window);
+    if (QOZ)
+        QOZ->tracef_debug("Window %s - exit from render thread", window->get_name());
+    return false;
+}

@@ -1,0 +1,323 @@
+// The render thread of a host window on the real headless context: its set-up and the order of
+// the flags it reports, compile and INIT failures, stops that come during INIT, the timed
+// benchmark, the scripts' stop request and a resize.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/app/demo_windows.h"
+#include "tests/host/gl_quad.h"
+
+namespace {
+
+using demotest::clear_frame;
+using demotest::DemoWindows;
+using demotest::frame_record;
+using demotest::rgba;
+using demotest::scene;
+using demotest::script;
+
+// Frames rendered and elapsed seconds of the thread's exit line; false when it was not logged.
+bool exit_line(const std::vector<std::string>& lines, int* frames, double* seconds)
+{
+    for (const std::string& line : lines) {
+        const size_t at = line.find("Exit from render thread - frames: ");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "Exit from render thread - frames: %d - elapsed time: %lf",
+                        frames, seconds) == 2)
+            return true;
+    }
+    return false;
+}
+
+using RenderThreadRun = DemoWindows;
+
+TEST_F(RenderThreadRun, ASceneThatSetsUpReportsItsStepsInOrderAndDrawsUntilStopped)
+{
+    load(scene("Green", script("init", "INIT", "print('INIT ran')") + clear_frame("0, 1, 0, 1")));
+    QOZAPP_Window* window = start_window();
+
+    // The bring-up's order of waits: the engine window, then the compilation.
+    ASSERT_TRUE(wait_for([&] { return window->render_window_init_done.load(); }));
+    EXPECT_FALSE(window->init_error);
+    ASSERT_TRUE(wait_for([&] { return window->compile_done.load(); }));
+    EXPECT_TRUE(window->compile_ok);
+    ASSERT_TRUE(wait_for([&] { return frame_record().frames >= 3; }));
+    EXPECT_TRUE(window->init_scripts_done);
+    EXPECT_TRUE(window->ready);
+    EXPECT_TRUE(frame_record().set_up_in_every_frame);
+    EXPECT_EQ(frame_record().middle.load(), rgba(0, 255, 0, 255));
+    EXPECT_GT(window->window3d_id, 0);
+
+    end(window);
+    EXPECT_FALSE(window->ready);
+    EXPECT_TRUE(window->render_thread_exiting);
+    EXPECT_EQ(window->window3d_id, 0);
+    EXPECT_EQ(window->renderer, nullptr);
+    // Stopped from outside: the window does not ask the program to quit.
+    EXPECT_FALSE(window->quit);
+    EXPECT_FALSE(G.quit);
+    EXPECT_FALSE(G.run_failed);
+
+    const int initialised = position("Render window (Green) initialized (renderer type: )");
+    const int compiled = position("Scene compilation: SUCCESS.");
+    const int init_ran = position("INIT ran");
+    const int init_ok = position("scripts INIT execution: OK.");
+    const int exited = position("Exit from render thread - frames: ");
+    EXPECT_GE(initialised, 0);
+    EXPECT_LT(initialised, compiled);
+    EXPECT_LT(compiled, init_ran);
+    EXPECT_LT(init_ran, init_ok);
+    EXPECT_LT(init_ok, exited);
+    EXPECT_EQ(count("Quick OpenGL information (use /glinfo for more limits):"), 1);
+    EXPECT_EQ(count("  GL_MAX_TEXTURE_SIZE: "), 1);
+    EXPECT_EQ(count("Green - demo started with an OpenGL "), 1);
+    int frames = 0;
+    double seconds = 0;
+    ASSERT_TRUE(exit_line(lines_with("Exit from render thread"), &frames, &seconds));
+    EXPECT_EQ(frames, window->frame_count);
+    EXPECT_GE(frames, 3);
+    EXPECT_EQ(count("# frames rendered: "), 1);
+    // A scene that set up cleanly leaves the scene-initialisation log empty.
+    EXPECT_TRUE(TempFolder::exists(G.scene_init_log_filename));
+    EXPECT_EQ(scene_init_log(), "");
+}
+
+struct SetUpFailure {
+    const char* name;
+    std::string scene;
+    const char* logged;
+    bool compiled;
+    // Where the cause shows: the scene-initialisation log gathers what the compilation
+    // reports; a script's runtime error is in the main log.
+    const char* cause_in_scene_init_log;
+    const char* cause_in_main_log;
+};
+
+TEST_F(RenderThreadRun, ACompileOrInitFailureEndsTheWindowFailedAndQuitsTheProgram)
+{
+    const std::string broken_program =
+        "<gpu_program name=\"broken\"><raw_data_vs><![CDATA[#version 120\n"
+        "void main() { gl_Position = gl_Vertex; }\n]]></raw_data_vs>"
+        "<raw_data_ps><![CDATA[#version 120\n"
+        "void main() { gl_FragColor = no_such_value; }\n]]></raw_data_ps></gpu_program>\n";
+    const SetUpFailure failures[] = {
+        {"bad GLSL", scene("Broken", broken_program + clear_frame("0, 1, 0, 1")),
+         "Scene compilation: FAILED.", false, "no_such_value", "no_such_value"},
+        {"INIT error",
+         scene("Failing", script("init", "INIT", "error('INIT went wrong')") +
+                              clear_frame("0, 1, 0, 1")),
+         "scripts INIT execution: ERROR.", true, nullptr, "INIT went wrong"},
+    };
+    for (const SetUpFailure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        restart();
+        load(failure.scene);
+        QOZAPP_Window* window = start_window();
+        ASSERT_TRUE(wait_compiled(window));
+        EXPECT_EQ(window->compile_ok.load(), failure.compiled);
+        join(window);
+
+        EXPECT_TRUE(window->init_error);
+        EXPECT_TRUE(window->init_scripts_done);
+        EXPECT_TRUE(window->compile_done);
+        EXPECT_TRUE(window->render_thread_exiting);
+        EXPECT_FALSE(window->ready);
+        EXPECT_EQ(window->window3d_id, 0);
+        EXPECT_EQ(frame_record().frames, 0);
+        // The main window's failure ends the program, with a failure status.
+        EXPECT_TRUE(window->quit_requested);
+        EXPECT_TRUE(window->quit);
+        EXPECT_TRUE(G.quit);
+        EXPECT_TRUE(G.run_failed);
+        EXPECT_EQ(count(failure.logged), 1);
+        EXPECT_EQ(count("Exit from render thread"), 0);
+        EXPECT_TRUE(TempFolder::exists(G.scene_init_log_filename));
+        if (failure.cause_in_scene_init_log) {
+            EXPECT_NE(scene_init_log().find(failure.cause_in_scene_init_log), std::string::npos)
+                << scene_init_log();
+        }
+        EXPECT_GE(count(failure.cause_in_main_log), 1) << log_text();
+    }
+}
+
+TEST_F(RenderThreadRun, TheBuiltInNullSceneFailsAtInitWhileItsScriptLibrariesAreMissing)
+{
+    ASSERT_TRUE(demo->load_xml_scene(nullptr));
+    QOZAPP_Window* window = start_window();
+    join(window);
+    EXPECT_TRUE(window->compile_ok);
+    EXPECT_TRUE(window->init_error);
+    EXPECT_EQ(count("scripts INIT execution: ERROR."), 1);
+    EXPECT_GE(count("runtime error: [string \"init_scene\"]"), 1) << log_text();
+}
+
+TEST_F(RenderThreadRun, AStopOrQuitDuringInitIsHonouredRightAfterIt)
+{
+    // INIT holds until the test opens the gate, so the stop surely comes while it runs.
+    const std::string gate = folder.path("gate");
+    const std::string waiting_init =
+        "local limit = os.time() + 120\n"
+        "repeat local f = io.open('" + gate + "', 'r')\n"
+        "  if f then f:close() break end\n"
+        "until os.time() > limit\n"
+        "print('INIT passed the gate')";
+    const char* const cases[] = {"window stop", "program quit"};
+    for (const char* which : cases) {
+        SCOPED_TRACE(which);
+        restart();
+        std::remove(gate.c_str());
+        load(scene("Slow", script("init", "INIT", waiting_init) + clear_frame("0, 1, 0, 1")));
+        QOZAPP_Window* window = start_window();
+        ASSERT_TRUE(wait_compiled(window));
+        ASSERT_TRUE(window->compile_ok);
+        EXPECT_FALSE(window->init_scripts_done);
+        if (std::string(which) == "window stop")
+            window->stop = true;
+        else
+            G.quit = true;
+        TempFolder::write(gate, "open");
+        join(window);
+
+        EXPECT_EQ(count("INIT passed the gate"), 1);
+        EXPECT_EQ(count("scripts INIT execution: OK."), 1);
+        EXPECT_TRUE(window->init_scripts_done);
+        EXPECT_EQ(frame_record().frames, 0);
+        int frames = -1;
+        double seconds = -1;
+        ASSERT_TRUE(exit_line(lines_with("Exit from render thread"), &frames, &seconds));
+        EXPECT_EQ(frames, 0);
+        EXPECT_FALSE(window->quit);
+        EXPECT_FALSE(G.run_failed);
+        G.quit = false;
+    }
+}
+
+TEST_F(RenderThreadRun, ATimedBenchmarkRunsItsMillisecondsAndLogsItsScore)
+{
+    G.benchmark_duration_ms = 1500;
+    load(scene("Bench", clear_frame("0, 0, 1, 1")));
+    QOZAPP_Window* window = start_window();
+    // The benchmark ends the window by itself.
+    join(window);
+
+    int frames = 0;
+    double seconds = 0;
+    ASSERT_TRUE(exit_line(lines_with("Exit from render thread"), &frames, &seconds));
+    EXPECT_GE(seconds, 1.5);
+    EXPECT_EQ(frames, window->frame_count);
+    EXPECT_EQ(G.benchmark_score, frames);
+    EXPECT_EQ(G.benchmark_duration_sec, 1);
+    EXPECT_TRUE(qoz_app_is_benchmark_completed());
+    const std::vector<std::string> scores = lines_with("[Benchmark_Score] - test: Bench - Score: ");
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_NE(scores[0].find(" - Score: " + std::to_string(frames) + " points, "),
+              std::string::npos)
+        << scores[0];
+    EXPECT_NE(scores[0].find("FPS (32x32 windowed, duration:1500 ms)."), std::string::npos)
+        << scores[0];
+    // A finished benchmark ends the program, cleanly.
+    EXPECT_TRUE(window->quit);
+    EXPECT_TRUE(G.quit);
+    EXPECT_FALSE(G.run_failed);
+    EXPECT_EQ(frame_record().middle.load(), rgba(0, 0, 255, 255));
+}
+
+struct StopRequest {
+    const char* name;
+    uint32_t score;
+    int score_lines;
+};
+
+TEST_F(RenderThreadRun, TheScriptsStopRequestEndsTheWindowWithTheirScoreIfAny)
+{
+    const StopRequest requests[] = {
+        {"without a score", 0, 0},
+        {"with a score", 1234, 1},
+    };
+    for (const StopRequest& request : requests) {
+        SCOPED_TRACE(request.name);
+        restart();
+        frame_record().stop_score = request.score;
+        frame_record().stop_request_at = 3;
+        load(scene("Stopper", clear_frame("1, 0, 0, 1")));
+        QOZAPP_Window* window = start_window();
+        join(window);
+
+        EXPECT_EQ(window->frame_count, 3);
+        EXPECT_TRUE(window->quit_requested);
+        EXPECT_TRUE(window->quit);
+        EXPECT_EQ(G.benchmark_score, static_cast<int>(request.score));
+        EXPECT_EQ(count("[Benchmark_Score] - test: Stopper - Score: 1234 points, 60FPS"),
+                  request.score_lines);
+        EXPECT_EQ(qoz_app_is_benchmark_completed(), request.score > 0);
+        if (request.score > 0) {
+            EXPECT_EQ(G.fps_avg, 60.0f);
+            EXPECT_EQ(G.fps_min, 50.0f);
+            EXPECT_EQ(G.fps_max, 70.0f);
+        }
+        EXPECT_FALSE(G.run_failed);
+    }
+}
+
+TEST_F(RenderThreadRun, APendingResizeIsAppliedOnceBeforeTheNextFrame)
+{
+    load(scene("Sized", script("size", "SIZE", "print('SIZE ran')") + clear_frame("0, 1, 0, 1")));
+    QOZAPP_Window* window = start_window();
+    ASSERT_TRUE(wait_for([&] { return frame_record().frames >= 3; }));
+    const int size_runs_before = count("SIZE ran");
+
+    ASSERT_TRUE(demo->update_win3d_size(window, 24, 20));
+    const int resized_at = frame_record().frames;
+    ASSERT_TRUE(wait_for([&] { return frame_record().frames >= resized_at + 4; }));
+    EXPECT_EQ(frame_record().last_width, 24);
+    EXPECT_EQ(frame_record().last_height, 20);
+    EXPECT_FALSE(window->resize_pending);
+    end(window);
+    EXPECT_EQ(count("SIZE ran"), size_runs_before + 1);
+}
+
+TEST_F(RenderThreadRun, AnEngineWindowThatCannotBeMadeFailsTheWindowWithoutQuitting)
+{
+    load(scene("Vulkan", clear_frame("0, 1, 0, 1")));
+    const int width = QOZ->core3d_get_window3d_width_by_index(0);
+    QOZAPP_Window* window =
+        QOZAPP_CreateWindow(width, width, -1, -1, false, nullptr, false, false, false, 1.0f, 0, 1);
+    window->set_name("win3d01");
+    window->renderer_type = "Vulkan";
+    demo->windows.push_back(window);
+    ASSERT_TRUE(demo->run_window_scene(window));
+    ASSERT_TRUE(wait_compiled(window));
+    EXPECT_TRUE(window->init_error);
+    join(window);
+    EXPECT_EQ(window->error_message,
+              "Renderer (Vulkan) is not supported - unable to initialize the 3d window win3d01.");
+    EXPECT_TRUE(window->init_scripts_done);
+    EXPECT_TRUE(window->compile_done);
+    EXPECT_FALSE(window->compile_ok);
+    EXPECT_FALSE(window->quit);
+    EXPECT_EQ(count("Render thread - window win3d01 - window3d init failed."), 1);
+    EXPECT_EQ(count("Render thread - ExitThread()..."), 1);
+    EXPECT_TRUE(G.run_failed);
+}
+
+TEST_F(RenderThreadRun, InitOnAReadyWindowAnswersTrueAndTouchesNothing)
+{
+    QOZAPP_Window* window = QOZAPP_AllocWindow();
+    window->ready = true;
+    window->stop = true;
+    EXPECT_TRUE(RenderThread_Init(window));
+    EXPECT_TRUE(window->stop);
+    EXPECT_FALSE(window->render_window_init_done);
+    EXPECT_EQ(window->autorelease_pool, nullptr);
+    window->ready = false;
+    EXPECT_FALSE(RenderThread_Frame(window, true));
+    EXPECT_FALSE(RenderThread_Init(nullptr));
+    EXPECT_FALSE(RenderThread_Frame(nullptr, true));
+    EXPECT_FALSE(RenderThread_Quit(nullptr));
+    EXPECT_EQ(RenderThread(nullptr), nullptr);
+    QOZAPP_KillWindow(window);
+}
+
+}  // namespace
