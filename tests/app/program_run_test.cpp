@@ -241,11 +241,11 @@ TEST(ZorvaneScenes, TheSecondWindowComesUpAfterTheFirstRanItsInitScripts)
     AppFolder folder;
     const std::string scene = folder.write(
         "scene.xml",
-        Scene(Window("first", "First window") + Window("second", "Second window") +
-              Script("init1", "INIT", "print(\"first INIT\")\n", "first") +
-              Script("init2", "INIT", "print(\"second INIT\")\n", "second") +
-              ClearFrame("first") +
-              Script("frame2", "FRAME", "gl.Clear(gl.COLOR_BUFFER_BIT)\n", "second")));
+        Scene(Window("first", "First window", "layer=\"1\"") +
+              Window("second", "Second window", "layer=\"2\"") +
+              Script("init1", "INIT", "print(\"first INIT\")\n", 1) +
+              Script("init2", "INIT", "print(\"second INIT\")\n", 2) + ClearFrame(1) +
+              Script("frame2", "FRAME", "gl.Clear(gl.COLOR_BUFFER_BIT)\n", 2)));
     EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=500"}), 0);
 
     const std::string log = folder.log();

@@ -50,14 +50,13 @@ private:
     std::string path_;
 };
 
-// One Lua script of a scene.
+// One Lua script of a scene; layer 0 runs in every window, another only in the window of that
+// layer.
 inline std::string Script(const char* name, const char* run_mode, const std::string& lua,
-                          const char* window = nullptr)
+                          int layer = 0)
 {
     std::string element = std::string("<script name=\"") + name + "\" run_mode=\"" + run_mode +
-                          "\" language=\"LUA\"";
-    if (window)
-        element += std::string(" window=\"") + window + "\"";
+                          "\" language=\"LUA\" layer=\"" + std::to_string(layer) + "\"";
     return element + "><raw_data><![CDATA[" + lua + "]]></raw_data></script>\n";
 }
 
@@ -75,10 +74,10 @@ inline std::string Scene(const std::string& body, const std::string& root_attrib
 }
 
 // Clears the window in one colour every frame.
-inline std::string ClearFrame(const char* window = nullptr)
+inline std::string ClearFrame(int layer = 0)
 {
-    return Script("frame", "FRAME",
-                  "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\n", window);
+    return Script("frame", "FRAME", "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\n",
+                  layer);
 }
 
 // One window whose INIT script prints the text and whose frames clear the view.
