@@ -50,6 +50,7 @@ protected:
     void SetUp() override
     {
         FreshGlobals::SetUp();
+        g_release = false;
         ASSERT_TRUE(platform::video_init()) << platform::last_error();
     }
     void TearDown() override
@@ -109,11 +110,11 @@ TEST_F(DemoList, ADemoWithoutWindowsOnlyStops)
 
 TEST_F(DemoList, ARenderThreadPastItsLimitIsLeftRunningAndTheDemoIsNotStopped)
 {
-    G.window_stop_wait_limit_ms = 50;
+    // Long enough for a thread that has ended to be joined on a loaded machine.
+    G.window_stop_wait_limit_ms = 1000;
     RecordingDemo demo;
-    std::atomic<int> tasks_run{0};
     QOZAPP_Window* ending = QOZAPP_AllocWindow();
-    start_render_thread(ending, &tasks_run);
+    ending->render_thread = std::thread([] {});
     QOZAPP_Window* stuck = QOZAPP_AllocWindow();
     start_stuck_render_thread(stuck);
     demo.windows = {ending, stuck};

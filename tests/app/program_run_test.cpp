@@ -239,14 +239,22 @@ TEST(ZorvaneScenes, ASceneForANewerVersionIsRefusedAndTheRunFails)
 TEST(ZorvaneScenes, TheSecondWindowComesUpAfterTheFirstRanItsInitScripts)
 {
     AppFolder folder;
+    // Each window says once that it renders; the run is ended when both have.
+    const auto frame = [](const char* text) {
+        return std::string("if not said then print(\"") + text + "\") said = true end\n";
+    };
     const std::string scene = folder.write(
         "scene.xml",
         Scene(Window("first", "First window", "layer=\"1\"") +
               Window("second", "Second window", "layer=\"2\"") +
               Script("init1", "INIT", "print(\"first INIT\")\n", 1) +
-              Script("init2", "INIT", "print(\"second INIT\")\n", 2) + ClearFrame(1) +
-              Script("frame2", "FRAME", "gl.Clear(gl.COLOR_BUFFER_BIT)\n", 2)));
-    EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=500"}), 0);
+              Script("init2", "INIT", "print(\"second INIT\")\n", 2) +
+              Script("frame1", "FRAME", frame("first window renders"), 1) +
+              Script("frame2", "FRAME", frame("second window renders"), 2)));
+    const int exit_code = RunZorvane(folder, {DemoFile(scene)}, [](const std::string& log) {
+        return Has(log, "first window renders") && Has(log, "second window renders");
+    });
+    EXPECT_EQ(exit_code, 0);
 
     const std::string log = folder.log();
     const size_t first_up = log.find("Render window (First window) initialized");
