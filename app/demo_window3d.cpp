@@ -31,7 +31,8 @@ const char* const QUICK_CAPS[] = {
 };
 
 // Formatted into the window's error text (cut to the buffer) and logged at error level.
-void fail_with(QOZAPP_Window* window, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void fail_with(QOZAPP_Window* window, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 void fail_with(QOZAPP_Window* window, const char* format, ...)
 {
     char text[ERROR_MESSAGE_SIZE] = {};

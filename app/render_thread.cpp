@@ -94,14 +94,21 @@ bool fail_scene_set_up(QOZAPP_Window* window)
     return false;
 }
 
-bool fail_engine_window(QOZAPP_Window* window)
+// No engine window: every flag a waiter polls is set, the compilation's too, which is never
+// reached.
+void mark_engine_window_failed(QOZAPP_Window* window)
 {
     set(window->init_error, true);
     set(window->render_window_init_done, true);
     set(window->init_scripts_done, true);
     set(window->render_thread_exiting, true);
-    // Not reached otherwise: a waiter on the compilation ends too.
     set(window->compile_done, true);
+    G.run_failed.store(true, std::memory_order_release);
+}
+
+bool fail_engine_window(QOZAPP_Window* window)
+{
+    mark_engine_window_failed(window);
     if (QOZAPP_Demo* d = demo())
         d->cleanup_window3d(window);
     QOZ->tracef_warning("Render thread - window %s - window3d init failed.", window->get_name());
@@ -109,7 +116,6 @@ bool fail_engine_window(QOZAPP_Window* window)
     QOZAPP_MSG_BOX_ERROR(window, "%s", window->error_message.c_str());
     release_pool(window);
     QOZ->tracef_warning("Render thread - ExitThread()...");
-    G.run_failed.store(true, std::memory_order_release);
     return false;
 }
 
@@ -154,9 +160,82 @@ void reset_frame_statistics(QOZAPP_Window* window)
     window->average_fps.store(0.0f, std::memory_order_relaxed);
 }
 
+bool fail_without_engine(QOZAPP_Window* window)
+{
+    mark_engine_window_failed(window);
+    release_pool(window);
+    return false;
+}
+
+bool compile_scene(QOZAPP_Window* window, bool& waitscreen_started)
+{
+    QOZ->core3d_abort_compile_at_first_error(true);
+    if (!QOZ->core3d_compile_scene_window(window->window3d_id.load(std::memory_order_acquire))) {
+        QOZ->tracef("Scene compilation: FAILED.");
+        end_wait_screen(window, waitscreen_started);
+        set(window->init_error, true);
+        set(window->init_scripts_done, true);
+        set(window->render_thread_exiting, true);
+        set(window->compile_done, true);
+        return fail_scene_set_up(window);
+    }
+    set(window->compile_ok, true);
+    set(window->compile_done, true);
+    QOZ->tracef("Scene compilation: SUCCESS.");
+    return true;
+}
+
+bool run_init_scripts(QOZAPP_Window* window, bool& waitscreen_started)
+{
+    const int window3d_id = window->window3d_id.load(std::memory_order_acquire);
+    set(window->render_thread_exiting, false);
+    QOZ->core3d_update_window3d_scene_data(window3d_id);
+    QOZ->tracef_debug("Render thread - core3d_run_scripts_init...");
+    if (!QOZ->core3d_run_scripts_init(window3d_id)) {
+        end_wait_screen(window, waitscreen_started);
+        scripting_line("scripts INIT execution: ERROR.");
+        set(window->init_error, true);
+        set(window->init_scripts_done, true);
+        set(window->render_thread_exiting, true);
+        return fail_scene_set_up(window);
+    }
+
+    vyk::Renderer* renderer = window->renderer;
+    if (renderer && (renderer->get_api_type() == vyk::VYK_API3D_DIRECT3D12 ||
+                     renderer->get_api_type() == vyk::VYK_API3D_VULKAN))
+        renderer->renderer_gpu_set_current(window->renderer_gpu);
+    QOZ->tracef_debug("Render thread - core3d_run_scripts_init OK.");
+    QOZ->tracef("scripts INIT execution: OK.");
+    // A scene that set up cleanly leaves an empty file; the error scene keeps the log of the
+    // scene that failed.
+    const bool error_scene = window->title == qoz::Core3D::ERROR_SCENE_TITLE;
+    if (!error_scene && G.enable_traces) {
+        QOZ->log_messages_close_file();
+        QOZ->log_messages_open_file();
+        QOZ->log_messages_close_file();
+    }
+    set(window->resize_pending, false);
+    end_wait_screen(window, waitscreen_started);
+    set(window->init_scripts_done, true);
+    return true;
+}
+
+// Neither stop nor quit is cleared here: one asked for during the set-up ends the window at
+// once.
+void start_frames(QOZAPP_Window* window)
+{
+    reset_frame_statistics(window);
+    qoz_app_set_benchmark_completed_state(false);
+    qoz_app_set_stop_demo_state(false);
+    G.benchmark_duration_sec =
+        static_cast<int>(static_cast<float>(G.benchmark_duration_ms) * 0.001f);
+    set(window->ready, true);
+}
+
 void log_benchmark_score(QOZAPP_Window* window)
 {
-    QOZ->tracef("[Benchmark_Score] - test: %s - Score: %d points, %dFPS (%dx%d %s, duration:%d ms).",
+    QOZ->tracef("[Benchmark_Score] - test: %s - Score: %d points, %dFPS (%dx%d %s, "
+                "duration:%d ms).",
                 window->get_title(), G.benchmark_score, static_cast<int>(G.fps_avg),
                 window->width, window->height, window->fullscreen ? "fullscreen" : "windowed",
                 G.benchmark_duration_ms);
@@ -257,25 +336,15 @@ bool RenderThread_Init(QOZAPP_Window* window)
         return true;
     // The flags were cleared before the thread started: a stop set since then stands.
     window->autorelease_pool = QOZAPP_AutoreleasePool_Init_OSX();
-    if (!QOZ) {
-        set(window->init_error, true);
-        set(window->render_window_init_done, true);
-        set(window->init_scripts_done, true);
-        set(window->render_thread_exiting, true);
-        set(window->compile_done, true);
-        G.run_failed.store(true, std::memory_order_release);
-        release_pool(window);
-        return false;
-    }
+    if (!QOZ)
+        return fail_without_engine(window);
     QOZ->clear_scripting_traces();
     QOZ->tracef_debug("Render thread - window %s - init render window...", window->get_name());
 
     QOZAPP_Demo* d = demo();
-    if (!d) {
+    if (!d)
         window->error_message = "Render thread - no demo to render.";
-        return fail_engine_window(window);
-    }
-    if (!d->init_window3d(window))
+    if (!d || !d->init_window3d(window))
         return fail_engine_window(window);
     set(window->render_window_init_done, true);
     QOZ->tracef("Render window (%s) initialized (renderer type: %s)", window->get_title(),
@@ -287,59 +356,13 @@ bool RenderThread_Init(QOZAPP_Window* window)
     if (window->display_waitscreen)
         waitscreen_started = Start_Waitscreen_RenderThread(window) == 0;
 
-    const int window3d_id = window->window3d_id.load(std::memory_order_acquire);
-    QOZ->core3d_abort_compile_at_first_error(true);
-    if (!QOZ->core3d_compile_scene_window(window3d_id)) {
-        QOZ->tracef("Scene compilation: FAILED.");
-        end_wait_screen(window, waitscreen_started);
-        set(window->init_error, true);
-        set(window->init_scripts_done, true);
-        set(window->render_thread_exiting, true);
-        set(window->compile_done, true);
-        return fail_scene_set_up(window);
-    }
-    set(window->compile_ok, true);
-    set(window->compile_done, true);
-    QOZ->tracef("Scene compilation: SUCCESS.");
-
+    if (!compile_scene(window, waitscreen_started))
+        return false;
     hand_run_settings_to_scripts();
     fill_score_columns(window);
-    // The error scene keeps the log of the scene that failed.
-    const bool error_scene = window->title == qoz::Core3D::ERROR_SCENE_TITLE;
-
-    set(window->render_thread_exiting, false);
-    QOZ->core3d_update_window3d_scene_data(window3d_id);
-    QOZ->tracef_debug("Render thread - core3d_run_scripts_init...");
-    if (!QOZ->core3d_run_scripts_init(window3d_id)) {
-        end_wait_screen(window, waitscreen_started);
-        scripting_line("scripts INIT execution: ERROR.");
-        set(window->init_error, true);
-        set(window->init_scripts_done, true);
-        set(window->render_thread_exiting, true);
-        return fail_scene_set_up(window);
-    }
-
-    vyk::Renderer* renderer = window->renderer;
-    if (renderer && (renderer->get_api_type() == vyk::VYK_API3D_DIRECT3D12 ||
-                     renderer->get_api_type() == vyk::VYK_API3D_VULKAN))
-        renderer->renderer_gpu_set_current(window->renderer_gpu);
-    QOZ->tracef_debug("Render thread - core3d_run_scripts_init OK.");
-    QOZ->tracef("scripts INIT execution: OK.");
-    // A scene that set up cleanly leaves an empty file.
-    if (!error_scene && G.enable_traces) {
-        QOZ->log_messages_close_file();
-        QOZ->log_messages_open_file();
-        QOZ->log_messages_close_file();
-    }
-    set(window->resize_pending, false);
-    end_wait_screen(window, waitscreen_started);
-    set(window->init_scripts_done, true);
-
-    reset_frame_statistics(window);
-    qoz_app_set_benchmark_completed_state(false);
-    qoz_app_set_stop_demo_state(false);
-    G.benchmark_duration_sec = static_cast<int>(static_cast<float>(G.benchmark_duration_ms) * 0.001f);
-    set(window->ready, true);
+    if (!run_init_scripts(window, waitscreen_started))
+        return false;
+    start_frames(window);
     return true;
 }
 

@@ -34,29 +34,32 @@ namespace demotest {
 // Bounds every wait; a correct run never comes near it.
 const int WAIT_MS = 120000;
 
-// A scene of one 32 x 32 window; `body` holds the rest of its elements.
+// A scene of 32 x 32 windows, window i on layer i (each window runs its own layer's scripts);
+// `body` holds the rest of its elements.
 inline std::string scene(const char* title, const std::string& body, int windows = 1)
 {
     std::string text =
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n<quill_scope>\n";
     for (int i = 0; i < windows; ++i)
         text += "<window name=\"win3d0" + std::to_string(i + 1) + "\" title=\"" + title +
-                (i ? std::to_string(i + 1) : std::string()) +
+                (i ? std::to_string(i + 1) : std::string()) + "\" layer=\"" + std::to_string(i) +
                 "\" width=\"32\" height=\"32\" gl_version_major=\"2\" gl_version_minor=\"1\" />\n";
     return text + body + "</quill_scope>\n";
 }
 
-inline std::string script(const char* name, const char* run_mode, const std::string& lua)
+inline std::string script(const char* name, const char* run_mode, const std::string& lua,
+                          int layer = 0)
 {
-    return std::string("<script name=\"") + name + "\" run_mode=\"" + run_mode +
-           "\"><raw_data><![CDATA[\n" + lua + "\n]]></raw_data></script>\n";
+    return std::string("<script name=\"") + name + "\" run_mode=\"" + run_mode + "\" layer=\"" +
+           std::to_string(layer) + "\"><raw_data><![CDATA[\n" + lua + "\n]]></raw_data></script>\n";
 }
 
 // A FRAME script clearing the view in a colour given as four Lua numbers.
-inline std::string clear_frame(const char* rgba)
+inline std::string clear_frame(const char* rgba, int layer = 0)
 {
-    return script("frame", "FRAME",
-                  std::string("gl.ClearColor(") + rgba + ")\ngl.Clear(gl.COLOR_BUFFER_BIT)");
+    return script(layer ? "frame_of_layer" : "frame", "FRAME",
+                  std::string("gl.ClearColor(") + rgba + ")\ngl.Clear(gl.COLOR_BUFFER_BIT)",
+                  layer);
 }
 
 // What the frame hook saw, written on render threads.
@@ -64,6 +67,8 @@ struct FrameRecord {
     std::atomic<int> frames{0};
     // RGBA of the middle pixel of the last frame, one byte each, red highest.
     std::atomic<uint32_t> middle{0};
+    // The same, by the window's index in the scene.
+    std::atomic<uint32_t> middle_of_window[2] = {{0}, {0}};
     // Every frame ran with the window fully set up.
     std::atomic<bool> set_up_in_every_frame{true};
     std::atomic<int> last_width{0}, last_height{0};
@@ -91,7 +96,10 @@ inline void record_frame(QOZAPP_Window* window)
     platform::gl_finish();
     unsigned char pixel[4] = {};
     glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    record.middle = rgba(pixel[0], pixel[1], pixel[2], pixel[3]);
+    const uint32_t middle = rgba(pixel[0], pixel[1], pixel[2], pixel[3]);
+    record.middle = middle;
+    if (window->scene_window_index < 2)
+        record.middle_of_window[window->scene_window_index] = middle;
     record.last_width = width;
     record.last_height = height;
     const bool set_up = window->render_window_init_done && window->compile_ok &&
@@ -123,6 +131,9 @@ protected:
         QOZ->set_app_name("Zorvane");
         QOZ->set_xml_root_node_name("quill_scope");
         QOZ->set_scripting_module_lib_prefix("kq_");
+        // As the program runs: each window its own Lua states, so that windows on two threads
+        // never share one.
+        QOZ->set_lua_scripts_share_state(false);
         ASSERT_TRUE(QOZ->init());
         G.scene_init_log_filename = folder.path("_scene_init_log.txt");
         ASSERT_TRUE(QOZ->log_messages_init(G.scene_init_log_filename.c_str(), true));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/core/core_3d.h"
 #include "tests/app/demo_windows.h"
 #include "tests/host/gl_quad.h"
 
@@ -24,8 +25,9 @@ bool exit_line(const std::vector<std::string>& lines, int* frames, double* secon
     for (const std::string& line : lines) {
         const size_t at = line.find("Exit from render thread - frames: ");
         if (at != std::string::npos &&
-            std::sscanf(line.c_str() + at, "Exit from render thread - frames: %d - elapsed time: %lf",
-                        frames, seconds) == 2)
+            std::sscanf(line.c_str() + at,
+                        "Exit from render thread - frames: %d - elapsed time: %lf", frames,
+                        seconds) == 2)
             return true;
     }
     return false;
@@ -49,6 +51,10 @@ TEST_F(RenderThreadRun, ASceneThatSetsUpReportsItsStepsInOrderAndDrawsUntilStopp
     EXPECT_TRUE(frame_record().set_up_in_every_frame);
     EXPECT_EQ(frame_record().middle.load(), rgba(0, 255, 0, 255));
     EXPECT_GT(window->window3d_id, 0);
+    // One render thread per window.
+    EXPECT_FALSE(demo->run_window_scene(window));
+    EXPECT_EQ(count("window win3d01 already has a render thread."), 1);
+    EXPECT_TRUE(window->ready);
 
     end(window);
     EXPECT_FALSE(window->ready);
@@ -151,6 +157,51 @@ TEST_F(RenderThreadRun, TheBuiltInNullSceneFailsAtInitWhileItsScriptLibrariesAre
     EXPECT_TRUE(window->init_error);
     EXPECT_EQ(count("scripts INIT execution: ERROR."), 1);
     EXPECT_GE(count("runtime error: [string \"init_scene\"]"), 1) << log_text();
+}
+
+TEST_F(RenderThreadRun, TheErrorSceneKeepsTheLogOfTheSceneThatFailed)
+{
+    const std::string titles[] = {qoz::Core3D::ERROR_SCENE_TITLE, "Clean"};
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        restart();
+        TempFolder::write(G.scene_init_log_filename, "what the failed scene left\n");
+        load(scene(title.c_str(), clear_frame("1, 0, 0, 1")));
+        QOZAPP_Window* window = start_window();
+        ASSERT_TRUE(wait_for([&] { return window->ready.load(); }));
+        end(window);
+        EXPECT_EQ(count("scripts INIT execution: OK."), 1);
+        const bool kept = scene_init_log() == "what the failed scene left\n";
+        EXPECT_EQ(kept, title == qoz::Core3D::ERROR_SCENE_TITLE) << scene_init_log();
+    }
+}
+
+struct InfoMode {
+    bool glinfo;
+    int quick, full, extensions_listed;
+};
+
+TEST_F(RenderThreadRun, TheOpenGlInformationIsShortUnlessGlinfoAsksForAll)
+{
+    const InfoMode modes[] = {{false, 1, 0, 0}, {true, 0, 1, 1}};
+    for (const InfoMode& mode : modes) {
+        SCOPED_TRACE(mode.glinfo ? "glinfo" : "quick");
+        restart();
+        G.glinfo = mode.glinfo;
+        load(scene("Info", clear_frame("1, 0, 0, 1")));
+        QOZAPP_Window* window = start_window();
+        ASSERT_TRUE(wait_for([&] { return window->ready.load(); }));
+        end(window);
+        EXPECT_EQ(count("Quick OpenGL information (use /glinfo for more limits):"), mode.quick);
+        EXPECT_EQ(count("Zorvane - GLinfo"), mode.full);
+        EXPECT_EQ(count("<li>GL_") > 0, mode.extensions_listed > 0);
+        EXPECT_EQ(count("OpenGL hardware limits:"), 1);
+        EXPECT_EQ(count("GL_RENDERER: "), 1);
+        EXPECT_EQ(count("OpenGL version detected: "), 1);
+        // The short form's eight limits, or every limit the renderer knows.
+        EXPECT_GE(count("  GL_MAX_"), 8);
+        EXPECT_EQ(count("  GL_MAX_VARYING_FLOATS: "), 1);
+    }
 }
 
 TEST_F(RenderThreadRun, AStopOrQuitDuringInitIsHonouredRightAfterIt)
@@ -276,6 +327,37 @@ TEST_F(RenderThreadRun, APendingResizeIsAppliedOnceBeforeTheNextFrame)
     EXPECT_FALSE(window->resize_pending);
     end(window);
     EXPECT_EQ(count("SIZE ran"), size_runs_before + 1);
+}
+
+TEST_F(RenderThreadRun, TwoWindowsComeUpOneAfterTheOtherAndRenderOnTheirOwnThreads)
+{
+    load(scene("Two",
+               script("init", "INIT", "print('INIT ran')") + clear_frame("0, 1, 0, 1") +
+                   clear_frame("0, 0, 1, 1", 1),
+               2));
+    QOZAPP_Window* first = start_window(0);
+    // With several windows the bring-up waits for each window's INIT scripts.
+    ASSERT_TRUE(wait_compiled(first));
+    ASSERT_TRUE(wait_for([&] { return first->init_scripts_done.load(); }));
+    EXPECT_FALSE(first->init_error);
+    QOZAPP_Window* second = start_window(1);
+    ASSERT_TRUE(wait_compiled(second));
+    EXPECT_TRUE(second->compile_ok);
+    ASSERT_TRUE(wait_for([&] { return first->frame_count >= 3 && second->frame_count >= 3; }));
+    EXPECT_NE(first->window3d_id, second->window3d_id);
+
+    end(second);
+    EXPECT_GT(first->frame_count, 0);
+    EXPECT_TRUE(first->ready);
+    end(first);
+    EXPECT_LT(position("scripts INIT execution: OK."),
+              position("Render window (Two2) initialized"));
+    EXPECT_EQ(count("Render window (Two) initialized"), 1);
+    EXPECT_EQ(count("Exit from render thread - frames: "), 2);
+    EXPECT_TRUE(frame_record().set_up_in_every_frame);
+    EXPECT_EQ(frame_record().middle_of_window[0].load(), rgba(0, 255, 0, 255));
+    EXPECT_EQ(frame_record().middle_of_window[1].load(), rgba(0, 0, 255, 255));
+    EXPECT_FALSE(G.run_failed);
 }
 
 TEST_F(RenderThreadRun, AnEngineWindowThatCannotBeMadeFailsTheWindowWithoutQuitting)
