@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,11 +45,18 @@ int RunZorvane(const AppFolder& folder, const std::vector<std::string>& argument
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    std::string app_dir = "ZORVANE_APP_DIR=" + folder.path();
-    std::string path = "PATH=/usr/bin:/bin";
-    std::string home = "HOME=" + folder.path();
-    std::string video = "SDL_VIDEODRIVER=offscreen";
-    char* environment[] = {app_dir.data(), path.data(), home.data(), video.data(), nullptr};
+    std::vector<std::string> variables = {"ZORVANE_APP_DIR=" + folder.path(),
+                                          "PATH=/usr/bin:/bin", "HOME=" + folder.path(),
+                                          "SDL_VIDEODRIVER=offscreen"};
+    // The sanitizers' settings of the test run hold for the program too.
+    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name))
+            variables.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
 
     const std::string out_path = folder.file("stdout.txt");
     posix_spawn_file_actions_t actions;
@@ -57,7 +65,7 @@ int RunZorvane(const AppFolder& folder, const std::vector<std::string>& argument
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
     const int spawned =
-        posix_spawn(&child, ZORVANE_PROGRAM, &actions, nullptr, argv.data(), environment);
+        posix_spawn(&child, ZORVANE_PROGRAM, &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return -1;
@@ -105,11 +113,15 @@ struct RenderThreadExit {
 // Every "Exit from render thread" line of the log, in order.
 std::vector<RenderThreadExit> RenderThreadExits(const std::string& log)
 {
-    static const std::regex line(
-        "Exit from render thread - frames: ([0-9]+) - elapsed time: ([0-9.]+) sec");
+    const std::string marker = "Exit from render thread - frames: ";
     std::vector<RenderThreadExit> exits;
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-        exits.push_back({std::stoi((*it)[1]), std::stod((*it)[2])});
+    for (size_t at = log.find(marker); at != std::string::npos;
+         at = log.find(marker, at + marker.size())) {
+        RenderThreadExit exit = {0, 0.0};
+        if (std::sscanf(log.c_str() + at + marker.size(), "%d - elapsed time: %lf sec",
+                        &exit.frames, &exit.seconds) == 2)
+            exits.push_back(exit);
+    }
     return exits;
 }
 
