@@ -25,8 +25,8 @@ namespace {
 const int BUILTIN_WIDTH = 400;
 const int BUILTIN_HEIGHT = 300;
 // The size the engine gives its own default scene when it ends up using one.
-const int FILE_DEFAULT_WIDTH = 800;
-const int FILE_DEFAULT_HEIGHT = 300;
+const int ENGINE_DEFAULT_WIDTH = 800;
+const int ENGINE_DEFAULT_HEIGHT = 300;
 const int NAMED_SCENE_DEFAULT_HEIGHT = 400;
 
 // One window cleared in a colour each frame. The script libraries are called under "kq_":
@@ -83,7 +83,7 @@ bool load_named_or_builtin(const std::string& named_scene, const std::string& bu
 {
     bool loaded;
     if (!named_scene.empty())
-        loaded = QOZ->core3d_load_xml_scene_graph(named_scene.c_str(), FILE_DEFAULT_WIDTH,
+        loaded = QOZ->core3d_load_xml_scene_graph(named_scene.c_str(), ENGINE_DEFAULT_WIDTH,
                                                   NAMED_SCENE_DEFAULT_HEIGHT);
     else
         loaded = QOZ->core3d_load_xml_scene_graph_from_memory(builtin.c_str(), builtin.size(),
@@ -183,7 +183,7 @@ bool QOZAPP_Demo::load_xml_scene(const char* path)
         return false;
     // A failed load of a named file is the caller's to answer, with the error scene.
     if (path && path[0] != '\0')
-        return QOZ->core3d_load_xml_scene_graph(path, FILE_DEFAULT_WIDTH, FILE_DEFAULT_HEIGHT);
+        return QOZ->core3d_load_xml_scene_graph(path, ENGINE_DEFAULT_WIDTH, ENGINE_DEFAULT_HEIGHT);
     return load_named_or_builtin(G.default_scene, null_scene_text());
 }
 
@@ -198,8 +198,8 @@ bool QOZAPP_Demo::load_xml_scene_from_memory(const char* text, size_t size)
 {
     if (!QOZ)
         return false;
-    return QOZ->core3d_load_xml_scene_graph_from_memory(text, size, FILE_DEFAULT_WIDTH,
-                                                        FILE_DEFAULT_HEIGHT);
+    return QOZ->core3d_load_xml_scene_graph_from_memory(text, size, ENGINE_DEFAULT_WIDTH,
+                                                        ENGINE_DEFAULT_HEIGHT);
 }
 
 // ---- Windows on their render threads ----

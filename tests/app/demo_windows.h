@@ -197,8 +197,9 @@ protected:
     }
 
     // The host window of the scene's window `index`, filled as the bring-up fills it, its
-    // render thread started.
-    QOZAPP_Window* start_window(uint64_t index = 0)
+    // render thread started; `prepare` may change the record before the thread starts.
+    QOZAPP_Window* start_window(uint64_t index = 0,
+                                const std::function<void(QOZAPP_Window*)>& prepare = nullptr)
     {
         const int width = QOZ->core3d_get_window3d_width_by_index(index);
         const int height = QOZ->core3d_get_window3d_height_by_index(index);
@@ -215,6 +216,8 @@ protected:
         demo->windows.push_back(window);
         if (!G.main_window)
             G.main_window = window;
+        if (prepare)
+            prepare(window);
         EXPECT_TRUE(demo->run_window_scene(window));
         return window;
     }

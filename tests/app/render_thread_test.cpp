@@ -90,6 +90,18 @@ TEST_F(RenderThreadRun, ASceneThatSetsUpReportsItsStepsInOrderAndDrawsUntilStopp
     EXPECT_EQ(scene_init_log(), "");
 }
 
+TEST_F(RenderThreadRun, AWindowThatAsksForTheWaitScreenComesUpWhetherOrNotItStarts)
+{
+    load(scene("Waiting", clear_frame("0, 1, 0, 1")));
+    QOZAPP_Window* window =
+        start_window(0, [](QOZAPP_Window* window) { window->display_waitscreen = true; });
+    ASSERT_TRUE(wait_for([&] { return frame_record().frames >= 3; }));
+    EXPECT_TRUE(window->compile_ok);
+    EXPECT_EQ(frame_record().middle.load(), rgba(0, 255, 0, 255));
+    end(window);
+    EXPECT_FALSE(G.run_failed);
+}
+
 struct SetUpFailure {
     const char* name;
     std::string scene;
@@ -245,6 +257,52 @@ TEST_F(RenderThreadRun, AStopOrQuitDuringInitIsHonouredRightAfterIt)
     }
 }
 
+struct FrameError {
+    const char* name;
+    int failing_frame;
+    int error_level_high;
+    // Frames rendered when the window ends by itself; 0: it goes on until stopped.
+    int frames_at_end;
+};
+
+TEST_F(RenderThreadRun, AFailingFrameEndsTheWindowOnlyFirstOrAtTheHighErrorLevel)
+{
+    const FrameError errors[] = {
+        {"first frame", 1, 0, 0},
+        {"third frame", 3, 0, 0},
+        {"third frame, high error level", 3, 1, 2},
+    };
+    for (const FrameError& error : errors) {
+        SCOPED_TRACE(error.name);
+        restart();
+        G.scripting_error_level_high = error.error_level_high;
+        const std::string lua = "frames = (frames or 0) + 1\n"
+                                "gl.ClearColor(0, 1, 0, 1)\n"
+                                "gl.Clear(gl.COLOR_BUFFER_BIT)\n"
+                                "if frames == " +
+                                std::to_string(error.failing_frame) +
+                                " then error('frame went wrong') end";
+        load(scene("Faulty", script("frame", "FRAME", lua)));
+        QOZAPP_Window* window = start_window();
+        const bool ends = error.failing_frame == 1 || error.error_level_high;
+        if (ends) {
+            join(window);
+            EXPECT_EQ(window->frame_count, error.frames_at_end);
+            EXPECT_EQ(count("runtime error detected."), 1);
+            EXPECT_TRUE(window->quit);
+            EXPECT_TRUE(G.run_failed);
+        } else {
+            ASSERT_TRUE(wait_for([&] { return frame_record().frames >= 6; }));
+            EXPECT_TRUE(window->ready);
+            end(window);
+            EXPECT_EQ(count("runtime error detected."), 0);
+            EXPECT_FALSE(window->quit);
+            EXPECT_FALSE(G.run_failed);
+        }
+        EXPECT_GE(count("frame went wrong"), 1);
+    }
+}
+
 TEST_F(RenderThreadRun, ATimedBenchmarkRunsItsMillisecondsAndLogsItsScore)
 {
     G.benchmark_duration_ms = 1500;
@@ -363,13 +421,8 @@ TEST_F(RenderThreadRun, TwoWindowsComeUpOneAfterTheOtherAndRenderOnTheirOwnThrea
 TEST_F(RenderThreadRun, AnEngineWindowThatCannotBeMadeFailsTheWindowWithoutQuitting)
 {
     load(scene("Vulkan", clear_frame("0, 1, 0, 1")));
-    const int width = QOZ->core3d_get_window3d_width_by_index(0);
     QOZAPP_Window* window =
-        QOZAPP_CreateWindow(width, width, -1, -1, false, nullptr, false, false, false, 1.0f, 0, 1);
-    window->set_name("win3d01");
-    window->renderer_type = "Vulkan";
-    demo->windows.push_back(window);
-    ASSERT_TRUE(demo->run_window_scene(window));
+        start_window(0, [](QOZAPP_Window* window) { window->renderer_type = "Vulkan"; });
     ASSERT_TRUE(wait_compiled(window));
     EXPECT_TRUE(window->init_error);
     join(window);
@@ -379,6 +432,7 @@ TEST_F(RenderThreadRun, AnEngineWindowThatCannotBeMadeFailsTheWindowWithoutQuitt
     EXPECT_TRUE(window->compile_done);
     EXPECT_FALSE(window->compile_ok);
     EXPECT_FALSE(window->quit);
+    EXPECT_FALSE(G.quit);
     EXPECT_EQ(count("Render thread - window win3d01 - window3d init failed."), 1);
     EXPECT_EQ(count("Render thread - ExitThread()..."), 1);
     EXPECT_TRUE(G.run_failed);
