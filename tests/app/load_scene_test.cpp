@@ -147,6 +147,24 @@ TEST_F(SceneFiles, NullFileNameLoadsNothingAndLeavesTheMainDemo)
     G.main_demo = nullptr;
 }
 
+// A scene started beside a thread that nobody controls would share the engine with it.
+TEST_F(SceneFiles, NoSceneStartsWhileARenderThreadIsLeftRunning)
+{
+    QOZAPP_Demo* old = new QOZAPP_Demo;
+    G.demo_list = {old};
+    G.main_demo = old;
+    G.thread_left_running = true;
+    EXPECT_FALSE(LoadSceneFile(scene("").c_str()));
+    EXPECT_EQ(G.main_demo.load(), nullptr);
+    EXPECT_TRUE(G.run_failed);
+    EXPECT_EQ(logged("No scene is started while a render thread is left running."), 1);
+    // The old demo is neither stopped nor destroyed, and no new one was made.
+    ASSERT_EQ(G.demo_list.size(), 1u);
+    EXPECT_EQ(G.demo_list[0], old);
+    G.demo_list.clear();
+    delete old;
+}
+
 TEST_F(SceneFiles, BinaryScenesNeverLoad)
 {
     EXPECT_FALSE(LoadSceneFile_BIN(scene("").c_str()));
