@@ -213,7 +213,9 @@ TEST(ZorvaneScenes, ACompilationErrorIsWrittenToTheSceneInitLog)
               "<gpu_program name=\"broken\"><raw_data_ps><![CDATA[#version 120\n"
               "void main() { gl_FragColor = no_such_value; }\n]]></raw_data_ps></gpu_program>\n"));
     EXPECT_EQ(RunZorvane(folder, {DemoFile(scene)}), 1);
-    EXPECT_NE(ReadFile(folder.file("_scene_init_log.txt")), "");
+    const std::string init_log = ReadFile(folder.file("_scene_init_log.txt"));
+    EXPECT_TRUE(Has(init_log, "GPU program broken")) << init_log;
+    EXPECT_TRUE(Has(init_log, "no_such_value")) << init_log;
 }
 
 TEST(ZorvaneScenes, WithoutADemoFileTheDefaultSceneRuns)
