@@ -32,7 +32,8 @@ void ServeTasksFor(int ms)
 }
 
 // Loads the file when its version allows; a refused version leaves the running demo alone.
-void LoadCheckedScene(const std::string& file)
+// A copy: the request's text may be replaced while the load runs.
+void LoadCheckedScene(std::string file)
 {
     if (!CheckSceneFileVersion(file.c_str()))
         return;

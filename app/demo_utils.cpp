@@ -103,7 +103,7 @@ bool QOZAPP_Stop_Demo(QOZAPP_Demo* demo)
         // A copy: windows left running leave the demo's list.
         const std::vector<QOZAPP_Window*> windows = demo->windows;
         for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
-            // Set here as well, so that the stop does not hang on the demo's own marking.
+            // The demo has marked them already; the wait below must not depend on that.
             (*window)->stop = true;
             if (!JoinRenderThread(*window, G.window_stop_wait_limit_ms))
                 demo->windows.erase(
