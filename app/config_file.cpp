@@ -125,6 +125,8 @@ const Init0Key kInit0Keys[] = {
     {"python_home", [](const char* v) { G.python_home = v; }, nullptr},
     {"enable_traces", nullptr, [](int v) { G.enable_traces = v == 1; }},
     {"tcpip_server", nullptr, [](int v) { G.start_tcpip_server = v == 1; }},
+    // Another address than the loopback one only through this explicit setting.
+    {"tcpip_server_address", [](const char* v) { G.tcpip_server_address = v; }, nullptr},
     {"window_offset_x", nullptr, [](int v) { G.window_offset_x = v; }},
     {"window_offset_y", nullptr, [](int v) { G.window_offset_y = v; }},
     {"width", nullptr, [](int v) { G.width = v; }},

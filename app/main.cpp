@@ -14,6 +14,7 @@
 #include "app/osx_cocoa_utils.h"
 #include "app/parse_command_line.h"
 #include "app/structures.h"
+#include "app/tcp_server_thread.h"
 #include "app/utils.h"
 #include "core/foundation/kernel.h"
 #include "core/foundation/plugin.h"
@@ -279,19 +280,32 @@ void LogBanner()
     QOZ->tracef("%s is starting up...", APP_NAME);
 }
 
+const char* NonEmptyOr(const char* text, const char* fallback)
+{
+    if (text && text[0])
+        return text;
+    return fallback ? fallback : "";
+}
+
 void LogAndSetPlatform()
 {
     const char* platform = vyk::utils::get_platform_name();
     const std::string exe_path = ExecutablePath();
-    const char* release = vyk::utils::get_osx_kern_osrelease();
+    // The macOS texts are empty on Linux: the kernel's release stands in for them.
+    const char* release = NonEmptyOr(vyk::utils::get_osx_kern_osrelease(),
+                                     vyk::utils::get_linux_release());
     QOZ->tracef("%s executable path: %s", APP_NAME, exe_path.c_str());
-    OSX_Logf("%s kern.osrelease: %s", platform ? platform : "", release ? release : "");
+    OSX_Logf("%s kern.osrelease: %s", platform ? platform : "", release);
     vyk::Kernel::get()->get_osx_version(&G.osx_version_major, &G.osx_version_minor,
                                         &G.osx_version_patch);
     const char* codename = vyk::utils::get_osx_codename();
     char description[128] = {};
-    std::snprintf(description, sizeof description, "%s %s %d.%d", platform ? platform : "",
-                  codename ? codename : "", G.osx_version_major, G.osx_version_minor);
+    if (codename && codename[0])
+        std::snprintf(description, sizeof description, "%s %s %d.%d", platform ? platform : "",
+                      codename, G.osx_version_major, G.osx_version_minor);
+    else
+        std::snprintf(description, sizeof description, "%s %s", platform ? platform : "",
+                      release);
     G.hw_platform = "PC";
     QOZ->set_hw_platform(G.hw_platform.c_str());
     G.platform_name = description;
@@ -387,7 +401,8 @@ bool StopApp()
     JoinVersionCheckThread();
     QOZAPP_Stop_And_Kill_Demo(G.main_demo);
     G.main_demo = nullptr;
-    // A render thread left running may still use the plug-ins and the engine: both stay.
+    StopTcpServerThread(G.tcp_server_stop_wait_limit_ms);
+    // A thread left running may still use the plug-ins and the engine: both stay.
     if (G.thread_left_running) {
         if (QOZ)
             QOZ->tracef("Exit from %s.", APP_NAME);
@@ -472,6 +487,8 @@ int zorvane_main(int argc, char** argv)
     QOZ->set_forced_buffer_object_usage(G.vbo_usage, G.ibo_usage);
     QOZ_APP_Apply_GLInfo_Mode();
     QOZ->tracef("Command line: %s", command_line.c_str());
+    if (G.start_tcpip_server)
+        StartTcpServerThread();
     QOZ->set_lua_scripts_share_state(false);
 
     RunApplication();

@@ -53,9 +53,10 @@ void QOZ_APP_Make_Scene_Paths_Absolute();
 void QOZ_APP_Apply_GLInfo_Mode();
 
 // Takes the program down in order: the scene-initialisation log, the version-check thread,
-// the main demo, the plug-ins, the engine (QOZ is null afterwards), then conf.xml. When a
-// render thread had to be left running, the plug-ins and the engine stay as they are. Answers
-// whether conf.xml was written.
+// the main demo, the live-update server (its wait bounded by G.tcp_server_stop_wait_limit_ms),
+// the plug-ins, the engine (QOZ is null afterwards), then conf.xml. When some thread had to be
+// left running, the plug-ins and the engine stay as they are. Answers whether conf.xml was
+// written.
 bool StopApp();
 
 // The whole program: start-up, the application's run, shutdown. 0 after a clean run and

@@ -150,6 +150,8 @@ public:
     // ---- TCP server and version check ----
     // Thread handles are zero while their thread has not been started.
     bool start_tcpip_server = false;
+    // Empty: the server listens on 127.0.0.1 only.
+    std::string tcpip_server_address;
     std::atomic<vyk::TcpServer*> tcp_server{nullptr};
     pthread_t tcp_server_thread{};
     bool check_version = true;

@@ -1,4 +1,584 @@
+// The live-update server: its thread, the start and stop that the program's start-up and
+// shutdown call, each connection's loop with its block reading, and one handler per command.
 #include "app/tcp_server_thread.h"
 
-// Not built yet.
-void* TcpServerThread(void*) { return nullptr; }
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "app/osx_cocoa_utils.h"
+#include "app/structures.h"
+#include "app/window_structure.h"
+#include "core/foundation/socket_core.h"
+#include "core/foundation/tcp_server.h"
+#include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_object.h"
+#include "host/capi/capi_script.h"
+#include "host/capi/capi_utils.h"
+#include "host/core/app_engine.h"
+#include "platform/platform_tasks.h"
+
+namespace {
+
+// One receive takes at most this much, as the tools expect of a block.
+constexpr int RECEIVE_SIZE = 65534;
+// A block is never larger: a client must not make the server hold unbounded memory.
+constexpr size_t BLOCK_LIMIT = 1024 * 1024;
+// The compiler's log of a check is logged by the engine, not sent.
+constexpr size_t CHECK_LOG_SIZE = 1024;
+constexpr size_t NAME_SIZE = 128;
+
+// The dummy window compiles the checked shaders: tiny and invisible.
+constexpr int DUMMY_WINDOW_SIZE = 4;
+constexpr int DUMMY_WINDOW_BITS = 24;
+
+// ---- The thread's state shared with the shutdown ----
+
+// Guards G.tcp_server while the shutdown sends it the stop message and while the server thread
+// lets go of it, and the stop request itself: a stop that comes before the thread has made its
+// server must still end the thread.
+std::mutex g_server_lock;
+bool g_stop_requested = false;
+std::atomic<bool> g_thread_ended{false};
+
+const char* app_name() { return G.app_name.c_str(); }
+
+// ---- One connection ----
+
+struct Client {
+    vyk::SocketCore* core = nullptr;
+    vyk::Socket* socket = nullptr;
+    QOZAPP_Window* dummy = nullptr;
+    bool stop = false;
+};
+
+bool starts_with(const char* text, const char* prefix)
+{
+    return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+bool contains(const char* text, const char* part) { return strstr(text, part) != nullptr; }
+
+// Sends the whole text: a large source may take more than one send. A peer that has gone
+// away makes the send fail without a signal.
+void reply(Client& client, const std::string& text)
+{
+    size_t sent = 0;
+    while (sent < text.size()) {
+        unsigned char* data =
+            reinterpret_cast<unsigned char*>(const_cast<char*>(text.data() + sent));
+        const int chunk = static_cast<int>(std::min<size_t>(text.size() - sent, 1 << 20));
+        const int count = client.core->send_socket(client.socket, data, chunk);
+        if (count <= 0)
+            return;
+        sent += static_cast<size_t>(count);
+    }
+}
+
+// ---- Stages ----
+
+struct StageSuffix {
+    const char* suffix;
+    qoz::GPU_SHADER_TYPE stage;
+};
+
+// In the order the suffixes are tested.
+const StageSuffix STAGE_SUFFIXES[] = {
+    {"vs", qoz::GPU_SHADER_TYPE_VERTEX},       {"ps", qoz::GPU_SHADER_TYPE_PIXEL},
+    {"gs", qoz::GPU_SHADER_TYPE_GEOMETRY},     {"tcs", qoz::GPU_SHADER_TYPE_TESS_CONTROL},
+    {"tes", qoz::GPU_SHADER_TYPE_TESS_EVAL},   {"cs", qoz::GPU_SHADER_TYPE_COMPUTE},
+};
+
+// The first stage whose full command text (`command` and the suffix) the test accepts; null
+// when none does.
+const StageSuffix* find_stage(const char* block, const char* command,
+                              bool (*accepts)(const char*, const char*))
+{
+    for (const StageSuffix& entry : STAGE_SUFFIXES) {
+        if (accepts(block, (std::string(command) + entry.suffix).c_str()))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The integer right after the command text and its "=" at the start of the block; 0 when it
+// cannot be read.
+int read_id(const char* block, const std::string& command)
+{
+    int id = 0;
+    if (sscanf(block, (command + "=%d").c_str(), &id) != 1)
+        return 0;
+    return id;
+}
+
+// The list index after the command text and a blank at the start of the block; -1 when it
+// cannot be read.
+long read_index(const char* block, const char* command)
+{
+    int index = -1;
+    if (sscanf(block, (std::string(command) + " %d").c_str(), &index) != 1)
+        return -1;
+    return index;
+}
+
+// ---- The dummy window ----
+
+QOZAPP_Window* TcpServer_create_dummy_window(int gl_major, int gl_minor)
+{
+    QOZAPP_Window* window = new QOZAPP_Window;
+    if (!QOZAPP_CreateWorkerWindow_OSX(window)) {
+        delete window;
+        return nullptr;
+    }
+    window->window3d_id = QOZ->core3d_create_window3d(
+        nullptr, window->gl_view, true, -1, DUMMY_WINDOW_SIZE, DUMMY_WINDOW_SIZE,
+        DUMMY_WINDOW_BITS, DUMMY_WINDOW_BITS, "Off", gl_major, gl_minor, false, false, false);
+    if (window->window3d_id < 1)
+        QOZ->tracef_error("%s TCP server - unable to create the window that checks shaders.",
+                          app_name());
+    return window;
+}
+
+void TcpServer_kill_dummy_window(QOZAPP_Window* window)
+{
+    if (!window)
+        return;
+    if (window->window3d_id > 0)
+        QOZ->core3d_kill_window3d(window->window3d_id);
+    QOZAPP_DestroyWindow_OSX(window);
+    delete window;
+}
+
+// ---- Payload commands: only at a block's start; the rest of the block is theirs ----
+
+// "/MSG=" and at least one character: the text goes to the scripts' queue.
+bool serve_message(Client&, const char* block)
+{
+    const char* text = block + strlen("/MSG=");
+    if (!*text)
+        return false;
+    QOZ->tracef("TCP server (echo mode) received: %s", text);
+    qoz_utils_network_messages_push(text);
+    return true;
+}
+
+// Silent without a dummy window; "0_" for a stage none of the six.
+bool TcpServer_gpu_program_check_shader(Client& client, const char* block)
+{
+    static const char* const COMMAND = "/gpu_program_check_";
+    if (!client.dummy || client.dummy->window3d_id < 1)
+        return true;
+    const StageSuffix* stage = find_stage(block, COMMAND, starts_with);
+    if (!stage) {
+        reply(client, "0_");
+        return true;
+    }
+    const size_t skipped = strlen(COMMAND) + strlen(stage->suffix) + 1;
+    const char* source = strlen(block) >= skipped ? block + skipped : "";
+    char log[CHECK_LOG_SIZE] = {};
+    const bool valid = QOZ->core3d_is_gpu_program_shader_valid(
+        client.dummy->window3d_id, stage->stage, source, log, sizeof log - 1);
+    reply(client, valid ? "1_" : "0_");
+    return true;
+}
+
+// Queued by program id, also for an id that no program has, as the tools expect.
+bool TcpServer_gpu_program_update_shader(Client& client, const char* block)
+{
+    static const char* const COMMAND = "/gpu_program_update_";
+    const StageSuffix* stage = find_stage(block, COMMAND, starts_with);
+    const char* source = strchr(block, '&');
+    if (!stage || !source) {
+        reply(client, "0");
+        return true;
+    }
+    ++source;
+    const int id = read_id(block, std::string(COMMAND) + stage->suffix);
+    const bool queued =
+        QOZ->core3d_update_gpu_program_shader(id, nullptr, stage->stage, source, strlen(source));
+    reply(client, queued ? "1" : "0");
+    return true;
+}
+
+bool TcpServer_script_check(Client& client, const char* block)
+{
+    struct Language {
+        const char* command;
+        qoz::SCRIPT_LANGUAGE language;
+    };
+    static const Language LANGUAGES[] = {
+        {"/script_check_lua=", qoz::SCRIPT_LANGUAGE_LUA},
+        {"/script_check_python=", qoz::SCRIPT_LANGUAGE_PYTHON},
+    };
+    for (const Language& entry : LANGUAGES) {
+        if (starts_with(block, entry.command)) {
+            const char* source = block + strlen(entry.command);
+            reply(client, QOZ_C_Script_IsValid(entry.language, source) ? "1_" : "0_");
+            return true;
+        }
+    }
+    reply(client, "0_");
+    return true;
+}
+
+// Only a script the scene has is updated, keeping its own language and run mode. The source
+// ends with a line end, added when it has none.
+bool TcpServer_script_update(Client& client, const char* block)
+{
+    const char* code = strchr(block, '&');
+    const int id = read_id(block, "/script_update");
+    const bool known = QOZ_C_Script_GetProperties(id, nullptr, nullptr) == 1;
+    if (!code || !known) {
+        reply(client, "0");
+        return true;
+    }
+    std::string source(code + 1);
+    if (!source.empty() && source.back() != '\n')
+        source += '\n';
+    const bool queued = QOZ_C_Script_Update(id, source.c_str(),
+                                            static_cast<qoz::SCRIPT_LANGUAGE>(0),
+                                            static_cast<qoz::SCRIPT_RUN_MODE>(0)) == 1;
+    reply(client, queued ? "1" : "0");
+    return true;
+}
+
+struct PayloadCommand {
+    const char* prefix;
+    // False when the block is no such command after all.
+    bool (*serve)(Client& client, const char* block);
+};
+
+const PayloadCommand PAYLOAD_COMMANDS[] = {
+    {"/MSG=", serve_message},
+    {"/gpu_program_check_", TcpServer_gpu_program_check_shader},
+    {"/gpu_program_update_", TcpServer_gpu_program_update_shader},
+    {"/script_check_", TcpServer_script_check},
+    {"/script_update", TcpServer_script_update},
+};
+
+// ---- Commands found anywhere in the block ----
+
+void serve_init(Client& client, int gl_major, int gl_minor, const char* command)
+{
+    QOZ->tracef_debug("%s TCP server client callback - %s received.", app_name(), command);
+    reply(client, "OK");
+    client.dummy = TcpServer_create_dummy_window(gl_major, gl_minor);
+}
+
+void serve_init_gl2(Client& client, const char*)
+{
+    if (!client.dummy)
+        serve_init(client, 2, 1, "/init_gl2");
+}
+
+// "/init" is also found in every "/init_gl2" block, which the command before has served.
+void serve_init_gl4(Client& client, const char* block)
+{
+    if (!client.dummy && !contains(block, "/init_gl2"))
+        serve_init(client, 4, 3, "/init");
+}
+
+void serve_stop(Client& client, const char*) { client.stop = true; }
+
+void TcpServer_get_app_name(Client& client, const char*)
+{
+    reply(client, std::string(app_name()) + "|OK");
+}
+
+void TcpServer_get_app_version(Client& client, const char*)
+{
+    char text[64] = {};
+    snprintf(text, sizeof text, "%d.%d.%d|OK", QOZ->getVersionMajor(), QOZ->getVersionMinor(),
+             QOZ->getVersionPatch());
+    reply(client, text);
+}
+
+void serve_count(Client& client, int (*count_of)(unsigned long*))
+{
+    unsigned long count = 0;
+    if (!count_of(&count))
+        count = 0;
+    reply(client, std::to_string(count));
+}
+
+void TcpServer_get_num_gpu_programs(Client& client, const char*)
+{
+    serve_count(client, QOZ_C_GpuProgram_GetNumOf);
+}
+
+void TcpServer_scripts_get_num(Client& client, const char*)
+{
+    serve_count(client, QOZ_C_Script_GetNumOf);
+}
+
+void TcpServer_gpu_program_get_info_by_index(Client& client, const char* block)
+{
+    const long index = read_index(block, "/gpu_program_get_info_by_index");
+    int id = 0;
+    char name[NAME_SIZE] = {};
+    if (index >= 0) {
+        QOZ_C_GpuProgram_GetName_ByIndex(static_cast<unsigned long>(index), name);
+        QOZ_C_GpuProgram_GetId_ByIndex(static_cast<unsigned long>(index), &id);
+    }
+    reply(client, std::to_string(id) + "_" + name);
+}
+
+void TcpServer_script_get_info_by_index(Client& client, const char* block)
+{
+    const long index = read_index(block, "/script_get_info_by_index");
+    int id = 0;
+    char name[NAME_SIZE] = {};
+    qoz::SCRIPT_RUN_MODE run_mode = static_cast<qoz::SCRIPT_RUN_MODE>(1);
+    qoz::SCRIPT_LANGUAGE language = qoz::SCRIPT_LANGUAGE_LUA;
+    if (index >= 0 && QOZ_C_Script_GetId_ByIndex(static_cast<unsigned long>(index), &id)) {
+        qoz_node_get_name_core3d(id, name);
+        QOZ_C_Script_GetProperties(id, &run_mode, &language);
+    }
+    const bool known_language =
+        language == qoz::SCRIPT_LANGUAGE_LUA || language == qoz::SCRIPT_LANGUAGE_PYTHON;
+    const int language_code = known_language ? language : 0;
+    reply(client, std::to_string(id) + "_" + std::to_string(language_code) + "_" + name);
+}
+
+// A source is sent whole, or "ERROR" when there is none.
+void reply_source(Client& client, bool found, const std::string& source)
+{
+    reply(client, found && !source.empty() ? source : "ERROR");
+}
+
+void TcpServer_gpu_program_get_shader_code(Client& client, const char* block)
+{
+    static const char* const COMMAND = "/gpu_program_get_code_";
+    const StageSuffix* stage = find_stage(block, COMMAND, contains);
+    std::string source;
+    const bool found = stage && qoz::capi::gpu_program_get_source_code(
+                                    read_id(block, std::string(COMMAND) + stage->suffix),
+                                    stage->stage, &source);
+    reply_source(client, found, source);
+}
+
+void TcpServer_script_get_code(Client& client, const char* block)
+{
+    std::string source;
+    const bool found =
+        qoz::capi::script_get_source_code(read_id(block, "/script_get_code"), &source);
+    reply_source(client, found, source);
+}
+
+struct Command {
+    const char* text;
+    void (*serve)(Client& client, const char* block);
+    // Whether finding it keeps the block out of the echo log: the start commands and the
+    // stops do not.
+    bool keeps_out_of_echo_log;
+};
+
+// In the order they are tested and served, whatever their order in the block.
+const Command COMMANDS[] = {
+    {"/init_gl2", serve_init_gl2, false},
+    {"/init", serve_init_gl4, false},
+    {"/stop", serve_stop, false},
+    {"STOP_VYK_TCP_SERVER", serve_stop, false},
+    {"/get_app_name", TcpServer_get_app_name, true},
+    {"/get_app_version", TcpServer_get_app_version, true},
+    {"/gpu_programs_get_num", TcpServer_get_num_gpu_programs, true},
+    {"/gpu_program_get_info_by_index", TcpServer_gpu_program_get_info_by_index, true},
+    {"/gpu_program_get_code_", TcpServer_gpu_program_get_shader_code, true},
+    {"/scripts_get_num", TcpServer_scripts_get_num, true},
+    {"/script_get_info_by_index", TcpServer_script_get_info_by_index, true},
+    {"/script_get_code", TcpServer_script_get_code, true},
+};
+
+void serve_block(Client& client, const char* block)
+{
+    QOZ->tracef_debug("TCP server client recv START");
+    QOZ->tracef_debug("%s", block);
+    QOZ->tracef_debug("TCP server client recv END");
+
+    for (const PayloadCommand& command : PAYLOAD_COMMANDS) {
+        if (starts_with(block, command.prefix) && command.serve(client, block))
+            return;
+    }
+    bool found = false;
+    for (const Command& command : COMMANDS) {
+        if (!contains(block, command.text))
+            continue;
+        command.serve(client, block);
+        found = found || command.keeps_out_of_echo_log;
+        // Nothing after a stop is served.
+        if (client.stop)
+            return;
+    }
+    if (!found && *block)
+        QOZ->tracef("%s TCP server (echo mode) received: %s", app_name(), block);
+}
+
+// ---- Reading a block ----
+
+struct Block {
+    std::string bytes;
+    bool too_large = false;
+    // The peer closed the connection, before any byte of the block when `bytes` is empty.
+    bool closed = false;
+};
+
+// An update is visibly incomplete until its "&": its source has not begun.
+bool visibly_incomplete(const std::string& bytes)
+{
+    if (bytes.find('\0') != std::string::npos)
+        return false;
+    const bool update = starts_with(bytes.c_str(), "/gpu_program_update_") ||
+                        starts_with(bytes.c_str(), "/script_update");
+    return update && bytes.find('&') == std::string::npos;
+}
+
+// One receive, then more only while bytes are already waiting or an update still lacks its
+// "&". No timer: a command never waits for bytes that may not come.
+Block read_block(Client& client)
+{
+    Block block;
+    if (client.core->receive_socket_get_data_len(client.socket) < 1) {
+        block.closed = true;
+        return block;
+    }
+    std::string chunk(RECEIVE_SIZE, '\0');
+    for (;;) {
+        unsigned char* buffer = reinterpret_cast<unsigned char*>(&chunk[0]);
+        const int count = client.core->receive_socket(client.socket, buffer, RECEIVE_SIZE);
+        if (count < 1) {
+            block.closed = true;
+            return block;
+        }
+        if (!block.too_large && block.bytes.size() + static_cast<size_t>(count) > BLOCK_LIMIT) {
+            // Drained from here on: nothing of it is served.
+            block.too_large = true;
+            block.bytes.clear();
+        }
+        if (!block.too_large)
+            block.bytes.append(chunk, 0, static_cast<size_t>(count));
+        if (client.core->receive_socket_get_pending_len(client.socket) > 0)
+            continue;
+        if (block.too_large || !visibly_incomplete(block.bytes))
+            return block;
+        if (client.core->receive_socket_get_data_len(client.socket) < 1) {
+            block.closed = true;
+            return block;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- The connection's loop ----
+
+void TcpServerClientCallback_v2(vyk::SocketCore* core, vyk::Socket* socket, void* client_record,
+                                void*)
+{
+    if (!core || !socket)
+        return;
+    Client client;
+    client.core = core;
+    client.socket = socket;
+    while (!client.stop) {
+        Block block = read_block(client);
+        if (block.too_large) {
+            QOZ->tracef_error("%s TCP server - a block over %zu bytes was refused.", app_name(),
+                              BLOCK_LIMIT);
+            reply(client, "ERROR");
+        } else if (!block.bytes.empty()) {
+            // Taken as text up to its first zero byte.
+            serve_block(client, block.bytes.c_str());
+        }
+        if (block.closed)
+            client.stop = true;
+    }
+    if (auto* record = static_cast<vyk::TcpServerClientRecord*>(client_record))
+        record->done = true;
+    TcpServer_kill_dummy_window(client.dummy);
+    reply(client, "OK");
+}
+
+// ---- The server thread ----
+
+void* TcpServerThread(void*)
+{
+    QOZ->tracef_debug("Tcp server - starting server thread...");
+    vyk::TcpServer* server = new vyk::TcpServer;
+    const std::string& address = G.tcpip_server_address;
+    if (!address.empty() && !server->set_bind_address(address.c_str()))
+        QOZ->tracef_error("Tcp server - invalid address %s: the server listens on 127.0.0.1.",
+                          address.c_str());
+    server->init();
+    server->set_client_proc_v2(TcpServerClientCallback_v2, nullptr);
+    server->threaded_client_callback(true);
+    bool run = false;
+    {
+        std::lock_guard<std::mutex> guard(g_server_lock);
+        if (!g_stop_requested) {
+            G.tcp_server = server;
+            run = true;
+        }
+    }
+    if (run)
+        server->run_v2(TCP_SERVER_PORT);
+    server->stop();
+    {
+        // Once it is null here, the shutdown no longer reaches the server.
+        std::lock_guard<std::mutex> guard(g_server_lock);
+        G.tcp_server = nullptr;
+    }
+    delete server;
+    QOZ->tracef_debug("Tcp server - exit from server thread.");
+    g_thread_ended = true;
+    return nullptr;
+}
+
+bool StartTcpServerThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(g_server_lock);
+        g_stop_requested = false;
+    }
+    g_thread_ended = false;
+    if (pthread_create(&G.tcp_server_thread, nullptr, TcpServerThread, nullptr) != 0) {
+        G.tcp_server_thread = pthread_t{};
+        QOZ->tracef_error("%s - unable to start the TCP server thread.", app_name());
+        return false;
+    }
+    return true;
+}
+
+bool StopTcpServerThread(int limit_ms)
+{
+    if (G.tcp_server_thread == pthread_t{})
+        return true;
+    bool was_running = false;
+    {
+        std::lock_guard<std::mutex> guard(g_server_lock);
+        g_stop_requested = true;
+        if (vyk::TcpServer* server = G.tcp_server) {
+            was_running = true;
+            QOZ->tracef_debug("Stopping the TCP server...");
+            server->send_stop_message();
+        }
+    }
+    // The connections' ends destroy their dummy windows through the main thread's tasks.
+    if (!platform::serve_tasks_until([] { return g_thread_ended.load(); }, limit_ms)) {
+        QOZ->tracef_error("The TCP server did not stop within %d ms: its thread is left running.",
+                          limit_ms);
+        G.thread_left_running = true;
+        return false;
+    }
+    if (was_running)
+        QOZ->tracef_debug("TCP server stopped.");
+    pthread_join(G.tcp_server_thread, nullptr);
+    G.tcp_server_thread = pthread_t{};
+    if (was_running)
+        QOZ->tracef_debug("TCP server killed.");
+    return true;
+}

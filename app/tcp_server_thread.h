@@ -1,6 +1,37 @@
 // The live-update server: outside tools list, read, check and replace the scene's GPU programs
 // and scripts and post messages to the scripts over TCP.
+//
+// The protocol is plain text. Each block a client sends is served on its own: the first text
+// of the block names a payload command ("/MSG=", a shader or script check, a shader or script
+// update) whose payload is the rest of the block, or else every other command found in the
+// block is served in a fixed order. Replies are short texts without terminator. A block is one
+// receive, extended only while more bytes are already waiting or while an update still lacks
+// the "&" before its source, up to 1 MiB; a larger one is drained and answered "ERROR".
 #pragma once
 
-// The server thread's body; started at start-up when the server is asked for.
+namespace vyk {
+class SocketCore;
+struct Socket;
+}  // namespace vyk
+
+// The port the tools connect to.
+constexpr unsigned short TCP_SERVER_PORT = 45000;
+
+// The server thread's body: runs the server on TCP_SERVER_PORT, on 127.0.0.1 unless
+// G.tcpip_server_address names another address, until it is told to stop. G.tcp_server holds
+// the running server.
 void* TcpServerThread(void* unused);
+
+// One connection's command loop, on a thread of its own; `client_record` is the server's
+// record of the connection.
+void TcpServerClientCallback_v2(vyk::SocketCore* core, vyk::Socket* socket, void* client_record,
+                                void* user_data);
+
+// Starts TcpServerThread into G.tcp_server_thread; false, logged, when the thread cannot start.
+bool StartTcpServerThread();
+
+// Sends the server its stop message (also when the thread has not made its server yet), waits
+// for the thread to end at most `limit_ms`, serving the main thread's posted tasks meanwhile,
+// and joins it. True at once when no thread was started. Past the limit: logged, the thread is
+// neither joined nor freed, G.thread_left_running is set and the answer is false.
+bool StopTcpServerThread(int limit_ms);

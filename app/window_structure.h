@@ -96,6 +96,9 @@ struct QOZAPP_Window {
     std::atomic<bool> render_thread_exiting{false};
     bool display_waitscreen = false;
     std::atomic<bool> waitscreen_stop{false}, waitscreen_done{false};
+    // Set by a start, cleared by the wait-screen thread as its last act: a stop waits on it,
+    // bounded, before joining, and no second thread starts while one still runs.
+    std::atomic<bool> waitscreen_running{false};
 
     // Made, used and destroyed only by the window shell. The platform window is the view: the
     // engine window is made on it, and a context's making keeps it. The second view is a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -25,14 +26,51 @@ struct Node::Data {
     bool children_render_state = true;
 };
 
+namespace {
+
+// Every node between its constructor and its destructor. Never destroyed, so that nodes that
+// outlive the process's static objects still find it.
+struct LiveNodes {
+    std::mutex lock;
+    std::unordered_set<const void*> nodes;
+};
+
+LiveNodes& live_nodes()
+{
+    static LiveNodes* live = new LiveNodes;
+    return *live;
+}
+
+}  // namespace
+
 Node::Node() : id_(utils::gen_id()), d(new Data)
 {
     d->name = "node_" + std::to_string(id_);
     set_type(NODE_TYPE_NODE);
+    LiveNodes& live = live_nodes();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.nodes.insert(this);
 }
 
 // The children, the parent and the counts belong to whoever ends the node's life.
-Node::~Node() { delete d; }
+Node::~Node()
+{
+    {
+        LiveNodes& live = live_nodes();
+        std::lock_guard<std::mutex> guard(live.lock);
+        live.nodes.erase(this);
+    }
+    delete d;
+}
+
+bool Node::is_live(const void* pointer)
+{
+    if (!pointer)
+        return false;
+    LiveNodes& live = live_nodes();
+    std::lock_guard<std::mutex> guard(live.lock);
+    return live.nodes.count(pointer) != 0;
+}
 
 // ---- Recursive operations ----
 

@@ -50,6 +50,9 @@ public:
     NODE_TYPE get_type() const;
     bool is_type_of(NODE_TYPE type) const;
     const char* get_name() const;
+    // Whether the pointer names an engine node that is alive now: pointers that scripts hand
+    // back to the engine are checked against every node constructed and not yet destroyed.
+    static bool is_live(const void* pointer);
 
     // ---- Children ----
     uint64_t get_num_children() const;

@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -308,6 +309,14 @@ int SocketCore::receive_socket_get_data_len(Socket* socket)
         return 0;
     unsigned char scratch[PEEK_BUFFER_SIZE] = {};
     return static_cast<int>(::recv(socket->descriptor, scratch, PEEK_BUFFER_SIZE - 1, MSG_PEEK));
+}
+
+int SocketCore::receive_socket_get_pending_len(Socket* socket)
+{
+    if (!socket)
+        return 0;
+    int pending = 0;
+    return ::ioctl(socket->descriptor, FIONREAD, &pending) == 0 ? pending : 0;
 }
 
 int SocketCore::receive_socket(Socket* socket, unsigned char* buffer, int size)

@@ -69,7 +69,11 @@ public:
     virtual bool connect_socket(Socket* socket, SockAddr* address);
     virtual bool close_connection(Socket* socket);
     virtual int send_socket(Socket* socket, unsigned char* data, int length);
+    // Waits for data: at most 1,023 of the waiting bytes, 0 when the peer has closed.
     virtual int receive_socket_get_data_len(Socket* socket);
+    // Does not wait: the bytes a receive would take at once; 0 when none are waiting or the
+    // socket is gone.
+    virtual int receive_socket_get_pending_len(Socket* socket);
     virtual int receive_socket(Socket* socket, unsigned char* buffer, int size);
     virtual int send_udp(Socket* socket, const char* host, unsigned short port, unsigned char* data,
                          int length);

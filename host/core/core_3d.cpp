@@ -63,10 +63,7 @@ bool Core3D::stop()
     clear_signals();
     cleanup_gpu_program_messages_list();
     clear_messages();
-    {
-        vyk::ThreadLockGuard guard(network_messages_lock);
-        network_messages.clear();
-    }
+    network_messages_clear();
     physics_actor_arrays.clear();
     accept_script_threads();
     return true;

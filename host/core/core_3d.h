@@ -9,7 +9,8 @@
 // nodes, host/scene/core_3d_binary_scene.cpp the binary scene files,
 // host/scene/core_3d_builtin_scenes.cpp the built-in scene texts,
 // host/scene/core_3d_scene_checks.cpp the scene-file checks, core_3d_shared_variables.cpp
-// the shared script variables and the dropped files, core_3d_scripts.cpp the script updates,
+// the shared script variables and the dropped files, core_3d_network_messages.cpp the
+// network-message queue, core_3d_scripts.cpp the script updates,
 // immediate commands and script runs, core_3d_frame.cpp the frame pipeline and wait screen;
 // in host/scene/ core_3d_xml_reader.cpp the scene reader, core_3d_scene_compiler.cpp,
 // core_3d_gpu_program_compiler.cpp and core_3d_texture_compiler.cpp the scene compiler and
@@ -263,6 +264,19 @@ public:
     // Active script nodes of that run mode in the core scene, of every window and layer.
     int get_num_active_scripts(SCRIPT_RUN_MODE mode);
     void set_render_black_screen_state(bool state);
+
+    // ---- Network messages ----
+    // Texts that the live-update server receives for the scripts, taken first in, first out or
+    // by position, from any thread. At most NETWORK_MESSAGES_CAPACITY wait: a client that
+    // floods the queue while no script takes from it must not exhaust the memory.
+    static constexpr size_t NETWORK_MESSAGES_CAPACITY = 1024;
+    // Appends a copy. False for null, and, logged, when the queue is full.
+    bool network_messages_push(const char* text);
+    // Takes the text at that position (0: the oldest) out of the queue; false, the text
+    // untouched, at or past the end.
+    bool network_messages_take(size_t index, std::string* text);
+    size_t network_messages_get_num();
+    void network_messages_clear();
 
     // ---- Resources ----
     // Models are loaded with the core's vertex-allocation parameters; the caller owns the

@@ -147,14 +147,16 @@ void Core3D::render_scene_update_scripts(Scene3D* scene)
         return;
     vyk::ThreadLockGuard guard(script_update_lock);
     SceneData* scene_data = scene->get_scene_data();
+    // A script's source is replaced under the store's lock: the live-update server reads it
+    // from its own threads.
     for (SceneNodeScript* update : data->pending_script_updates) {
-        SceneNodeScript* existing = scene_data->get_script(update->getid());
-        if (existing) {
-            existing->update(update);
+        auto take_source = [update](SceneNode& existing) {
+            static_cast<SceneNodeScript&>(existing).update(update);
+        };
+        if (scene_data->with_node(SCENE_NODE_TYPE_SCRIPT, update->getid(), take_source))
             delete update;
-        } else {
+        else
             scene_data->add_node(update);
-        }
     }
     data->pending_script_updates.clear();
     data->num_pending_script_updates = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -130,13 +131,18 @@ struct Kmod_Lua::Data {
     // Node-based: a thread's text stays where it is while other threads add theirs.
     std::unordered_map<std::thread::id, std::string> error_messages;
 
-    // The host's own two states serve every window: the main state runs loose text from any
-    // render thread and the scripts compiled without a state of their own, the checking state
-    // every validity check. A Lua state breaks when two threads use it at once, so each is
-    // used by one thread at a time. The main state's guard is recursive: a script running in
-    // it may call back into the host. Order: the host lock, then these.
+    // A Lua state breaks when two threads use it at once, and any state may be shared: the
+    // host's main state runs loose text from any render thread and the scripts compiled without
+    // a state of their own, and a window's master state is handed to the script records of its
+    // layers, which other windows on the same layers run too. So each state is used by one
+    // thread at a time. The guards are recursive: a script running in a state may call back
+    // into the host. The checking state serves every validity check. Order: the host lock,
+    // then these.
     std::recursive_mutex main_state_use;
     std::mutex test_state_use;
+    // One guard per state this host made, kept while the state lives; a user holds its own
+    // reference, so a guard outlives a state killed while in use.
+    std::unordered_map<const lua_State*, std::shared_ptr<std::recursive_mutex>> state_use;
 
     std::string prefix()
     {
@@ -144,13 +150,30 @@ struct Kmod_Lua::Data {
         return lib_prefix;
     }
 
-    // Holds the main state's guard when `state` is the main state; other states belong to
-    // the one thread that runs them.
-    std::unique_lock<std::recursive_mutex> use(lua_State* state, lua_State* main_state)
+    struct StateTurn {
+        std::shared_ptr<std::recursive_mutex> guard;
+        std::unique_lock<std::recursive_mutex> held;
+    };
+
+    // Waits for the state's turn; a state this host did not make has no guard.
+    StateTurn use(lua_State* state, lua_State* main_state)
     {
-        if (state && state == main_state)
-            return std::unique_lock<std::recursive_mutex>(main_state_use);
-        return std::unique_lock<std::recursive_mutex>();
+        StateTurn turn;
+        if (!state)
+            return turn;
+        if (state == main_state) {
+            turn.held = std::unique_lock<std::recursive_mutex>(main_state_use);
+            return turn;
+        }
+        {
+            vyk::ThreadLockGuard guard(shared_lock);
+            auto found = state_use.find(state);
+            if (found != state_use.end())
+                turn.guard = found->second;
+        }
+        if (turn.guard)
+            turn.held = std::unique_lock<std::recursive_mutex>(*turn.guard);
+        return turn;
     }
 };
 
@@ -425,6 +448,7 @@ lua_State* Kmod_Lua::create_lua_state()
     }
     vyk::ThreadLockGuard guard(data->shared_lock);
     data->states.push_back(state);
+    data->state_use[state] = std::make_shared<std::recursive_mutex>();
     return state;
 }
 
@@ -461,6 +485,7 @@ bool Kmod_Lua::kill_lua_state(lua_State* state)
         if (found == data->states.end())
             return false;
         data->states.erase(found);
+        data->state_use.erase(state);
     }
     // The host's own states handed to a caller and killed there: no dangling pointer stays.
     lua_State* expected = state;
@@ -478,6 +503,7 @@ bool Kmod_Lua::kill_all_lua_states()
     {
         vyk::ThreadLockGuard guard(data->shared_lock);
         states.swap(data->states);
+        data->state_use.clear();
     }
     for (lua_State* state : states) {
         _sweep_memory(state);

@@ -113,8 +113,17 @@ bool Core3D::update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_
     std::string path = node->get_shader_filename(stage);
     if (!node->get_shader_filename_abspath_state(stage))
         path = get_scenegraph_directory() + path;
+    // The stage's text changes under the store's lock: the live-update server reads it from
+    // its own threads. A node outside the scene's store has no other reader.
+    bool read = false;
+    auto read_file = [&](SceneNode&) {
+        read = node->update_source_code_from_file(path.c_str(), stage);
+    };
+    SceneData* store = scene3d ? scene3d->get_scene_data() : nullptr;
+    if (!store || !store->with_node(SCENE_NODE_TYPE_GPU_PROGRAM, node->getid(), read_file))
+        read_file(*node);
     // A missing, empty or half-written file is tried again at the next interval.
-    if (!node->update_source_code_from_file(path.c_str(), stage))
+    if (!read)
         return false;
     if (!node->get_shader_update_needed_state(stage))
         return false;

@@ -382,6 +382,28 @@ SceneNodeScript* SceneData::get_script_by_index(size_t index)
 
 size_t SceneData::get_num_script_nodes() { return get_num_nodes(SCENE_NODE_TYPE_SCRIPT); }
 
+// ---- Node texts that other threads read ----
+
+bool SceneData::with_node(SCENE_NODE_TYPE type, int id, const NodeAction& action)
+{
+    vyk::ThreadLockGuard guard(lock);
+    SceneNode* node = type == SCENE_NODE_TYPE_NONE ? find_any_by_id(id) : find_by_id(type, id);
+    if (!node)
+        return false;
+    action(*node);
+    return true;
+}
+
+bool SceneData::with_node_by_index(SCENE_NODE_TYPE type, size_t index, const NodeAction& action)
+{
+    vyk::ThreadLockGuard guard(lock);
+    SceneNode* node = find_by_index(type, index);
+    if (!node)
+        return false;
+    action(*node);
+    return true;
+}
+
 // ---- The lists of one kind ----
 
 size_t SceneData::get_num_nodes(SCENE_NODE_TYPE type)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -118,6 +119,17 @@ public:
     SceneNode* get_node_by_index(SCENE_NODE_TYPE type, size_t index);
     // A copy of the list, in filing order.
     std::vector<SceneNode*> get_nodes(SCENE_NODE_TYPE type);
+
+    // ---- Node texts that other threads read ----
+    // Runs the action on a listed node with the lock held: by kind and id (SCENE_NODE_TYPE_NONE:
+    // any kind, in the search order of the lookups) or by kind and list index. The stage
+    // sources of GPU programs and the sources of scripts are read and replaced only this way,
+    // since the live-update server reads them while render threads replace them. False, nothing
+    // run, when no node matches. The action must not call into the store: its lock is not
+    // re-entrant.
+    using NodeAction = std::function<void(SceneNode& node)>;
+    bool with_node(SCENE_NODE_TYPE type, int id, const NodeAction& action);
+    bool with_node_by_index(SCENE_NODE_TYPE type, size_t index, const NodeAction& action);
 
     // ---- Copies: pointers only ----
     // dst takes this store's lists, maps and data version; it keeps its view mode. dst becomes

@@ -113,6 +113,8 @@ TEST_F(ConfigFile, Init0KeysFollowTheirReadingRules)
              EXPECT_EQ(G.version_check_host, "127.0.0.1");
              EXPECT_EQ(G.version_check_port, 8080);
          }},
+        {"live-update server address", "tcpip_server_address=\"0.0.0.0\"", nothing,
+         [] { EXPECT_EQ(G.tcpip_server_address, "0.0.0.0"); }},
         {"unusable port", "version_check_port=\"70000\"", nothing,
          [] { EXPECT_EQ(G.version_check_port, 80); }},
     };

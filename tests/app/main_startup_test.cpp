@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +159,10 @@ TEST(ZorvaneProgram, HelpPrintsShutsDownAndWritesConf)
     const std::string log = folder.log();
     EXPECT_EQ(log.find("Plugins search path"), std::string::npos);
     EXPECT_NE(log.find("Zorvane is starting up..."), std::string::npos);
+    // The platform line names the running kernel rather than an empty macOS release.
+    utsname names;
+    ASSERT_EQ(uname(&names), 0);
+    EXPECT_NE(log.find(std::string("SW platform type: Linux ") + names.release), std::string::npos);
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
     EXPECT_TRUE(FileExists(folder.file("conf.xml")));
     // No version server set: one line, and the check goes nowhere.

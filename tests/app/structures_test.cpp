@@ -92,6 +92,7 @@ TEST(SettingsRecord, UntouchedRecordHoldsTheDefaults)
     EXPECT_EQ(G.demofile, "");
     EXPECT_EQ(G.logfile_suffix, "");
     EXPECT_EQ(G.version_check_host, "");
+    EXPECT_EQ(G.tcpip_server_address, "") << "the live-update server listens on loopback";
     EXPECT_EQ(G.main_demo.load(), nullptr);
     EXPECT_EQ(G.main_window.load(), nullptr);
     EXPECT_EQ(G.tcp_server.load(), nullptr);

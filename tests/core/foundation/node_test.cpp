@@ -408,4 +408,37 @@ TEST(NodeTest, OwningThreadIsTheCreatorUntilUpdated)
     node->kill(nullptr, nullptr);
 }
 
+TEST(NodeLiveness, OnlyNodesBetweenTheirConstructorAndDestructorAreLive)
+{
+    EXPECT_FALSE(vyk::Node::is_live(nullptr));
+    int not_a_node = 0;
+    EXPECT_FALSE(vyk::Node::is_live(&not_a_node));
+
+    vyk::Node* node = new vyk::Node;
+    EXPECT_TRUE(vyk::Node::is_live(node));
+    const void* gone = node;
+    delete node;
+    EXPECT_FALSE(vyk::Node::is_live(gone));
+}
+
+TEST(NodeLiveness, NodesMadeAndDestroyedOnManyThreadsAreTrackedExactly)
+{
+    std::vector<std::thread> threads;
+    std::vector<vyk::Node*> kept(4, nullptr);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &kept] {
+            for (int i = 0; i < 200; ++i)
+                delete new vyk::Node;
+            kept[t] = new vyk::Node;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (vyk::Node* node : kept) {
+        EXPECT_TRUE(vyk::Node::is_live(node));
+        delete node;
+        EXPECT_FALSE(vyk::Node::is_live(node));
+    }
+}
+
 }  // namespace

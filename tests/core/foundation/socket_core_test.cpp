@@ -353,6 +353,18 @@ TEST_F(ConnectedPair, PeekGivesAtMost1023WaitingBytesAndConsumesNothing)
     EXPECT_EQ(core_.receive_socket_get_data_len(accepted_), 0) << "the peer has closed";
 }
 
+TEST_F(ConnectedPair, ThePendingCountTellsWithoutWaitingWhatAReceiveWouldTake)
+{
+    EXPECT_EQ(core_.receive_socket_get_pending_len(accepted_), 0) << "nothing sent: no wait";
+    ASSERT_TRUE(client_->send_all(std::string(3000, 'p')));
+    ASSERT_TRUE(nettest::wait_until([this] { return waiting_bytes() == 3000; }));
+    EXPECT_EQ(core_.receive_socket_get_pending_len(accepted_), 3000);
+    unsigned char buffer[1000];
+    ASSERT_EQ(core_.receive_socket(accepted_, buffer, sizeof buffer), 1000);
+    EXPECT_EQ(core_.receive_socket_get_pending_len(accepted_), 2000);
+    EXPECT_EQ(core_.receive_socket_get_pending_len(nullptr), 0);
+}
+
 TEST_F(ConnectedPair, ReceiveLogsOnlyTheBytesReceived)
 {
     LogCapture log;

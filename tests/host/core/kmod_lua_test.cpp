@@ -553,4 +553,31 @@ TEST_F(KmodLuaTest, ThreadsSharingTheHostsOwnStatesTakeTurns)
         << host.get_error_message();
 }
 
+// Windows on the same layers share script records, and with them a window's master state:
+// their render threads run one script in one state, in turns.
+TEST_F(KmodLuaTest, ThreadsRunningOneScriptInAWindowsStateTakeTurns)
+{
+    const int runs = 300;
+    void* window_state = host.create_new_script_state();
+    qoz::Script script;
+    make_script(script, "frame_script", "t = {} for i = 1, 20 do t[i] = i end n = (n or 0) + #t");
+    script.set_script_state(window_state);
+    std::vector<int> failures(3, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < failures.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < runs; ++i)
+                if (!host.execute_script(&script, false))
+                    ++failures[t];
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(host.execute_string_v2(
+        window_state, ("assert(n == " + std::to_string(20 * 3 * runs) + ", n)").c_str(), false))
+        << host.get_error_message();
+    EXPECT_TRUE(host.kill_script_state(window_state));
+}
+
 }  // namespace

@@ -1,0 +1,66 @@
+// The one road from a script function's ids to the core, the window and the engine node.
+#include "host/capi/capi_lookup.h"
+
+#include "core/foundation/node.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_3d.h"
+
+namespace qoz {
+namespace capi {
+
+namespace {
+
+// The kinds whose lookups accept derived classes; every other kind is tested exactly.
+const vyk::NODE_TYPE KINDS_WITH_DERIVED[] = {
+    vyk::NODE_TYPE_OBJECT,
+    vyk::NODE_TYPE_MESH,
+    vyk::NODE_TYPE_MINI_SPLINE,
+};
+
+bool accepts_derived(vyk::NODE_TYPE kind)
+{
+    for (vyk::NODE_TYPE derived : KINDS_WITH_DERIVED)
+        if (derived == kind)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Core3D* core()
+{
+    Kernel* kernel = Kernel::m_ptr_instance.load();
+    return kernel ? kernel->get_core3d() : nullptr;
+}
+
+SceneData* scene_data()
+{
+    Core3D* the_core = core();
+    Scene3D* scene = the_core ? the_core->get_scene3d() : nullptr;
+    return scene ? scene->get_scene_data() : nullptr;
+}
+
+Window3D* window(int window_id)
+{
+    Core3D* the_core = core();
+    return the_core ? the_core->get_window3d(window_id) : nullptr;
+}
+
+bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind)
+{
+    if (!node)
+        return false;
+    return accepts_derived(kind) ? node->is_type_of(kind) : node->get_type() == kind;
+}
+
+vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
+{
+    Window3D* found = window(window_id);
+    vyk::Node* candidate = found ? found->fetch_VYK_node_from_cache(node_id) : nullptr;
+    return passes_kind_test(candidate, kind) ? candidate : nullptr;
+}
+
+}  // namespace capi
+}  // namespace qoz

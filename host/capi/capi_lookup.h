@@ -1,0 +1,46 @@
+// How every exported script function finds what it works on: the 3D core, a window by id and
+// an engine node of a kind in that window. A miss answers null and logs nothing: the
+// functions then answer 0 without a message.
+#pragma once
+
+#include "core/foundation/node_type.h"
+
+namespace vyk {
+class Node;
+}
+
+namespace qoz {
+
+class Core3D;
+class SceneData;
+class Window3D;
+
+namespace capi {
+
+// The host kernel's core; null while there is none.
+Core3D* core();
+
+// The store of the core's scene, which lists every node of every window; null without a core
+// or a scene.
+SceneData* scene_data();
+
+// A non-zero id names the window with that id. 0 names the current window: the only window
+// when exactly one exists, else the window whose render thread is the caller.
+Window3D* window(int window_id);
+
+// Whether the node passes the lookup test of the kind: objects, meshes and splines match
+// their own class and every class derived from it (every mesh generator is a mesh), every
+// other kind only its exact code. False for null.
+bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind);
+
+// The engine node of that id in the window's scene data when it passes the kind's test.
+vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind);
+
+template <class T>
+T* node_as(int window_id, int node_id, vyk::NODE_TYPE kind)
+{
+    return static_cast<T*>(node(window_id, node_id, kind));
+}
+
+}  // namespace capi
+}  // namespace qoz

@@ -1,0 +1,534 @@
+// The live-update server against real TCP clients on its port, with a scene loaded through the
+// application engine and rendered by the test thread: every command's reply, payload framing,
+// large blocks, the bind address and the updates reaching the next frames. The clients run on
+// threads of their own while the test thread, the video thread, serves the tasks that the
+// connections post (their dummy windows). These tests share the fixed port: they run serially.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/structures.h"
+#include "app/tcp_server_thread.h"
+#include "core/foundation/tcp_server.h"
+#include "core/gpu/gpu_program.h"
+#include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_script.h"
+#include "host/core/app_engine.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node.h"
+#include "platform/platform_gl.h"
+#include "platform/platform_tasks.h"
+#include "platform/platform_video.h"
+#include "tests/app/fresh_globals.h"
+#include "tests/core/foundation/net_test_util.h"
+#include "tests/host/gl_quad.h"
+
+namespace {
+
+using hosttest::BLUE;
+using hosttest::GREEN;
+using hosttest::Pixel;
+using hosttest::RED;
+using nettest::Client;
+
+const int SIZE = 32;
+const float FRAME_TIME = 0.05f;
+const int WAIT_MS = 60000;
+
+const char* const SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
+<zorvane>
+  <window name="win3d01" title="Live updates" width="32" height="32"
+          gl_version_major="3" gl_version_minor="2" gl_core_profile="1" />
+  <gpu_program name="colour_prog">
+    <raw_data_vs><![CDATA[#version 330
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+]]></raw_data_vs>
+    <raw_data_ps><![CDATA[#version 330
+out vec4 colour;
+void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); }
+]]></raw_data_ps>
+  </gpu_program>
+  <script name="init_script" run_mode="INIT"><raw_data><![CDATA[
+print("INIT ran")
+  ]]></raw_data></script>
+  <script name="frame_script" run_mode="FRAME"><raw_data><![CDATA[
+gl.ClearColor(0, 1, 0, 1)
+gl.Clear(gl.COLOR_BUFFER_BIT)
+  ]]></raw_data></script>
+</zorvane>
+)";
+
+// Runs the client's exchanges on a thread of their own while this thread serves the posted
+// tasks; a client that never ends fails the test rather than hang it.
+void as_client(const std::function<void()>& body)
+{
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        body();
+        done = true;
+    });
+    if (!platform::serve_tasks_until([&] { return done.load(); }, WAIT_MS)) {
+        ADD_FAILURE() << "the client did not end";
+        fflush(stdout);
+        std::_Exit(1);
+    }
+    client.join();
+}
+
+// Exactly `size` bytes of replies, or what came before the wait ended.
+std::string receive_exactly(Client& client, size_t size)
+{
+    std::string data;
+    while (data.size() < size) {
+        std::string some = client.receive_some(size - data.size());
+        if (some.empty())
+            break;
+        data += some;
+    }
+    return data;
+}
+
+// Sends the block, ends the client's side and takes everything until the server closes: the
+// replies to the block, then the closing "OK" of the connection.
+std::string last_exchange(Client& client, const std::string& block)
+{
+    EXPECT_TRUE(client.send_all(block));
+    shutdown(client.descriptor(), SHUT_WR);
+    bool closed = false;
+    std::string replies = client.receive_until_closed(&closed);
+    EXPECT_TRUE(closed);
+    return replies;
+}
+
+class TcpServerThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_globals();
+        ASSERT_TRUE(platform::video_init()) << platform::last_error();
+        QOZ = new qoz::AppEngine;
+        QOZ->setVersion(0, 22, 1, 0);
+        QOZ->set_app_name("Zorvane");
+        QOZ->set_xml_root_node_name("zorvane");
+        QOZ->set_scripting_module_lib_prefix("kq_");
+        ASSERT_TRUE(QOZ->init());
+        ASSERT_TRUE(QOZ->core3d_start());
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(StopTcpServerThread(WAIT_MS));
+        EXPECT_EQ(G.tcp_server.load(), nullptr);
+        if (window_id)
+            QOZ->core3d_kill_window3d(window_id);
+        QOZ->core3d_stop();
+        QOZ->cleanup();
+        delete QOZ;
+        QOZ = nullptr;
+        if (view)
+            platform::gl_view_destroy(view);
+    }
+
+    // The scene, its window brought up on this thread as the render thread brings it up, and
+    // one frame.
+    void load_scene()
+    {
+        ASSERT_TRUE(QOZ->core3d_load_xml_scene_graph_from_memory(SCENE, strlen(SCENE), 800, 600));
+        view = platform::gl_view_create("live updates", 0, 0, SIZE, SIZE, false);
+        ASSERT_NE(view, nullptr) << platform::last_error();
+        window_id = QOZ->core3d_create_window3d_v2(nullptr, nullptr, view, false, -1, SIZE, SIZE,
+                                                   32, 24, "Off", 3, 2, true, false, false,
+                                                   false, 0, nullptr);
+        ASSERT_NE(window_id, 0);
+        ASSERT_TRUE(QOZ->core3d_connect_window3d_with_scene3d(window_id, 0));
+        ASSERT_TRUE(QOZ->core3d_compile_scene_window(window_id));
+        ASSERT_TRUE(QOZ->core3d_update_window3d_scene_data(window_id));
+        ASSERT_TRUE(QOZ->core3d_run_scripts_init(window_id));
+        frame();
+        program_id = node_id(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, 0);
+        init_script_id = node_id(qoz::SCENE_NODE_TYPE_SCRIPT, 0);
+        frame_script_id = node_id(qoz::SCENE_NODE_TYPE_SCRIPT, 1);
+    }
+
+    void start_server()
+    {
+        ASSERT_TRUE(StartTcpServerThread());
+        ASSERT_TRUE(nettest::wait_until([] {
+            vyk::TcpServer* server = G.tcp_server;
+            return server && server->get_port() == TCP_SERVER_PORT;
+        }));
+    }
+
+    void frame() { ASSERT_TRUE(QOZ->core3d_render_frame_v2(window_id, FRAME_TIME, false)); }
+
+    qoz::Core3D* core() { return qoz::Kernel::get()->get_core3d(); }
+    qoz::SceneData* store() { return core()->get_scene3d()->get_scene_data(); }
+
+    int node_id(qoz::SCENE_NODE_TYPE type, size_t index)
+    {
+        qoz::SceneNode* node = store()->get_node_by_index(type, index);
+        return node ? node->getid() : 0;
+    }
+
+    Pixel draw_scene_program()
+    {
+        qoz::Window3D* window = core()->get_window3d(window_id);
+        auto* program =
+            static_cast<vyk::GpuProgram*>(window->fetch_VYK_node_from_cache(program_id));
+        return hosttest::draw_quad_with(window->get_renderer(), program, SIZE);
+    }
+
+    std::string script_source(int id)
+    {
+        std::string text;
+        qoz::capi::script_get_source_code(id, &text);
+        return text;
+    }
+
+    platform::GLView* view = nullptr;
+    int window_id = 0;
+    int program_id = 0;
+    int init_script_id = 0;
+    int frame_script_id = 0;
+};
+
+const char* const VALID_PS = "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+const char* const BROKEN_PS = "#version 330\nout vec4 c;\nvoid main() { c = nothing; }\n";
+
+struct Row {
+    const char* what;
+    // Exchanges before the block, each awaited: the block and its exact reply.
+    std::vector<std::pair<std::string, std::string>> before;
+    std::string block;
+    // Every reply to the block, without the connection's closing "OK".
+    std::string replies;
+};
+
+TEST_F(TcpServerThreadTest, EveryCommandGetsItsExactReply)
+{
+    load_scene();
+    start_server();
+    const std::string program = std::to_string(program_id);
+    const std::string frame_script = std::to_string(frame_script_id);
+    std::string pixel_source;
+    ASSERT_TRUE(qoz::capi::gpu_program_get_source_code(program_id, qoz::GPU_SHADER_TYPE_PIXEL,
+                                                       &pixel_source));
+    ASSERT_NE(pixel_source.find("colour = vec4(1.0, 0.0, 0.0, 1.0)"), std::string::npos);
+    const std::string frame_source = script_source(frame_script_id);
+    ASSERT_NE(frame_source.find("gl.Clear"), std::string::npos);
+
+    const Row rows[] = {
+        {"name", {}, "/get_app_name", "Zorvane|OK"},
+        {"version", {}, "/get_app_version", "0.22.1|OK"},
+        {"both, in the list's order", {}, "/get_app_version /get_app_name",
+         "Zorvane|OK0.22.1|OK"},
+        {"program count", {}, "/gpu_programs_get_num", "1"},
+        {"program info", {}, "/gpu_program_get_info_by_index 0", program + "_colour_prog"},
+        {"program info out of range", {}, "/gpu_program_get_info_by_index 1", "0_"},
+        {"stage text", {}, "/gpu_program_get_code_ps=" + program, pixel_source},
+        {"stage without text", {}, "/gpu_program_get_code_gs=" + program, "ERROR"},
+        {"unknown program", {}, "/gpu_program_get_code_vs=" + program + "000", "ERROR"},
+        {"check before any init", {}, std::string("/gpu_program_check_ps=") + VALID_PS, ""},
+        {"check that compiles", {{"/init", "OK"}}, std::string("/gpu_program_check_ps=") + VALID_PS,
+         "1_"},
+        {"check that fails", {{"/init", "OK"}}, std::string("/gpu_program_check_ps=") + BROKEN_PS,
+         "0_"},
+        {"second init", {{"/init_gl2", "OK"}}, "/init", ""},
+        {"stage update", {}, "/gpu_program_update_ps=" + program + "&" + VALID_PS, "1"},
+        {"script count", {}, "/scripts_get_num", "2"},
+        {"script info", {}, "/script_get_info_by_index 1", frame_script + "_1_frame_script"},
+        {"script info out of range", {}, "/script_get_info_by_index 2", "0_1_"},
+        {"script text", {}, "/script_get_code=" + frame_script, frame_source},
+        {"unknown script text", {}, "/script_get_code=" + frame_script + "000", "ERROR"},
+        {"Lua check", {}, "/script_check_lua=x = 1", "1_"},
+        {"failing Lua check", {}, "/script_check_lua=x = = 1", "0_"},
+        {"Python check without Python", {}, "/script_check_python=x = 1", "0_"},
+        {"script update", {}, "/script_update=" + frame_script + "&x = 1", "1"},
+        {"unknown script update", {}, "/script_update=" + frame_script + "000&x = 1", "0"},
+        {"message", {}, "/MSG=hello scripts", ""},
+        {"no command", {}, "hello server", ""},
+        {"stop, nothing after it served", {}, "/stop /get_app_name", ""},
+        {"server stop text", {}, "STOP_VYK_TCP_SERVER", ""},
+    };
+    as_client([&] {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            Client client(TCP_SERVER_PORT);
+            ASSERT_TRUE(client.connected());
+            for (const auto& exchange : row.before) {
+                ASSERT_TRUE(client.send_all(exchange.first));
+                EXPECT_EQ(receive_exactly(client, exchange.second.size()), exchange.second);
+            }
+            EXPECT_EQ(last_exchange(client, row.block), row.replies + "OK");
+        }
+    });
+    std::string message;
+    ASSERT_TRUE(core()->network_messages_take(0, &message));
+    EXPECT_EQ(message, "hello scripts");
+    EXPECT_FALSE(core()->network_messages_take(0, &message));
+}
+
+TEST_F(TcpServerThreadTest, AStopEndsItsConnectionOnlyAndMessagesAreLoggedAndQueued)
+{
+    load_scene();
+    start_server();
+    nettest::LogCapture log;
+    as_client([&] {
+        Client staying(TCP_SERVER_PORT);
+        Client leaving(TCP_SERVER_PORT);
+        ASSERT_TRUE(leaving.send_all("/stop"));
+        bool closed = false;
+        EXPECT_EQ(leaving.receive_until_closed(&closed), "OK");
+        EXPECT_TRUE(closed) << "the server ends the connection";
+
+        // A payload holding "/stop" is the message's text: the connection stays.
+        ASSERT_TRUE(staying.send_all("/MSG=please /stop now"));
+        ASSERT_TRUE(nettest::wait_until([&] { return core()->network_messages_get_num() == 1; }));
+        ASSERT_TRUE(staying.send_all("/get_app_name"));
+        EXPECT_EQ(receive_exactly(staying, 10), "Zorvane|OK");
+        Client later(TCP_SERVER_PORT);
+        EXPECT_EQ(last_exchange(later, "/get_app_version"), "0.22.1|OKOK");
+    });
+    std::string message;
+    ASSERT_TRUE(core()->network_messages_take(0, &message));
+    EXPECT_EQ(message, "please /stop now");
+    EXPECT_EQ(log.count("TCP server (echo mode) received: please /stop now"), 1);
+}
+
+TEST_F(TcpServerThreadTest, ABlockOfUnknownTextIsLoggedInEchoMode)
+{
+    load_scene();
+    start_server();
+    nettest::LogCapture log;
+    as_client([&] {
+        Client client(TCP_SERVER_PORT);
+        EXPECT_EQ(last_exchange(client, "hello server"), "OK");
+    });
+    EXPECT_EQ(log.count("Zorvane TCP server (echo mode) received: hello server"), 1);
+}
+
+TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
+{
+    load_scene();
+    start_server();
+    std::string code;
+    while (code.size() < 200 * 1024)
+        code += "padding = \"" + std::string(100, 'p') + "\"\n";
+    code += "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)";
+    as_client([&] {
+        Client client(TCP_SERVER_PORT);
+        const std::string block = "/script_update=" + std::to_string(frame_script_id) + "&";
+        EXPECT_EQ(last_exchange(client, block + code), "1OK");
+    });
+    frame();
+    EXPECT_EQ(script_source(frame_script_id), code + "\n") << "whole, with a line end added";
+    EXPECT_EQ(hosttest::read_middle_pixel(SIZE), BLUE);
+}
+
+TEST_F(TcpServerThreadTest, ABlockOverOneMebibyteIsDrainedAndRefused)
+{
+    load_scene();
+    start_server();
+    // Without its "&" the update is visibly incomplete, so the server reads on past the limit.
+    const std::string block = "/script_update=" + std::to_string(frame_script_id) + "=" +
+                              std::string(1200 * 1024, 'x');
+    const std::string before = script_source(frame_script_id);
+    as_client([&] {
+        Client client(TCP_SERVER_PORT);
+        EXPECT_EQ(last_exchange(client, block), "ERROROK");
+    });
+    frame();
+    EXPECT_EQ(script_source(frame_script_id), before);
+}
+
+TEST_F(TcpServerThreadTest, ReplacedScriptsAndShadersShowInTheNextFrames)
+{
+    load_scene();
+    start_server();
+    frame();
+    EXPECT_EQ(hosttest::read_middle_pixel(SIZE), GREEN);
+    EXPECT_EQ(draw_scene_program(), RED);
+    nettest::LogCapture log;
+    const std::string blue_script =
+        "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\nprint(\"replaced frame\")";
+    as_client([&] {
+        Client client(TCP_SERVER_PORT);
+        ASSERT_TRUE(client.send_all("/script_update=" + std::to_string(frame_script_id) + "&" +
+                                    blue_script));
+        EXPECT_EQ(receive_exactly(client, 1), "1");
+        const std::string green = hosttest::solid_pixel_shader("0.0, 1.0, 0.0, 1.0");
+        const std::string block = "/gpu_program_update_ps=" + std::to_string(program_id) + "&";
+        EXPECT_EQ(last_exchange(client, block + green), "1OK");
+    });
+    // The received blocks are logged too: only the frame's print adds a line.
+    const int printed_before = log.count("replaced frame");
+    frame();
+    EXPECT_EQ(hosttest::read_middle_pixel(SIZE), BLUE);
+    EXPECT_EQ(log.count("replaced frame"), printed_before + 1);
+    EXPECT_EQ(draw_scene_program(), GREEN);
+}
+
+TEST_F(TcpServerThreadTest, TheServerListensOnLoopbackUnlessAnAddressIsSet)
+{
+    struct Case {
+        const char* setting;
+        const char* reached;
+        const char* refused;
+    };
+    const Case cases[] = {{"", "127.0.0.1", "127.0.0.2"}, {"127.0.0.2", "127.0.0.2", "127.0.0.1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        G.tcpip_server_address = c.setting;
+        start_server();
+        auto connects = [](const char* address) {
+            int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in server{};
+            server.sin_family = AF_INET;
+            server.sin_port = htons(TCP_SERVER_PORT);
+            inet_pton(AF_INET, address, &server.sin_addr);
+            const bool connected =
+                connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+            close(fd);
+            return connected;
+        };
+        EXPECT_TRUE(connects(c.reached));
+        EXPECT_FALSE(connects(c.refused));
+        ASSERT_TRUE(StopTcpServerThread(WAIT_MS));
+    }
+}
+
+// A connection whose dummy window waits for the video thread holds the server thread up while
+// the stop is asked for from a thread that serves no tasks.
+TEST_F(TcpServerThreadTest, AServerPastItsStopLimitIsLoggedAndLeftAlone)
+{
+    load_scene();
+    start_server();
+    nettest::LogCapture log;
+    const int default_task_timeout = platform::task_timeout_ms();
+    platform::set_task_timeout_ms(WAIT_MS);
+    Client client(TCP_SERVER_PORT);
+    ASSERT_TRUE(client.send_all("/init"));
+    ASSERT_EQ(receive_exactly(client, 2), "OK");
+    bool stopped = true;
+    std::thread([&] { stopped = StopTcpServerThread(100); }).join();
+    EXPECT_FALSE(stopped);
+    EXPECT_TRUE(G.thread_left_running);
+    EXPECT_NE(G.tcp_server_thread, pthread_t{}) << "neither joined nor forgotten";
+    EXPECT_EQ(log.count("The TCP server did not stop within 100 ms: its thread is left running."),
+              1);
+
+    // Served again, the window's work lets the thread end.
+    EXPECT_TRUE(StopTcpServerThread(WAIT_MS));
+    EXPECT_EQ(G.tcp_server_thread, pthread_t{});
+    platform::set_task_timeout_ms(default_task_timeout);
+}
+
+TEST_F(TcpServerThreadTest, AStopBeforeTheServerListensStillEndsTheThread)
+{
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(StartTcpServerThread());
+        ASSERT_TRUE(StopTcpServerThread(WAIT_MS));
+        EXPECT_EQ(G.tcp_server.load(), nullptr);
+        EXPECT_EQ(G.tcp_server_thread, pthread_t{});
+    }
+    EXPECT_TRUE(StopTcpServerThread(WAIT_MS)) << "nothing started: nothing to stop";
+}
+
+// ---- The program ----
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+const char* const PROGRAM_SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
+<zorvane>
+  <window name="win3d01" title="Served" width="64" height="64" />
+  <script name="frame_script" run_mode="FRAME"><raw_data><![CDATA[
+x = 1
+  ]]></raw_data></script>
+</zorvane>
+)";
+
+// zorvane started with the server in a temporary application folder answers a client, and a
+// SIGTERM takes the server down with the program: stopped, joined, then the program's end.
+TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
+{
+    char pattern[] = "/tmp/zorvane_tcp_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    {
+        std::ofstream scene(folder + "/scene.xml");
+        scene << PROGRAM_SCENE;
+    }
+    std::vector<std::string> words = {ZORVANE_PROGRAM, "/start_tcpip_server", "/tl=4",
+                                      "/no_online_check", "/demofile=scene.xml"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    std::string app_dir = "ZORVANE_APP_DIR=" + folder;
+    std::string path = "PATH=/usr/bin:/bin";
+    std::string home = "HOME=" + folder;
+    char* environment[] = {&app_dir[0], &path[0], &home[0], nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, ZORVANE_PROGRAM, &actions, nullptr, argv.data(), environment), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    std::string reply;
+    EXPECT_TRUE(nettest::wait_until([&] {
+        Client client(TCP_SERVER_PORT);
+        if (!client.connected())
+            return false;
+        reply = last_exchange(client, "/get_app_name");
+        return true;
+    }));
+    EXPECT_EQ(reply, "Zorvane|OKOK");
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string log = read_file(folder + "/_zorvane_log.txt");
+    const size_t stopping = log.find("Stopping the TCP server...");
+    const size_t stopped = log.find("TCP server stopped.");
+    const size_t killed = log.find("TCP server killed.");
+    const size_t end = log.find("Exit from Zorvane.");
+    EXPECT_NE(stopping, std::string::npos);
+    EXPECT_LT(stopping, stopped);
+    EXPECT_LT(stopped, killed);
+    EXPECT_LT(killed, end);
+    EXPECT_NE(end, std::string::npos);
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The script API's one lookup: the core, window 0 as the only window or the caller's render
+// thread's, and engine nodes by id with the kind's exact-or-derived test.
+#include "host/capi/capi_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/foundation/node.h"
+#include "core/foundation/object.h"
+#include "core/gpu/texture.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_quad.h"
+#include "core/scene/camera.h"
+#include "host/core/window_3d.h"
+#include "tests/host/capi/capi_fixture.h"
+
+namespace {
+
+using capitest::on_other_thread;
+using capitest::StartedCore;
+using qoz::Window3D;
+namespace capi = qoz::capi;
+
+TEST(CapiLookupTest, WithoutAKernelOrCoreEverythingMisses)
+{
+    qoz::Kernel::kill();
+    EXPECT_EQ(capi::core(), nullptr);
+    EXPECT_EQ(capi::scene_data(), nullptr);
+    EXPECT_EQ(capi::window(0), nullptr);
+    EXPECT_EQ(capi::node(0, 2, vyk::NODE_TYPE_OBJECT), nullptr);
+    // The lookup does not make the kernel it looks for.
+    EXPECT_EQ(qoz::Kernel::m_ptr_instance.load(), nullptr);
+}
+
+using CapiLookup = StartedCore;
+
+TEST_F(CapiLookup, WindowZeroIsTheOnlyWindowFromAnyThread)
+{
+    EXPECT_EQ(capi::window(0), nullptr);
+    capitest::IdleThread renderer;
+    Window3D* only = window(renderer.record());
+    ASSERT_NE(only, nullptr);
+    EXPECT_EQ(capi::window(0), only);
+    EXPECT_EQ(on_other_thread<Window3D*>([] { return capi::window(0); }), only);
+    EXPECT_EQ(capi::window(only->getid()), only);
+    EXPECT_EQ(capi::window(only->getid() + 1000), nullptr);
+}
+
+TEST_F(CapiLookup, WithTwoWindowsWindowZeroIsTheCallersRenderThreadsOnly)
+{
+    Window3D* mine = window();
+    capitest::IdleThread renderer;
+    Window3D* other = window(renderer.record());
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(capi::window(0), mine);
+    EXPECT_EQ(on_other_thread<Window3D*>([] { return capi::window(0); }), nullptr)
+        << "a thread that renders no window has no current window";
+    EXPECT_EQ(on_other_thread<Window3D*>([other] { return capi::window(other->getid()); }),
+              other);
+}
+
+struct ReleaseNode {
+    void operator()(vyk::Node* node) const { node->release(nullptr, nullptr); }
+};
+
+TEST_F(CapiLookup, NodesPassTheirKindsTestExactlyOrByDerivation)
+{
+    Window3D* win = window();
+    ASSERT_NE(win, nullptr);
+    std::unique_ptr<vyk::Node, ReleaseNode> object(new vyk::Object);
+    std::unique_ptr<vyk::Node, ReleaseNode> mesh(new vyk::Mesh);
+    std::unique_ptr<vyk::Node, ReleaseNode> quad(new vyk::MeshQuad);
+    std::unique_ptr<vyk::Node, ReleaseNode> texture(new vyk::Texture);
+    std::unique_ptr<vyk::Node, ReleaseNode> camera(new vyk::Camera);
+    for (vyk::Node* node : {object.get(), mesh.get(), quad.get(), texture.get(), camera.get()})
+        ASSERT_TRUE(win->add_VYK_node(node));
+
+    struct Case {
+        vyk::Node* node;
+        vyk::NODE_TYPE kind;
+        bool found;
+    };
+    const Case cases[] = {
+        {object.get(), vyk::NODE_TYPE_OBJECT, true},
+        {mesh.get(), vyk::NODE_TYPE_OBJECT, true},
+        {quad.get(), vyk::NODE_TYPE_OBJECT, true},
+        {camera.get(), vyk::NODE_TYPE_OBJECT, true},
+        {mesh.get(), vyk::NODE_TYPE_MESH, true},
+        {quad.get(), vyk::NODE_TYPE_MESH, true},
+        {object.get(), vyk::NODE_TYPE_MESH, false},
+        {quad.get(), vyk::NODE_TYPE_MESH_QUAD, true},
+        {mesh.get(), vyk::NODE_TYPE_MESH_QUAD, false},
+        {texture.get(), vyk::NODE_TYPE_TEXTURE, true},
+        {texture.get(), vyk::NODE_TYPE_OBJECT, false},
+        {camera.get(), vyk::NODE_TYPE_CAMERA, true},
+        // Exact kinds take no derived class: a camera is an object, an object no camera.
+        {object.get(), vyk::NODE_TYPE_CAMERA, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "node type " << c.node->get_type() << ", kind " << c.kind);
+        EXPECT_EQ(capi::passes_kind_test(c.node, c.kind), c.found);
+        EXPECT_EQ(capi::node(0, c.node->getid(), c.kind), c.found ? c.node : nullptr);
+        EXPECT_EQ(capi::node(win->getid(), c.node->getid(), c.kind), c.found ? c.node : nullptr);
+    }
+    EXPECT_EQ(capi::node(0, object->getid() + 1000, vyk::NODE_TYPE_OBJECT), nullptr);
+    EXPECT_EQ(capi::node(win->getid() + 1000, object->getid(), vyk::NODE_TYPE_OBJECT), nullptr);
+    EXPECT_FALSE(capi::passes_kind_test(nullptr, vyk::NODE_TYPE_NODE));
+
+    for (vyk::Node* node : {object.get(), mesh.get(), quad.get(), texture.get(), camera.get()})
+        win->remove_VYK_node(node);
+}
+
+}  // namespace
