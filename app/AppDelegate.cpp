@@ -1,7 +1,15 @@
 #include "app/AppDelegate.h"
 
+#include <string>
+
+#include "app/demo_utils.h"
+#include "app/load_scene.h"
+#include "app/main.h"
 #include "app/osx_glview.h"
 #include "app/structures.h"
+#include "app/utils.h"
+#include "core/foundation/utils.h"
+#include "host/core/app_data.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_events.h"
 #include "platform/platform_tasks.h"
@@ -9,26 +17,79 @@
 
 namespace {
 
-// How long one turn of the pump waits for posted tasks before it looks at events again.
-const int PUMP_WAIT_MS = 10;
+// The key by which the engine keeps Escape.
+constexpr unsigned int VIRTUAL_KEY_ESCAPE = 53;
+// How long one turn waits for tasks posted to the main thread.
+constexpr int TURN_WAIT_MS = 10;
+constexpr unsigned long TURN_SLEEP_MS = 2;
+// The pause after a scene load, serving tasks meanwhile.
+constexpr int AFTER_LOAD_PAUSE_MS = 100;
 
-void dispatch(const platform::Event& event)
+// Every wait of the main thread serves the tasks that other threads post to it.
+void ServeTasksFor(int ms)
+{
+    platform::serve_tasks_until([] { return false; }, ms);
+}
+
+// Loads the file when its version allows; a refused version leaves the running demo alone.
+// A copy: the request's text may be replaced while the load runs.
+void LoadCheckedScene(std::string file)
+{
+    if (!CheckSceneFileVersion(file.c_str()))
+        return;
+    if (!LoadSceneFile(file.c_str()))
+        G.quit = true;
+    ServeTasksFor(AFTER_LOAD_PAUSE_MS);
+}
+
+}  // namespace
+
+void AppDelegate::handle_event(const platform::Event& event)
 {
     switch (event.type) {
     case platform::EVENT_QUIT:
         G.quit = true;
         break;
     case platform::EVENT_KEY_DOWN:
-    case platform::EVENT_KEY_UP:
-        // Keys reach the scene windows with the demo's event loop.
+    case platform::EVENT_KEY_UP: {
+        const bool down = event.type == platform::EVENT_KEY_DOWN;
+        if (event.has_virtual_key && QOZ)
+            QOZ->keyboard_set_virtual_key_state_current_wind3d(static_cast<int>(event.virtual_key),
+                                                               down ? 1 : 0);
+        if (down && event.has_virtual_key && event.virtual_key == VIRTUAL_KEY_ESCAPE)
+            G.quit = true;
         break;
+    }
     default:
         QOZAPP_SendEvent_OSX(event);
         break;
     }
 }
 
-}  // namespace
+void AppDelegate::serve_requests()
+{
+    // A script's next scene is loaded as a scene the user asked for, version check included.
+    if (QOZ && QOZ->load_new_scene_get_filename_len() > 0) {
+        G.demofile = QOZ->load_new_scene_get_filename();
+        QOZ->load_new_scene_reset_filename();
+        G.load_scene_request = true;
+    }
+    if (G.load_scene_request.exchange(false))
+        LoadCheckedScene(G.demofile);
+    if (G.reload_scene_request.exchange(false) && !G.current_demofile.empty())
+        LoadCheckedScene(G.current_demofile);
+}
+
+void AppDelegate::run_turn()
+{
+    platform::Event event;
+    if (platform::poll_event(&event))
+        handle_event(event);
+    platform::serve_tasks_until([] { return G.quit.load(); }, TURN_WAIT_MS);
+    if (!G.quit)
+        serve_requests();
+    vyk::utils::thread_sleep(TURN_SLEEP_MS);
+}
 
 bool AppDelegate::application_did_finish_launching()
 {
@@ -38,11 +99,21 @@ bool AppDelegate::application_did_finish_launching()
         G.quit = true;
         return false;
     }
-    while (!G.quit) {
-        platform::Event event;
-        while (platform::poll_event(&event))
-            dispatch(event);
-        platform::serve_tasks_until([] { return G.quit.load(); }, PUMP_WAIT_MS);
-    }
+    G.load_scene_request = true;
+    G.reload_scene_request = false;
+    while (!G.quit)
+        run_turn();
+    application_will_terminate();
     return true;
+}
+
+void AppDelegate::application_will_terminate()
+{
+    G.quit = true;
+    if (QOZAPP_Demo* demo = G.main_demo.load())
+        QOZAPP_Stop_And_Kill_Demo(demo);
+    G.main_demo = nullptr;
+    if (G.benchmark_duration_ms > 0 && qoz_app_is_benchmark_completed() && G.benchmark_log_score)
+        Log_Score();
+    StopApp();
 }

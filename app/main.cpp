@@ -10,6 +10,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/config_file.h"
+#include "app/demo_utils.h"
 #include "app/osx_cocoa_utils.h"
 #include "app/parse_command_line.h"
 #include "app/structures.h"
@@ -398,15 +399,23 @@ bool StopApp()
         QOZ->log_messages_free();
     }
     JoinVersionCheckThread();
+    QOZAPP_Stop_And_Kill_Demo(G.main_demo);
+    G.main_demo = nullptr;
     StopTcpServerThread(G.tcp_server_stop_wait_limit_ms);
-    StopPlugins();
-    UnloadPlugins();
-    if (QOZ) {
-        QOZ->cleanup();
-        QOZ->tracef("Exit from %s.", APP_NAME);
-        QOZ->cleanup_traces();
-        delete QOZ;
-        QOZ = nullptr;
+    // A thread left running may still use the plug-ins and the engine: both stay.
+    if (G.thread_left_running) {
+        if (QOZ)
+            QOZ->tracef("Exit from %s.", APP_NAME);
+    } else {
+        StopPlugins();
+        UnloadPlugins();
+        if (QOZ) {
+            QOZ->cleanup();
+            QOZ->tracef("Exit from %s.", APP_NAME);
+            QOZ->cleanup_traces();
+            delete QOZ;
+            QOZ = nullptr;
+        }
     }
     QOZAPP_ConfigFile config;
     return config.conf_save_xml(G.conf_filename.c_str());
@@ -485,7 +494,7 @@ int zorvane_main(int argc, char** argv)
     RunApplication();
 
     // The application's own shutdown has run unless the run ended early.
-    if (QOZ)
+    if (QOZ && !G.thread_left_running)
         StopApp();
-    return 0;
+    return G.run_failed || G.thread_left_running ? 1 : 0;
 }

@@ -53,10 +53,13 @@ void QOZ_APP_Make_Scene_Paths_Absolute();
 void QOZ_APP_Apply_GLInfo_Mode();
 
 // Takes the program down in order: the scene-initialisation log, the version-check thread,
-// the live-update server (its wait bounded by G.tcp_server_stop_wait_limit_ms), the plug-ins,
-// the engine (QOZ is null afterwards), then conf.xml. Answers whether conf.xml was written.
+// the main demo, the live-update server (its wait bounded by G.tcp_server_stop_wait_limit_ms),
+// the plug-ins, the engine (QOZ is null afterwards), then conf.xml. When some thread had to be
+// left running, the plug-ins and the engine stay as they are. Answers whether conf.xml was
+// written.
 bool StopApp();
 
 // The whole program: start-up, the application's run, shutdown. 0 after a clean run and
-// after /help; 1 when the engine did not start.
+// after /help; 1 when the engine did not start, a scene failed to load or run (G.run_failed)
+// or a render thread had to be left running.
 int zorvane_main(int argc, char** argv);

@@ -89,6 +89,15 @@ private:
     std::string path_;
 };
 
+// The scene that the first turn of the event loop loads when the quit request comes later: the
+// built-in one needs script libraries that a test run may lack.
+void WriteDefaultScene(const AppFolder& folder)
+{
+    std::ofstream(folder.file("default.xml"))
+        << "<quill_scope><window name=\"w\" width=\"64\" height=\"64\" /></quill_scope>";
+    std::ofstream(folder.file("init0.xml")) << "<zorvane_init default_scene=\"default.xml\" />";
+}
+
 struct ProgramRun {
     int exit_code = -1;
     std::string out;
@@ -244,6 +253,7 @@ TEST(ZorvaneProgram, VersionServerNamingThisVersionLogsUpToDate)
 TEST(ZorvaneProgram, ProgramPathSetsNoOption)
 {
     AppFolder folder;
+    WriteDefaultScene(folder);
     // Without /help the program runs until SIGTERM, which ends it cleanly.
     const ProgramRun run = RunZorvane(folder, "bin/help/benchmark/zorvane", {}, true);
     EXPECT_EQ(run.exit_code, 0);
@@ -294,6 +304,7 @@ TEST(ZorvaneProgram, LogSuffixNamesTheLog)
 TEST(ZorvaneMainDeathTest, RunLoadsPluginsFromTheExecutableFolder)
 {
     AppFolder folder;
+    WriteDefaultScene(folder);
     setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
     EXPECT_EXIT(RunMainAndExit(), ::testing::ExitedWithCode(0), "");
     unsetenv("ZORVANE_APP_DIR");

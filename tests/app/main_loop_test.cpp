@@ -1,0 +1,231 @@
+// The event loop of the program as zorvane_main runs it, in a child of the test: keys pushed
+// into the platform's queue, Escape while INIT scripts run, a render thread that never ends,
+// and windows that render on threads of their own.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/main.h"
+#include "app/render_thread.h"
+#include "app/structures.h"
+#include "app/window_structure.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+#include "host/core/window_3d.h"
+#include "tests/app/scene_fixtures.h"
+
+namespace {
+
+using apptest::AppFolder;
+using apptest::ClearFrame;
+using apptest::PrintingScene;
+using apptest::Scene;
+using apptest::Script;
+using apptest::Window;
+
+// The exit status of a child whose own check failed.
+constexpr int CHECK_FAILED = 42;
+// Frames after which a check that has not come true gives up.
+constexpr int FRAME_BOUND = 100000;
+
+void PushKeyDown(SDL_Scancode scancode)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_PushEvent(&event);
+}
+
+// Runs zorvane_main on the scene and ends the child with its status, or CHECK_FAILED when
+// `check` answers false afterwards. The child ends at once: a render thread may be left
+// running.
+[[noreturn]] void RunMain(const AppFolder& folder, const std::string& scene,
+                          bool (*check)() = nullptr)
+{
+    setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
+    std::string demofile = "/demofile=\"" + scene + "\"";
+    char program[] = "zorvane";
+    char no_check[] = "/no_online_check";
+    char no_python[] = "/noload_plugin_python27";
+    char* argv[] = {program, no_check, no_python, demofile.data(), nullptr};
+    int status = zorvane_main(4, argv);
+    if (check && !check())
+        status = CHECK_FAILED;
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// Pushes Escape from a thread of the child once the log shows the text.
+void EscapeWhenLogged(const AppFolder& folder, const char* text)
+{
+    const std::string log = folder.file("_zorvane_log.txt");
+    std::thread([log, text] {
+        for (int step = 0; step < 60000; ++step) {
+            if (apptest::ReadFile(log).find(text) != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        PushKeyDown(SDL_SCANCODE_ESCAPE);
+    }).detach();
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool LastLineIsTheExit(const std::string& log)
+{
+    std::string text = log;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    const std::string end = "Exit from Zorvane.";
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// ---- Escape and keys ----
+
+std::atomic<int> g_frames{0};
+std::atomic<bool> g_key_seen{false};
+
+void EscapeOnFirstFrame(QOZAPP_Window*)
+{
+    if (g_frames++ == 0)
+        PushKeyDown(SDL_SCANCODE_ESCAPE);
+}
+
+TEST(MainLoopDeathTest, EscapeEndsTheRunCleanly)
+{
+    AppFolder folder;
+    const std::string scene = folder.write("scene.xml", PrintingScene("fixture INIT ran"));
+    EXPECT_EXIT(
+        {
+            g_render_thread_frame_hook = &EscapeOnFirstFrame;
+            RunMain(folder, scene);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = folder.log();
+    EXPECT_TRUE(Has(log, "Exit from render thread - frames: "));
+    EXPECT_TRUE(LastLineIsTheExit(log)) << log;
+}
+
+// A pressed A (virtual key 0) reaches the only window's key state; Escape then ends the run.
+void PressAThenWatchItsState(QOZAPP_Window* window)
+{
+    const int frame = g_frames++;
+    if (frame == 0) {
+        PushKeyDown(SDL_SCANCODE_A);
+        return;
+    }
+    qoz::Window3D* window3d = qoz::Kernel::get()->get_core3d()->get_window3d(window->window3d_id);
+    const bool down = window3d && window3d->keyboard_is_virtual_key_down(0);
+    if ((down && !g_key_seen.exchange(true)) || frame == FRAME_BOUND)
+        PushKeyDown(SDL_SCANCODE_ESCAPE);
+}
+
+TEST(MainLoopDeathTest, APressedKeyReachesTheWindowsKeyState)
+{
+    AppFolder folder;
+    const std::string scene = folder.write("scene.xml", PrintingScene("fixture INIT ran"));
+    EXPECT_EXIT(
+        {
+            g_render_thread_frame_hook = &PressAThenWatchItsState;
+            RunMain(folder, scene, [] { return g_key_seen.load(); });
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// ---- Escape while INIT scripts run ----
+
+TEST(MainLoopDeathTest, EscapeDuringLongInitScriptsEndsTheRunCleanly)
+{
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene(Window("win", "Long INIT") +
+              Script("init", "INIT",
+                     "local start = os.time()\nwhile os.time() - start < 2 do end\n"
+                     "print(\"long INIT done\")\n") +
+              ClearFrame()));
+    EXPECT_EXIT(
+        {
+            EscapeWhenLogged(folder, "Scene compilation: SUCCESS.");
+            RunMain(folder, scene);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = folder.log();
+    EXPECT_TRUE(Has(log, "long INIT done"));
+    EXPECT_FALSE(Has(log, "left running"));
+    EXPECT_TRUE(LastLineIsTheExit(log)) << log;
+}
+
+TEST(MainLoopDeathTest, ARenderThreadThatNeverEndsIsLeftRunningAndFailsTheRun)
+{
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml", Scene(Window("win", "Endless INIT") +
+                           Script("init", "INIT", "while true do end\n") + ClearFrame()));
+    EXPECT_EXIT(
+        {
+            G.window_stop_wait_limit_ms = 300;
+            EscapeWhenLogged(folder, "Scene compilation: SUCCESS.");
+            RunMain(folder, scene);
+        },
+        ::testing::ExitedWithCode(1), "");
+    const std::string log = folder.log();
+    EXPECT_TRUE(Has(log, "Window win - the render thread did not end within 300 ms: it is left "
+                         "running."))
+        << log;
+    EXPECT_TRUE(LastLineIsTheExit(log)) << log;
+}
+
+// ---- Two windows ----
+
+std::mutex g_threads_lock;
+std::map<int, std::thread::id> g_render_threads;
+std::thread::id g_main_thread;
+std::atomic<bool> g_threads_apart{false};
+
+void RecordTheRenderThread(QOZAPP_Window* window)
+{
+    const int frame = g_frames++;
+    std::lock_guard<std::mutex> guard(g_threads_lock);
+    g_render_threads[window->window3d_id] = std::this_thread::get_id();
+    if (g_render_threads.size() == 2 && !g_threads_apart) {
+        const std::thread::id first = g_render_threads.begin()->second;
+        const std::thread::id second = g_render_threads.rbegin()->second;
+        g_threads_apart = first != second && first != g_main_thread && second != g_main_thread;
+        PushKeyDown(SDL_SCANCODE_ESCAPE);
+    } else if (frame == FRAME_BOUND) {
+        PushKeyDown(SDL_SCANCODE_ESCAPE);
+    }
+}
+
+TEST(MainLoopDeathTest, TwoWindowsRenderOnTwoThreadsOfTheirOwn)
+{
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene(Window("first", "First window", "layer=\"1\"") +
+              Window("second", "Second window", "layer=\"2\"") + ClearFrame(1) +
+              Script("frame2", "FRAME", "gl.Clear(gl.COLOR_BUFFER_BIT)\n", 2)));
+    EXPECT_EXIT(
+        {
+            g_main_thread = std::this_thread::get_id();
+            g_render_thread_frame_hook = &RecordTheRenderThread;
+            RunMain(folder, scene, [] { return g_threads_apart.load(); });
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
