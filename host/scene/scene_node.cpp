@@ -30,9 +30,9 @@ void SceneNode::make_default_name(const char* prefix)
 {
     char buffer[128] = {};
     if (prefix)
-        snprintf(buffer, sizeof buffer, "%s_%d", prefix, id);
+        snprintf(buffer, sizeof buffer, "%s_%d", prefix, getid());
     else
-        snprintf(buffer, sizeof buffer, "node_%d", id);
+        snprintf(buffer, sizeof buffer, "node_%d", getid());
     name = buffer;
 }
 
@@ -80,7 +80,7 @@ void SceneNode::set_VYK_node(vyk::Renderer* renderer, vyk::Node* node)
     if (!node)
         return;
     vyk_node = node;
-    id = node->getid();
+    setid(node->getid());
     set_name(node->get_name());
 }
 

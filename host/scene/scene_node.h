@@ -3,6 +3,7 @@
 // holds one reference.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -34,8 +35,8 @@ public:
     // object keeps its name.
     void make_default_name(const char* prefix);
 
-    int getid() const { return id; }
-    void setid(int value) { id = value; }
+    int getid() const { return id.load(std::memory_order_relaxed); }
+    void setid(int value) { id.store(value, std::memory_order_relaxed); }
     int get_type() const { return static_cast<int>(type); }
     bool is_compiled() const { return compiled; }
     void set_compiled(bool state) { compiled = state; }
@@ -72,7 +73,9 @@ protected:
     void set_type(SCENE_NODE_TYPE code) { type = static_cast<uint32_t>(code); }
 
 private:
-    int32_t id;
+    // A window node takes its window's id on that window's render thread while other windows'
+    // threads read the ids of the nodes they list.
+    std::atomic<int32_t> id;
     uint32_t type = 0;
     bool compiled = false;
     bool active = true;
