@@ -284,4 +284,26 @@ TEST(ZorvaneScenes, TheSecondWindowComesUpAfterTheFirstRanItsInitScripts)
     EXPECT_GT(exits[1].frames, 0);
 }
 
+// Windows on one layer run its scripts each on its own render thread, in one Lua state.
+TEST(ZorvaneScenes, TwoWindowsOnOneLayerRunItsScriptsSideBySide)
+{
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene(Window("first", "First window", "layer=\"1\"") +
+              Window("second", "Second window", "layer=\"1\"") +
+              Script("frame", "FRAME",
+                     "local t = {} for i = 1, 100 do t[i] = i end\n"
+                     "n = (n or 0) + 1 if n == 200 then print(\"two hundred frames\") end\n",
+                     1)));
+    const int exit_code = RunZorvane(folder, {DemoFile(scene)}, [](const std::string& log) {
+        return Has(log, "two hundred frames") && Has(log, "Render window (Second window)");
+    });
+    EXPECT_EQ(exit_code, 0);
+    const std::vector<RenderThreadExit> exits = RenderThreadExits(folder.log());
+    ASSERT_EQ(exits.size(), 2u) << folder.log();
+    EXPECT_GT(exits[0].frames, 0);
+    EXPECT_GT(exits[1].frames, 0);
+}
+
 }  // namespace
