@@ -19,9 +19,10 @@ bool script_get_source_code(int script_id, std::string* source)
         return false;
     return store->with_node(SCENE_NODE_TYPE_SCRIPT, script_id, [source](SceneNode& node) {
         const Script* script = static_cast<SceneNodeScript&>(node).get_script();
-        const char* text = script->get_source_code();
+        std::string text;
+        script->copy_source_code(&text);
         if (source)
-            source->assign(text ? text : "", text ? script->get_source_code_len() : 0);
+            *source = text;
     });
 }
 

@@ -37,8 +37,11 @@ bool Script::init() { return true; }
 
 bool Script::cleanup()
 {
-    free_text(source_code);
-    source_code_len = 0;
+    {
+        std::lock_guard<std::mutex> guard(source_lock);
+        free_text(source_code);
+        source_code_len = 0;
+    }
     free_text(filename);
     free_text(name);
     free_text(error_msg);
@@ -69,9 +72,20 @@ void Script::replace_source(const char* text, size_t length)
 {
     char* buffer = new char[length + 2]();
     memcpy(buffer, text, length);
+    std::lock_guard<std::mutex> guard(source_lock);
     delete[] source_code;
     source_code = buffer;
     source_code_len = length;
+}
+
+bool Script::copy_source_code(std::string* out) const
+{
+    std::lock_guard<std::mutex> guard(source_lock);
+    if (!source_code)
+        return false;
+    if (out)
+        out->assign(source_code, source_code_len);
+    return true;
 }
 
 // ---- Live coding ----
@@ -110,10 +124,11 @@ bool Script::update_from_file(const char* path)
         delete[] content;
         return false;
     }
+    cleanup_crlf(reinterpret_cast<char*>(content));
+    std::lock_guard<std::mutex> guard(source_lock);
     delete[] source_code;
     source_code = reinterpret_cast<char*>(content);
     source_code_len = length;
-    cleanup_crlf(source_code);
     return true;
 }
 

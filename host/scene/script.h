@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 #include "host/scene/script_language.h"
 #include "host/scene/script_run_mode.h"
@@ -33,6 +35,9 @@ public:
     void set_source_code(const char* text);
     const char* get_source_code() const { return source_code; }
     size_t get_source_code_len() const { return source_code_len; }
+    // The source whole, for threads other than the one that runs the script: the text may be
+    // replaced meanwhile (a live edit, a reload from its file). False without a source.
+    bool copy_source_code(std::string* out) const;
     // Null is ignored; at most 255 characters are kept.
     void set_window3d_name(const char* text);
     const char* get_window3d_name() const { return window3d_name; }
@@ -95,6 +100,8 @@ private:
     // Terminated; may hold zero bytes before source_code_len when read from a file.
     char* source_code = nullptr;
     size_t source_code_len = 0;
+    // Held while the source is replaced or freed here, and while another thread copies it.
+    mutable std::mutex source_lock;
     void* script_state = nullptr;
     bool lua_create_new_state = false;
     void* bytecode = nullptr;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
@@ -203,6 +205,38 @@ TEST(ScriptClockTest, TheFileIsDueOnlyAfterMoreThanTheDelay)
         EXPECT_FLOAT_EQ(script->get_current_time(), step.t);
         EXPECT_FLOAT_EQ(script->get_last_update_time(), step.last_update);
     }
+}
+
+// The render thread reloads a live-coded script from its file and takes live edits while the
+// live-update server copies the source on its own thread: every copy is one whole source.
+TEST(ScriptFileTest, ACopyOnAnotherThreadIsAlwaysOneWholeSource)
+{
+    TempFolder folder;
+    const std::string short_source = "x = 1\n";
+    const std::string long_source(20000, 'y');
+    const std::string path = folder.path("script.lua");
+    TempFolder::write(path, long_source);
+    Script script;
+    EXPECT_FALSE(script.copy_source_code(nullptr));
+    script.set_source_code(short_source.c_str());
+
+    std::atomic<bool> done{false};
+    int torn = 0;
+    std::thread reader([&] {
+        std::string copy;
+        while (!done)
+            if (!script.copy_source_code(&copy) || (copy != short_source && copy != long_source))
+                ++torn;
+    });
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 2)
+            script.set_source_code(short_source.c_str());
+        else
+            script.update_from_file(path.c_str());
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(torn, 0);
 }
 
 }  // namespace
