@@ -205,6 +205,32 @@ TEST_F(CapiWindow, SignalsPostedByTwoThreadsWhileTakenArriveOnceEachInTheirPoste
     }
 }
 
+TEST_F(CapiWindow, AnotherThreadSetsTheColourAndResetsTheStopwatchWhileTheWindowReadsThem)
+{
+    Window3D* win = window();
+    ASSERT_NE(win, nullptr);
+    const int id = win->getid();
+    ASSERT_EQ(QOZ_C_Window_SetBgColor(id, 1, 1, 1, 1), 1);
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        for (int i = 0; i < 500; ++i) {
+            const float v = static_cast<float>(i % 2);
+            QOZ_C_Window_SetBgColor(id, v, v, v, v);
+            qoz_window3d_timer_reset(id);
+        }
+        done = true;
+    });
+    bool whole = true;
+    while (!done && whole) {
+        const vyk::vec4 colour = win->get_bgcolor();
+        float ms = -1;
+        whole = colour.x == colour.y && colour.y == colour.z && colour.z == colour.w &&
+                qoz_window3d_timer_get_milliseconds(id, &ms) == 1 && ms >= 0.0f;
+    }
+    other.join();
+    EXPECT_TRUE(whole) << "a colour half written or a stopwatch read failed";
+}
+
 // ---- Size, stopwatch and what this platform does not have ----
 
 TEST_F(CapiWindow, WithoutARenderWindowTheSizeIsZeroAndCannotChange)
