@@ -221,7 +221,7 @@ bool Window3D::adopt_render_window(vyk::RenderWindow* window, vyk::RendererGpu* 
     renderer_gpu = gpu;
     scene_data = new SceneData;
     scene_data->set_view_mode(true);
-    timer.reset();
+    timer_reset();
     return true;
 }
 
@@ -341,7 +341,17 @@ int Window3D::get_height() { return render_window ? render_window->get_height() 
 bool Window3D::set_position(int, int) { return false; }
 bool Window3D::get_position(int*, int*) { return false; }
 bool Window3D::get_screen_size(int*, int*) { return false; }
-void Window3D::set_bgcolor(float r, float g, float b, float a) { bgcolor = vyk::vec4(r, g, b, a); }
+void Window3D::set_bgcolor(float r, float g, float b, float a)
+{
+    vyk::ThreadLockGuard guard(bgcolor_timer_lock);
+    bgcolor = vyk::vec4(r, g, b, a);
+}
+
+vyk::vec4 Window3D::get_bgcolor()
+{
+    vyk::ThreadLockGuard guard(bgcolor_timer_lock);
+    return bgcolor;
+}
 
 // ---- Time ----
 
@@ -351,10 +361,15 @@ void Window3D::update_elapsed_time(float frame_time)
     dt = frame_time;
 }
 
-void Window3D::timer_reset() { timer.reset(); }
+void Window3D::timer_reset()
+{
+    vyk::ThreadLockGuard guard(bgcolor_timer_lock);
+    timer.reset();
+}
 
 float Window3D::timer_get_milliseconds()
 {
+    vyk::ThreadLockGuard guard(bgcolor_timer_lock);
     return static_cast<float>(timer.getMicroseconds()) * 0.001f;
 }
 

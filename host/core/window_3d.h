@@ -146,7 +146,7 @@ public:
     bool get_position(int* x, int* y);
     bool get_screen_size(int* width, int* height);
     void set_bgcolor(float r, float g, float b, float a);
-    vyk::vec4 get_bgcolor() const { return bgcolor; }
+    vyk::vec4 get_bgcolor();
 
     // ---- Time ----
     void update_elapsed_time(float frame_time);
@@ -268,6 +268,8 @@ private:
     // worker cannot draw into its parent's view.
     platform::GLView* worker_view = nullptr;
     vyk::vec4 bgcolor{0.0f, 0.0f, 0.0f, 1.0f};
+    // Scripts of any window reach the colour and the stopwatch by the window's id.
+    vyk::ThreadLock bgcolor_timer_lock;
     int32_t color_bits = 32;
     int32_t depth_bits = 24;
     bool core_profile_state = false;
