@@ -130,11 +130,14 @@ TEST_F(CapiMesh, APlaneTooLargeToBuildAnswers0AndIsTakenOutAgain)
 {
     LogCapture log;
     const size_t before = meshes_listed();
+    qoz::SceneData* window_store = win->get_scene_data();
+    const size_t window_before = window_store->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH);
     int id = NO_ID;
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_EQ(QOZ_C_Mesh_Create_Plane(0, &id, 1, 1, 0x7fffffff, 0x7fffffff, 0, 0, 0), 0);
     EXPECT_EQ(id, NO_ID);
     EXPECT_EQ(meshes_listed(), before);
+    EXPECT_EQ(window_store->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH), window_before);
 
     std::vector<int> logged;
     for (const std::string& line : log.lines()) {
