@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/object.h"
 #include "core/foundation/vec4.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
@@ -331,6 +332,13 @@ TEST_F(CapiMesh, BuildAnswersWhatTheBuildReports)
     ASSERT_EQ(qoz_mesh_user_geometry_add_vertex(vertices_only, nullptr, 0, 0, 0), 1);
     EXPECT_EQ(qoz_mesh_build(vertices_only), 0);
     EXPECT_EQ(qoz_mesh_build(filled + 1000), 0);
+
+    auto* object = new vyk::Object;
+    ASSERT_TRUE(win->add_VYK_node(object));
+    EXPECT_EQ(qoz_mesh_build(object->getid()), 0) << "an object is no mesh";
+    EXPECT_EQ(qoz_mesh_build_ptr(object), 0);
+    win->remove_VYK_node(object);
+    object->kill(nullptr, nullptr);
 }
 
 // ---- Whole-array copies ----
