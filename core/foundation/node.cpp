@@ -103,11 +103,13 @@ bool Node::update(float dt, Node* node)
     return true;
 }
 
+// The node's own hook decides the answer (a mesh whose geometry could not be made must not
+// pass as built); each child answers for itself when built on its own.
 bool Node::build(Node* node)
 {
-    _build();
+    const bool built = _build();
     for_each_child(node ? node : this, [](Node* child) { child->build(nullptr); });
-    return true;
+    return built;
 }
 
 void Node::render(Renderer* renderer, Node* node)

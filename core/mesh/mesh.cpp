@@ -14,6 +14,7 @@
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
+#include "core/mesh/user_geometry.h"
 #include "core/scene/material.h"
 
 namespace vyk {
@@ -273,13 +274,12 @@ bool Mesh::_build()
 {
     if (get_build_state()) {
         update_build_state(false);
-        if (!_user_geometry_build())
+        // A mesh filled through its vertex and face setters has nothing more to build.
+        if (user_geometry_ && !_user_geometry_build())
             return false;
     }
     return Object::_build();
 }
-
-bool Mesh::_user_geometry_build() { return false; }
 
 void Mesh::init_subsets() {}
 

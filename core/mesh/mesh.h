@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/foundation/object.h"
 #include "core/gpu/vertex.h"
@@ -19,6 +20,7 @@ class Renderer;
 class VertexAttribArray;
 struct InstancingInitParams;
 struct MeshDataVertexAttribsAllocParams;
+struct UserGeometry;
 enum VERTEX_FORMAT : int;
 enum MESH_FACE_TRIANGLE_TYPE : int;
 enum VERTEX_ATTRIB_TYPE : int;
@@ -36,7 +38,7 @@ public:
     // ---- Node and object hooks ----
     void render(Renderer* renderer, Node* node) override;
     bool _cleanup(Renderer* renderer) override;
-    // A set build state builds the user geometry first; without any, the build fails once.
+    // A set build state builds the user geometry first, when there is some.
     bool _build() override;
     void _render(Renderer* renderer) override;
     bool _kill(Renderer* renderer) override;
@@ -102,9 +104,26 @@ public:
 
     void render_prepare_vertex_attribs(Renderer* renderer);
 
-    // ---- User geometry and material subsets ----
-    // No user geometry is kept yet: false.
+    // ---- User geometry (mesh_user_geometry.cpp): vertices and triangles added one at a
+    // time; every change sets the build state, so the next build makes them the mesh's data ----
+    // Colour (1, 1, 1, 1), normal and texture coordinate (0, 0, 0, 1). The new vertex's index.
+    unsigned long user_geometry_add_vertex(const vec4& position);
+    // False without user geometry or for i past its vertices.
+    bool user_geometry_set_vertex_position(unsigned long i, const vec4& position);
+    bool user_geometry_set_vertex_color(unsigned long i, const vec4& color);
+    bool user_geometry_set_vertex_normal(unsigned long i, const vec4& normal);
+    bool user_geometry_set_vertex_uv0(unsigned long i, const vec4& uv);
+    // Checked at the build, when the vertices are all there. Always true.
+    bool user_geometry_add_face32(unsigned long a, unsigned long b, unsigned long c);
+    // False without user geometry, for a face naming a missing vertex (the mesh unchanged),
+    // without vertices or faces (the mesh then has no CPU data) or when allocation fails; the
+    // lists survive each failure. Success replaces the mesh's data and ends the user geometry.
     bool _user_geometry_build();
+    // False without user geometry.
+    bool user_geometry_cleanup();
+    bool has_user_geometry() const { return user_geometry_ != nullptr; }
+
+    // ---- Material subsets ----
     // Nothing to build yet: meshes draw all their faces with their first material.
     void init_subsets();
 
@@ -245,7 +264,11 @@ private:
     VertexAttribArray* instance_array(unsigned long k);
     int instance_va_index(int k);
 
+    // The user geometry's vertex i, or null.
+    Vertex* user_geometry_vertex(unsigned long i);
+
     MeshData* data_ = nullptr;
+    std::unique_ptr<UserGeometry> user_geometry_;
 };
 
 }  // namespace vyk

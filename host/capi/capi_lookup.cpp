@@ -62,5 +62,13 @@ vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
     return passes_kind_test(candidate, kind) ? candidate : nullptr;
 }
 
+vyk::Node* live_node(void* pointer, vyk::NODE_TYPE kind)
+{
+    if (!vyk::Node::is_live(pointer))
+        return nullptr;
+    vyk::Node* candidate = static_cast<vyk::Node*>(pointer);
+    return passes_kind_test(candidate, kind) ? candidate : nullptr;
+}
+
 }  // namespace capi
 }  // namespace qoz

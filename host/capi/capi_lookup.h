@@ -42,5 +42,15 @@ T* node_as(int window_id, int node_id, vyk::NODE_TYPE kind)
     return static_cast<T*>(node(window_id, node_id, kind));
 }
 
+// The engine node a script handed back by pointer, when it is alive and passes the kind's
+// test: a stale pointer, or one naming anything but an engine node, answers null.
+vyk::Node* live_node(void* pointer, vyk::NODE_TYPE kind);
+
+template <class T>
+T* live_node_as(void* pointer, vyk::NODE_TYPE kind)
+{
+    return static_cast<T*>(live_node(pointer, kind));
+}
+
 }  // namespace capi
 }  // namespace qoz

@@ -260,13 +260,14 @@ TEST(MeshTest, AMeshOfAnotherVertexFormatHasNoDataAndRefusesEverything)
 
 // ---- Build ----
 
-TEST(MeshTest, APlainMeshFailsItsFirstBuildOnlyAndThenComputesItsBounds)
+// Filled through its setters, a plain mesh has no user geometry to turn into data: its first
+// build succeeds, which the script build call reports.
+TEST(MeshTest, APlainMeshWithoutUserGeometryBuildsAtOnceAndComputesItsBounds)
 {
     Owned<Mesh> mesh = make_mesh({vec4(-1, 0, 0, 1), vec4(3, 2, 0, 1)});
     ASSERT_TRUE(mesh->get_build_state());
-    EXPECT_FALSE(mesh->_build());
-    EXPECT_FALSE(mesh->get_build_state());
     EXPECT_TRUE(mesh->_build());
+    EXPECT_FALSE(mesh->get_build_state());
     EXPECT_TRUE(mesh_test::vectors_near(mesh->get_bounding_box_max(), vec4(3, 2, 0, 1)));
 }
 

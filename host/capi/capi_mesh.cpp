@@ -1,0 +1,591 @@
+// The mesh functions of the script API: creation, resizing, vertices, faces and user geometry.
+#include "host/capi/capi_mesh.h"
+
+#include <cstddef>
+
+#include "core/foundation/log_mgr.h"
+#include "core/foundation/vec4.h"
+#include "core/gpu/vertex_attrib_array.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_alloc_params.h"
+#include "core/mesh/mesh_data.h"
+#include "core/mesh/mesh_plane.h"
+#include "core/mesh/mesh_plane_border_type.h"
+#include "core/mesh/mesh_quad.h"
+#include "host/capi/capi_lookup.h"
+#include "host/core/core_3d.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_mesh.h"
+
+namespace {
+
+namespace capi = qoz::capi;
+using vyk::vec4;
+
+// ---- Lookups ----
+
+vyk::Mesh* current_mesh(int mesh_id)
+{
+    return capi::node_as<vyk::Mesh>(0, mesh_id, vyk::NODE_TYPE_MESH);
+}
+
+vyk::Mesh* live_mesh(void* pointer)
+{
+    return capi::live_node_as<vyk::Mesh>(pointer, vyk::NODE_TYPE_MESH);
+}
+
+// Scripts index vertices they may not have: reads past the vertices answer 0 instead of a
+// made-up value.
+vyk::Mesh* with_vertex(vyk::Mesh* mesh, unsigned long vertex)
+{
+    return mesh && vertex < mesh->get_num_vertices(nullptr) ? mesh : nullptr;
+}
+
+// ---- Results ----
+
+void put(float* out, float value)
+{
+    if (out)
+        *out = value;
+}
+
+int put_all(const vec4& v, float* x, float* y, float* z, float* w)
+{
+    put(x, v.x);
+    put(y, v.y);
+    put(z, v.z);
+    put(w, v.w);
+    return 1;
+}
+
+// ---- Creation ----
+
+void log_mesh_error(const char* what, int mesh_id)
+{
+    vyk::LogMgr::get()->tracef_error("*** mesh (id=%d): %s", mesh_id, what);
+}
+
+// A mesh whose build failed would stay filed with an id nobody got, and a script retrying
+// every frame would pile them up: it goes again, with its engine mesh.
+void discard(qoz::SceneNodeMesh* node, qoz::Window3D* window, qoz::SceneData* store)
+{
+    window->remove_scene_node(node);
+    store->kill_node(node, window->get_renderer(), window->getid());
+}
+
+// The generator is filed before its build, so that the build runs on a mesh the window knows.
+template <class Generator, class Configure>
+int create_generator(int window_id, int* mesh_id, Configure configure)
+{
+    qoz::Core3D* core = capi::core();
+    qoz::Window3D* window = capi::window(window_id);
+    qoz::SceneData* store = capi::scene_data();
+    if (!core || !window || !store)
+        return 0;
+    const vyk::MeshDataVertexAttribsAllocParams params = core->get_mesh_vertex_alloc_params();
+    auto* mesh = new Generator(params.vertex_format);
+    mesh->set_vertex_alloc_params(params);
+    mesh->init(nullptr, nullptr);
+    auto* node = new qoz::SceneNodeMesh;
+    node->set_VYK_node(window->get_renderer(), mesh);
+    store->add_node(node);
+    window->add_scene_node(node);
+    configure(*mesh);
+    if (!mesh->build(nullptr)) {
+        log_mesh_error("build failed (probably due to a bad_alloc error: the number of vertices "
+                       "or faces is too large)",
+                       mesh->getid());
+        discard(node, window, store);
+        return 0;
+    }
+    if (mesh_id)
+        *mesh_id = mesh->getid();
+    return 1;
+}
+
+// A window that does not exist is no failure: the mesh then lives in the scene only.
+int create_empty(int window_id, int* mesh_id, const vyk::MeshDataVertexAttribsAllocParams& params)
+{
+    qoz::Core3D* core = capi::core();
+    qoz::SceneNodeMesh* node =
+        core ? core->_scene_graph_create_default_node_mesh(params.vertex_format, nullptr)
+             : nullptr;
+    auto* mesh = node ? static_cast<vyk::Mesh*>(node->get_VYK_node()) : nullptr;
+    if (!mesh)
+        return 0;
+    if (qoz::Window3D* window = capi::window(window_id))
+        window->add_scene_node(node);
+    mesh->set_vertex_alloc_params(params);
+    if (mesh_id)
+        *mesh_id = mesh->getid();
+    return 1;
+}
+
+// ---- Whole-array copies ----
+
+bool same_generic_arrays(vyk::MeshData& dst, vyk::MeshData& src)
+{
+    if (dst.get_num_vertex_attrib_arrays() != src.get_num_vertex_attrib_arrays())
+        return false;
+    for (unsigned long i = 0; i < src.get_num_vertex_attrib_arrays(); ++i) {
+        vyk::VertexAttribArray* to = dst.get_vertex_attrib_array(i);
+        vyk::VertexAttribArray* from = src.get_vertex_attrib_array(i);
+        if (!to || !from || to->get_element_dim() != from->get_element_dim() ||
+            to->get_element_size() != from->get_element_size() ||
+            to->get_num_elements() != from->get_num_elements())
+            return false;
+    }
+    return true;
+}
+
+// Whether dst takes src's vertices where they are: the same layout with room for all of them.
+// Generic arrays copy only whole, so with any the counts must agree.
+bool takes_vertices_in_place(vyk::MeshData& dst, vyk::MeshData& src)
+{
+    const bool same_layout =
+        dst.has_separate_vertex_arrays() == src.has_separate_vertex_arrays() &&
+        dst.has_std_vertex_attribs() == src.has_std_vertex_attribs() &&
+        (dst.get_vertex_ptr() != nullptr) == (src.get_vertex_ptr() != nullptr) &&
+        same_generic_arrays(dst, src);
+    if (!same_layout)
+        return false;
+    if (src.get_num_vertex_attrib_arrays() != 0)
+        return dst.get_num_vertices() == src.get_num_vertices();
+    return dst.get_num_vertices() >= src.get_num_vertices();
+}
+
+// Both meshes in the current window, each with data.
+bool copy_pair(int src_mesh_id, int dst_mesh_id, vyk::MeshData** src, vyk::MeshData** dst)
+{
+    vyk::Mesh* from = current_mesh(src_mesh_id);
+    vyk::Mesh* to = current_mesh(dst_mesh_id);
+    *src = from ? from->get_mesh_data() : nullptr;
+    *dst = to ? to->get_mesh_data() : nullptr;
+    return *src && *dst;
+}
+
+// ---- Vertex attribute forms that differ only in the engine operation ----
+
+using VertexSetter = bool (vyk::Mesh::*)(unsigned long, const vec4&);
+using VertexGetter = vec4 (vyk::Mesh::*)(unsigned long);
+
+int set_vertex(int mesh_id, unsigned long vertex, VertexSetter setter, const vec4& value)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && (mesh->*setter)(vertex, value);
+}
+
+int get_vertex(vyk::Mesh* mesh, unsigned long vertex, VertexGetter getter, float* x, float* y,
+               float* z, float* w)
+{
+    mesh = with_vertex(mesh, vertex);
+    return mesh ? put_all((mesh->*getter)(vertex), x, y, z, w) : 0;
+}
+
+int user_geometry_set(vyk::Mesh* mesh, unsigned long vertex, VertexSetter setter,
+                      const vec4& value)
+{
+    return mesh && (mesh->*setter)(vertex, value);
+}
+
+int user_geometry_add_vertex(vyk::Mesh* mesh, unsigned long* index, float x, float y, float z)
+{
+    if (!mesh)
+        return 0;
+    const unsigned long added = mesh->user_geometry_add_vertex(vec4(x, y, z, 1.0f));
+    if (index)
+        *index = added;
+    return 1;
+}
+
+int user_geometry_add_face(vyk::Mesh* mesh, unsigned long a, unsigned long b, unsigned long c)
+{
+    return mesh && mesh->user_geometry_add_face32(a, b, c);
+}
+
+int absolute_position(vyk::Mesh* mesh, unsigned long vertex, float* x, float* y, float* z)
+{
+    vec4 position;
+    if (!mesh || !mesh->get_vertex_absolute_position(vertex, &position))
+        return 0;
+    return put_all(position, x, y, z, nullptr);
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- Creation ----
+
+QOZ_API int QOZ_C_Mesh_Create_Plane(int window_id, int* mesh_id, float width, float height,
+                                    int width_segments, int height_segments, float pitch,
+                                    float yaw, float roll)
+{
+    return create_generator<vyk::MeshPlane>(window_id, mesh_id, [&](vyk::MeshPlane& plane) {
+        plane.set_build_params_v2(width, height, width_segments, height_segments, pitch, yaw,
+                                  roll);
+    });
+}
+
+QOZ_API int QOZ_C_Mesh_Create_Quad(int window_id, int* mesh_id, float width, float height)
+{
+    return create_generator<vyk::MeshQuad>(window_id, mesh_id, [&](vyk::MeshQuad& quad) {
+        quad.set_build_params(width, height);
+    });
+}
+
+QOZ_API int QOZ_C_Mesh_Create(int window_id, int* mesh_id, int separate_vertex_arrays,
+                              int vertex_alignment, int)
+{
+    vyk::MeshDataVertexAttribsAllocParams params;
+    params.use_separate_arrays = separate_vertex_arrays != 0;
+    params.vertex_alignment = vertex_alignment;
+    return create_empty(window_id, mesh_id, params);
+}
+
+QOZ_API int qoz_mesh_create_v2(int window_id, int* mesh_id)
+{
+    qoz::Core3D* core = capi::core();
+    return core ? create_empty(window_id, mesh_id, core->get_mesh_vertex_alloc_params()) : 0;
+}
+
+// ---- Resizing generator meshes in place ----
+
+QOZ_API int qoz_mesh_update_plane_size(int mesh_id, float width, float height)
+{
+    auto* plane = capi::node_as<vyk::MeshPlane>(0, mesh_id, vyk::NODE_TYPE_MESH_PLANE);
+    return plane && plane->update_size(width, height);
+}
+
+QOZ_API int QOZ_C_Mesh_Update_Quad_Size(int mesh_id, float width, float height)
+{
+    auto* quad = capi::node_as<vyk::MeshQuad>(0, mesh_id, vyk::NODE_TYPE_MESH_QUAD);
+    return quad && quad->update_params(width, height);
+}
+
+QOZ_API int QOZ_C_Mesh_Update_Quad_Size_ptr(void* mesh, float width, float height)
+{
+    auto* quad = capi::live_node_as<vyk::MeshQuad>(mesh, vyk::NODE_TYPE_MESH_QUAD);
+    return quad && quad->update_params(width, height);
+}
+
+// ---- Allocation and building ----
+
+QOZ_API int qoz_mesh_alloc_mesh_data(int mesh_id, unsigned long num_vertices,
+                                     unsigned long num_faces)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    if (!mesh)
+        return 0;
+    mesh->set_vertex_alloc_params_num_vertices(num_vertices);
+    if (!mesh->alloc_vertex_data()) {
+        vyk::LogMgr::get()->tracef_error(
+            "*** mesh (id=%d): vertex memory allocation failed - # vertices=%zu", mesh_id,
+            static_cast<size_t>(num_vertices));
+        return 0;
+    }
+    if (!mesh->alloc_face_data(num_faces, false)) {
+        vyk::LogMgr::get()->tracef_error(
+            "*** mesh (id=%d): face memory allocation failed - # faces=%zu", mesh_id,
+            static_cast<size_t>(num_faces));
+        return 0;
+    }
+    return 1;
+}
+
+QOZ_API int qoz_mesh_build(int mesh_id)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && mesh->build(nullptr);
+}
+
+QOZ_API int qoz_mesh_build_ptr(void* mesh)
+{
+    vyk::Mesh* live = live_mesh(mesh);
+    return live && live->build(nullptr);
+}
+
+// ---- Vertex attributes ----
+
+QOZ_API int qoz_mesh_get_vertex_position(int mesh_id, unsigned long vertex, float* x, float* y,
+                                         float* z, float* w)
+{
+    return get_vertex(current_mesh(mesh_id), vertex, &vyk::Mesh::get_vertex_position, x, y, z,
+                      w);
+}
+
+QOZ_API int qoz_mesh_get_vertex_position_ptr(void* mesh, unsigned long vertex, float* x,
+                                             float* y, float* z, float* w)
+{
+    return get_vertex(live_mesh(mesh), vertex, &vyk::Mesh::get_vertex_position, x, y, z, w);
+}
+
+QOZ_API int qoz_mesh_set_vertex_position(int mesh_id, unsigned long vertex, float x, float y,
+                                         float z, float w)
+{
+    return set_vertex(mesh_id, vertex, &vyk::Mesh::set_vertex_position, vec4(x, y, z, w));
+}
+
+QOZ_API int qoz_mesh_set_vertex_position_w(int mesh_id, unsigned long vertex, float w)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && mesh->set_vertex_position_w(vertex, w);
+}
+
+QOZ_API int qoz_mesh_get_vertex_absolute_position(int mesh_id, unsigned long vertex, float* x,
+                                                  float* y, float* z)
+{
+    return absolute_position(current_mesh(mesh_id), vertex, x, y, z);
+}
+
+QOZ_API int qoz_mesh_get_vertex_absolute_position_ptr(void* mesh, unsigned long vertex, float* x,
+                                                      float* y, float* z)
+{
+    return absolute_position(live_mesh(mesh), vertex, x, y, z);
+}
+
+QOZ_API int qoz_mesh_set_vertices_color(int mesh_id, float r, float g, float b, float a)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    if (!mesh)
+        return 0;
+    mesh->set_vertices_color(vec4(r, g, b, a), nullptr);
+    return 1;
+}
+
+QOZ_API int qoz_mesh_set_vertex_color(int mesh_id, unsigned long vertex, float r, float g,
+                                      float b, float a)
+{
+    return set_vertex(mesh_id, vertex, &vyk::Mesh::set_vertex_color, vec4(r, g, b, a));
+}
+
+QOZ_API int qoz_mesh_get_vertex_color(int mesh_id, unsigned long vertex, float* r, float* g,
+                                      float* b, float* a)
+{
+    return get_vertex(current_mesh(mesh_id), vertex, &vyk::Mesh::get_vertex_color, r, g, b, a);
+}
+
+QOZ_API int qoz_mesh_get_vertex_normal(int mesh_id, unsigned long vertex, float* x, float* y,
+                                       float* z)
+{
+    return get_vertex(current_mesh(mesh_id), vertex, &vyk::Mesh::get_vertex_normal, x, y, z,
+                      nullptr);
+}
+
+QOZ_API int qoz_mesh_set_vertex_normal(int mesh_id, unsigned long vertex, float x, float y,
+                                       float z)
+{
+    return set_vertex(mesh_id, vertex, &vyk::Mesh::set_vertex_normal, vec4(x, y, z, 0.0f));
+}
+
+QOZ_API int qoz_mesh_get_vertex_tangent(int mesh_id, unsigned long vertex, float* x, float* y,
+                                        float* z, float* w)
+{
+    return get_vertex(current_mesh(mesh_id), vertex, &vyk::Mesh::get_vertex_tangent, x, y, z,
+                      w);
+}
+
+QOZ_API int qoz_mesh_set_vertex_tangent(int mesh_id, unsigned long vertex, float x, float y,
+                                        float z, float w)
+{
+    return set_vertex(mesh_id, vertex, &vyk::Mesh::set_vertex_tangent, vec4(x, y, z, w));
+}
+
+QOZ_API int qoz_mesh_get_vertex_uv(int mesh_id, unsigned long vertex, unsigned long uv_set,
+                                   float* x, float* y, float* z, float* w)
+{
+    vyk::Mesh* mesh = with_vertex(current_mesh(mesh_id), vertex);
+    return mesh ? put_all(mesh->get_vertex_uv(vertex, uv_set), x, y, z, w) : 0;
+}
+
+QOZ_API int qoz_mesh_set_vertex_uv(int mesh_id, unsigned long vertex, unsigned long uv_set,
+                                   float x, float y, float z, float w)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && mesh->set_vertex_uv(vertex, vec4(x, y, z, w), uv_set);
+}
+
+QOZ_API int qoz_mesh_set_vertex_attrib_element(int mesh_id, unsigned long attrib,
+                                               unsigned long vertex, float x, float y, float z,
+                                               float w)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && mesh->set_vertex_attrib_element(attrib, vertex, vec4(x, y, z, w));
+}
+
+QOZ_API int qoz_mesh_get_vertex_attrib_element(int mesh_id, unsigned long attrib,
+                                               unsigned long vertex, float* x, float* y,
+                                               float* z, float* w)
+{
+    vyk::Mesh* mesh = with_vertex(current_mesh(mesh_id), vertex);
+    vyk::MeshData* data = mesh ? mesh->get_mesh_data() : nullptr;
+    vyk::VertexAttribArray* array = data ? data->get_vertex_attrib_array(attrib) : nullptr;
+    if (!array || vertex >= array->get_num_elements())
+        return 0;
+    return put_all(mesh->get_vertex_attrib_element(attrib, vertex), x, y, z, w);
+}
+
+QOZ_API int qoz_mesh_assign_vertex_attrib_name_and_location(int mesh_id, unsigned long attrib,
+                                                            const char* name, int location)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    vyk::MeshData* data = mesh ? mesh->get_mesh_data() : nullptr;
+    return data && data->assign_vertex_attrib_name_and_location(attrib, name, location);
+}
+
+// ---- Vertex particles ----
+
+QOZ_API int qoz_mesh_set_vertex_particle(int mesh_id, unsigned long vertex, const float* values)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && values &&
+           mesh->set_vertex_particle(vertex, vec4(values[0], values[1], values[2], values[3]));
+}
+
+QOZ_API int qoz_mesh_set_vertex_particle_w(int mesh_id, unsigned long vertex, float w)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && mesh->set_vertex_particle_w(vertex, w);
+}
+
+QOZ_API int qoz_mesh_set_vertices_particle_w(int mesh_id, float w)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && mesh->set_vertices_particle_w(w);
+}
+
+QOZ_API int qoz_mesh_vertex_particle_attach_border(int mesh_id, int border, int two_points)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    if (!mesh)
+        return 0;
+    const auto flags = static_cast<vyk::MESH_PLANE_BORDER_TYPE>(border);
+    return two_points ? mesh->vertex_particle_attach_border_two_points(flags)
+                      : mesh->vertex_particle_attach_border(flags);
+}
+
+QOZ_API int qoz_mesh_update_vertex_particle_from_position(int mesh_id)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && mesh->update_vertex_particle_from_position();
+}
+
+// ---- Faces and whole arrays ----
+
+QOZ_API int qoz_mesh_set_face_indexes(int mesh_id, unsigned long face, unsigned int a,
+                                      unsigned int b, unsigned int c)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && mesh->set_face_indexes(face, a, b, c);
+}
+
+QOZ_API int qoz_mesh_get_face_indexes(int mesh_id, unsigned long face, unsigned int* a,
+                                      unsigned int* b, unsigned int* c)
+{
+    vyk::Mesh* mesh = current_mesh(mesh_id);
+    return mesh && mesh->get_face_indexes(face, a, b, c);
+}
+
+QOZ_API int qoz_mesh_copy_vertex_data(int src_mesh_id, int dst_mesh_id, bool reallocate)
+{
+    vyk::MeshData* src = nullptr;
+    vyk::MeshData* dst = nullptr;
+    if (!copy_pair(src_mesh_id, dst_mesh_id, &src, &dst))
+        return 0;
+    if (!reallocate && src != dst && !takes_vertices_in_place(*dst, *src))
+        return 0;
+    return dst->copy_vertex_data(src, reallocate);
+}
+
+QOZ_API int qoz_mesh_copy_face_data(int src_mesh_id, int dst_mesh_id, bool reallocate)
+{
+    vyk::MeshData* src = nullptr;
+    vyk::MeshData* dst = nullptr;
+    return copy_pair(src_mesh_id, dst_mesh_id, &src, &dst) &&
+           dst->copy_face_data(src, reallocate);
+}
+
+// ---- User geometry ----
+
+QOZ_API int qoz_mesh_user_geometry_add_vertex(int mesh_id, unsigned long* index, float x,
+                                              float y, float z)
+{
+    return user_geometry_add_vertex(current_mesh(mesh_id), index, x, y, z);
+}
+
+QOZ_API int qoz_mesh_user_geometry_add_vertex_ptr(void* mesh, unsigned long* index, float x,
+                                                  float y, float z)
+{
+    return user_geometry_add_vertex(live_mesh(mesh), index, x, y, z);
+}
+
+QOZ_API int qoz_mesh_user_geometry_set_vertex_position(int mesh_id, unsigned long vertex,
+                                                       float x, float y, float z)
+{
+    return user_geometry_set(current_mesh(mesh_id), vertex,
+                             &vyk::Mesh::user_geometry_set_vertex_position, vec4(x, y, z, 1.0f));
+}
+
+QOZ_API int qoz_mesh_user_geometry_set_vertex_position_ptr(void* mesh, unsigned long vertex,
+                                                           float x, float y, float z)
+{
+    return user_geometry_set(live_mesh(mesh), vertex,
+                             &vyk::Mesh::user_geometry_set_vertex_position, vec4(x, y, z, 1.0f));
+}
+
+QOZ_API int qoz_mesh_user_geometry_set_vertex_color(int mesh_id, unsigned long vertex, float r,
+                                                    float g, float b, float a)
+{
+    return user_geometry_set(current_mesh(mesh_id), vertex,
+                             &vyk::Mesh::user_geometry_set_vertex_color, vec4(r, g, b, a));
+}
+
+QOZ_API int qoz_mesh_user_geometry_set_vertex_color_ptr(void* mesh, unsigned long vertex,
+                                                        float r, float g, float b, float a)
+{
+    return user_geometry_set(live_mesh(mesh), vertex, &vyk::Mesh::user_geometry_set_vertex_color,
+                             vec4(r, g, b, a));
+}
+
+QOZ_API int qoz_mesh_user_geometry_set_vertex_normal(int mesh_id, unsigned long vertex, float x,
+                                                     float y, float z)
+{
+    return user_geometry_set(current_mesh(mesh_id), vertex,
+                             &vyk::Mesh::user_geometry_set_vertex_normal, vec4(x, y, z, 0.0f));
+}
+
+QOZ_API int qoz_mesh_user_geometry_set_vertex_normal_ptr(void* mesh, unsigned long vertex,
+                                                         float x, float y, float z)
+{
+    return user_geometry_set(live_mesh(mesh), vertex,
+                             &vyk::Mesh::user_geometry_set_vertex_normal, vec4(x, y, z, 0.0f));
+}
+
+QOZ_API int qoz_mesh_user_geometry_set_vertex_uv0(int mesh_id, unsigned long vertex, float x,
+                                                  float y, float z, float w)
+{
+    return user_geometry_set(current_mesh(mesh_id), vertex,
+                             &vyk::Mesh::user_geometry_set_vertex_uv0, vec4(x, y, z, w));
+}
+
+QOZ_API int qoz_mesh_user_geometry_set_vertex_uv0_ptr(void* mesh, unsigned long vertex, float x,
+                                                      float y, float z, float w)
+{
+    return user_geometry_set(live_mesh(mesh), vertex, &vyk::Mesh::user_geometry_set_vertex_uv0,
+                             vec4(x, y, z, w));
+}
+
+QOZ_API int qoz_mesh_user_geometry_add_face32(int mesh_id, unsigned long a, unsigned long b,
+                                              unsigned long c)
+{
+    return user_geometry_add_face(current_mesh(mesh_id), a, b, c);
+}
+
+QOZ_API int qoz_mesh_user_geometry_add_face32_ptr(void* mesh, unsigned long a, unsigned long b,
+                                                  unsigned long c)
+{
+    return user_geometry_add_face(live_mesh(mesh), a, b, c);
+}
+
+}  // extern "C"

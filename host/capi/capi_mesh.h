@@ -1,0 +1,123 @@
+// The script API's mesh functions: planes, quads and empty meshes, their vertices and faces,
+// and the user geometry a script adds one vertex and triangle at a time.
+//
+// Each answers 1 when it did its work and 0 when it did nothing: no core, no window, no mesh
+// of the kind, a required pointer null, an index out of range, or an engine operation that
+// failed. Out-pointers are written only on 1; a null one is skipped. The functions without a
+// window id work in the current window; the `_ptr` forms take a pointer from
+// `qoz_node_getptr` and answer 0 unless it names a live engine mesh of the kind.
+#pragma once
+
+#include "host/core/export.h"
+
+extern "C" {
+
+// ---- Creation ----
+// A failed build logs its message with the new mesh's id and takes the mesh out again.
+QOZ_API int QOZ_C_Mesh_Create_Plane(int window_id, int* mesh_id, float width, float height,
+                                    int width_segments, int height_segments, float pitch,
+                                    float yaw, float roll);
+QOZ_API int QOZ_C_Mesh_Create_Quad(int window_id, int* mesh_id, float width, float height);
+// An empty mesh, in the window when it exists, else in the scene only. The format is not read:
+// every empty mesh has the standard layout.
+QOZ_API int QOZ_C_Mesh_Create(int window_id, int* mesh_id, int separate_vertex_arrays,
+                              int vertex_alignment, int vertex_format);
+// An empty mesh with the core's current vertex-allocation parameters.
+QOZ_API int qoz_mesh_create_v2(int window_id, int* mesh_id);
+
+// ---- Resizing generator meshes in place ----
+QOZ_API int qoz_mesh_update_plane_size(int mesh_id, float width, float height);
+QOZ_API int QOZ_C_Mesh_Update_Quad_Size(int mesh_id, float width, float height);
+QOZ_API int QOZ_C_Mesh_Update_Quad_Size_ptr(void* mesh, float width, float height);
+
+// ---- Allocation and building ----
+QOZ_API int qoz_mesh_alloc_mesh_data(int mesh_id, unsigned long num_vertices,
+                                     unsigned long num_faces);
+QOZ_API int qoz_mesh_build(int mesh_id);
+QOZ_API int qoz_mesh_build_ptr(void* mesh);
+
+// ---- Vertex attributes ----
+QOZ_API int qoz_mesh_get_vertex_position(int mesh_id, unsigned long vertex, float* x, float* y,
+                                         float* z, float* w);
+QOZ_API int qoz_mesh_get_vertex_position_ptr(void* mesh, unsigned long vertex, float* x,
+                                             float* y, float* z, float* w);
+QOZ_API int qoz_mesh_set_vertex_position(int mesh_id, unsigned long vertex, float x, float y,
+                                         float z, float w);
+QOZ_API int qoz_mesh_set_vertex_position_w(int mesh_id, unsigned long vertex, float w);
+QOZ_API int qoz_mesh_get_vertex_absolute_position(int mesh_id, unsigned long vertex, float* x,
+                                                  float* y, float* z);
+QOZ_API int qoz_mesh_get_vertex_absolute_position_ptr(void* mesh, unsigned long vertex, float* x,
+                                                      float* y, float* z);
+QOZ_API int qoz_mesh_set_vertices_color(int mesh_id, float r, float g, float b, float a);
+QOZ_API int qoz_mesh_set_vertex_color(int mesh_id, unsigned long vertex, float r, float g,
+                                      float b, float a);
+QOZ_API int qoz_mesh_get_vertex_color(int mesh_id, unsigned long vertex, float* r, float* g,
+                                      float* b, float* a);
+QOZ_API int qoz_mesh_get_vertex_normal(int mesh_id, unsigned long vertex, float* x, float* y,
+                                       float* z);
+QOZ_API int qoz_mesh_set_vertex_normal(int mesh_id, unsigned long vertex, float x, float y,
+                                       float z);
+QOZ_API int qoz_mesh_get_vertex_tangent(int mesh_id, unsigned long vertex, float* x, float* y,
+                                        float* z, float* w);
+QOZ_API int qoz_mesh_set_vertex_tangent(int mesh_id, unsigned long vertex, float x, float y,
+                                        float z, float w);
+QOZ_API int qoz_mesh_get_vertex_uv(int mesh_id, unsigned long vertex, unsigned long uv_set,
+                                   float* x, float* y, float* z, float* w);
+QOZ_API int qoz_mesh_set_vertex_uv(int mesh_id, unsigned long vertex, unsigned long uv_set,
+                                   float x, float y, float z, float w);
+QOZ_API int qoz_mesh_set_vertex_attrib_element(int mesh_id, unsigned long attrib,
+                                               unsigned long vertex, float x, float y, float z,
+                                               float w);
+QOZ_API int qoz_mesh_get_vertex_attrib_element(int mesh_id, unsigned long attrib,
+                                               unsigned long vertex, float* x, float* y,
+                                               float* z, float* w);
+QOZ_API int qoz_mesh_assign_vertex_attrib_name_and_location(int mesh_id, unsigned long attrib,
+                                                            const char* name, int location);
+
+// ---- Vertex particles ----
+QOZ_API int qoz_mesh_set_vertex_particle(int mesh_id, unsigned long vertex,
+                                         const float* values);
+QOZ_API int qoz_mesh_set_vertex_particle_w(int mesh_id, unsigned long vertex, float w);
+QOZ_API int qoz_mesh_set_vertices_particle_w(int mesh_id, float w);
+QOZ_API int qoz_mesh_vertex_particle_attach_border(int mesh_id, int border, int two_points);
+QOZ_API int qoz_mesh_update_vertex_particle_from_position(int mesh_id);
+
+// ---- Faces and whole arrays ----
+// 0 for a face past the faces or a vertex index at or past the vertex count.
+QOZ_API int qoz_mesh_set_face_indexes(int mesh_id, unsigned long face, unsigned int a,
+                                      unsigned int b, unsigned int c);
+QOZ_API int qoz_mesh_get_face_indexes(int mesh_id, unsigned long face, unsigned int* a,
+                                      unsigned int* b, unsigned int* c);
+// Without reallocation the destination must hold at least the source's vertices in the same
+// layout (exactly as many when it has generic arrays): otherwise 0, the destination unchanged.
+QOZ_API int qoz_mesh_copy_vertex_data(int src_mesh_id, int dst_mesh_id, bool reallocate);
+QOZ_API int qoz_mesh_copy_face_data(int src_mesh_id, int dst_mesh_id, bool reallocate);
+
+// ---- User geometry ----
+QOZ_API int qoz_mesh_user_geometry_add_vertex(int mesh_id, unsigned long* index, float x,
+                                              float y, float z);
+QOZ_API int qoz_mesh_user_geometry_add_vertex_ptr(void* mesh, unsigned long* index, float x,
+                                                  float y, float z);
+QOZ_API int qoz_mesh_user_geometry_set_vertex_position(int mesh_id, unsigned long vertex,
+                                                       float x, float y, float z);
+QOZ_API int qoz_mesh_user_geometry_set_vertex_position_ptr(void* mesh, unsigned long vertex,
+                                                           float x, float y, float z);
+QOZ_API int qoz_mesh_user_geometry_set_vertex_color(int mesh_id, unsigned long vertex, float r,
+                                                    float g, float b, float a);
+QOZ_API int qoz_mesh_user_geometry_set_vertex_color_ptr(void* mesh, unsigned long vertex,
+                                                        float r, float g, float b, float a);
+QOZ_API int qoz_mesh_user_geometry_set_vertex_normal(int mesh_id, unsigned long vertex, float x,
+                                                     float y, float z);
+QOZ_API int qoz_mesh_user_geometry_set_vertex_normal_ptr(void* mesh, unsigned long vertex,
+                                                         float x, float y, float z);
+QOZ_API int qoz_mesh_user_geometry_set_vertex_uv0(int mesh_id, unsigned long vertex, float x,
+                                                  float y, float z, float w);
+QOZ_API int qoz_mesh_user_geometry_set_vertex_uv0_ptr(void* mesh, unsigned long vertex, float x,
+                                                      float y, float z, float w);
+// A face naming a vertex that is missing at the build makes the build fail.
+QOZ_API int qoz_mesh_user_geometry_add_face32(int mesh_id, unsigned long a, unsigned long b,
+                                              unsigned long c);
+QOZ_API int qoz_mesh_user_geometry_add_face32_ptr(void* mesh, unsigned long a, unsigned long b,
+                                                  unsigned long c);
+
+}  // extern "C"

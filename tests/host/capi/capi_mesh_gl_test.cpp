@@ -1,0 +1,121 @@
+// Meshes made and coloured through the script API, drawn on a real headless window whose render
+// thread is the test's, and read back.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/foundation/renderer.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_mgr.h"
+#include "core/mesh/mesh.h"
+#include "host/capi/capi_lookup.h"
+#include "host/capi/capi_mesh.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+#include "host/core/window_3d.h"
+#include "platform/platform_gl.h"
+#include "platform/platform_video.h"
+
+namespace {
+
+const int VIEW_SIZE = 64;
+
+const char* const VERTEX_COLOUR_150 =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Color;\n"
+    "out vec4 colour;\n"
+    "void main() { gl_Position = qoz3d_Position; colour = qoz3d_Color; }\n";
+
+const char* const FRAGMENT_150 =
+    "#version 150\n"
+    "in vec4 colour;\n"
+    "out vec4 frag_colour;\n"
+    "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
+
+class CapiMeshGL : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::video_init()) << platform::last_error();
+        ASSERT_TRUE(qoz::Kernel::get()->init());
+        ASSERT_TRUE(qoz::Kernel::get()->start_core3d());
+        core = qoz::Kernel::get()->get_core3d();
+        ASSERT_NE(core, nullptr);
+        view = platform::gl_view_create("mesh", 0, 0, VIEW_SIZE, VIEW_SIZE, false);
+        ASSERT_NE(view, nullptr) << platform::last_error();
+        window = core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false, VIEW_SIZE,
+                                          VIEW_SIZE, 32, 24, "Off", nullptr, 3, 2, false, false,
+                                          false, false, 0, nullptr);
+        ASSERT_NE(window, nullptr);
+        renderer = window->get_renderer();
+        ASSERT_NE(renderer, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (core)
+            core->kill_all_window3d();
+        qoz::Kernel::get()->cleanup();
+        qoz::Kernel::kill();
+        if (view)
+            platform::gl_view_destroy(view);
+    }
+
+    qoz::Core3D* core = nullptr;
+    platform::GLView* view = nullptr;
+    qoz::Window3D* window = nullptr;
+    vyk::Renderer* renderer = nullptr;
+};
+
+std::vector<unsigned char> read_view()
+{
+    platform::gl_finish();
+    std::vector<unsigned char> rgba(VIEW_SIZE * VIEW_SIZE * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, VIEW_SIZE, VIEW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// A 2 x 2 quad fills clip space: each corner pixel takes almost only its own vertex's colour.
+TEST_F(CapiMeshGL, QuadWithFourVertexColoursShowsThemInItsCorners)
+{
+    int id = 0;
+    ASSERT_EQ(QOZ_C_Mesh_Create_Quad(0, &id, 2, 2), 1);
+    const float colours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    for (unsigned long k = 0; k < 4; ++k)
+        ASSERT_EQ(qoz_mesh_set_vertex_color(id, k, colours[k][0], colours[k][1], colours[k][2], 1),
+                  1);
+
+    vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+        renderer, VERTEX_COLOUR_150, FRAGMENT_150, nullptr, nullptr, nullptr, nullptr,
+        "vertex colour");
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->is_valid());
+    glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
+    renderer->set_depth_test_state(false);
+    renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(program->bind(renderer));
+    auto* quad = qoz::capi::node_as<vyk::Mesh>(0, id, vyk::NODE_TYPE_MESH);
+    ASSERT_NE(quad, nullptr);
+    quad->render(renderer, nullptr);
+    program->unbind(renderer);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<unsigned char> frame = read_view();
+
+    for (unsigned long k = 0; k < 4; ++k) {
+        float x = 0;
+        float y = 0;
+        ASSERT_EQ(qoz_mesh_get_vertex_position(id, k, &x, &y, nullptr, nullptr), 1);
+        const int px = x < 0 ? 0 : VIEW_SIZE - 1;
+        const int py = y < 0 ? 0 : VIEW_SIZE - 1;
+        const unsigned char* pixel = &frame[static_cast<size_t>((py * VIEW_SIZE + px) * 4)];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[c], colours[k][c] * 255.0f, 12.0f)
+                << "vertex " << k << " at pixel (" << px << ", " << py << "), channel " << c;
+    }
+}
+
+}  // namespace

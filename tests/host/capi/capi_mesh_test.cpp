@@ -1,0 +1,444 @@
+// The script API's mesh functions on a window of the recording renderer: creators and what a
+// failed build leaves, resizes by id and by pointer, vertex and face access with their index
+// checks, whole-array copies and user geometry.
+#include "host/capi/capi_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/foundation/object.h"
+#include "core/foundation/vec4.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_data.h"
+#include "core/mesh/mesh_quad.h"
+#include "host/capi/capi_lookup.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_node_mesh.h"
+#include "tests/core/foundation/log_capture.h"
+#include "tests/host/capi/capi_fixture.h"
+
+namespace {
+
+using capitest::StartedCore;
+using vyk::vec4;
+namespace capi = qoz::capi;
+
+const int NO_ID = -7;
+
+class CapiMesh : public StartedCore {
+protected:
+    void SetUp() override
+    {
+        StartedCore::SetUp();
+        win = window();
+        ASSERT_NE(win, nullptr);
+    }
+
+    size_t meshes_listed() { return store->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH); }
+
+    vyk::Mesh* mesh(int id) { return capi::node_as<vyk::Mesh>(0, id, vyk::NODE_TYPE_MESH); }
+
+    // An empty mesh of the current window with n vertices and f faces.
+    int allocated(unsigned long n, unsigned long f)
+    {
+        int id = NO_ID;
+        EXPECT_EQ(qoz_mesh_create_v2(0, &id), 1);
+        EXPECT_EQ(qoz_mesh_alloc_mesh_data(id, n, f), 1);
+        return id;
+    }
+
+    qoz::Window3D* win = nullptr;
+};
+
+// ---- Creation ----
+
+TEST_F(CapiMesh, CreatorsFileABuiltMeshOfTheirKindInTheWindow)
+{
+    struct Case {
+        const char* name;
+        std::function<int(int*)> create;
+        vyk::NODE_TYPE type;
+        unsigned long vertices;
+    };
+    const Case cases[] = {
+        {"plane", [](int* id) { return QOZ_C_Mesh_Create_Plane(0, id, 2, 2, 2, 3, 0, 0, 0); },
+         vyk::NODE_TYPE_MESH_PLANE, 12},
+        {"quad", [](int* id) { return QOZ_C_Mesh_Create_Quad(0, id, 2, 1); },
+         vyk::NODE_TYPE_MESH_QUAD, 4},
+        {"empty", [](int* id) { return QOZ_C_Mesh_Create(0, id, 1, 0, 0); }, vyk::NODE_TYPE_MESH,
+         0},
+        {"empty v2", [](int* id) { return qoz_mesh_create_v2(0, id); }, vyk::NODE_TYPE_MESH, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = meshes_listed();
+        int id = NO_ID;
+        ASSERT_EQ(c.create(&id), 1);
+        ASSERT_NE(id, NO_ID);
+        vyk::Mesh* made = mesh(id);
+        ASSERT_NE(made, nullptr) << "found in the current window";
+        EXPECT_EQ(made->get_type(), c.type);
+        EXPECT_EQ(made->get_num_vertices(nullptr), c.vertices);
+        EXPECT_EQ(meshes_listed(), before + 1);
+        EXPECT_NE(store->get_mesh(id), nullptr);
+
+        EXPECT_EQ(c.create(nullptr), 1) << "a null id pointer still creates";
+        EXPECT_EQ(meshes_listed(), before + 2);
+    }
+}
+
+TEST_F(CapiMesh, EmptyMeshTakesTheLayoutItIsGiven)
+{
+    int separate = NO_ID;
+    int interleaved = NO_ID;
+    ASSERT_EQ(QOZ_C_Mesh_Create(0, &separate, 1, 0, 0), 1);
+    ASSERT_EQ(QOZ_C_Mesh_Create(0, &interleaved, 0, 0, 0), 1);
+    EXPECT_TRUE(mesh(separate)->get_vertex_alloc_params().use_separate_arrays);
+    EXPECT_FALSE(mesh(interleaved)->get_vertex_alloc_params().use_separate_arrays);
+
+    core->set_mesh_vertex_alloc_params_use_separate_arrays(false);
+    int v2 = NO_ID;
+    ASSERT_EQ(qoz_mesh_create_v2(0, &v2), 1);
+    EXPECT_FALSE(mesh(v2)->get_vertex_alloc_params().use_separate_arrays)
+        << "the core's parameters";
+}
+
+TEST_F(CapiMesh, EmptyMeshForAMissingWindowLivesInTheSceneOnly)
+{
+    int id = NO_ID;
+    ASSERT_EQ(QOZ_C_Mesh_Create(win->getid() + 1000, &id, 0, 0, 0), 1);
+    ASSERT_NE(id, NO_ID);
+    EXPECT_NE(store->get_mesh(id), nullptr);
+    EXPECT_EQ(mesh(id), nullptr);
+}
+
+TEST_F(CapiMesh, GeneratorsNeedTheirWindow)
+{
+    int id = NO_ID;
+    EXPECT_EQ(QOZ_C_Mesh_Create_Quad(win->getid() + 1000, &id, 1, 1), 0);
+    EXPECT_EQ(QOZ_C_Mesh_Create_Plane(win->getid() + 1000, &id, 1, 1, 1, 1, 0, 0, 0), 0);
+    EXPECT_EQ(id, NO_ID);
+    EXPECT_EQ(meshes_listed(), 0u);
+}
+
+// A plane whose vertex count cannot even be asked for: the build fails, the message names the
+// new mesh, and the mesh is gone again instead of piling up with each retry.
+TEST_F(CapiMesh, APlaneTooLargeToBuildAnswers0AndIsTakenOutAgain)
+{
+    LogCapture log;
+    const size_t before = meshes_listed();
+    qoz::SceneData* window_store = win->get_scene_data();
+    const size_t window_before = window_store->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH);
+    int id = NO_ID;
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(QOZ_C_Mesh_Create_Plane(0, &id, 1, 1, 0x7fffffff, 0x7fffffff, 0, 0, 0), 0);
+    EXPECT_EQ(id, NO_ID);
+    EXPECT_EQ(meshes_listed(), before);
+    EXPECT_EQ(window_store->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH), window_before);
+
+    std::vector<int> logged;
+    for (const std::string& line : log.lines()) {
+        const size_t at = line.find("*** mesh (id=");
+        int failed = 0;
+        if (at != std::string::npos &&
+            sscanf(line.c_str() + at, "*** mesh (id=%d): build failed", &failed) == 1 &&
+            line.find("): build failed (probably due to a bad_alloc error: the number of "
+                      "vertices or faces is too large)") != std::string::npos)
+            logged.push_back(failed);
+    }
+    ASSERT_EQ(logged.size(), 2u) << "one message per failed build";
+    for (int failed : logged) {
+        EXPECT_GT(failed, 0);
+        EXPECT_EQ(mesh(failed), nullptr);
+        EXPECT_EQ(store->get_node(failed), nullptr);
+    }
+}
+
+// ---- Resizing ----
+
+TEST_F(CapiMesh, ResizesReachOnlyTheirGeneratorKind)
+{
+    int plane = NO_ID;
+    int quad = NO_ID;
+    ASSERT_EQ(QOZ_C_Mesh_Create_Plane(0, &plane, 2, 2, 1, 1, 0, 0, 0), 1);
+    ASSERT_EQ(QOZ_C_Mesh_Create_Quad(0, &quad, 2, 2), 1);
+
+    EXPECT_EQ(qoz_mesh_update_plane_size(quad, 4, 4), 0);
+    EXPECT_EQ(QOZ_C_Mesh_Update_Quad_Size(plane, 4, 4), 0);
+    EXPECT_EQ(QOZ_C_Mesh_Update_Quad_Size_ptr(mesh(plane), 4, 4), 0);
+
+    float x = 0;
+    float y = 0;
+    ASSERT_EQ(qoz_mesh_update_plane_size(plane, 4, 6), 1);
+    ASSERT_EQ(qoz_mesh_get_vertex_position(plane, 0, &x, nullptr, &y, nullptr), 1);
+    EXPECT_FLOAT_EQ(x, -2);
+    EXPECT_FLOAT_EQ(y, -3);
+
+    ASSERT_EQ(QOZ_C_Mesh_Update_Quad_Size(quad, 4, 6), 1);
+    ASSERT_EQ(qoz_mesh_get_vertex_position(quad, 2, &x, &y, nullptr, nullptr), 1);
+    EXPECT_FLOAT_EQ(x, 2);
+    EXPECT_FLOAT_EQ(y, 3);
+    ASSERT_EQ(QOZ_C_Mesh_Update_Quad_Size_ptr(mesh(quad), 8, 2), 1);
+    ASSERT_EQ(qoz_mesh_get_vertex_position(quad, 2, &x, &y, nullptr, nullptr), 1);
+    EXPECT_FLOAT_EQ(x, 4);
+    EXPECT_FLOAT_EQ(y, 1);
+}
+
+// Pointers come back from scripts: only a live engine mesh of the kind is used.
+TEST_F(CapiMesh, PointerFormsRefuseWhatIsNoLiveMeshOfTheirKind)
+{
+    int quad = NO_ID;
+    ASSERT_EQ(QOZ_C_Mesh_Create_Quad(0, &quad, 2, 2), 1);
+    qoz::SceneNode* scene_node = store->get_mesh(quad);
+    ASSERT_NE(scene_node, nullptr);
+
+    auto* killed = new vyk::MeshQuad;
+    killed->kill(nullptr, nullptr);
+    void* const refused[] = {nullptr, killed, scene_node};
+    for (void* pointer : refused) {
+        SCOPED_TRACE(pointer == scene_node ? "scene node" : pointer ? "killed" : "null");
+        float x = 9;
+        unsigned long index = 9;
+        EXPECT_EQ(QOZ_C_Mesh_Update_Quad_Size_ptr(pointer, 1, 1), 0);
+        EXPECT_EQ(qoz_mesh_build_ptr(pointer), 0);
+        EXPECT_EQ(qoz_mesh_get_vertex_position_ptr(pointer, 0, &x, &x, &x, &x), 0);
+        EXPECT_EQ(qoz_mesh_get_vertex_absolute_position_ptr(pointer, 0, &x, &x, &x), 0);
+        EXPECT_EQ(qoz_mesh_user_geometry_add_vertex_ptr(pointer, &index, 0, 0, 0), 0);
+        EXPECT_EQ(qoz_mesh_user_geometry_set_vertex_position_ptr(pointer, 0, 0, 0, 0), 0);
+        EXPECT_EQ(qoz_mesh_user_geometry_set_vertex_color_ptr(pointer, 0, 0, 0, 0, 0), 0);
+        EXPECT_EQ(qoz_mesh_user_geometry_set_vertex_normal_ptr(pointer, 0, 0, 0, 0), 0);
+        EXPECT_EQ(qoz_mesh_user_geometry_set_vertex_uv0_ptr(pointer, 0, 0, 0, 0, 0), 0);
+        EXPECT_EQ(qoz_mesh_user_geometry_add_face32_ptr(pointer, 0, 1, 2), 0);
+        EXPECT_EQ(x, 9);
+        EXPECT_EQ(index, 9u);
+    }
+    float x = 0;
+    EXPECT_EQ(qoz_mesh_get_vertex_position_ptr(mesh(quad), 2, &x, nullptr, nullptr, nullptr), 1);
+    EXPECT_FLOAT_EQ(x, 1);
+}
+
+// ---- Allocation, vertices and faces ----
+
+TEST_F(CapiMesh, AllocationFailuresAreLoggedWithTheMeshId)
+{
+    LogCapture log;
+    int id = NO_ID;
+    ASSERT_EQ(qoz_mesh_create_v2(0, &id), 1);
+    EXPECT_EQ(qoz_mesh_alloc_mesh_data(id, 0, 1), 0);
+    EXPECT_EQ(log.count("*** mesh (id=" + std::to_string(id) +
+                        "): vertex memory allocation failed - # vertices=0"),
+              1u);
+    EXPECT_EQ(mesh(id)->get_num_faces(nullptr), 0u) << "no face data after the vertices failed";
+    EXPECT_EQ(qoz_mesh_alloc_mesh_data(id + 1000, 3, 1), 0);
+}
+
+TEST_F(CapiMesh, VertexAttributesGoInAndComeBackOut)
+{
+    const int id = allocated(3, 1);
+    using Set = std::function<int()>;
+    using Get = std::function<int(float*, float*, float*, float*)>;
+    struct Case {
+        const char* name;
+        Set set;
+        Get get;
+        vec4 expected;
+    };
+    const Case cases[] = {
+        {"position", [&] { return qoz_mesh_set_vertex_position(id, 1, 1, 2, 3, 1); },
+         [&](float* x, float* y, float* z, float* w) {
+             return qoz_mesh_get_vertex_position(id, 1, x, y, z, w);
+         },
+         vec4(1, 2, 3, 1)},
+        {"colour", [&] { return qoz_mesh_set_vertex_color(id, 1, 0.25f, 0.5f, 0.75f, 1); },
+         [&](float* r, float* g, float* b, float* a) {
+             return qoz_mesh_get_vertex_color(id, 1, r, g, b, a);
+         },
+         vec4(0.25f, 0.5f, 0.75f, 1)},
+        {"all colours", [&] { return qoz_mesh_set_vertices_color(id, 0, 1, 0, 0.5f); },
+         [&](float* r, float* g, float* b, float* a) {
+             return qoz_mesh_get_vertex_color(id, 2, r, g, b, a);
+         },
+         vec4(0, 1, 0, 0.5f)},
+        {"normal, three components", [&] { return qoz_mesh_set_vertex_normal(id, 2, 0, 0, 1); },
+         [&](float* x, float* y, float* z, float*) {
+             return qoz_mesh_get_vertex_normal(id, 2, x, y, z);
+         },
+         vec4(0, 0, 1, 9)},
+        {"texture coordinate 0",
+         [&] { return qoz_mesh_set_vertex_uv(id, 0, 0, 0.5f, 0.25f, 0, 1); },
+         [&](float* x, float* y, float* z, float* w) {
+             return qoz_mesh_get_vertex_uv(id, 0, 0, x, y, z, w);
+         },
+         vec4(0.5f, 0.25f, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.set(), 1);
+        float v[4] = {9, 9, 9, 9};
+        ASSERT_EQ(c.get(&v[0], &v[1], &v[2], &v[3]), 1);
+        EXPECT_EQ(v[0], c.expected.x);
+        EXPECT_EQ(v[1], c.expected.y);
+        EXPECT_EQ(v[2], c.expected.z);
+        EXPECT_EQ(v[3], c.expected.w);
+        float only_y = 9;
+        EXPECT_EQ(c.get(nullptr, &only_y, nullptr, nullptr), 1) << "null outputs are skipped";
+        EXPECT_EQ(only_y, c.expected.y);
+    }
+}
+
+TEST_F(CapiMesh, IndexesPastTheVerticesAnswer0AndWriteNothing)
+{
+    const int id = allocated(3, 1);
+    float v[4] = {9, 9, 9, 9};
+    EXPECT_EQ(qoz_mesh_get_vertex_position(id, 3, &v[0], &v[1], &v[2], &v[3]), 0);
+    EXPECT_EQ(qoz_mesh_get_vertex_color(id, 3, &v[0], &v[1], &v[2], &v[3]), 0);
+    EXPECT_EQ(qoz_mesh_get_vertex_normal(id, 3, &v[0], &v[1], &v[2]), 0);
+    EXPECT_EQ(qoz_mesh_get_vertex_uv(id, 3, 0, &v[0], &v[1], &v[2], &v[3]), 0);
+    EXPECT_EQ(qoz_mesh_get_vertex_absolute_position(id, 3, &v[0], &v[1], &v[2]), 0);
+    EXPECT_EQ(qoz_mesh_get_vertex_attrib_element(id, 0, 3, &v[0], &v[1], &v[2], &v[3]), 0);
+    for (float value : v)
+        EXPECT_EQ(value, 9);
+    EXPECT_EQ(qoz_mesh_set_vertex_position(id, 3, 0, 0, 0, 1), 0);
+    EXPECT_EQ(qoz_mesh_set_vertex_color(id, 3, 0, 0, 0, 1), 0);
+}
+
+// The GPU would read past the vertex buffer.
+TEST_F(CapiMesh, AFaceIndexAtTheVertexCountIsRefused)
+{
+    const int id = allocated(3, 1);
+    ASSERT_EQ(qoz_mesh_set_face_indexes(id, 0, 0, 1, 2), 1);
+    EXPECT_EQ(qoz_mesh_set_face_indexes(id, 0, 0, 1, 3), 0);
+    EXPECT_EQ(qoz_mesh_set_face_indexes(id, 0, 3, 1, 2), 0);
+    EXPECT_EQ(qoz_mesh_set_face_indexes(id, 1, 0, 1, 2), 0) << "past the faces";
+    unsigned int a = 9;
+    unsigned int c = 9;
+    ASSERT_EQ(qoz_mesh_get_face_indexes(id, 0, &a, nullptr, &c), 1);
+    EXPECT_EQ(a, 0u);
+    EXPECT_EQ(c, 2u) << "the refused faces left the face as it was";
+}
+
+TEST_F(CapiMesh, BuildAnswersWhatTheBuildReports)
+{
+    const int filled = allocated(3, 1);
+    EXPECT_EQ(qoz_mesh_build(filled), 1) << "nothing more to build";
+    EXPECT_EQ(qoz_mesh_build_ptr(mesh(filled)), 1);
+
+    int vertices_only = NO_ID;
+    ASSERT_EQ(qoz_mesh_create_v2(0, &vertices_only), 1);
+    ASSERT_EQ(qoz_mesh_user_geometry_add_vertex(vertices_only, nullptr, 0, 0, 0), 1);
+    EXPECT_EQ(qoz_mesh_build(vertices_only), 0);
+    EXPECT_EQ(qoz_mesh_build(filled + 1000), 0);
+
+    auto* object = new vyk::Object;
+    ASSERT_TRUE(win->add_VYK_node(object));
+    EXPECT_EQ(qoz_mesh_build(object->getid()), 0) << "an object is no mesh";
+    EXPECT_EQ(qoz_mesh_build_ptr(object), 0);
+    win->remove_VYK_node(object);
+    object->kill(nullptr, nullptr);
+}
+
+// ---- Whole-array copies ----
+
+TEST_F(CapiMesh, CopyingVerticesIntoASmallerMeshAnswers0AndLeavesItAlone)
+{
+    const int src = allocated(4, 2);
+    const int small = allocated(3, 1);
+    const int same = allocated(4, 2);
+    for (unsigned long k = 0; k < 4; ++k)
+        ASSERT_EQ(qoz_mesh_set_vertex_position(src, k, float(k), 1, 2, 1), 1);
+    ASSERT_EQ(qoz_mesh_set_vertex_position(small, 0, 7, 7, 7, 1), 1);
+
+    EXPECT_EQ(qoz_mesh_copy_vertex_data(src, small, false), 0);
+    float x = 0;
+    ASSERT_EQ(qoz_mesh_get_vertex_position(small, 0, &x, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(mesh(small)->get_num_vertices(nullptr), 3u);
+
+    EXPECT_EQ(qoz_mesh_copy_vertex_data(src, same, false), 1);
+    ASSERT_EQ(qoz_mesh_get_vertex_position(same, 3, &x, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(x, 3);
+
+    EXPECT_EQ(qoz_mesh_copy_vertex_data(src, small, true), 1) << "reallocated to fit";
+    EXPECT_EQ(mesh(small)->get_num_vertices(nullptr), 4u);
+    EXPECT_EQ(qoz_mesh_copy_vertex_data(src, src + 1000, false), 0);
+}
+
+TEST_F(CapiMesh, CopyingVerticesIntoAnotherLayoutAnswers0AndLeavesItAlone)
+{
+    int src = NO_ID;
+    int dst = NO_ID;
+    ASSERT_EQ(QOZ_C_Mesh_Create(0, &src, 1, 0, 0), 1);
+    ASSERT_EQ(QOZ_C_Mesh_Create(0, &dst, 0, 0, 0), 1);
+    ASSERT_EQ(qoz_mesh_alloc_mesh_data(src, 3, 1), 1);
+    ASSERT_EQ(qoz_mesh_alloc_mesh_data(dst, 3, 1), 1);
+    ASSERT_EQ(qoz_mesh_set_vertex_position(dst, 0, 7, 7, 7, 1), 1);
+    const unsigned long arrays = mesh(dst)->get_mesh_data()->get_num_vertex_attrib_arrays();
+
+    EXPECT_EQ(qoz_mesh_copy_vertex_data(src, dst, false), 0);
+    float x = 0;
+    ASSERT_EQ(qoz_mesh_get_vertex_position(dst, 0, &x, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(mesh(dst)->get_mesh_data()->get_num_vertex_attrib_arrays(), arrays);
+}
+
+TEST_F(CapiMesh, FacesCopyBetweenMeshesOfTheSameFaceCount)
+{
+    const int src = allocated(3, 1);
+    const int dst = allocated(3, 1);
+    ASSERT_EQ(qoz_mesh_set_face_indexes(src, 0, 2, 1, 0), 1);
+    EXPECT_EQ(qoz_mesh_copy_face_data(src, dst, false), 1);
+    unsigned int a = 9;
+    ASSERT_EQ(qoz_mesh_get_face_indexes(dst, 0, &a, nullptr, nullptr), 1);
+    EXPECT_EQ(a, 2u);
+    EXPECT_EQ(qoz_mesh_copy_face_data(src, dst + 1000, false), 0);
+}
+
+// ---- User geometry ----
+
+TEST_F(CapiMesh, UserGeometryTriangleBuildsIntoTheMesh)
+{
+    int id = NO_ID;
+    ASSERT_EQ(qoz_mesh_create_v2(0, &id), 1);
+    unsigned long index = 99;
+    ASSERT_EQ(qoz_mesh_user_geometry_add_vertex(id, &index, -1, -1, 0), 1);
+    EXPECT_EQ(index, 0u);
+    ASSERT_EQ(qoz_mesh_user_geometry_add_vertex(id, nullptr, 1, -1, 0), 1)
+        << "a null index pointer still adds";
+    ASSERT_EQ(qoz_mesh_user_geometry_add_vertex_ptr(mesh(id), &index, 0, 1, 0), 1);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(qoz_mesh_user_geometry_set_vertex_color(id, 3, 1, 0, 0, 1), 0);
+    ASSERT_EQ(qoz_mesh_user_geometry_set_vertex_color(id, 0, 1, 0, 0, 1), 1);
+    ASSERT_EQ(qoz_mesh_user_geometry_set_vertex_color_ptr(mesh(id), 1, 0, 1, 0, 1), 1);
+    ASSERT_EQ(qoz_mesh_user_geometry_set_vertex_normal(id, 0, 0, 0, 1), 1);
+    ASSERT_EQ(qoz_mesh_user_geometry_set_vertex_uv0(id, 2, 0.5f, 1, 0, 1), 1);
+    ASSERT_EQ(qoz_mesh_user_geometry_set_vertex_position(id, 2, 0, 2, 0), 1);
+    ASSERT_EQ(qoz_mesh_user_geometry_add_face32(id, 0, 1, 2), 1);
+
+    ASSERT_EQ(qoz_mesh_build(id), 1);
+    EXPECT_EQ(mesh(id)->get_num_vertices(nullptr), 3u);
+    EXPECT_EQ(mesh(id)->get_num_faces(nullptr), 1u);
+    float v[4] = {};
+    ASSERT_EQ(qoz_mesh_get_vertex_position(id, 2, &v[0], &v[1], &v[2], &v[3]), 1);
+    EXPECT_EQ(vec4(v[0], v[1], v[2], v[3]), vec4(0, 2, 0, 1));
+    ASSERT_EQ(qoz_mesh_get_vertex_color(id, 1, &v[0], &v[1], &v[2], &v[3]), 1);
+    EXPECT_EQ(vec4(v[0], v[1], v[2], v[3]), vec4(0, 1, 0, 1));
+    ASSERT_EQ(qoz_mesh_get_vertex_uv(id, 2, 0, &v[0], &v[1], &v[2], &v[3]), 1);
+    EXPECT_EQ(vec4(v[0], v[1], v[2], v[3]), vec4(0.5f, 1, 0, 1));
+}
+
+TEST_F(CapiMesh, UserGeometryFaceNamingAMissingVertexFailsTheBuild)
+{
+    int id = NO_ID;
+    ASSERT_EQ(qoz_mesh_create_v2(0, &id), 1);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(qoz_mesh_user_geometry_add_vertex(id, nullptr, float(k), 0, 0), 1);
+    ASSERT_EQ(qoz_mesh_user_geometry_add_face32_ptr(mesh(id), 0, 1, 3), 1);
+    EXPECT_EQ(qoz_mesh_build(id), 0);
+    EXPECT_EQ(mesh(id)->get_num_vertices(nullptr), 0u);
+}
+
+}  // namespace
