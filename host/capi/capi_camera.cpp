@@ -117,8 +117,9 @@ int frustum_check_object(int camera_id, int object_id, int* result, Check check)
     vyk::Object* object = capi::node_as<vyk::Object>(0, object_id, vyk::NODE_TYPE_OBJECT);
     if (!object)
         return 0;
-    return frustum_check(camera_id, result,
-                         [&](Camera& camera) { return check(camera, object->bounding_volume_get()); });
+    return frustum_check(camera_id, result, [&](Camera& camera) {
+        return check(camera, object->bounding_volume_get());
+    });
 }
 
 // ---- Catmull-Rom weights ----
@@ -232,16 +233,16 @@ QOZ_API int QOZ_C_Camera_Update_Perspective_v2(int camera, float fov, bool is_ve
     });
 }
 
-QOZ_API int QOZ_C_Camera_Update_Perspective_ptr(void* camera, float fov, float aspect,
-                                                float znear, float zfar)
+QOZ_API int QOZ_C_Camera_Update_Perspective_ptr(void* camera, float fov, float aspect, float znear,
+                                                float zfar)
 {
     return with_camera(live_camera(camera), [&](Camera& c) {
         c.build_projection_persp(fov, aspect, znear, zfar, true);
     });
 }
 
-QOZ_API int QOZ_C_Camera_Update_Ortho(int camera, float left, float right, float bottom,
-                                      float top, float znear, float zfar)
+QOZ_API int QOZ_C_Camera_Update_Ortho(int camera, float left, float right, float bottom, float top,
+                                      float znear, float zfar)
 {
     return with_camera(camera_of(camera), [&](Camera& c) {
         c.build_projection_ortho(left, right, bottom, top, znear, zfar, true);
@@ -275,7 +276,8 @@ QOZ_API int QOZ_C_Camera_Set_Viewport(int camera, int x, int y, int width, int h
 
 QOZ_API int qoz_camera_set_viewport_ptr(void* camera, int x, int y, int width, int height)
 {
-    return with_camera(live_camera(camera), [&](Camera& c) { c.set_viewport(x, y, width, height); });
+    return with_camera(live_camera(camera),
+                       [&](Camera& c) { c.set_viewport(x, y, width, height); });
 }
 
 QOZ_API int qoz_camera_set_view_matrix(int camera, const float* m)
@@ -301,8 +303,7 @@ QOZ_API int qoz_camera_set_reflection_matrix_v3(int camera, const float* m)
                        [&](Camera& c) { c.set_reflection_matrix(vyk::mat4(m)); });
 }
 
-QOZ_API int qoz_camera_set_reflection_matrix_v1(int camera, const float* point,
-                                                const float* normal)
+QOZ_API int qoz_camera_set_reflection_matrix_v1(int camera, const float* point, const float* normal)
 {
     return with_camera(camera_of(camera), [&](Camera& c) {
         if (point && normal)
@@ -446,17 +447,16 @@ QOZ_API int qoz_camera_bind(int window, int camera)
     return qoz_camera_bind_v2(window, camera, true, true, true, true, fixed_pipeline);
 }
 
-QOZ_API int qoz_camera_bind_v2(int window, int camera, bool viewport, bool scissor,
-                               bool projection, bool view, bool fixed_pipeline)
+QOZ_API int qoz_camera_bind_v2(int window, int camera, bool viewport, bool scissor, bool projection,
+                               bool view, bool fixed_pipeline)
 {
     qoz::Window3D* found = capi::window(window);
     vyk::Renderer* renderer = found ? found->get_renderer() : nullptr;
     if (!renderer)
         return 0;
-    return with_camera(capi::node_as<Camera>(window, camera, vyk::NODE_TYPE_CAMERA),
-                       [&](Camera& c) {
-                           c.bind(renderer, viewport, scissor, projection, view, fixed_pipeline);
-                       });
+    return with_camera(
+        capi::node_as<Camera>(window, camera, vyk::NODE_TYPE_CAMERA),
+        [&](Camera& c) { c.bind(renderer, viewport, scissor, projection, view, fixed_pipeline); });
 }
 
 QOZ_API int qoz_camera_bind_ptr(void* renderer, void* camera)
@@ -500,8 +500,7 @@ QOZ_API int qoz_camera_frustum_update(int camera)
 
 QOZ_API int qoz_camera_frustum_check_point(int camera, float x, float y, float z, int* result)
 {
-    return frustum_check(camera, result,
-                         [&](Camera& c) { return c.frustum_check_point(x, y, z); });
+    return frustum_check(camera, result, [&](Camera& c) { return c.frustum_check_point(x, y, z); });
 }
 
 QOZ_API int qoz_camera_frustum_check_sphere(int camera, float radius, float x, float y, float z,
@@ -514,18 +513,16 @@ QOZ_API int qoz_camera_frustum_check_sphere(int camera, float radius, float x, f
 
 QOZ_API int qoz_camera_frustum_check_object_sphere(int camera, int object, int* result)
 {
-    return frustum_check_object(camera, object, result,
-                                [](Camera& c, const vyk::BoundingVolume& bv) {
-                                    return c.frustum_check_sphere(bv);
-                                });
+    return frustum_check_object(
+        camera, object, result,
+        [](Camera& c, const vyk::BoundingVolume& bv) { return c.frustum_check_sphere(bv); });
 }
 
 QOZ_API int qoz_camera_frustum_check_object_aa_box(int camera, int object, int* result)
 {
-    return frustum_check_object(camera, object, result,
-                                [](Camera& c, const vyk::BoundingVolume& bv) {
-                                    return c.frustum_check_aa_box(bv);
-                                });
+    return frustum_check_object(
+        camera, object, result,
+        [](Camera& c, const vyk::BoundingVolume& bv) { return c.frustum_check_aa_box(bv); });
 }
 
 // ---- Paths ----

@@ -39,10 +39,10 @@ QOZ_API int QOZ_C_Camera_Update_Perspective(int camera, float fov, float aspect,
                                             float zfar);
 QOZ_API int QOZ_C_Camera_Update_Perspective_v2(int camera, float fov, bool is_vertical_fov,
                                                float aspect, float znear, float zfar);
-QOZ_API int QOZ_C_Camera_Update_Perspective_ptr(void* camera, float fov, float aspect,
-                                                float znear, float zfar);
-QOZ_API int QOZ_C_Camera_Update_Ortho(int camera, float left, float right, float bottom,
-                                      float top, float znear, float zfar);
+QOZ_API int QOZ_C_Camera_Update_Perspective_ptr(void* camera, float fov, float aspect, float znear,
+                                                float zfar);
+QOZ_API int QOZ_C_Camera_Update_Ortho(int camera, float left, float right, float bottom, float top,
+                                      float znear, float zfar);
 QOZ_API int QOZ_C_Camera_Update_Ortho_ptr(void* camera, float left, float right, float bottom,
                                           float top, float znear, float zfar);
 QOZ_API int QOZ_C_Camera_Set_FOV(int camera, float fov);
@@ -88,8 +88,8 @@ QOZ_API int qoz_camera_get_view_quaternion(int camera, float* q);
 // Viewport, scissor, projection and view; the matrices also go to the fixed-function pipeline
 // unless the window runs a core profile.
 QOZ_API int qoz_camera_bind(int window, int camera);
-QOZ_API int qoz_camera_bind_v2(int window, int camera, bool viewport, bool scissor,
-                               bool projection, bool view, bool fixed_pipeline);
+QOZ_API int qoz_camera_bind_v2(int window, int camera, bool viewport, bool scissor, bool projection,
+                               bool view, bool fixed_pipeline);
 // The fixed-function pipeline gets the matrices when the camera uses fixed MVP matrices.
 QOZ_API int qoz_camera_bind_ptr(void* renderer, void* camera);
 // Loads the projection and view matrices into the fixed-function pipeline, as the flags say.

@@ -51,8 +51,8 @@ protected:
         view = platform::gl_view_create("camera", 0, 0, WIDTH, HEIGHT, false);
         ASSERT_NE(view, nullptr) << platform::last_error();
         window = core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false, WIDTH,
-                                          HEIGHT, 32, 24, "Off", nullptr, 3, 2, false, false,
-                                          false, false, 0, nullptr);
+                                          HEIGHT, 32, 24, "Off", nullptr, 3, 2, false, false, false,
+                                          false, 0, nullptr);
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->get_width(), WIDTH);
         ASSERT_EQ(window->get_height(), HEIGHT);
@@ -68,10 +68,7 @@ protected:
             platform::gl_view_destroy(view);
     }
 
-    vyk::Camera* camera(int id)
-    {
-        return static_cast<vyk::Camera*>(window->fetch_VYK_camera(id));
-    }
+    vyk::Camera* camera(int id) { return static_cast<vyk::Camera*>(window->fetch_VYK_camera(id)); }
 
     qoz::Core3D* core = nullptr;
     platform::GLView* view = nullptr;
@@ -104,9 +101,9 @@ TEST_F(CapiCameraGL, TheDefaultOrthographicCameraCoversTheWindowPixelForPixel)
 TEST_F(CapiCameraGL, TheDefaultPerspectiveCameraTakesTheWindowsAspect)
 {
     int id = 0;
-    ASSERT_EQ(QOZ_C_Camera_Create_Perspective_Default_Settings(&id, 0.0f, 2.0f, 10.0f, 0.0f, 2.0f,
-                                                               0.0f),
-              1);
+    ASSERT_EQ(
+        QOZ_C_Camera_Create_Perspective_Default_Settings(&id, 0.0f, 2.0f, 10.0f, 0.0f, 2.0f, 0.0f),
+        1);
     vyk::Camera* persp = camera(id);
     ASSERT_NE(persp, nullptr);
 

@@ -84,15 +84,13 @@ const std::vector<Creator>& creators()
          [](int* id) { return QOZ_C_Camera_Create_Perspective_v2(id, 60, false, 1, 1, 100); },
          false},
         {"perspective v3",
-         [](int* id) { return QOZ_C_Camera_Create_Perspective_v3(id, 60, 45, 1, 1, 100); },
-         false},
+         [](int* id) { return QOZ_C_Camera_Create_Perspective_v3(id, 60, 45, 1, 1, 100); }, false},
         {"perspective default",
          [](int* id) {
              return QOZ_C_Camera_Create_Perspective_Default_Settings(id, 0, 0, 5, 0, 0, 0);
          },
          true},
-        {"ortho", [](int* id) { return QOZ_C_Camera_Create_Ortho(id, -1, 1, -1, 1, 1, -1); },
-         true},
+        {"ortho", [](int* id) { return QOZ_C_Camera_Create_Ortho(id, -1, 1, -1, 1, 1, -1); }, true},
         {"ortho default", [](int* id) { return QOZ_C_Camera_Create_Ortho_Default_Settings(id); },
          true},
     };
@@ -206,7 +204,8 @@ const std::vector<IdCall>& id_calls()
         {"set view matrix", [](int c) { return qoz_camera_set_view_matrix(c, values); }},
         {"set projection matrix",
          [](int c) { return qoz_camera_set_projection_matrix(c, values); }},
-        {"reflection v1", [](int c) { return qoz_camera_set_reflection_matrix_v1(c, values, values); }},
+        {"reflection v1",
+         [](int c) { return qoz_camera_set_reflection_matrix_v1(c, values, values); }},
         {"reflection v2", [](int c) { return qoz_camera_set_reflection_matrix_v2(c, values); }},
         {"reflection v3", [](int c) { return qoz_camera_set_reflection_matrix_v3(c, values); }},
         {"cube-map face", [](int c) { return qoz_camera_set_orientation_cubemap(c, 1); }},
@@ -219,11 +218,13 @@ const std::vector<IdCall>& id_calls()
         {"get position", [](int c) { return qoz_camera_get_position(c, out[0], out[1], out[2]); }},
         {"get view", [](int c) { return qoz_camera_get_view(c, out[0], out[1], out[2]); }},
         {"get up", [](int c) { return qoz_camera_get_up(c, out[0], out[1], out[2]); }},
-        {"euler angles", [](int c) { return qoz_camera_get_euler_angles(c, out, out + 1, out + 2); }},
+        {"euler angles",
+         [](int c) { return qoz_camera_get_euler_angles(c, out, out + 1, out + 2); }},
         {"view quaternion", [](int c) { return qoz_camera_get_view_quaternion(c, out); }},
         {"bind", [](int c) { return qoz_camera_bind(0, c); }},
         {"bind v2", [](int c) { return qoz_camera_bind_v2(0, c, true, true, true, true, false); }},
-        {"load gl2 matrix", [](int c) { return QOZ_C_Camera_Load_GL2_Matrix(0, c, true, true, 0); }},
+        {"load gl2 matrix",
+         [](int c) { return QOZ_C_Camera_Load_GL2_Matrix(0, c, true, true, 0); }},
         {"frustum update", [](int c) { return qoz_camera_frustum_update(c); }},
         {"frustum point",
          [](int c) { return qoz_camera_frustum_check_point(c, 0, 0, -5, &result); }},
@@ -268,8 +269,8 @@ TEST_F(CapiCamera, WindowZeroIsTheOnlyWindowFromAnyThreadButOnlyTheCallersWithTw
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(move(), 1) << "the caller renders the camera's window";
     EXPECT_EQ(on_other_thread<int>(move), 0) << "a thread that renders no window has none";
-    EXPECT_EQ(on_other_thread<int>([camera, mine] { return qoz_camera_bind(mine->getid(), camera); }),
-              1)
+    EXPECT_EQ(
+        on_other_thread<int>([camera, mine] { return qoz_camera_bind(mine->getid(), camera); }), 1)
         << "a window named by id needs no render thread";
     EXPECT_EQ(qoz_camera_bind(other->getid(), camera), 0) << "the camera is not in that window";
 }
@@ -287,7 +288,8 @@ TEST_F(CapiCamera, AddressFormsTakeOnlyLiveCamerasAndLiveWindowsRenderers)
     ASSERT_NE(win, nullptr);
     void* renderer = win->get_renderer();
     const std::vector<PtrCall> calls = {
-        {"update persp", [](void* c) { return QOZ_C_Camera_Update_Perspective_ptr(c, 60, 1, 1, 9); }},
+        {"update persp",
+         [](void* c) { return QOZ_C_Camera_Update_Perspective_ptr(c, 60, 1, 1, 9); }},
         {"update ortho",
          [](void* c) { return QOZ_C_Camera_Update_Ortho_ptr(c, -1, 1, -1, 1, 1, 9); }},
         {"set viewport", [](void* c) { return qoz_camera_set_viewport_ptr(c, 1, 2, 3, 4); }},
@@ -441,17 +443,20 @@ TEST_F(CapiCamera, MatrixSettersCopyAndTheReflectionResetsOnAMissingPlane)
     ASSERT_EQ(qoz_camera_set_reflection_matrix_v1(camera, point, normal), 1);
     EXPECT_EQ(values(engine->get_reflection_matrix()), values(mirror_y));
     EXPECT_EQ(qoz_camera_set_reflection_matrix_v1(camera, point, nullptr), 1);
-    EXPECT_EQ(values(engine->get_reflection_matrix()), values(vyk::mat4())) << "a missing normal resets";
+    EXPECT_EQ(values(engine->get_reflection_matrix()), values(vyk::mat4()))
+        << "a missing normal resets";
 
     const float plane[4] = {0, 1, 0, 0};
     ASSERT_EQ(qoz_camera_set_reflection_matrix_v2(camera, plane), 1);
     EXPECT_EQ(values(engine->get_reflection_matrix()), values(mirror_y));
     EXPECT_EQ(qoz_camera_set_reflection_matrix_v2(camera, nullptr), 1);
-    EXPECT_EQ(values(engine->get_reflection_matrix()), values(vyk::mat4())) << "a missing plane resets";
+    EXPECT_EQ(values(engine->get_reflection_matrix()), values(vyk::mat4()))
+        << "a missing plane resets";
 
     ASSERT_EQ(qoz_camera_set_reflection_matrix_v3(camera, mirror_y.m), 1);
     EXPECT_EQ(qoz_camera_set_reflection_matrix_v3(camera, nullptr), 0);
-    EXPECT_EQ(values(engine->get_reflection_matrix()), values(mirror_y)) << "a null matrix keeps the reflection";
+    EXPECT_EQ(values(engine->get_reflection_matrix()), values(mirror_y))
+        << "a null matrix keeps the reflection";
 }
 
 // ---- Binding ----
@@ -484,10 +489,9 @@ TEST_F(CapiCamera, BindSendsTheFixedMatricesOnlyWithoutACoreProfile)
     EXPECT_EQ(recording->calls_of("set_view_matrix")[0].args[1], "false");
 
     // A compatibility window of the same scene: the camera is filed there too.
-    Window3D* legacy = core->create_window3d_v2(hosttest::RECORDING_RENDERER, vyk::Thread(),
-                                                nullptr, nullptr, false, 64, 64, 32, 24, "Off",
-                                                nullptr, 2, 1, false, false, false, false, 0,
-                                                nullptr);
+    Window3D* legacy = core->create_window3d_v2(
+        hosttest::RECORDING_RENDERER, vyk::Thread(), nullptr, nullptr, false, 64, 64, 32, 24, "Off",
+        nullptr, 2, 1, false, false, false, false, 0, nullptr);
     ASSERT_NE(legacy, nullptr);
     ASSERT_FALSE(legacy->get_core_profile_state());
     ASSERT_TRUE(legacy->add_VYK_node(engine_camera(camera)));
@@ -518,8 +522,8 @@ TEST_F(CapiCamera, BindV2AndTheAddressFormSendOnlyWhatTheyAreAskedFor)
         recording->clear_calls();
         ASSERT_EQ(qoz_camera_bind_ptr(win->get_renderer(), engine), 1);
         EXPECT_EQ(names_of(recording->calls()),
-                  (std::vector<std::string>{"set_viewport", "set_scissor",
-                                            "set_projection_matrix", "set_view_matrix"}));
+                  (std::vector<std::string>{"set_viewport", "set_scissor", "set_projection_matrix",
+                                            "set_view_matrix"}));
         EXPECT_EQ(recording->calls_of("set_view_matrix")[0].args[1], fixed ? "true" : "false");
     }
 }
@@ -593,8 +597,10 @@ TEST_F(CapiCamera, FrustumTestsReadTheLastUpdateWithTheRadiusFirst)
         int inside;
     };
     const Case cases[] = {
-        {"point ahead", [camera](int* r) { return qoz_camera_frustum_check_point(camera, 0, 0, -10, r); }, 1},
-        {"point behind", [camera](int* r) { return qoz_camera_frustum_check_point(camera, 0, 0, 10, r); }, 0},
+        {"point ahead",
+         [camera](int* r) { return qoz_camera_frustum_check_point(camera, 0, 0, -10, r); }, 1},
+        {"point behind",
+         [camera](int* r) { return qoz_camera_frustum_check_point(camera, 0, 0, 10, r); }, 0},
         {"small sphere behind",
          [camera](int* r) { return qoz_camera_frustum_check_sphere(camera, 2, 0, 0, 3, r); }, 0},
         {"large sphere reaching past the near plane",
@@ -714,7 +720,7 @@ TEST_F(CapiCamera, TheCameraPathPassesItsKeysAndHoldsToItsEnds)
 TEST(CapiCameraSpline, ATrackOfAnyWidthIsReadWithItsStrideAndClampedToItsKeyTimes)
 {
     // Two values per key, keys at uneven times 1, 2, 4.
-    const float keys[] = {1.0f, 0.0f, 100.0f,  //
+    const float keys[] = {1.0f, 0.0f,  100.0f,  //
                           2.0f, 10.0f, 200.0f,  //
                           4.0f, 30.0f, 400.0f};
     struct Case {
@@ -752,8 +758,8 @@ TEST(CapiCameraSpline, TooFewKeysNoValuesOrNoArraysWriteNothing)
         bool with_out;
     };
     const Case cases[] = {
-        {"one key", keys, 1, 1, true},   {"no keys", keys, 0, 1, true},
-        {"negative keys", keys, -3, 1, true}, {"no values", keys, 2, 0, true},
+        {"one key", keys, 1, 1, true},         {"no keys", keys, 0, 1, true},
+        {"negative keys", keys, -3, 1, true},  {"no values", keys, 2, 0, true},
         {"negative width", keys, 2, -1, true}, {"no track", nullptr, 2, 1, true},
         {"no output", keys, 2, 1, false},
     };
