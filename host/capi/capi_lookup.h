@@ -7,6 +7,7 @@
 
 namespace vyk {
 class Node;
+class Renderer;
 }
 
 namespace qoz {
@@ -42,15 +43,18 @@ T* node_as(int window_id, int node_id, vyk::NODE_TYPE kind)
     return static_cast<T*>(node(window_id, node_id, kind));
 }
 
-// The engine node a script handed back by pointer, when it is alive and passes the kind's
-// test: a stale pointer, or one naming anything but an engine node, answers null.
-vyk::Node* live_node(void* pointer, vyk::NODE_TYPE kind);
+// The engine node at an address that a script handed back, when it is alive now and passes the
+// kind's test; null for a freed node, a scene node or any other address.
+vyk::Node* live_node(const void* pointer, vyk::NODE_TYPE kind);
 
 template <class T>
-T* live_node_as(void* pointer, vyk::NODE_TYPE kind)
+T* live_node_as(const void* pointer, vyk::NODE_TYPE kind)
 {
     return static_cast<T*>(live_node(pointer, kind));
 }
+
+// The renderer at that address when a live window draws with it, else null.
+vyk::Renderer* live_renderer(const void* pointer);
 
 }  // namespace capi
 }  // namespace qoz

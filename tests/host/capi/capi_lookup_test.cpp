@@ -113,4 +113,30 @@ TEST_F(CapiLookup, NodesPassTheirKindsTestExactlyOrByDerivation)
         win->remove_VYK_node(node);
 }
 
+TEST_F(CapiLookup, AddressesPassOnlyWhileTheirNodeOrWindowLives)
+{
+    Window3D* win = window();
+    ASSERT_NE(win, nullptr);
+    std::unique_ptr<vyk::Node, ReleaseNode> quad(new vyk::MeshQuad);
+    vyk::Node* freed = new vyk::Camera;
+    const void* freed_address = freed;
+    freed->release(nullptr, nullptr);
+    int stray = 0;
+
+    EXPECT_EQ(capi::live_node(quad.get(), vyk::NODE_TYPE_MESH), quad.get());
+    EXPECT_EQ(capi::live_node(quad.get(), vyk::NODE_TYPE_MESH_QUAD), quad.get());
+    EXPECT_EQ(capi::live_node(quad.get(), vyk::NODE_TYPE_CAMERA), nullptr);
+    EXPECT_EQ(capi::live_node(freed_address, vyk::NODE_TYPE_CAMERA), nullptr);
+    EXPECT_EQ(capi::live_node(&stray, vyk::NODE_TYPE_NODE), nullptr);
+    EXPECT_EQ(capi::live_node(nullptr, vyk::NODE_TYPE_NODE), nullptr);
+
+    vyk::Renderer* renderer = win->get_renderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(capi::live_renderer(renderer), renderer);
+    EXPECT_EQ(capi::live_renderer(&stray), nullptr);
+    EXPECT_EQ(capi::live_renderer(nullptr), nullptr);
+    ASSERT_TRUE(core->kill_window3d(win));
+    EXPECT_EQ(capi::live_renderer(renderer), nullptr) << "its window is gone";
+}
+
 }  // namespace
