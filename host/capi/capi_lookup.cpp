@@ -62,5 +62,20 @@ vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
     return passes_kind_test(candidate, kind) ? candidate : nullptr;
 }
 
+vyk::Renderer* live_renderer(const void* pointer)
+{
+    Core3D* the_core = core();
+    Window3D* owner = the_core ? the_core->get_win3d_from_renderer(pointer) : nullptr;
+    return owner ? owner->get_renderer() : nullptr;
+}
+
+vyk::Node* live_node(const void* pointer, vyk::NODE_TYPE kind)
+{
+    if (!vyk::Node::is_live(pointer))
+        return nullptr;
+    vyk::Node* candidate = static_cast<vyk::Node*>(const_cast<void*>(pointer));
+    return passes_kind_test(candidate, kind) ? candidate : nullptr;
+}
+
 }  // namespace capi
 }  // namespace qoz

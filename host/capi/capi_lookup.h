@@ -7,6 +7,7 @@
 
 namespace vyk {
 class Node;
+class Renderer;
 }
 
 namespace qoz {
@@ -40,6 +41,22 @@ template <class T>
 T* node_as(int window_id, int node_id, vyk::NODE_TYPE kind)
 {
     return static_cast<T*>(node(window_id, node_id, kind));
+}
+
+// ---- Pointers that scripts hand back ----
+// A stale or foreign pointer must not reach the engine: these answer the pointer only when it
+// names something alive now, else null.
+
+// The renderer of one of the core's windows.
+vyk::Renderer* live_renderer(const void* pointer);
+
+// A live engine node that passes the kind's test.
+vyk::Node* live_node(const void* pointer, vyk::NODE_TYPE kind);
+
+template <class T>
+T* live_node_as(const void* pointer, vyk::NODE_TYPE kind)
+{
+    return static_cast<T*>(live_node(pointer, kind));
 }
 
 }  // namespace capi

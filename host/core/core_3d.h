@@ -174,6 +174,8 @@ public:
     {
         return get_win3d_from_handle(handle, view);
     }
+    // The registered window whose renderer this is; null for any other pointer.
+    Window3D* get_win3d_from_renderer(const void* renderer);
 
     // Each makes, registers and returns a window, null when it cannot: a window that fails
     // its initialisation or finds the registry full is cleaned up and destroyed.

@@ -115,6 +115,17 @@ Window3D* Core3D::get_win3d_from_handle(void* /*handle*/, void* view)
     return nullptr;
 }
 
+Window3D* Core3D::get_win3d_from_renderer(const void* renderer)
+{
+    if (!renderer)
+        return nullptr;
+    vyk::ThreadLockGuard guard(data->windows_lock);
+    for (size_t i = 0; i < data->num_windows; ++i)
+        if (data->windows[i]->get_renderer() == renderer)
+            return data->windows[i];
+    return nullptr;
+}
+
 // ---- Creation ----
 
 void Core3D::discard_window3d(Window3D* window)
