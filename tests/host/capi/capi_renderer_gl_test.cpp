@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,35 @@ TEST_F(CapiRendererGL, ClearsReachTheWindowByIdAndByItsRendererPointerOnly)
     EXPECT_EQ(QOZ_C_Renderer_ClearColorBuffer_ptr(&not_a_renderer, 1, 0, 0, 1), 0);
     EXPECT_EQ(QOZ_C_Renderer_ClearColorBuffer(win->getid() + 1000, 1, 0, 0, 1), 0);
     EXPECT_EQ(middle(), BLACK);
+}
+
+TEST_F(CapiRendererGL, WindowZeroIsTheOnlyWindowOrElseOnlyTheRenderThreadsOwn)
+{
+    // One window: any thread finds it (the answer is kept by the renderer, no GL is asked).
+    int major = 0;
+    EXPECT_EQ(std::async(std::launch::async,
+                         [&major] { return qoz_renderer_get_api_version_major(0, &major); })
+                  .get(),
+              1);
+    EXPECT_GE(major, 3);
+
+    // Two windows, both rendered by this thread: window 0 is this thread's first one, and a
+    // thread that renders none finds nothing.
+    platform::GLView* second_view = platform::gl_view_create("second", 0, 0, 16, 16, false);
+    ASSERT_NE(second_view, nullptr) << platform::last_error();
+    qoz::Window3D* second =
+        core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, second_view, false, 16, 16, 32,
+                                 24, "Off", nullptr, 3, 2, false, false, false, false, 0, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(win->apply_ctx(true));
+    EXPECT_EQ(std::async(std::launch::async,
+                         [] { return QOZ_C_Renderer_ClearColorBuffer(0, 0, 0, 1, 1); })
+                  .get(),
+              0);
+    EXPECT_EQ(QOZ_C_Renderer_ClearColorBuffer(0, 1, 0, 0, 1), 1);
+    EXPECT_EQ(middle(), RED);
+    EXPECT_TRUE(core->kill_window3d(second));
+    platform::gl_view_destroy(second_view);
 }
 
 TEST_F(CapiRendererGL, ErrorCodesHaveTheirNamesInTheCallersBuffer)

@@ -530,6 +530,11 @@ TEST_F(CapiRenderer, FixedMatricesLoadTheCameraAndTheObjectOfTheCallersWindow)
                                                          &stale),
               0);
     EXPECT_EQ(qoz_renderer_update_fixed_mvp_matrices_ptr(nullptr, nullptr, true, true, nullptr), 0);
+    vyk::Camera* killed = new vyk::Camera;
+    killed->release(nullptr, nullptr);
+    EXPECT_EQ(qoz_renderer_update_fixed_mvp_matrices_ptr(win->get_renderer(), killed, true, true,
+                                                         nullptr),
+              0);
     EXPECT_FALSE(loaded.called);
 
     // From a thread that renders no window there is nothing to load into.
