@@ -413,14 +413,16 @@ bool RendererOpenGL::capability_get_4i(const char* name, int* x, int* y, int* z,
 // raises an error that the script's next error read would take for its own.
 int RendererOpenGL::get_gpu_memory_total_available_kb_nv()
 {
-    return gl_->extensions.contains(NVIDIA_MEMORY_INFO) ? gl_int(GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX)
-                                                        : 0;
+    if (!gl_->extensions.contains(NVIDIA_MEMORY_INFO))
+        return 0;
+    return gl_int(GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX);
 }
 
 int RendererOpenGL::get_gpu_memory_current_available_kb_nv()
 {
-    return gl_->extensions.contains(NVIDIA_MEMORY_INFO) ? gl_int(GL_GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX)
-                                                        : 0;
+    if (!gl_->extensions.contains(NVIDIA_MEMORY_INFO))
+        return 0;
+    return gl_int(GL_GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX);
 }
 
 int RendererOpenGL::get_gpu_memory_usage_kb_nv()
@@ -435,8 +437,15 @@ int RendererOpenGL::get_gpu_memory_usage_kb_amd()
     return get_gpu_memory_total_available_kb_amd(0) - get_gpu_free_texture_memory_amd();
 }
 
-int RendererOpenGL::get_gpu_free_texture_memory_amd() { return amd_memory_figure(gl_->extensions, GL_TEXTURE_FREE_MEMORY_ATI); }
-int RendererOpenGL::get_gpu_free_vbo_memory_amd() { return amd_memory_figure(gl_->extensions, GL_VBO_FREE_MEMORY_ATI); }
+int RendererOpenGL::get_gpu_free_texture_memory_amd()
+{
+    return amd_memory_figure(gl_->extensions, GL_TEXTURE_FREE_MEMORY_ATI);
+}
+
+int RendererOpenGL::get_gpu_free_vbo_memory_amd()
+{
+    return amd_memory_figure(gl_->extensions, GL_VBO_FREE_MEMORY_ATI);
+}
 
 int RendererOpenGL::get_gpu_free_renderbuffer_memory_amd()
 {

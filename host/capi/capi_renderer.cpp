@@ -292,7 +292,8 @@ void read_timer(Renderer& renderer, unsigned int id, unsigned int* elapsed)
       renderer.set_depth_test_func(static_cast<vyk::RENDERER_CMP_FUNC>(func)))                    \
     X(qoz_renderer_set_depth_bias_factors, (float factor, float units), false,                    \
       renderer.set_depth_bias_factors(factor, units))                                             \
-    X(qoz_renderer_set_depth_bias_state, (bool state), false, renderer.set_depth_bias_state(state)) \
+    X(qoz_renderer_set_depth_bias_state, (bool state), false,                                     \
+      renderer.set_depth_bias_state(state))                                                       \
     X(qoz_renderer_set_depth_range_f, (float near_value, float far_value), false,                 \
       renderer.set_depth_range_f(near_value, far_value))                                          \
     X(qoz_renderer_set_depth_bounds, (float min_depth, float max_depth), false,                   \
@@ -303,7 +304,8 @@ void read_timer(Renderer& renderer, unsigned int id, unsigned int* elapsed)
       renderer.rasterizer_set_cull_state(state))                                                  \
     X(QOZ_C_Renderer_Rasterizer_SetCullFace, (int face), false,                                   \
       renderer.rasterizer_set_cull_face(static_cast<vyk::RENDERER_POLYGON_FACE>(face)))           \
-    X(qoz_renderer_rasterizer_set_ccw, (int state), false, renderer.rasterizer_set_ccw(state != 0)) \
+    X(qoz_renderer_rasterizer_set_ccw, (int state), false,                                        \
+      renderer.rasterizer_set_ccw(state != 0))                                                    \
     X(qoz_renderer_rasterizer_set_msaa_state, (bool state), false,                                \
       renderer.rasterizer_set_msaa_state(state))                                                  \
     X(qoz_renderer_back_face_culling, (int state), false,                                         \
@@ -315,7 +317,8 @@ void read_timer(Renderer& renderer, unsigned int id, unsigned int* elapsed)
     X(qoz_renderer_set_ccw, (int state), false,                                                   \
       (renderer.rasterizer_set_ccw(state != 0), (void)renderer.rasterizer_apply_state()))         \
     X(qoz_renderer_point, (), false, fill_both_faces(renderer, vyk::RENDERER_POLYGON_MODE_POINT)) \
-    X(qoz_renderer_wireframe, (), false, fill_both_faces(renderer, vyk::RENDERER_POLYGON_MODE_LINE)) \
+    X(qoz_renderer_wireframe, (), false,                                                          \
+      fill_both_faces(renderer, vyk::RENDERER_POLYGON_MODE_LINE))                                 \
     X(qoz_renderer_solid, (), false, fill_both_faces(renderer, vyk::RENDERER_POLYGON_MODE_FILL))  \
     X(qoz_renderer_do_blending, (const char* preset), !preset, blend_preset(renderer, preset))    \
     X(qoz_renderer_blending_off, (), false, renderer.set_blend_state(false))                      \
@@ -334,7 +337,7 @@ void read_timer(Renderer& renderer, unsigned int id, unsigned int* elapsed)
     X(qoz_renderer_material_set_diffuse, (const float* rgba, int face), !rgba,                    \
       renderer.material_set_diffuse(vec4_of(rgba), static_cast<vyk::RENDERER_POLYGON_FACE>(face))) \
     X(qoz_renderer_material_set_specular, (const float* rgba, int face), !rgba,                   \
-      renderer.material_set_specular(vec4_of(rgba),                                              \
+      renderer.material_set_specular(vec4_of(rgba),                                               \
                                      static_cast<vyk::RENDERER_POLYGON_FACE>(face)))              \
     X(qoz_renderer_material_set_shininess, (float shininess), false,                              \
       renderer.material_set_shininess(shininess))                                                 \
@@ -344,8 +347,8 @@ void read_timer(Renderer& renderer, unsigned int id, unsigned int* elapsed)
       name ? renderer.disable_state(name) : void())                                               \
     X(qoz_renderer_memory_barrier, (const char* names), false,                                    \
       renderer.memory_barrier_v2(names ? renderer.memory_barrier_mask_from_str(names) : 0))       \
-    X(qoz_renderer_force_buffer_object_usage, (unsigned int vertex_usage, unsigned int index_usage), \
-      false,                                                                                      \
+    X(qoz_renderer_force_buffer_object_usage,                                                     \
+      (unsigned int vertex_usage, unsigned int index_usage), false,                               \
       renderer.force_buffer_object_usage(static_cast<vyk::BUFFER_OBJECT_USAGE>(vertex_usage),     \
                                          static_cast<vyk::BUFFER_OBJECT_USAGE>(index_usage)))     \
     X(qoz_renderer_shadow_mapping_enable_zpass_states, (), false,                                 \
@@ -399,7 +402,7 @@ void read_timer(Renderer& renderer, unsigned int id, unsigned int* elapsed)
     X(qoz_renderer_get_capability_name, (unsigned long index, char* name), !name,                 \
       copy_text(name, renderer.capability_get_name(index)))                                       \
     X(qoz_renderer_check_capability, (const char* name), !name,                                   \
-      renderer.capability_is_registered(name))                                                   \
+      renderer.capability_is_registered(name))                                                    \
     X(qoz_renderer_get_capability_4i, (const char* name, int* x, int* y, int* z, int* w), !name,  \
       renderer.capability_get_4i(name, x, y, z, w))                                               \
     X(qoz_renderer_get_max_subroutines, (int* value), !value,                                     \
@@ -463,7 +466,8 @@ void read_timer(Renderer& renderer, unsigned int id, unsigned int* elapsed)
     QOZ_API int name QOZ_PARAMETERS(int window_id, QOZ_UNPACK params)                             \
     {                                                                                             \
         using namespace qoz::capi;                                                                \
-        return run(renderer_of(window_id), refused, [&](vyk::Renderer& renderer) { return call; }); \
+        return run(renderer_of(window_id), refused,                                               \
+                   [&](vyk::Renderer& renderer) { return call; });                                \
     }
 
 #define QOZ_ON_POINTER(name, params, refused, call)                                               \

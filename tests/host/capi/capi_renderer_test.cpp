@@ -73,7 +73,9 @@ const std::vector<Forwarding>& state_functions()
         {"clear stencil", [](int w) { return qoz_renderer_clear_stencil_buffer(w, 7); },
          {"clear_stencil_buffer(7)"}},
         {"clear all",
-         [](int w) { return qoz_renderer_clear_color_depth_stencil_buffers(w, 1, 2, 3, 4, 0.5f, 7); },
+         [](int w) {
+             return qoz_renderer_clear_color_depth_stencil_buffers(w, 1, 2, 3, 4, 0.5f, 7);
+         },
          {"clear_color_depth_stencil_buffers(1, 2, 3, 4, 0.5, 7)"}},
         {"depth clear value", [](int w) { return qoz_renderer_clear_depth_f(w, 0.5f); },
          {"clear_depth_f(0.5)"}},
