@@ -10,7 +10,6 @@
 
 #include "core/foundation/mat4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/render_window.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_blend_factor.h"
 #include "core/foundation/renderer_clip_control_depth_mode.h"
