@@ -21,12 +21,20 @@ GLint gl_int(GLenum name)
     return value;
 }
 
+const char* const NVIDIA_MEMORY_INFO = "GL_NVX_gpu_memory_info";
+const char* const AMD_MEMORY_INFO = "GL_ATI_meminfo";
+
 // The first of the four ints that the memory-information queries answer.
 GLint gl_first_of_four(GLenum name)
 {
     GLint values[4] = {};
     glGetIntegerv(name, values);
     return values[0];
+}
+
+GLint amd_memory_figure(const OpenGLExtensionList& extensions, GLenum name)
+{
+    return extensions.contains(AMD_MEMORY_INFO) ? gl_first_of_four(name) : 0;
 }
 
 struct NamedConstant {
@@ -401,13 +409,19 @@ bool RendererOpenGL::capability_get_4i(const char* name, int* x, int* y, int* z,
 
 // ---- GPU memory ----
 
+// The figures are asked for only when the driver names the extension: without it the query
+// raises an error that the script's next error read would take for its own.
 int RendererOpenGL::get_gpu_memory_total_available_kb_nv()
 {
+    if (!gl_->extensions.contains(NVIDIA_MEMORY_INFO))
+        return 0;
     return gl_int(GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX);
 }
 
 int RendererOpenGL::get_gpu_memory_current_available_kb_nv()
 {
+    if (!gl_->extensions.contains(NVIDIA_MEMORY_INFO))
+        return 0;
     return gl_int(GL_GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX);
 }
 
@@ -416,19 +430,26 @@ int RendererOpenGL::get_gpu_memory_usage_kb_nv()
     return get_gpu_memory_total_available_kb_nv() - get_gpu_memory_current_available_kb_nv();
 }
 
-int RendererOpenGL::get_gpu_total_physical_memory_amd() { return gl_first_of_four(0x87FE); }
+int RendererOpenGL::get_gpu_total_physical_memory_amd() { return amd_memory_figure(gl_->extensions, 0x87FE); }
 
 int RendererOpenGL::get_gpu_memory_usage_kb_amd()
 {
     return get_gpu_memory_total_available_kb_amd(0) - get_gpu_free_texture_memory_amd();
 }
 
-int RendererOpenGL::get_gpu_free_texture_memory_amd() { return gl_first_of_four(GL_TEXTURE_FREE_MEMORY_ATI); }
-int RendererOpenGL::get_gpu_free_vbo_memory_amd() { return gl_first_of_four(GL_VBO_FREE_MEMORY_ATI); }
+int RendererOpenGL::get_gpu_free_texture_memory_amd()
+{
+    return amd_memory_figure(gl_->extensions, GL_TEXTURE_FREE_MEMORY_ATI);
+}
+
+int RendererOpenGL::get_gpu_free_vbo_memory_amd()
+{
+    return amd_memory_figure(gl_->extensions, GL_VBO_FREE_MEMORY_ATI);
+}
 
 int RendererOpenGL::get_gpu_free_renderbuffer_memory_amd()
 {
-    return gl_first_of_four(GL_RENDERBUFFER_FREE_MEMORY_ATI);
+    return amd_memory_figure(gl_->extensions, GL_RENDERBUFFER_FREE_MEMORY_ATI);
 }
 
 // ---- Queries and GPU timers: nothing happens, and 0 or false is answered, without the

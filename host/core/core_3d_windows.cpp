@@ -117,6 +117,8 @@ Window3D* Core3D::get_win3d_from_handle(void* /*handle*/, void* view)
 
 Window3D* Core3D::get_win3d_from_renderer(const void* renderer)
 {
+    if (!renderer)
+        return nullptr;
     vyk::ThreadLockGuard guard(data->windows_lock);
     for (size_t i = 0; i < data->num_windows; ++i)
         if (data->windows[i]->get_renderer() == renderer)
