@@ -267,6 +267,30 @@ TEST_F(CapiUtils, PlatformAnswersAreLinuxOnes)
     EXPECT_EQ(qoz_utils_messagebox_error(nullptr), 0);
 }
 
+TEST_F(CapiUtils, DroppedFilesAndTheNextSceneReachTheCore)
+{
+    ASSERT_TRUE(core->drop_files_add("/tmp/first.obj"));
+    ASSERT_TRUE(core->drop_files_add("/tmp/second.png"));
+    unsigned long count = 0;
+    ASSERT_EQ(qoz_utils_drop_files_get_num_files(&count), 1);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(qoz_utils_drop_files_get_num_files(nullptr), 0);
+    char path[1024];
+    memset(path, '#', sizeof path);
+    ASSERT_EQ(qoz_utils_drop_files_get_file_by_index(1, path), 1);
+    EXPECT_STREQ(path, "/tmp/second.png");
+    EXPECT_EQ(qoz_utils_drop_files_get_file_by_index(2, path), 0);
+    EXPECT_EQ(qoz_utils_drop_files_get_file_by_index(0, nullptr), 0);
+
+    EXPECT_EQ(qoz_utils_set_new_scene_filename("next.xml"), 1);
+    EXPECT_EQ(core->load_new_scene_get_filename(), "next.xml");
+    EXPECT_EQ(qoz_utils_set_new_scene_filename(""), 1);
+    EXPECT_EQ(qoz_utils_set_new_scene_filename(nullptr), 1);
+    EXPECT_EQ(core->load_new_scene_get_filename(), "next.xml") << "empty names are ignored";
+    EXPECT_EQ(qoz_utils_execute_script(nullptr, 0, false, false, 0), 0);
+    EXPECT_EQ(QOZ_C_Utils_Core3DExecuteScript("no such script", 0, false), 0);
+}
+
 TEST(CapiUtilsOpenUrl, AUrlReachesTheOpenerAsOneArgumentAndOtherSchemesAreRefused)
 {
     RecordingOpener opener;
