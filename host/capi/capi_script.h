@@ -17,6 +17,10 @@ extern "C" {
 QOZ_API int QOZ_C_Script_GetNumOf(unsigned long* count);
 // The id of the script at that list position; 0, the id untouched, past the end.
 QOZ_API int QOZ_C_Script_GetId_ByIndex(unsigned long index, int* id);
+// The name of the script at that list position into the first 127 bytes of a 128-byte buffer,
+// zero-padded; the last byte is the caller's, who zeroes the buffer first. 0, the buffer
+// untouched, past the end or for a null buffer.
+QOZ_API int QOZ_C_Script_GetName_ByIndex(unsigned long index, char* name);
 // Fills whichever output is given; 0, both untouched, for an id that no script has.
 QOZ_API int QOZ_C_Script_GetProperties(int script_id, qoz::SCRIPT_RUN_MODE* run_mode,
                                        qoz::SCRIPT_LANGUAGE* language);

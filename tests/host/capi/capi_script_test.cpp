@@ -73,6 +73,31 @@ TEST_F(CapiScript, ScriptsAreListedWithTheirPropertiesAndSources)
     EXPECT_EQ(QOZ_C_Script_GetSourceCode(init->getid() + 1000, nullptr, &length), 0);
 }
 
+TEST_F(CapiScript, NamesFillTheFirst127BytesAndLeaveTheLastToTheCaller)
+{
+    const std::string long_name(200, 'n');
+    const struct {
+        std::string name;
+        std::string expected;  // the 127 bytes the function writes
+    } cases[] = {
+        {"intro", "intro" + std::string(122, '\0')},
+        {long_name, std::string(127, 'n')},
+    };
+    for (const auto& c : cases)
+        script("x = 1\n", qoz::SCRIPT_RUN_MODE_FRAME)->set_name(c.name.c_str());
+    for (unsigned long index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        std::string buffer(128, '#');
+        ASSERT_EQ(QOZ_C_Script_GetName_ByIndex(index, &buffer[0]), 1);
+        EXPECT_EQ(buffer.substr(0, 127), cases[index].expected);
+        EXPECT_EQ(buffer[127], '#') << "the last byte is the caller's";
+    }
+    std::string buffer(128, '#');
+    EXPECT_EQ(QOZ_C_Script_GetName_ByIndex(2, &buffer[0]), 0);
+    EXPECT_EQ(buffer, std::string(128, '#'));
+    EXPECT_EQ(QOZ_C_Script_GetName_ByIndex(0, nullptr), 0);
+}
+
 TEST_F(CapiScript, TheSyntaxCheckCompilesWithTheHostOfTheLanguage)
 {
     EXPECT_EQ(QOZ_C_Script_IsValid(qoz::SCRIPT_LANGUAGE_LUA, "x = 1"), 1);
@@ -104,12 +129,18 @@ TEST_F(CapiScript, AnUpdateKeepsTheScriptsOwnPropertiesAndAnUnknownIdAddsAScript
     ASSERT_EQ(QOZ_C_Script_GetProperties(frame->getid(), &mode, &language), 1);
     EXPECT_EQ(mode, qoz::SCRIPT_RUN_MODE_FRAME);
     EXPECT_EQ(language, qoz::SCRIPT_LANGUAGE_LUA);
+    language = no_language;
     ASSERT_EQ(QOZ_C_Script_GetProperties(unknown, &mode, &language), 1);
     EXPECT_EQ(mode, qoz::SCRIPT_RUN_MODE_FRAME2);
+    EXPECT_EQ(language, qoz::SCRIPT_LANGUAGE_LUA) << "the caller's language";
     EXPECT_EQ(source_of(unknown), "new()\n");
     unsigned long count = 0;
     QOZ_C_Script_GetNumOf(&count);
     EXPECT_EQ(count, 2u);
+
+    EXPECT_EQ(QOZ_C_Script_Update(frame->getid(), "", no_language, no_run_mode), 1);
+    next_frame();
+    EXPECT_EQ(source_of(frame->getid()), "second()\n") << "an empty text changes nothing";
 }
 
 // Run under the address and thread sanitizers too: a read that took the length and then the
