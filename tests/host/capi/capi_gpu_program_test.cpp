@@ -331,4 +331,23 @@ TEST_F(CapiGpuProgramWindow, ComputeDispatchesWithTheRenderersAnswer)
     EXPECT_EQ(QOZ_C_GpuProgram_RunCompute(99, id, 8, 4, 1), 0);
 }
 
+TEST_F(CapiGpuProgramWindow, StagePairCreatorsSkipNullTextsAndListTheLoadedOnes)
+{
+    int made = 0;
+    ASSERT_EQ(qoz_gpu_program_d3d_create_from_memory(0, &made, "pair", "vertex text", "vs",
+                                                     nullptr, "ps", "", "gs", nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr), 1);
+    const std::vector<vyk::RendererCall> loads =
+        recording->calls_of("gpu_program_load_shader_from_memory_v2");
+    ASSERT_EQ(loads.size(), 2u) << "a null text skips its stage, an empty one reaches the renderer";
+    EXPECT_EQ(loads[1].args[3], "0") << "the empty text's length";
+
+    char name[128] = {};
+    ASSERT_EQ(QOZ_C_GpuProgram_GetName_ByIndex(1, name), 1);
+    EXPECT_STREQ(name, "pair") << "these creators name the scene node too";
+    std::string text;
+    ASSERT_TRUE(qoz::capi::gpu_program_get_source_code(made, qoz::GPU_SHADER_TYPE_VERTEX, &text));
+    EXPECT_EQ(text, "vertex text") << "the loaded stage's text is kept for the live-update server";
+}
+
 }  // namespace
