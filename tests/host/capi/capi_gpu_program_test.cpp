@@ -1,11 +1,17 @@
-// The GPU-program functions the live-update server lists and reads programs with: counts, ids
-// and names by list position, and the two-call read of a stage's text.
+// The GPU-program functions on the recording renderer: what the live-update server lists and
+// reads (counts, ids and names by list position, the two-call read of a stage's text), and how
+// creation, logs, binding and compute reach the window's renderer.
 #include "host/capi/capi_gpu_program.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "core/gpu/gpu_program.h"
+#include "core/scene/camera.h"
+#include "host/capi/capi_camera.h"
+#include "host/core/window_3d.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "tests/host/capi/capi_fixture.h"
 
@@ -98,6 +104,250 @@ TEST_F(CapiGpuProgram, UnknownProgramsAndStagesGiveNoText)
     unsigned long count = 0;
     qoz::Kernel::get()->cleanup();
     EXPECT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 0) << "no core";
+}
+
+// ---- Creation, logs, binding and compute on a window ----
+
+class CapiGpuProgramWindow : public CapiGpuProgram {
+protected:
+    void SetUp() override
+    {
+        CapiGpuProgram::SetUp();
+        win = window();
+        ASSERT_NE(win, nullptr);
+        recording = hosttest::recording_of(win);
+        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &id, "given", nullptr, "", nullptr, nullptr, nullptr,
+                                          nullptr), 1)
+            << "a program without any stage text";
+        engine = static_cast<vyk::GpuProgram*>(win->fetch_VYK_gpu_program(id));
+        ASSERT_NE(engine, nullptr);
+        recording->clear_calls();
+    }
+
+    std::string program_arg() const { return vyk::RecordingRendererBase::arg_text(engine->get_data_ptr()); }
+
+    qoz::Window3D* win = nullptr;
+    vyk::RecordingRendererBase* recording = nullptr;
+    vyk::GpuProgram* engine = nullptr;
+    int id = 0;
+};
+
+TEST_F(CapiGpuProgramWindow, CreatedProgramIsListedUnderItsDefaultNameWithEmptyStageTexts)
+{
+    unsigned long count = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
+    ASSERT_EQ(count, 1u);
+    int listed = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(0, &listed), 1);
+    EXPECT_EQ(listed, id);
+    char name[128] = {};
+    ASSERT_EQ(QOZ_C_GpuProgram_GetName_ByIndex(0, name), 1);
+    EXPECT_EQ(std::string(name), "GPU_program_" + std::to_string(id))
+        << "the given name goes to the engine program only";
+    EXPECT_STREQ(engine->get_name(), "given");
+    for (int stage = 0; stage < qoz::NUM_GPU_SHADER_TYPES; ++stage) {
+        unsigned long length = 9;
+        EXPECT_EQ(QOZ_C_GpuProgram_GetSourceCodeByShaderType(
+                      id, static_cast<qoz::GPU_SHADER_TYPE>(stage), nullptr, &length), 1);
+        EXPECT_EQ(length, 0u) << "stage " << stage;
+    }
+}
+
+TEST_F(CapiGpuProgramWindow, FailedCompileAnswersZeroYetStaysListedUncompiled)
+{
+    recording->set_answer("gpu_program_load_shader_from_memory", false);
+    int failed = -7;
+    EXPECT_EQ(QOZ_C_GpuProgram_Create(0, &failed, nullptr, "vertex", "pixel", nullptr, nullptr,
+                                      nullptr, nullptr), 0);
+    EXPECT_EQ(failed, -7) << "no id handed out";
+    EXPECT_EQ(recording->count("gpu_program_load_shader_from_memory"), 2u)
+        << "every stage is tried after a failure";
+    unsigned long count = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
+    ASSERT_EQ(count, 2u);
+    int listed = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(1, &listed), 1);
+    EXPECT_NE(listed, id);
+    qoz::SceneNodeGpuProgram* node = store->get_gpu_program(listed);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->is_compiled());
+    EXPECT_NE(win->fetch_VYK_gpu_program(listed), nullptr) << "the window holds it too";
+}
+
+TEST_F(CapiGpuProgramWindow, CreatorsNeedTheWindowAndTheFileName)
+{
+    int created = -7;
+    EXPECT_EQ(QOZ_C_GpuProgram_Create(99, &created, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr), 0);
+    EXPECT_EQ(QOZ_C_GpuProgram_Create_From_File(0, &created, nullptr, true, nullptr), 0);
+    EXPECT_EQ(QOZ_C_GpuProgram_Create_From_File_v2(0, &created, nullptr, nullptr), 0);
+    EXPECT_EQ(created, -7);
+    unsigned long count = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
+    EXPECT_EQ(count, 1u) << "nothing made";
+    EXPECT_EQ(QOZ_C_GpuProgram_Create(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr), 1)
+        << "the id pointer may be null";
+}
+
+TEST_F(CapiGpuProgramWindow, StageNamesPickTheLogReadAndTheLogIsCopiedBounded)
+{
+    struct Case {
+        const char* name;
+        int stage;
+    };
+    const Case cases[] = {{"vertex", 0},    {"pixel", 1},      {"geometry", 2},
+                          {"tess_control", 3}, {"tess_eval", 4}, {"compute", 5},
+                          {"Pixel", 0},     {"fragment", 0},   {"pixel ", 0}};
+    int asked = -1;
+    recording->set_hook("gpu_program_get_shader_info_log",
+                        [&asked](vyk::GpuProgramData*, vyk::GPU_SHADER_TYPE stage) {
+                            asked = stage;
+                            return "log";
+                        });
+    for (const Case& c : cases) {
+        char buffer[8];
+        memset(buffer, '#', sizeof buffer);
+        asked = -1;
+        ASSERT_EQ(qoz_gpu_program_get_shader_info_log(0, id, c.name, buffer, 6), 1) << c.name;
+        EXPECT_EQ(asked, c.stage) << c.name;
+        EXPECT_EQ(std::string(buffer, 8), std::string("log\0\0\0##", 8))
+            << "zeros after a shorter log up to the count";
+    }
+
+    recording->set_hook("gpu_program_get_info_log",
+                        [](vyk::GpuProgramData*) { return "a long link log"; });
+    char buffer[8];
+    memset(buffer, '#', sizeof buffer);
+    ASSERT_EQ(qoz_gpu_program_get_info_log(0, id, buffer, 6), 1);
+    EXPECT_EQ(std::string(buffer, 8), "a long##") << "cut at the count, no terminator";
+
+    const char* no_names[] = {nullptr, ""};
+    for (const char* name : no_names)
+        EXPECT_EQ(qoz_gpu_program_get_shader_info_log(0, id, name, buffer, 6), 0);
+    EXPECT_EQ(qoz_gpu_program_get_shader_info_log(0, id, "pixel", nullptr, 6), 0);
+    EXPECT_EQ(qoz_gpu_program_get_shader_info_log(0, id + 1000, "pixel", buffer, 6), 0);
+    EXPECT_EQ(qoz_gpu_program_get_info_log(0, id, nullptr, 6), 0);
+    EXPECT_EQ(qoz_gpu_program_get_info_log(0, id + 1000, buffer, 6), 0);
+}
+
+TEST_F(CapiGpuProgramWindow, EmptyLogLeavesTheBufferAsItWas)
+{
+    recording->set_answer("gpu_program_get_shader_info_log", static_cast<const char*>(nullptr));
+    char buffer[4] = {'a', 'b', 'c', 'd'};
+    ASSERT_EQ(qoz_gpu_program_get_shader_info_log(0, id, "pixel", buffer, 3), 1);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+}
+
+TEST_F(CapiGpuProgramWindow, BindReportsTheLinkWhileActivateReportsOnlyTheLookup)
+{
+    recording->set_answer("gpu_program_bind", false);
+    recording->set_answer("gpu_program_activate", false);
+    EXPECT_EQ(qoz_gpu_program_bind(0, id), 0);
+    EXPECT_EQ(QOZ_C_GpuProgram_Activate(0, id), 1);
+    EXPECT_EQ(recording->call_texts(),
+              (std::vector<std::string>{"gpu_program_bind(" + program_arg() + ")",
+                                        "gpu_program_activate(" + program_arg() + ")"}));
+}
+
+TEST_F(CapiGpuProgramWindow, IdZeroMakesNoProgramCurrentAndOtherIdsMustNameAProgram)
+{
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&camera, 60.0f, 1.0f, 0.1f, 100.0f), 1);
+    using Form = int (*)(int, int);
+    struct Case {
+        const char* what;
+        Form form;
+        const char* none;
+    };
+    const Case forms[] = {{"bind", qoz_gpu_program_bind, "gpu_program_unbind(null)"},
+                          {"activate", QOZ_C_GpuProgram_Activate, "gpu_program_deactivate(null)"},
+                          {"deactivate", QOZ_C_GpuProgram_Deactivate,
+                           "gpu_program_deactivate(null)"}};
+    for (const Case& c : forms) {
+        recording->clear_calls();
+        EXPECT_EQ(c.form(0, 0), 1) << c.what;
+        EXPECT_EQ(recording->call_texts(), std::vector<std::string>{c.none}) << c.what;
+        recording->clear_calls();
+        EXPECT_EQ(c.form(0, camera), 0) << c.what << ": a camera's id";
+        EXPECT_EQ(c.form(0, id + 1000), 0) << c.what << ": an unknown id";
+        EXPECT_EQ(c.form(99, id), 0) << c.what << ": an unknown window";
+        EXPECT_TRUE(recording->calls().empty()) << c.what;
+    }
+    EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, id), 1);
+    EXPECT_EQ(recording->call_texts(), std::vector<std::string>{"gpu_program_activate(null)"})
+        << "deactivating a program makes none current";
+}
+
+TEST_F(CapiGpuProgramWindow, PointerFormsActOnlyOnLiveRenderersAndPrograms)
+{
+    vyk::Renderer* renderer = win->get_renderer();
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&camera, 60.0f, 1.0f, 0.1f, 100.0f), 1);
+    vyk::Node* camera_node = win->fetch_VYK_node_from_cache(camera);
+    qoz::SceneNodeGpuProgram* scene_node = store->get_gpu_program(id);
+    ASSERT_NE(camera_node, nullptr);
+    ASSERT_NE(scene_node, nullptr);
+    auto* dead = new vyk::GpuProgram;
+    delete dead;
+    void* const bad_programs[] = {camera_node, scene_node, dead};
+    int stack_value = 0;
+    void* const bad_renderers[] = {nullptr, &stack_value, engine};
+
+    using PtrForm = int (*)(void*, void*);
+    const PtrForm forms[] = {QOZ_C_GpuProgram_Activate_ptr, QOZ_C_GpuProgram_Deactivate_ptr};
+    for (PtrForm form : forms) {
+        for (void* program : bad_programs)
+            EXPECT_EQ(form(renderer, program), 0);
+        for (void* bad : bad_renderers)
+            EXPECT_EQ(form(bad, engine), 0);
+    }
+    for (void* program : bad_programs)
+        EXPECT_EQ(QOZ_C_GpuProgram_RunCompute_ptr(renderer, program, 1, 1, 1), 0);
+    for (void* bad : bad_renderers)
+        EXPECT_EQ(QOZ_C_GpuProgram_RunCompute_ptr(bad, engine, 1, 1, 1), 0);
+    EXPECT_EQ(QOZ_C_GpuProgram_RunCompute_ptr(renderer, nullptr, 1, 1, 1), 0);
+    EXPECT_TRUE(recording->calls().empty());
+
+    EXPECT_EQ(QOZ_C_GpuProgram_Activate_ptr(renderer, engine), 1);
+    EXPECT_EQ(QOZ_C_GpuProgram_Deactivate_ptr(renderer, engine), 1);
+    EXPECT_EQ(QOZ_C_GpuProgram_Activate_ptr(renderer, nullptr), 1);
+    EXPECT_EQ(QOZ_C_GpuProgram_RunCompute_ptr(renderer, engine, 2, 3, 4), 1);
+    EXPECT_EQ(recording->call_texts(),
+              (std::vector<std::string>{"gpu_program_activate(" + program_arg() + ")",
+                                        "gpu_program_activate(null)",
+                                        "gpu_program_deactivate(null)",
+                                        "gpu_program_run_compute(" + program_arg() + ", 2, 3, 4)"}));
+}
+
+TEST_F(CapiGpuProgramWindow, ComputeDispatchesWithTheRenderersAnswer)
+{
+    EXPECT_EQ(QOZ_C_GpuProgram_RunCompute(0, id, 8, 4, 1), 1);
+    EXPECT_EQ(recording->call_texts(),
+              std::vector<std::string>{"gpu_program_run_compute(" + program_arg() + ", 8, 4, 1)"});
+    recording->set_answer("gpu_program_run_compute", false);
+    EXPECT_EQ(QOZ_C_GpuProgram_RunCompute(0, id, 8, 4, 1), 0);
+    EXPECT_EQ(QOZ_C_GpuProgram_RunCompute(0, id + 1000, 8, 4, 1), 0);
+    EXPECT_EQ(QOZ_C_GpuProgram_RunCompute(99, id, 8, 4, 1), 0);
+}
+
+TEST_F(CapiGpuProgramWindow, StagePairCreatorsSkipNullTextsAndListTheLoadedOnes)
+{
+    int made = 0;
+    ASSERT_EQ(qoz_gpu_program_d3d_create_from_memory(0, &made, "pair", "vertex text", "vs",
+                                                     nullptr, "ps", "", "gs", nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr), 1);
+    const std::vector<vyk::RendererCall> loads =
+        recording->calls_of("gpu_program_load_shader_from_memory_v2");
+    ASSERT_EQ(loads.size(), 2u) << "a null text skips its stage, an empty one reaches the renderer";
+    EXPECT_EQ(loads[1].args[3], "0") << "the empty text's length";
+
+    char name[128] = {};
+    ASSERT_EQ(QOZ_C_GpuProgram_GetName_ByIndex(1, name), 1);
+    EXPECT_STREQ(name, "pair") << "these creators name the scene node too";
+    std::string text;
+    ASSERT_TRUE(qoz::capi::gpu_program_get_source_code(made, qoz::GPU_SHADER_TYPE_VERTEX, &text));
+    EXPECT_EQ(text, "vertex text") << "the loaded stage's text is kept for the live-update server";
 }
 
 }  // namespace
