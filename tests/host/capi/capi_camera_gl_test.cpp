@@ -18,6 +18,7 @@
 #include "host/scene/scene_data.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
+#include "tests/host/capi/capi_gl_window.h"
 
 namespace {
 
@@ -39,40 +40,17 @@ std::array<GLint, 4> gl_rectangle(GLenum which)
     return box;
 }
 
-class CapiCameraGL : public ::testing::Test {
+class CapiCameraGL : public capitest::CapiGLTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(platform::video_init()) << platform::last_error();
-        ASSERT_TRUE(qoz::Kernel::get()->init());
-        ASSERT_TRUE(qoz::Kernel::get()->start_core3d());
-        core = qoz::Kernel::get()->get_core3d();
-        ASSERT_NE(core, nullptr);
-        view = platform::gl_view_create("camera", 0, 0, WIDTH, HEIGHT, false);
-        ASSERT_NE(view, nullptr) << platform::last_error();
-        window = core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false, WIDTH,
-                                          HEIGHT, 32, 24, "Off", nullptr, 3, 2, false, false, false,
-                                          false, 0, nullptr);
-        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(open_window("camera", WIDTH, HEIGHT));
         ASSERT_EQ(window->get_width(), WIDTH);
         ASSERT_EQ(window->get_height(), HEIGHT);
     }
 
-    void TearDown() override
-    {
-        if (core)
-            core->kill_all_window3d();
-        qoz::Kernel::get()->cleanup();
-        qoz::Kernel::kill();
-        if (view)
-            platform::gl_view_destroy(view);
-    }
-
     vyk::Camera* camera(int id) { return static_cast<vyk::Camera*>(window->fetch_VYK_camera(id)); }
 
-    qoz::Core3D* core = nullptr;
-    platform::GLView* view = nullptr;
-    qoz::Window3D* window = nullptr;
 };
 
 TEST_F(CapiCameraGL, TheDefaultOrthographicCameraCoversTheWindowPixelForPixel)

@@ -19,6 +19,7 @@
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/capi/capi_gl_window.h"
 
 namespace {
 
@@ -32,32 +33,18 @@ const char* const VERTEX_WITHOUT_MAIN =
     "#version 330\n"
     "void helper() {}\n";
 
-class CapiGpuProgramGL : public ::testing::Test {
+class CapiGpuProgramGL : public capitest::CapiGLTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(platform::video_init()) << platform::last_error();
-        ASSERT_TRUE(qoz::Kernel::get()->init());
-        ASSERT_TRUE(qoz::Kernel::get()->start_core3d());
-        core = qoz::Kernel::get()->get_core3d();
-        view = platform::gl_view_create("window", 0, 0, SIZE, SIZE, false);
-        ASSERT_NE(view, nullptr) << platform::last_error();
-        win = core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false, SIZE, SIZE,
-                                       32, 24, "Off", nullptr, 3, 2, false, false, false, false,
-                                       0, nullptr);
-        ASSERT_NE(win, nullptr);
+        ASSERT_NO_FATAL_FAILURE(open_window("window", SIZE, SIZE));
     }
 
     void TearDown() override
     {
         for (const std::string& path : files)
             std::remove(path.c_str());
-        if (core)
-            core->kill_all_window3d();
-        qoz::Kernel::get()->cleanup();
-        qoz::Kernel::kill();
-        if (view)
-            platform::gl_view_destroy(view);
+        CapiGLTest::TearDown();
     }
 
     std::string write_file(const std::string& name, const std::string& text)
@@ -106,9 +93,6 @@ protected:
         return name;
     }
 
-    qoz::Core3D* core = nullptr;
-    platform::GLView* view = nullptr;
-    qoz::Window3D* win = nullptr;
     std::vector<std::string> files;
 };
 

@@ -23,6 +23,7 @@
 #include "host/core/window_3d.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
+#include "tests/host/capi/capi_gl_window.h"
 
 namespace {
 
@@ -57,37 +58,18 @@ const Rect LOWER_HALF{-1.0f, -1.0f, 1.0f, 0.0f};
 const Pixel BLACK{0, 0, 0, 255};
 const Pixel RED{255, 0, 0, 255};
 
-class CapiRendererGL : public ::testing::Test {
+class CapiRendererGL : public capitest::CapiGLTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(platform::video_init()) << platform::last_error();
-        ASSERT_TRUE(qoz::Kernel::get()->init());
-        ASSERT_TRUE(qoz::Kernel::get()->start_core3d());
-        core = qoz::Kernel::get()->get_core3d();
-        view = platform::gl_view_create("window", 0, 0, WIDTH, HEIGHT, false);
-        ASSERT_NE(view, nullptr) << platform::last_error();
-        win = core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false, WIDTH, HEIGHT,
-                                       32, 24, "Off", nullptr, 3, 2, false, false, false, false,
-                                       0, nullptr);
-        ASSERT_NE(win, nullptr);
-        renderer = win->get_renderer();
+        ASSERT_NO_FATAL_FAILURE(open_window("window", WIDTH, HEIGHT));
+        renderer = window->get_renderer();
         program = new vyk::GpuProgram;
         ASSERT_TRUE(vyk::GpuProgramMgr::get()->init_gpu_program_from_shaders(
             renderer, program, VERTEX_SHADER, PIXEL_SHADER, nullptr, nullptr, nullptr, nullptr,
             "capi_renderer_quad"));
         ASSERT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
         ASSERT_EQ(QOZ_C_Renderer_SetViewport(0, 0, 0, WIDTH, HEIGHT), 1);
-    }
-
-    void TearDown() override
-    {
-        if (core)
-            core->kill_all_window3d();
-        qoz::Kernel::get()->cleanup();
-        qoz::Kernel::kill();
-        if (view)
-            platform::gl_view_destroy(view);
     }
 
     // The quad over the rectangle in one colour; blending, culling and clip control as set.
@@ -137,9 +119,6 @@ protected:
         return value;
     }
 
-    qoz::Core3D* core = nullptr;
-    platform::GLView* view = nullptr;
-    qoz::Window3D* win = nullptr;
     vyk::Renderer* renderer = nullptr;
     vyk::GpuProgram* program = nullptr;
 };
@@ -328,18 +307,18 @@ TEST_F(CapiRendererGL, ProgressBarFillsTwentyRowsAroundTheMiddleForItsShareOfThe
             }
         EXPECT_EQ(wrong, 0);
     }
-    EXPECT_EQ(qoz_renderer_display_progress_bar(win->getid() + 1000, 50.0f), 0);
+    EXPECT_EQ(qoz_renderer_display_progress_bar(window->getid() + 1000, 50.0f), 0);
 }
 
 TEST_F(CapiRendererGL, ClearsReachTheWindowByIdAndByItsRendererPointerOnly)
 {
-    ASSERT_EQ(QOZ_C_Renderer_ClearColorBuffer(win->getid(), 1, 0, 0, 1), 1);
+    ASSERT_EQ(QOZ_C_Renderer_ClearColorBuffer(window->getid(), 1, 0, 0, 1), 1);
     EXPECT_EQ(middle(), RED);
     EXPECT_EQ(QOZ_C_Renderer_ClearColorBuffer_ptr(renderer, 0, 0, 0, 1), 1);
     EXPECT_EQ(middle(), BLACK);
     int not_a_renderer = 0;
     EXPECT_EQ(QOZ_C_Renderer_ClearColorBuffer_ptr(&not_a_renderer, 1, 0, 0, 1), 0);
-    EXPECT_EQ(QOZ_C_Renderer_ClearColorBuffer(win->getid() + 1000, 1, 0, 0, 1), 0);
+    EXPECT_EQ(QOZ_C_Renderer_ClearColorBuffer(window->getid() + 1000, 1, 0, 0, 1), 0);
     EXPECT_EQ(middle(), BLACK);
 }
 
@@ -361,7 +340,7 @@ TEST_F(CapiRendererGL, WindowZeroIsTheOnlyWindowOrElseOnlyTheRenderThreadsOwn)
         core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, second_view, false, 16, 16, 32,
                                  24, "Off", nullptr, 3, 2, false, false, false, false, 0, nullptr);
     ASSERT_NE(second, nullptr);
-    ASSERT_TRUE(win->apply_ctx(true));
+    ASSERT_TRUE(window->apply_ctx(true));
     EXPECT_EQ(std::async(std::launch::async,
                          [] { return QOZ_C_Renderer_ClearColorBuffer(0, 0, 0, 1, 1); })
                   .get(),
@@ -409,7 +388,7 @@ TEST_F(CapiRendererGL, ErrorCodesHaveTheirNamesInTheCallersBuffer)
 TEST_F(CapiRendererGL, TheDriversRendererAnswersTheQueries)
 {
     // No NVIDIA memory figures here: -1 for each.
-    ASSERT_EQ(renderer->check_opengl_extension(win->get_render_window(),
+    ASSERT_EQ(renderer->check_opengl_extension(window->get_render_window(),
                                                "GL_NVX_gpu_memory_info"),
               false);
     const std::function<int(int*)> nv_figures[] = {

@@ -10,40 +10,19 @@
 #include "host/core/window_3d.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
+#include "tests/host/capi/capi_gl_window.h"
 
 namespace {
 
 const int VIEW_SIZE = 32;
 
-class CapiWindowGLTest : public ::testing::Test {
+class CapiWindowGLTest : public capitest::CapiGLTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(platform::video_init()) << platform::last_error();
-        ASSERT_TRUE(qoz::Kernel::get()->init());
-        ASSERT_TRUE(qoz::Kernel::get()->start_core3d());
-        qoz::Core3D* core = qoz::Kernel::get()->get_core3d();
-        ASSERT_NE(core, nullptr);
-        view = platform::gl_view_create("window", 0, 0, VIEW_SIZE, VIEW_SIZE, false);
-        ASSERT_NE(view, nullptr) << platform::last_error();
-        window = core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false,
-                                          VIEW_SIZE, VIEW_SIZE, 32, 24, "Off", nullptr, 3, 2,
-                                          false, false, false, false, 0, nullptr);
-        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(open_window("window", VIEW_SIZE, VIEW_SIZE));
     }
 
-    void TearDown() override
-    {
-        if (qoz::Core3D* core = qoz::Kernel::get()->get_core3d())
-            core->kill_all_window3d();
-        qoz::Kernel::get()->cleanup();
-        qoz::Kernel::kill();
-        if (view)
-            platform::gl_view_destroy(view);
-    }
-
-    platform::GLView* view = nullptr;
-    qoz::Window3D* window = nullptr;
 };
 
 TEST_F(CapiWindowGLTest, TheSizeIsTheRenderWindowsAndFollowsAResize)

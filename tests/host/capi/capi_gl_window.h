@@ -1,0 +1,49 @@
+// Test support for the script API on real headless OpenGL: a started host kernel and core with
+// one GL 3.2 window on a view of its own, all released after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/foundation/thread.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+#include "host/core/window_3d.h"
+#include "platform/platform_gl.h"
+#include "platform/platform_video.h"
+
+namespace capitest {
+
+class CapiGLTest : public ::testing::Test {
+protected:
+    // Call through ASSERT_NO_FATAL_FAILURE from SetUp.
+    void open_window(const char* name, int width, int height)
+    {
+        ASSERT_TRUE(platform::video_init()) << platform::last_error();
+        ASSERT_TRUE(qoz::Kernel::get()->init());
+        ASSERT_TRUE(qoz::Kernel::get()->start_core3d());
+        core = qoz::Kernel::get()->get_core3d();
+        ASSERT_NE(core, nullptr);
+        view = platform::gl_view_create(name, 0, 0, width, height, false);
+        ASSERT_NE(view, nullptr) << platform::last_error();
+        window = core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false, width,
+                                          height, 32, 24, "Off", nullptr, 3, 2, false, false,
+                                          false, false, 0, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (qoz::Core3D* current = qoz::Kernel::get()->get_core3d())
+            current->kill_all_window3d();
+        qoz::Kernel::get()->cleanup();
+        qoz::Kernel::kill();
+        if (view)
+            platform::gl_view_destroy(view);
+    }
+
+    qoz::Core3D* core = nullptr;
+    platform::GLView* view = nullptr;
+    qoz::Window3D* window = nullptr;
+};
+
+}  // namespace capitest
