@@ -1,0 +1,1 @@
+#include "host/capi/capi_font.h"
