@@ -111,8 +111,8 @@ int reset_unit(Renderer* renderer, size_t unit)
     return answer(renderer && renderer->reset_texture_unit(unit));
 }
 
-// Binds a texture of the window renderer's target through `bind`, which answers whether the bind
-// took; a target the renderer does not list leaves the unit reset.
+// Binds a texture of the window renderer's target through `bind_texture`, which answers whether
+// the bind took; a target the renderer does not list leaves the unit reset.
 template <class Bind>
 int bind_render_target(int window_id, int target_id, int unit, Bind bind_texture)
 {
