@@ -332,6 +332,14 @@ TEST_F(CapiTextureGL, RenderTargetTexturesGoOnUnitsAndMissingTargetsResetThem)
               static_cast<GLint>(rectangle->gl_get_color_texture(0)));
     EXPECT_EQ(QOZ_C_Texture_Activate_Rect_RT_Color(0, rectangle->getid(), -1), 0)
         << "the renderer's refusal of the unit";
+
+    vyk::GpuRenderTarget* cube = renderer->gpu_render_target_create_cube(
+        window->get_renderer_gpu(), 8, vyk::PIXEL_FORMAT_RGBA_U8, true, 0, true, true);
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(cube->gl_get_color_cube_texture(), 0u);
+    EXPECT_EQ(qoz_texture_bind_rt_color_cubemap(0, cube->getid(), unit), 1);
+    EXPECT_EQ(binding_on(unit, GL_TEXTURE_BINDING_CUBE_MAP),
+              static_cast<GLint>(cube->gl_get_color_cube_texture()));
 }
 
 TEST_F(CapiTextureGL, ResidencyAnswersTheRendererAndNeedsATexture)
