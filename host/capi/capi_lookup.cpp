@@ -48,6 +48,12 @@ Window3D* window(int window_id)
     return the_core ? the_core->get_window3d(window_id) : nullptr;
 }
 
+vyk::Renderer* renderer(int window_id)
+{
+    Window3D* found = window(window_id);
+    return found ? found->get_renderer() : nullptr;
+}
+
 bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind)
 {
     if (!node)

@@ -29,6 +29,9 @@ SceneData* scene_data();
 // when exactly one exists, else the window whose render thread is the caller.
 Window3D* window(int window_id);
 
+// The renderer of that window; null without the window.
+vyk::Renderer* renderer(int window_id);
+
 // Whether the node passes the lookup test of the kind: objects, meshes and splines match
 // their own class and every class derived from it (every mesh generator is a mesh), every
 // other kind only its exact code. False for null.

@@ -28,6 +28,7 @@ TEST(CapiLookupTest, WithoutAKernelOrCoreEverythingMisses)
     EXPECT_EQ(capi::core(), nullptr);
     EXPECT_EQ(capi::scene_data(), nullptr);
     EXPECT_EQ(capi::window(0), nullptr);
+    EXPECT_EQ(capi::renderer(0), nullptr);
     EXPECT_EQ(capi::node(0, 2, vyk::NODE_TYPE_OBJECT), nullptr);
     // The lookup does not make the kernel it looks for.
     EXPECT_EQ(qoz::Kernel::m_ptr_instance.load(), nullptr);
@@ -45,6 +46,9 @@ TEST_F(CapiLookup, WindowZeroIsTheOnlyWindowFromAnyThread)
     EXPECT_EQ(on_other_thread<Window3D*>([] { return capi::window(0); }), only);
     EXPECT_EQ(capi::window(only->getid()), only);
     EXPECT_EQ(capi::window(only->getid() + 1000), nullptr);
+    ASSERT_NE(only->get_renderer(), nullptr);
+    EXPECT_EQ(capi::renderer(0), only->get_renderer());
+    EXPECT_EQ(capi::renderer(only->getid() + 1000), nullptr);
 }
 
 TEST_F(CapiLookup, WithTwoWindowsWindowZeroIsTheCallersRenderThreadsOnly)
