@@ -83,5 +83,14 @@ vyk::Renderer* live_renderer(const void* pointer)
     return drawing ? drawing->get_renderer() : nullptr;
 }
 
+vyk::RenderWindow* live_render_window(const void* renderer, const void* render_window)
+{
+    Core3D* the_core = core();
+    Window3D* drawing =
+        renderer && the_core ? the_core->get_win3d_from_renderer(renderer) : nullptr;
+    vyk::RenderWindow* own = drawing ? drawing->get_render_window() : nullptr;
+    return own && own == render_window ? own : nullptr;
+}
+
 }  // namespace capi
 }  // namespace qoz

@@ -7,6 +7,7 @@
 
 namespace vyk {
 class Node;
+class RenderWindow;
 class Renderer;
 }
 
@@ -58,6 +59,11 @@ T* live_node_as(const void* pointer, vyk::NODE_TYPE kind)
 
 // The renderer at that address when a live window draws with it, else null.
 vyk::Renderer* live_renderer(const void* pointer);
+
+// The render window at that address when it is the one of the live window that draws with the
+// renderer at the other address, else null: a render window is only ever used with its own
+// window's renderer.
+vyk::RenderWindow* live_render_window(const void* renderer, const void* render_window);
 
 }  // namespace capi
 }  // namespace qoz

@@ -1,5 +1,6 @@
 // Test support for the script API on real headless OpenGL: a started host kernel and core with
-// one GL 3.2 window on a view of its own, all released after each test.
+// one window on a view of its own, all released after each test. The window has a GL 3.2 core
+// context unless asked for GL 2, whose compatibility context the fixed-function paths need.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace capitest {
 class CapiGLTest : public ::testing::Test {
 protected:
     // Call through ASSERT_NO_FATAL_FAILURE from SetUp.
-    void open_window(const char* name, int width, int height)
+    void open_window(const char* name, int width, int height, int gl_major = 3)
     {
         ASSERT_TRUE(platform::video_init()) << platform::last_error();
         ASSERT_TRUE(qoz::Kernel::get()->init());
@@ -26,8 +27,9 @@ protected:
         view = platform::gl_view_create(name, 0, 0, width, height, false);
         ASSERT_NE(view, nullptr) << platform::last_error();
         window = core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false, width,
-                                          height, 32, 24, "Off", nullptr, 3, 2, false, false,
-                                          false, false, 0, nullptr);
+                                          height, 32, 24, "Off", nullptr, gl_major,
+                                          gl_major >= 3 ? 2 : 1, false, false, false, false, 0,
+                                          nullptr);
         ASSERT_NE(window, nullptr);
     }
 
