@@ -1,21 +1,65 @@
-// The script library "mesh": its function rows, registered in every Lua state as the
-// global table <prefix>mesh.
+#include "host/lua/lua_lib_mesh.h"
+
 #include <lua.hpp>
 
 #include <iterator>
 
+#include "host/capi/capi_mesh.h"
+#include "host/core/utils.h"
+#include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 
 namespace qoz {
 
+using lua_bind::CurrentWindow;
+using lua_bind::Fixed;
+using lua_bind::In;
+using lua_bind::Out;
+
 namespace {
 
-const luaL_Reg ROWS[] = {
-    {nullptr, nullptr},
-};
+// A creator kept for old scripts: it warns at every call, before it reads anything, then does
+// what its successor does. The texts name the default prefix whatever prefix is in force.
+template <const char* Warning, lua_CFunction Successor>
+int deprecated(lua_State* state)
+{
+    Utils::tracef_warning("%s", Warning);
+    return Successor(state);
+}
+
+constexpr char CREATE_PLANE_V2_WARNING[] =
+    "kq_mesh.create_plane_v2() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + "
+    "kq_mesh.create_plane().";
+
+// A plane lying as built: pitch, yaw and roll 0.
+constexpr auto create_plane =
+    lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow, Out<int>, In<float>, In<float>,
+                   In<int>, In<int>, Fixed<0>, Fixed<0>, Fixed<0>>;
+constexpr auto resize_plane = lua_fn<qoz_mesh_update_plane_size>;
+constexpr auto resize_quad = lua_fn<QOZ_C_Mesh_Update_Quad_Size>;
 
 }  // namespace
 
-const LuaLibRows lua_lib_mesh = {ROWS, std::size(ROWS) - 1};
+const luaL_Reg LuaLibQozMesh::ROWS[] = {
+    {"alloc_mesh_data", lua_fn_result<qoz_mesh_alloc_mesh_data>},
+    {"create_v2", lua_fn_creator<qoz_mesh_create_v2, CurrentWindow>},
+    {"create_plane", create_plane},
+    {"create_plane_v3", lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow>},
+    {"create_quad", lua_fn_creator<QOZ_C_Mesh_Create_Quad, CurrentWindow>},
+    {"resize_plane", resize_plane},
+    {"resize_quad", resize_quad},
+    {"set_vertex_color", lua_fn<qoz_mesh_set_vertex_color>},
+    {"_stop_dump_", _stop_dump_},
+    {"create", lua_fn_creator<QOZ_C_Mesh_Create, CurrentWindow>},
+    {"create_plane_v2", deprecated<CREATE_PLANE_V2_WARNING, create_plane>},
+    {"update_plane_size", resize_plane},
+    {"update_quad_size", resize_quad},
+    {"build", lua_fn<qoz_mesh_build>},
+    {"update_quad_size_ptr", lua_fn<QOZ_C_Mesh_Update_Quad_Size_ptr>},
+    {"build_ptr", lua_fn<qoz_mesh_build_ptr>},
+    {nullptr, nullptr},
+};
+
+const LuaLibRows lua_lib_mesh = {LuaLibQozMesh::ROWS, std::size(LuaLibQozMesh::ROWS) - 1};
 
 }  // namespace qoz

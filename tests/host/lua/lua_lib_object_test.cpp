@@ -1,0 +1,106 @@
+// The object library's table: its size, and the names its listing prints.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/lua/lua_lib_registry.h"
+#include "tests/core/foundation/log_capture.h"
+
+namespace {
+
+std::vector<std::string> listing(const char* library, int style)
+{
+    lua_State* state = luaL_newstate();
+    qoz::lua_libs_register_all(state, "kq_");
+    LogCapture log;
+    qoz::lua_libs_dump_functions("kq_", library, style);
+    lua_close(state);
+    return log.lines();
+}
+
+TEST(LuaLibObject, ListsTheNamesBeforeTheMarkerInTableOrder)
+{
+    const char* const listed[] = {
+        "add_material",
+        "bounding_volume_get_center_radius",
+        "bounding_volume_get_size",
+        "bounding_volume_set_aabb_max",
+        "bounding_volume_set_aabb_min",
+        "bounding_volume_set_radius",
+        "bounding_volume_update",
+        "copy_transform",
+        "create",
+        "get_absolute_orientation",
+        "get_absolute_orientation_euler_angles",
+        "get_absolute_orientation_vectors",
+        "get_absolute_orientation_vector_z",
+        "get_absolute_position",
+        "get_distance",
+        "get_material",
+        "get_num_faces",
+        "get_num_faces_v2",
+        "get_num_materials",
+        "get_num_vertices",
+        "get_num_vertices_v2",
+        "get_orientation",
+        "get_orientation_euler_angles",
+        "get_orientation_vectors",
+        "get_orientation_vector_z",
+        "get_plane_equation",
+        "get_position",
+        "remove_material",
+        "remove_all_materials",
+        "render",
+        "set_absolute_transform_update_mode",
+        "set_euler_angles",
+        "set_orientation",
+        "set_orientation_v2",
+        "set_position",
+        "set_scale",
+        "set_transform_order",
+        "transform_update_scale",
+    };
+    std::vector<std::string> expected;
+    for (const char* name : listed)
+        expected.push_back(std::string("kq_object.") + name + "\n");
+    EXPECT_EQ(listing("object", 0), expected);
+    EXPECT_EQ(qoz::lua_lib_object.count, std::size(listed) + 1 + 16)
+        << "the listed rows, the marker and the sixteen rows behind it";
+}
+
+TEST(LuaLibObject, TheRowsBehindTheMarkerAreRegistered)
+{
+    lua_State* state = luaL_newstate();
+    ASSERT_TRUE(qoz::lua_libs_register_all(state, "kq_"));
+    for (const char* name : {"update_bounding_volume", "get_global_bounding_sphere_radius",
+                             "setpos", "setpos_ptr", "set_position_ptr", "set_scale_ptr"}) {
+        lua_getglobal(state, "kq_object");
+        EXPECT_EQ(lua_getfield(state, -1, name), LUA_TFUNCTION) << name;
+        lua_pop(state, 2);
+    }
+    lua_close(state);
+}
+
+TEST(LuaLibObject, OtherStylesWrapTheLastListedName)
+{
+    struct Case {
+        int style;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "kq_object.transform_update_scale()\n"},
+        {2, "<li>kq_object.transform_update_scale()</li>\n"},
+        {3, "<li><a href=\"scripting_object.php#transform_update_scale\">"
+            "kq_object.transform_update_scale()</a></li>\n"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = listing("object", c.style);
+        ASSERT_FALSE(lines.empty()) << c.style;
+        EXPECT_EQ(lines.back(), c.text);
+    }
+}
+
+}  // namespace
