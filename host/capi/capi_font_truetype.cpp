@@ -103,7 +103,7 @@ bool register_font_texture(qoz::Window3D* window, vyk::Texture* texture)
         core ? core->_scene_graph_create_default_node_texture(nullptr) : nullptr;
     if (!node)
         return false;
-    // The node lets go of its own empty texture and takes the font's id and name.
+    // The node lets go of its own empty texture and takes this one's id and name.
     node->set_VYK_node(window->get_renderer(), texture);
     node->set_owner_win3d_id(window->getid());
     return core->update_window3d_scene_data(window);

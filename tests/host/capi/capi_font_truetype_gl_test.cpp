@@ -160,6 +160,29 @@ TEST_F(CapiFontTrueTypeGL, RobotoBoldTextLightsPixelsAtItsPosition)
     }
 }
 
+// The failed creations take their node away again with the window's own renderer.
+TEST_F(CapiFontTrueTypeGL, FailedCreationsLeaveNoNodeAndWidthsGrowWithTheText)
+{
+    int id = 55;
+    EXPECT_EQ(qoz_utils_stbtt_font_load_built_in(0, &id, "ROBOTO_BOLD", PIXEL_HEIGHT, 512, 512),
+              0);
+    EXPECT_EQ(qoz_utils_stbtt_font_load(0, &id, "/nonexistent/font.ttf", PIXEL_HEIGHT, 512, 512,
+                                        32, 96),
+              0);
+    EXPECT_EQ(id, 55);
+    EXPECT_EQ(store->get_num_nodes(qoz::SCENE_NODE_TYPE_FONT), 0u);
+    EXPECT_EQ(window->get_scene_data()->get_num_nodes(qoz::SCENE_NODE_TYPE_FONT), 0u);
+
+    const int font = roboto_bold_with_texture();
+    unsigned long previous = 0;
+    for (const char* text : {"W", "Wi", "Wid", "Widt", "Width"}) {
+        unsigned long width = 0;
+        ASSERT_EQ(qoz_utils_stbttf_get_string_width(0, font, text, &width), 1);
+        EXPECT_GT(width, previous) << text;
+        previous = width;
+    }
+}
+
 TEST_F(CapiFontTrueTypeGL, BakedBitmapMakesOneTextureOnly)
 {
     int font = 0;
