@@ -180,6 +180,8 @@ public:
     bool stbttf_add_layer_to_texture_2d_array(Renderer* renderer, Texture* texture,
                                               unsigned long layer);
     bool stbttf_release_font_texture(Renderer* renderer);
+    // Null before a texture was built and after the font let go of it.
+    Texture* stbttf_get_font_texture();
     bool stbttf_alloc_vb(Renderer* renderer, unsigned long num_chars);
     // Lays every queued string out into the TrueType text mesh; false, with nothing written,
     // when the mesh cannot hold them.

@@ -213,6 +213,8 @@ bool Font::stbttf_release_font_texture(Renderer* renderer)
     return true;
 }
 
+Texture* Font::stbttf_get_font_texture() { return tt_texture_; }
+
 // ---- Vertex buffer ----
 
 bool Font::stbttf_alloc_vb(Renderer* renderer, unsigned long num_chars)
@@ -226,11 +228,11 @@ bool Font::stbttf_alloc_vb(Renderer* renderer, unsigned long num_chars)
     if (!realloc_text_mesh(renderer, tt_mesh_, capacity))
         return false;
     tt_mesh_->get_mesh_data()->set_vertex_buffer_usage(BUFFER_OBJECT_USAGE_DYNAMIC_DRAW);
-    // The GPU buffers are made now rather than at the first draw.
-    if (renderer && renderer->get_api_type() == VYK_API3D_OPENGL) {
-        tt_mesh_->render_geometry_prepare(renderer);
-        tt_mesh_->render_geometry_finish(renderer);
-    }
+    // The GPU buffers are made now rather than at the first draw. Their vertex layout waits for
+    // the first draw, which has the program it feeds: laid out now, without a program, it would
+    // feed fixed-function arrays, which a core-profile context refuses, and stay so.
+    if (renderer && renderer->get_api_type() == VYK_API3D_OPENGL)
+        renderer->vertex_buffer_gcore_upload(nullptr, tt_mesh_->get_mesh_data());
     tt_capacity_ = capacity;
     return true;
 }

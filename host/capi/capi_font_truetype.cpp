@@ -1,1 +1,273 @@
+// The script API's TrueType fonts: creation from a file or a built-in font, the texture made
+// from the baked bitmap, widths, and the text batch drawn as textured quads.
+#include <climits>
+#include <cstring>
+
+#include "core/foundation/node_type.h"
+#include "core/gpu/font.h"
+#include "core/gpu/texture.h"
+#include "host/capi/builtin_font.h"
 #include "host/capi/capi_font.h"
+#include "host/capi/capi_lookup.h"
+#include "host/core/core_3d.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_font.h"
+#include "host/scene/scene_node_texture.h"
+
+namespace {
+
+namespace capi = qoz::capi;
+
+// Keys are compared on at most this many characters.
+const size_t BUILTIN_KEY_LENGTH = 32;
+
+// ---- Lookups ----
+
+// A font with the window whose renderer serves it.
+struct WindowFont {
+    qoz::Window3D* window;
+    vyk::Font* font;
+
+    explicit operator bool() const { return window && font; }
+};
+
+// The text functions find the font in the window.
+WindowFont font_in_window(int window_id, int font_id)
+{
+    return {capi::window(window_id),
+            capi::node_as<vyk::Font>(window_id, font_id, vyk::NODE_TYPE_FONT)};
+}
+
+// The texture-making functions and kill find the font anywhere in the scene, and use the window
+// only for its renderer.
+WindowFont font_in_scene(int window_id, int font_id)
+{
+    qoz::Core3D* core = capi::core();
+    vyk::Node* node = core ? core->fetch_vyk_node_from_scene_data_cache(font_id) : nullptr;
+    return {capi::window(window_id),
+            capi::passes_kind_test(node, vyk::NODE_TYPE_FONT) ? static_cast<vyk::Font*>(node)
+                                                              : nullptr};
+}
+
+const capi::BuiltinFont* find_builtin_font(const char* key)
+{
+    for (unsigned long i = 0; i < capi::NUM_BUILTIN_FONTS; ++i)
+        if (std::strncmp(capi::BUILTIN_FONTS[i].key, key, BUILTIN_KEY_LENGTH) == 0)
+            return &capi::BUILTIN_FONTS[i];
+    return nullptr;
+}
+
+// ---- Creation ----
+
+// Scripts pass bitmap sizes as size values; one past the range of int would wrap into a size
+// nobody asked for.
+bool fits_int(unsigned long value) { return value <= static_cast<unsigned long>(INT_MAX); }
+
+// The font node is filed in the scene and the window before the bake, which needs the engine
+// font. A bake that fails takes the node away again: the script gets no id for it, and a
+// script retrying every frame would pile up fonts nobody can reach.
+template <class Bake>
+int create_font(int window_id, int* font_id, Bake bake)
+{
+    qoz::Core3D* core = capi::core();
+    qoz::Window3D* window = capi::window(window_id);
+    qoz::SceneData* store = capi::scene_data();
+    if (!core || !window || !store)
+        return 0;
+    qoz::SceneNodeFont* node = core->_scene_graph_create_default_node_font(nullptr);
+    auto* font = node ? static_cast<vyk::Font*>(node->get_VYK_node()) : nullptr;
+    if (!font)
+        return 0;
+    window->add_scene_node(node);
+    if (!bake(*font, window->get_renderer())) {
+        window->remove_scene_node(node);
+        store->kill_node(node, window->get_renderer(), window->getid());
+        return 0;
+    }
+    if (font_id)
+        *font_id = font->getid();
+    return 1;
+}
+
+// ---- Font textures ----
+
+// An engine-made texture reaches the texture functions only as a texture node of the window;
+// a second call finds the node that the first one made.
+bool register_font_texture(qoz::Window3D* window, vyk::Texture* texture)
+{
+    if (window->fetch_VYK_node_from_cache(texture->getid()))
+        return true;
+    qoz::Core3D* core = capi::core();
+    qoz::SceneNodeTexture* node =
+        core ? core->_scene_graph_create_default_node_texture(nullptr) : nullptr;
+    if (!node)
+        return false;
+    // The node lets go of its own empty texture and takes this one's id and name.
+    node->set_VYK_node(window->get_renderer(), texture);
+    node->set_owner_win3d_id(window->getid());
+    return core->update_window3d_scene_data(window);
+}
+
+}  // namespace
+
+// ---- Creation ----
+
+QOZ_API int qoz_utils_stbtt_font_load(int window, int* id, const char* filename,
+                                      float pixel_height, unsigned long bitmap_width,
+                                      unsigned long bitmap_height, unsigned long first_char,
+                                      unsigned long num_chars)
+{
+    if (!fits_int(bitmap_width) || !fits_int(bitmap_height))
+        return 0;
+    return create_font(window, id, [&](vyk::Font& font, vyk::Renderer* renderer) {
+        return font.stbttf_load_font_texture_v2(
+            renderer, filename, pixel_height, static_cast<int>(bitmap_width),
+            static_cast<int>(bitmap_height), first_char, num_chars);
+    });
+}
+
+QOZ_API int qoz_utils_stbtt_font_load_built_in(int window, int* id, const char* key,
+                                               float pixel_height, unsigned long bitmap_width,
+                                               unsigned long bitmap_height)
+{
+    if (!key || !*key || !fits_int(bitmap_width) || !fits_int(bitmap_height))
+        return 0;
+    const capi::BuiltinFont* builtin = find_builtin_font(key);
+    if (!builtin)
+        return 0;
+    return create_font(window, id, [&](vyk::Font& font, vyk::Renderer* renderer) {
+        // stb_truetype only reads the data.
+        return font.stbttf_load_font_texture_from_memory(
+            renderer, const_cast<unsigned char*>(builtin->data), builtin->size, pixel_height,
+            static_cast<int>(bitmap_width), static_cast<int>(bitmap_height));
+    });
+}
+
+// ---- Texture and measurement ----
+
+QOZ_API int qoz_utils_stbtt_font_build_texture(int window, int font, unsigned long index)
+{
+    const WindowFont found = font_in_scene(window, font);
+    return found && found.font->stbttf_build_font_texture(found.window->get_renderer(), index);
+}
+
+QOZ_API int qoz_utils_stbtt_font_update_texture_2d_array_layer(int window, int font, int texture,
+                                                               unsigned long layer)
+{
+    const WindowFont found = font_in_scene(window, font);
+    auto* array = capi::node_as<vyk::Texture>(window, texture, vyk::NODE_TYPE_TEXTURE);
+    return found && array &&
+           found.font->stbttf_add_layer_to_texture_2d_array(found.window->get_renderer(), array,
+                                                            layer);
+}
+
+QOZ_API int qoz_utils_stbtt_font_kill(int window, int font)
+{
+    const WindowFont found = font_in_scene(window, font);
+    if (!found)
+        return 0;
+    found.font->cleanup(found.window->get_renderer(), nullptr);
+    return 1;
+}
+
+QOZ_API int qoz_utils_stbtt_font_get_texture(int window, int font, int* texture_id)
+{
+    const WindowFont found = font_in_window(window, font);
+    vyk::Texture* texture = found ? found.font->stbttf_get_font_texture() : nullptr;
+    if (!texture_id || !texture || !register_font_texture(found.window, texture))
+        return 0;
+    *texture_id = texture->getid();
+    return 1;
+}
+
+QOZ_API int qoz_utils_stbttf_get_string_width(int window, int font, const char* text,
+                                              unsigned long* width)
+{
+    const WindowFont found = font_in_window(window, font);
+    if (!text || !found)
+        return 0;
+    if (width)
+        *width = found.font->stbttf_get_string_width_v1(text);
+    return 1;
+}
+
+QOZ_API int qoz_utils_font_map_gpu_memory_for_update(int window, int font, int state)
+{
+    const WindowFont found = font_in_window(window, font);
+    if (!found)
+        return 0;
+    found.font->map_gpu_memory_for_update(state != 0);
+    return 1;
+}
+
+// ---- Text batch: a full batch drops the text, and the answer stays 1 ----
+
+QOZ_API int qoz_utils_stbtt_font_draw_text_2d(int window, int font, int x, int y, float r,
+                                              float g, float b, float a, const char* text)
+{
+    const WindowFont found = font_in_window(window, font);
+    if (!text || !found)
+        return 0;
+    found.font->bm_draw_text_2d(x, y, r, g, b, a, text);
+    return 1;
+}
+
+QOZ_API int qoz_utils_stbtt_font_draw_wtext_2d(int window, int font, int x, int y, float r,
+                                               float g, float b, float a, const wchar_t* text)
+{
+    const WindowFont found = font_in_window(window, font);
+    if (!text || !found)
+        return 0;
+    found.font->bm_draw_wtext_2d(x, y, r, g, b, a, text);
+    return 1;
+}
+
+QOZ_API int qoz_utils_stbtt_font_draw_text_2d_v2(int window, int font, float r, float g, float b,
+                                                 float a, const char* text)
+{
+    const WindowFont found = font_in_window(window, font);
+    if (!text || !found)
+        return 0;
+    found.font->bm_draw_text_2d_v2(0, 0, r, g, b, a, false, text);
+    return 1;
+}
+
+QOZ_API int qoz_utils_stbtt_font_draw_wtext_2d_v2(int window, int font, float r, float g,
+                                                  float b, float a, const wchar_t* text)
+{
+    const WindowFont found = font_in_window(window, font);
+    if (!text || !found)
+        return 0;
+    found.font->bm_draw_wtext_2d_v2(0, 0, r, g, b, a, false, text);
+    return 1;
+}
+
+QOZ_API int qoz_utils_stbtt_font_draw_reset(int window, int font)
+{
+    const WindowFont found = font_in_window(window, font);
+    if (!found)
+        return 0;
+    found.font->bm_draw_reset();
+    return 1;
+}
+
+// Answers 1 once window and font are found, as the BMFont update does: a batch that could not be
+// laid out draws nothing.
+QOZ_API int qoz_utils_stbtt_font_update(int window, int font, int mapped)
+{
+    const WindowFont found = font_in_window(window, font);
+    if (!found)
+        return 0;
+    found.font->stbtt_update_vb(found.window->get_renderer(), mapped == 1);
+    return 1;
+}
+
+QOZ_API int qoz_utils_stbtt_font_render(int window, int font)
+{
+    const WindowFont found = font_in_window(window, font);
+    if (!found)
+        return 0;
+    found.font->stbtt_render_vb(found.window->get_renderer());
+    return 1;
+}

@@ -991,7 +991,8 @@ TEST_F(FontTest, TrueTypeVertexBufferIsMadeAtOnceForDynamicDraws)
     ASSERT_TRUE(font_->stbttf_alloc_vb(&renderer_, 10));
     const auto uploads = renderer_.calls_of("vertex_buffer_gcore_upload");
     ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(renderer_.count("vertex_buffer_gcore_unbind"), 1u);
+    EXPECT_EQ(renderer_.count("vertex_buffer_gcore_bind"), 0u)
+        << "the layout waits for the first draw's program";
     EXPECT_EQ(renderer_.count("vertex_buffer_gcore_draw"), 0u);
     ASSERT_TRUE(font_->bm_draw_text_2d(0, 0, 1, 1, 1, 1, "A"));
     ASSERT_TRUE(font_->stbtt_update_vb(&renderer_, false));
