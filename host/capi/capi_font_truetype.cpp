@@ -8,6 +8,7 @@
 #include "core/gpu/texture.h"
 #include "host/capi/builtin_font.h"
 #include "host/capi/capi_font.h"
+#include "host/capi/capi_font_common.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
@@ -35,19 +36,14 @@ struct WindowFont {
 // The text functions find the font in the window.
 WindowFont font_in_window(int window_id, int font_id)
 {
-    return {capi::window(window_id),
-            capi::node_as<vyk::Font>(window_id, font_id, vyk::NODE_TYPE_FONT)};
+    return {capi::window(window_id), capi::window_font(window_id, font_id)};
 }
 
 // The texture-making functions and kill find the font anywhere in the scene, and use the window
 // only for its renderer.
 WindowFont font_in_scene(int window_id, int font_id)
 {
-    qoz::Core3D* core = capi::core();
-    vyk::Node* node = core ? core->fetch_vyk_node_from_scene_data_cache(font_id) : nullptr;
-    return {capi::window(window_id),
-            capi::passes_kind_test(node, vyk::NODE_TYPE_FONT) ? static_cast<vyk::Font*>(node)
-                                                              : nullptr};
+    return {capi::window(window_id), capi::scene_font(font_id)};
 }
 
 const capi::BuiltinFont* find_builtin_font(const char* key)
@@ -70,43 +66,18 @@ bool fits_int(unsigned long value) { return value <= static_cast<unsigned long>(
 template <class Bake>
 int create_font(int window_id, int* font_id, Bake bake)
 {
-    qoz::Core3D* core = capi::core();
     qoz::Window3D* window = capi::window(window_id);
-    qoz::SceneData* store = capi::scene_data();
-    if (!core || !window || !store)
-        return 0;
-    qoz::SceneNodeFont* node = core->_scene_graph_create_default_node_font(nullptr);
+    qoz::SceneNodeFont* node = window ? capi::create_font_node(*window) : nullptr;
     auto* font = node ? static_cast<vyk::Font*>(node->get_VYK_node()) : nullptr;
     if (!font)
         return 0;
-    window->add_scene_node(node);
     if (!bake(*font, window->get_renderer())) {
-        window->remove_scene_node(node);
-        store->kill_node(node, window->get_renderer(), window->getid());
+        capi::discard_font_node(*window, node);
         return 0;
     }
     if (font_id)
         *font_id = font->getid();
     return 1;
-}
-
-// ---- Font textures ----
-
-// An engine-made texture reaches the texture functions only as a texture node of the window;
-// a second call finds the node that the first one made.
-bool register_font_texture(qoz::Window3D* window, vyk::Texture* texture)
-{
-    if (window->fetch_VYK_node_from_cache(texture->getid()))
-        return true;
-    qoz::Core3D* core = capi::core();
-    qoz::SceneNodeTexture* node =
-        core ? core->_scene_graph_create_default_node_texture(nullptr) : nullptr;
-    if (!node)
-        return false;
-    // The node lets go of its own empty texture and takes this one's id and name.
-    node->set_VYK_node(window->get_renderer(), texture);
-    node->set_owner_win3d_id(window->getid());
-    return core->update_window3d_scene_data(window);
 }
 
 }  // namespace
@@ -175,7 +146,7 @@ QOZ_API int qoz_utils_stbtt_font_get_texture(int window, int font, int* texture_
 {
     const WindowFont found = font_in_window(window, font);
     vyk::Texture* texture = found ? found.font->stbttf_get_font_texture() : nullptr;
-    if (!texture_id || !texture || !register_font_texture(found.window, texture))
+    if (!texture_id || !texture || !capi::register_font_texture(*found.window, *texture))
         return 0;
     *texture_id = texture->getid();
     return 1;
