@@ -74,7 +74,8 @@ Target live_target_of(void* renderer, void* program)
 
 // A pointer that may be null; any other value must be a live node of the kind. False for a
 // pointer that is neither, so that the caller touches nothing.
-template <class T> bool optional_live(void* pointer, vyk::NODE_TYPE kind, T** found)
+template <class T>
+bool optional_live(void* pointer, vyk::NODE_TYPE kind, T** found)
 {
     *found = pointer ? capi::live_node_as<T>(pointer, kind) : nullptr;
     return !pointer || *found;
@@ -117,19 +118,10 @@ int with_record(int window_id, int program_id, Operation operation, Values... va
 
 // ---- Matrices ----
 
-const mat4& view_of(Camera* camera)
-{
-    return *camera->get_view_matrix();
-}
-const mat4& projection_of(Camera* camera)
-{
-    return *camera->get_projection_matrix();
-}
+const mat4& view_of(Camera* camera) { return *camera->get_view_matrix(); }
+const mat4& projection_of(Camera* camera) { return *camera->get_projection_matrix(); }
 
-bool named(const char* name)
-{
-    return name && *name;
-}
+bool named(const char* name) { return name && *name; }
 
 void set_matrix(GpuProgram* program, Renderer* renderer, const char* name, const mat4& m)
 {
