@@ -378,12 +378,12 @@ struct OutFrom : Out<T> {
 }  // namespace lua_bind
 
 // Runs Function only when the first argument is a Lua string; a number, though Lua would
-// convert it, or no argument calls nothing and pushes `zeros` zeros.
-template <int (*Function)(lua_State*), int zeros = 0>
+// convert it, or no argument calls nothing and pushes `Zeros` zeros.
+template <int (*Function)(lua_State*), int Zeros = 0>
 int lua_if_string(lua_State* state)
 {
     if (!lua_arg_is_string(state, 1))
-        return lua_push_zeros(state, zeros);
+        return lua_push_zeros(state, Zeros);
     return Function(state);
 }
 
