@@ -149,4 +149,9 @@ float lua_arg_table_field(lua_State* state, int index, const char* field)
     return value;
 }
 
+bool lua_arg_is_string(lua_State* state, int index)
+{
+    return present(state, index) && lua_type(state, index) == LUA_TSTRING;
+}
+
 }  // namespace qoz

@@ -63,4 +63,8 @@ void lua_arg_check_table(lua_State* state, int index);
 // have passed lua_arg_check_table.
 float lua_arg_table_field(lua_State* state, int index, const char* field);
 
+// True when the argument's Lua type is string: a number, which Lua would convert, is none. For
+// the functions that take a name only when the script gave a text.
+bool lua_arg_is_string(lua_State* state, int index);
+
 }  // namespace qoz

@@ -364,4 +364,27 @@ int lua_fn_creator(lua_State* state)
         state, std::make_index_sequence<lua_bind::parameter_count_v<F>>());
 }
 
+// ---- Outputs with another start, and calls guarded by the argument's Lua type ----
+
+namespace lua_bind {
+
+// An output that starts at Start instead of 0: what the script receives when the export
+// writes nothing.
+template <class T, int Start>
+struct OutFrom : Out<T> {
+    static T read(lua_State*, int) { return static_cast<T>(Start); }
+};
+
+}  // namespace lua_bind
+
+// Runs Function only when the first argument is a Lua string; a number, though Lua would
+// convert it, or no argument calls nothing and pushes `Zeros` zeros.
+template <int (*Function)(lua_State*), int Zeros = 0>
+int lua_if_string(lua_State* state)
+{
+    if (!lua_arg_is_string(state, 1))
+        return lua_push_zeros(state, Zeros);
+    return Function(state);
+}
+
 }  // namespace qoz

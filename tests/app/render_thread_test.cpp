@@ -160,15 +160,16 @@ TEST_F(RenderThreadRun, ACompileOrInitFailureEndsTheWindowFailedAndQuitsTheProgr
     }
 }
 
-TEST_F(RenderThreadRun, TheBuiltInNullSceneFailsAtInitWhileItsScriptLibrariesAreMissing)
+// Its INIT needs only the window and renderer libraries; its FRAME also needs the utilities.
+TEST_F(RenderThreadRun, TheBuiltInNullSceneStopsAtItsFirstFrameWhileTheUtilitiesAreMissing)
 {
     ASSERT_TRUE(demo->load_xml_scene(nullptr));
     QOZAPP_Window* window = start_window();
     join(window);
     EXPECT_TRUE(window->compile_ok);
-    EXPECT_TRUE(window->init_error);
-    EXPECT_EQ(count("scripts INIT execution: ERROR."), 1);
-    EXPECT_GE(count("runtime error: [string \"init_scene\"]"), 1) << log_text();
+    EXPECT_FALSE(window->init_error);
+    EXPECT_EQ(count("scripts INIT execution: OK."), 1);
+    EXPECT_GE(count("runtime error: [string \"update_scene\"]"), 1) << log_text();
 }
 
 TEST_F(RenderThreadRun, TheErrorSceneKeepsTheLogOfTheSceneThatFailed)
