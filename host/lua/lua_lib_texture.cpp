@@ -1,21 +1,34 @@
-// The script library "texture": its function rows, registered in every Lua state as the
-// global table <prefix>texture.
+#include "host/lua/lua_lib_texture.h"
+
 #include <lua.hpp>
 
 #include <iterator>
 
+#include "host/capi/capi_texture.h"
+#include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 
 namespace qoz {
 
+using lua_bind::CurrentWindow;
+
 namespace {
 
-const luaL_Reg ROWS[] = {
-    {nullptr, nullptr},
-};
+// An id that names no texture (0 among them) still empties the unit.
+constexpr auto bind = lua_fn<QOZ_C_Texture_Activate, CurrentWindow>;
 
 }  // namespace
 
-const LuaLibRows lua_lib_texture = {ROWS, std::size(ROWS) - 1};
+const luaL_Reg LuaLibQozTexture::ROWS[] = {
+    {"bind", bind},
+    {"reset_texture_unit", lua_fn<QOZ_C_Texture_ResetTextureUnit, CurrentWindow>},
+    {"_stop_dump_", _stop_dump_},
+    {"unbind", lua_fn<QOZ_C_Texture_Deactivate, CurrentWindow>},
+    {"activate", bind},
+    {nullptr, nullptr},
+};
+
+const LuaLibRows lua_lib_texture = {LuaLibQozTexture::ROWS,
+                                    std::size(LuaLibQozTexture::ROWS) - 1};
 
 }  // namespace qoz

@@ -1,21 +1,83 @@
-// The script library "utils": its function rows, registered in every Lua state as the
-// global table <prefix>utils.
+#include "host/lua/lua_lib_utils.h"
+
 #include <lua.hpp>
 
 #include <iterator>
 
+#include "core/foundation/utils.h"
+#include "host/capi/capi_utils.h"
+#include "host/core/app_data.h"
+#include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 
 namespace qoz {
 
+using lua_bind::CurrentWindow;
+using lua_bind::Fixed;
+using lua_bind::In;
+using lua_bind::Out;
+using lua_bind::TextOut;
+
 namespace {
 
-const luaL_Reg ROWS[] = {
-    {nullptr, nullptr},
-};
+// The script API copies at most 127 characters of a short text into these.
+constexpr size_t SHORT_TEXT_BUFFER = 128;
+// A dropped file's path: at most 1023 characters.
+constexpr size_t PATH_BUFFER = 1024;
+
+using ShortText = TextOut<SHORT_TEXT_BUFFER>;
+using ScriptName = In<const char*>;
+using Flag = In<bool>;
 
 }  // namespace
 
-const LuaLibRows lua_lib_utils = {ROWS, std::size(ROWS) - 1};
+int LuaLibQozUtils::is_luajit(lua_State* state) { return lua_push_number(state, 0); }
+
+int LuaLibQozUtils::nop(lua_State*) { return 0; }
+
+const luaL_Reg LuaLibQozUtils::ROWS[] = {
+    {"cpu_usage_cleanup", lua_fn<qoz_utils_cpu_usage_cleanup>},
+    {"cpu_usage_get_core_count", lua_fn_result<qoz_utils_cpu_usage_get_core_count>},
+    {"cpu_usage_get_physical_core_count",
+     lua_fn_result<qoz_utils_cpu_usage_get_physical_core_count>},
+    {"cpu_usage_get_core_usage", lua_fn_result<qoz_utils_cpu_usage_get_core_usage>},
+    {"cpu_usage_init", lua_fn_result<qoz_utils_cpu_usage_init>},
+    {"cpu_usage_update", lua_fn<qoz_utils_cpu_usage_update>},
+    {"drop_files_get_num_files", lua_fn<qoz_utils_drop_files_get_num_files>},
+    {"drop_files_get_file_by_index",
+     lua_fn<qoz_utils_drop_files_get_file_by_index, In<unsigned long>, TextOut<PATH_BUFFER>>},
+    // A threaded run always gets a worker window.
+    {"exe_script", lua_fn<QOZ_C_Utils_Core3DExecuteScript, ScriptName, CurrentWindow>},
+    {"exe_script_v2",
+     lua_fn<qoz_utils_execute_script, ScriptName, CurrentWindow, Flag, Flag, Fixed<0>>},
+    {"exe_script_v3", lua_fn<qoz_utils_execute_script, ScriptName, CurrentWindow>},
+    {"get_app_version", lua_fn<qoz_utils_get_version>},
+    {"get_elapsed_time", lua_fn<QOZ_C_Utils_GetElapsedTime>},
+    {"get_hw_platform", lua_fn<qoz_utils_get_hw_platform, ShortText>},
+    {"get_os_info", lua_fn<qoz_utils_get_os_info, ShortText, ShortText>},
+    {"get_platform", lua_fn_result<qoz_utils_get_platform>},
+    {"get_platform_name", lua_fn<qoz_utils_get_platform_name, Out<const char*>>},
+    {"get_time_step", lua_fn<qoz_utils_get_time_step>},
+    {"get_uptime", lua_fn<qoz_utils_get_uptime>},
+    {"is_luajit", is_luajit},
+    {"is_rpi", lua_fn_result<qoz_utils_is_rpi>},
+    {"is_tinker_board", lua_fn_result<qoz_utils_is_tinker_board>},
+    {"is_sbc", lua_fn_result<qoz_utils_is_sbc>},
+    {"is_64bit", lua_fn_result<vyk::Is64BitApp>},
+    {"set_new_scene_filename", lua_fn<qoz_utils_set_new_scene_filename>},
+    // The mask is read as a 64-bit value; its low 32 bits are what an unsigned 32-bit read gives.
+    {"set_thread_affinity_mask", lua_fn<qoz_utils_set_thread_affinity_mask>},
+    {"thread_sleep", lua_fn<vyk::ThreadSleep>},
+    {"stop_demo", lua_fn<qoz_app_set_stop_demo_state, Fixed<1>>},
+    {"_stop_dump_", _stop_dump_},
+    {"nop", nop},
+    {"get_date_str", lua_fn<qoz_utils_get_date_str, ShortText>},
+    {"get_vertex_size", lua_fn_result<qoz_utils_get_vertex_size>},
+    {"renderer_getptr", lua_fn<QOZ_C_Utils_GetRendererPtr, CurrentWindow>},
+    {"render_window_getptr", lua_fn<QOZ_C_Utils_GetRenderWindowPtr, CurrentWindow>},
+    {nullptr, nullptr},
+};
+
+const LuaLibRows lua_lib_utils = {LuaLibQozUtils::ROWS, std::size(LuaLibQozUtils::ROWS) - 1};
 
 }  // namespace qoz

@@ -76,6 +76,40 @@ const Library LIBRARIES[] = {
       "kq_camera.update_ortho",
       "kq_camera.update_persp",
       "kq_camera.update_persp_v2"}},
+    // Partial: the texture binds so far.
+    {"texture", &qoz::lua_lib_texture, 5, {"kq_texture.bind", "kq_texture.reset_texture_unit"}},
+    // Partial: the rows whose script API exists so far.
+    {"utils",
+     &qoz::lua_lib_utils,
+     34,
+     {"kq_utils.cpu_usage_cleanup",
+      "kq_utils.cpu_usage_get_core_count",
+      "kq_utils.cpu_usage_get_physical_core_count",
+      "kq_utils.cpu_usage_get_core_usage",
+      "kq_utils.cpu_usage_init",
+      "kq_utils.cpu_usage_update",
+      "kq_utils.drop_files_get_num_files",
+      "kq_utils.drop_files_get_file_by_index",
+      "kq_utils.exe_script",
+      "kq_utils.exe_script_v2",
+      "kq_utils.exe_script_v3",
+      "kq_utils.get_app_version",
+      "kq_utils.get_elapsed_time",
+      "kq_utils.get_hw_platform",
+      "kq_utils.get_os_info",
+      "kq_utils.get_platform",
+      "kq_utils.get_platform_name",
+      "kq_utils.get_time_step",
+      "kq_utils.get_uptime",
+      "kq_utils.is_luajit",
+      "kq_utils.is_rpi",
+      "kq_utils.is_tinker_board",
+      "kq_utils.is_sbc",
+      "kq_utils.is_64bit",
+      "kq_utils.set_new_scene_filename",
+      "kq_utils.set_thread_affinity_mask",
+      "kq_utils.thread_sleep",
+      "kq_utils.stop_demo"}},
 };
 
 class LuaLibsListingTest : public ::testing::Test {
@@ -143,6 +177,8 @@ TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
         {"camera", 3, 37,
          "<li><a href=\"scripting_camera.php#update_persp_v2\">kq_camera.update_persp_v2()</a>"
          "</li>\n"},
+        {"texture", 1, 1, "kq_texture.reset_texture_unit()\n"},
+        {"utils", 2, 27, "<li>kq_utils.stop_demo()</li>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.library);

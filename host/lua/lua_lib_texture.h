@@ -1,0 +1,15 @@
+// The script library "texture": textures of the current window on its texture units, and the
+// units emptied again.
+#pragma once
+
+struct luaL_Reg;
+
+namespace qoz {
+
+class LuaLibQozTexture {
+public:
+    // The rows in listing order, ended by a null pair.
+    static const luaL_Reg ROWS[];
+};
+
+}  // namespace qoz
