@@ -160,16 +160,18 @@ TEST_F(RenderThreadRun, ACompileOrInitFailureEndsTheWindowFailedAndQuitsTheProgr
     }
 }
 
-// Its INIT needs only the window and renderer libraries; its FRAME also needs the utilities.
-TEST_F(RenderThreadRun, TheBuiltInNullSceneStopsAtItsFirstFrameWhileTheUtilitiesAreMissing)
+// The built-in scene's scripts call the window, renderer and utilities libraries.
+TEST_F(RenderThreadRun, TheBuiltInNullSceneRunsItsScriptsAndClearsToItsColour)
 {
     ASSERT_TRUE(demo->load_xml_scene(nullptr));
     QOZAPP_Window* window = start_window();
-    join(window);
+    ASSERT_TRUE(wait_for([&] { return frame_record().frames >= 3; }));
+    end(window);
     EXPECT_TRUE(window->compile_ok);
     EXPECT_FALSE(window->init_error);
     EXPECT_EQ(count("scripts INIT execution: OK."), 1);
-    EXPECT_GE(count("runtime error: [string \"update_scene\"]"), 1) << log_text();
+    EXPECT_EQ(count("runtime error"), 0) << log_text();
+    EXPECT_EQ(frame_record().middle.load(), rgba(51, 51, 76, 255));
 }
 
 TEST_F(RenderThreadRun, TheErrorSceneKeepsTheLogOfTheSceneThatFailed)
