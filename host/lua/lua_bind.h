@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -373,6 +374,41 @@ namespace lua_bind {
 template <class T, int Start>
 struct OutFrom : Out<T> {
     static T read(lua_State*, int) { return static_cast<T>(Start); }
+};
+
+
+// The text rows that pass a length after the text read the text argument again, at its fixed
+// position, by the same rule as the text itself; a missing text gives 0, which draws nothing.
+template <int Argument>
+struct AnyTextLength {
+    using Value = unsigned long;
+    static constexpr int width = 0;
+    static constexpr int results = 0;
+    static Value read(lua_State* state, int)
+    {
+        char buffer[LUA_ARG_TEXT_BUFFER] = {};
+        return std::strlen(lua_arg_any_as_text(state, Argument, buffer));
+    }
+    static unsigned long pass(Value& value) { return value; }
+    static int push(lua_State*, const Value&) { return 0; }
+};
+
+// The same for a text read with Lua's string conversion.
+template <int Argument>
+struct StringLength : AnyTextLength<Argument> {
+    static unsigned long read(lua_State* state, int)
+    {
+        const char* text = lua_arg_string(state, Argument);
+        return text ? std::strlen(text) : 0;
+    }
+};
+
+// A text taken only from a Lua string; any other value passes null, which queues nothing.
+struct StringOnly : In<const char*> {
+    static const char* read(lua_State* state, int index)
+    {
+        return lua_arg_is_string(state, index) ? lua_arg_string(state, index) : nullptr;
+    }
 };
 
 }  // namespace lua_bind

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/foundation/utils.h"
+#include "host/capi/capi_font.h"
 #include "host/capi/capi_utils.h"
 #include "host/core/app_data.h"
 #include "host/lua/lua_bind.h"
@@ -12,10 +13,14 @@
 
 namespace qoz {
 
+using lua_bind::AnyAsText;
+using lua_bind::AnyTextLength;
 using lua_bind::CurrentWindow;
 using lua_bind::Fixed;
 using lua_bind::In;
 using lua_bind::Out;
+using lua_bind::StringLength;
+using lua_bind::StringOnly;
 using lua_bind::TextOut;
 
 namespace {
@@ -28,6 +33,16 @@ constexpr size_t PATH_BUFFER = 1024;
 using ShortText = TextOut<SHORT_TEXT_BUFFER>;
 using ScriptName = In<const char*>;
 using Flag = In<bool>;
+using Float = In<float>;
+
+// Scripts give the renderer and its render window first, the font after them.
+int font_render_ptr_in_script_order(void* renderer, void* render_window, void* font, int x,
+                                    int y, float r, float g, float b, float a, const char* text,
+                                    unsigned long length)
+{
+    return QOZ_C_Utils_BitmapFontRender_Ptr(font, renderer, render_window, x, y, r, g, b, a, text,
+                                            length);
+}
 
 }  // namespace
 
@@ -51,6 +66,14 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"exe_script_v2",
      lua_fn<qoz_utils_execute_script, ScriptName, CurrentWindow, Flag, Flag, Fixed<0>>},
     {"exe_script_v3", lua_fn<qoz_utils_execute_script, ScriptName, CurrentWindow>},
+    {"font_create", lua_fn_creator<QOZ_C_Utils_BitmapFontCreate, CurrentWindow>},
+    {"font_render",
+     lua_fn<QOZ_C_Utils_BitmapFontRender, CurrentWindow, In<int>, In<int>, In<int>, Float, Float,
+            Float, Float, AnyAsText, AnyTextLength<8>>},
+    {"font_render3d",
+     lua_fn<qoz_utils_bitmap_font_render_3d, CurrentWindow, In<int>, Float, Float, Float, Float,
+            Float, Float, Float, AnyAsText, AnyTextLength<9>>},
+    {"font_set_viewport_info", lua_fn<QOZ_C_Utils_BitmapFontSetViewportInfo, CurrentWindow>},
     {"get_app_version", lua_fn<qoz_utils_get_version>},
     {"get_elapsed_time", lua_fn<QOZ_C_Utils_GetElapsedTime>},
     {"get_hw_platform", lua_fn<qoz_utils_get_hw_platform, ShortText>},
@@ -72,7 +95,29 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"_stop_dump_", _stop_dump_},
     {"nop", nop},
     {"get_date_str", lua_fn<qoz_utils_get_date_str, ShortText>},
+    {"font_getptr", lua_fn<QOZ_C_Utils_GetFontPtr>},
+    {"font_render3d_ptr",
+     lua_fn<qoz_utils_bitmap_font_render_3d_ptr, In<void*>, In<void*>, Float, Float, Float, Float,
+            Float, Float, Float, In<const char*>, StringLength<10>>},
+    {"font_render_ptr",
+     lua_fn<font_render_ptr_in_script_order, In<void*>, In<void*>, In<void*>, In<int>, In<int>,
+            Float, Float, Float, Float, In<const char*>, StringLength<10>>},
+    {"font_set_viewport_info_ptr", lua_fn<QOZ_C_Utils_BitmapFontSetViewportInfo_ptr>},
     {"get_vertex_size", lua_fn_result<qoz_utils_get_vertex_size>},
+    {"font_bm_create",
+     lua_fn_creator<qoz_utils_bm_font_create, CurrentWindow, Out<int>, StringOnly, StringOnly>},
+    {"font_bm_get_charset_texture",
+     lua_fn<qoz_utils_bm_font_get_charset_texture, CurrentWindow>},
+    {"font_bm_set_scale", lua_fn<qoz_utils_bm_font_set_scale, CurrentWindow>},
+    {"font_bm_draw_text_2d",
+     lua_fn<qoz_utils_bm_font_draw_text_2d, CurrentWindow, In<int>, In<int>, In<int>, Float, Float,
+            Float, Float, StringOnly>},
+    {"font_bm_draw_text_3d",
+     lua_fn<qoz_utils_bm_font_draw_text_3d, CurrentWindow, In<int>, Float, Float, Float, Float,
+            Float, Float, Float, StringOnly>},
+    {"font_bm_draw_reset", lua_fn<qoz_utils_bm_font_draw_reset, CurrentWindow>},
+    {"font_bm_update", lua_fn<qoz_utils_bm_font_update, CurrentWindow>},
+    {"font_bm_render", lua_fn<qoz_utils_bm_font_render, CurrentWindow>},
     {"renderer_getptr", lua_fn<QOZ_C_Utils_GetRendererPtr, CurrentWindow>},
     {"render_window_getptr", lua_fn<QOZ_C_Utils_GetRenderWindowPtr, CurrentWindow>},
     {nullptr, nullptr},

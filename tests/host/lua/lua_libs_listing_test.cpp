@@ -81,7 +81,7 @@ const Library LIBRARIES[] = {
     // Partial: the rows whose script API exists so far.
     {"utils",
      &qoz::lua_lib_utils,
-     34,
+     50,
      {"kq_utils.cpu_usage_cleanup",
       "kq_utils.cpu_usage_get_core_count",
       "kq_utils.cpu_usage_get_physical_core_count",
@@ -93,6 +93,10 @@ const Library LIBRARIES[] = {
       "kq_utils.exe_script",
       "kq_utils.exe_script_v2",
       "kq_utils.exe_script_v3",
+      "kq_utils.font_create",
+      "kq_utils.font_render",
+      "kq_utils.font_render3d",
+      "kq_utils.font_set_viewport_info",
       "kq_utils.get_app_version",
       "kq_utils.get_elapsed_time",
       "kq_utils.get_hw_platform",
@@ -178,7 +182,7 @@ TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
          "<li><a href=\"scripting_camera.php#update_persp_v2\">kq_camera.update_persp_v2()</a>"
          "</li>\n"},
         {"texture", 1, 1, "kq_texture.reset_texture_unit()\n"},
-        {"utils", 2, 27, "<li>kq_utils.stop_demo()</li>\n"},
+        {"utils", 2, 31, "<li>kq_utils.stop_demo()</li>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.library);

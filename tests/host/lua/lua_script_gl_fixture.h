@@ -19,10 +19,14 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(open_window("lua libraries", WIDTH, HEIGHT));
+        ASSERT_NO_FATAL_FAILURE(open_window("lua libraries", WIDTH, HEIGHT, gl_major()));
         state = static_cast<lua_State*>(host.create_new_script_state());
         ASSERT_NE(state, nullptr);
     }
+
+    // The renderer's own glyphs and other fixed-function drawing need a compatibility context,
+    // which this platform gives only below version 3.
+    virtual int gl_major() const { return 3; }
 
     // The state goes before the window and the core it reaches.
     void TearDown() override
