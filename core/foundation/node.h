@@ -88,6 +88,9 @@ public:
 private:
     struct Data;
 
+    // Forgets the parent when it is the given node.
+    void leave_parent(const Node* parent);
+
     int32_t id_;
     Data* d;
 };
