@@ -207,7 +207,7 @@ TEST(CapiUtilsGlobalArrays, AReadStaysWithinTheStringSizeOfTheTextItCopies)
     constexpr unsigned long SHORT_SIZE = 4;
     constexpr size_t GUARD = 16;
     constexpr size_t SIZED = 8;
-    constexpr int READS = 20000;
+    constexpr int READS = 100000;
     const std::string long_text(LONG_SIZE - 1, 'L');
     const std::string short_text(SHORT_SIZE - 1, 's');
     // Every text a read may find; between an allocation and its set the element is all zeros.
