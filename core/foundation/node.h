@@ -88,7 +88,8 @@ public:
 private:
     struct Data;
 
-    // Forgets the parent when it is the given node.
+    // For a parent that lets go of this node or ends: a node added to a second parent since
+    // keeps that one.
     void leave_parent(const Node* parent);
 
     int32_t id_;
