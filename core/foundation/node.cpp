@@ -52,15 +52,32 @@ Node::Node() : id_(utils::gen_id()), d(new Data)
     live.nodes.insert(this);
 }
 
-// The children, the parent and the counts belong to whoever ends the node's life.
+// The children and the counts belong to whoever ends the node's life; only the links to this
+// node go with it, so that neither its parent's list nor a child that outlives it keeps
+// pointing at freed memory. Clearing a child list or setting a parent by hand may have left
+// links to nodes that are gone, so only live nodes are touched.
 Node::~Node()
 {
+    LiveNodes& live = live_nodes();
     {
-        LiveNodes& live = live_nodes();
         std::lock_guard<std::mutex> guard(live.lock);
         live.nodes.erase(this);
+        Node* parent = d->parent;
+        if (parent && live.nodes.count(parent)) {
+            std::vector<Node*>& siblings = parent->d->children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        }
+        for (Node* child : d->children)
+            if (live.nodes.count(child))
+                child->leave_parent(this);
     }
     delete d;
+}
+
+void Node::leave_parent(const Node* parent)
+{
+    if (d->parent == parent)
+        d->parent = nullptr;
 }
 
 bool Node::is_live(const void* pointer)
@@ -129,22 +146,21 @@ void Node::_render(Renderer*) {}
 bool Node::kill(Renderer* renderer, Node* node)
 {
     Node* visited = node ? node : this;
-    // Work on a copy: the children die on the way. A child listed twice is killed once, since a
-    // second kill would free it again.
-    std::vector<Node*> children = visited->d->children;
+    // The list is taken before the children die: each dying child would otherwise search it to
+    // leave it. A child listed twice is killed once, since a second kill would free it again.
+    std::vector<Node*> children;
+    children.swap(visited->d->children);
     std::unordered_set<Node*> killed;
     for (Node* child : children)
         if (killed.insert(child).second)
             child->kill(renderer, nullptr);
-    if (!children.empty())
-        visited->clear_children_list();
     return _kill(renderer);
 }
 
+// The destructor takes the node out of its parent's list before the parent link goes.
 bool Node::_kill(Renderer*)
 {
     d->ref = 0;
-    d->parent = nullptr;
     delete this;
     return true;
 }
@@ -277,16 +293,17 @@ int32_t Node::get_ref() const { return d->ref; }
 void Node::reset_ref() { d->ref = 0; }
 
 // The children are released even when this node survives: a holder that lets go of a node
-// takes its subtree with it (the host's node kill relies on this).
+// takes its subtree with it (the host's node kill relies on this). A child that someone else
+// still holds is no longer listed here, so it no longer names this node as its parent.
 int32_t Node::release(Renderer* renderer, Node* node)
 {
     Node* visited = node ? node : this;
-    if (!visited->d->children.empty()) {
-        std::vector<Node*> children = visited->d->children;
-        for (Node* child : children)
-            child->release(renderer, nullptr);
-        visited->clear_children_list();
-    }
+    // Taken before the children go, as in kill.
+    std::vector<Node*> children;
+    children.swap(visited->d->children);
+    for (Node* child : children)
+        if (child->release(renderer, nullptr) > 0)
+            child->leave_parent(visited);
     return _release(renderer);
 }
 

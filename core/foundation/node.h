@@ -88,6 +88,10 @@ public:
 private:
     struct Data;
 
+    // For a parent that lets go of this node or ends: a node added to a second parent since
+    // keeps that one.
+    void leave_parent(const Node* parent);
+
     int32_t id_;
     Data* d;
 };

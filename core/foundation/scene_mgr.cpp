@@ -121,9 +121,10 @@ static void release_tree(Renderer* renderer, Node* node, Node* holder)
     std::vector<Node*> children;
     for (uint64_t i = 0, count = node->get_num_children(); i < count; ++i)
         children.push_back(node->get_child(i));
+    // Emptied first: each child that dies would otherwise search the list to leave it.
+    node->clear_children_list();
     for (Node* child : children)
         release_tree(renderer, child, node);
-    node->clear_children_list();
 
     if (holder && node->get_parent() == holder)
         node->set_parent(nullptr);

@@ -457,8 +457,22 @@ void read_timer(Renderer& renderer, unsigned int id, unsigned int* elapsed)
     X(qoz_renderer_get_gpu_memory_usage_kb_amd, (int* kb), !kb,                                   \
       (void)(*kb = renderer.get_gpu_memory_usage_kb_amd()))
 
-// The parameter lists of the rows after a first parameter; an empty list adds nothing.
-#define QOZ_PARAMETERS(first, ...) (first __VA_OPT__(, ) __VA_ARGS__)
+// The parameter lists of the rows after a first parameter; an empty list adds nothing. A list
+// is empty when it holds no comma and yet the marker before it meets the parentheses after it,
+// which only happens with nothing in between (rows have at most six parameters).
+#define QOZ_CONCAT(a, b) QOZ_CONCAT_EXPANDED(a, b)
+#define QOZ_CONCAT_EXPANDED(a, b) a##b
+#define QOZ_EIGHTH(a1, a2, a3, a4, a5, a6, a7, a8, ...) a8
+#define QOZ_HAS_COMMA(...) QOZ_EIGHTH(__VA_ARGS__, 1, 1, 1, 1, 1, 1, 0, 0)
+#define QOZ_COMMA_WHEN_CALLED(...) ,
+// 01 for an empty list, 00 for one parameter, 11 for several.
+#define QOZ_LIST_SHAPE(...)                                                                       \
+    QOZ_CONCAT(QOZ_HAS_COMMA(__VA_ARGS__), QOZ_HAS_COMMA(QOZ_COMMA_WHEN_CALLED __VA_ARGS__()))
+#define QOZ_PARAMETERS_01(first, ...) (first)
+#define QOZ_PARAMETERS_00(first, ...) (first, __VA_ARGS__)
+#define QOZ_PARAMETERS_11(first, ...) (first, __VA_ARGS__)
+#define QOZ_PARAMETERS(first, ...)                                                                \
+    QOZ_CONCAT(QOZ_PARAMETERS_, QOZ_LIST_SHAPE(__VA_ARGS__))(first, __VA_ARGS__)
 #define QOZ_UNPACK(...) __VA_ARGS__
 
 #define QOZ_ON_WINDOW(name, params, refused, call)                                                \

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "core/foundation/utils.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/capi_utils_sized.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/qoz_globals.h"
@@ -316,17 +316,11 @@ QOZ_API int qoz_utils_global_array_char_set(unsigned long index, const char* tex
     return qoz::Kernel::get()->global_array_char_set(index, text) ? 1 : 0;
 }
 
+// The string size that bounds the copy is read under the same lock as the element: read
+// apart, a reallocation in between could make the copy longer than the caller's buffer.
 QOZ_API int qoz_utils_global_array_char_get(unsigned long index, char* buffer)
 {
-    // The element is read whole into a copy of the size it has now: an allocation on another
-    // thread in between changes what is read, never how much is written.
-    const size_t characters = qoz::G.script_array_char_len();
-    std::vector<char> element(characters + 1, '\0');
-    if (!qoz::capi::global_array_char_get(index, element.data(), element.size()))
-        return 0;
-    if (buffer && characters > 0)
-        strncpy(buffer, element.data(), characters - 1);
-    return 1;
+    return qoz::G.script_array_char_get_padded(index, buffer) ? 1 : 0;
 }
 
 // ---- Colours and vectors ----

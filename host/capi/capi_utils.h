@@ -6,8 +6,6 @@
 // owner's: the caller copies them at once.
 #pragma once
 
-#include <cstddef>
-
 #include "host/core/export.h"
 
 extern "C" {
@@ -142,13 +140,3 @@ QOZ_API int qoz_utils_network_messages_get_by_index(unsigned long index, char* b
 QOZ_API int qoz_utils_network_messages_clear();
 
 }  // extern "C"
-
-namespace qoz {
-namespace capi {
-
-// The string element for the script libraries, which know their buffer's size: at most
-// size - 1 characters, terminated. False when the array is missing or the index is past it.
-QOZ_API bool global_array_char_get(size_t index, char* buffer, size_t size);
-
-}  // namespace capi
-}  // namespace qoz

@@ -324,4 +324,20 @@ bool QozGlobals::script_array_char_get(size_t index, char* out, size_t out_size)
     return true;
 }
 
+bool QozGlobals::script_array_char_get_padded(size_t index, char* out) const
+{
+    std::lock_guard<std::mutex> guard(d->arrays_lock);
+    if (index >= d->script_array_char.size())
+        return false;
+    if (!out)
+        return true;
+    // An array exists only with a string size of at least 1.
+    const size_t characters = d->script_array_char_len - 1;
+    const char* element = d->script_array_char[index].get();
+    const size_t length = strnlen(element, characters);
+    memcpy(out, element, length);
+    memset(out + length, 0, characters - length);
+    return true;
+}
+
 }  // namespace qoz

@@ -84,6 +84,11 @@ public:
     bool script_array_char_set(size_t index, const char* text);
     // Copies at most out_size - 1 characters into out and terminates them.
     bool script_array_char_get(size_t index, char* out, size_t out_size) const;
+    // For callers that hold a buffer of the array's string size without telling it: under
+    // one lock with the size it is measured by, at most string size - 1 characters, the rest
+    // of those string size - 1 bytes zeros, nothing written past them (no terminator when the
+    // text fills them). A null out still answers true for an element that exists.
+    bool script_array_char_get_padded(size_t index, char* out) const;
 
     // ---- Logs and plug-ins shared with other parts of the library ----
     // The log for scripting traces; the facade opens and closes it.

@@ -368,6 +368,76 @@ TEST(NodeTest, ChildOfTwoParentsSurvivesOneButLosesItsChildren)
                                 "dtor:second"}));
 }
 
+// A parent's release lets go of a child that someone else holds; whether the parent dies or
+// lives on, the child no longer lists under it and so no longer names it as its parent.
+TEST(NodeTest, ChildHeldElsewhereOutlivesItsParentsReleaseWithoutAParent)
+{
+    const struct {
+        const char* what;
+        int parent_holders;
+        int32_t parent_left;
+    } cases[] = {
+        {"the parent is destroyed", 0, 0},
+        {"the parent is held too", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Journal journal;
+        ProbeNode* parent = new ProbeNode(journal, "parent");
+        ProbeNode* child = new ProbeNode(journal, "child");
+        parent->add_child(child);
+        child->add_child(new ProbeNode(journal, "below"));
+        child->add_ref();
+        for (int i = 0; i < c.parent_holders; ++i)
+            parent->add_ref();
+
+        EXPECT_EQ(parent->release(nullptr, nullptr), c.parent_left);
+        EXPECT_EQ(child->get_parent(), nullptr);
+        EXPECT_EQ(child->get_ref(), 1);
+
+        // Walking the survivor reaches only what is alive.
+        journal.clear();
+        child->update(0.0f, nullptr);
+        child->render(nullptr, nullptr);
+        EXPECT_EQ(journal, (Journal{"update:child", "render:child"}));
+        EXPECT_EQ(child->release(nullptr, nullptr), 0);
+        if (c.parent_left > 0) {
+            EXPECT_EQ(parent->get_num_children(), 0u);
+            parent->kill(nullptr, nullptr);
+        }
+    }
+}
+
+// Whatever ends a listed node's life, kill or a release that drops its last reference, it
+// leaves its parent's list: walking the parent afterwards meets only live children.
+TEST(NodeTest, ADestroyedChildLeavesItsParentsList)
+{
+    const struct {
+        const char* what;
+        std::function<void(vyk::Node*)> end;
+    } cases[] = {
+        {"kill", [](vyk::Node* n) { EXPECT_TRUE(n->kill(nullptr, nullptr)); }},
+        {"release of the last reference",
+         [](vyk::Node* n) {
+             n->remove_ref();
+             EXPECT_EQ(n->release(nullptr, nullptr), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree tree;
+        tree.root->add_child(tree.a);  // listed twice: both entries go
+        c.end(tree.a);
+        ASSERT_EQ(tree.root->get_num_children(), 1u);
+        EXPECT_EQ(tree.root->get_child(0), tree.b);
+
+        tree.journal.clear();
+        tree.root->render(nullptr, nullptr);
+        EXPECT_EQ(tree.journal, (Journal{"render:root", "render:b"}));
+        tree.root->kill(nullptr, nullptr);
+    }
+}
+
 TEST(NodeTest, KillIgnoresCountsAndDestroysAChildListedTwiceOnce)
 {
     Journal journal;

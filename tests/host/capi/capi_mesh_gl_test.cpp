@@ -10,8 +10,12 @@
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/mesh/mesh.h"
+#include "host/capi/capi_camera.h"
+#include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
+#include "host/capi/capi_object.h"
+#include "host/capi/capi_renderer.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
@@ -35,6 +39,18 @@ const char* const FRAGMENT_150 =
     "in vec4 colour;\n"
     "out vec4 frag_colour;\n"
     "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
+
+// The same, placed by the matrices that the object sends to the program.
+const char* const VERTEX_COLOUR_MVP_150 =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Color;\n"
+    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
+    "out vec4 colour;\n"
+    "void main() {\n"
+    "    gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position;\n"
+    "    colour = qoz3d_Color;\n"
+    "}\n";
 
 class CapiMeshGL : public capitest::CapiGLTest {
 protected:
@@ -87,6 +103,50 @@ TEST_F(CapiMeshGL, QuadWithFourVertexColoursShowsThemInItsCorners)
         float x = 0;
         float y = 0;
         ASSERT_EQ(qoz_mesh_get_vertex_position(id, k, &x, &y, nullptr, nullptr), 1);
+        const int px = x < 0 ? 0 : VIEW_SIZE - 1;
+        const int py = y < 0 ? 0 : VIEW_SIZE - 1;
+        const unsigned char* pixel = &frame[static_cast<size_t>((py * VIEW_SIZE + px) * 4)];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[c], colours[k][c] * 255.0f, 12.0f)
+                << "vertex " << k << " at pixel (" << px << ", " << py << "), channel " << c;
+    }
+}
+
+// The whole way a script draws: a 4 by 4 quad seen by an orthographic camera over -2 to 2 from
+// its default place on the Z axis.
+// Only the matrices that the object sends to the program bring its vertices to the view's
+// corners; drawn as they are, they would lie outside the view.
+TEST_F(CapiMeshGL, QuadDrawnThroughCameraProgramAndObjectRenderShowsItsColoursInTheCorners)
+{
+    int id = 0;
+    ASSERT_EQ(QOZ_C_Mesh_Create_Quad(0, &id, 4, 4), 1);
+    const float colours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+    for (unsigned long k = 0; k < 4; ++k)
+        ASSERT_EQ(qoz_mesh_set_vertex_color(id, k, colours[k][0], colours[k][1], colours[k][2], 1),
+                  1);
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -2, 2, -2, 2, 1, 100), 1);
+    ASSERT_EQ(QOZ_C_Camera_Set_Viewport(camera, 0, 0, VIEW_SIZE, VIEW_SIZE), 1);
+    int program = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "vertex colour", VERTEX_COLOUR_MVP_150,
+                                      FRAGMENT_150, nullptr, nullptr, nullptr, nullptr),
+              1);
+
+    ASSERT_EQ(qoz_camera_bind(0, camera), 1);
+    ASSERT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
+    ASSERT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
+    ASSERT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
+    ASSERT_EQ(qoz_object_render(0, id), 1);
+    ASSERT_EQ(QOZ_C_GpuProgram_Deactivate(0, program), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<unsigned char> frame = read_view();
+
+    for (unsigned long k = 0; k < 4; ++k) {
+        float x = 0;
+        float y = 0;
+        ASSERT_EQ(qoz_mesh_get_vertex_position(id, k, &x, &y, nullptr, nullptr), 1);
+        ASSERT_EQ(std::fabs(x), 2.0f);
+        ASSERT_EQ(std::fabs(y), 2.0f);
         const int px = x < 0 ? 0 : VIEW_SIZE - 1;
         const int py = y < 0 ? 0 : VIEW_SIZE - 1;
         const unsigned char* pixel = &frame[static_cast<size_t>((py * VIEW_SIZE + px) * 4)];

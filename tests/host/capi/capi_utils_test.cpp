@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/capi/capi_utils_sized.h"
 #include "host/core/kernel.h"
 #include "tests/core/foundation/net_test_util.h"
 #include "tests/core/foundation/recording_opener.h"
@@ -193,6 +195,62 @@ TEST(CapiUtilsGlobalArrays, TextsKeepOneCharacterLessThanTheirSize)
     EXPECT_EQ(qoz_utils_global_array_char_alloc(0, 8), 1);
     EXPECT_EQ(qoz_utils_global_array_char_alloc(2, 0), 1);
     EXPECT_EQ(qoz_utils_global_array_char_get(3, buffer), 1) << "either 0 keeps the array";
+}
+
+// One script reallocates the string array between a long and a short string size while
+// another reads element 0 into a buffer of the long size. Each read copies under the lock
+// that the reallocation takes: a short text spans only the short size, the buffer's end is
+// never passed, and the sized form stays inside its buffer and terminates.
+TEST(CapiUtilsGlobalArrays, AReadStaysWithinTheStringSizeOfTheTextItCopies)
+{
+    constexpr unsigned long LONG_SIZE = 64;
+    constexpr unsigned long SHORT_SIZE = 4;
+    constexpr size_t GUARD = 16;
+    constexpr size_t SIZED = 8;
+    constexpr int READS = 100000;
+    const std::string long_text(LONG_SIZE - 1, 'L');
+    const std::string short_text(SHORT_SIZE - 1, 's');
+    // Every text a read may find; between an allocation and its set the element is all zeros.
+    const std::set<std::string> unsized_results = {long_text, std::string(LONG_SIZE - 1, '\0'),
+                                                   short_text,
+                                                   std::string(SHORT_SIZE - 1, '\0')};
+    const std::set<std::string> sized_results = {long_text.substr(0, SIZED - 1), short_text, ""};
+    ASSERT_EQ(qoz_utils_global_array_char_alloc(2, LONG_SIZE), 1);
+
+    std::atomic<bool> reading{true};
+    std::thread writer([&] {
+        while (reading.load()) {
+            qoz_utils_global_array_char_alloc(2, SHORT_SIZE);
+            qoz_utils_global_array_char_set(0, short_text.c_str());
+            qoz_utils_global_array_char_alloc(2, LONG_SIZE);
+            qoz_utils_global_array_char_set(0, long_text.c_str());
+        }
+    });
+    std::string first_fault;
+    for (int i = 0; i < READS && first_fault.empty(); ++i) {
+        std::string buffer(LONG_SIZE + GUARD, '#');
+        if (qoz_utils_global_array_char_get(0, &buffer[0]) != 1) {
+            first_fault = "the exported getter failed";
+            break;
+        }
+        const size_t span = buffer.find('#');
+        if (span == std::string::npos || !unsized_results.count(buffer.substr(0, span)) ||
+            buffer.find_first_not_of('#', span) != std::string::npos)
+            first_fault = "exported copy: [" + buffer + "]";
+
+        std::string sized(SIZED + GUARD, '#');
+        if (!qoz::capi::global_array_char_get(0, &sized[0], SIZED)) {
+            first_fault = "the sized getter failed";
+            break;
+        }
+        const size_t length = sized.find('\0');
+        if (length >= SIZED || !sized_results.count(sized.substr(0, length)) ||
+            sized.find_first_not_of('#', SIZED) != std::string::npos)
+            first_fault = "sized copy: [" + sized + "]";
+    }
+    reading.store(false);
+    writer.join();
+    EXPECT_EQ(first_fault, "");
 }
 
 TEST_F(CapiUtils, CoreSignalsAndMessagesComeOutInOrder)
