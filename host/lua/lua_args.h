@@ -1,0 +1,66 @@
+// How every script-library function reads its arguments from the Lua stack. Each reader takes a
+// stack position (1 for the first argument) and never fails: an absent argument reads as nil.
+//
+// The conversions are written out on purpose instead of left to C casts: scripts rely on the
+// exact numbers they produce for odd values (out of range, NaN, negative sizes), and a cast of
+// an out-of-range double is undefined in C++.
+//
+// Only lua_arg_check_table raises a Lua error; it does so by longjmp, so a caller runs it
+// before it holds anything with a destructor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct lua_State;
+
+namespace qoz {
+
+// The number of characters a text made by lua_arg_any_as_text holds, its terminator included.
+constexpr size_t LUA_ARG_TEXT_BUFFER = 32;
+
+// A number, or a string Lua converts to one; anything else (nil, booleans, tables, other
+// strings) reads 0.
+double lua_arg_number(lua_State* state, int index);
+// The number rounded to single precision.
+float lua_arg_float(lua_State* state, int index);
+// The number truncated toward zero; outside the 32-bit range, or NaN, it reads INT32_MIN.
+int lua_arg_int(lua_State* state, int index);
+// A 32-bit integer as lua_arg_int reads it, cut to its low 8 bits.
+unsigned char lua_arg_byte(lua_State* state, int index);
+// An unsigned 64-bit size or index: the number truncated toward zero, taken modulo 2^64 (-1
+// reads as the largest value). NaN and infinities read 0.
+uint64_t lua_arg_size(lua_State* state, int index);
+// An unsigned 32-bit value: the number truncated toward zero, taken modulo 2^32 (-1 reads
+// 4294967295). NaN and infinities read 0.
+uint32_t lua_arg_u32(lua_State* state, int index);
+// A flag: true when lua_arg_int reads anything but 0. true and false are no numbers and both
+// read as false; scripts pass 1 and 0.
+bool lua_arg_flag(lua_State* state, int index);
+// Lua's own integer conversion, for the arguments documented as read as integers: an integer,
+// an integral float or a string of one gives its low 32 bits; anything else, 2.5 or a boolean
+// among them, reads 0.
+int lua_arg_integer(lua_State* state, int index);
+// A string as it is, a number as the text Lua makes of it (which replaces the number on the
+// stack, as Lua's conversion does); anything else is null.
+const char* lua_arg_string(lua_State* state, int index);
+// Like lua_arg_number, but only an argument whose Lua type is number counts; anything else,
+// a numeric string included, gives `fallback`.
+float lua_arg_float_if_number(lua_State* state, int index, float fallback);
+// True when the argument is a string or a number: the arguments that name things by text.
+bool lua_arg_is_text_or_number(lua_State* state, int index);
+// The text of an argument that is shown whatever its type: a string is itself; a number is
+// formatted "%f" at single precision; nil or an absent argument is "nil"; a boolean goes
+// through Lua's integer conversion and "%d" (so "0"); tables, functions, userdata and threads
+// are "[_NOT_ALLOWED_]". Texts other than strings are written into `buffer`, cut to fit.
+const char* lua_arg_any_as_text(lua_State* state, int index,
+                                char (&buffer)[LUA_ARG_TEXT_BUFFER]);
+// A light userdata's pointer or a full userdata's block; anything else is null.
+void* lua_arg_pointer(lua_State* state, int index);
+// Raises Lua's argument error unless the argument is a table.
+void lua_arg_check_table(lua_State* state, int index);
+// The field of the table at `index` as a float, 0 when absent or no number. The table must
+// have passed lua_arg_check_table.
+float lua_arg_table_field(lua_State* state, int index, const char* field);
+
+}  // namespace qoz

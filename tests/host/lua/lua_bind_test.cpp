@@ -1,0 +1,311 @@
+// The calling conventions every script library shares: how a Lua value reaches each kind of
+// parameter, how results come back, and the one Lua error a library function raises. A small
+// test library is composed from the same readers and pushers as the real ones.
+#include "host/lua/lua_bind.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "host/lua/lua_lib_registry.h"
+#include "tests/host/lua/lua_test_util.h"
+
+namespace {
+
+// ---- What the test library's exports received ----
+
+struct Received {
+    int number_int;
+    float number_float;
+    bool flag;
+    unsigned char byte;
+    unsigned long size;
+    unsigned int u32;
+    int integer;
+    bool string_null;
+    std::string string;
+    std::string text;
+    void* pointer;
+    int calls;
+};
+Received g_received;
+
+int take_int(int value) { return g_received.number_int = value, 1; }
+int take_float(float value) { return g_received.number_float = value, 1; }
+int take_flag(bool value) { return g_received.flag = value, 1; }
+int take_byte(unsigned char value) { return g_received.byte = value, 1; }
+int take_size(unsigned long value) { return g_received.size = value, 1; }
+int take_u32(unsigned int value) { return g_received.u32 = value, 1; }
+int take_integer(int value) { return g_received.integer = value, 1; }
+int take_string(const char* value)
+{
+    g_received.string_null = value == nullptr;
+    g_received.string = value ? value : "";
+    return 1;
+}
+int take_text(const char* value)
+{
+    g_received.text = value ? value : "(null)";
+    return 1;
+}
+int take_pointer(void* value) { return g_received.pointer = value, 1; }
+
+int give_id(int* id)
+{
+    *id = 12;
+    return 1;
+}
+const char* give_text(int which) { return which ? "text" : nullptr; }
+int give_pointer(int which, void** pointer)
+{
+    *pointer = which ? &g_received : nullptr;
+    return 1;
+}
+// A getter that fails without writing, after the call was counted.
+int failing_getter(int, int*, float*, unsigned long*) { return ++g_received.calls, 0; }
+// A creator that leaves an id behind although it failed.
+int failing_creator(int* id, float)
+{
+    *id = 9;
+    return 0;
+}
+int working_creator(int* id, float)
+{
+    *id = 9;
+    return 1;
+}
+int check_table_row(lua_State* state)
+{
+    qoz::lua_arg_check_table(state, 2);
+    return qoz::lua_push_number(state, qoz::lua_arg_table_field(state, 2, "y"));
+}
+
+const luaL_Reg CONVERSION_ROWS[] = {
+    {"int", qoz::lua_fn<take_int>},
+    {"float", qoz::lua_fn<take_float>},
+    {"flag", qoz::lua_fn<take_flag>},
+    {"byte", qoz::lua_fn<take_byte>},
+    {"size", qoz::lua_fn<take_size>},
+    {"u32", qoz::lua_fn<take_u32>},
+    {"integer", qoz::lua_fn<take_integer, qoz::lua_bind::Integer>},
+    {"string", qoz::lua_fn<take_string>},
+    {"text", qoz::lua_fn<take_text, qoz::lua_bind::AnyAsText>},
+    {"pointer", qoz::lua_fn<take_pointer>},
+    {"id", qoz::lua_fn<give_id>},
+    {"give_text", qoz::lua_fn_result<give_text>},
+    {"give_pointer", qoz::lua_fn<give_pointer>},
+    {"failing_getter", qoz::lua_fn<failing_getter>},
+    {"failing_creator", qoz::lua_fn_creator<failing_creator>},
+    {"working_creator", qoz::lua_fn_creator<working_creator>},
+    {"check_table", check_table_row},
+    {nullptr, nullptr},
+};
+
+class LuaBindTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_received = Received{};
+        state = luaL_newstate();
+        luaL_openlibs(state);
+        ASSERT_TRUE(qoz::QOZ_Lua_Register_lib(state, "", "conv", CONVERSION_ROWS));
+    }
+    void TearDown() override { lua_close(state); }
+
+    // Calls conv.<name>(<argument>); the argument is Lua text, empty for none.
+    void pass(const std::string& name, const std::string& argument)
+    {
+        ASSERT_TRUE(lua_runs(state, "conv." + name + "(" + argument + ")"));
+    }
+
+    lua_State* state = nullptr;
+};
+
+// ---- Arguments ----
+
+TEST_F(LuaBindTest, EachKindOfParameterConvertsTheScriptsValue)
+{
+    const unsigned long size_max = std::numeric_limits<unsigned long>::max();
+    struct Case {
+        const char* value;
+        int number_int;
+        float number_float;
+        bool flag;
+        unsigned char byte;
+        unsigned long size;
+        unsigned int u32;
+        int integer;
+        const char* string;  // null: the export receives a null string
+    };
+    const Case cases[] = {
+        {"nil", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
+        {"true", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
+        {"false", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
+        {"2.5", 2, 2.5f, true, 2, 2, 2, 0, "2.5"},
+        {"-2.5", -2, -2.5f, true, 254, size_max - 1, 4294967294u, 0, "-2.5"},
+        {"'3'", 3, 3.0f, true, 3, 3, 3, 3, "3"},
+        {"'abc'", 0, 0.0f, false, 0, 0, 0, 0, "abc"},
+        {"{}", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
+        // Lua writes a whole float with ".0" behind.
+        {"1e10", INT_MIN, 1e10f, true, 0, 10000000000ul, 1410065408u, 1410065408,
+         "10000000000.0"},
+        {"2^31", INT_MIN, 2147483648.0f, true, 0, 2147483648ul, 2147483648u, INT_MIN,
+         "2147483648.0"},
+        {"-1", -1, -1.0f, true, 255, size_max, 4294967295u, -1, "-1"},
+        {"", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        g_received = Received{};
+        for (const char* name :
+             {"int", "float", "flag", "byte", "size", "u32", "integer", "string"})
+            pass(name, c.value);
+        EXPECT_EQ(g_received.number_int, c.number_int);
+        EXPECT_EQ(g_received.number_float, c.number_float);
+        EXPECT_EQ(g_received.flag, c.flag);
+        EXPECT_EQ(g_received.byte, c.byte);
+        EXPECT_EQ(g_received.size, c.size);
+        EXPECT_EQ(g_received.u32, c.u32);
+        EXPECT_EQ(g_received.integer, c.integer);
+        EXPECT_EQ(g_received.string_null, c.string == nullptr);
+        if (c.string) {
+            EXPECT_EQ(g_received.string, c.string);
+        }
+    }
+}
+
+TEST_F(LuaBindTest, NotANumberReadsAsTheSmallestIntegerAndWrapsToZero)
+{
+    for (const char* name : {"int", "float", "flag", "byte", "size", "u32", "integer"})
+        pass(name, "0/0");
+    EXPECT_EQ(g_received.number_int, INT_MIN);
+    EXPECT_TRUE(std::isnan(g_received.number_float));
+    EXPECT_TRUE(g_received.flag);
+    EXPECT_EQ(g_received.byte, 0);
+    EXPECT_EQ(g_received.size, 0u);
+    EXPECT_EQ(g_received.u32, 0u);
+    EXPECT_EQ(g_received.integer, 0);
+}
+
+TEST_F(LuaBindTest, NumbersBeyondTheirWidthWrapExactly)
+{
+    struct Case {
+        const char* value;
+        unsigned long size;
+        unsigned int u32;
+    };
+    const Case cases[] = {
+        {"2^64 + 2^12", 4096ul, 4096u},
+        {"-(2^40) - 3", 0ul - 1099511627779ul, 4294967293u},
+        {"2^32 * 3 + 7.9", 12884901895ul, 7u},
+        {"math.huge", 0ul, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        pass("size", c.value);
+        pass("u32", c.value);
+        EXPECT_EQ(g_received.size, c.size);
+        EXPECT_EQ(g_received.u32, c.u32);
+    }
+}
+
+TEST_F(LuaBindTest, AnyValueBecomesAText)
+{
+    struct Case {
+        const char* value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"3.25", "3.250000"},      {"'3.25'", "3.25"}, {"", "nil"},
+        {"nil", "nil"},            {"{}", "[_NOT_ALLOWED_]"},
+        {"print", "[_NOT_ALLOWED_]"}, {"true", "0"},   {"false", "0"},
+        {"-1", "-1.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        pass("text", c.value);
+        EXPECT_EQ(g_received.text, c.text);
+    }
+}
+
+TEST_F(LuaBindTest, AHugeNumberAsTextIsCutTo31Characters)
+{
+    pass("text", "1e30");
+    EXPECT_EQ(g_received.text.size(), 31u);
+    EXPECT_EQ(g_received.text, std::string("1000000015047466219876688855040.000000").substr(0, 31));
+}
+
+TEST_F(LuaBindTest, PointersAreReadFromUserdataOnly)
+{
+    lua_pushlightuserdata(state, &g_received);
+    lua_setglobal(state, "light");
+    void* block = lua_newuserdata(state, 8);
+    lua_setglobal(state, "full");
+    pass("pointer", "light");
+    EXPECT_EQ(g_received.pointer, &g_received);
+    pass("pointer", "full");
+    EXPECT_EQ(g_received.pointer, block);
+    pass("pointer", "'text'");
+    EXPECT_EQ(g_received.pointer, nullptr);
+}
+
+// ---- Results ----
+
+TEST_F(LuaBindTest, IdsComeBackAsFloatsThatReadBackAsTheSameInteger)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "local id = conv.id()\n"
+                         "assert(math.type(id) == 'float' and id == 12)\n"
+                         "conv.int(id); conv.integer(id)"));
+    EXPECT_EQ(g_received.number_int, 12);
+    EXPECT_EQ(g_received.integer, 12);
+}
+
+TEST_F(LuaBindTest, ANullTextIsNilAndANullPointerALightUserdata)
+{
+    EXPECT_TRUE(lua_runs(state, "assert(conv.give_text(0) == nil and conv.give_text(1) == 'text')"));
+    ASSERT_TRUE(lua_runs(state, "null_pointer = conv.give_pointer(0)"));
+    lua_getglobal(state, "null_pointer");
+    EXPECT_TRUE(lua_islightuserdata(state, -1));
+    EXPECT_EQ(lua_touserdata(state, -1), nullptr);
+    lua_pop(state, 1);
+}
+
+TEST_F(LuaBindTest, AFailedGetterPushesItsZerosAndAFailedCreatorZero)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "local a, b, c = conv.failing_getter(99)\n"
+                         "assert(a == 0 and b == 0 and c == 0 and math.type(c) == 'float')\n"
+                         "assert(select('#', conv.failing_getter()) == 3)\n"
+                         "assert(conv.failing_creator(1) == 0)\n"
+                         "assert(conv.working_creator(1) == 9)"));
+    EXPECT_EQ(g_received.calls, 2);
+}
+
+TEST_F(LuaBindTest, ASetterPushesNothing)
+{
+    EXPECT_TRUE(lua_runs(state, "assert(select('#', conv.int(5)) == 0)"));
+}
+
+// ---- The one Lua error ----
+
+TEST_F(LuaBindTest, OnlyAMissingTableRaisesTheArgumentError)
+{
+    EXPECT_TRUE(lua_runs(state, "assert(conv.check_table(0, {y = '2.5'}) == 2.5)"));
+    EXPECT_TRUE(lua_runs(state, "assert(conv.check_table(0, {x = 1}) == 0)"));
+    EXPECT_TRUE(lua_runs(state,
+                         "local ok, message = pcall(conv.check_table, 0, 5)\n"
+                         "assert(not ok)\n"
+                         "assert(message:find('bad argument #2 to', 1, true), message)\n"
+                         "assert(message:find('(table expected, got number)', 1, true), message)"));
+    // A table where a number is expected is no error.
+    EXPECT_TRUE(lua_runs(state, "conv.int({})"));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The finished libraries' tables: their sizes and what their listings print in each style.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "host/lua/lua_lib_registry.h"
+#include "tests/core/foundation/log_capture.h"
+
+namespace {
+
+struct Library {
+    const char* name;
+    const qoz::LuaLibRows* rows;
+    size_t entries;
+    std::vector<std::string> listed;  // style 0, "kq_" prefix
+};
+
+const Library LIBRARIES[] = {
+    {"window",
+     &qoz::lua_lib_window,
+     18,
+     {"kq_window.getsize", "kq_window.set_alpha", "kq_window.timer_get_milliseconds",
+      "kq_window.timer_get_seconds", "kq_window.timer_reset"}},
+    {"input",
+     &qoz::lua_lib_input,
+     10,
+     {"kq_input.keyboard_clear_key_buffer", "kq_input.keyboard_is_key_down",
+      "kq_input.keyboard_update_buffer", "kq_input.mouse_get_button_state",
+      "kq_input.mouse_get_position", "kq_input.mouse_get_wheel_delta",
+      "kq_input.mouse_reset_wheel_delta", "kq_input.mouse_show_cursor"}},
+    {"node",
+     &qoz::lua_lib_node,
+     16,
+     {"kq_node.add_child", "kq_node.getid", "kq_node.get_child_by_index", "kq_node.get_name",
+      "kq_node.get_num_children", "kq_node.kill", "kq_node.remove_child", "kq_node.set_name"}},
+    {"camera",
+     &qoz::lua_lib_camera,
+     51,
+     {"kq_camera.bind",
+      "kq_camera.bind_v2",
+      "kq_camera.create_ortho",
+      "kq_camera.create_orthographic",
+      "kq_camera.create_persp",
+      "kq_camera.create_persp_v2",
+      "kq_camera.create_persp_v3",
+      "kq_camera.create_perspective",
+      "kq_camera.frustum_check_object_aa_box",
+      "kq_camera.frustum_check_object_sphere",
+      "kq_camera.frustum_check_point",
+      "kq_camera.frustum_check_sphere",
+      "kq_camera.frustum_update",
+      "kq_camera.get_euler_angles",
+      "kq_camera.get_fov",
+      "kq_camera.get_position",
+      "kq_camera.get_view",
+      "kq_camera.get_view_vector",
+      "kq_camera.get_up_vector",
+      "kq_camera.get_view_quaternion",
+      "kq_camera.reset_reflection_matrix",
+      "kq_camera.set_fov",
+      "kq_camera.set_lookat",
+      "kq_camera.set_orientation_cubemap",
+      "kq_camera.set_pitch",
+      "kq_camera.set_position",
+      "kq_camera.set_reflection_matrix_v1",
+      "kq_camera.set_reflection_matrix_v2",
+      "kq_camera.set_reflection_matrix_v3",
+      "kq_camera.set_roll",
+      "kq_camera.set_upvec",
+      "kq_camera.set_viewport",
+      "kq_camera.set_yaw",
+      "kq_camera.set_view_matrix_4x4",
+      "kq_camera.set_projection_matrix_4x4",
+      "kq_camera.update_ortho",
+      "kq_camera.update_persp",
+      "kq_camera.update_persp_v2"}},
+};
+
+class LuaLibsListingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state = luaL_newstate();
+        luaL_openlibs(state);
+        ASSERT_TRUE(qoz::lua_libs_register_all(state, "kq_"));
+        log.clear();
+    }
+    void TearDown() override { lua_close(state); }
+
+    std::vector<std::string> listing(const char* library, int style)
+    {
+        log.clear();
+        qoz::lua_libs_dump_functions("kq_", library, style);
+        return log.lines();
+    }
+
+    LogCapture log;
+    lua_State* state = nullptr;
+};
+
+TEST_F(LuaLibsListingTest, EachLibraryHoldsItsEntriesAndListsTheNamesBeforeTheMarker)
+{
+    for (const Library& library : LIBRARIES) {
+        SCOPED_TRACE(library.name);
+        EXPECT_EQ(library.rows->count, library.entries);
+        std::vector<std::string> expected;
+        for (const std::string& name : library.listed)
+            expected.push_back(name + "\n");
+        EXPECT_EQ(listing(library.name, 0), expected);
+    }
+}
+
+TEST_F(LuaLibsListingTest, EveryRowBehindTheMarkerIsCallable)
+{
+    for (const Library& library : LIBRARIES) {
+        SCOPED_TRACE(library.name);
+        const std::string table = std::string("kq_") + library.name;
+        for (size_t i = 0; i < library.rows->count; ++i) {
+            const char* name = library.rows->rows[i].name;
+            ASSERT_NE(name, nullptr);
+            lua_getglobal(state, table.c_str());
+            EXPECT_EQ(lua_getfield(state, -1, name), LUA_TFUNCTION) << name;
+            lua_pop(state, 2);
+        }
+    }
+}
+
+TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
+{
+    struct Case {
+        const char* library;
+        int style;
+        size_t line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"window", 1, 4, "kq_window.timer_reset()\n"},
+        {"input", 2, 0, "<li>kq_input.keyboard_clear_key_buffer()</li>\n"},
+        {"node", 3, 7,
+         "<li><a href=\"scripting_node.php#set_name\">kq_node.set_name()</a></li>\n"},
+        {"camera", 3, 37,
+         "<li><a href=\"scripting_camera.php#update_persp_v2\">kq_camera.update_persp_v2()</a>"
+         "</li>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        const std::vector<std::string> lines = listing(c.library, c.style);
+        ASSERT_GT(lines.size(), c.line);
+        EXPECT_EQ(lines[c.line], c.text);
+    }
+}
+
+}  // namespace
