@@ -448,7 +448,8 @@ public:
     // that changed and are located.
     bool gpu_program_bind_uniforms(GpuProgramData* program) override;
     bool gpu_program_optimize(GpuProgramData* program) override;
-    // Texts valid until the next log query of the same kind.
+    // Texts valid until the next log query of the same kind. A stage without a shader (one
+    // that failed to compile) answers the log its record kept.
     const char* gpu_program_get_shader_info_log(GpuProgramData* program,
                                                 GPU_SHADER_TYPE stage) override;
     const char* gpu_program_get_info_log(GpuProgramData* program) override;

@@ -1039,9 +1039,12 @@ unsigned int RendererOpenGL::gpu_program_get_shader_storage_block_index(GpuProgr
 const char* RendererOpenGL::gpu_program_get_shader_info_log(GpuProgramData* program,
                                                             GPU_SHADER_TYPE stage)
 {
-    if (!program || !valid_stage(stage) || !program->stage_shader_objects[stage] ||
-        !programs_offered(gl_->func))
+    if (!program || !valid_stage(stage) || !programs_offered(gl_->func))
         return nullptr;
+    // A stage that failed to compile leaves no shader to ask: its log is the one the record
+    // kept when the compile failed, which is the log a script most needs to read.
+    if (!program->stage_shader_objects[stage])
+        return program->get_shader_info_log(stage);
     return shader_log(*gl_, program->stage_shader_objects[stage]);
 }
 

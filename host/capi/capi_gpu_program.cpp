@@ -148,6 +148,22 @@ bool load_stages(const StageInputs& inputs, Use use, Loadstage load_stage)
     return loaded;
 }
 
+// The directory and the name with one separator between them, whether the directory ends in
+// one or not (a scene directory set by hand may not) and whether the name starts with one.
+std::string in_directory(const char* directory, const char* filename)
+{
+    std::string path = directory ? directory : "";
+    if (path.empty())
+        return filename;
+    const bool directory_ends = path.back() == '/';
+    const bool name_starts = filename[0] == '/';
+    if (directory_ends && name_starts)
+        path.pop_back();
+    else if (!directory_ends && !name_starts)
+        path += '/';
+    return path + filename;
+}
+
 bool named(const char* text) { return text && *text; }
 bool given(const char* text) { return text != nullptr; }
 
@@ -296,8 +312,7 @@ QOZ_API int QOZ_C_GpuProgram_Create_From_File(int window_id, int* id, const char
     std::string path = filename;
     if (!absolute_path) {
         qoz::Core3D* core = capi::core();
-        const char* directory = core ? core->get_scenegraph_directory() : nullptr;
-        path = std::string(directory ? directory : "") + filename;
+        path = in_directory(core ? core->get_scenegraph_directory() : nullptr, filename);
     }
     return QOZ_C_GpuProgram_Create_From_File_v2(window_id, id, name, path.c_str());
 }

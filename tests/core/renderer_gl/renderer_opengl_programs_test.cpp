@@ -211,8 +211,11 @@ TEST_F(GpuProgramGLTest, CompilerLogReachesTheManagersErrorLine)
     EXPECT_NE(std::string(compiler_log).find("no_such_value"), std::string::npos) << compiler_log;
     EXPECT_EQ(log.count(std::string("GPU program broken - Pixel shader error: ") + compiler_log),
               1u);
-    // The failed stage leaves no shader behind; the vertex stage stays compiled.
+    // The failed stage leaves no shader behind, yet its log stays readable through the
+    // renderer; the vertex stage stays compiled.
     EXPECT_EQ(data->stage_shader_objects[vyk::GPU_SHADER_TYPE_PIXEL], 0u);
+    EXPECT_STREQ(renderer_->gpu_program_get_shader_info_log(data, vyk::GPU_SHADER_TYPE_PIXEL),
+                 compiler_log);
     EXPECT_NE(data->stage_shader_objects[vyk::GPU_SHADER_TYPE_VERTEX], 0u);
     EXPECT_EQ(attached_shader_count(gl(), data->program_object), 1);
 }

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "core/gpu/gpu_program.h"
@@ -329,6 +334,41 @@ TEST_F(CapiGpuProgramWindow, ComputeDispatchesWithTheRenderersAnswer)
     EXPECT_EQ(QOZ_C_GpuProgram_RunCompute(0, id, 8, 4, 1), 0);
     EXPECT_EQ(QOZ_C_GpuProgram_RunCompute(0, id + 1000, 8, 4, 1), 0);
     EXPECT_EQ(QOZ_C_GpuProgram_RunCompute(99, id, 8, 4, 1), 0);
+}
+
+TEST_F(CapiGpuProgramWindow, ProgramFileJoinsTheSceneDirectoryWithOneSeparator)
+{
+    const std::string directory = ::testing::TempDir() + "capi_gpu_join_" +
+                                  std::to_string(getpid());
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    const std::string text = "[Vertex_Shader]\nvertex\n[Pixel_Shader]\npixel\n";
+    const std::string path = directory + "/program.txt";
+    std::ofstream(path, std::ios::binary) << text;
+
+    struct Case {
+        std::string directory;
+        const char* name;
+    };
+    const Case cases[] = {{directory + "/", "program.txt"},
+                          {directory, "program.txt"},
+                          {directory + "/", "/program.txt"},
+                          {directory, "/program.txt"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(core->_set_scenegraph_directory(c.directory.c_str()));
+        recording->clear_calls();
+        int made = 0;
+        EXPECT_EQ(QOZ_C_GpuProgram_Create_From_File(0, &made, c.name, false, nullptr), 1)
+            << c.directory << " + " << c.name;
+        EXPECT_EQ(recording->count("gpu_program_load_shader_from_memory"), 2u);
+    }
+    ASSERT_TRUE(core->_set_scenegraph_directory("/nowhere/"));
+    int made = 0;
+    EXPECT_EQ(QOZ_C_GpuProgram_Create_From_File(0, &made, path.c_str(), true, nullptr), 1)
+        << "an absolute path is used as given";
+    EXPECT_EQ(QOZ_C_GpuProgram_Create_From_File(0, &made, path.c_str(), false, nullptr), 0)
+        << "without the flag even an absolute name goes into the scene directory";
+    std::remove(path.c_str());
+    rmdir(directory.c_str());
 }
 
 TEST_F(CapiGpuProgramWindow, StagePairCreatorsSkipNullTextsAndListTheLoadedOnes)
