@@ -207,6 +207,16 @@ TEST_F(LuaLibGpuProgramGLTest, SingleValueRowsReadTheirComponentsAsTheirTypes)
     EXPECT_EQ(record()->find_uniform("d")->d_values[0], 0.1) << "doubles unrounded";
 }
 
+TEST_F(LuaLibGpuProgramGLTest, TextureMatrixTakesTheProgramFirstAndItsNameOnlyAsAString)
+{
+    ASSERT_TRUE(lua_runs(state, "local light = kq_camera.create_persp(60, 1, 1, 100)\n"
+                                "kq_gpu_program.uniform_texture_matrix(id, 0, light, 5)\n"
+                                "kq_gpu_program.uniform_texture_matrix(id, 0, light, 'shadow')"));
+    EXPECT_NE(record()->find_uniform("VYK_TextureMatrix"), nullptr);
+    EXPECT_NE(record()->find_uniform("shadow"), nullptr);
+    EXPECT_EQ(record()->find_uniform("5"), nullptr);
+}
+
 TEST_F(LuaLibGpuProgramGLTest, BlockQueriesStartAtTheirNothingFoundValues)
 {
     EXPECT_TRUE(lua_runs(state,
