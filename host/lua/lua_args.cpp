@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -152,6 +153,98 @@ float lua_arg_table_field(lua_State* state, int index, const char* field)
 bool lua_arg_is_string(lua_State* state, int index)
 {
     return present(state, index) && lua_type(state, index) == LUA_TSTRING;
+}
+
+// ---- Texts taken by type, and arrays read from tables ----
+
+const char* lua_arg_string_only(lua_State* state, int index)
+{
+    return lua_arg_is_string(state, index) ? lua_tolstring(state, index, nullptr) : nullptr;
+}
+
+namespace {
+
+// A block of `count` elements of `components` T each, all `start`, owned by the Lua state;
+// null when count is not above 0.
+template <class T>
+T* new_table_array(lua_State* state, int count, size_t components, T start)
+{
+    if (count <= 0)
+        return nullptr;
+    size_t length = static_cast<size_t>(count) * components;
+    T* values = static_cast<T*>(lua_newuserdata(state, length * sizeof(T)));
+    std::fill(values, values + length, start);
+    return values;
+}
+
+// Calls take(value_index, element) for the table's values in traversal order, the first
+// `count` of those that take() accepts.
+template <class Take>
+void walk_table(lua_State* state, int index, int count, Take take)
+{
+    int table = lua_absindex(state, index);
+    int filled = 0;
+    lua_pushnil(state);
+    while (filled < count && lua_next(state, table) != 0) {
+        if (take(lua_gettop(state), filled))
+            ++filled;
+        lua_pop(state, 1);
+    }
+    if (filled == count)
+        lua_pop(state, 1);  // the key of a walk that stopped before the table's end
+}
+
+template <class T, class Read>
+T* table_scalars(lua_State* state, int index, int count, Read read)
+{
+    int table = lua_absindex(state, index);
+    T* values = new_table_array<T>(state, count, 1, T{});
+    if (values)
+        walk_table(state, table, count, [&](int value, int element) {
+            values[element] = read(state, value);
+            return true;
+        });
+    return values;
+}
+
+}  // namespace
+
+int* lua_arg_table_ints(lua_State* state, int index, int count)
+{
+    return table_scalars<int>(state, index, count, lua_arg_int);
+}
+
+float* lua_arg_table_floats(lua_State* state, int index, int count)
+{
+    return table_scalars<float>(state, index, count, lua_arg_float);
+}
+
+unsigned long long* lua_arg_table_sizes(lua_State* state, int index, int count)
+{
+    return table_scalars<unsigned long long>(state, index, count, lua_arg_size);
+}
+
+float* lua_arg_table_vectors(lua_State* state, int index, int count, int components)
+{
+    static const char* const FIELDS[] = {"x", "y", "z", "w"};
+    components = std::clamp(components, 1, 4);
+    int table = lua_absindex(state, index);
+    size_t width = static_cast<size_t>(components);
+    float* values = new_table_array<float>(state, count, width, 0.0f);
+    if (!values)
+        return nullptr;
+    if (components == 4)
+        for (size_t element = 0; element < static_cast<size_t>(count); ++element)
+            values[element * width + 3] = 1.0f;
+    walk_table(state, table, count, [&](int value, int element) {
+        if (!lua_istable(state, value))
+            return false;
+        float* vector = values + static_cast<size_t>(element) * width;
+        for (size_t c = 0; c < width; ++c)
+            vector[c] = lua_arg_table_field(state, value, FIELDS[c]);
+        return true;
+    });
+    return values;
 }
 
 }  // namespace qoz

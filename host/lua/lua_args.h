@@ -67,4 +67,23 @@ float lua_arg_table_field(lua_State* state, int index, const char* field);
 // the functions that take a name only when the script gave a text.
 bool lua_arg_is_string(lua_State* state, int index);
 
+// ---- Texts taken by type, and arrays read from tables ----
+
+// A text only when the argument's Lua type is string; a number, like anything else, is null.
+const char* lua_arg_string_only(lua_State* state, int index);
+// Arrays of `count` elements filled from the table at `index` in Lua's traversal order (a
+// sequence from 1 upward); at most `count` values are read, and elements the table does not
+// reach keep their start. The block belongs to the Lua state (a userdata left on the stack until
+// the C function returns), so a Lua error cannot leak it; a count too large for memory raises
+// Lua's memory error. Null when count is not above 0. The table must have passed
+// lua_arg_check_table.
+// One component: every value fills the next element, converted as a number argument would be
+// (lua_arg_int, lua_arg_float, lua_arg_size); elements start at 0.
+int* lua_arg_table_ints(lua_State* state, int index, int count);
+float* lua_arg_table_floats(lua_State* state, int index, int count);
+unsigned long long* lua_arg_table_sizes(lua_State* state, int index, int count);
+// `components` (2 to 4) floats per element from the fields "x", "y", "z", "w" of the values that
+// are tables; other values are passed over. Elements start at (0, 0), (0, 0, 0), (0, 0, 0, 1).
+float* lua_arg_table_vectors(lua_State* state, int index, int count, int components);
+
 }  // namespace qoz

@@ -365,16 +365,9 @@ int lua_fn_creator(lua_State* state)
         state, std::make_index_sequence<lua_bind::parameter_count_v<F>>());
 }
 
-// ---- Outputs with another start, and calls guarded by the argument's Lua type ----
+// ---- Text lengths, and calls guarded by the argument's Lua type ----
 
 namespace lua_bind {
-
-// An output that starts at Start instead of 0: what the script receives when the export
-// writes nothing.
-template <class T, int Start>
-struct OutFrom : Out<T> {
-    static T read(lua_State*, int) { return static_cast<T>(Start); }
-};
 
 
 // The text rows that pass a length after the text read the text argument again, at its fixed
@@ -403,14 +396,6 @@ struct StringLength : AnyTextLength<Argument> {
     }
 };
 
-// A text taken only from a Lua string; any other value passes null, which queues nothing.
-struct StringOnly : In<const char*> {
-    static const char* read(lua_State* state, int index)
-    {
-        return lua_arg_is_string(state, index) ? lua_arg_string(state, index) : nullptr;
-    }
-};
-
 }  // namespace lua_bind
 
 // Runs Function only when the first argument is a Lua string; a number, though Lua would
@@ -423,4 +408,78 @@ int lua_if_string(lua_State* state)
     return Function(state);
 }
 
+// ---- Kinds for texts taken by type, arguments out of order, start values and table arrays ----
+namespace lua_bind {
+
+// A text only from an argument whose Lua type is string (lua_arg_string_only), else null.
+struct StringOnly : In<const char*> {
+    static const char* read(lua_State* state, int index)
+    {
+        return lua_arg_string_only(state, index);
+    }
+};
+
+// K read from argument Index, whatever the parameters before it read: for an export whose
+// parameters come in another order than the script's arguments. It takes no place in the row.
+template <int Index, class K>
+struct ArgAt : K {
+    static constexpr int width = 0;
+    static typename K::Value read(lua_State* state, int) { return K::read(state, Index); }
+};
+
+// An output that starts at Start instead of 0, for getters whose "nothing found" is not 0.
+template <class T, T Start>
+struct OutFrom : Out<T> {
+    static T read(lua_State*, int) { return Start; }
+};
+
+// N 32-bit integers from N arguments in a row (absent ones read 0), passed as an array.
+template <size_t N>
+struct Ints {
+    using Value = std::array<int, N>;
+    static constexpr int width = static_cast<int>(N);
+    static constexpr int results = 0;
+    static Value read(lua_State* state, int first)
+    {
+        Value values{};
+        for (size_t i = 0; i < N; ++i)
+            values[i] = lua_arg_int(state, first + static_cast<int>(i));
+        return values;
+    }
+    static const int* pass(Value& values) { return values.data(); }
+    static int push(lua_State*, const Value&) { return 0; }
+};
+
+// An array filled from a table: a count argument, then the table, whose type is checked first
+// (the Lua argument error). Elements of Components values of T (int, float or unsigned long
+// long; only float has 2 to 4 components). Passes null when the count is not above 0, so that
+// the export stores nothing; the count itself goes to the export through ArgAt.
+template <class T, int Components>
+struct TableArray {
+    struct Value {
+        T* values;
+    };
+    static constexpr int width = 2;
+    static constexpr int results = 0;
+    static Value read(lua_State* state, int first)
+    {
+        lua_arg_check_table(state, first + 1);
+        int count = lua_arg_int(state, first);
+        if constexpr (Components > 1) {
+            static_assert(std::is_same_v<T, float>, "vectors are of floats");
+            return {lua_arg_table_vectors(state, first + 1, count, Components)};
+        } else if constexpr (std::is_same_v<T, int>) {
+            return {lua_arg_table_ints(state, first + 1, count)};
+        } else if constexpr (std::is_same_v<T, float>) {
+            return {lua_arg_table_floats(state, first + 1, count)};
+        } else {
+            static_assert(std::is_same_v<T, unsigned long long>, "no table reader for this element");
+            return {lua_arg_table_sizes(state, first + 1, count)};
+        }
+    }
+    static const T* pass(Value& value) { return value.values; }
+    static int push(lua_State*, const Value&) { return 0; }
+};
+
+}  // namespace lua_bind
 }  // namespace qoz

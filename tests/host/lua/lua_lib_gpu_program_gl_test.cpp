@@ -1,0 +1,235 @@
+// The GPU-program library in a script state of a headless window: creating programs and reading
+// their logs, stored against sent uniforms as the GL then holds them, the arrays read from Lua
+// tables, and the block queries.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_data.h"
+#include "core/gpu/gpu_program_uniform.h"
+#include "host/capi/capi_gpu_program.h"
+#include "platform/platform_gl.h"
+#include "tests/core/foundation/log_capture.h"
+#include "tests/host/gl_quad.h"
+#include "tests/host/lua/lua_script_gl_fixture.h"
+
+namespace {
+
+const char* const PIXEL_SHADER =
+    "#version 330\n"
+    "uniform float level;\n"
+    "uniform float weights[3];\n"
+    "uniform vec3 points[2];\n"
+    "layout(std140) uniform Tint { vec4 tint; };\n"
+    "out vec4 colour;\n"
+    "void main() {\n"
+    "    colour = tint + vec4(points[0] + points[1], level + weights[0] + weights[1] + weights[2]);\n"
+    "}\n";
+
+class LuaLibGpuProgramGLTest : public luatest::LuaScriptGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(luatest::LuaScriptGLTest::SetUp());
+        set_global("VS", hosttest::QUAD_VERTEX_SHADER);
+        set_global("PS", PIXEL_SHADER);
+        set_global("BAD_PS", hosttest::BROKEN_PIXEL_SHADER);
+        ASSERT_TRUE(lua_runs(state, "id = kq_gpu_program.create(VS, PS)\n"
+                                    "assert(id ~= 0 and math.type(id) == 'float')\n"
+                                    "kq_gpu_program.bind(id)"));
+        lua_getglobal(state, "id");
+        program = static_cast<int>(lua_tointeger(state, -1));
+        lua_pop(state, 1);
+        ASSERT_NE(gl_program(), 0u) << "linked by the bind";
+    }
+
+    void set_global(const char* name, const char* text)
+    {
+        lua_pushstring(state, text);
+        lua_setglobal(state, name);
+    }
+
+    vyk::GpuProgramData* record() const
+    {
+        auto* engine = static_cast<vyk::GpuProgram*>(window->fetch_VYK_gpu_program(program));
+        return engine ? engine->get_data_ptr() : nullptr;
+    }
+
+    GLuint gl_program() const
+    {
+        vyk::GpuProgramData* data = record();
+        return data ? data->program_object : 0;
+    }
+
+    // What the linked program holds for the uniform, as the GL reports it.
+    std::vector<float> held(const char* name, size_t count) const
+    {
+        using GetLocation = GLint (*)(GLuint, const GLchar*);
+        using GetValues = void (*)(GLuint, GLint, GLfloat*);
+        auto location_of =
+            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
+        auto values_of =
+            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformfv"));
+        const GLint location = location_of(gl_program(), name);
+        EXPECT_GE(location, 0) << name;
+        std::vector<float> values(count, -99.0f);
+        if (location >= 0)
+            values_of(gl_program(), location, values.data());
+        return values;
+    }
+
+    // The stored array of the uniform: its elements' scalars; empty when nothing is stored.
+    std::vector<float> stored_floats(const char* name)
+    {
+        vyk::GpuProgramUniform* uniform = record()->find_uniform(name);
+        if (!uniform || !uniform->f_array)
+            return {};
+        return std::vector<float>(uniform->f_array, uniform->f_array + uniform->f_array_size);
+    }
+
+    int program = 0;
+};
+
+TEST_F(LuaLibGpuProgramGLTest, AFailedCompilePushesZeroAndLeavesItsLogToRead)
+{
+    LogCapture log;
+    ASSERT_TRUE(lua_runs(state, "assert(kq_gpu_program.create(VS, BAD_PS) == 0)"));
+    bool logged = false;
+    for (const std::string& line : log.lines())
+        logged = logged || line.find("no_such_value") != std::string::npos;
+    EXPECT_TRUE(logged) << "the compiler's message reaches the log";
+
+    // The script got 0; the program stays listed with its logs.
+    unsigned long count = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
+    ASSERT_EQ(count, 2u);
+    int broken = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(1, &broken), 1);
+    lua_pushinteger(state, broken);
+    lua_setglobal(state, "broken");
+    EXPECT_TRUE(lua_runs(state,
+                         "local gpu = kq_gpu_program\n"
+                         "assert(gpu.get_shader_info_log(broken, 'pixel'):find('no_such_value'))\n"
+                         "-- stage names are compared as they are: Pixel reads the vertex stage\n"
+                         "assert(gpu.get_shader_info_log(broken, 'Pixel') == '')\n"
+                         "assert(gpu.get_shader_info_log(broken) == '')\n"
+                         "assert(gpu.get_shader_info_log(broken, 1) == '')\n"
+                         "assert(gpu.get_info_log(999) == '')"));
+}
+
+TEST_F(LuaLibGpuProgramGLTest, StoredUniformWaitsForTheUniformBindWhileSentGoesAtOnce)
+{
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.uniform1f(id, 'level', 0.5)"));
+    EXPECT_EQ(held("level", 1), std::vector<float>{0.0f}) << "stored, not sent";
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.bind_uniforms(id)"));
+    EXPECT_EQ(held("level", 1), std::vector<float>{0.5f});
+
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.gpu_uniform1f(id, 'level', 0.25)"));
+    EXPECT_EQ(held("level", 1), std::vector<float>{0.25f}) << "sent at once";
+    EXPECT_EQ(record()->find_uniform("level")->f_values[0], 0.5f) << "the stored value stays";
+}
+
+TEST_F(LuaLibGpuProgramGLTest, VectorArrayTakesOnlyTablesAndZeroesMissingFields)
+{
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.uniform3fv(id, 'points', 2,\n"
+                                "    {5, {x = 1, y = 2, z = 3}, {x = 4}, {x = 7, y = 7, z = 7}})\n"
+                                "kq_gpu_program.bind_uniforms(id)"));
+    EXPECT_EQ(held("points[0]", 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(held("points[1]", 3), (std::vector<float>{4, 0, 0}));
+
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.uniform4fv(id, 'quads', 1, {})"));
+    EXPECT_EQ(stored_floats("quads"), (std::vector<float>{0, 0, 0, 1}));
+}
+
+TEST_F(LuaLibGpuProgramGLTest, ArrayRowsRaiseTheArgumentErrorForANonTable)
+{
+    ASSERT_TRUE(lua_runs(state, "local ok, message = pcall(kq_gpu_program.uniform1iv, id, 'n', 2, 5)\n"
+                                "assert(not ok)\n"
+                                "assert(message:find('bad argument #4', 1, true), message)\n"
+                                "assert(message:find('table expected, got number', 1, true))"));
+    EXPECT_EQ(record()->find_uniform("n"), nullptr);
+}
+
+TEST_F(LuaLibGpuProgramGLTest, ArrayCountBelowOneStoresNothingAndUnfilledElementsAreZero)
+{
+    ASSERT_TRUE(lua_runs(state, "local gpu = kq_gpu_program\n"
+                                "gpu.uniform1fv(id, 'weights', 3, {1, 2, 3, 4, 5})\n"
+                                "gpu.uniform1fv(id, 'weights', 0, {9, 9, 9})\n"
+                                "gpu.uniform1fv(id, 'weights', -2, {9, 9, 9})\n"
+                                "gpu.uniform3fv(id, 'weights', -1, {})\n"
+                                "gpu.bind_uniforms(id)"));
+    EXPECT_EQ(stored_floats("weights"), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(held("weights[2]", 1), std::vector<float>{3});
+
+    for (const char* row : {"uniform1fv", "uniform1iv", "uniform1ui64v", "uniform2fv"})
+        EXPECT_TRUE(lua_runs(state, std::string("kq_gpu_program.") + row + "(id, 'never', 0, {1})\n"
+                                    "kq_gpu_program." + row + "(id, 'never', -5, {1})"))
+            << row;
+    EXPECT_EQ(record()->find_uniform("never"), nullptr);
+
+    ASSERT_TRUE(lua_runs(state, "local gpu = kq_gpu_program\n"
+                                "gpu.uniform1fv(id, 'weights', 3, {7})\n"
+                                "gpu.uniform1iv(id, 'ints', 3, {4, 'x'})\n"
+                                "gpu.uniform1ui64v(id, 'handles', 2, {-1})\n"
+                                "gpu.bind_uniforms(id)"));
+    EXPECT_EQ(held("weights[1]", 1), std::vector<float>{0});
+    EXPECT_EQ(held("weights[2]", 1), std::vector<float>{0});
+    vyk::GpuProgramUniform* ints = record()->find_uniform("ints");
+    ASSERT_NE(ints, nullptr);
+    ASSERT_EQ(ints->num_elements, 3);
+    EXPECT_EQ(std::vector<int>(ints->i_array, ints->i_array + 3), (std::vector<int>{4, 0, 0}));
+    vyk::GpuProgramUniform* handles = record()->find_uniform("handles");
+    ASSERT_NE(handles, nullptr);
+    ASSERT_EQ(handles->num_elements, 2);
+    EXPECT_EQ(handles->ui64_array[0], ~0ull);
+    EXPECT_EQ(handles->ui64_array[1], 0ull);
+}
+
+TEST_F(LuaLibGpuProgramGLTest, SingleValueRowsReadTheirComponentsAsTheirTypes)
+{
+    ASSERT_TRUE(lua_runs(state, "local gpu = kq_gpu_program\n"
+                                "gpu.uniform1ui(id, 'u', -1)\n"
+                                "gpu.uniform4i_array(id, 'v', 1, 2.7, -3)\n"
+                                "gpu.uniform_4x4f(id, 'm', 1, 2, 3)\n"
+                                "gpu.uniform_2d(id, 'd', 0.1, 2)"));
+    EXPECT_EQ(record()->find_uniform("u")->ui_values[0], 4294967295u);
+    vyk::GpuProgramUniform* v = record()->find_uniform("v");
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->num_elements, 1);
+    EXPECT_EQ(std::vector<int>(v->i_array, v->i_array + 4), (std::vector<int>{1, 2, -3, 0}));
+    const float* m = record()->find_uniform("m")->m4x4f;
+    EXPECT_EQ(std::vector<float>(m, m + 4), (std::vector<float>{1, 2, 3, 0}));
+    EXPECT_EQ(m[15], 0.0f) << "missing elements are 0";
+    EXPECT_EQ(record()->find_uniform("d")->d_values[0], 0.1) << "doubles unrounded";
+}
+
+TEST_F(LuaLibGpuProgramGLTest, TextureMatrixTakesTheProgramFirstAndItsNameOnlyAsAString)
+{
+    ASSERT_TRUE(lua_runs(state, "local light = kq_camera.create_persp(60, 1, 1, 100)\n"
+                                "kq_gpu_program.uniform_texture_matrix(id, 0, light, 5)\n"
+                                "kq_gpu_program.uniform_texture_matrix(id, 0, light, 'shadow')"));
+    EXPECT_NE(record()->find_uniform("VYK_TextureMatrix"), nullptr);
+    EXPECT_NE(record()->find_uniform("shadow"), nullptr);
+    EXPECT_EQ(record()->find_uniform("5"), nullptr);
+}
+
+TEST_F(LuaLibGpuProgramGLTest, BlockQueriesStartAtTheirNothingFoundValues)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "local gpu = kq_gpu_program\n"
+                         "assert(gpu.get_interface_block_index(id, 'buffer', 'Tint') == 4294967295)\n"
+                         "assert(gpu.get_interface_block_index(999, 'UNIFORM', 'Tint') == 4294967295)\n"
+                         "assert(gpu.get_interface_block_index(id, 'UNIFORM_BLOCK') == 4294967295)\n"
+                         "local index = gpu.get_interface_block_index(id, 'MY_UNIFORM', 'Tint')\n"
+                         "assert(index == 0 and math.type(index) == 'float')\n"
+                         "assert(gpu.get_uniform_block_size(id, index) == 16)\n"
+                         "assert(gpu.get_uniform_block_size(999, index) == 0)\n"
+                         "assert(gpu.get_vertex_attrib_location(999, 'x') == -1)\n"
+                         "assert(gpu.get_vertex_attrib_name(id, 16) == '')"));
+}
+
+}  // namespace
