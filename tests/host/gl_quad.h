@@ -34,6 +34,32 @@ inline const char* const BROKEN_PIXEL_SHADER =
     "out vec4 colour;\n"
     "void main() { colour = no_such_value; }\n";
 
+// Meshes drawn with their vertex colours, as the engine feeds its attributes; the second form
+// places them by the matrices an object sends to its program.
+inline const char* const COLOURED_VERTEX_SHADER =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Color;\n"
+    "out vec4 colour;\n"
+    "void main() { gl_Position = qoz3d_Position; colour = qoz3d_Color; }\n";
+
+inline const char* const COLOURED_MVP_VERTEX_SHADER =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Color;\n"
+    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
+    "out vec4 colour;\n"
+    "void main() {\n"
+    "    gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position;\n"
+    "    colour = qoz3d_Color;\n"
+    "}\n";
+
+inline const char* const COLOURED_PIXEL_SHADER =
+    "#version 150\n"
+    "in vec4 colour;\n"
+    "out vec4 frag_colour;\n"
+    "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
+
 // A pixel shader writing one colour, given as four GLSL floats ("1.0, 0.0, 0.0, 1.0").
 inline std::string solid_pixel_shader(const char* colour)
 {

@@ -22,35 +22,11 @@
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 #include "tests/host/capi/capi_gl_window.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
 const int VIEW_SIZE = 64;
-
-const char* const VERTEX_COLOUR_150 =
-    "#version 150\n"
-    "in vec4 qoz3d_Position;\n"
-    "in vec4 qoz3d_Color;\n"
-    "out vec4 colour;\n"
-    "void main() { gl_Position = qoz3d_Position; colour = qoz3d_Color; }\n";
-
-const char* const FRAGMENT_150 =
-    "#version 150\n"
-    "in vec4 colour;\n"
-    "out vec4 frag_colour;\n"
-    "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
-
-// The same, placed by the matrices that the object sends to the program.
-const char* const VERTEX_COLOUR_MVP_150 =
-    "#version 150\n"
-    "in vec4 qoz3d_Position;\n"
-    "in vec4 qoz3d_Color;\n"
-    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
-    "out vec4 colour;\n"
-    "void main() {\n"
-    "    gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position;\n"
-    "    colour = qoz3d_Color;\n"
-    "}\n";
 
 class CapiMeshGL : public capitest::CapiGLTest {
 protected:
@@ -84,8 +60,8 @@ TEST_F(CapiMeshGL, QuadWithFourVertexColoursShowsThemInItsCorners)
                   1);
 
     vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
-        renderer, VERTEX_COLOUR_150, FRAGMENT_150, nullptr, nullptr, nullptr, nullptr,
-        "vertex colour");
+        renderer, hosttest::COLOURED_VERTEX_SHADER, hosttest::COLOURED_PIXEL_SHADER, nullptr,
+        nullptr, nullptr, nullptr, "vertex colour");
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->is_valid());
     glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
@@ -128,8 +104,10 @@ TEST_F(CapiMeshGL, QuadDrawnThroughCameraProgramAndObjectRenderShowsItsColoursIn
     ASSERT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -2, 2, -2, 2, 1, 100), 1);
     ASSERT_EQ(QOZ_C_Camera_Set_Viewport(camera, 0, 0, VIEW_SIZE, VIEW_SIZE), 1);
     int program = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "vertex colour", VERTEX_COLOUR_MVP_150,
-                                      FRAGMENT_150, nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "vertex colour",
+                                      hosttest::COLOURED_MVP_VERTEX_SHADER,
+                                      hosttest::COLOURED_PIXEL_SHADER, nullptr, nullptr,
+                                      nullptr, nullptr),
               1);
 
     ASSERT_EQ(qoz_camera_bind(0, camera), 1);

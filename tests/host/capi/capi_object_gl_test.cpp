@@ -25,27 +25,11 @@
 #include "host/core/core_3d.h"
 #include "platform/platform_gl.h"
 #include "tests/host/capi/capi_gl_window.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
 const int SIZE = 64;
-
-const char* const VERTEX_SHADER =
-    "#version 150\n"
-    "in vec4 qoz3d_Position;\n"
-    "in vec4 qoz3d_Color;\n"
-    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
-    "out vec4 colour;\n"
-    "void main() {\n"
-    "    gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position;\n"
-    "    colour = qoz3d_Color;\n"
-    "}\n";
-
-const char* const PIXEL_SHADER =
-    "#version 150\n"
-    "in vec4 colour;\n"
-    "out vec4 frag_colour;\n"
-    "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
 
 // Where the view is probed, in pixels; the camera, from its default place on the Z axis, maps
 // -1..1 onto the 64 pixels.
@@ -70,8 +54,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(open_window("object", SIZE, SIZE));
         ASSERT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -1, 1, -1, 1, 1, 100), 1);
         ASSERT_EQ(QOZ_C_Camera_Set_Viewport(camera, 0, 0, SIZE, SIZE), 1);
-        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "vertex colour", VERTEX_SHADER,
-                                          PIXEL_SHADER, nullptr, nullptr, nullptr, nullptr),
+        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "vertex colour",
+                                          hosttest::COLOURED_MVP_VERTEX_SHADER,
+                                          hosttest::COLOURED_PIXEL_SHADER, nullptr, nullptr,
+                                          nullptr, nullptr),
                   1);
     }
 

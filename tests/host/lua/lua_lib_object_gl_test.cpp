@@ -15,6 +15,7 @@
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
 #include "platform/platform_gl.h"
+#include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace {
@@ -220,19 +221,6 @@ TEST_F(LuaLibObjectGLTest, PtrRowsRefuseNullStaleAndSceneNodePointers)
     }
 }
 
-const char* const VERTEX_COLOUR_150 =
-    "#version 150\n"
-    "in vec4 qoz3d_Position;\n"
-    "in vec4 qoz3d_Color;\n"
-    "out vec4 colour;\n"
-    "void main() { gl_Position = qoz3d_Position; colour = qoz3d_Color; }\n";
-
-const char* const FRAGMENT_150 =
-    "#version 150\n"
-    "in vec4 colour;\n"
-    "out vec4 frag_colour;\n"
-    "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
-
 class LuaLibObjectRenderGLTest : public LuaLibObjectGLTest {
 protected:
     void SetUp() override
@@ -241,8 +229,8 @@ protected:
         renderer = window->get_renderer();
         ASSERT_NE(renderer, nullptr);
         program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
-            renderer, VERTEX_COLOUR_150, FRAGMENT_150, nullptr, nullptr, nullptr, nullptr,
-            "vertex colour");
+            renderer, hosttest::COLOURED_VERTEX_SHADER, hosttest::COLOURED_PIXEL_SHADER, nullptr,
+            nullptr, nullptr, nullptr, "vertex colour");
         ASSERT_NE(program, nullptr);
         ASSERT_TRUE(program->is_valid());
         glViewport(0, 0, WIDTH, HEIGHT);
