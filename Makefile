@@ -1,4 +1,5 @@
-# Top-level commands: `make test` installs what is missing, builds and runs every test.
+# Top-level commands: `make test` installs what is missing, builds and runs every test;
+# `make run` builds and shows the example scene.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # SANITIZE=address,undefined or SANITIZE=thread builds an instrumented tree of its own.
@@ -11,7 +12,7 @@ BUILD_DIR := build-$(subst $(comma),-,$(SANITIZE))
 endif
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=$(SANITIZE)
 
-.PHONY: deps configure build test clean
+.PHONY: deps configure build test run clean
 
 deps:
 	@scripts/install-deps.sh
@@ -24,6 +25,28 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The program keeps its log and score files in its application folder: one under the build
+# tree, so that a run leaves the sources as they are.
+RUN_DIR := $(abspath $(BUILD_DIR))/run
+RUN_SCENE := /demofile="$(CURDIR)/examples/hello.xml"
+RUN_BENCHMARK_MS := 5000
+
+# With a display the window opens; without one the scene renders offscreen as a timed
+# benchmark that logs its score.
+run: build
+	@mkdir -p $(RUN_DIR)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		ZORVANE_APP_DIR=$(RUN_DIR) $(BUILD_DIR)/bin/zorvane '$(RUN_SCENE)'; \
+	else \
+		echo "No display: running examples/hello.xml offscreen for $(RUN_BENCHMARK_MS) ms."; \
+		ZORVANE_APP_DIR=$(RUN_DIR) SDL_VIDEODRIVER=offscreen $(BUILD_DIR)/bin/zorvane \
+			'$(RUN_SCENE)' /benchmark_duration_ms=$(RUN_BENCHMARK_MS) /benchmark_log_score; \
+		status=$$?; \
+		echo "Log: $(RUN_DIR)/_zorvane_log.txt"; \
+		echo "Scores: $(RUN_DIR)/_zorvane_scores.csv"; \
+		exit $$status; \
+	fi
 
 clean:
 	rm -rf build build-*

@@ -1,6 +1,7 @@
 // The program zorvane running scenes, as a child process in a temporary application folder:
-// a timed benchmark, the error and default scenes, failures that reach the exit status, a
-// refused scene version and the bring-up of two windows one after the other.
+// a timed benchmark, the error and default scenes, the NULL and example scenes, failures that
+// reach the exit status, a refused scene version and the bring-up of two windows one after
+// the other.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +230,68 @@ TEST(ZorvaneScenes, WithoutADemoFileTheDefaultSceneRuns)
     const std::string log = folder.log();
     EXPECT_TRUE(Has(log, "default scene fixture ran"));
     EXPECT_TRUE(Has(log, "scripts INIT execution: OK."));
+}
+
+// Whether a log line reports an error ("error: ", "runtime error: "); the plug-in manager's
+// "dlerror: " lines about plug-ins that are not built are no error of the scene.
+bool IsErrorLine(const std::string& line)
+{
+    const std::string marker = "error: ";
+    for (size_t at = line.find(marker); at != std::string::npos; at = line.find(marker, at + 1)) {
+        if (at == 0 || !std::isalpha(static_cast<unsigned char>(line[at - 1])))
+            return true;
+    }
+    return false;
+}
+
+// The lines of a log that report an error.
+std::string ErrorLines(const std::string& log)
+{
+    std::string found;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (IsErrorLine(line))
+            found += line + "\n";
+        start = end + 1;
+    }
+    return found;
+}
+
+// The program's own NULL scene (no scene file, no default scene) and the example scene that
+// `make run` shows, each run headless as a benchmark: both compile, run their scripts through
+// the script libraries without an error and log a score.
+TEST(ZorvaneScenes, TheNullSceneAndTheExampleSceneRunCleanly)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"NULL scene", {}},
+        {"examples/hello.xml", {DemoFile(std::string(ZORVANE_EXAMPLES_DIR) + "/hello.xml")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFolder folder;
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back("/benchmark_duration_ms=1500");
+        arguments.push_back("/benchmark_log_score");
+
+        EXPECT_EQ(RunZorvane(folder, arguments), 0);
+        const std::string log = folder.log();
+        EXPECT_TRUE(Has(log, "Scene compilation: SUCCESS.")) << log;
+        EXPECT_TRUE(Has(log, "scripts INIT execution: OK.")) << log;
+        EXPECT_EQ(ErrorLines(log), "");
+        const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
+        ASSERT_EQ(exits.size(), 1u) << log;
+        EXPECT_GT(exits[0].frames, 0);
+        const std::string scores = ReadFile(folder.file("_zorvane_scores.csv"));
+        EXPECT_EQ(std::count(scores.begin(), scores.end(), '\n'), 2) << scores;
+    }
 }
 
 TEST(ZorvaneScenes, ASceneForANewerVersionIsRefusedAndTheRunFails)
