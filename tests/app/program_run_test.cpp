@@ -294,6 +294,24 @@ TEST(ZorvaneScenes, TheNullSceneAndTheExampleSceneRunCleanly)
     }
 }
 
+// Without an error scene of its own in init0.xml the program shows its built-in one, whose
+// scripts must run cleanly; the run still ends failed.
+TEST(ZorvaneScenes, ABrokenSceneFileRunsTheBuiltInErrorSceneCleanlyAndTheRunFails)
+{
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml", "<?xml version=\"1.0\"?>\n<zorvane><window name=\"w\"</zorvane>");
+
+    EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=1500"}), 1);
+    const std::string log = folder.log();
+    EXPECT_TRUE(Has(log, "Unable to load the XML demo file.")) << log;
+    EXPECT_TRUE(Has(log, "scripts INIT execution: OK.")) << log;
+    EXPECT_FALSE(Has(log, "runtime error: ")) << log;
+    const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
+    ASSERT_EQ(exits.size(), 1u) << log;
+    EXPECT_GT(exits[0].frames, 0);
+}
+
 TEST(ZorvaneScenes, ASceneForANewerVersionIsRefusedAndTheRunFails)
 {
     AppFolder folder;
