@@ -167,6 +167,20 @@ std::string in_directory(const char* directory, const char* filename)
 bool named(const char* text) { return text && *text; }
 bool given(const char* text) { return text != nullptr; }
 
+// The creators that take a text and the renderer's stage argument per stage:
+// load_stage(renderer, program, stage, text, argument) for every stage that `use` accepts.
+template <class Use, class LoadStage>
+int create_from_stage_pairs(int window_id, int* id, const char* name, const CreatorShape& shape,
+                            const StageInputs& inputs, Use use, LoadStage load_stage)
+{
+    return create_program(window_id, id, name, shape, [&](Renderer* renderer, GpuProgram* program) {
+        return load_stages(inputs, use,
+                           [&](vyk::GPU_SHADER_TYPE stage, const char* text, const char* argument) {
+                               return load_stage(renderer, program, stage, text, argument);
+                           });
+    });
+}
+
 // ---- Logs ----
 
 struct StageName {
@@ -352,15 +366,12 @@ QOZ_API int qoz_gpu_program_d3d_create_from_file(
     const StageInputs inputs = {{vertex, vertex_arg},         {pixel, pixel_arg},
                                 {geometry, geometry_arg},     {tess_control, tess_control_arg},
                                 {tess_eval, tess_eval_arg},   {compute, compute_arg}};
-    return create_program(window_id, id, name, FROM_FILES,
-                          [&](Renderer* renderer, GpuProgram* program) {
-                              return load_stages(inputs, named,
-                                                 [&](vyk::GPU_SHADER_TYPE stage, const char* path,
-                                                     const char* argument) {
-                                                     return program->d3d_load_from_file(
-                                                         renderer, stage, path, argument);
-                                                 });
-                          });
+    return create_from_stage_pairs(
+        window_id, id, name, FROM_FILES, inputs, named,
+        [](Renderer* renderer, GpuProgram* program, vyk::GPU_SHADER_TYPE stage, const char* text,
+           const char* argument) {
+            return program->d3d_load_from_file(renderer, stage, text, argument);
+        });
 }
 
 QOZ_API int qoz_gpu_program_d3d_create_from_memory(
@@ -372,16 +383,13 @@ QOZ_API int qoz_gpu_program_d3d_create_from_memory(
     const StageInputs inputs = {{vertex, vertex_arg},         {pixel, pixel_arg},
                                 {geometry, geometry_arg},     {tess_control, tess_control_arg},
                                 {tess_eval, tess_eval_arg},   {compute, compute_arg}};
-    return create_program(window_id, id, name, FROM_FILES,
-                          [&](Renderer* renderer, GpuProgram* program) {
-                              return load_stages(inputs, given,
-                                                 [&](vyk::GPU_SHADER_TYPE stage,
-                                                     const char* source, const char* argument) {
-                                                     return program->d3d_shader_load_from_memory(
-                                                         renderer, stage, source, strlen(source),
-                                                         argument);
-                                                 });
-                          });
+    return create_from_stage_pairs(
+        window_id, id, name, FROM_FILES, inputs, given,
+        [](Renderer* renderer, GpuProgram* program, vyk::GPU_SHADER_TYPE stage, const char* text,
+           const char* argument) {
+            return program->d3d_shader_load_from_memory(renderer, stage, text, strlen(text),
+                                                        argument);
+        });
 }
 
 QOZ_API int qoz_gpu_program_create_from_spirv_module_file(
@@ -393,16 +401,12 @@ QOZ_API int qoz_gpu_program_create_from_spirv_module_file(
     const StageInputs inputs = {{vertex, vertex_arg},         {pixel, pixel_arg},
                                 {geometry, geometry_arg},     {tess_control, tess_control_arg},
                                 {tess_eval, tess_eval_arg},   {compute, compute_arg}};
-    return create_program(window_id, id, name, FROM_MODULES,
-                          [&](Renderer* renderer, GpuProgram* program) {
-                              return load_stages(inputs, named,
-                                                 [&](vyk::GPU_SHADER_TYPE stage, const char* path,
-                                                     const char* argument) {
-                                                     return program
-                                                         ->spirv_shader_module_load_from_file(
-                                                             renderer, stage, path, argument);
-                                                 });
-                          });
+    return create_from_stage_pairs(
+        window_id, id, name, FROM_MODULES, inputs, named,
+        [](Renderer* renderer, GpuProgram* program, vyk::GPU_SHADER_TYPE stage, const char* text,
+           const char* argument) {
+            return program->spirv_shader_module_load_from_file(renderer, stage, text, argument);
+        });
 }
 
 // ---- Logs and compiler settings ----
