@@ -371,7 +371,7 @@ assert(quad > 0 and kq_object.get_num_vertices(quad) == 4, "quad")
 for i = 0, 3 do kq_mesh.set_vertex_color(quad, i, 0, 1, 0, 1) end
 kq_mesh.resize_quad(quad, 1.5, 1.5)
 local plane = kq_mesh.create_plane(2, 2, 2, 2)
-assert(plane > 0 and kq_object.get_num_vertices(plane) > 0, "plane")
+assert(plane > 0 and kq_object.get_num_vertices(plane) == 9, "plane of 2 x 2 segments")
 
 -- kq_camera
 camera = kq_camera.create_persp(60, winW / winH, 0.1, 100)
