@@ -1,7 +1,6 @@
 // The event loop of the program as zorvane_main runs it, in a child of the test: keys pushed
 // into the platform's queue, Escape while INIT scripts run, a render thread that never ends,
 // and windows that render on threads of their own.
-#include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 #include "host/core/window_3d.h"
 #include "platform/platform_gl.h"
 #include "tests/app/scene_fixtures.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
@@ -179,10 +179,7 @@ void CheckWholeFrame(QOZAPP_Window* window)
     if (width != BUILT_IN_WIDTH || height != BUILT_IN_HEIGHT) {
         fault = "a frame of " + std::to_string(width) + "x" + std::to_string(height);
     } else {
-        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-        platform::gl_finish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const std::vector<unsigned char> rgba = hosttest::read_pixels(width, height);
         const Colour& c = g_expected_colour;
         for (size_t at = 0; fault.empty() && at < rgba.size(); at += 4) {
             if (!Near(rgba[at], c.r) || !Near(rgba[at + 1], c.g) || !Near(rgba[at + 2], c.b))
