@@ -1,6 +1,7 @@
 // The event loop of the program as zorvane_main runs it, in a child of the test: keys pushed
-// into the platform's queue, Escape while INIT scripts run, a render thread that never ends,
-// and windows that render on threads of their own.
+// into the platform's queue, the built-in scenes' frames, a file dropped on the window, Escape
+// while INIT scripts run, a render thread that never ends, and windows that render on threads
+// of their own.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 

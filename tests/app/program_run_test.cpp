@@ -1,7 +1,7 @@
 // The program zorvane running scenes, as a child process in a temporary application folder:
-// a timed benchmark, the error and default scenes, the NULL and example scenes, failures that
-// reach the exit status, a refused scene version and the bring-up of two windows one after
-// the other.
+// a timed benchmark, the error and default scenes, the NULL and example scenes, a scene that
+// drives each script library, a script's stop request, failures that reach the exit status, a
+// refused scene version and the bring-up of two windows one after the other.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
