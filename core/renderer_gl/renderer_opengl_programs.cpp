@@ -545,6 +545,15 @@ int RendererOpenGL::gl_gpu_program_get_current() { return get_active_gpu_program
 
 namespace {
 
+// The GL answers attribute queries only about a program it linked once; a program is first
+// linked at its first bind, and a script may ask before that. A program linked once keeps its
+// locations until the next bind relinks it.
+bool linked_for_queries(RendererOpenGL& renderer, const VYK_Renderer_OpenGL_Func& gl,
+                        GpuProgramData* program)
+{
+    return ever_linked(gl, program) || renderer.gpu_program_link(program);
+}
+
 // Binds each slot's name, where the program has it, to the slot's number.
 bool bind_slots_to_numbers(RendererOpenGL& renderer, GpuProgramData* program, int first, int last,
                            bool& pending)
@@ -577,7 +586,8 @@ bool RendererOpenGL::gpu_program_update_instancing_vertex_attrib_locations(GpuPr
 int RendererOpenGL::gpu_program_get_vertex_attrib_location(GpuProgramData* program,
                                                            const char* name)
 {
-    if (!program || !name || !program->program_object || !programs_offered(gl_->func))
+    if (!program || !name || !program->program_object || !programs_offered(gl_->func) ||
+        !linked_for_queries(*this, gl_->func, program))
         return -1;
     return gl_->func.glGetAttribLocation(program->program_object, name);
 }
@@ -586,7 +596,8 @@ bool RendererOpenGL::gpu_program_bind_vertex_attrib_location(GpuProgramData* pro
                                                              const char* name, int location)
 {
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
-    if (!program || !name || !program->program_object || !programs_offered(gl))
+    if (!program || !name || !program->program_object || !programs_offered(gl) ||
+        !linked_for_queries(*this, gl, program))
         return false;
     if (gl.glGetAttribLocation(program->program_object, name) < 0)
         return false;

@@ -3,7 +3,6 @@
 // the main thread's posted window work, and a frame hook that reads each frame's middle pixel.
 #pragma once
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,11 +22,11 @@
 #include "host/core/app_data.h"
 #include "host/core/app_engine.h"
 #include "host/core/utils.h"
-#include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 #include "tests/app/fresh_globals.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/host/gl_quad.h"
 
 namespace demotest {
 
@@ -93,9 +92,7 @@ inline void record_frame(QOZAPP_Window* window)
     FrameRecord& record = frame_record();
     const int width = window->current_width.load();
     const int height = window->current_height.load();
-    platform::gl_finish();
-    unsigned char pixel[4] = {};
-    glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    const hosttest::Pixel pixel = hosttest::read_pixel(width / 2, height / 2);
     const uint32_t middle = rgba(pixel[0], pixel[1], pixel[2], pixel[3]);
     record.middle = middle;
     if (window->scene_window_index < 2)

@@ -1,6 +1,7 @@
 // The event loop of the program as zorvane_main runs it, in a child of the test: keys pushed
-// into the platform's queue, Escape while INIT scripts run, a render thread that never ends,
-// and windows that render on threads of their own.
+// into the platform's queue, the built-in scenes' frames, a file dropped on the window, Escape
+// while INIT scripts run, a render thread that never ends, and windows that render on threads
+// of their own.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/main.h"
 #include "app/render_thread.h"
@@ -20,7 +22,9 @@
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
+#include "platform/platform_gl.h"
 #include "tests/app/scene_fixtures.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
@@ -46,9 +50,9 @@ void PushKeyDown(SDL_Scancode scancode)
     SDL_PushEvent(&event);
 }
 
-// Runs zorvane_main on the scene and ends the child with its status, or CHECK_FAILED when
-// `check` answers false afterwards. The child ends at once: a render thread may be left
-// running.
+// Runs zorvane_main on the scene (none when empty) and ends the child with its status, or
+// CHECK_FAILED when `check` answers false afterwards. The child ends at once: a render thread
+// may be left running.
 [[noreturn]] void RunMain(const AppFolder& folder, const std::string& scene,
                           bool (*check)() = nullptr)
 {
@@ -58,7 +62,10 @@ void PushKeyDown(SDL_Scancode scancode)
     char no_check[] = "/no_online_check";
     char no_python[] = "/noload_plugin_python27";
     char* argv[] = {program, no_check, no_python, demofile.data(), nullptr};
-    int status = zorvane_main(4, argv);
+    const int argc = scene.empty() ? 3 : 4;
+    if (scene.empty())
+        argv[3] = nullptr;
+    int status = zorvane_main(argc, argv);
     if (check && !check())
         status = CHECK_FAILED;
     std::fflush(nullptr);
@@ -143,6 +150,123 @@ TEST(MainLoopDeathTest, APressedKeyReachesTheWindowsKeyState)
             RunMain(folder, scene, [] { return g_key_seen.load(); });
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// ---- The program's built-in scenes ----
+
+struct Colour {
+    int r, g, b;
+};
+
+// What the frames of the built-in scenes must show, and what the hook found.
+constexpr int BUILT_IN_WIDTH = 400;
+constexpr int BUILT_IN_HEIGHT = 300;
+constexpr int FRAMES_TO_CHECK = 3;
+Colour g_expected_colour = {0, 0, 0};
+std::atomic<bool> g_every_frame_matched{true};
+
+bool Near(int value, int expected)
+{
+    return value >= expected - 1 && value <= expected + 1;
+}
+
+// Reads the whole frame; the first frame that is not the expected size and colour is described
+// on stderr and ends the run. Otherwise Escape ends it after a few frames.
+void CheckWholeFrame(QOZAPP_Window* window)
+{
+    const int width = window->current_width.load();
+    const int height = window->current_height.load();
+    std::string fault;
+    if (width != BUILT_IN_WIDTH || height != BUILT_IN_HEIGHT) {
+        fault = "a frame of " + std::to_string(width) + "x" + std::to_string(height);
+    } else {
+        const std::vector<unsigned char> rgba = hosttest::read_pixels(width, height);
+        const Colour& c = g_expected_colour;
+        for (size_t at = 0; fault.empty() && at < rgba.size(); at += 4) {
+            if (!Near(rgba[at], c.r) || !Near(rgba[at + 1], c.g) || !Near(rgba[at + 2], c.b))
+                fault = "pixel " + std::to_string(at / 4) + " is (" + std::to_string(rgba[at]) +
+                        ", " + std::to_string(rgba[at + 1]) + ", " +
+                        std::to_string(rgba[at + 2]) + ")";
+        }
+    }
+    const int frame = ++g_frames;
+    if (!fault.empty() && g_every_frame_matched.exchange(false)) {
+        std::fprintf(stderr, "frame %d: %s\n", frame, fault.c_str());
+        PushKeyDown(SDL_SCANCODE_ESCAPE);
+    } else if (frame == FRAMES_TO_CHECK) {
+        PushKeyDown(SDL_SCANCODE_ESCAPE);
+    }
+}
+
+// Without a scene file the program shows its NULL Scene; a scene file that does not load
+// brings up its ERROR Scene, and that run ends failed.
+TEST(MainLoopDeathTest, TheBuiltInScenesFillTheirWholeWindowWithTheirColour)
+{
+    struct Case {
+        const char* name;
+        const char* scene_text;
+        Colour colour;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"NULL Scene", nullptr, {51, 51, 76}, 0},
+        {"ERROR Scene", "<?xml version=\"1.0\"?>\n<zorvane><window name=\"w\"</zorvane>",
+         {178, 51, 51}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFolder folder;
+        const std::string scene = c.scene_text ? folder.write("scene.xml", c.scene_text) : "";
+        EXPECT_EXIT(
+            {
+                g_expected_colour = c.colour;
+                g_render_thread_frame_hook = &CheckWholeFrame;
+                RunMain(folder, scene, [] {
+                    return g_every_frame_matched.load() && g_frames.load() >= FRAMES_TO_CHECK;
+                });
+            },
+            ::testing::ExitedWithCode(c.exit_code), "");
+    }
+}
+
+// ---- Dropped files ----
+
+std::string g_dropped_path;
+
+// The platform reports a dropped file as SDL does when no drop is announced around it.
+void DropAFileOnTheFirstFrame(QOZAPP_Window* window)
+{
+    if (g_frames++ != 0)
+        return;
+    SDL_Event event = {};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(g_dropped_path.c_str());
+    event.drop.windowID = platform::gl_view_window_id(window->gl_view);
+    SDL_PushEvent(&event);
+}
+
+TEST(MainLoopDeathTest, APathDroppedOnTheWindowIsReadByTheDragAndDropScript)
+{
+    AppFolder folder;
+    const std::string dropped = folder.write("dropped.txt", "not a scene\n");
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene(Window("win", "Drop target") + ClearFrame() +
+              Script("drop", "DRAG_N_DROP",
+                     "local n = kq_utils.drop_files_get_num_files()\n"
+                     "print(string.format(\"dropped %d [%s] [%s]\", n,\n"
+                     "      kq_utils.drop_files_get_file_by_index(0),\n"
+                     "      kq_utils.drop_files_get_file_by_index(n)))\n")));
+    EXPECT_EXIT(
+        {
+            g_dropped_path = dropped;
+            g_render_thread_frame_hook = &DropAFileOnTheFirstFrame;
+            EscapeWhenLogged(folder, "dropped ");
+            RunMain(folder, scene);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = folder.log();
+    EXPECT_TRUE(Has(log, "dropped 1 [" + dropped + "] []")) << log;
 }
 
 // ---- Escape while INIT scripts run ----

@@ -1,7 +1,7 @@
 // The program zorvane running scenes, as a child process in a temporary application folder:
-// a timed benchmark, the error and default scenes, the NULL and example scenes, failures that
-// reach the exit status, a refused scene version and the bring-up of two windows one after
-// the other.
+// a timed benchmark, the error and default scenes, the NULL and example scenes, a scene that
+// drives each script library, a script's stop request, failures that reach the exit status, a
+// refused scene version and the bring-up of two windows one after the other.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -292,6 +292,204 @@ TEST(ZorvaneScenes, TheNullSceneAndTheExampleSceneRunCleanly)
         const std::string scores = ReadFile(folder.file("_zorvane_scores.csv"));
         EXPECT_EQ(std::count(scores.begin(), scores.end(), '\n'), 2) << scores;
     }
+}
+
+// A 2 x 2 texture as a binary PPM: red, green, blue and white texels.
+std::string TinyPpm()
+{
+    const unsigned char texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    return std::string("P6\n2 2\n255\n") +
+           std::string(reinterpret_cast<const char*>(texels), sizeof texels);
+}
+
+// A scene of the test's own drives the main functions of each library with Lua asserts, INIT
+// first and the drawing in its first frame; a marker file written after the last assert shows
+// that the scripts got through all of them.
+const char* const LIBRARIES_INIT = R"LUA(
+-- kq_window
+winW, winH = kq_window.getsize(0)
+assert(winW == 64 and winH == 64, "window size")
+local none_w, none_h = kq_window.getsize(999)
+assert(none_w == 0 and none_h == 0, "size of no window")
+kq_window.timer_reset(0)
+local ms = kq_window.timer_get_milliseconds(0)
+assert(ms >= 0 and ms < 60000, "window timer")
+kq_window.post_signal(0, 3)
+kq_window.post_signal(0, 0)
+kq_window.post_signal(0, 5)
+assert(kq_window.peek_signal(0) == 3, "peeked signal")
+assert(kq_window.get_signal(0) == 3 and kq_window.get_signal(0) == 5, "signal order")
+assert(kq_window.get_signal(0) == 0, "empty signal queue")
+
+-- kq_input
+local mx, my = kq_input.mouse_get_position()
+assert(math.type(mx) == "float" and math.type(my) == "float", "mouse position")
+assert(kq_input.mouse_get_button_state(3) == 0, "unknown mouse button")
+assert(kq_input.keyboard_is_key_down(0) == 0, "key up")
+kq_input.mouse_reset_wheel_delta()
+assert(kq_input.mouse_get_wheel_delta() == 0, "wheel delta")
+
+-- kq_node
+scene_prog = kq_node.getid("scene_prog")
+scene_tex = kq_node.getid("scene_tex")
+assert(scene_prog > 0 and scene_tex > 0, "scene nodes")
+assert(kq_node.getid({}) == 0 and kq_node.getid("no_such_node") == 0, "unknown nodes")
+assert(kq_node.get_name(scene_prog) == "scene_prog", "node name")
+
+-- kq_object and kq_mesh, parent and child
+local parent = kq_object.create()
+local child = kq_mesh.create_quad(1, 1)
+assert(parent > 0 and child > 0, "created objects")
+kq_node.add_child(parent, child)
+assert(kq_node.get_num_children(parent) == 1, "one child")
+assert(kq_node.get_child_by_index(parent, 0) == child, "first child")
+assert(kq_node.get_child_by_index(parent, 1) == -1, "no second child")
+kq_node.set_name(child, "the_child")
+assert(kq_node.getid("the_child") == child, "renamed child")
+assert(kq_object.get_num_vertices(parent) == 0, "parent vertices")
+assert(kq_object.get_num_vertices_v2(parent) == 4, "vertices with the child's")
+kq_node.remove_child(parent, child)
+assert(kq_node.get_num_children(parent) == 0, "child removed")
+kq_node.kill(parent)
+assert(kq_node.get_name(parent) == "", "killed node")
+
+local a = kq_object.create()
+kq_object.set_position(a, 1, 2, 3)
+local x, y, z = kq_object.get_position(a)
+assert(x == 1 and y == 2 and z == 3, "object position")
+kq_object.setpos(a, 0, 0, 0)
+kq_object.set_position(child, 3, 4, 0)
+assert(math.abs(kq_object.get_distance(a, child) - 5) < 1e-4, "distance")
+kq_object.set_euler_angles(a, 0, 90, 0)
+local pitch, yaw, roll = kq_object.get_orientation_euler_angles(a)
+assert(math.abs(yaw - 90) < 1e-3, "yaw")
+kq_object.set_scale(a, 2, 2, 2)
+
+-- kq_mesh
+quad = kq_mesh.create_quad(2, 2)
+assert(quad > 0 and kq_object.get_num_vertices(quad) == 4, "quad")
+for i = 0, 3 do kq_mesh.set_vertex_color(quad, i, 0, 1, 0, 1) end
+kq_mesh.resize_quad(quad, 1.5, 1.5)
+local plane = kq_mesh.create_plane(2, 2, 2, 2)
+assert(plane > 0 and kq_object.get_num_vertices(plane) == 9, "plane of 2 x 2 segments")
+
+-- kq_camera
+camera = kq_camera.create_persp(60, winW / winH, 0.1, 100)
+assert(camera > 0, "camera")
+kq_camera.set_position(camera, 0, 0, 5)
+local cx, cy, cz = kq_camera.get_position(camera)
+assert(cx == 0 and cy == 0 and cz == 5, "camera position")
+kq_camera.set_lookat(camera, 0, 0, 0)
+local vx, vy, vz = kq_camera.get_view(camera)
+assert(math.abs(vx) < 1e-4 and math.abs(vy) < 1e-4 and math.abs(vz + 1) < 1e-4, "view vector")
+assert(math.abs(kq_camera.get_fov(camera) - 60) < 1e-3, "field of view")
+kq_camera.frustum_update(camera)
+assert(kq_camera.frustum_check_point(camera, 0, 0, 0) == 1, "point in the frustum")
+assert(kq_camera.frustum_check_point(camera, 0, 0, 10) == 0, "point behind the camera")
+
+-- kq_renderer
+assert(kq_renderer.get_type() == 1, "renderer type")
+assert(kq_renderer.get_api_version_major() >= 2, "GL version")
+assert(#kq_renderer.get_renderer_model() > 0, "renderer model")
+assert(kq_renderer.get_num_opengl_extensions() > 0, "extension count")
+assert(kq_renderer.check_opengl_extension(kq_renderer.get_opengl_extension(0)) == 1, "extension")
+assert(kq_renderer.check_opengl_extension("GL_ZORVANE_no_such_extension") == 0, "no extension")
+assert(kq_renderer.get_vsync() == -1, "vsync")
+assert(kq_renderer.opengl_error_code_to_str(7) == "GL_UNKNOWN_ERROR", "error text")
+
+-- kq_gpu_program
+colour_prog = kq_gpu_program.create(
+  "#version 120\nvoid main() { gl_Position = ftransform(); }\n",
+  "#version 120\nuniform vec4 colour;\nvoid main() { gl_FragColor = colour; }\n")
+assert(colour_prog > 0 and colour_prog ~= scene_prog, "program from text")
+-- Asked before the program's first bind.
+assert(kq_gpu_program.get_vertex_attrib_location(scene_prog, "no_such_attribute") == -1,
+       "unknown attribute")
+assert(kq_renderer.get_opengl_error() == 0, "GL error of the attribute query")
+kq_gpu_program.uniform4f(colour_prog, "colour", 0, 1, 0, 1)
+kq_gpu_program.uniform1i(scene_prog, "tex0", 0)
+
+-- kq_utils
+assert(kq_utils.get_platform() == 3, "platform")
+assert(kq_utils.is_64bit() == 1, "64-bit")
+local major, minor, patch, build = kq_utils.get_app_version()
+assert(math.type(build) == "float", "version")
+assert(kq_utils.get_vertex_size() == 64, "vertex size")
+kq_utils.exe_script("zombie", 0)
+assert(zombie_runs == 1, "script run by name")
+font = kq_utils.font_create("Helvetica", 14)
+assert(font > 0, "font")
+)LUA";
+
+const char* const LIBRARIES_FRAME = R"LUA(
+if done then return end
+kq_renderer.set_viewport_scissor(0, 0, winW, winH)
+kq_renderer.clear_color_depth_buffers(0, 0, 0, 1, 1)
+kq_renderer.set_depth_test_state(0)
+kq_camera.bind(camera)
+kq_gpu_program.bind(colour_prog)
+kq_object.render(quad)
+kq_gpu_program.unbind(colour_prog)
+kq_texture.bind(scene_tex, 0)
+kq_gpu_program.bind(scene_prog)
+kq_object.render(quad)
+kq_gpu_program.unbind(scene_prog)
+kq_texture.unbind(scene_tex, 0)
+kq_texture.reset_texture_unit(0)
+kq_utils.font_set_viewport_info(font, 0, 0, winW, winH)
+kq_utils.font_render(font, 2, 2, 1, 1, 1, 1, "libraries")
+assert(kq_utils.get_elapsed_time() >= 0 and kq_utils.get_time_step() >= 0, "frame times")
+assert(kq_renderer.get_opengl_error() == 0, "GL error")
+local marker = assert(io.open(MARKER, "w"))
+marker:write("all asserts passed\n")
+marker:close()
+done = true
+)LUA";
+
+TEST(ZorvaneScenes, ASceneDrivingEachLibraryPassesItsAsserts)
+{
+    AppFolder folder;
+    folder.write("tiny.ppm", TinyPpm());
+    const std::string marker = folder.file("marker.txt");
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene(Window("win", "Libraries") +
+              "<texture name=\"scene_tex\" filename=\"tiny.ppm\" absolute_path=\"0\" />\n"
+              "<gpu_program name=\"scene_prog\"><raw_data_vs><![CDATA[#version 120\n"
+              "varying vec2 uv;\n"
+              "void main() { gl_Position = ftransform(); uv = gl_MultiTexCoord0.xy; }\n"
+              "]]></raw_data_vs><raw_data_ps><![CDATA[#version 120\n"
+              "uniform sampler2D tex0;\nvarying vec2 uv;\n"
+              "void main() { gl_FragColor = texture2D(tex0, uv); }\n"
+              "]]></raw_data_ps></gpu_program>\n" +
+              Script("zombie", "ZOMBIE", "zombie_runs = (zombie_runs or 0) + 1\n") +
+              Script("init", "INIT", "MARKER = \"" + marker + "\"\n" + LIBRARIES_INIT) +
+              Script("frame", "FRAME", LIBRARIES_FRAME)));
+
+    EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=500"}), 0);
+    const std::string log = folder.log();
+    EXPECT_EQ(ReadFile(marker), "all asserts passed\n") << log;
+    EXPECT_EQ(ErrorLines(log), "");
+}
+
+// A FRAME script's stop request ends the program as the user's would.
+TEST(ZorvaneScenes, StopDemoFromAFrameScriptEndsTheRunCleanly)
+{
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene(Window("win", "Stopping") + ClearFrame() +
+              Script("stop", "FRAME",
+                     "frames = (frames or 0) + 1\n"
+                     "if frames == 3 then kq_utils.stop_demo() end\n")));
+
+    EXPECT_EQ(RunZorvane(folder, {DemoFile(scene)}), 0);
+    const std::string log = folder.log();
+    const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
+    ASSERT_EQ(exits.size(), 1u) << log;
+    EXPECT_EQ(exits[0].frames, 3);
+    EXPECT_EQ(ErrorLines(log), "");
+    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
 }
 
 // Without an error scene of its own in init0.xml the program shows its built-in one, whose

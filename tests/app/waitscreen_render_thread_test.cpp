@@ -27,6 +27,7 @@
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 #include "tests/app/fresh_globals.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
@@ -72,13 +73,10 @@ struct Frame {
 // The current context's back buffer.
 Frame read_frame(int width, int height)
 {
-    platform::gl_finish();
     Frame frame;
     frame.width = width;
     frame.height = height;
-    frame.rgba.resize(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    frame.rgba = hosttest::read_pixels(width, height);
     return frame;
 }
 

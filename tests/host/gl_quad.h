@@ -1,6 +1,6 @@
-// Drawing one GPU program on a quad over the whole view and reading the colour back, for the
-// host's GL tests that check what a compiled or live-coded program draws. The quad comes from
-// the vertex index alone, so no vertex data is set up.
+// Reading a view's pixels back, and drawing one GPU program on a quad over the whole view, for
+// the host's GL tests that check what they drew. The quad comes from the vertex index alone, so
+// no vertex data is set up.
 #pragma once
 
 #include <GL/gl.h>
@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
@@ -67,13 +70,74 @@ inline std::string solid_pixel_shader(const char* colour)
            "); }\n";
 }
 
-// The colour at the middle of a square view, after the GL work so far has finished.
-inline Pixel read_middle_pixel(int view_size)
+// ---- Reading pixels back, after the GL work so far has finished ----
+
+// The view's RGBA bytes from its bottom-left corner, row after row.
+inline std::vector<unsigned char> read_pixels(int width, int height)
+{
+    platform::gl_finish();
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// One pixel of what read_pixels read for a view of that width.
+inline Pixel pixel_of(const std::vector<unsigned char>& rgba, int width, int x, int y)
+{
+    const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+    return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+}
+
+// The view's pixels from its bottom-left corner, row after row.
+inline std::vector<Pixel> read_frame(int width, int height)
+{
+    const std::vector<unsigned char> rgba = read_pixels(width, height);
+    std::vector<Pixel> pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(pixel_of(rgba, width, x, y));
+    return pixels;
+}
+
+inline Pixel read_pixel(int x, int y)
 {
     platform::gl_finish();
     unsigned char rgba[4] = {};
-    glReadPixels(view_size / 2, view_size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// The colour at the middle of a square view.
+inline Pixel read_middle_pixel(int view_size)
+{
+    return read_pixel(view_size / 2, view_size / 2);
+}
+
+// The colours at the middles of a square view's four quarters, bottom row first.
+inline void read_quarters(int view_size, Pixel (&quarters)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        quarters[i] = read_pixel((i % 2) * view_size / 2 + view_size / 4,
+                                 (i / 2) * view_size / 2 + view_size / 4);
+}
+
+// Where the view is not black, as (x, y) from its bottom-left corner.
+using PixelSet = std::set<std::pair<int, int>>;
+
+inline PixelSet lit_pixels(int width, int height)
+{
+    const std::vector<unsigned char> rgba = read_pixels(width, height);
+    PixelSet lit;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Pixel p = pixel_of(rgba, width, x, y);
+            if (p[0] || p[1] || p[2])
+                lit.insert({x, y});
+        }
+    return lit;
 }
 
 // Clears the view, draws the quad with the program through the renderer and reads the middle.

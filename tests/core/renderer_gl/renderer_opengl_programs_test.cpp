@@ -402,6 +402,38 @@ TEST_F(GpuProgramGLTest, AttributeBindingsNeedAnActiveNameAndALocationTheGLHas)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A script may ask about attributes before the program's first bind, when it was never linked:
+// the answer is that of the linked program, and no GL error is left behind. A program linked
+// once keeps answering its current locations until the next bind relinks it.
+TEST_F(GpuProgramGLTest, AttributeQueriesBeforeTheFirstBindLinkTheProgram)
+{
+    vyk::GpuProgramData* asked =
+        valid_program("asked", VERTEX_330, pixel_330("1, 1, 1, 1"))->get_data_ptr();
+    ASSERT_FALSE(asked->linked);
+    EXPECT_GE(renderer_->gpu_program_get_vertex_attrib_location(asked, "qoz3d_Position"), 0);
+    EXPECT_EQ(renderer_->gpu_program_get_vertex_attrib_location(asked, "qoz3d_Normal"), -1);
+    EXPECT_TRUE(asked->linked);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    vyk::GpuProgramData* placed =
+        valid_program("placed", VERTEX_330, pixel_330("1, 1, 1, 1"))->get_data_ptr();
+    ASSERT_TRUE(renderer_->gpu_program_bind_vertex_attrib_location(placed, "qoz3d_Position", 3));
+    EXPECT_FALSE(placed->linked);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_TRUE(renderer_->gpu_program_bind(placed));
+    EXPECT_EQ(renderer_->gpu_program_get_vertex_attrib_location(placed, "qoz3d_Position"), 3);
+
+    // A program that does not link has no attributes to tell of.
+    const char* const unlinkable_pixel =
+        "#version 330\nvec4 paint();\nout vec4 colour;\nvoid main() { colour = paint(); }\n";
+    vyk::GpuProgramData* unlinkable =
+        valid_program("unlinkable", VERTEX_330, unlinkable_pixel)->get_data_ptr();
+    EXPECT_EQ(renderer_->gpu_program_get_vertex_attrib_location(unlinkable, "qoz3d_Position"), -1);
+    EXPECT_FALSE(
+        renderer_->gpu_program_bind_vertex_attrib_location(unlinkable, "qoz3d_Position", 3));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // ---- Uniforms ----
 
 TEST_F(GpuProgramGLTest, ImmediateSettersReachTheProgramInUse)

@@ -30,12 +30,13 @@
 #include "platform/platform_gl.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_gl_window.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
 const int VIEW_SIZE = 64;
 
-typedef std::set<std::pair<int, int>> PixelSet;
+using hosttest::PixelSet;
 
 // A box of window pixels, x from the left and y from the bottom, ends excluded.
 struct Box {
@@ -59,18 +60,7 @@ PixelSet pixels_of(const Box& box)
 // Pixels that are not black.
 PixelSet lit_pixels()
 {
-    platform::gl_finish();
-    std::vector<unsigned char> rgba(VIEW_SIZE * VIEW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, VIEW_SIZE, VIEW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    PixelSet pixels;
-    for (int y = 0; y < VIEW_SIZE; ++y)
-        for (int x = 0; x < VIEW_SIZE; ++x) {
-            const unsigned char* p = &rgba[(y * VIEW_SIZE + x) * 4];
-            if (p[0] || p[1] || p[2])
-                pixels.insert({x, y});
-        }
-    return pixels;
+    return hosttest::lit_pixels(VIEW_SIZE, VIEW_SIZE);
 }
 
 void expect_all_inside(const PixelSet& lit, const Box& box, const char* what)

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <utility>
-#include <vector>
 
 #include "core/foundation/renderer.h"
 #include "core/gpu/font.h"
@@ -26,6 +24,7 @@
 #include "host/scene/scene_node_texture.h"
 #include "platform/platform_gl.h"
 #include "tests/host/capi/capi_gl_window.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ const char* const TEXT_PIXEL_150 =
     "void main() { result = vec4(colour.rgb * texture(glyphs, uv).r, 1.0); }\n";
 
 // Window pixels, x from the left and y from the bottom.
-typedef std::set<std::pair<int, int>> PixelSet;
+using hosttest::PixelSet;
 
 class CapiFontTrueTypeGL : public capitest::CapiGLTest {
 protected:
@@ -116,21 +115,7 @@ protected:
         return lit_pixels();
     }
 
-    static PixelSet lit_pixels()
-    {
-        platform::gl_finish();
-        std::vector<unsigned char> rgba(WIDTH * HEIGHT * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        PixelSet lit;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                const unsigned char* p = &rgba[static_cast<size_t>((y * WIDTH + x) * 4)];
-                if (p[0] || p[1] || p[2])
-                    lit.insert({x, y});
-            }
-        return lit;
-    }
+    static PixelSet lit_pixels() { return hosttest::lit_pixels(WIDTH, HEIGHT); }
 
     size_t num_textures() { return store->get_num_nodes(qoz::SCENE_NODE_TYPE_TEXTURE); }
 

@@ -19,7 +19,6 @@
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
-#include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
@@ -42,11 +41,7 @@ protected:
 
 std::vector<unsigned char> read_view()
 {
-    platform::gl_finish();
-    std::vector<unsigned char> rgba(VIEW_SIZE * VIEW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, VIEW_SIZE, VIEW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
+    return hosttest::read_pixels(VIEW_SIZE, VIEW_SIZE);
 }
 
 // A 2 x 2 quad fills clip space: each corner pixel takes almost only its own vertex's colour.

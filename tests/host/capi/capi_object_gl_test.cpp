@@ -23,7 +23,6 @@
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_renderer.h"
 #include "host/core/core_3d.h"
-#include "platform/platform_gl.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
@@ -80,12 +79,9 @@ protected:
         EXPECT_EQ(qoz_object_render(0, object_id), 1);
         EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, program), 1);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        platform::gl_finish();
         std::vector<std::string> lit;
         for (const Probe& probe : PROBES) {
-            unsigned char rgba[4] = {};
-            glReadPixels(probe.x, probe.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            if (rgba[0] > 128)
+            if (hosttest::read_pixel(probe.x, probe.y)[0] > 128)
                 lit.push_back(probe.name);
         }
         return lit;

@@ -24,10 +24,12 @@
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 #include "tests/host/capi/capi_gl_window.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
-using Pixel = std::array<int, 4>;
+using hosttest::Pixel;
+using hosttest::RED;
 
 const int WIDTH = 48;
 const int HEIGHT = 40;
@@ -56,7 +58,6 @@ const Rect WHOLE{-1.0f, -1.0f, 1.0f, 1.0f};
 const Rect LOWER_HALF{-1.0f, -1.0f, 1.0f, 0.0f};
 
 const Pixel BLACK{0, 0, 0, 255};
-const Pixel RED{255, 0, 0, 255};
 
 class CapiRendererGL : public capitest::CapiGLTest {
 protected:
@@ -97,19 +98,8 @@ protected:
     }
 
     // The whole frame, bottom row first.
-    static std::vector<Pixel> frame()
-    {
-        platform::gl_finish();
-        std::vector<unsigned char> rgba(WIDTH * HEIGHT * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<Pixel> pixels(WIDTH * HEIGHT);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]};
-        return pixels;
-    }
-
-    static Pixel pixel_at(int x, int y) { return frame()[y * WIDTH + x]; }
+    static std::vector<Pixel> frame() { return hosttest::read_frame(WIDTH, HEIGHT); }
+    static Pixel pixel_at(int x, int y) { return hosttest::read_pixel(x, y); }
     static Pixel middle() { return pixel_at(WIDTH / 2, HEIGHT / 2); }
 
     static GLint gl_integer(GLenum name)

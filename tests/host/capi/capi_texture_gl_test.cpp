@@ -127,13 +127,7 @@ protected:
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         bind(0);
         del(1, &array);
-        platform::gl_finish();
-        for (int i = 0; i < 4; ++i) {
-            unsigned char rgba[4] = {};
-            glReadPixels((i % 2) * SIZE / 2 + SIZE / 4, (i / 2) * SIZE / 2 + SIZE / 4, 1, 1,
-                         GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            quarters[i] = {rgba[0], rgba[1], rgba[2], rgba[3]};
-        }
+        hosttest::read_quarters(SIZE, quarters);
     }
 
     vyk::Renderer* renderer = nullptr;

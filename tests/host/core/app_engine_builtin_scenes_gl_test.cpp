@@ -9,9 +9,7 @@
 
 #include "core/foundation/renderer.h"
 #include "host/core/app_engine.h"
-#include "platform/platform_gl.h"
-#include "platform/platform_video.h"
-#include "tests/core/gpu/temp_folder.h"
+#include "tests/host/core/app_engine_gl_fixture.h"
 
 namespace {
 
@@ -23,7 +21,6 @@ const Rgb WHITE = {255, 255, 255};
 const Rgb GL_INFO_YELLOW = {255, 204, 0};
 const Rgb RED = {255, 0, 0};
 const int TOLERANCE = 3;
-const float FRAME_TIME = 0.05f;
 
 bool near(const Rgb& a, const Rgb& b)
 {
@@ -31,51 +28,17 @@ bool near(const Rgb& a, const Rgb& b)
            std::abs(a.b - b.b) <= TOLERANCE;
 }
 
-class BuiltinScenesGL : public ::testing::Test {
+class BuiltinScenesGL : public hosttest::AppEngineGLTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(platform::video_init()) << platform::last_error();
-        engine.set_app_name("Zorvane");
-        engine.set_xml_root_node_name("zorvane");
-        engine.set_scripting_module_lib_prefix("kq_");
-        ASSERT_TRUE(engine.init_traces(folder.path("zorvane.log").c_str(), 3, true));
-        ASSERT_TRUE(engine.init());
-        ASSERT_TRUE(engine.log_messages_init(folder.path("log_messages.txt").c_str(), true));
-        ASSERT_TRUE(engine.core3d_start());
-    }
-
-    void TearDown() override
-    {
-        if (window_id)
-            engine.core3d_kill_window3d(window_id);
-        engine.core3d_stop();
-        engine.log_messages_free();
-        engine.cleanup();
-        engine.cleanup_traces();
-        if (view)
-            platform::gl_view_destroy(view);
-    }
-
-    // The host's bring-up of the loaded scene's window on the scene's own GL 2.1
-    // (compatibility) context, its INIT run, then a few frames left in the back buffer.
+    // The loaded scene's window on the scene's own GL 2.1 (compatibility) context, its INIT
+    // run, then a few frames read back through the window's renderer.
     void run_loaded_scene()
     {
         ASSERT_EQ(engine.core3d_get_num_window3d(), 1u);
-        width = engine.core3d_get_window3d_width_by_index(0);
-        height = engine.core3d_get_window3d_height_by_index(0);
-        view = platform::gl_view_create("built-in scene", 0, 0, width, height, false);
-        ASSERT_NE(view, nullptr) << platform::last_error();
-        window_id = engine.core3d_create_window3d_v2(nullptr, nullptr, view, false, -1, width,
-                                                     height, 32, 24, "Off", 2, 1, false, false,
-                                                     false, false, 0, nullptr);
-        ASSERT_NE(window_id, 0);
-        ASSERT_TRUE(engine.core3d_connect_window3d_with_scene3d(window_id, 0));
-        ASSERT_TRUE(engine.core3d_compile_scene_window(window_id));
-        ASSERT_TRUE(engine.core3d_update_window3d_scene_data(window_id));
-        ASSERT_TRUE(engine.core3d_run_scripts_init(window_id));
+        ASSERT_NO_FATAL_FAILURE(bring_up_window(2, 1, false));
+        ASSERT_TRUE(init_ran);
         for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(engine.core3d_render_frame_v2(window_id, FRAME_TIME, false));
+            ASSERT_NO_FATAL_FAILURE(frame());
         vyk::Renderer* renderer = engine.core3d_get_renderer(window_id);
         ASSERT_NE(renderer, nullptr);
         renderer->finish_pipeline();
@@ -100,19 +63,11 @@ protected:
         return false;
     }
 
-    std::string traces() { return engine.get_traces() ? engine.get_traces() : ""; }
-
     void expect_no_script_error()
     {
         EXPECT_EQ(traces().find("error"), std::string::npos) << traces();
     }
 
-    TempFolder folder;
-    qoz::AppEngine engine;
-    platform::GLView* view = nullptr;
-    int window_id = 0;
-    int width = 0;
-    int height = 0;
     std::vector<unsigned char> pixels;
 };
 

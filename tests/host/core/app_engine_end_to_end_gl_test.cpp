@@ -19,8 +19,8 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
-#include "platform/platform_video.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/host/core/app_engine_gl_fixture.h"
 #include "tests/host/gl_quad.h"
 
 namespace {
@@ -34,7 +34,6 @@ using hosttest::RED;
 using hosttest::solid_pixel_shader;
 
 const int SIZE = 32;
-const float FRAME_TIME = 0.05f;
 
 const char* const SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
 <zorvane>
@@ -83,23 +82,15 @@ size_t count_of(const std::string& text, const std::string& word)
     return count;
 }
 
-class AppEngineEndToEnd : public ::testing::Test {
+class AppEngineEndToEnd : public hosttest::AppEngineGLTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(platform::video_init()) << platform::last_error();
         TempFolder::write(folder.path("scene.xml"), SCENE);
         TempFolder::write(folder.path("colour.vs"), QUAD_VERTEX_SHADER);
         TempFolder::write(folder.path("colour.ps"), solid_pixel_shader("1.0, 0.0, 0.0, 1.0"));
         TempFolder::write(folder.path("checker.png"), png_of_texels());
-
-        engine.set_app_name("Zorvane");
-        engine.set_xml_root_node_name("zorvane");
-        engine.set_scripting_module_lib_prefix("kq_");
-        ASSERT_TRUE(engine.init_traces(folder.path("zorvane.log").c_str(), 3, true));
-        ASSERT_TRUE(engine.init());
-        ASSERT_TRUE(engine.log_messages_init(folder.path("log_messages.txt").c_str(), true));
-        ASSERT_TRUE(engine.core3d_start());
+        hosttest::AppEngineGLTest::SetUp();
     }
 
     void load_scene()
@@ -109,48 +100,9 @@ protected:
         ASSERT_EQ(engine.core3d_get_window3d_width_by_index(0), SIZE);
     }
 
-    void TearDown() override
-    {
-        if (window_id)
-            engine.core3d_kill_window3d(window_id);
-        engine.core3d_stop();
-        engine.log_messages_free();
-        engine.cleanup();
-        engine.cleanup_traces();
-        if (view)
-            platform::gl_view_destroy(view);
-    }
-
-    // The host's window bring-up on its render thread, up to the start-up INIT run, for the
-    // first window node of the loaded scene.
-    void bring_up_window()
-    {
-        const int width = engine.core3d_get_window3d_width_by_index(0);
-        const int height = engine.core3d_get_window3d_height_by_index(0);
-        view = platform::gl_view_create("end to end", 0, 0, width, height, false);
-        ASSERT_NE(view, nullptr) << platform::last_error();
-        window_id = engine.core3d_create_window3d_v2(nullptr, nullptr, view, false, -1, width,
-                                                     height, 32, 24, "Off", 3, 2, true, false,
-                                                     false, false, 0, nullptr);
-        ASSERT_NE(window_id, 0);
-        ASSERT_TRUE(engine.core3d_connect_window3d_with_scene3d(window_id, 0));
-        engine.clear_scripting_traces();
-        engine.core3d_abort_compile_at_first_error(true);
-        ASSERT_TRUE(engine.core3d_compile_scene_window(window_id));
-        // The host writes the file in one go: close, open, write, close.
-        engine.log_messages_close_file();
-        ASSERT_TRUE(engine.log_messages_open_file());
-        ASSERT_TRUE(engine.log_messages_write_to_file());
-        engine.log_messages_close_file();
-        ASSERT_TRUE(engine.core3d_update_window3d_scene_data(window_id));
-        init_ran = engine.core3d_run_scripts_init(window_id);
-    }
-
-    // One frame that leaves its picture in the back buffer for reading.
-    void frame()
-    {
-        ASSERT_TRUE(engine.core3d_render_frame_v2(window_id, FRAME_TIME, false));
-    }
+    // The scene's window on the GL 3.2 core context it asks for.
+    void bring_up_window() { bring_up_window(3, 2, true); }
+    using hosttest::AppEngineGLTest::bring_up_window;
 
     qoz::Core3D* core() { return qoz::Kernel::get()->get_core3d(); }
     qoz::Window3D* window() { return core()->get_window3d(window_id); }
@@ -182,13 +134,6 @@ protected:
         return texels;
     }
 
-    std::string traces() { return engine.get_traces() ? engine.get_traces() : ""; }
-
-    TempFolder folder;
-    qoz::AppEngine engine;
-    platform::GLView* view = nullptr;
-    int window_id = 0;
-    bool init_ran = false;
 };
 
 TEST_F(AppEngineEndToEnd, ASceneLoadsCompilesRunsItsScriptsAndDraws)

@@ -24,6 +24,7 @@
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 #include "tests/host/core/script_run_recorder.h"
+#include "tests/host/gl_quad.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ using hosttest::MarkerLog;
 using hosttest::ScriptRunRecorder;
 using qoz::Core3D;
 using qoz::Window3D;
-using Pixel = std::array<unsigned char, 4>;
+using hosttest::BLUE;
+using hosttest::GREEN;
+using hosttest::Pixel;
+using hosttest::RED;
 
 // Long enough for llvmpipe on a loaded machine.
 const int WAIT_MS = 30000;
@@ -39,9 +43,6 @@ const int WIDTH = 64;
 const int HEIGHT = 48;
 const float DT = 0.02f;
 
-const Pixel RED{255, 0, 0, 255};
-const Pixel GREEN{0, 255, 0, 255};
-const Pixel BLUE{0, 0, 255, 255};
 const Pixel MAGENTA{255, 0, 255, 255};
 const Pixel WHITE{255, 255, 255, 255};
 const Pixel BLACK{0, 0, 0, 255};
@@ -55,13 +56,10 @@ void clear_to(const Pixel& colour)
 // The back buffer of the context current on the calling thread, bottom row first.
 std::vector<Pixel> read_back()
 {
-    glFinish();
-    std::vector<Pixel> pixels(WIDTH * HEIGHT);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return hosttest::read_frame(WIDTH, HEIGHT);
 }
 
-Pixel pixel_at(int x, int y) { return read_back()[y * WIDTH + x]; }
+Pixel pixel_at(int x, int y) { return hosttest::read_pixel(x, y); }
 
 // A second thread that runs the jobs posted to it in order, each answering a future.
 class Helper {

@@ -12,6 +12,7 @@
 #include "host/core/kmod_lua.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
+#include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_test_util.h"
 
 namespace {
@@ -40,9 +41,8 @@ TEST_F(LuaGLTest, ClearFromAScriptReadsBack)
 {
     ASSERT_TRUE(lua_runs(
         state, "gl.ClearColor(1, 128 / 255, 0, 1); gl.Clear(gl.COLOR_BUFFER_BIT); gl.Finish()"));
-    unsigned char pixel[4] = {};
-    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    const unsigned char orange[4] = {255, 128, 0, 255};
+    const hosttest::Pixel pixel = hosttest::read_pixel(8, 8);
+    const int orange[4] = {255, 128, 0, 255};
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(pixel[i], orange[i], 1) << "channel " << i;
 }

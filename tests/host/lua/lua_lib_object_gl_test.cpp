@@ -14,7 +14,6 @@
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
-#include "platform/platform_gl.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
@@ -246,15 +245,8 @@ protected:
         LuaLibObjectGLTest::TearDown();
     }
 
-    // The RGB of every pixel of the view.
-    std::vector<unsigned char> read_view()
-    {
-        platform::gl_finish();
-        std::vector<unsigned char> rgba(static_cast<size_t>(WIDTH * HEIGHT * 4));
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba;
-    }
+    // The RGBA of every pixel of the view.
+    std::vector<unsigned char> read_view() { return hosttest::read_pixels(WIDTH, HEIGHT); }
 
     size_t pixels_of(const std::vector<unsigned char>& rgba, int r, int g, int b)
     {

@@ -5,32 +5,22 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/platform_gl.h"
+#include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace {
 
-using Pixel = std::array<int, 4>;
-
-const Pixel RED{255, 0, 0, 255};
-const Pixel GREEN{0, 255, 0, 255};
-const Pixel BLUE{0, 0, 255, 255};
+using hosttest::BLUE;
+using hosttest::GREEN;
+using hosttest::read_pixel;
+using hosttest::RED;
 
 class LuaLibRendererGLTest : public luatest::LuaScriptGLTest {
 protected:
-    static Pixel pixel_at(int x, int y)
-    {
-        platform::gl_finish();
-        unsigned char rgba[4] = {};
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
-
     static GLint gl_integer(GLenum name)
     {
         GLint value = -1;
@@ -68,8 +58,8 @@ TEST_F(LuaLibRendererGLTest, ScissoredClearsPaintTheScissorOnlyUntilTrueSwitches
                          "r.set_scissor(0, 0, 16, 16)\n"
                          "r.set_scissor_state(1)\n"
                          "r.clear_color_buffer(0, 0, 1, 1)"));
-    EXPECT_EQ(pixel_at(4, 4), BLUE);
-    EXPECT_EQ(pixel_at(40, 30), RED);
+    EXPECT_EQ(read_pixel(4, 4), BLUE);
+    EXPECT_EQ(read_pixel(40, 30), RED);
 
     // true reads as 0: the scissor goes off and the next clear covers the frame.
     ASSERT_TRUE(lua_runs(state,
@@ -77,8 +67,8 @@ TEST_F(LuaLibRendererGLTest, ScissoredClearsPaintTheScissorOnlyUntilTrueSwitches
                          "kq_renderer.clear_color_buffer_ptr(renderer, 0, 1, 0, 1)\n"
                          "kq_renderer.clear_color_buffer_ptr(nil, 1, 1, 1, 1)"));
     EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
-    EXPECT_EQ(pixel_at(4, 4), GREEN);
-    EXPECT_EQ(pixel_at(40, 30), GREEN);
+    EXPECT_EQ(read_pixel(4, 4), GREEN);
+    EXPECT_EQ(read_pixel(40, 30), GREEN);
 }
 
 TEST_F(LuaLibRendererGLTest, BlendingOnTakesItsPresetOnlyFromAText)

@@ -110,18 +110,6 @@ protected:
         return program;
     }
 
-    // The colours at the middles of the square's four quarters, bottom row first, after a draw.
-    static void read_quarters(Pixel (&quarters)[4])
-    {
-        platform::gl_finish();
-        for (int i = 0; i < 4; ++i) {
-            unsigned char rgba[4] = {};
-            glReadPixels((i % 2) * VIEW / 2 + VIEW / 4, (i / 2) * VIEW / 2 + VIEW / 4, 1, 1,
-                         GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            quarters[i] = {rgba[0], rgba[1], rgba[2], rgba[3]};
-        }
-    }
-
     vyk::Texture* texture = nullptr;
 };
 
@@ -136,7 +124,7 @@ TEST_F(LuaLibTextureGLTest, SceneTextureBoundByAScriptIsSampledAsItsTexels)
         ASSERT_TRUE(lua_runs(state, std::string("kq_texture.") + bind + "(tex, 3)"));
         hosttest::draw_quad_with(window->get_renderer(), program, VIEW);
         Pixel drawn[4];
-        read_quarters(drawn);
+        hosttest::read_quarters(VIEW, drawn);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(drawn[i], TEXELS[i]) << "quarter " << i;
     }

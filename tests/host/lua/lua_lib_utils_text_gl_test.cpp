@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <vector>
-
 #include "core/foundation/renderer.h"
 #include "host/core/window_3d.h"
-#include "platform/platform_gl.h"
+#include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace {
@@ -24,17 +22,7 @@ protected:
     }
 
     // Pixels of the window that are not black.
-    int lit_pixels()
-    {
-        platform::gl_finish();
-        std::vector<unsigned char> rgba(WIDTH * HEIGHT * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        int lit = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4)
-            lit += (rgba[i] || rgba[i + 1] || rgba[i + 2]) ? 1 : 0;
-        return lit;
-    }
+    int lit_pixels() { return static_cast<int>(hosttest::lit_pixels(WIDTH, HEIGHT).size()); }
 
     int lit_after(const char* code)
     {
