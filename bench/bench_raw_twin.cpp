@@ -80,7 +80,7 @@ public:
                         static_cast<float>(p[2]), static_cast<float>(p[3]));
             glUniform4f(color_, static_cast<float>(c[0]), static_cast<float>(c[1]),
                         static_cast<float>(c[2]), static_cast<float>(c[3]));
-            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
         glFinish();
         twin_.swap();
@@ -203,7 +203,7 @@ bool load_and_draw(RawTwin& twin, const LoadWorkload& workload)
     glUseProgram(programs[0]);
     glUniform1i(glGetUniformLocation(programs[0], "tex0"), 0);
     glBindVertexArray(quad);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     glFinish();
     twin.swap();
     lua_close(state);

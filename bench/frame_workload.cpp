@@ -133,6 +133,6 @@ std::vector<float> FrameWorkload::quad_vertices(double size)
     return vertices;
 }
 
-std::vector<unsigned int> FrameWorkload::quad_indices() { return {0, 1, 2, 2, 3, 0}; }
+std::vector<unsigned short> FrameWorkload::quad_indices() { return {0, 1, 2, 2, 3, 0}; }
 
 }  // namespace bench

@@ -38,9 +38,9 @@ public:
     std::string scene_xml() const;
 
     // The quad of kq_mesh.create_quad(size, size) as the engine lays it out: four interleaved
-    // 64-byte vertices (position, uv0, normal, colour) and two triangles.
+    // 64-byte vertices (position, uv0, normal, colour) and two triangles of 16-bit indices.
     static std::vector<float> quad_vertices(double size = QUAD_SIZE);
-    static std::vector<unsigned int> quad_indices();
+    static std::vector<unsigned short> quad_indices();
 
 private:
     std::vector<Draw> draws_;

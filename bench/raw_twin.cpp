@@ -101,7 +101,7 @@ unsigned int RawTwin::compile_program(const std::string& vertex, const std::stri
 }
 
 unsigned int RawTwin::make_quad(const std::vector<float>& vertices,
-                                const std::vector<unsigned int>& indices)
+                                const std::vector<unsigned short>& indices)
 {
     GLuint vao = 0, buffers[2] = {};
     glGenVertexArrays(1, &vao);
@@ -112,7 +112,7 @@ unsigned int RawTwin::make_quad(const std::vector<float>& vertices,
                  vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned int)), indices.data(),
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)), indices.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, VERTEX_BYTES, nullptr);

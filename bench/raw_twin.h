@@ -34,7 +34,7 @@ public:
     // Uploads one vertex/index buffer pair in a vertex array that feeds position at location 0
     // and uv0 at location 1 from the engine's interleaved 64-byte vertices.
     unsigned int make_quad(const std::vector<float>& vertices,
-                           const std::vector<unsigned int>& indices);
+                           const std::vector<unsigned short>& indices);
     void swap();
     // The whole window, bottom row first, RGBA.
     std::vector<unsigned char> read_picture() const;
