@@ -3,9 +3,8 @@
 // programs with the engine's attribute names at the engine's locations, and reads frames back.
 //
 // Like the engine, the twin draws on a render thread of its own, not on the thread that opened
-// the window: the driver's allocations then come from a thread's heap as they do in the engine
-// (llvmpipe allocates per draw, and the main heap's trimming alone costs page faults that the
-// engine never sees).
+// the window: the driver's per-draw allocations then come from a thread's heap as they do in the
+// engine, not from the main heap with its own growing and trimming.
 #pragma once
 
 #include <string>
