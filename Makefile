@@ -1,5 +1,5 @@
 # Top-level commands: `make test` installs what is missing, builds and runs every test;
-# `make run` builds and shows the example scene.
+# `make run` builds and shows the example scene; `make bench` builds and runs the benchmarks.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # SANITIZE=address,undefined or SANITIZE=thread builds an instrumented tree of its own.
@@ -12,7 +12,7 @@ BUILD_DIR := build-$(subst $(comma),-,$(SANITIZE))
 endif
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=$(SANITIZE)
 
-.PHONY: deps configure build test run clean
+.PHONY: deps configure build test run bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -47,6 +47,14 @@ run: build
 		echo "Scores: $(RUN_DIR)/_zorvane_scores.csv"; \
 		exit $$status; \
 	fi
+
+# The benchmark programs are outside the default build: only this target builds them, with the
+# program they measure, and runs each in turn. Each prints a table and `bench:` lines.
+BENCH_PROGRAMS := bench_frame
+
+bench: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane $(BENCH_PROGRAMS)
+	@for program in $(BENCH_PROGRAMS); do $(BUILD_DIR)/bin/$$program || exit 1; done
 
 clean:
 	rm -rf build build-*

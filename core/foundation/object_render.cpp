@@ -1,7 +1,6 @@
 // Object rendering: the automatic matrix uniforms, the fixed-function matrices of the GL 2 way,
 // and the debug tripod and grid.
 #include <cstdint>
-#include <utility>
 
 #include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
@@ -35,6 +34,18 @@ void draw_debug_aid(Object* object, Renderer* renderer, Draw draw)
     draw();
     if (active)
         renderer->gpu_program_activate(active);
+}
+
+struct BuiltinMatrix {
+    GpuProgramData::BUILTIN_UNIFORM which;
+    const mat4* value;
+};
+
+void publish(GpuProgramData* data, const BuiltinMatrix& matrix)
+{
+    const char* name = data->builtin_uniform_names[matrix.which];
+    if (name && !data->is_builtin_uniform_absent(matrix.which))
+        data->set_uniform_4x4f(name, matrix.value->ptr());
 }
 
 }  // namespace
@@ -88,31 +99,32 @@ void Object::_update_automatic_uniforms(Renderer* renderer, GpuProgramData* data
     if (!data)
         return;
 
-    // Each value is published only under a name the program gives it.
+    // Each value is published only under a name the program gives it, and not at all once the
+    // renderer found that the linked program lacks that uniform: this runs for every draw.
     const mat4 mvp = p * mv;
-    const std::pair<const char*, const mat4*> object_matrices[] = {
-        {data->get_model_view_projection_matrix_uniform_name(), &mvp},
-        {data->get_model_matrix_uniform_name(), &m},
-        {data->get_model_view_matrix_uniform_name(), &mv},
+    const BuiltinMatrix object_matrices[] = {
+        {GpuProgramData::BUILTIN_MODEL_VIEW_PROJECTION_MATRIX, &mvp},
+        {GpuProgramData::BUILTIN_MODEL_MATRIX, &m},
+        {GpuProgramData::BUILTIN_MODEL_VIEW_MATRIX, &mv},
     };
-    for (const auto& [name, matrix] : object_matrices)
-        if (name)
-            data->set_uniform_4x4f(name, matrix->ptr());
+    for (const BuiltinMatrix& matrix : object_matrices)
+        publish(data, matrix);
     if (!send_camera_matrices_)
         return;
 
     const mat4 vp = p * v;
-    const std::pair<const char*, const mat4*> camera_matrices[] = {
-        {data->get_view_matrix_uniform_name(), &v},
-        {data->get_projection_matrix_uniform_name(), &p},
-        {data->get_view_projection_matrix_uniform_name(), &vp},
+    const BuiltinMatrix camera_matrices[] = {
+        {GpuProgramData::BUILTIN_VIEW_MATRIX, &v},
+        {GpuProgramData::BUILTIN_PROJECTION_MATRIX, &p},
+        {GpuProgramData::BUILTIN_VIEW_PROJECTION_MATRIX, &vp},
     };
-    for (const auto& [name, matrix] : camera_matrices)
-        if (name)
-            data->set_uniform_4x4f(name, matrix->ptr());
+    for (const BuiltinMatrix& matrix : camera_matrices)
+        publish(data, matrix);
     const char* viewport_name = data->get_viewport_uniform_name();
+    if (!viewport_name || data->is_builtin_uniform_absent(GpuProgramData::BUILTIN_VIEWPORT))
+        return;
     // A renderer that keeps no viewport answers none; there is then nothing to publish.
-    const int* viewport = viewport_name ? renderer->get_viewport_ptr(nullptr) : nullptr;
+    const int* viewport = renderer->get_viewport_ptr(nullptr);
     if (viewport)
         data->set_uniform_4f(viewport_name, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
                              static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));

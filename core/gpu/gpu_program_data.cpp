@@ -323,6 +323,22 @@ void GpuProgramData::set_builtin_uniform_name(BUILTIN_UNIFORM which, const char*
     free_text(builtin_uniform_names[which]);
     if (uniform)
         builtin_uniform_names[which] = copy_text(uniform);
+    // Whether the program has the new name is known only after the next resolution.
+    uniforms_optimized = false;
+}
+
+void GpuProgramData::_note_absent_builtin_uniforms()
+{
+    for (int which = 0; which < NUM_BUILTIN_UNIFORMS; ++which) {
+        const GpuProgramUniform* u = find_uniform(builtin_uniform_names[which]);
+        builtin_uniform_absent[which] = u && u->location < 0;
+    }
+}
+
+bool GpuProgramData::is_builtin_uniform_absent(BUILTIN_UNIFORM which) const
+{
+    return uniforms_optimized && which >= 0 && which < NUM_BUILTIN_UNIFORMS &&
+           builtin_uniform_absent[which];
 }
 
 void GpuProgramData::set_model_matrix_uniform_name(const char* uniform)

@@ -195,6 +195,11 @@ public:
     void _clear_subroutine_index_cache();
     // The three maps and the subroutine index arrays; the subroutine counts stay.
     void _clear_all_uniform_caches();
+    // Which built-in uniforms the linked program lacks, noted by the renderer once it has
+    // resolved the records' locations. Known only while the records stay resolved: a value stored
+    // under such a name would never reach the program, so the per-draw automatic uniforms skip it.
+    void _note_absent_builtin_uniforms();
+    bool is_builtin_uniform_absent(BUILTIN_UNIFORM which) const;
     void _uniforms_optimization_dirty() { uniforms_optimized = false; }
     void _uniforms_optimization_ok() { uniforms_optimized = true; }
     bool _are_uniforms_optimized() const { return uniforms_optimized; }
@@ -225,6 +230,7 @@ public:
     void* d3d11_shaders[5] = {};
     uint32_t renderer_id = 0;
     char* builtin_uniform_names[NUM_BUILTIN_UNIFORMS] = {};
+    bool builtin_uniform_absent[NUM_BUILTIN_UNIFORMS] = {};
     VertexAttrib vertex_attribs[NUM_VERTEX_ATTRIBS];
     bool uniforms_optimized = false;
     // Filled from slot 0 upwards without gaps: the first null slot ends the records.

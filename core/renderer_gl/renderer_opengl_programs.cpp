@@ -934,6 +934,7 @@ bool RendererOpenGL::gpu_program_optimize(GpuProgramData* program)
         }
         u.location = location;
     }
+    program->_note_absent_builtin_uniforms();
     program->_uniforms_optimization_ok();
     return true;
 }

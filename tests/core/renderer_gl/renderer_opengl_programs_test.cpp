@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/mat4.h"
+#include "core/foundation/object.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
@@ -13,6 +15,7 @@
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/gpu_program_uniform.h"
 #include "tests/core/foundation/log_capture.h"
+#include "tests/core/foundation/object_test_util.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {
@@ -568,6 +571,47 @@ TEST_F(GpuProgramGLTest, RecordsWaitForTheFirstLinkBeforeTheyResolve)
     ASSERT_TRUE(program->bind(renderer_));
     ASSERT_TRUE(program->bind_uniforms(renderer_));
     EXPECT_EQ(clear_draw_and_read(gl()), BLUE);
+}
+
+// The automatic matrices are stored for every draw, so a program found to lack one is spared
+// the work; a live edit that declares it gets the object's current matrix on its first draw.
+TEST_F(GpuProgramGLTest, AutomaticMatricesFollowWhatTheLinkedProgramDeclares)
+{
+    vyk::GpuProgram* program = valid_program("automatic", VERTEX_330, pixel_330("1, 0, 0, 1"));
+    vyk::GpuProgramData* data = program->get_data_ptr();
+    object_test::Owned<vyk::Object> object = object_test::make<vyk::Object>();
+    ASSERT_TRUE(program->bind(renderer_));
+    const vyk::mat4 first_place = [&] {
+        object->set_position(1.0f, 2.0f, 3.0f);
+        return object->get_absolute_transform();
+    }();
+    object->bind_gpu_program_uniforms(renderer_, data, false);
+    const vyk::GpuProgramUniform* model = data->find_uniform("qoz3d_ModelMatrix");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->location, -1);
+    EXPECT_TRUE(data->is_builtin_uniform_absent(vyk::GpuProgramData::BUILTIN_MODEL_MATRIX));
+    object->set_position(4.0f, 5.0f, 6.0f);
+    object->bind_gpu_program_uniforms(renderer_, data, false);
+    EXPECT_TRUE(object_test::matrices_near(vyk::mat4(model->m4x4f), first_place));
+
+    const char* const placed =
+        "#version 330\nuniform mat4 qoz3d_ModelMatrix;\nin vec4 qoz3d_Position;\n"
+        "void main() { gl_Position = qoz3d_ModelMatrix * qoz3d_Position; }\n";
+    ASSERT_TRUE(renderer_->gpu_program_update_shader(data, vyk::GPU_SHADER_TYPE_VERTEX, placed,
+                                                     strlen(placed)));
+    EXPECT_FALSE(data->is_builtin_uniform_absent(vyk::GpuProgramData::BUILTIN_MODEL_MATRIX));
+    ASSERT_TRUE(program->bind(renderer_));
+    object->set_position(7.0f, 8.0f, 9.0f);
+    object->bind_gpu_program_uniforms(renderer_, data, false);
+    const GLint at = gl().glGetUniformLocation(data->program_object, "qoz3d_ModelMatrix");
+    ASSERT_GE(at, 0);
+    GLfloat sent[16] = {};
+    gl_proc<PFNGLGETUNIFORMFVPROC>("glGetUniformfv")(data->program_object, at, sent);
+    EXPECT_TRUE(object_test::matrices_near(vyk::mat4(sent), object->get_absolute_transform()));
+
+    // A renamed built-in is looked for again before its absence is trusted.
+    data->set_model_matrix_uniform_name("qoz3d_Placement");
+    EXPECT_FALSE(data->is_builtin_uniform_absent(vyk::GpuProgramData::BUILTIN_MODEL_MATRIX));
 }
 
 TEST_F(GpuProgramGLTest, SubroutineChoiceSwitchesTheColour)
