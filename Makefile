@@ -12,7 +12,7 @@ BUILD_DIR := build-$(subst $(comma),-,$(SANITIZE))
 endif
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=$(SANITIZE)
 
-.PHONY: deps configure build test run clean
+.PHONY: deps configure build test run bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -47,6 +47,17 @@ run: build
 		echo "Scores: $(RUN_DIR)/_zorvane_scores.csv"; \
 		exit $$status; \
 	fi
+
+# The benchmark programs, each printing its table and its `bench: <name> <value> <unit>` lines
+# (bench/README.md). Headless, whatever the machine has.
+BENCH_PROGRAMS += bench_script_calls
+BENCH_PROGRAMS += bench_live_update
+
+bench: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_PROGRAMS)
+	@for program in $(BENCH_PROGRAMS); do \
+		SDL_VIDEODRIVER=offscreen $(BUILD_DIR)/bin/$$program || exit 1; \
+	done
 
 clean:
 	rm -rf build build-*
