@@ -5,6 +5,10 @@
 // shows. Each update gives the time from the send to that frame and the frames it took; the
 // frames between updates give the frame time the latency is held against (one frame + 20 ms).
 //
+// Usage: bench_live_update [updates [address]] (default 9 updates, a profile wants fewer; the
+// server on 127.0.0.1, another loopback address through the program's init0.xml setting when
+// another program holds the port there).
+//
 // Every update's colour is new, so each one compiles afresh as a real edit does; Mesa's disk
 // cache of shaders is off for the same reason.
 #include <GL/gl.h>
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,12 +42,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int WIDTH = 800;
 constexpr int HEIGHT = 600;
-constexpr int UPDATES = 9;
+constexpr int DEFAULT_UPDATES = 9;
 // Frames drawn between an update showing and the next send: the frame-time twin.
 constexpr int SETTLE_FRAMES = 10;
 constexpr int BUDGET_MS = 20;
 // Bounds: a run that stalls ends with an error instead of hanging `make bench`.
-constexpr int WAIT_MS = 20000;
+constexpr int WAIT_MS = 60000;
 constexpr int SAFETY_DURATION_MS = 120000;
 
 const char* const SCENE_HEAD = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
@@ -153,7 +158,7 @@ bool wait_for(bool (*condition)(), int limit_ms = WAIT_MS)
     return true;
 }
 
-int connect_to_server()
+int connect_to_server(const std::string& address)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
     while (Clock::now() < deadline) {
@@ -163,7 +168,7 @@ int connect_to_server()
         sockaddr_in server{};
         server.sin_family = AF_INET;
         server.sin_port = htons(TCP_SERVER_PORT);
-        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        inet_pton(AF_INET, address.c_str(), &server.sin_addr);
         if (connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0)
             return fd;
         close(fd);
@@ -192,21 +197,21 @@ struct Results {
     std::string error;
 };
 
-void run_client(Results* results)
+void run_client(int updates, const std::string& address, Results* results)
 {
     if (!wait_for([] { return g_frames.load() >= SETTLE_FRAMES; })) {
         results->error = "the scene drew no frames";
         return;
     }
-    const int fd = connect_to_server();
+    const int fd = connect_to_server(address);
     if (fd < 0) {
-        results->error = "no live-update server on 127.0.0.1";
+        results->error = "no live-update server on " + address;
         return;
     }
     // The program's id, as a live tool finds it: "<id>_<name>".
     const std::string info = exchange(fd, "/gpu_program_get_info_by_index 0");
     const int program = std::atoi(info.c_str());
-    for (int update = 0; update < UPDATES && program > 0 && results->error.empty(); ++update) {
+    for (int update = 0; update < updates && program > 0 && results->error.empty(); ++update) {
         const int settled = g_frames + SETTLE_FRAMES;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
         while (g_frames < settled && Clock::now() < deadline)
@@ -246,6 +251,21 @@ void run_client(Results* results)
     close(fd);
 }
 
+// Another program on the port would answer in place of ours: its figures are not ours.
+bool port_is_free(const std::string& address)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(TCP_SERVER_PORT);
+    inet_pton(AF_INET, address.c_str(), &local.sin_addr);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    close(fd);
+    return bound;
+}
+
 std::string make_folder()
 {
     char pattern[] = "/tmp/zorvane_bench_XXXXXX";
@@ -255,21 +275,33 @@ std::string make_folder()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int updates = argc > 1 ? std::atoi(argv[1]) : DEFAULT_UPDATES;
+    if (updates < 1)
+        return std::fprintf(stderr, "usage: bench_live_update [updates]\n"), 2;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    const std::string address = argc > 2 ? argv[2] : "127.0.0.1";
+    if (!port_is_free(address))
+        return std::fprintf(stderr, "bench_live_update: another program listens on %s:%d\n",
+                            address.c_str(), TCP_SERVER_PORT),
+               1;
     const std::string folder = make_folder();
     if (folder.empty())
         return std::fprintf(stderr, "bench_live_update: no temporary folder\n"), 1;
     const std::string scene = folder + "/live_update.xml";
     std::ofstream(scene) << SCENE_HEAD << pixel_shader({255, 0, 0}) << SCENE_TAIL;
+    if (address != "127.0.0.1")
+        std::ofstream(folder + "/init0.xml")
+            << "<?xml version=\"1.0\"?>\n<zorvane_init tcpip_server_address=\"" << address
+            << "\" />\n";
     setenv("ZORVANE_APP_DIR", folder.c_str(), 1);
 
     Results results;
     g_render_thread_frame_hook = &on_frame;
-    std::thread client([&results] {
-        run_client(&results);
+    std::thread client([updates, &address, &results] {
+        run_client(updates, address, &results);
         g_done = true;
     });
     std::string demofile = "/demofile=\"" + scene + "\"";
@@ -278,17 +310,23 @@ int main()
     char no_check[] = "/no_online_check";
     char no_python[] = "/noload_plugin_python27";
     char server[] = "/start_tcpip_server";
-    char* argv[] = {program, no_check, no_python, server, demofile.data(), duration.data(),
-                    nullptr};
-    const int status = zorvane_main(6, argv);
+    char* arguments[] = {program, no_check, no_python, server, demofile.data(), duration.data(),
+                         nullptr};
+    const int status = zorvane_main(6, arguments);
     g_done = true;
     client.join();
+    std::ifstream log_file(folder + "/_zorvane_log.txt");
+    const std::string log((std::istreambuf_iterator<char>(log_file)),
+                          std::istreambuf_iterator<char>());
     std::system(("rm -rf '" + folder + "'").c_str());
 
-    if (status != 0 || !results.error.empty() || results.latency_ms.size() != UPDATES) {
-        std::fprintf(stderr, "bench_live_update: %s (program exit status %d)\n",
+    const bool complete = results.latency_ms.size() == static_cast<size_t>(updates);
+    if (status != 0 || !results.error.empty() || !complete) {
+        std::fprintf(stderr, "bench_live_update: %s (%zu of %d updates shown, program exit status "
+                     "%d)\n",
                      results.error.empty() ? "the run ended early" : results.error.c_str(),
-                     status);
+                     results.latency_ms.size(), updates, status);
+        std::fprintf(stderr, "The program's log:\n%s\n", log.c_str());
         return 1;
     }
     std::vector<double> frame_ms;
@@ -298,8 +336,8 @@ int main()
     }
     const double latency = bench_median(results.latency_ms);
     const double frame = bench_median(frame_ms);
-    BenchReport report("Live-update latency (" + std::to_string(UPDATES) +
-                       " shader updates over 127.0.0.1, 800x600)");
+    BenchReport report("Live-update latency (" + std::to_string(updates) +
+                       " shader updates over " + address + ", 800x600)");
     report.add("live_update_latency_min", bench_min(results.latency_ms), "ms");
     report.add("live_update_latency_median", latency, "ms");
     report.add("live_update_frames_min", bench_min(results.frames), "frames");
