@@ -49,12 +49,15 @@ run: build
 	fi
 
 # The benchmark programs are outside the default build: only this target builds them, with the
-# program they measure, and runs each in turn. Each prints a table and `bench:` lines.
-BENCH_PROGRAMS := bench_frame
+# program they measure, and runs each in turn, headless. Each prints a table and its
+# `bench: <name> <value> <unit>` lines (bench/README.md).
+BENCH_PROGRAMS := bench_frame bench_script_calls bench_live_update
 
 bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane $(BENCH_PROGRAMS)
-	@for program in $(BENCH_PROGRAMS); do $(BUILD_DIR)/bin/$$program || exit 1; done
+	@for program in $(BENCH_PROGRAMS); do \
+		SDL_VIDEODRIVER=offscreen $(BUILD_DIR)/bin/$$program || exit 1; \
+	done
 
 clean:
 	rm -rf build build-*

@@ -11,6 +11,8 @@ PACKAGES=(
   libstb-dev libtinyexr-dev fonts-dejavu-core fonts-roboto-unhinted
   libtinyxml2-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
+  # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).
+  valgrind
 )
 
 missing=()

@@ -2,12 +2,14 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace vyk {
 
 struct ThreadLock::Data {
-    bool created = false;
+    // Read before the once-flag: every call into call_once costs as much as the lock itself.
+    std::atomic<bool> created{false};
     pthread_mutex_t mutex;
     pthread_mutexattr_t attributes;
     // Two threads may make their first acquire together: the mutex is made once.
@@ -27,17 +29,19 @@ ThreadLock::~ThreadLock()
 
 void ThreadLock::acquire()
 {
-    std::call_once(d->made, [this] {
-        pthread_mutexattr_init(&d->attributes);
-        pthread_mutex_init(&d->mutex, &d->attributes);
-        d->created = true;
-    });
+    if (!d->created.load(std::memory_order_acquire)) {
+        std::call_once(d->made, [this] {
+            pthread_mutexattr_init(&d->attributes);
+            pthread_mutex_init(&d->mutex, &d->attributes);
+            d->created.store(true, std::memory_order_release);
+        });
+    }
     pthread_mutex_lock(&d->mutex);
 }
 
 void ThreadLock::release()
 {
-    if (d->created)
+    if (d->created.load(std::memory_order_acquire))
         pthread_mutex_unlock(&d->mutex);
 }
 

@@ -85,6 +85,16 @@ GLenum named_capability(const char* name)
     return 0;
 }
 
+// The renderer's own switches name their capability directly: scripts switch them per draw,
+// and a search of the names by text would cost more than the switch.
+void switch_capability(GLenum capability, bool on)
+{
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
 // The renderer's row alignment for a width in pixels: the largest of 8, 4, 2 that divides it,
 // 1 for odd widths.
 GLint pixel_row_alignment(int width)
@@ -266,19 +276,10 @@ void RendererOpenGL::set_depth_bounds(float zmin, float zmax)
 
 void RendererOpenGL::set_depth_bounds_test_state(bool on)
 {
-    if (on)
-        enable_state("GL_DEPTH_BOUNDS_TEST_EXT");
-    else
-        disable_state("GL_DEPTH_BOUNDS_TEST_EXT");
+    switch_capability(GL_DEPTH_BOUNDS_TEST_EXT, on);
 }
 
-void RendererOpenGL::set_depth_test_state(bool on)
-{
-    if (on)
-        enable_state("GL_DEPTH_TEST");
-    else
-        disable_state("GL_DEPTH_TEST");
-}
+void RendererOpenGL::set_depth_test_state(bool on) { switch_capability(GL_DEPTH_TEST, on); }
 
 void RendererOpenGL::set_depth_buffer_writing_state(bool on)
 {
@@ -350,10 +351,7 @@ void RendererOpenGL::set_depth_bias_factors(float factor, float units) { glPolyg
 
 void RendererOpenGL::set_depth_bias_state(bool on)
 {
-    if (on)
-        enable_state("GL_POLYGON_OFFSET_FILL");
-    else
-        disable_state("GL_POLYGON_OFFSET_FILL");
+    switch_capability(GL_POLYGON_OFFSET_FILL, on);
 }
 
 }  // namespace vyk

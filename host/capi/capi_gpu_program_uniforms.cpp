@@ -44,7 +44,7 @@ Target target_of(int window_id, int program_id)
     qoz::Window3D* window = capi::window(window_id);
     if (!window)
         return found;
-    found.program = capi::node_as<GpuProgram>(window_id, program_id, vyk::NODE_TYPE_GPU_PROGRAM);
+    found.program = capi::node_in_as<GpuProgram>(window, program_id, vyk::NODE_TYPE_GPU_PROGRAM);
     found.renderer = window->get_renderer();
     return found;
 }

@@ -63,8 +63,12 @@ bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind)
 
 vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
 {
-    Window3D* found = window(window_id);
-    vyk::Node* candidate = found ? found->fetch_VYK_node_from_cache(node_id) : nullptr;
+    return node_in(window(window_id), node_id, kind);
+}
+
+vyk::Node* node_in(Window3D* window, int node_id, vyk::NODE_TYPE kind)
+{
+    vyk::Node* candidate = window ? window->fetch_VYK_node_from_cache(node_id) : nullptr;
     return passes_kind_test(candidate, kind) ? candidate : nullptr;
 }
 

@@ -40,11 +40,19 @@ bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind);
 
 // The engine node of that id in the window's scene data when it passes the kind's test.
 vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind);
+// The same in a window already found; null for a null window.
+vyk::Node* node_in(Window3D* window, int node_id, vyk::NODE_TYPE kind);
 
 template <class T>
 T* node_as(int window_id, int node_id, vyk::NODE_TYPE kind)
 {
     return static_cast<T*>(node(window_id, node_id, kind));
+}
+
+template <class T>
+T* node_in_as(Window3D* window, int node_id, vyk::NODE_TYPE kind)
+{
+    return static_cast<T*>(node_in(window, node_id, kind));
 }
 
 // The engine node at an address that a script handed back, when it is alive now and passes the

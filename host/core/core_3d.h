@@ -691,6 +691,7 @@ private:
     // Callers hold windows_lock.
     bool _optimize_window3d_array();
     Window3D* find_win3d_locked(int window_id);
+    void publish_sole_main_window_locked();
     // Destroys a window that never joined the registry, after its clean-up.
     void discard_window3d(Window3D* window);
     // Registers a window whose init succeeded; false (the window discarded) when full.

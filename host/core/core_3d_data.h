@@ -24,6 +24,10 @@ struct Core3D::Data {
     size_t windows_capacity = WINDOWS_CAPACITY;
     size_t num_windows = 0;
     vyk::ThreadLock windows_lock;
+    // The answer for window 0 while exactly one window is registered and it is the main one,
+    // else null; written under windows_lock whenever either changes. Every script call looks
+    // its window up: the usual single-window run then takes no lock for it.
+    std::atomic<Window3D*> sole_main_window{nullptr};
     std::string xml_scene_root_name = "zorvane";
     std::string scenegraph_filename;
     std::string scene_directory;

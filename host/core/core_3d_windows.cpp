@@ -58,7 +58,14 @@ bool Core3D::_optimize_window3d_array()
             dense[count++] = window;
     data->windows.swap(dense);
     data->num_windows = count;
+    publish_sole_main_window_locked();
     return true;
+}
+
+void Core3D::publish_sole_main_window_locked()
+{
+    data->sole_main_window.store(data->num_windows == 1 ? main_window3d : nullptr,
+                                 std::memory_order_release);
 }
 
 // ---- Lookups ----
@@ -83,6 +90,10 @@ Window3D* Core3D::find_win3d_locked(int window_id)
 
 Window3D* Core3D::get_win3d(int window_id)
 {
+    if (window_id == 0) {
+        if (Window3D* sole = data->sole_main_window.load(std::memory_order_acquire))
+            return sole;
+    }
     vyk::ThreadLockGuard guard(data->windows_lock);
     return find_win3d_locked(window_id);
 }
@@ -147,6 +158,7 @@ bool Core3D::register_window3d(Window3D* window, bool may_become_main)
         vyk::ThreadLockGuard guard(data->windows_lock);
         if (!main_window3d)
             main_window3d = window;
+        publish_sole_main_window_locked();
     }
     init_window3d_scripting_plugins(window);
     return true;
@@ -242,6 +254,7 @@ bool Core3D::kill_window3d(Window3D* window)
             main_window3d = nullptr;
         if (server_window3d == window)
             server_window3d = nullptr;
+        publish_sole_main_window_locked();
     }
     delete window;
     return true;
@@ -284,6 +297,7 @@ bool Core3D::kill_all_window3d()
     vyk::ThreadLockGuard guard(data->windows_lock);
     main_window3d = nullptr;
     server_window3d = nullptr;
+    publish_sole_main_window_locked();
     return true;
 }
 

@@ -306,6 +306,29 @@ TEST(Core3DTest, LookupsByViewWorkerKindAndThread)
     core.kill_all_window3d();
 }
 
+// Window 0 from a thread that renders none of them: the only window while it is the main one,
+// else none. Each registry change must show at once, a killed window never.
+TEST(Core3DTest, WindowZeroFollowsTheRegistryAsWindowsComeAndGo)
+{
+    Core3D core;
+    EXPECT_EQ(core.get_window3d(0), nullptr);
+    Window3D* first = create_recording_window(core, thread_of_a_new_thread());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(core.get_window3d(0), first);
+    Window3D* second = create_recording_window(core, thread_of_a_new_thread());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(core.get_window3d(0), nullptr) << "two windows, and this thread renders neither";
+    EXPECT_TRUE(core.kill_window3d(first));
+    EXPECT_EQ(core.get_window3d(0), nullptr) << "the only window left is not the main one";
+    Window3D* third = create_recording_window(core, thread_of_a_new_thread());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(core.get_window3d(0), nullptr);
+    EXPECT_TRUE(core.kill_window3d(second));
+    EXPECT_EQ(core.get_window3d(0), third) << "the new main window is now the only one";
+    EXPECT_TRUE(core.kill_all_window3d());
+    EXPECT_EQ(core.get_window3d(0), nullptr);
+}
+
 // Render threads look windows up while the host creates and kills others; run under the
 // thread sanitizer too.
 TEST(Core3DTest, LookupsRunWhileWindowsComeAndGo)

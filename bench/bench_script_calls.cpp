@@ -1,0 +1,193 @@
+// Script-call cost: N calls from Lua of typical library functions against N calls of an empty
+// C function registered in the same Lua state the same way, as a library of the prefix. The
+// state is one the Lua host makes for scripts, with every library, in a headless 800x600
+// window whose render thread is this one, so every call takes the road a FRAME script's does.
+//
+// Each library call is written as scripts write it (`kq_object.set_position(o, 1, 2, 3)`: the
+// global, the field, the call) and its twin is the same text with the empty function in its
+// place and the same arguments, so the difference is what the library adds to a bare call.
+// Runs alternate between a call and its twin, so that drift hits both.
+//
+// Usage: bench_script_calls [calls per run] (default 1,000,000; a profile wants fewer).
+#include <lua.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/bench_report.h"
+#include "core/foundation/thread.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+#include "host/core/kmod_lua.h"
+#include "host/lua/lua_lib_registry.h"
+#include "platform/platform_gl.h"
+#include "platform/platform_video.h"
+
+using bench::BenchReport;
+using bench::median_of;
+using bench::min_of;
+
+namespace {
+
+constexpr int WIDTH = 800;
+constexpr int HEIGHT = 600;
+constexpr int RUNS = 7;
+constexpr long DEFAULT_CALLS = 1000000;
+
+int empty_function(lua_State*) { return 0; }
+
+const luaL_Reg BENCH_ROWS[] = {
+    {"empty", empty_function},
+    {nullptr, nullptr},
+};
+
+// What the calls work on: an object, and a linked program that has the uniform.
+const char* const SETUP =
+    "o = kq_object.create()\n"
+    "prog = kq_gpu_program.create([[#version 330\n"
+    "void main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n"
+    "]], [[#version 330\n"
+    "uniform vec4 tint;\n"
+    "out vec4 colour;\n"
+    "void main() { colour = tint; }\n"
+    "]])\n"
+    "assert(o ~= 0 and prog ~= 0)\n"
+    "kq_gpu_program.bind(prog)\n"
+    "kq_gpu_program.unbind(prog)\n";
+
+struct Case {
+    const char* figure;
+    const char* function;
+    const char* arguments;
+};
+
+const Case CASES[] = {
+    {"set_position", "kq_object.set_position", "o, 1, 2, 3"},
+    {"uniform4f", "kq_gpu_program.uniform4f", "prog, 'tint', 1, 0.5, 0.25, 1"},
+    {"set_depth_test_state", "kq_renderer.set_depth_test_state", "1"},
+};
+
+// A Lua function of n that makes the call n times.
+std::string loop_text(const char* function, const char* arguments)
+{
+    return std::string("return function(n) for i = 1, n do ") + function + "(" + arguments +
+           ") end end";
+}
+
+bool fail(const char* what, const char* why)
+{
+    std::fprintf(stderr, "bench_script_calls: %s: %s\n", what, why ? why : "");
+    return false;
+}
+
+// Leaves the loop function on the stack.
+bool push_loop(lua_State* state, const std::string& text)
+{
+    if (luaL_loadstring(state, text.c_str()) != LUA_OK || lua_pcall(state, 0, 1, 0) != LUA_OK)
+        return fail(text.c_str(), lua_tostring(state, -1));
+    return true;
+}
+
+// Nanoseconds per call of one run of the loop at `index`; negative on a Lua error.
+double time_run(lua_State* state, int index, long calls)
+{
+    lua_pushvalue(state, index);
+    lua_pushinteger(state, calls);
+    const auto start = std::chrono::steady_clock::now();
+    const int status = lua_pcall(state, 1, 0, 0);
+    const auto end = std::chrono::steady_clock::now();
+    if (status != LUA_OK) {
+        fail("run", lua_tostring(state, -1));
+        lua_pop(state, 1);
+        return -1.0;
+    }
+    return std::chrono::duration<double, std::nano>(end - start).count() / calls;
+}
+
+bool measure(lua_State* state, const Case& c, long calls, BenchReport& report)
+{
+    const int top = lua_gettop(state);
+    if (!push_loop(state, loop_text(c.function, c.arguments)) ||
+        !push_loop(state, loop_text("kq_bench.empty", c.arguments)))
+        return false;
+    const int library = top + 1;
+    const int twin = top + 2;
+    // One round untimed: first calls fill the caches, the library's and the machine's.
+    if (time_run(state, library, calls / 10 + 1) < 0 || time_run(state, twin, calls / 10 + 1) < 0)
+        return false;
+    std::vector<double> library_ns, twin_ns, ratios;
+    for (int run = 0; run < RUNS; ++run) {
+        const double a = time_run(state, library, calls);
+        const double b = time_run(state, twin, calls);
+        if (a < 0 || b < 0)
+            return false;
+        library_ns.push_back(a);
+        twin_ns.push_back(b);
+        ratios.push_back(a / b);
+    }
+    lua_settop(state, top);
+    const std::string name = std::string("script_call_") + c.figure;
+    report.add_samples(name, library_ns, "ns", "one library call from Lua");
+    report.add_samples(name + "_empty", twin_ns, "ns", "one empty C function call, same arguments");
+    // The median of the run pairs' ratios: each pair ran back to back.
+    report.add_value(name + "_ratio", median_of(ratios), "x", "library call / empty call");
+    return true;
+}
+
+int run(long calls)
+{
+    if (!platform::video_init())
+        return fail("video", platform::last_error()), 1;
+    qoz::Kernel* kernel = qoz::Kernel::get();
+    if (!kernel->init() || !kernel->start_core3d())
+        return fail("engine", "the host kernel did not start"), 1;
+    qoz::Core3D* core = kernel->get_core3d();
+    platform::GLView* view = platform::gl_view_create("bench", 0, 0, WIDTH, HEIGHT, false);
+    if (!core || !view)
+        return fail("window", platform::last_error()), 1;
+    qoz::Window3D* window =
+        core->create_window3d_v2(nullptr, vyk::Thread(), nullptr, view, false, WIDTH, HEIGHT, 32,
+                                 24, "Off", nullptr, 3, 2, false, false, false, false, 0, nullptr);
+    int status = 1;
+    if (window) {
+        qoz::Kmod_Lua host;
+        lua_State* state = static_cast<lua_State*>(host.create_new_script_state());
+        if (state && qoz::QOZ_Lua_Register_lib(state, "kq_", "bench", BENCH_ROWS)) {
+            BenchReport report("Script-call cost (" + std::to_string(calls) +
+                               " calls a run, " + std::to_string(RUNS) + " runs)");
+            bool measured = luaL_dostring(state, SETUP) == LUA_OK ||
+                            fail("setup", lua_tostring(state, -1));
+            for (const Case& c : CASES)
+                measured = measured && measure(state, c, calls, report);
+            if (measured) {
+                report.print(stdout);
+                status = 0;
+            }
+        } else {
+            fail("script state", "the Lua host made no state with the libraries");
+        }
+        host.kill_script_state(state);
+        core->kill_all_window3d();
+    } else {
+        fail("window", "the engine window was not made");
+    }
+    kernel->cleanup();
+    qoz::Kernel::kill();
+    platform::gl_view_destroy(view);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Headless whatever the machine has: the figures must not depend on a display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const long calls = argc > 1 ? std::strtol(argv[1], nullptr, 10) : DEFAULT_CALLS;
+    if (calls < 1)
+        return fail("usage", "bench_script_calls [calls per run]"), 2;
+    return run(calls);
+}
