@@ -195,6 +195,8 @@ protected:
         ASSERT_NE(script, nullptr);
         script_id = script->getid();
 
+        // The server adds its accepting thread; each connection's thread ends with it.
+        baseline_threads = thread_count() + 1;
         G.tcp_server_port = 0;
         ASSERT_TRUE(StartTcpServerThread());
         ASSERT_TRUE(nettest::wait_until([this] {
@@ -202,13 +204,11 @@ protected:
             port = server ? server->get_port() : 0;
             return port != 0;
         }));
-        // Threads that start with the first frames and connections are in the baseline.
         run_clients(1, [this](int) {
             auto client = connect_client(port);
             EXPECT_EQ(last_exchange(*client, "/get_app_name"), "Zorvane|OKOK");
         });
-        ASSERT_TRUE(threads_settled(thread_count()));
-        baseline_threads = thread_count();
+        ASSERT_TRUE(threads_settled(baseline_threads)) << thread_count() << " threads";
     }
 
     void TearDown() override
