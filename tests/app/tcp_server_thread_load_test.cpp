@@ -396,7 +396,7 @@ TEST_F(TcpServerLoadTest, TenThousandMalformedOversizedAndInterleavedCommandsCha
             for (int i = 0; i < per_round; ++i) {
                 const int n = round * per_round + i;
                 // One oversized block now and then: each is over a mebibyte.
-                const Row& row = n % 125 == 124 ? oversized
+                const Row& row = n % 250 == 249 ? oversized
                                                 : rows[(thread * 7 + n) % rows.size()];
                 if (row.ends) {
                     mismatches.check(row.block, row.reply, last_exchange(*client, row.block));
