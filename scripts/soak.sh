@@ -8,6 +8,8 @@
 # lists what SDL and Mesa keep), every live update is queued, and the resident memory sampled
 # each minute stays within 1% of the first minute's sample.
 #
+# SOAK_SAMPLE_SECONDS (60 unless set) shortens the sampling interval while developing.
+#
 # Usage: scripts/soak.sh <build dir with bin/zorvane>
 set -euo pipefail
 
