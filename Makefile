@@ -12,7 +12,7 @@ BUILD_DIR := build-$(subst $(comma),-,$(SANITIZE))
 endif
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=$(SANITIZE)
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test run bench soak clean
 
 deps:
 	@scripts/install-deps.sh
@@ -58,6 +58,17 @@ bench: configure
 	@for program in $(BENCH_PROGRAMS); do \
 		SDL_VIDEODRIVER=offscreen $(BUILD_DIR)/bin/$$program || exit 1; \
 	done
+
+# The long run, not part of `make test`: the default scene and a scene with textures and live
+# updates run headless for SOAK_MINUTES minutes (10 unless set) on a build with the address
+# sanitizer of its own; the resident memory must stay flat and the leak check clean.
+SOAK_DIR := build-soak
+SOAK_MINUTES ?= 10
+
+soak: deps
+	@cmake -S . -B $(SOAK_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=address >/dev/null
+	@cmake --build $(SOAK_DIR) -j $(JOBS) --target zorvane
+	@SOAK_MINUTES=$(SOAK_MINUTES) scripts/soak.sh $(SOAK_DIR)
 
 clean:
 	rm -rf build build-*

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tcp_server_thread.h"
 #include "core/foundation/thread_lock.h"
 
 class QOZAPP_Demo;
@@ -152,6 +153,9 @@ public:
     bool start_tcpip_server = false;
     // Empty: the server listens on 127.0.0.1 only.
     std::string tcpip_server_address;
+    // The tools' port. Tests set 0, so that the system picks a free port and suites running
+    // side by side on one machine never meet on it; the server's get_port tells which.
+    unsigned short tcp_server_port = TCP_SERVER_PORT;
     std::atomic<vyk::TcpServer*> tcp_server{nullptr};
     pthread_t tcp_server_thread{};
     bool check_version = true;

@@ -541,7 +541,7 @@ void* TcpServerThread(void*)
         }
     }
     if (run)
-        server->run_v2(TCP_SERVER_PORT);
+        server->run_v2(G.tcp_server_port);
     server->stop();
     {
         // Once it is null here, the shutdown no longer reaches the server.

@@ -17,7 +17,7 @@ struct Socket;
 // The port the tools connect to.
 constexpr unsigned short TCP_SERVER_PORT = 45000;
 
-// The server thread's body: runs the server on TCP_SERVER_PORT, on 127.0.0.1 unless
+// The server thread's body: runs the server on G.tcp_server_port, on 127.0.0.1 unless
 // G.tcpip_server_address names another address, until it is told to stop. G.tcp_server holds
 // the running server.
 void* TcpServerThread(void* unused);

@@ -2,7 +2,8 @@
 // application engine and rendered by the test thread: every command's reply, payload framing,
 // large blocks, the bind address and the updates reaching the next frames. The clients run on
 // threads of their own while the test thread, the video thread, serves the tasks that the
-// connections post (their dummy windows). These tests share the fixed port: they run serially.
+// connections post (their dummy windows). The servers listen on ports the system picks; only
+// the program's own test needs the tools' fixed port, so the tests run serially.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
@@ -174,12 +175,16 @@ protected:
         frame_script_id = node_id(qoz::SCENE_NODE_TYPE_SCRIPT, 1);
     }
 
+    // On a port the system picks: another suite's server on the tools' port never answers
+    // these clients.
     void start_server()
     {
+        G.tcp_server_port = 0;
         ASSERT_TRUE(StartTcpServerThread());
-        ASSERT_TRUE(nettest::wait_until([] {
+        ASSERT_TRUE(nettest::wait_until([this] {
             vyk::TcpServer* server = G.tcp_server;
-            return server && server->get_port() == TCP_SERVER_PORT;
+            port = server ? server->get_port() : 0;
+            return port != 0;
         }));
     }
 
@@ -210,6 +215,7 @@ protected:
     }
 
     platform::GLView* view = nullptr;
+    unsigned short port = 0;
     int window_id = 0;
     int program_id = 0;
     int init_script_id = 0;
@@ -231,7 +237,7 @@ struct Row {
 TEST_F(TcpServerThreadTest, EveryCommandGetsItsExactReply)
 {
     load_scene();
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     const std::string program = std::to_string(program_id);
     const std::string frame_script = std::to_string(frame_script_id);
     std::string pixel_source;
@@ -282,7 +288,7 @@ TEST_F(TcpServerThreadTest, EveryCommandGetsItsExactReply)
     as_client([&] {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
-            Client client(TCP_SERVER_PORT);
+            Client client(port);
             ASSERT_TRUE(client.connected());
             for (const auto& exchange : row.before) {
                 ASSERT_TRUE(client.send_all(exchange.first));
@@ -300,11 +306,11 @@ TEST_F(TcpServerThreadTest, EveryCommandGetsItsExactReply)
 TEST_F(TcpServerThreadTest, AStopEndsItsConnectionOnlyAndMessagesAreLoggedAndQueued)
 {
     load_scene();
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     nettest::LogCapture log;
     as_client([&] {
-        Client staying(TCP_SERVER_PORT);
-        Client leaving(TCP_SERVER_PORT);
+        Client staying(port);
+        Client leaving(port);
         ASSERT_TRUE(leaving.send_all("/stop"));
         bool closed = false;
         EXPECT_EQ(leaving.receive_until_closed(&closed), "OK");
@@ -315,7 +321,7 @@ TEST_F(TcpServerThreadTest, AStopEndsItsConnectionOnlyAndMessagesAreLoggedAndQue
         ASSERT_TRUE(nettest::wait_until([&] { return core()->network_messages_get_num() == 1; }));
         ASSERT_TRUE(staying.send_all("/get_app_name"));
         EXPECT_EQ(receive_exactly(staying, 10), "Zorvane|OK");
-        Client later(TCP_SERVER_PORT);
+        Client later(port);
         EXPECT_EQ(last_exchange(later, "/get_app_version"), "0.22.1|OKOK");
     });
     std::string message;
@@ -327,10 +333,10 @@ TEST_F(TcpServerThreadTest, AStopEndsItsConnectionOnlyAndMessagesAreLoggedAndQue
 TEST_F(TcpServerThreadTest, ABlockOfUnknownTextIsLoggedInEchoMode)
 {
     load_scene();
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     nettest::LogCapture log;
     as_client([&] {
-        Client client(TCP_SERVER_PORT);
+        Client client(port);
         EXPECT_EQ(last_exchange(client, "hello server"), "OK");
     });
     EXPECT_EQ(log.count("Zorvane TCP server (echo mode) received: hello server"), 1);
@@ -339,13 +345,13 @@ TEST_F(TcpServerThreadTest, ABlockOfUnknownTextIsLoggedInEchoMode)
 TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
 {
     load_scene();
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     std::string code;
     while (code.size() < 200 * 1024)
         code += "padding = \"" + std::string(100, 'p') + "\"\n";
     code += "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)";
     as_client([&] {
-        Client client(TCP_SERVER_PORT);
+        Client client(port);
         const std::string block = "/script_update=" + std::to_string(frame_script_id) + "&";
         EXPECT_EQ(last_exchange(client, block + code), "1OK");
     });
@@ -357,13 +363,13 @@ TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
 TEST_F(TcpServerThreadTest, ABlockOverOneMebibyteIsDrainedAndRefused)
 {
     load_scene();
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     // Without its "&" the update is visibly incomplete, so the server reads on past the limit.
     const std::string block = "/script_update=" + std::to_string(frame_script_id) + "=" +
                               std::string(1200 * 1024, 'x');
     const std::string before = script_source(frame_script_id);
     as_client([&] {
-        Client client(TCP_SERVER_PORT);
+        Client client(port);
         EXPECT_EQ(last_exchange(client, block), "ERROROK");
     });
     frame();
@@ -373,7 +379,7 @@ TEST_F(TcpServerThreadTest, ABlockOverOneMebibyteIsDrainedAndRefused)
 TEST_F(TcpServerThreadTest, ReplacedScriptsAndShadersShowInTheNextFrames)
 {
     load_scene();
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     frame();
     EXPECT_EQ(hosttest::read_middle_pixel(SIZE), GREEN);
     EXPECT_EQ(draw_scene_program(), RED);
@@ -381,7 +387,7 @@ TEST_F(TcpServerThreadTest, ReplacedScriptsAndShadersShowInTheNextFrames)
     const std::string blue_script =
         "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\nprint(\"replaced frame\")";
     as_client([&] {
-        Client client(TCP_SERVER_PORT);
+        Client client(port);
         ASSERT_TRUE(client.send_all("/script_update=" + std::to_string(frame_script_id) + "&" +
                                     blue_script));
         EXPECT_EQ(receive_exactly(client, 1), "1");
@@ -408,12 +414,12 @@ TEST_F(TcpServerThreadTest, TheServerListensOnLoopbackUnlessAnAddressIsSet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         G.tcpip_server_address = c.setting;
-        start_server();
-        auto connects = [](const char* address) {
+        ASSERT_NO_FATAL_FAILURE(start_server());
+        auto connects = [this](const char* address) {
             int fd = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in server{};
             server.sin_family = AF_INET;
-            server.sin_port = htons(TCP_SERVER_PORT);
+            server.sin_port = htons(port);
             inet_pton(AF_INET, address, &server.sin_addr);
             const bool connected =
                 connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
@@ -431,11 +437,11 @@ TEST_F(TcpServerThreadTest, TheServerListensOnLoopbackUnlessAnAddressIsSet)
 TEST_F(TcpServerThreadTest, AServerPastItsStopLimitIsLoggedAndLeftAlone)
 {
     load_scene();
-    start_server();
+    ASSERT_NO_FATAL_FAILURE(start_server());
     nettest::LogCapture log;
     const int default_task_timeout = platform::task_timeout_ms();
     platform::set_task_timeout_ms(WAIT_MS);
-    Client client(TCP_SERVER_PORT);
+    Client client(port);
     ASSERT_TRUE(client.send_all("/init"));
     ASSERT_EQ(receive_exactly(client, 2), "OK");
     bool stopped = true;
@@ -482,10 +488,28 @@ x = 1
 </zorvane>
 )";
 
+// Waits, probing now and then, until no process listens on the loopback port; false when
+// one still does after `seconds`.
+bool wait_for_free_port(unsigned short port, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        if (!Client(port).connected())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
 // zorvane started with the server in a temporary application folder answers a client, and a
 // SIGTERM takes the server down with the program: stopped, joined, then the program's end.
 TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
 {
+    // The program listens on the tools' port, which another suite on this machine may hold
+    // for a while: its client would be answered by that program instead.
+    ASSERT_TRUE(wait_for_free_port(TCP_SERVER_PORT, 60))
+        << "port " << TCP_SERVER_PORT << " stays taken by another process";
     char pattern[] = "/tmp/zorvane_tcp_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
