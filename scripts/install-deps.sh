@@ -11,6 +11,7 @@ PACKAGES=(
   libstb-dev libtinyexr-dev fonts-dejavu-core fonts-roboto-unhinted
   libtinyxml2-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
