@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (size <= static_cast<size_t>(INT_MAX) &&
+    // Not for JPEG data: the size query reads a JPEG's tables before the codec could refuse
+    // tables that overflow the decoder.
+    const bool jpeg = size >= 2 && data[0] == 0xff && data[1] == 0xd8;
+    if (!jpeg && size <= static_cast<size_t>(INT_MAX) &&
         stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
         static_cast<long long>(width) * height > MAX_PIXELS)
         return -1;

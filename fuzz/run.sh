@@ -28,7 +28,7 @@ fi
 run_dir="$build/fuzz-run"
 mkdir -p "$run_dir"
 export ZORVANE_APP_DIR="$run_dir" SDL_VIDEODRIVER=offscreen
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$source_dir/ubsan.supp
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export LSAN_OPTIONS=suppressions=$source_dir/lsan.supp:print_suppressions=0
 

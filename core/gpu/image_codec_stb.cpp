@@ -61,6 +61,78 @@ std::vector<unsigned char> float_pixels_as_rgba(const float* src, uint64_t n, in
     return out;
 }
 
+// ---- JPEG Huffman tables ----
+// The decoder writes a Huffman table's code lengths and symbols into tables of 256 entries
+// without checking the counts the file declares (at most 16 × 255), so a file that declares
+// more writes past them, over the decoder's other state. Such files are refused before they
+// reach it; the walk follows the markers as the decoder does, scans included, because a
+// progressive file defines tables between its scans.
+
+constexpr size_t JPEG_MAX_HUFFMAN_CODES = 256;
+
+bool is_standalone_jpeg_marker(unsigned char marker)
+{
+    // Start and end of image, restart markers and TEM carry no length.
+    return marker == 0xd8 || marker == 0xd9 || (marker >= 0xd0 && marker <= 0xd7) ||
+           marker == 0x01;
+}
+
+// The DHT segment's tables as the decoder reads them: a class and id byte, 16 counts, then as
+// many symbols as the counts add up to, while the segment's length lasts.
+bool huffman_segment_fits(const unsigned char* data, size_t size, size_t at, long length)
+{
+    while (length > 0) {
+        if (at + 17 > size)
+            return true;
+        size_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i)
+            codes += data[at + i];
+        if (codes > JPEG_MAX_HUFFMAN_CODES)
+            return false;
+        at += 17 + codes;
+        length -= static_cast<long>(17 + codes);
+    }
+    return true;
+}
+
+// False only for a JPEG (by its start marker) with a Huffman table of more than 256 codes.
+bool jpeg_huffman_tables_fit(const unsigned char* data, size_t size)
+{
+    if (size < 2 || data[0] != 0xff || data[1] != 0xd8)
+        return true;
+    size_t at = 2;
+    bool in_scan = false;
+    while (at + 1 < size) {
+        if (data[at] != 0xff) {
+            ++at;
+            continue;
+        }
+        const unsigned char marker = data[at + 1];
+        // Fill bytes; inside a scan, stuffed zero bytes and restart markers are scan data.
+        if (marker == 0xff) {
+            ++at;
+            continue;
+        }
+        if (in_scan && (marker == 0x00 || (marker >= 0xd0 && marker <= 0xd7))) {
+            at += 2;
+            continue;
+        }
+        at += 2;
+        if (marker == 0xd9)
+            return true;
+        if (is_standalone_jpeg_marker(marker))
+            continue;
+        if (at + 2 > size)
+            return true;
+        const long length = (static_cast<long>(data[at]) << 8) | data[at + 1];
+        if (marker == 0xc4 && !huffman_segment_fits(data, size, at + 2, length - 2))
+            return false;
+        at += static_cast<size_t>(length < 2 ? 2 : length);
+        in_scan = marker == 0xda;
+    }
+    return true;
+}
+
 }  // namespace
 
 ImageCodecStb::ImageCodecStb(JpegWriter writer) : writer_(writer ? writer : jo_write_jpg)
@@ -107,6 +179,8 @@ bool ImageCodecStb::load_image_from_memory(Image* image, unsigned char* data, si
 {
     // The decoder takes a 32-bit length; a longer block would be cut, not read.
     if (!image || !data || size == 0 || size > static_cast<size_t>(INT_MAX))
+        return false;
+    if (!jpeg_huffman_tables_fit(data, size))
         return false;
     const Decode decode = decode_for(format);
     int width = 0;

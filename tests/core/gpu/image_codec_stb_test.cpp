@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -114,6 +115,83 @@ TEST_F(StbCodecTest, FailedLoadsLeaveTheImageAsItWasAndLogNothing)
     EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
     EXPECT_EQ(image.get_u8_ptr(), pixels);
     EXPECT_TRUE(capture.lines().empty());
+}
+
+// ---- JPEG Huffman tables past their 256 entries ----
+
+std::vector<unsigned char> read_bytes(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        unsigned char buffer[4096];
+        size_t count = 0;
+        while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + count);
+        fclose(file);
+    }
+    return bytes;
+}
+
+void append_jpeg(void* context, void* data, int size)
+{
+    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+    const auto* first = static_cast<const unsigned char*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+}
+
+// A valid 8 x 8 baseline JPEG.
+std::vector<unsigned char> small_jpeg()
+{
+    std::vector<unsigned char> pixels(8 * 8 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 7);
+    std::vector<unsigned char> jpeg;
+    stbi_write_jpg_to_func(append_jpeg, &jpeg, 8, 8, 3, pixels.data(), 90);
+    return jpeg;
+}
+
+// The valid JPEG with one more DHT segment after its start marker: a DC table of 257 codes
+// (2 of 15 bits, 255 of 16 bits), which the file's own tables replace afterwards, so that the
+// decoder would otherwise go on and answer a decoded image.
+std::vector<unsigned char> jpeg_with_oversized_huffman_table()
+{
+    std::vector<unsigned char> table = {0xff, 0xc4, 0x01, 0x14, 0x00};
+    for (int bits = 1; bits <= 16; ++bits)
+        table.push_back(bits == 15 ? 2 : (bits == 16 ? 255 : 0));
+    table.insert(table.end(), 257, 0x00);
+    std::vector<unsigned char> jpeg = small_jpeg();
+    jpeg.insert(jpeg.begin() + 2, table.begin(), table.end());
+    return jpeg;
+}
+
+TEST_F(StbCodecTest, JpegWithAHuffmanTableOfMoreThan256CodesIsRefused)
+{
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        // Found by the image-codec fuzz harness: the decoder wrote past its tables.
+        {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_overflow.jpg")},
+        {"257 codes in an otherwise valid file", jpeg_with_oversized_huffman_table()},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 2u);
+        Image image;
+        EXPECT_FALSE(codec_.load_image_from_memory(&image, c.bytes.data(), c.bytes.size(), false,
+                                                   vyk::PIXEL_FORMAT_RGB_U8));
+        EXPECT_EQ(image.get_u8_ptr(), nullptr);
+    }
+}
+
+TEST_F(StbCodecTest, JpegWithHuffmanTablesThatFitStillDecodes)
+{
+    std::vector<unsigned char> jpeg = small_jpeg();
+    Image image;
+    ASSERT_TRUE(codec_.load_image_from_memory(&image, jpeg.data(), jpeg.size(), false,
+                                              vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_EQ(image.width, 8u);
+    EXPECT_EQ(image.height, 8u);
 }
 
 // Stands in for the JPEG writer and keeps what the codec handed it.
