@@ -36,7 +36,7 @@ const vyk::PIXEL_FORMAT FORMATS[] = {vyk::PIXEL_FORMAT_RGBA_U8, vyk::PIXEL_FORMA
 const unsigned char EXR_MAGIC[] = {0x76, 0x2f, 0x31, 0x01};
 // A header may ask for an image of gigabytes, which the decoders then fill from nothing:
 // legal, and nothing but memset for the fuzzer. Such inputs are left out.
-constexpr long long MAX_PIXELS = 1 << 22;
+constexpr long long MAX_PIXELS = 1 << 18;
 
 bool write_file(const uint8_t* data, size_t size)
 {

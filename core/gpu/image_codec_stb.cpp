@@ -133,6 +133,23 @@ bool jpeg_huffman_tables_fit(const unsigned char* data, size_t size)
     return true;
 }
 
+// ---- 16-bit PNM ----
+// The decoder converts a 16-bit PNM to other channel counts as if its samples were 8-bit, and
+// its 16-to-8-bit step then reads twice the converted buffer. Such a file is decoded only into
+// its own channel count and refused for any other.
+
+bool pnm_channels_fit(const unsigned char* data, int size, int channels)
+{
+    if (size < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '6'))
+        return true;
+    if (!stbi_is_16_bit_from_memory(data, size))
+        return true;
+    int width = 0;
+    int height = 0;
+    int in_file = 0;
+    return stbi_info_from_memory(data, size, &width, &height, &in_file) && in_file == channels;
+}
+
 }  // namespace
 
 ImageCodecStb::ImageCodecStb(JpegWriter writer) : writer_(writer ? writer : jo_write_jpg)
@@ -183,6 +200,8 @@ bool ImageCodecStb::load_image_from_memory(Image* image, unsigned char* data, si
     if (!jpeg_huffman_tables_fit(data, size))
         return false;
     const Decode decode = decode_for(format);
+    if (!pnm_channels_fit(data, static_cast<int>(size), decode.channels))
+        return false;
     int width = 0;
     int height = 0;
     int in_file = 0;

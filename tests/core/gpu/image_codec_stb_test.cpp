@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,50 @@ TEST_F(StbCodecTest, JpegWithHuffmanTablesThatFitStillDecodes)
                                               vyk::PIXEL_FORMAT_RGB_U8));
     EXPECT_EQ(image.width, 8u);
     EXPECT_EQ(image.height, 8u);
+}
+
+// ---- 16-bit PNM into another channel count ----
+
+// A 2 x 1 grey PGM with 16-bit samples 0x1234 and 0xabcd.
+const unsigned char kGrey16Pgm[] = {'P', '5', '\n', '2', ' ', '1', '\n', '6', '5', '5', '3', '5',
+                                    '\n', 0x12, 0x34, 0xab, 0xcd};
+
+TEST_F(StbCodecTest, SixteenBitPnmIsRefusedForAnotherChannelCount)
+{
+    std::vector<unsigned char> pgm(std::begin(kGrey16Pgm), std::end(kGrey16Pgm));
+    // Found by the image-codec fuzz harness: a 16-bit PPM asked for as RGBA read past the
+    // decoder's buffer.
+    std::vector<unsigned char> ppm =
+        read_bytes(ZORVANE_TEST_GPU_FIXTURES "/pnm_16_bit_channel_conversion.ppm");
+    ASSERT_GT(ppm.size(), 2u);
+    const struct {
+        const char* name;
+        std::vector<unsigned char>* bytes;
+        PIXEL_FORMAT asked;
+    } cases[] = {
+        {"grey as RGB", &pgm, vyk::PIXEL_FORMAT_RGB_U8},
+        {"grey as RGBA", &pgm, vyk::PIXEL_FORMAT_RGBA_U8},
+        {"grey as RG", &pgm, vyk::PIXEL_FORMAT_RG_U8},
+        {"fuzz input as RGBA", &ppm, vyk::PIXEL_FORMAT_RGBA_U8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        EXPECT_FALSE(codec_.load_image_from_memory(&image, c.bytes->data(), c.bytes->size(),
+                                                   false, c.asked));
+        EXPECT_EQ(image.get_u8_ptr(), nullptr);
+    }
+}
+
+TEST_F(StbCodecTest, SixteenBitPnmDecodesIntoItsOwnChannelCount)
+{
+    std::vector<unsigned char> pgm(std::begin(kGrey16Pgm), std::end(kGrey16Pgm));
+    Image image;
+    ASSERT_TRUE(codec_.load_image_from_memory(&image, pgm.data(), pgm.size(), false,
+                                              vyk::PIXEL_FORMAT_R_U8));
+    EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
+    EXPECT_EQ(image.width, 2u);
+    EXPECT_EQ(image.height, 1u);
 }
 
 // Stands in for the JPEG writer and keeps what the codec handed it.
