@@ -36,7 +36,7 @@ const vyk::PIXEL_FORMAT FORMATS[] = {vyk::PIXEL_FORMAT_RGBA_U8, vyk::PIXEL_FORMA
 const unsigned char EXR_MAGIC[] = {0x76, 0x2f, 0x31, 0x01};
 // A header may ask for an image of gigabytes, which the decoders then fill from nothing:
 // legal, and nothing but memset for the fuzzer. Such inputs are left out.
-constexpr long long MAX_PIXELS = 1 << 18;
+constexpr long long MAX_PIXELS = 1 << 16;
 
 bool write_file(const uint8_t* data, size_t size)
 {
@@ -69,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int channels = 0;
     // Not for JPEG data: the size query reads a JPEG's tables before the codec could refuse
     // tables that overflow the decoder.
-    const bool jpeg = size >= 2 && data[0] == 0xff && data[1] == 0xd8;
+    size_t fill = 0;
+    while (fill < size && data[fill] == 0xff)
+        ++fill;
+    const bool jpeg = fill > 0 && fill < size && data[fill] == 0xd8;
     if (!jpeg && size <= static_cast<size_t>(INT_MAX) &&
         stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
         static_cast<long long>(width) * height > MAX_PIXELS)

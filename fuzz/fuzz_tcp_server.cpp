@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -92,12 +93,25 @@ void exchange(unsigned short port, const uint8_t* data, size_t size)
         abort();
     timeval wait{REPLY_WAIT_S, 0};
     setsockopt(socket_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    // The server closes first, so each connection leaves its pair of addresses waiting for
+    // minutes: tens of thousands of connections from one address would run out of ports.
+    // Each comes from the next address of the loopback network instead.
+    static uint32_t next_source = 0;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(0x7f000002u + (next_source++ % 0xfffff0u));
+    if (bind(socket_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        perror("fuzz_tcp_server: bind");
+        abort();
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        perror("fuzz_tcp_server: connect");
         abort();
+    }
     size_t sent = 0;
     while (sent < size) {
         ssize_t count = send(socket_fd, data + sent, size - sent, MSG_NOSIGNAL);
