@@ -38,6 +38,28 @@ const unsigned char EXR_MAGIC[] = {0x76, 0x2f, 0x31, 0x01};
 // legal, and nothing but memset for the fuzzer. Such inputs are left out.
 constexpr long long MAX_PIXELS = 1 << 16;
 
+// The size in the first frame header (SOF0 to SOF2) found in the data, read without the
+// decoder; 0 when there is none.
+size_t jpeg_frame_at(const uint8_t* data, size_t size)
+{
+    for (size_t at = 0; at + 9 <= size; ++at)
+        if (data[at] == 0xff && data[at + 1] >= 0xc0 && data[at + 1] <= 0xc2)
+            return at;
+    return size;
+}
+
+int jpeg_frame_height(const uint8_t* data, size_t size)
+{
+    const size_t at = jpeg_frame_at(data, size);
+    return at < size ? (data[at + 5] << 8) | data[at + 6] : 0;
+}
+
+int jpeg_frame_width(const uint8_t* data, size_t size)
+{
+    const size_t at = jpeg_frame_at(data, size);
+    return at < size ? (data[at + 7] << 8) | data[at + 8] : 0;
+}
+
 bool write_file(const uint8_t* data, size_t size)
 {
     FILE* file = fopen(exr_path.c_str(), "wb");
@@ -73,6 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (fill < size && data[fill] == 0xff)
         ++fill;
     const bool jpeg = fill > 0 && fill < size && data[fill] == 0xd8;
+    if (jpeg && static_cast<long long>(jpeg_frame_width(data, size)) *
+                        jpeg_frame_height(data, size) > MAX_PIXELS)
+        return -1;
     if (!jpeg && size <= static_cast<size_t>(INT_MAX) &&
         stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
         static_cast<long long>(width) * height > MAX_PIXELS)
