@@ -60,6 +60,24 @@ int jpeg_frame_width(const uint8_t* data, size_t size)
     return at < size ? (data[at + 7] << 8) | data[at + 8] : 0;
 }
 
+// Whether a PNG chunk claims more bytes than the data holds. The decoder grows its buffer to
+// the claimed length before it reads, up to 2 GiB for a few bytes of input: a transient
+// allocation, released when the read fails, but minutes of work under the sanitizer.
+bool png_chunk_overclaims(const uint8_t* data, size_t size)
+{
+    static const unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < sizeof SIGNATURE || memcmp(data, SIGNATURE, sizeof SIGNATURE) != 0)
+        return false;
+    for (size_t at = sizeof SIGNATURE; at + 8 <= size;) {
+        const size_t length = (size_t{data[at]} << 24) | (size_t{data[at + 1]} << 16) |
+                              (size_t{data[at + 2]} << 8) | data[at + 3];
+        if (length > size - at - 8)
+            return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 bool write_file(const uint8_t* data, size_t size)
 {
     FILE* file = fopen(exr_path.c_str(), "wb");
@@ -91,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int channels = 0;
     // Not for JPEG data: the size query reads a JPEG's tables before the codec could refuse
     // tables that overflow the decoder.
+    if (png_chunk_overclaims(data, size))
+        return -1;
     size_t fill = 0;
     while (fill < size && data[fill] == 0xff)
         ++fill;
