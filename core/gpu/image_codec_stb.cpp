@@ -4,8 +4,10 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/gpu/image.h"
@@ -82,10 +84,11 @@ bool is_standalone_jpeg_marker(unsigned char marker)
 bool huffman_segment_fits(const unsigned char* data, size_t size, size_t at, long length)
 {
     while (length > 0) {
-        if (at + 17 > size)
+        if (at >= size)
             return true;
+        // Past the end of the data the decoder reads zeros: a cut table counts what it has.
         size_t codes = 0;
-        for (size_t i = 1; i <= 16; ++i)
+        for (size_t i = 1; i <= 16 && at + i < size; ++i)
             codes += data[at + i];
         if (codes > JPEG_MAX_HUFFMAN_CODES)
             return false;
@@ -98,9 +101,13 @@ bool huffman_segment_fits(const unsigned char* data, size_t size, size_t at, lon
 // False only for a JPEG (by its start marker) with a Huffman table of more than 256 codes.
 bool jpeg_huffman_tables_fit(const unsigned char* data, size_t size)
 {
-    if (size < 2 || data[0] != 0xff || data[1] != 0xd8)
+    // The start marker, after as many fill bytes as come.
+    size_t at = 0;
+    while (at < size && data[at] == 0xff)
+        ++at;
+    if (at < 1 || at >= size || data[at] != 0xd8)
         return true;
-    size_t at = 2;
+    ++at;
     bool in_scan = false;
     while (at + 1 < size) {
         if (data[at] != 0xff) {
@@ -150,6 +157,98 @@ bool pnm_channels_fit(const unsigned char* data, int size, int channels)
     return stbi_info_from_memory(data, size, &width, &height, &in_file) && in_file == channels;
 }
 
+// ---- Radiance HDR runs ----
+// The decoder reads a run-length scanline until it has the row's width, and a literal run of
+// length 0 does not advance it: such a run (also the zeros it reads past the end of cut data)
+// makes it loop for ever. The walk follows the header lines and the scanlines as the decoder
+// does and refuses the file at the first such run.
+
+struct ByteReader {
+    const unsigned char* data;
+    size_t size;
+    size_t at = 0;
+    // Zero past the end, as the decoder reads.
+    unsigned char next() { return at < size ? data[at++] : 0; }
+    std::string line()
+    {
+        std::string text;
+        while (at < size && data[at] != '\n')
+            text += static_cast<char>(data[at++]);
+        if (at < size)
+            ++at;
+        return text;
+    }
+};
+
+// The width of a "-Y <height> +X <width>" line, read as the decoder reads it; 0 otherwise.
+long hdr_width(const std::string& line, long* height)
+{
+    if (line.compare(0, 3, "-Y ") != 0)
+        return 0;
+    char* end = nullptr;
+    *height = std::strtol(line.c_str() + 3, &end, 10);
+    while (*end == ' ')
+        ++end;
+    if (std::strncmp(end, "+X ", 3) != 0)
+        return 0;
+    return std::strtol(end + 3, nullptr, 10);
+}
+
+// Whether one run-length scanline's four channel passes all advance.
+bool hdr_scanline_advances(ByteReader& reader, long width)
+{
+    for (int channel = 0; channel < 4; ++channel) {
+        long filled = 0;
+        while (filled < width) {
+            long count = reader.next();
+            if (count > 128) {
+                reader.next();
+                count -= 128;
+            } else if (count == 0) {
+                return false;
+            } else {
+                reader.at += static_cast<size_t>(count);
+            }
+            // A run past the row is an error the decoder reports: it stops there.
+            if (count > width - filled)
+                return true;
+            filled += count;
+        }
+    }
+    return true;
+}
+
+// False only for Radiance data with a run that would not advance the decoder.
+bool hdr_runs_advance(const unsigned char* data, size_t size)
+{
+    ByteReader reader{data, size};
+    const std::string magic = reader.line();
+    if (magic != "#?RADIANCE" && magic != "#?RGBE")
+        return true;
+    while (!reader.line().empty()) {
+    }
+    long height = 0;
+    const long width = hdr_width(reader.line(), &height);
+    // Narrow and very wide images are stored flat, without runs.
+    if (width < 8 || width >= 32768)
+        return true;
+    for (long row = 0; row < height; ++row) {
+        const unsigned char c1 = reader.next();
+        const unsigned char c2 = reader.next();
+        const unsigned char high = reader.next();
+        // Not run-length coded: the decoder reads the rest flat.
+        if (c1 != 2 || c2 != 2 || (high & 0x80))
+            return true;
+        if (((static_cast<long>(high) << 8) | reader.next()) != width)
+            return true;
+        if (!hdr_scanline_advances(reader, width))
+            return false;
+        if (reader.at >= size)
+            return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 ImageCodecStb::ImageCodecStb(JpegWriter writer) : writer_(writer ? writer : jo_write_jpg)
@@ -197,7 +296,7 @@ bool ImageCodecStb::load_image_from_memory(Image* image, unsigned char* data, si
     // The decoder takes a 32-bit length; a longer block would be cut, not read.
     if (!image || !data || size == 0 || size > static_cast<size_t>(INT_MAX))
         return false;
-    if (!jpeg_huffman_tables_fit(data, size))
+    if (!jpeg_huffman_tables_fit(data, size) || !hdr_runs_advance(data, size))
         return false;
     const Decode decode = decode_for(format);
     if (!pnm_channels_fit(data, static_cast<int>(size), decode.channels))

@@ -173,6 +173,12 @@ TEST_F(StbCodecTest, JpegWithAHuffmanTableOfMoreThan256CodesIsRefused)
     } cases[] = {
         // Found by the image-codec fuzz harness: the decoder wrote past its tables.
         {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_overflow.jpg")},
+        // Also found by it: a table cut short by the end of the data, whose missing counts
+        // the decoder reads as zeros.
+        {"fuzz input cut short", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_cut_short.jpg")},
+        // And one whose start marker comes after fill bytes, as the decoder allows.
+        {"fuzz input after fill bytes",
+         read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_after_fill_bytes.jpg")},
         {"257 codes in an otherwise valid file", jpeg_with_oversized_huffman_table()},
     };
     for (auto c : cases) {
@@ -237,6 +243,53 @@ TEST_F(StbCodecTest, SixteenBitPnmDecodesIntoItsOwnChannelCount)
     EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
     EXPECT_EQ(image.width, 2u);
     EXPECT_EQ(image.height, 1u);
+}
+
+// ---- Radiance HDR runs that do not advance ----
+
+// A valid 8 x 2 run-length coded Radiance file.
+std::vector<unsigned char> small_hdr()
+{
+    std::vector<float> pixels(8 * 2 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0.1f * static_cast<float>(i % 7);
+    std::vector<unsigned char> hdr;
+    stbi_write_hdr_to_func(append_jpeg, &hdr, 8, 2, 3, pixels.data());
+    return hdr;
+}
+
+TEST_F(StbCodecTest, HdrWithARunThatDoesNotAdvanceIsRefused)
+{
+    // The valid file without the last run of its second scanline (a count byte and 8 values):
+    // the decoder reads zeros past the end, each a run of length 0.
+    std::vector<unsigned char> cut = small_hdr();
+    cut.resize(cut.size() - 9);
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        // Found by the image-codec fuzz harness: the decoder never returned.
+        {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/hdr_zero_length_run.hdr")},
+        {"cut before a run", cut},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 2u);
+        Image image;
+        EXPECT_FALSE(codec_.load_image_from_memory(&image, c.bytes.data(), c.bytes.size(), false,
+                                                   vyk::PIXEL_FORMAT_RGB_U8));
+        EXPECT_EQ(image.get_u8_ptr(), nullptr);
+    }
+}
+
+TEST_F(StbCodecTest, HdrWithRunsThatAdvanceStillDecodes)
+{
+    std::vector<unsigned char> hdr = small_hdr();
+    Image image;
+    ASSERT_TRUE(codec_.load_image_from_memory(&image, hdr.data(), hdr.size(), false,
+                                              vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_EQ(image.width, 8u);
+    EXPECT_EQ(image.height, 2u);
 }
 
 // Stands in for the JPEG writer and keeps what the codec handed it.
