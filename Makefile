@@ -72,3 +72,15 @@ soak: deps
 
 clean:
 	rm -rf build build-*
+
+# Every fuzz harness for FUZZ_SECONDS each, built by clang with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in a tree of its own; reports executions and crashes per surface.
+FUZZ_SECONDS ?= 60
+FUZZ_DIR := build-fuzz
+.PHONY: fuzz
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DZORVANE_SANITIZE=fuzzer-no-link,address,undefined -DZORVANE_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) --target fuzz_targets -j $(JOBS)
+	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)

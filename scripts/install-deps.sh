@@ -13,6 +13,7 @@ PACKAGES=(
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
   # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).
   valgrind
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

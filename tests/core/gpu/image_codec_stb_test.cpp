@@ -5,8 +5,10 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,180 @@ TEST_F(StbCodecTest, FailedLoadsLeaveTheImageAsItWasAndLogNothing)
     EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
     EXPECT_EQ(image.get_u8_ptr(), pixels);
     EXPECT_TRUE(capture.lines().empty());
+}
+
+// ---- JPEG Huffman tables past their 256 entries ----
+
+std::vector<unsigned char> read_bytes(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        unsigned char buffer[4096];
+        size_t count = 0;
+        while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + count);
+        fclose(file);
+    }
+    return bytes;
+}
+
+void append_jpeg(void* context, void* data, int size)
+{
+    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+    const auto* first = static_cast<const unsigned char*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+}
+
+// A valid 8 x 8 baseline JPEG.
+std::vector<unsigned char> small_jpeg()
+{
+    std::vector<unsigned char> pixels(8 * 8 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 7);
+    std::vector<unsigned char> jpeg;
+    stbi_write_jpg_to_func(append_jpeg, &jpeg, 8, 8, 3, pixels.data(), 90);
+    return jpeg;
+}
+
+// The valid JPEG with one more DHT segment after its start marker: a DC table of 257 codes
+// (2 of 15 bits, 255 of 16 bits), which the file's own tables replace afterwards, so that the
+// decoder would otherwise go on and answer a decoded image.
+std::vector<unsigned char> jpeg_with_oversized_huffman_table()
+{
+    std::vector<unsigned char> table = {0xff, 0xc4, 0x01, 0x14, 0x00};
+    for (int bits = 1; bits <= 16; ++bits)
+        table.push_back(bits == 15 ? 2 : (bits == 16 ? 255 : 0));
+    table.insert(table.end(), 257, 0x00);
+    std::vector<unsigned char> jpeg = small_jpeg();
+    jpeg.insert(jpeg.begin() + 2, table.begin(), table.end());
+    return jpeg;
+}
+
+TEST_F(StbCodecTest, JpegWithAHuffmanTableOfMoreThan256CodesIsRefused)
+{
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        // Found by the image-codec fuzz harness: the decoder wrote past its tables.
+        {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_overflow.jpg")},
+        // Also found by it: a table cut short by the end of the data, whose missing counts
+        // the decoder reads as zeros.
+        {"fuzz input cut short", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_cut_short.jpg")},
+        // And one whose start marker comes after fill bytes, as the decoder allows.
+        {"fuzz input after fill bytes",
+         read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_after_fill_bytes.jpg")},
+        {"257 codes in an otherwise valid file", jpeg_with_oversized_huffman_table()},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 2u);
+        Image image;
+        EXPECT_FALSE(codec_.load_image_from_memory(&image, c.bytes.data(), c.bytes.size(), false,
+                                                   vyk::PIXEL_FORMAT_RGB_U8));
+        EXPECT_EQ(image.get_u8_ptr(), nullptr);
+    }
+}
+
+TEST_F(StbCodecTest, JpegWithHuffmanTablesThatFitStillDecodes)
+{
+    std::vector<unsigned char> jpeg = small_jpeg();
+    Image image;
+    ASSERT_TRUE(codec_.load_image_from_memory(&image, jpeg.data(), jpeg.size(), false,
+                                              vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_EQ(image.width, 8u);
+    EXPECT_EQ(image.height, 8u);
+}
+
+// ---- 16-bit PNM into another channel count ----
+
+// A 2 x 1 grey PGM with 16-bit samples 0x1234 and 0xabcd.
+const unsigned char kGrey16Pgm[] = {'P', '5', '\n', '2', ' ', '1', '\n', '6', '5', '5', '3', '5',
+                                    '\n', 0x12, 0x34, 0xab, 0xcd};
+
+TEST_F(StbCodecTest, SixteenBitPnmIsRefusedForAnotherChannelCount)
+{
+    std::vector<unsigned char> pgm(std::begin(kGrey16Pgm), std::end(kGrey16Pgm));
+    // Found by the image-codec fuzz harness: a 16-bit PPM asked for as RGBA read past the
+    // decoder's buffer.
+    std::vector<unsigned char> ppm =
+        read_bytes(ZORVANE_TEST_GPU_FIXTURES "/pnm_16_bit_channel_conversion.ppm");
+    ASSERT_GT(ppm.size(), 2u);
+    const struct {
+        const char* name;
+        std::vector<unsigned char>* bytes;
+        PIXEL_FORMAT asked;
+    } cases[] = {
+        {"grey as RGB", &pgm, vyk::PIXEL_FORMAT_RGB_U8},
+        {"grey as RGBA", &pgm, vyk::PIXEL_FORMAT_RGBA_U8},
+        {"grey as RG", &pgm, vyk::PIXEL_FORMAT_RG_U8},
+        {"fuzz input as RGBA", &ppm, vyk::PIXEL_FORMAT_RGBA_U8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        EXPECT_FALSE(codec_.load_image_from_memory(&image, c.bytes->data(), c.bytes->size(),
+                                                   false, c.asked));
+        EXPECT_EQ(image.get_u8_ptr(), nullptr);
+    }
+}
+
+TEST_F(StbCodecTest, SixteenBitPnmDecodesIntoItsOwnChannelCount)
+{
+    std::vector<unsigned char> pgm(std::begin(kGrey16Pgm), std::end(kGrey16Pgm));
+    Image image;
+    ASSERT_TRUE(codec_.load_image_from_memory(&image, pgm.data(), pgm.size(), false,
+                                              vyk::PIXEL_FORMAT_R_U8));
+    EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
+    EXPECT_EQ(image.width, 2u);
+    EXPECT_EQ(image.height, 1u);
+}
+
+// ---- Radiance HDR runs that do not advance ----
+
+// A valid 8 x 2 run-length coded Radiance file.
+std::vector<unsigned char> small_hdr()
+{
+    std::vector<float> pixels(8 * 2 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0.1f * static_cast<float>(i % 7);
+    std::vector<unsigned char> hdr;
+    stbi_write_hdr_to_func(append_jpeg, &hdr, 8, 2, 3, pixels.data());
+    return hdr;
+}
+
+TEST_F(StbCodecTest, HdrWithARunThatDoesNotAdvanceIsRefused)
+{
+    // The valid file without the last run of its second scanline (a count byte and 8 values):
+    // the decoder reads zeros past the end, each a run of length 0.
+    std::vector<unsigned char> cut = small_hdr();
+    cut.resize(cut.size() - 9);
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        // Found by the image-codec fuzz harness: the decoder never returned.
+        {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/hdr_zero_length_run.hdr")},
+        {"cut before a run", cut},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 2u);
+        Image image;
+        EXPECT_FALSE(codec_.load_image_from_memory(&image, c.bytes.data(), c.bytes.size(), false,
+                                                   vyk::PIXEL_FORMAT_RGB_U8));
+        EXPECT_EQ(image.get_u8_ptr(), nullptr);
+    }
+}
+
+TEST_F(StbCodecTest, HdrWithRunsThatAdvanceStillDecodes)
+{
+    std::vector<unsigned char> hdr = small_hdr();
+    Image image;
+    ASSERT_TRUE(codec_.load_image_from_memory(&image, hdr.data(), hdr.size(), false,
+                                              vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_EQ(image.width, 8u);
+    EXPECT_EQ(image.height, 2u);
 }
 
 // Stands in for the JPEG writer and keeps what the codec handed it.

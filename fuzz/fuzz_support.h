@@ -1,0 +1,19 @@
+// What every harness shares: the default log keeps formatting each message, so that a message
+// built from the input is still checked, but writes nothing to a file or the terminal, where
+// millions of runs would bury the fuzzer's own report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// Once per process, before the first input.
+void quiet_logs();
+
+// The input as a NUL-terminated text: the readers take C strings, so the text ends at the
+// first zero byte of the input as it would in a file read whole.
+std::string as_text(const uint8_t* data, size_t size);
+
+}  // namespace fuzz

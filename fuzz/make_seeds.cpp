@@ -1,0 +1,158 @@
+// Writes the seeds that are binary files: images in every format the codecs read, made by the
+// same libraries the tests make theirs with, and binary scene files exported by the engine
+// from the XML seed scenes (one plain, one scrambled with the keys the harness imports with).
+//
+// make_seeds <xml seed folder> <image seed folder> <binary scene seed folder>
+#include <stb/stb_image_write.h>
+#include <tinyexr.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/foundation/log.h"
+#include "core/foundation/log_mgr.h"
+#include "core/gpu/pixel_format.h"
+#include "host/core/core_3d.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_texture.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+constexpr int SIZE = 8;
+
+void append(void* context, void* data, int size)
+{
+    auto* bytes = static_cast<Bytes*>(context);
+    const auto* first = static_cast<const unsigned char*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+}
+
+bool write(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// A small gradient with every channel varying, so that each encoder has real work to do.
+Bytes pixels(int channels)
+{
+    Bytes out;
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x)
+            for (int c = 0; c < channels; ++c)
+                out.push_back(static_cast<unsigned char>(x * 32 + y * 8 + c * 64));
+    return out;
+}
+
+Bytes png(int channels)
+{
+    Bytes out;
+    Bytes in = pixels(channels);
+    stbi_write_png_to_func(append, &out, SIZE, SIZE, channels, in.data(), SIZE * channels);
+    return out;
+}
+
+Bytes ppm()
+{
+    std::string header = "P6\n" + std::to_string(SIZE) + " " + std::to_string(SIZE) + "\n255\n";
+    Bytes out(header.begin(), header.end());
+    Bytes in = pixels(3);
+    out.insert(out.end(), in.begin(), in.end());
+    return out;
+}
+
+bool make_images(const std::string& folder)
+{
+    bool ok = true;
+    for (int channels = 1; channels <= 4; ++channels)
+        ok &= write(folder + "/image_" + std::to_string(channels) + ".png", png(channels));
+    Bytes rgb = pixels(3);
+    Bytes rgba = pixels(4);
+    Bytes out;
+    stbi_write_bmp_to_func(append, &out, SIZE, SIZE, 3, rgb.data());
+    ok &= write(folder + "/image.bmp", out);
+    out.clear();
+    stbi_write_tga_to_func(append, &out, SIZE, SIZE, 4, rgba.data());
+    ok &= write(folder + "/image.tga", out);
+    out.clear();
+    stbi_write_jpg_to_func(append, &out, SIZE, SIZE, 3, rgb.data(), 90);
+    ok &= write(folder + "/image.jpg", out);
+    out.clear();
+    std::vector<float> hdr(rgb.begin(), rgb.end());
+    for (float& v : hdr)
+        v /= 64.0f;
+    stbi_write_hdr_to_func(append, &out, SIZE, SIZE, 3, hdr.data());
+    ok &= write(folder + "/image.hdr", out);
+    ok &= write(folder + "/image.ppm", ppm());
+    std::vector<float> exr(rgba.begin(), rgba.end());
+    for (float& v : exr)
+        v /= 255.0f;
+    for (int half = 0; half <= 1; ++half) {
+        const std::string path = folder + "/image_" + (half ? "half" : "float") + ".exr";
+        const char* error = nullptr;
+        if (SaveEXR(exr.data(), SIZE, SIZE, 4, half, path.c_str(), &error) != TINYEXR_SUCCESS) {
+            fprintf(stderr, "make_seeds: %s: %s\n", path.c_str(), error ? error : "failed");
+            FreeEXRErrorMessage(error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::string read(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool make_binary_scenes(const std::string& xml_folder, const std::string& folder)
+{
+    unsigned char key1[] = {0x5a, 0x13, 0xc7};
+    unsigned char key2[] = {0x99};
+    bool ok = true;
+    for (const auto& entry : std::filesystem::directory_iterator(xml_folder)) {
+        const std::string text = read(entry.path());
+        qoz::Core3D core;
+        core.set_xml_scene_root_name("zorvane");
+        qoz::Scene3D scene;
+        core.load_xml_scene_graph_from_memory(text.c_str(), &scene, 640, 480);
+        // A texture with its image inside, as an exported scene carries it.
+        auto* texture = new qoz::SceneNodeTexture;
+        texture->set_name("embedded");
+        const Bytes image = png(3);
+        texture->file_data = new unsigned char[image.size()];
+        memcpy(texture->file_data, image.data(), image.size());
+        texture->file_data_size = image.size();
+        texture->pixel_format = vyk::PIXEL_FORMAT_RGB_U8;
+        scene.get_scene_data()->add_node(texture);
+        const std::string stem = folder + "/" + entry.path().stem().string();
+        ok &= core.export_scene_file((stem + ".bin").c_str(), &scene, nullptr, 0, nullptr, 0);
+        ok &= core.export_scene_file((stem + "_keys.bin").c_str(), &scene, key1, sizeof key1,
+                                     key2, sizeof key2);
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        fprintf(stderr, "usage: make_seeds <xml seeds> <image seeds> <binary scene seeds>\n");
+        return 2;
+    }
+    vyk::LogMgr::get()->start(nullptr, true);
+    vyk::LogMgr::get()->get_default_log()->send_to_terminal(false);
+    std::filesystem::create_directories(argv[2]);
+    std::filesystem::create_directories(argv[3]);
+    const bool ok = make_images(argv[2]) && make_binary_scenes(argv[1], argv[3]);
+    return ok ? 0 : 1;
+}
