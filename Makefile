@@ -23,8 +23,23 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Sanitizer runs take their runtime settings and the suppressions for Mesa's and SDL's own code
+# (scripts/sanitizers/) through the environment, the programs the tests start included. Every
+# finding fails its test: the undefined-behaviour checker halts on its first report. The thread
+# checker runs the tests labelled "threads" (tests/CMakeLists.txt), the ones that start threads.
+SANITIZER_DIR := $(CURDIR)/scripts/sanitizers
+ifneq ($(SANITIZE),)
+TEST_ENV := ASAN_OPTIONS=detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(SANITIZER_DIR)/leak.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	TSAN_OPTIONS=suppressions=$(SANITIZER_DIR)/thread.supp:halt_on_error=0
+endif
+ifneq ($(findstring thread,$(SANITIZE)),)
+TEST_SELECT := -L threads
+endif
+
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) $(TEST_SELECT)
 
 # The program keeps its log and score files in its application folder: one under the build
 # tree, so that a run leaves the sources as they are.

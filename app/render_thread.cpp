@@ -3,6 +3,7 @@
 // thread. The window's flags are its only report to the thread that brought it up.
 #include "app/render_thread.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -59,14 +60,18 @@ void release_pool(QOZAPP_Window* window)
 }
 
 // Only a wait screen that started is stopped; the view goes back to the window either way.
+// A wait screen left running past its stop limit still owns the second view and takes it down
+// itself when it ends: touching that view from here would race with its destruction, and the
+// window's own view is shown already.
 void end_wait_screen(QOZAPP_Window* window, bool& waitscreen_started)
 {
     if (!window->display_waitscreen)
         return;
-    if (waitscreen_started)
-        Stop_Waitscreen_RenderThread(window);
+    const bool left_running =
+        waitscreen_started && Stop_Waitscreen_RenderThread(window) == ETIMEDOUT;
     waitscreen_started = false;
-    QOZAPP_SetWindowContentView_OSX(window);
+    if (!left_running)
+        QOZAPP_SetWindowContentView_OSX(window);
 }
 
 // The file lists what the engine collected while compiling and initialising: the errors of a

@@ -356,6 +356,9 @@ bool Kmod_Lua::execute_script(Script* script, bool)
 {
     if (!script)
         return false;
+    // Render threads that run one script in one state take their turns from the compile check
+    // on: the check and the compile read and write the script's own record.
+    auto in_turn = data->use(static_cast<lua_State*>(script->get_script_state()), master_state);
     if (!script->is_compiled())
         compile_script(script, false);
     if (!script->is_compiled())

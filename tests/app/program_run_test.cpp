@@ -51,7 +51,7 @@ int RunZorvane(const AppFolder& folder, const std::vector<std::string>& argument
                                           "PATH=/usr/bin:/bin", "HOME=" + folder.path(),
                                           "SDL_VIDEODRIVER=offscreen"};
     // The sanitizers' settings of the test run hold for the program too.
-    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name))
             variables.push_back(std::string(name) + "=" + value);
     }

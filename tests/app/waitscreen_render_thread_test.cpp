@@ -90,6 +90,11 @@ protected:
     void SetUp() override
     {
         FreshGlobals::SetUp();
+        // Opening the wait screen's view compiles its programs: on a loaded machine or under
+        // the thread checker that alone can outlast the program's own stop limit, and a thread
+        // left running then outlives the window the test kills. Only the test of that limit
+        // sets a short one.
+        G.waitscreen_stop_wait_limit_ms = 60000;
         ASSERT_TRUE(platform::video_init()) << platform::last_error();
     }
 
