@@ -96,19 +96,6 @@ bool sanitized()
 #endif
 }
 
-// Exactly `size` bytes of replies, or what came before the wait ended.
-std::string receive_exactly(Client& client, size_t size)
-{
-    std::string data;
-    while (data.size() < size) {
-        std::string some = client.receive_some(size - data.size());
-        if (some.empty())
-            break;
-        data += some;
-    }
-    return data;
-}
-
 // Sends the block, ends the client's side and takes every reply until the server closes.
 std::string last_exchange(Client& client, const std::string& block)
 {
@@ -270,7 +257,7 @@ protected:
             for (int i = 0; i < vyk::TCP_SERVER_MAX_CLIENTS; ++i) {
                 held.push_back(connect_client(port));
                 answered += held.back()->send_all("/get_app_name") &&
-                            receive_exactly(*held.back(), 10) == "Zorvane|OK";
+                            held.back()->receive_exactly(10) == "Zorvane|OK";
             }
             EXPECT_EQ(answered, vyk::TCP_SERVER_MAX_CLIENTS);
             auto refused = connect_client(port);
@@ -317,7 +304,7 @@ TEST_F(TcpServerLoadTest, AThousandConnectionsOpenedAndClosedGiveEverySlotBack)
                 break;
             case 2:  // gone after the reply, without the closing "OK"
                 client->send_all("/get_app_name");
-                mismatches.check("/get_app_name", "Zorvane|OK", receive_exactly(*client, 10));
+                mismatches.check("/get_app_name", "Zorvane|OK", client->receive_exactly(10));
                 break;
             default:  // a whole conversation
                 mismatches.check("/get_app_version", "0.22.1|OKOK",
@@ -408,7 +395,7 @@ TEST_F(TcpServerLoadTest, TenThousandMalformedOversizedAndInterleavedCommandsCha
                     continue;
                 }
                 mismatches.check(row.block, row.reply,
-                                 receive_exactly(*client, row.reply.size()));
+                                 client->receive_exactly(row.reply.size()));
             }
             mismatches.check("the end", "OK", last_exchange(*client, ""));
         });

@@ -100,19 +100,6 @@ void as_client(const std::function<void()>& body)
     client.join();
 }
 
-// Exactly `size` bytes of replies, or what came before the wait ended.
-std::string receive_exactly(Client& client, size_t size)
-{
-    std::string data;
-    while (data.size() < size) {
-        std::string some = client.receive_some(size - data.size());
-        if (some.empty())
-            break;
-        data += some;
-    }
-    return data;
-}
-
 // Sends the block, ends the client's side and takes everything until the server closes: the
 // replies to the block, then the closing "OK" of the connection.
 std::string last_exchange(Client& client, const std::string& block)
@@ -292,7 +279,7 @@ TEST_F(TcpServerThreadTest, EveryCommandGetsItsExactReply)
             ASSERT_TRUE(client.connected());
             for (const auto& exchange : row.before) {
                 ASSERT_TRUE(client.send_all(exchange.first));
-                EXPECT_EQ(receive_exactly(client, exchange.second.size()), exchange.second);
+                EXPECT_EQ(client.receive_exactly(exchange.second.size()), exchange.second);
             }
             EXPECT_EQ(last_exchange(client, row.block), row.replies + "OK");
         }
@@ -320,7 +307,7 @@ TEST_F(TcpServerThreadTest, AStopEndsItsConnectionOnlyAndMessagesAreLoggedAndQue
         ASSERT_TRUE(staying.send_all("/MSG=please /stop now"));
         ASSERT_TRUE(nettest::wait_until([&] { return core()->network_messages_get_num() == 1; }));
         ASSERT_TRUE(staying.send_all("/get_app_name"));
-        EXPECT_EQ(receive_exactly(staying, 10), "Zorvane|OK");
+        EXPECT_EQ(staying.receive_exactly(10), "Zorvane|OK");
         Client later(port);
         EXPECT_EQ(last_exchange(later, "/get_app_version"), "0.22.1|OKOK");
     });
@@ -390,7 +377,7 @@ TEST_F(TcpServerThreadTest, ReplacedScriptsAndShadersShowInTheNextFrames)
         Client client(port);
         ASSERT_TRUE(client.send_all("/script_update=" + std::to_string(frame_script_id) + "&" +
                                     blue_script));
-        EXPECT_EQ(receive_exactly(client, 1), "1");
+        EXPECT_EQ(client.receive_exactly(1), "1");
         const std::string green = hosttest::solid_pixel_shader("0.0, 1.0, 0.0, 1.0");
         const std::string block = "/gpu_program_update_ps=" + std::to_string(program_id) + "&";
         EXPECT_EQ(last_exchange(client, block + green), "1OK");
@@ -443,7 +430,7 @@ TEST_F(TcpServerThreadTest, AServerPastItsStopLimitIsLoggedAndLeftAlone)
     platform::set_task_timeout_ms(WAIT_MS);
     Client client(port);
     ASSERT_TRUE(client.send_all("/init"));
-    ASSERT_EQ(receive_exactly(client, 2), "OK");
+    ASSERT_EQ(client.receive_exactly(2), "OK");
     bool stopped = true;
     std::thread([&] { stopped = StopTcpServerThread(100); }).join();
     EXPECT_FALSE(stopped);

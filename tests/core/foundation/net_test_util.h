@@ -128,6 +128,19 @@ public:
         return data;
     }
 
+    // Exactly `size` bytes, or what came before the wait ended.
+    std::string receive_exactly(size_t size)
+    {
+        std::string data;
+        while (data.size() < size) {
+            std::string some = receive_some(size - data.size());
+            if (some.empty())
+                break;
+            data += some;
+        }
+        return data;
+    }
+
     void close()
     {
         if (fd_ >= 0)
