@@ -37,6 +37,18 @@ protected:
         ASSERT_TRUE(stbi_write_png(png_.c_str(), 2, 2, 4, kRgba, 8));
     }
 
+    // The codec refuses the input: the load fails and the image gets no pixels.
+    void expect_refused(const char* name, std::vector<unsigned char> bytes,
+                        PIXEL_FORMAT asked = vyk::PIXEL_FORMAT_RGB_U8)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_GT(bytes.size(), 2u);
+        Image image;
+        EXPECT_FALSE(
+            codec_.load_image_from_memory(&image, bytes.data(), bytes.size(), false, asked));
+        EXPECT_EQ(image.get_u8_ptr(), nullptr);
+    }
+
     TempFolder folder_;
     std::string png_;
     ImageCodecStb codec_;
@@ -181,14 +193,8 @@ TEST_F(StbCodecTest, JpegWithAHuffmanTableOfMoreThan256CodesIsRefused)
          read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_after_fill_bytes.jpg")},
         {"257 codes in an otherwise valid file", jpeg_with_oversized_huffman_table()},
     };
-    for (auto c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_GT(c.bytes.size(), 2u);
-        Image image;
-        EXPECT_FALSE(codec_.load_image_from_memory(&image, c.bytes.data(), c.bytes.size(), false,
-                                                   vyk::PIXEL_FORMAT_RGB_U8));
-        EXPECT_EQ(image.get_u8_ptr(), nullptr);
-    }
+    for (const auto& c : cases)
+        expect_refused(c.name, c.bytes);
 }
 
 TEST_F(StbCodecTest, JpegWithHuffmanTablesThatFitStillDecodes)
@@ -225,13 +231,8 @@ TEST_F(StbCodecTest, SixteenBitPnmIsRefusedForAnotherChannelCount)
         {"grey as RG", &pgm, vyk::PIXEL_FORMAT_RG_U8},
         {"fuzz input as RGBA", &ppm, vyk::PIXEL_FORMAT_RGBA_U8},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Image image;
-        EXPECT_FALSE(codec_.load_image_from_memory(&image, c.bytes->data(), c.bytes->size(),
-                                                   false, c.asked));
-        EXPECT_EQ(image.get_u8_ptr(), nullptr);
-    }
+    for (const auto& c : cases)
+        expect_refused(c.name, *c.bytes, c.asked);
 }
 
 TEST_F(StbCodecTest, SixteenBitPnmDecodesIntoItsOwnChannelCount)
@@ -272,14 +273,8 @@ TEST_F(StbCodecTest, HdrWithARunThatDoesNotAdvanceIsRefused)
         {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/hdr_zero_length_run.hdr")},
         {"cut before a run", cut},
     };
-    for (auto c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_GT(c.bytes.size(), 2u);
-        Image image;
-        EXPECT_FALSE(codec_.load_image_from_memory(&image, c.bytes.data(), c.bytes.size(), false,
-                                                   vyk::PIXEL_FORMAT_RGB_U8));
-        EXPECT_EQ(image.get_u8_ptr(), nullptr);
-    }
+    for (const auto& c : cases)
+        expect_refused(c.name, c.bytes);
 }
 
 TEST_F(StbCodecTest, HdrWithRunsThatAdvanceStillDecodes)

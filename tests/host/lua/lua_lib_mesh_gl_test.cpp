@@ -7,8 +7,6 @@
 
 #include "host/capi/capi_mesh.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
-#include "host/scene/scene_node_script.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
@@ -157,11 +155,7 @@ TEST_F(LuaLibMeshGLTest, SetVertexColorWritesOneVertex)
 // A null pointer, a killed quad's, a scene node's without an engine node: nothing changes.
 TEST_F(LuaLibMeshGLTest, PtrRowsRefuseNullStaleAndSceneNodePointers)
 {
-    qoz::SceneNodeScript* script = core->_scene_graph_create_default_node_script(nullptr);
-    ASSERT_NE(script, nullptr);
-    ASSERT_TRUE(window->add_scene_node(script));
-    lua_pushinteger(state, script->getid());
-    lua_setglobal(state, "script_id");
+    ASSERT_NO_FATAL_FAILURE(publish_scene_node_id("script_id"));
 
     ASSERT_TRUE(lua_runs(state,
                          "quad = kq_mesh.create_quad(2, 2)\n"

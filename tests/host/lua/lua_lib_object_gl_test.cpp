@@ -13,7 +13,6 @@
 #include "core/gpu/gpu_program_mgr.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
-#include "host/scene/scene_node_script.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
@@ -180,11 +179,7 @@ TEST_F(LuaLibObjectGLTest, GettersOfAnUnknownIdPushTheirCountOfZeros)
 // `_ptr` row does nothing with it and pushes its defaults.
 TEST_F(LuaLibObjectGLTest, PtrRowsRefuseNullStaleAndSceneNodePointers)
 {
-    qoz::SceneNodeScript* script = core->_scene_graph_create_default_node_script(nullptr);
-    ASSERT_NE(script, nullptr);
-    ASSERT_TRUE(window->add_scene_node(script));
-    lua_pushinteger(state, script->getid());
-    lua_setglobal(state, "script_id");
+    ASSERT_NO_FATAL_FAILURE(publish_scene_node_id("script_id"));
 
     ASSERT_TRUE(lua_runs(state,
                          "o = kq_object.create()\n"

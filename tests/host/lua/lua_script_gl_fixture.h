@@ -7,6 +7,8 @@
 #include <lua.hpp>
 
 #include "host/core/kmod_lua.h"
+#include "host/core/window_3d.h"
+#include "host/scene/scene_node_script.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/lua/lua_test_util.h"
 
@@ -33,6 +35,17 @@ protected:
     {
         host.kill_script_state(state);
         capitest::CapiGLTest::TearDown();
+    }
+
+    // A script node of the scene, added to the window, its id published as the global `name`:
+    // a scene node with no engine node behind it, which pointer rows must refuse.
+    void publish_scene_node_id(const char* name)
+    {
+        qoz::SceneNodeScript* script = core->_scene_graph_create_default_node_script(nullptr);
+        ASSERT_NE(script, nullptr);
+        ASSERT_TRUE(window->add_scene_node(script));
+        lua_pushinteger(state, script->getid());
+        lua_setglobal(state, name);
     }
 
     qoz::Kmod_Lua host;
