@@ -83,6 +83,16 @@ public:
         server.sin_port = htons(port);
         server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+        // With nothing listening yet, the system may pick the server's own port as this
+        // socket's and connect it to itself: it would echo what is sent, and its orderly close
+        // would keep the port from the server for a minute. It is reset and counts as refused.
+        unsigned short local_port = 0;
+        if (connected_ && !bound_address(fd_, &local_port).empty() && local_port == port) {
+            linger reset{1, 0};
+            setsockopt(fd_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            close();
+            connected_ = false;
+        }
     }
     ~Client() { close(); }
     Client(const Client&) = delete;
