@@ -44,6 +44,18 @@ int with_camera(Camera* camera, Change change)
     return 1;
 }
 
+// Writes the three coordinates of the vector that `read` takes from the camera.
+template <class Read>
+int read_xyz(Camera* camera, float& x, float& y, float& z, Read read)
+{
+    return with_camera(camera, [&](Camera& c) {
+        const vyk::vec4 v = read(c);
+        x = v.x;
+        y = v.y;
+        z = v.z;
+    });
+}
+
 // ---- Creating ----
 
 // Makes the scene's camera node, lets `setup` shape the camera, hands out the id and files the
@@ -380,32 +392,17 @@ QOZ_API int qoz_camera_set_roll(int camera, float angle)
 
 QOZ_API int qoz_camera_get_position(int camera, float& x, float& y, float& z)
 {
-    return with_camera(camera_of(camera), [&](Camera& c) {
-        const vyk::vec4& p = c.get_position();
-        x = p.x;
-        y = p.y;
-        z = p.z;
-    });
+    return read_xyz(camera_of(camera), x, y, z, [](Camera& c) { return c.get_position(); });
 }
 
 QOZ_API int qoz_camera_get_view(int camera, float& x, float& y, float& z)
 {
-    return with_camera(camera_of(camera), [&](Camera& c) {
-        const vyk::vec4 v = c.get_view_vector();
-        x = v.x;
-        y = v.y;
-        z = v.z;
-    });
+    return read_xyz(camera_of(camera), x, y, z, [](Camera& c) { return c.get_view_vector(); });
 }
 
 QOZ_API int qoz_camera_get_up(int camera, float& x, float& y, float& z)
 {
-    return with_camera(camera_of(camera), [&](Camera& c) {
-        const vyk::vec4 u = c.get_up_vector();
-        x = u.x;
-        y = u.y;
-        z = u.z;
-    });
+    return read_xyz(camera_of(camera), x, y, z, [](Camera& c) { return c.get_up_vector(); });
 }
 
 QOZ_API int qoz_camera_get_euler_angles(int camera, float* pitch, float* yaw, float* roll)

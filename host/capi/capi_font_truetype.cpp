@@ -46,6 +46,27 @@ WindowFont font_in_scene(int window_id, int font_id)
     return {capi::window(window_id), capi::scene_font(font_id)};
 }
 
+// Runs the operation on the found font with its window's renderer: 1 once the font is found,
+// else 0 without running it.
+template <class Operation>
+int on_font(const WindowFont& found, Operation operation)
+{
+    if (!found)
+        return 0;
+    operation(*found.font, found.window->get_renderer());
+    return 1;
+}
+
+// The text functions find the font in the window, and answer 0 without a text.
+template <class Char, class Operation>
+int on_text(int window_id, int font_id, const Char* text, Operation operation)
+{
+    const WindowFont found = font_in_window(window_id, font_id);
+    if (!text)
+        return 0;
+    return on_font(found, [&](vyk::Font& font, vyk::Renderer*) { operation(font); });
+}
+
 const capi::BuiltinFont* find_builtin_font(const char* key)
 {
     for (unsigned long i = 0; i < capi::NUM_BUILTIN_FONTS; ++i)
@@ -135,11 +156,8 @@ QOZ_API int qoz_utils_stbtt_font_update_texture_2d_array_layer(int window, int f
 
 QOZ_API int qoz_utils_stbtt_font_kill(int window, int font)
 {
-    const WindowFont found = font_in_scene(window, font);
-    if (!found)
-        return 0;
-    found.font->cleanup(found.window->get_renderer(), nullptr);
-    return 1;
+    return on_font(font_in_scene(window, font),
+                   [](vyk::Font& f, vyk::Renderer* renderer) { f.cleanup(renderer, nullptr); });
 }
 
 QOZ_API int qoz_utils_stbtt_font_get_texture(int window, int font, int* texture_id)
@@ -155,21 +173,16 @@ QOZ_API int qoz_utils_stbtt_font_get_texture(int window, int font, int* texture_
 QOZ_API int qoz_utils_stbttf_get_string_width(int window, int font, const char* text,
                                               unsigned long* width)
 {
-    const WindowFont found = font_in_window(window, font);
-    if (!text || !found)
-        return 0;
-    if (width)
-        *width = found.font->stbttf_get_string_width_v1(text);
-    return 1;
+    return on_text(window, font, text, [&](vyk::Font& f) {
+        if (width)
+            *width = f.stbttf_get_string_width_v1(text);
+    });
 }
 
 QOZ_API int qoz_utils_font_map_gpu_memory_for_update(int window, int font, int state)
 {
-    const WindowFont found = font_in_window(window, font);
-    if (!found)
-        return 0;
-    found.font->map_gpu_memory_for_update(state != 0);
-    return 1;
+    return on_font(font_in_window(window, font),
+                   [&](vyk::Font& f, vyk::Renderer*) { f.map_gpu_memory_for_update(state != 0); });
 }
 
 // ---- Text batch: a full batch drops the text, and the answer stays 1 ----
@@ -177,68 +190,48 @@ QOZ_API int qoz_utils_font_map_gpu_memory_for_update(int window, int font, int s
 QOZ_API int qoz_utils_stbtt_font_draw_text_2d(int window, int font, int x, int y, float r,
                                               float g, float b, float a, const char* text)
 {
-    const WindowFont found = font_in_window(window, font);
-    if (!text || !found)
-        return 0;
-    found.font->bm_draw_text_2d(x, y, r, g, b, a, text);
-    return 1;
+    return on_text(window, font, text,
+                   [&](vyk::Font& f) { f.bm_draw_text_2d(x, y, r, g, b, a, text); });
 }
 
 QOZ_API int qoz_utils_stbtt_font_draw_wtext_2d(int window, int font, int x, int y, float r,
                                                float g, float b, float a, const wchar_t* text)
 {
-    const WindowFont found = font_in_window(window, font);
-    if (!text || !found)
-        return 0;
-    found.font->bm_draw_wtext_2d(x, y, r, g, b, a, text);
-    return 1;
+    return on_text(window, font, text,
+                   [&](vyk::Font& f) { f.bm_draw_wtext_2d(x, y, r, g, b, a, text); });
 }
 
 QOZ_API int qoz_utils_stbtt_font_draw_text_2d_v2(int window, int font, float r, float g, float b,
                                                  float a, const char* text)
 {
-    const WindowFont found = font_in_window(window, font);
-    if (!text || !found)
-        return 0;
-    found.font->bm_draw_text_2d_v2(0, 0, r, g, b, a, false, text);
-    return 1;
+    return on_text(window, font, text,
+                   [&](vyk::Font& f) { f.bm_draw_text_2d_v2(0, 0, r, g, b, a, false, text); });
 }
 
 QOZ_API int qoz_utils_stbtt_font_draw_wtext_2d_v2(int window, int font, float r, float g,
                                                   float b, float a, const wchar_t* text)
 {
-    const WindowFont found = font_in_window(window, font);
-    if (!text || !found)
-        return 0;
-    found.font->bm_draw_wtext_2d_v2(0, 0, r, g, b, a, false, text);
-    return 1;
+    return on_text(window, font, text,
+                   [&](vyk::Font& f) { f.bm_draw_wtext_2d_v2(0, 0, r, g, b, a, false, text); });
 }
 
 QOZ_API int qoz_utils_stbtt_font_draw_reset(int window, int font)
 {
-    const WindowFont found = font_in_window(window, font);
-    if (!found)
-        return 0;
-    found.font->bm_draw_reset();
-    return 1;
+    return on_font(font_in_window(window, font),
+                   [](vyk::Font& f, vyk::Renderer*) { f.bm_draw_reset(); });
 }
 
 // Answers 1 once window and font are found, as the BMFont update does: a batch that could not be
 // laid out draws nothing.
 QOZ_API int qoz_utils_stbtt_font_update(int window, int font, int mapped)
 {
-    const WindowFont found = font_in_window(window, font);
-    if (!found)
-        return 0;
-    found.font->stbtt_update_vb(found.window->get_renderer(), mapped == 1);
-    return 1;
+    return on_font(font_in_window(window, font), [&](vyk::Font& f, vyk::Renderer* renderer) {
+        f.stbtt_update_vb(renderer, mapped == 1);
+    });
 }
 
 QOZ_API int qoz_utils_stbtt_font_render(int window, int font)
 {
-    const WindowFont found = font_in_window(window, font);
-    if (!found)
-        return 0;
-    found.font->stbtt_render_vb(found.window->get_renderer());
-    return 1;
+    return on_font(font_in_window(window, font),
+                   [](vyk::Font& f, vyk::Renderer* renderer) { f.stbtt_render_vb(renderer); });
 }

@@ -26,29 +26,22 @@
 #include <thread>
 #include <vector>
 
-#include "app/structures.h"
-#include "app/tcp_server_thread.h"
 #include "core/foundation/tcp_server.h"
 #include "host/capi/capi_script.h"
-#include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
-#include "host/core/kernel.h"
-#include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
-#include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
-#include "platform/platform_video.h"
-#include "tests/app/fresh_globals.h"
+#include "tests/app/tcp_server_fixture.h"
 #include "tests/core/foundation/net_test_util.h"
 #include "tests/host/gl_quad.h"
 
 namespace {
 
 using nettest::Client;
+using tcptest::last_exchange;
 
 const int SIZE = 16;
-const float FRAME_TIME = 0.05f;
 // Bounds of the whole load and of the waits for the server's threads: generous, since the
 // tests also run under the sanitizers on loaded machines; they only end a hung test.
 const int LOAD_LIMIT_MS = 100000;
@@ -96,17 +89,6 @@ bool sanitized()
 #endif
 }
 
-// Sends the block, ends the client's side and takes every reply until the server closes.
-std::string last_exchange(Client& client, const std::string& block)
-{
-    if (!block.empty() && !client.send_all(block))
-        return "<send failed>";
-    shutdown(client.descriptor(), SHUT_WR);
-    bool closed = false;
-    std::string replies = client.receive_until_closed(&closed);
-    return closed ? replies : replies + "<not closed>";
-}
-
 // The connection ends with a reset instead of an orderly close: the client is gone at once.
 void vanish(Client& client)
 {
@@ -152,66 +134,26 @@ private:
     std::string first_;
 };
 
-class TcpServerLoadTest : public ::testing::Test {
+class TcpServerLoadTest : public tcptest::TcpServerFixture {
 protected:
+    TcpServerLoadTest() : TcpServerFixture(LOAD_LIMIT_MS) {}
+
     void SetUp() override
     {
-        reset_globals();
-        ASSERT_TRUE(platform::video_init()) << platform::last_error();
-        QOZ = new qoz::AppEngine;
-        QOZ->setVersion(0, 22, 1, 0);
-        QOZ->set_app_name("Zorvane");
-        QOZ->set_xml_root_node_name("zorvane");
-        QOZ->set_scripting_module_lib_prefix("kq_");
-        ASSERT_TRUE(QOZ->init());
-        ASSERT_TRUE(QOZ->core3d_start());
-        ASSERT_TRUE(QOZ->core3d_load_xml_scene_graph_from_memory(SCENE, strlen(SCENE), 800, 600));
-        view = platform::gl_view_create("load", 0, 0, SIZE, SIZE, false);
-        ASSERT_NE(view, nullptr) << platform::last_error();
-        window_id = QOZ->core3d_create_window3d_v2(nullptr, nullptr, view, false, -1, SIZE, SIZE,
-                                                   32, 24, "Off", 3, 2, true, false, false,
-                                                   false, 0, nullptr);
-        ASSERT_NE(window_id, 0);
-        ASSERT_TRUE(QOZ->core3d_connect_window3d_with_scene3d(window_id, 0));
-        ASSERT_TRUE(QOZ->core3d_compile_scene_window(window_id));
-        ASSERT_TRUE(QOZ->core3d_update_window3d_scene_data(window_id));
-        ASSERT_TRUE(QOZ->core3d_run_scripts_init(window_id));
-        frame();
-        qoz::SceneData* store = qoz::Kernel::get()->get_core3d()->get_scene3d()->get_scene_data();
-        qoz::SceneNode* script = store->get_node_by_index(qoz::SCENE_NODE_TYPE_SCRIPT, 0);
-        ASSERT_NE(script, nullptr);
-        script_id = script->getid();
+        ASSERT_NO_FATAL_FAILURE(TcpServerFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(load_scene_window(SCENE, "load", SIZE));
+        ASSERT_NE(store()->get_node_by_index(qoz::SCENE_NODE_TYPE_SCRIPT, 0), nullptr);
+        script_id = node_id(qoz::SCENE_NODE_TYPE_SCRIPT, 0);
 
         // The server adds its accepting thread; each connection's thread ends with it.
         baseline_threads = thread_count() + 1;
-        G.tcp_server_port = 0;
-        ASSERT_TRUE(StartTcpServerThread());
-        ASSERT_TRUE(nettest::wait_until([this] {
-            vyk::TcpServer* server = G.tcp_server;
-            port = server ? server->get_port() : 0;
-            return port != 0;
-        }));
+        ASSERT_NO_FATAL_FAILURE(start_server());
         run_clients(1, [this](int) {
             auto client = connect_client(port);
             EXPECT_EQ(last_exchange(*client, "/get_app_name"), "Zorvane|OKOK");
         });
         ASSERT_TRUE(threads_settled(baseline_threads)) << thread_count() << " threads";
     }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(StopTcpServerThread(LOAD_LIMIT_MS));
-        if (window_id)
-            QOZ->core3d_kill_window3d(window_id);
-        QOZ->core3d_stop();
-        QOZ->cleanup();
-        delete QOZ;
-        QOZ = nullptr;
-        if (view)
-            platform::gl_view_destroy(view);
-    }
-
-    void frame() { EXPECT_TRUE(QOZ->core3d_render_frame_v2(window_id, FRAME_TIME, false)); }
 
     // The clients run on threads of their own while this thread, the video and render
     // thread, serves the posted tasks and renders frames, which apply the queued updates as
@@ -268,17 +210,7 @@ protected:
         });
     }
 
-    std::string frame_script_source()
-    {
-        std::string text;
-        qoz::capi::script_get_source_code(script_id, &text);
-        return text;
-    }
-
-    platform::GLView* view = nullptr;
-    int window_id = 0;
     int script_id = 0;
-    unsigned short port = 0;
     int baseline_threads = 0;
 };
 
@@ -408,11 +340,10 @@ TEST_F(TcpServerLoadTest, TenThousandMalformedOversizedAndInterleavedCommandsCha
     EXPECT_EQ(mismatches.count(), 0) << mismatches.first();
 
     // The harmless update is the only change, and the frame runs it.
-    EXPECT_EQ(frame_script_source(), std::string(HARMLESS_UPDATE) + "\n");
+    EXPECT_EQ(script_source(script_id), std::string(HARMLESS_UPDATE) + "\n");
     frame();
     EXPECT_EQ(hosttest::read_middle_pixel(SIZE), hosttest::BLUE);
-    EXPECT_LE(qoz::Kernel::get()->get_core3d()->network_messages_get_num(),
-              qoz::Core3D::NETWORK_MESSAGES_CAPACITY);
+    EXPECT_LE(core()->network_messages_get_num(), qoz::Core3D::NETWORK_MESSAGES_CAPACITY);
 
     // Steady: the later rounds hold no more heap than the first left in use. The sanitizers
     // keep freed blocks aside, so the figure means nothing under them.
@@ -438,7 +369,7 @@ TEST_F(TcpServerLoadTest, ClientsThatVanishMidReplyOrMidBlockLeaveTheServerAnswe
                                   static_cast<qoz::SCRIPT_RUN_MODE>(0)),
               1);
     frame();
-    ASSERT_EQ(frame_script_source(), large);
+    ASSERT_EQ(script_source(script_id), large);
 
     const std::string code_request = "/script_get_code=" + std::to_string(script_id);
     const int per_thread = 25;
@@ -469,7 +400,7 @@ TEST_F(TcpServerLoadTest, ClientsThatVanishMidReplyOrMidBlockLeaveTheServerAnswe
     });
     EXPECT_GT(replies_begun, 0);
     frame();
-    EXPECT_EQ(frame_script_source(), large) << "no half update was applied";
+    EXPECT_EQ(script_source(script_id), large) << "no half update was applied";
     run_clients(1, [this](int) {
         auto client = connect_client(port);
         EXPECT_EQ(last_exchange(*client, "/get_app_name"), "Zorvane|OKOK");

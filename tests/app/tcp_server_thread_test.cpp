@@ -27,21 +27,13 @@
 
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"
-#include "core/foundation/tcp_server.h"
 #include "core/gpu/gpu_program.h"
 #include "host/capi/capi_gpu_program.h"
-#include "host/capi/capi_script.h"
-#include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
-#include "host/core/kernel.h"
 #include "host/core/window_3d.h"
-#include "host/scene/scene_3d.h"
-#include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
-#include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
-#include "platform/platform_video.h"
-#include "tests/app/fresh_globals.h"
+#include "tests/app/tcp_server_fixture.h"
 #include "tests/core/foundation/net_test_util.h"
 #include "tests/host/gl_quad.h"
 
@@ -52,9 +44,9 @@ using hosttest::GREEN;
 using hosttest::Pixel;
 using hosttest::RED;
 using nettest::Client;
+using tcptest::last_exchange;
 
 const int SIZE = 32;
-const float FRAME_TIME = 0.05f;
 const int WAIT_MS = 60000;
 
 const char* const SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
@@ -100,90 +92,17 @@ void as_client(const std::function<void()>& body)
     client.join();
 }
 
-// Sends the block, ends the client's side and takes everything until the server closes: the
-// replies to the block, then the closing "OK" of the connection.
-std::string last_exchange(Client& client, const std::string& block)
-{
-    EXPECT_TRUE(client.send_all(block));
-    shutdown(client.descriptor(), SHUT_WR);
-    bool closed = false;
-    std::string replies = client.receive_until_closed(&closed);
-    EXPECT_TRUE(closed);
-    return replies;
-}
-
-class TcpServerThreadTest : public ::testing::Test {
+class TcpServerThreadTest : public tcptest::TcpServerFixture {
 protected:
-    void SetUp() override
-    {
-        reset_globals();
-        ASSERT_TRUE(platform::video_init()) << platform::last_error();
-        QOZ = new qoz::AppEngine;
-        QOZ->setVersion(0, 22, 1, 0);
-        QOZ->set_app_name("Zorvane");
-        QOZ->set_xml_root_node_name("zorvane");
-        QOZ->set_scripting_module_lib_prefix("kq_");
-        ASSERT_TRUE(QOZ->init());
-        ASSERT_TRUE(QOZ->core3d_start());
-    }
+    TcpServerThreadTest() : TcpServerFixture(WAIT_MS) {}
 
-    void TearDown() override
-    {
-        EXPECT_TRUE(StopTcpServerThread(WAIT_MS));
-        EXPECT_EQ(G.tcp_server.load(), nullptr);
-        if (window_id)
-            QOZ->core3d_kill_window3d(window_id);
-        QOZ->core3d_stop();
-        QOZ->cleanup();
-        delete QOZ;
-        QOZ = nullptr;
-        if (view)
-            platform::gl_view_destroy(view);
-    }
-
-    // The scene, its window brought up on this thread as the render thread brings it up, and
-    // one frame.
+    // The scene with its window and one frame, and the ids of its nodes.
     void load_scene()
     {
-        ASSERT_TRUE(QOZ->core3d_load_xml_scene_graph_from_memory(SCENE, strlen(SCENE), 800, 600));
-        view = platform::gl_view_create("live updates", 0, 0, SIZE, SIZE, false);
-        ASSERT_NE(view, nullptr) << platform::last_error();
-        window_id = QOZ->core3d_create_window3d_v2(nullptr, nullptr, view, false, -1, SIZE, SIZE,
-                                                   32, 24, "Off", 3, 2, true, false, false,
-                                                   false, 0, nullptr);
-        ASSERT_NE(window_id, 0);
-        ASSERT_TRUE(QOZ->core3d_connect_window3d_with_scene3d(window_id, 0));
-        ASSERT_TRUE(QOZ->core3d_compile_scene_window(window_id));
-        ASSERT_TRUE(QOZ->core3d_update_window3d_scene_data(window_id));
-        ASSERT_TRUE(QOZ->core3d_run_scripts_init(window_id));
-        frame();
+        ASSERT_NO_FATAL_FAILURE(load_scene_window(SCENE, "live updates", SIZE));
         program_id = node_id(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, 0);
         init_script_id = node_id(qoz::SCENE_NODE_TYPE_SCRIPT, 0);
         frame_script_id = node_id(qoz::SCENE_NODE_TYPE_SCRIPT, 1);
-    }
-
-    // On a port the system picks: another suite's server on the tools' port never answers
-    // these clients.
-    void start_server()
-    {
-        G.tcp_server_port = 0;
-        ASSERT_TRUE(StartTcpServerThread());
-        ASSERT_TRUE(nettest::wait_until([this] {
-            vyk::TcpServer* server = G.tcp_server;
-            port = server ? server->get_port() : 0;
-            return port != 0;
-        }));
-    }
-
-    void frame() { ASSERT_TRUE(QOZ->core3d_render_frame_v2(window_id, FRAME_TIME, false)); }
-
-    qoz::Core3D* core() { return qoz::Kernel::get()->get_core3d(); }
-    qoz::SceneData* store() { return core()->get_scene3d()->get_scene_data(); }
-
-    int node_id(qoz::SCENE_NODE_TYPE type, size_t index)
-    {
-        qoz::SceneNode* node = store()->get_node_by_index(type, index);
-        return node ? node->getid() : 0;
     }
 
     Pixel draw_scene_program()
@@ -194,16 +113,6 @@ protected:
         return hosttest::draw_quad_with(window->get_renderer(), program, SIZE);
     }
 
-    std::string script_source(int id)
-    {
-        std::string text;
-        qoz::capi::script_get_source_code(id, &text);
-        return text;
-    }
-
-    platform::GLView* view = nullptr;
-    unsigned short port = 0;
-    int window_id = 0;
     int program_id = 0;
     int init_script_id = 0;
     int frame_script_id = 0;
