@@ -192,7 +192,8 @@ TEST_F(RenderThreadWaitScreen, AWaitScreenPastItsStopLimitTakesItsViewDownItself
 
     // The main thread serves the wait screen's close up to its renderer's end and then pauses:
     // the wait screen's view cannot go, so the stop runs past its limit while the view is being
-    // taken down, and the wait screen ends only once the main thread serves again.
+    // taken down, and the wait screen ends only once the main thread serves again. A render
+    // thread that touched that view after the stop would reach it freed.
     ASSERT_TRUE(wait_for([] { return g_watch.closing.load(); }));
     g_watch.may_go_on = true;
     ASSERT_TRUE(wait_without_serving([] { return G.thread_left_running.load(); }));
