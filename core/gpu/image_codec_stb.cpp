@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,6 +137,47 @@ bool jpeg_huffman_tables_fit(const unsigned char* data, size_t size)
             return false;
         at += static_cast<size_t>(length < 2 ? 2 : length);
         in_scan = marker == 0xda;
+    }
+    return true;
+}
+
+// ---- PNG chunk lengths ----
+// The decoder sizes its buffer for the image data by the length a chunk declares before it
+// reads the data, so a chunk that claims more bytes than the file holds costs up to 2 GiB
+// before the load fails. The walk follows the chunks (a 4-byte big-endian length, a 4-byte
+// type, the data and a 4-byte CRC) up to IEND, whose length and CRC the decoder never reads,
+// and refuses the file at a chunk whose data runs past the end. Such a file cannot be decoded
+// anyway: past the end the decoder reads zeros, never an IEND. CRCs are not checked, as the
+// decoder does not check them, and bytes after IEND are left alone.
+
+const unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr size_t PNG_CHUNK_HEADER = 8;
+constexpr size_t PNG_CHUNK_CRC = 4;
+
+uint32_t big_endian_u32(const unsigned char* bytes)
+{
+    return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+           (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]);
+}
+
+// False only for a PNG (by its signature) with a chunk whose data runs past the end.
+bool png_chunks_fit(const unsigned char* data, size_t size)
+{
+    if (size < sizeof PNG_SIGNATURE || std::memcmp(data, PNG_SIGNATURE, sizeof PNG_SIGNATURE) != 0)
+        return true;
+    size_t at = sizeof PNG_SIGNATURE;
+    // Past a header or CRC cut short the decoder reads zeros, which it refuses by itself.
+    while (size - at >= PNG_CHUNK_HEADER) {
+        const size_t length = big_endian_u32(data + at);
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += PNG_CHUNK_HEADER;
+        if (length > size - at)
+            return false;
+        at += length;
+        if (size - at < PNG_CHUNK_CRC)
+            return true;
+        at += PNG_CHUNK_CRC;
     }
     return true;
 }
@@ -296,7 +338,8 @@ bool ImageCodecStb::load_image_from_memory(Image* image, unsigned char* data, si
     // The decoder takes a 32-bit length; a longer block would be cut, not read.
     if (!image || !data || size == 0 || size > static_cast<size_t>(INT_MAX))
         return false;
-    if (!jpeg_huffman_tables_fit(data, size) || !hdr_runs_advance(data, size))
+    if (!jpeg_huffman_tables_fit(data, size) || !png_chunks_fit(data, size) ||
+        !hdr_runs_advance(data, size))
         return false;
     const Decode decode = decode_for(format);
     if (!pnm_channels_fit(data, static_cast<int>(size), decode.channels))

@@ -295,13 +295,20 @@ protected:
 
     TempFolder folder;
     QOZAPP_Demo* demo = nullptr;
+    // Called with each logged line on the thread that logs it, while the log is locked: a test
+    // can hold a thread at a line it logs. Set before the threads start.
+    std::function<void(const char*)> on_line;
 
 private:
     static void collect(const char* text, void* user_data)
     {
         auto* self = static_cast<DemoWindows*>(user_data);
-        std::lock_guard<std::mutex> guard(self->lines_lock);
-        self->lines.push_back(text);
+        {
+            std::lock_guard<std::mutex> guard(self->lines_lock);
+            self->lines.push_back(text);
+        }
+        if (self->on_line)
+            self->on_line(text);
     }
 
     std::mutex lines_lock;

@@ -1,12 +1,20 @@
 // The render thread of a host window on the real headless context: its set-up and the order of
 // the flags it reports, compile and INIT failures, stops that come during INIT, the timed
-// benchmark, the scripts' stop request and a resize.
+// benchmark, the scripts' stop request, a resize and a wait screen that outlasts its stop.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <new>
 #include <string>
+#include <thread>
 
+#include "app/waitscreen_render_thread.h"
 #include "host/core/core_3d.h"
+#include "platform/platform_gl.h"
 #include "tests/app/demo_windows.h"
 #include "tests/host/gl_quad.h"
 
@@ -31,6 +39,16 @@ bool exit_line(const std::vector<std::string>& lines, int* frames, double* secon
             return true;
     }
     return false;
+}
+
+// An INIT script that holds until the gate file exists, so that what the test does meanwhile
+// surely comes while INIT runs; `then` runs after.
+std::string init_waiting_for(const std::string& gate, const std::string& then)
+{
+    return "local limit = os.time() + 120\n"
+           "repeat local f = io.open('" + gate + "', 'r')\n"
+           "  if f then f:close() break end\n"
+           "until os.time() > limit\n" + then;
 }
 
 using RenderThreadRun = DemoWindows;
@@ -99,6 +117,99 @@ TEST_F(RenderThreadRun, AWindowThatAsksForTheWaitScreenComesUpWhetherOrNotItStar
     EXPECT_TRUE(window->compile_ok);
     EXPECT_EQ(frame_record().middle.load(), rgba(0, 255, 0, 255));
     end(window);
+    EXPECT_FALSE(G.run_failed);
+}
+
+// What the test sees of a wait screen's thread; the thread is held at its renderer's end
+// until `may_go_on`.
+struct WaitScreenWatch {
+    std::atomic<std::thread::id> thread{};
+    std::atomic<bool> drawing{false};
+    std::atomic<bool> closing{false};
+    std::atomic<bool> may_go_on{false};
+};
+WaitScreenWatch g_watch;
+
+void note_wait_screen_frame(QOZAPP_Window*)
+{
+    g_watch.thread = std::this_thread::get_id();
+    g_watch.drawing = true;
+}
+
+// The wait screen logs its renderer's end (at debug level) after its context is gone and
+// before its view goes: held there, it has still to take down the view.
+void hold_wait_screen_at_its_renderers_end(const char* line)
+{
+    if (std::this_thread::get_id() != g_watch.thread.load() || !std::strstr(line, "- terminate()"))
+        return;
+    g_watch.closing = true;
+    while (!g_watch.may_go_on)
+        std::this_thread::yield();
+}
+
+// Waits without serving the main thread's posted window work: what is posted meanwhile waits.
+bool wait_without_serving(const std::function<bool()>& done)
+{
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(demotest::WAIT_MS);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class RenderThreadWaitScreen : public DemoWindows {
+protected:
+    void SetUp() override
+    {
+        DemoWindows::SetUp();
+        new (&g_watch) WaitScreenWatch();
+        g_waitscreen_frame_hook = note_wait_screen_frame;
+        on_line = hold_wait_screen_at_its_renderers_end;
+        vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_DEBUG);
+    }
+    void TearDown() override
+    {
+        // A test that stopped early leaves no thread held.
+        g_watch.may_go_on = true;
+        DemoWindows::TearDown();
+        g_waitscreen_frame_hook = nullptr;
+    }
+};
+
+TEST_F(RenderThreadWaitScreen, AWaitScreenPastItsStopLimitTakesItsViewDownItselfAndTheWindowRunsOn)
+{
+    const std::string gate = folder.path("gate");
+    load(scene("Waiting", script("init", "INIT", init_waiting_for(gate, "")) +
+                              clear_frame("0, 1, 0, 1")));
+    G.waitscreen_stop_wait_limit_ms = 500;
+    QOZAPP_Window* window =
+        start_window(0, [](QOZAPP_Window* window) { window->display_waitscreen = true; });
+    ASSERT_TRUE(wait_for([] { return g_watch.drawing.load(); }));
+    TempFolder::write(gate, "open");
+
+    // The main thread serves the wait screen's close up to its renderer's end and then pauses:
+    // the wait screen's view cannot go, so the stop runs past its limit while the view is being
+    // taken down, and the wait screen ends only once the main thread serves again. A render
+    // thread that touched that view after the stop would reach it freed.
+    ASSERT_TRUE(wait_for([] { return g_watch.closing.load(); }));
+    g_watch.may_go_on = true;
+    ASSERT_TRUE(wait_without_serving([] { return G.thread_left_running.load(); }));
+    ASSERT_TRUE(wait_for([window] {
+        return frame_record().frames >= 3 && !window->waitscreen_running.load();
+    }));
+
+    EXPECT_EQ(count("The wait screen of Waiting did not end within 500 ms: left running."), 1);
+    EXPECT_TRUE(window->init_scripts_done);
+    EXPECT_TRUE(window->ready);
+    EXPECT_EQ(window->gl_view2, nullptr);
+    EXPECT_TRUE(platform::gl_view_is_visible(window->gl_view)) << "the window's own view shows";
+    EXPECT_EQ(frame_record().middle.load(), rgba(0, 255, 0, 255));
+    end(window);
+    EXPECT_EQ(count("Exit from render thread - frames: "), 1);
+    EXPECT_FALSE(window->quit);
     EXPECT_FALSE(G.run_failed);
 }
 
@@ -223,12 +334,7 @@ TEST_F(RenderThreadRun, AStopOrQuitDuringInitIsHonouredRightAfterIt)
 {
     // INIT holds until the test opens the gate, so the stop surely comes while it runs.
     const std::string gate = folder.path("gate");
-    const std::string waiting_init =
-        "local limit = os.time() + 120\n"
-        "repeat local f = io.open('" + gate + "', 'r')\n"
-        "  if f then f:close() break end\n"
-        "until os.time() > limit\n"
-        "print('INIT passed the gate')";
+    const std::string waiting_init = init_waiting_for(gate, "print('INIT passed the gate')");
     const char* const cases[] = {"window stop", "program quit"};
     for (const char* which : cases) {
         SCOPED_TRACE(which);
