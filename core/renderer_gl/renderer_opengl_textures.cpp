@@ -303,6 +303,17 @@ bool fit_image_to_level(TextureData* data)
 bool is_rgb_u8(PIXEL_FORMAT code) { return code == PIXEL_FORMAT_RGB_U8 || code == PIXEL_FORMAT_BGR_U8; }
 bool is_rgba_u8(PIXEL_FORMAT code) { return code == PIXEL_FORMAT_RGBA_U8 || code == PIXEL_FORMAT_BGRA_U8; }
 
+// The 8-bit read-backs of a 2D texture whose format has the asked layout: binds it and sizes
+// its image for level 0; the caller sets the row packing and reads.
+bool bind_for_read_u8(TextureData* data, bool (*has_layout)(PIXEL_FORMAT))
+{
+    if (!data || data->type != TEXTURE_TYPE_2D || !has_layout(data->get_pixel_format()) ||
+        !data->opengl_texture_id)
+        return false;
+    glBindTexture(GL_TEXTURE_2D, data->opengl_texture_id);
+    return fit_image_to_level(data);
+}
+
 // ---- Adopting a render target's texture ----
 
 bool adopt(TextureData* data, GpuRenderTarget* target, unsigned int gl_name)
@@ -683,11 +694,7 @@ bool RendererOpenGL::texture_unload(TextureData* data)
 
 bool RendererOpenGL::texture_2d_read_pixmap_rgb_u8(TextureData* data)
 {
-    if (!data || data->type != TEXTURE_TYPE_2D || !is_rgb_u8(data->get_pixel_format()) ||
-        !data->opengl_texture_id)
-        return false;
-    glBindTexture(GL_TEXTURE_2D, data->opengl_texture_id);
-    if (!fit_image_to_level(data))
+    if (!bind_for_read_u8(data, is_rgb_u8))
         return false;
     _set_pixel_pack_alignment(1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, data->image.get_u8_ptr());
@@ -696,11 +703,7 @@ bool RendererOpenGL::texture_2d_read_pixmap_rgb_u8(TextureData* data)
 
 bool RendererOpenGL::texture_2d_read_pixmap_rgba_u8(TextureData* data)
 {
-    if (!data || data->type != TEXTURE_TYPE_2D || !is_rgba_u8(data->get_pixel_format()) ||
-        !data->opengl_texture_id)
-        return false;
-    glBindTexture(GL_TEXTURE_2D, data->opengl_texture_id);
-    if (!fit_image_to_level(data))
+    if (!bind_for_read_u8(data, is_rgba_u8))
         return false;
     _update_pixel_pack_alignment(data->image.width);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, data->image.get_u8_ptr());
