@@ -254,6 +254,28 @@ int with_live_pointers(void* renderer_ptr, void* program_ptr, bool program_requi
     return action(renderer, program);
 }
 
+// The activation forms by pointer: `turn` switches a live program, a null program makes none
+// current. Both answer 1 whatever the switch answered.
+int turn_live_program(void* renderer_ptr, void* program_ptr, bool (GpuProgram::*turn)(Renderer*))
+{
+    return with_live_pointers(renderer_ptr, program_ptr, false,
+                              [turn](Renderer* live, GpuProgram* found) {
+                                  if (found)
+                                      (found->*turn)(live);
+                                  else
+                                      live->gpu_program_deactivate(nullptr);
+                                  return 1;
+                              });
+}
+
+// The activation forms by id: the program's own switch, answering 1 whatever it answered.
+template <bool (GpuProgram::*Turn)(Renderer*)>
+int turn_program(Renderer* renderer, GpuProgram* program)
+{
+    (program->*Turn)(renderer);
+    return 1;
+}
+
 }  // namespace
 
 using qoz::SceneData;
@@ -459,46 +481,24 @@ QOZ_API int qoz_gpu_program_bind(int window_id, int program_id)
 
 QOZ_API int QOZ_C_GpuProgram_Activate(int window_id, int program_id)
 {
-    return with_program_or_none(
-        window_id, program_id,
-        [](Renderer* renderer, GpuProgram* program) {
-            program->bind(renderer);
-            return 1;
-        },
-        &Renderer::gpu_program_deactivate);
+    return with_program_or_none(window_id, program_id, turn_program<&GpuProgram::bind>,
+                                &Renderer::gpu_program_deactivate);
 }
 
 QOZ_API int QOZ_C_GpuProgram_Deactivate(int window_id, int program_id)
 {
-    return with_program_or_none(
-        window_id, program_id,
-        [](Renderer* renderer, GpuProgram* program) {
-            program->unbind(renderer);
-            return 1;
-        },
-        &Renderer::gpu_program_deactivate);
+    return with_program_or_none(window_id, program_id, turn_program<&GpuProgram::unbind>,
+                                &Renderer::gpu_program_deactivate);
 }
 
 QOZ_API int QOZ_C_GpuProgram_Activate_ptr(void* renderer, void* program)
 {
-    return with_live_pointers(renderer, program, false, [](Renderer* live, GpuProgram* found) {
-        if (found)
-            found->activate(live);
-        else
-            live->gpu_program_deactivate(nullptr);
-        return 1;
-    });
+    return turn_live_program(renderer, program, &GpuProgram::activate);
 }
 
 QOZ_API int QOZ_C_GpuProgram_Deactivate_ptr(void* renderer, void* program)
 {
-    return with_live_pointers(renderer, program, false, [](Renderer* live, GpuProgram* found) {
-        if (found)
-            found->deactivate(live);
-        else
-            live->gpu_program_deactivate(nullptr);
-        return 1;
-    });
+    return turn_live_program(renderer, program, &GpuProgram::deactivate);
 }
 
 QOZ_API int QOZ_C_GpuProgram_RunCompute(int window_id, int program_id, unsigned int x,
