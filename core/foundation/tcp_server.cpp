@@ -53,6 +53,16 @@ struct TcpServer::Data {
     TcpServerConnectionProc connection_proc = nullptr;
     void* user_data = nullptr;
     bool threaded = false;
+
+    // Empties a socket field under `lock` and hands its socket over: once out of the field no
+    // other thread shuts it down, so it may be killed without the lock.
+    Socket* take(Socket*& field)
+    {
+        ThreadLockGuard guard(lock);
+        Socket* taken = field;
+        field = nullptr;
+        return taken;
+    }
 };
 
 TcpServer::TcpServer() : d(new Data)
@@ -170,13 +180,7 @@ Socket* TcpServer::begin_loop(unsigned short port)
 // The port is released as soon as the loop ends, however it ended.
 void TcpServer::end_loop()
 {
-    Socket* listening = nullptr;
-    {
-        ThreadLockGuard guard(d->lock);
-        listening = d->listening;
-        d->listening = nullptr;
-    }
-    d->core->kill_socket(listening);
+    d->core->kill_socket(d->take(d->listening));
     d->running = false;
     d->stop_requested = false;
 }
@@ -200,13 +204,7 @@ bool TcpServer::adopt_connection(Socket* client)
 
 void TcpServer::drop_connection()
 {
-    Socket* client = nullptr;
-    {
-        ThreadLockGuard guard(d->lock);
-        client = d->current;
-        d->current = nullptr;
-    }
-    d->core->kill_socket(client);
+    d->core->kill_socket(d->take(d->current));
 }
 
 TcpServerClientRecord* TcpServer::make_record(unsigned short port, Socket* client)
