@@ -202,6 +202,18 @@ bool TcpServer::adopt_connection(Socket* client)
     return false;
 }
 
+// The accept loops' wait: the next connection, registered as the one being served; null once
+// a stop is requested.
+Socket* TcpServer::next_connection(Socket* listening)
+{
+    while (!d->stop_requested) {
+        Socket* client = d->core->accept_connection(listening);
+        if (client)
+            return adopt_connection(client) ? client : nullptr;
+    }
+    return nullptr;
+}
+
 void TcpServer::drop_connection()
 {
     d->core->kill_socket(d->take(d->current));
@@ -329,12 +341,7 @@ int TcpServer::run(unsigned short port)
     if (!listening)
         return 0;
     int result = 0;
-    while (!d->stop_requested) {
-        Socket* client = d->core->accept_connection(listening);
-        if (!client)
-            continue;
-        if (!adopt_connection(client))
-            break;
+    while (Socket* client = next_connection(listening)) {
         if (serve_message(port, client)) {
             result = 1;
             break;
@@ -394,12 +401,7 @@ int TcpServer::run_v2(unsigned short port)
     Socket* listening = begin_loop(port);
     if (!listening)
         return 0;
-    while (!d->stop_requested) {
-        Socket* client = d->core->accept_connection(listening);
-        if (!client)
-            continue;
-        if (!adopt_connection(client))
-            break;
+    while (Socket* client = next_connection(listening)) {
         TcpServerClientRecord* record = make_record(port, client);
         if (!record) {
             drop_connection();
