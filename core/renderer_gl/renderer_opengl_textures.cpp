@@ -203,6 +203,19 @@ void make_texture(RendererOpenGLState& gl, TextureData* data, const LoadTarget& 
     data->renderer_id = renderer_id;
 }
 
+// The 1D and cube loads' new texture, with the anisotropy set straight on the target; false
+// when the context has no units to load on.
+bool make_texture_with_anisotropy(RendererOpenGLState& gl, TextureData* data, GLenum target, size_t unit,
+                                  int renderer_id)
+{
+    LoadTarget where = {0, target};
+    if (!gl.func.glActiveTexture || !load_unit(gl, unit, &where.unit))
+        return false;
+    make_texture(gl, data, where, renderer_id);
+    glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, data->anisotropy);
+    return true;
+}
+
 // The 2D mipmap levels: with `gen_mipmaps`, from the base level to the last (-1: the level
 // count) built from level 0; without, level 0 alone. Loads also turn the filtering trilinear.
 void apply_mipmap_levels(RendererOpenGLState& gl, TextureData* data, bool trilinear)
@@ -488,12 +501,8 @@ bool RendererOpenGL::texture_1d_load(TextureData* data, size_t unit)
         k_log_error("unable to load a 1D texture with no size (%lu)", as_ulong(width));
         return false;
     }
-    LoadTarget where = {0, GL_TEXTURE_1D};
-    if (!gl_->func.glActiveTexture || !load_unit(*gl_, unit, &where.unit))
+    if (!make_texture_with_anisotropy(*gl_, data, GL_TEXTURE_1D, unit, getid()))
         return false;
-
-    make_texture(*gl_, data, where, getid());
-    glTexParameterf(GL_TEXTURE_1D, GL_TEXTURE_MAX_ANISOTROPY_EXT, data->anisotropy);
     _set_pixel_unpack_alignment(short_alignment(width));
     const TextureFormat& format = format_of(data->get_pixel_format());
     if (format.sent_by_1d_cube)
@@ -530,12 +539,8 @@ bool RendererOpenGL::texture_cube_load(TextureData* data, size_t unit)
         k_log_error("unable to load a CUBE texture with no size (%lu)", as_ulong(size));
         return false;
     }
-    LoadTarget where = {0, GL_TEXTURE_CUBE_MAP};
-    if (!gl_->func.glActiveTexture || !load_unit(*gl_, unit, &where.unit))
+    if (!make_texture_with_anisotropy(*gl_, data, GL_TEXTURE_CUBE_MAP, unit, getid()))
         return false;
-
-    make_texture(*gl_, data, where, getid());
-    glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, data->anisotropy);
     const GLenum wraps[] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R};
     for (GLenum wrap : wraps)
         glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
