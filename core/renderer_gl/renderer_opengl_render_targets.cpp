@@ -269,6 +269,19 @@ bool framebuffer_complete(RendererOpenGL& renderer, const VYK_Renderer_OpenGL_Fu
     return false;
 }
 
+// The end of a texture set-up: the framebuffer's status, then the target and the texture
+// unbound, with unit 0 recorded as empty again.
+bool finish_texture_setup(RendererOpenGL& renderer, RendererOpenGLState& state, GpuRenderTarget* target,
+                          GLenum gl_target, const char* error_text)
+{
+    const bool complete = framebuffer_complete(renderer, state.func, error_text, false);
+    renderer.gpu_render_target_unbind(target);
+    glBindTexture(gl_target, 0);
+    if (!state.ctx.texture_units.empty())
+        state.ctx.texture_units[0] = 0;
+    return complete;
+}
+
 }  // namespace
 
 // ---- Set-up: 2D, rectangle and multisampled 2D ----
@@ -389,12 +402,7 @@ bool RendererOpenGL::_gpu_render_target_initialize(GpuRenderTarget* target, unsi
     else
         gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, gl_target, api.depth_texture, 0);
 
-    const bool complete = framebuffer_complete(*this, gl, FBO_ERROR, false);
-    gpu_render_target_unbind(target);
-    glBindTexture(gl_target, 0);
-    if (!gl_->ctx.texture_units.empty())
-        gl_->ctx.texture_units[0] = 0;
-    return complete;
+    return finish_texture_setup(*this, *gl_, target, gl_target, FBO_ERROR);
 }
 
 // ---- Set-up: render buffers only ----
@@ -534,12 +542,7 @@ bool RendererOpenGL::gpu_render_target_initialize_texture_2d_array(
     }
     attach_depth(gl, api);
 
-    const bool complete = framebuffer_complete(*this, gl, FBO_ERROR, false);
-    gpu_render_target_unbind(target);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    if (!gl_->ctx.texture_units.empty())
-        gl_->ctx.texture_units[0] = 0;
-    return complete;
+    return finish_texture_setup(*this, *gl_, target, GL_TEXTURE_2D_ARRAY, FBO_ERROR);
 }
 
 // ---- Set-up: cube map ----
@@ -607,12 +610,7 @@ bool RendererOpenGL::gpu_render_target_initialize_cube(RendererGpu*, GpuRenderTa
     else
         attach_depth(gl, api);
 
-    const bool complete = framebuffer_complete(*this, gl, FBO_ERROR, false);
-    gpu_render_target_unbind(target);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    if (!gl_->ctx.texture_units.empty())
-        gl_->ctx.texture_units[0] = 0;
-    return complete;
+    return finish_texture_setup(*this, *gl_, target, GL_TEXTURE_CUBE_MAP, FBO_ERROR);
 }
 
 // ---- Set-up: depth only ----
@@ -663,12 +661,7 @@ bool RendererOpenGL::_gpu_render_target_initialize_depth(GpuRenderTarget* target
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
 
-    const bool complete = framebuffer_complete(*this, gl, DEPTH_ONLY_FBO_ERROR, false);
-    gpu_render_target_unbind(target);
-    glBindTexture(gl_target, 0);
-    if (!gl_->ctx.texture_units.empty())
-        gl_->ctx.texture_units[0] = 0;
-    return complete;
+    return finish_texture_setup(*this, *gl_, target, gl_target, DEPTH_ONLY_FBO_ERROR);
 }
 
 // ---- Release, bind, unbind ----
