@@ -84,6 +84,16 @@ ColorFormat color_format(PIXEL_FORMAT code, bool texture_array)
     return row;
 }
 
+// The colour layout a set-up records in the target's API objects; also handed back.
+ColorFormat record_color_format(GpuRenderTarget::ApiObjects& api, PIXEL_FORMAT code, bool texture_array)
+{
+    const ColorFormat colors = color_format(code, texture_array);
+    api.color_internal_format = colors.internal_format;
+    api.color_format = colors.format;
+    api.color_type = colors.type;
+    return colors;
+}
+
 // The two set-up messages of an incomplete framebuffer.
 const char FBO_ERROR[] = "GPU render target - FBO creation error";
 const char DEPTH_ONLY_FBO_ERROR[] = "GPU render target - create depth only target - FBO creation error";
@@ -340,10 +350,7 @@ bool RendererOpenGL::_gpu_render_target_initialize(GpuRenderTarget* target, unsi
     target->samples = samples;
     target->num_color_targets = std::min(num_color_targets, max_color_attachments());
 
-    const ColorFormat colors = color_format(format, false);
-    api.color_internal_format = colors.internal_format;
-    api.color_format = colors.format;
-    api.color_type = colors.type;
+    const ColorFormat colors = record_color_format(api, format, false);
     const GLenum filter = filter_of(linear_filtering, samples);
     api.color_filter = filter;
     api.color_wrap = clamp_addressing ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -510,10 +517,7 @@ bool RendererOpenGL::gpu_render_target_initialize_texture_2d_array(
     GpuRenderTarget::ApiObjects& api = target->api;
     api.num_layers = num_layers;
     target->num_color_targets = one_attachment_per_layer ? num_layers : 1;
-    const ColorFormat colors = color_format(format, true);
-    api.color_internal_format = colors.internal_format;
-    api.color_format = colors.format;
-    api.color_type = colors.type;
+    const ColorFormat colors = record_color_format(api, format, true);
     const GLenum filter = filter_of(linear_filtering, 0);
 
     active_unit(gl, 0);
@@ -559,10 +563,7 @@ bool RendererOpenGL::gpu_render_target_initialize_cube(RendererGpu*, GpuRenderTa
                                clamp_addressing);
     GpuRenderTarget::ApiObjects& api = target->api;
     target->num_color_targets = 1;
-    const ColorFormat colors = color_format(format, false);
-    api.color_internal_format = colors.internal_format;
-    api.color_format = colors.format;
-    api.color_type = colors.type;
+    const ColorFormat colors = record_color_format(api, format, false);
     const GLenum filter = filter_of(linear_filtering, 0);
 
     active_unit(gl, 0);
