@@ -19,8 +19,6 @@ namespace capi {
 
 namespace {
 
-constexpr size_t NAME_COPIED = 127;
-
 bool known_stage(GPU_SHADER_TYPE stage)
 {
     return stage >= 0 && stage < NUM_GPU_SHADER_TYPES;
@@ -278,37 +276,21 @@ int turn_program(Renderer* renderer, GpuProgram* program)
 
 }  // namespace
 
-using qoz::SceneData;
-using qoz::SceneNode;
-
 extern "C" {
 
 QOZ_API int QOZ_C_GpuProgram_GetNumOf(unsigned long* count)
 {
-    SceneData* store = qoz::capi::scene_data();
-    if (!store || !count)
-        return 0;
-    *count = store->get_num_nodes(qoz::SCENE_NODE_TYPE_GPU_PROGRAM);
-    return 1;
+    return qoz::capi::scene_node_count(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, count);
 }
 
 QOZ_API int QOZ_C_GpuProgram_GetId_ByIndex(unsigned long index, int* id)
 {
-    SceneData* store = qoz::capi::scene_data();
-    if (!store || !id)
-        return 0;
-    return store->with_node_by_index(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, index,
-                                     [id](SceneNode& node) { *id = node.getid(); });
+    return qoz::capi::scene_node_id_at(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, index, id);
 }
 
 QOZ_API int QOZ_C_GpuProgram_GetName_ByIndex(unsigned long index, char* name)
 {
-    SceneData* store = qoz::capi::scene_data();
-    if (!store || !name)
-        return 0;
-    return store->with_node_by_index(
-        qoz::SCENE_NODE_TYPE_GPU_PROGRAM, index,
-        [name](SceneNode& node) { strncpy(name, node.get_name(), qoz::capi::NAME_COPIED); });
+    return qoz::capi::scene_node_name_at(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, index, name);
 }
 
 QOZ_API int QOZ_C_GpuProgram_GetSourceCodeByShaderType(int program_id,
