@@ -71,6 +71,22 @@ void copy_text(char* destination, const char* source, size_t size)
     memset(destination + length, 0, size - length);
 }
 
+// The fixed text fields, copied up to one character less than the field; a null text copies
+// nothing. The caller holds the lock.
+template <size_t N>
+void text_out(char* out, const char (&field)[N])
+{
+    if (out)
+        copy_text(out, field, N - 1);
+}
+
+template <size_t N>
+void text_in(char (&field)[N], const char* text)
+{
+    if (text)
+        copy_text(field, text, N - 1);
+}
+
 // The first entry of that name, in the order of setting; the caller holds the lock.
 qozAppData* find_data(const char* name)
 {
@@ -133,8 +149,7 @@ bool qoz_app_get_benchmark_params(uint32_t* param1, uint32_t* param2, char* text
     Guard guard(g_app_params_lock);
     put(param1, g_app_params.benchmark_param_1);
     put(param2, g_app_params.benchmark_param_2);
-    if (text)
-        copy_text(text, g_app_params.benchmark_text, sizeof g_app_params.benchmark_text - 1);
+    text_out(text, g_app_params.benchmark_text);
     return true;
 }
 
@@ -143,24 +158,21 @@ bool qoz_app_set_benchmark_params(uint32_t param1, uint32_t param2, const char* 
     Guard guard(g_app_params_lock);
     g_app_params.benchmark_param_1 = param1;
     g_app_params.benchmark_param_2 = param2;
-    if (text)
-        copy_text(g_app_params.benchmark_text, text, sizeof g_app_params.benchmark_text - 1);
+    text_in(g_app_params.benchmark_text, text);
     return true;
 }
 
 bool qoz_app_get_descriptor(char* text)
 {
     Guard guard(g_app_params_lock);
-    if (text)
-        copy_text(text, g_app_params.descriptor, sizeof g_app_params.descriptor - 1);
+    text_out(text, g_app_params.descriptor);
     return true;
 }
 
 bool qoz_app_set_descriptor(const char* text)
 {
     Guard guard(g_app_params_lock);
-    if (text)
-        copy_text(g_app_params.descriptor, text, sizeof g_app_params.descriptor - 1);
+    text_in(g_app_params.descriptor, text);
     return true;
 }
 
@@ -177,8 +189,7 @@ bool qoz_app_set_benchmark_preset(const char* preset)
 bool qoz_app_get_benchmark_preset_str(char* preset)
 {
     Guard guard(g_app_params_lock);
-    if (preset)
-        copy_text(preset, g_app_params.benchmark_preset, sizeof g_app_params.benchmark_preset - 1);
+    text_out(preset, g_app_params.benchmark_preset);
     return true;
 }
 

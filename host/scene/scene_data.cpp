@@ -178,9 +178,7 @@ SceneNode* SceneData::find_by_index(int type, size_t index)
     NodeList* list = list_of(type);
     if (!list || index >= list->size())
         return nullptr;
-    SceneNode* node = (*list)[index];
-    cache(node);
-    return node;
+    return cache((*list)[index]);
 }
 
 // ---- Filing ----
