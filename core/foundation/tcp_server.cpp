@@ -53,6 +53,16 @@ struct TcpServer::Data {
     TcpServerConnectionProc connection_proc = nullptr;
     void* user_data = nullptr;
     bool threaded = false;
+
+    // Empties a socket field under `lock` and hands its socket over: once out of the field no
+    // other thread shuts it down, so it may be killed without the lock.
+    Socket* take(Socket*& field)
+    {
+        ThreadLockGuard guard(lock);
+        Socket* taken = field;
+        field = nullptr;
+        return taken;
+    }
 };
 
 TcpServer::TcpServer() : d(new Data)
@@ -170,13 +180,7 @@ Socket* TcpServer::begin_loop(unsigned short port)
 // The port is released as soon as the loop ends, however it ended.
 void TcpServer::end_loop()
 {
-    Socket* listening = nullptr;
-    {
-        ThreadLockGuard guard(d->lock);
-        listening = d->listening;
-        d->listening = nullptr;
-    }
-    d->core->kill_socket(listening);
+    d->core->kill_socket(d->take(d->listening));
     d->running = false;
     d->stop_requested = false;
 }
@@ -198,15 +202,21 @@ bool TcpServer::adopt_connection(Socket* client)
     return false;
 }
 
+// The accept loops' wait: the next connection, registered as the one being served; null once
+// a stop is requested.
+Socket* TcpServer::next_connection(Socket* listening)
+{
+    while (!d->stop_requested) {
+        Socket* client = d->core->accept_connection(listening);
+        if (client)
+            return adopt_connection(client) ? client : nullptr;
+    }
+    return nullptr;
+}
+
 void TcpServer::drop_connection()
 {
-    Socket* client = nullptr;
-    {
-        ThreadLockGuard guard(d->lock);
-        client = d->current;
-        d->current = nullptr;
-    }
-    d->core->kill_socket(client);
+    d->core->kill_socket(d->take(d->current));
 }
 
 TcpServerClientRecord* TcpServer::make_record(unsigned short port, Socket* client)
@@ -331,12 +341,7 @@ int TcpServer::run(unsigned short port)
     if (!listening)
         return 0;
     int result = 0;
-    while (!d->stop_requested) {
-        Socket* client = d->core->accept_connection(listening);
-        if (!client)
-            continue;
-        if (!adopt_connection(client))
-            break;
+    while (Socket* client = next_connection(listening)) {
         if (serve_message(port, client)) {
             result = 1;
             break;
@@ -396,12 +401,7 @@ int TcpServer::run_v2(unsigned short port)
     Socket* listening = begin_loop(port);
     if (!listening)
         return 0;
-    while (!d->stop_requested) {
-        Socket* client = d->core->accept_connection(listening);
-        if (!client)
-            continue;
-        if (!adopt_connection(client))
-            break;
+    while (Socket* client = next_connection(listening)) {
         TcpServerClientRecord* record = make_record(port, client);
         if (!record) {
             drop_connection();

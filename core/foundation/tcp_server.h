@@ -81,6 +81,7 @@ private:
     Socket* begin_loop(unsigned short port);
     void end_loop();
     bool adopt_connection(Socket* client);
+    Socket* next_connection(Socket* listening);
     void drop_connection();
     TcpServerClientRecord* make_record(unsigned short port, Socket* client);
     int read_message(Socket* client, unsigned char** message);

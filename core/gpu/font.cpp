@@ -36,6 +36,18 @@ void format_into(char* buffer, size_t size, const char* format, va_list args)
         buffer[0] = '\0';
 }
 
+// The formatted forms: the text formatted into a buffer of `Size` bytes and handed to `draw`;
+// false without a format.
+template <size_t Size, class Draw>
+bool draw_formatted(const char* format, va_list args, Draw draw)
+{
+    if (!format)
+        return false;
+    char text[Size];
+    format_into(text, sizeof text, format, args);
+    return draw(text);
+}
+
 }  // namespace
 
 // ---- Life ----
@@ -111,14 +123,14 @@ bool Font::bitmap_font_linux_render(Renderer* renderer, RenderWindow* window, in
 bool Font::bitmap_font_linux_renderf(Renderer* renderer, RenderWindow* window, int x, int y,
                                      float r, float g, float b, float a, const char* format, ...)
 {
-    if (!format)
-        return false;
-    char text[PLATFORM_TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    format_into(text, sizeof text, format, args);
+    const bool drawn = draw_formatted<PLATFORM_TEXT_SIZE>(format, args, [&](const char* text) {
+        return bitmap_font_linux_render(renderer, window, x, y, r, g, b, a, text,
+                                        std::strlen(text));
+    });
     va_end(args);
-    return bitmap_font_linux_render(renderer, window, x, y, r, g, b, a, text, std::strlen(text));
+    return drawn;
 }
 
 // ---- The text plug-in's data and the layout target ----
@@ -179,40 +191,35 @@ bool Font::bm_draw_text_3d(float x, float y, float z, float r, float g, float b,
 bool Font::bm_draw_text_2df(int x, int y, float r, float g, float b, float a,
                             const char* format, ...)
 {
-    if (!format)
-        return false;
-    char text[QUEUED_TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    format_into(text, sizeof text, format, args);
+    const bool drawn = draw_formatted<QUEUED_TEXT_SIZE>(
+        format, args, [&](const char* text) { return bm_draw_text_2d(x, y, r, g, b, a, text); });
     va_end(args);
-    return bm_draw_text_2d(x, y, r, g, b, a, text);
+    return drawn;
 }
 
 bool Font::bm_draw_text_2df_v2(int x, int y, float r, float g, float b, float a,
                                bool new_origin, const char* format, ...)
 {
-    if (!format)
-        return false;
-    char text[QUEUED_TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    format_into(text, sizeof text, format, args);
+    const bool drawn = draw_formatted<QUEUED_TEXT_SIZE>(format, args, [&](const char* text) {
+        return bm_draw_text_2d_v2(x, y, r, g, b, a, new_origin, text);
+    });
     va_end(args);
-    return bm_draw_text_2d_v2(x, y, r, g, b, a, new_origin, text);
+    return drawn;
 }
 
 bool Font::bm_draw_text_3df(float x, float y, float z, float r, float g, float b, float a,
                             const char* format, ...)
 {
-    if (!format)
-        return false;
-    char text[QUEUED_TEXT_SIZE];
     va_list args;
     va_start(args, format);
-    format_into(text, sizeof text, format, args);
+    const bool drawn = draw_formatted<QUEUED_TEXT_SIZE>(
+        format, args, [&](const char* text) { return bm_draw_text_3d(x, y, z, r, g, b, a, text); });
     va_end(args);
-    return bm_draw_text_3d(x, y, z, r, g, b, a, text);
+    return drawn;
 }
 
 bool Font::bm_draw_wtext_2df(int x, int y, float r, float g, float b, float a,

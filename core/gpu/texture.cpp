@@ -7,6 +7,7 @@
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/renderer.h"
+#include "core/foundation/shared_record.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/image.h"
 #include "core/gpu/texture_data.h"
@@ -296,22 +297,11 @@ bool Texture::init_texture_data(Renderer* renderer)
 
 bool Texture::_set_texture_data(Renderer* renderer, TextureData* data)
 {
-    // Counting the held record down first would clean it at 0 and lose its pixels and GPU copy.
-    if (data == data_)
-        return true;
-    if (data_) {
-        data_->dec_ref();
-        if (data_->get_ref() == 0) {
-            if (renderer)
-                renderer->texture_unload(data_);
-            data_->cleanup();
-            delete data_;
-        }
-        data_ = nullptr;
-    }
-    data_ = data;
-    if (data_)
-        data_->inc_ref();
+    hand_over_shared_record(data_, data, [renderer](TextureData* last) {
+        if (renderer)
+            renderer->texture_unload(last);
+        last->cleanup();
+    });
     return true;
 }
 

@@ -65,6 +65,25 @@ void give_back_untaken(Image& decoded, const Image& placed, ImageCodec* codec)
         codec->free_image_resources(&decoded);
 }
 
+// A decoded image becomes the texture's 2D pixels in `format` and the texture is listed;
+// answers whether the texture took the image.
+bool place_2d(TextureMgr& mgr, Texture* texture, Image& decoded, ImageCodec* codec,
+              PIXEL_FORMAT format)
+{
+    const bool loaded = texture->load_from_image(&decoded);
+    give_back_untaken(decoded, *texture->get_image_ptr(), codec);
+    texture->update_pixel_format(format);
+    mgr.add_texture(texture);
+    return loaded;
+}
+
+bool place_cube_face(Texture* texture, CUBEMAP_FACE face, Image& decoded, ImageCodec* codec)
+{
+    texture->load_cubemap_face_image(face, &decoded);
+    give_back_untaken(decoded, *texture->get_cubemap_image_ptr(face), codec);
+    return true;
+}
+
 }  // namespace
 
 // ---- Private state ----
@@ -411,13 +430,7 @@ bool TextureMgr::_load_image_from_file(const char* codec_name, Texture* texture,
     CodecHold codec = d->decode_with(codec_name, &image, [&](ImageCodec* c, Image* i) {
         return c->load_image_from_file(i, filename, flag, format);
     });
-    if (!codec)
-        return false;
-    const bool loaded = texture->load_from_image(&image);
-    give_back_untaken(image, *texture->get_image_ptr(), codec.get());
-    texture->update_pixel_format(format);
-    add_texture(texture);
-    return loaded;
+    return codec && place_2d(*this, texture, image, codec.get(), format);
 }
 
 Texture* TextureMgr::create_texture_2d_from_file(const char* filename, bool flag,
@@ -452,13 +465,7 @@ bool TextureMgr::_load_texture_2d_from_memory(const char* codec_name, Texture* t
     CodecHold codec = d->decode_with(codec_name, &image, [&](ImageCodec* c, Image* i) {
         return c->load_image_from_memory(i, data, length, flag, format);
     });
-    if (!codec)
-        return false;
-    const bool loaded = texture->load_from_image(&image);
-    give_back_untaken(image, *texture->get_image_ptr(), codec.get());
-    texture->update_pixel_format(format);
-    add_texture(texture);
-    return loaded;
+    return codec && place_2d(*this, texture, image, codec.get(), format);
 }
 
 Texture* TextureMgr::create_texture_2d_from_memory(unsigned char* data, unsigned long length,
@@ -605,11 +612,7 @@ bool TextureMgr::_load_cubemap_face_from_file(const char* codec_name, Texture* t
         set_texture_type(texture, TEXTURE_TYPE_CUBEMAP);
         return c->load_image_from_file(i, filename, flag, PIXEL_FORMAT_RGB_U8);
     });
-    if (!codec)
-        return false;
-    texture->load_cubemap_face_image(face, &image);
-    give_back_untaken(image, *texture->get_cubemap_image_ptr(face), codec.get());
-    return true;
+    return codec && place_cube_face(texture, face, image, codec.get());
 }
 
 bool TextureMgr::load_texture_cube_from_files(Texture* texture, const char** filenames, bool flag)
@@ -667,11 +670,7 @@ bool TextureMgr::_load_cubemap_face_from_memory(const char* codec_name, Texture*
         set_texture_type(texture, TEXTURE_TYPE_CUBEMAP);
         return c->load_image_from_memory(i, data, length, flag, PIXEL_FORMAT_RGB_U8);
     });
-    if (!codec)
-        return false;
-    texture->load_cubemap_face_image(face, &image);
-    give_back_untaken(image, *texture->get_cubemap_image_ptr(face), codec.get());
-    return true;
+    return codec && place_cube_face(texture, face, image, codec.get());
 }
 
 bool TextureMgr::load_texture_cube_from_memory(Texture* texture, unsigned char** datas,

@@ -5,6 +5,7 @@
 
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/renderer.h"
+#include "core/foundation/shared_record.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program_data.h"
@@ -73,24 +74,13 @@ bool Mesh::init_mesh_data(Renderer* renderer, VERTEX_FORMAT format)
 
 bool Mesh::_set_mesh_data(Renderer* renderer, MeshData* data)
 {
-    // Letting go first would destroy the data of its only holder before taking it again.
-    if (data == data_)
-        return true;
-    if (data_) {
-        data_->dec_ref();
-        if (data_->get_ref() == 0) {
-            if (renderer)
-                renderer->vertex_buffer_gcore_kill(data_);
-            data_->free_data();
-            delete data_;
-        }
-        data_ = nullptr;
-    }
-    data_ = data;
-    if (data_) {
-        data_->inc_ref();
+    const bool changed = hand_over_shared_record(data_, data, [renderer](MeshData* last) {
+        if (renderer)
+            renderer->vertex_buffer_gcore_kill(last);
+        last->free_data();
+    });
+    if (changed && data_)
         data_->owner_id = static_cast<uint32_t>(getid());
-    }
     return true;
 }
 

@@ -98,6 +98,21 @@ struct ParticleBox {
     }
 };
 
+// Pins (w = 0) the particles that `pinned` picks on each border the flags name. The box is
+// taken once, before any particle is pinned.
+template <class Pinned>
+void pin_borders(vec4* particles, unsigned long n, MESH_PLANE_BORDER_TYPE flags, Pinned pinned)
+{
+    const ParticleBox box(particles, n);
+    for (const Border& border : BORDERS) {
+        if (!(flags & border.flag))
+            continue;
+        for (unsigned long k = 0; k < n; ++k)
+            if (pinned(box, border, particles[k]))
+                particles[k].w = 0.0f;
+    }
+}
+
 }  // namespace
 
 // ---- Single vertices ----
@@ -515,15 +530,10 @@ bool Mesh::vertex_particle_attach_border(MESH_PLANE_BORDER_TYPE flags)
     vec4* particles = get_vertex_particles();
     if (!particles)
         return false;
-    const unsigned long n = data_->get_num_vertices();
-    const ParticleBox box(particles, n);
-    for (const Border& border : BORDERS) {
-        if (!(flags & border.flag))
-            continue;
-        for (unsigned long k = 0; k < n; ++k)
-            if (box.on(particles[k], border.axis, border.at_max))
-                particles[k].w = 0.0f;
-    }
+    pin_borders(particles, data_->get_num_vertices(), flags,
+                [](const ParticleBox& box, const Border& border, const vec4& p) {
+                    return box.on(p, border.axis, border.at_max);
+                });
     return true;
 }
 
@@ -533,19 +543,14 @@ bool Mesh::vertex_particle_attach_border_two_points(MESH_PLANE_BORDER_TYPE flags
     vec4* particles = get_vertex_particles();
     if (!particles)
         return false;
-    const unsigned long n = data_->get_num_vertices();
-    const ParticleBox box(particles, n);
-    for (const Border& border : BORDERS) {
-        if (!(flags & border.flag) || border.axis == 1)
-            continue;
-        const int across = border.axis == 0 ? 2 : 0;
-        for (unsigned long k = 0; k < n; ++k) {
-            const vec4& p = particles[k];
-            if (box.on(p, border.axis, border.at_max) &&
-                (box.on(p, across, false) || box.on(p, across, true)))
-                particles[k].w = 0.0f;
-        }
-    }
+    pin_borders(particles, data_->get_num_vertices(), flags,
+                [](const ParticleBox& box, const Border& border, const vec4& p) {
+                    if (border.axis == 1)
+                        return false;
+                    const int across = border.axis == 0 ? 2 : 0;
+                    return box.on(p, border.axis, border.at_max) &&
+                           (box.on(p, across, false) || box.on(p, across, true));
+                });
     return true;
 }
 

@@ -84,6 +84,16 @@ ColorFormat color_format(PIXEL_FORMAT code, bool texture_array)
     return row;
 }
 
+// The colour layout a set-up records in the target's API objects; also handed back.
+ColorFormat record_color_format(GpuRenderTarget::ApiObjects& api, PIXEL_FORMAT code, bool texture_array)
+{
+    const ColorFormat colors = color_format(code, texture_array);
+    api.color_internal_format = colors.internal_format;
+    api.color_format = colors.format;
+    api.color_type = colors.type;
+    return colors;
+}
+
 // The two set-up messages of an incomplete framebuffer.
 const char FBO_ERROR[] = "GPU render target - FBO creation error";
 const char DEPTH_ONLY_FBO_ERROR[] = "GPU render target - create depth only target - FBO creation error";
@@ -269,6 +279,19 @@ bool framebuffer_complete(RendererOpenGL& renderer, const VYK_Renderer_OpenGL_Fu
     return false;
 }
 
+// The end of a texture set-up: the framebuffer's status, then the target and the texture
+// unbound, with unit 0 recorded as empty again.
+bool finish_texture_setup(RendererOpenGL& renderer, RendererOpenGLState& state, GpuRenderTarget* target,
+                          GLenum gl_target, const char* error_text)
+{
+    const bool complete = framebuffer_complete(renderer, state.func, error_text, false);
+    renderer.gpu_render_target_unbind(target);
+    glBindTexture(gl_target, 0);
+    if (!state.ctx.texture_units.empty())
+        state.ctx.texture_units[0] = 0;
+    return complete;
+}
+
 }  // namespace
 
 // ---- Set-up: 2D, rectangle and multisampled 2D ----
@@ -327,10 +350,7 @@ bool RendererOpenGL::_gpu_render_target_initialize(GpuRenderTarget* target, unsi
     target->samples = samples;
     target->num_color_targets = std::min(num_color_targets, max_color_attachments());
 
-    const ColorFormat colors = color_format(format, false);
-    api.color_internal_format = colors.internal_format;
-    api.color_format = colors.format;
-    api.color_type = colors.type;
+    const ColorFormat colors = record_color_format(api, format, false);
     const GLenum filter = filter_of(linear_filtering, samples);
     api.color_filter = filter;
     api.color_wrap = clamp_addressing ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -389,12 +409,7 @@ bool RendererOpenGL::_gpu_render_target_initialize(GpuRenderTarget* target, unsi
     else
         gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, gl_target, api.depth_texture, 0);
 
-    const bool complete = framebuffer_complete(*this, gl, FBO_ERROR, false);
-    gpu_render_target_unbind(target);
-    glBindTexture(gl_target, 0);
-    if (!gl_->ctx.texture_units.empty())
-        gl_->ctx.texture_units[0] = 0;
-    return complete;
+    return finish_texture_setup(*this, *gl_, target, gl_target, FBO_ERROR);
 }
 
 // ---- Set-up: render buffers only ----
@@ -502,10 +517,7 @@ bool RendererOpenGL::gpu_render_target_initialize_texture_2d_array(
     GpuRenderTarget::ApiObjects& api = target->api;
     api.num_layers = num_layers;
     target->num_color_targets = one_attachment_per_layer ? num_layers : 1;
-    const ColorFormat colors = color_format(format, true);
-    api.color_internal_format = colors.internal_format;
-    api.color_format = colors.format;
-    api.color_type = colors.type;
+    const ColorFormat colors = record_color_format(api, format, true);
     const GLenum filter = filter_of(linear_filtering, 0);
 
     active_unit(gl, 0);
@@ -534,12 +546,7 @@ bool RendererOpenGL::gpu_render_target_initialize_texture_2d_array(
     }
     attach_depth(gl, api);
 
-    const bool complete = framebuffer_complete(*this, gl, FBO_ERROR, false);
-    gpu_render_target_unbind(target);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    if (!gl_->ctx.texture_units.empty())
-        gl_->ctx.texture_units[0] = 0;
-    return complete;
+    return finish_texture_setup(*this, *gl_, target, GL_TEXTURE_2D_ARRAY, FBO_ERROR);
 }
 
 // ---- Set-up: cube map ----
@@ -556,10 +563,7 @@ bool RendererOpenGL::gpu_render_target_initialize_cube(RendererGpu*, GpuRenderTa
                                clamp_addressing);
     GpuRenderTarget::ApiObjects& api = target->api;
     target->num_color_targets = 1;
-    const ColorFormat colors = color_format(format, false);
-    api.color_internal_format = colors.internal_format;
-    api.color_format = colors.format;
-    api.color_type = colors.type;
+    const ColorFormat colors = record_color_format(api, format, false);
     const GLenum filter = filter_of(linear_filtering, 0);
 
     active_unit(gl, 0);
@@ -607,12 +611,7 @@ bool RendererOpenGL::gpu_render_target_initialize_cube(RendererGpu*, GpuRenderTa
     else
         attach_depth(gl, api);
 
-    const bool complete = framebuffer_complete(*this, gl, FBO_ERROR, false);
-    gpu_render_target_unbind(target);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    if (!gl_->ctx.texture_units.empty())
-        gl_->ctx.texture_units[0] = 0;
-    return complete;
+    return finish_texture_setup(*this, *gl_, target, GL_TEXTURE_CUBE_MAP, FBO_ERROR);
 }
 
 // ---- Set-up: depth only ----
@@ -663,12 +662,7 @@ bool RendererOpenGL::_gpu_render_target_initialize_depth(GpuRenderTarget* target
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
 
-    const bool complete = framebuffer_complete(*this, gl, DEPTH_ONLY_FBO_ERROR, false);
-    gpu_render_target_unbind(target);
-    glBindTexture(gl_target, 0);
-    if (!gl_->ctx.texture_units.empty())
-        gl_->ctx.texture_units[0] = 0;
-    return complete;
+    return finish_texture_setup(*this, *gl_, target, gl_target, DEPTH_ONLY_FBO_ERROR);
 }
 
 // ---- Release, bind, unbind ----

@@ -203,6 +203,19 @@ void make_texture(RendererOpenGLState& gl, TextureData* data, const LoadTarget& 
     data->renderer_id = renderer_id;
 }
 
+// The 1D and cube loads' new texture, with the anisotropy set straight on the target; false
+// when the context has no units to load on.
+bool make_texture_with_anisotropy(RendererOpenGLState& gl, TextureData* data, GLenum target, size_t unit,
+                                  int renderer_id)
+{
+    LoadTarget where = {0, target};
+    if (!gl.func.glActiveTexture || !load_unit(gl, unit, &where.unit))
+        return false;
+    make_texture(gl, data, where, renderer_id);
+    glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, data->anisotropy);
+    return true;
+}
+
 // The 2D mipmap levels: with `gen_mipmaps`, from the base level to the last (-1: the level
 // count) built from level 0; without, level 0 alone. Loads also turn the filtering trilinear.
 void apply_mipmap_levels(RendererOpenGLState& gl, TextureData* data, bool trilinear)
@@ -302,6 +315,17 @@ bool fit_image_to_level(TextureData* data)
 
 bool is_rgb_u8(PIXEL_FORMAT code) { return code == PIXEL_FORMAT_RGB_U8 || code == PIXEL_FORMAT_BGR_U8; }
 bool is_rgba_u8(PIXEL_FORMAT code) { return code == PIXEL_FORMAT_RGBA_U8 || code == PIXEL_FORMAT_BGRA_U8; }
+
+// The 8-bit read-backs of a 2D texture whose format has the asked layout: binds it and sizes
+// its image for level 0; the caller sets the row packing and reads.
+bool bind_for_read_u8(TextureData* data, bool (*has_layout)(PIXEL_FORMAT))
+{
+    if (!data || data->type != TEXTURE_TYPE_2D || !has_layout(data->get_pixel_format()) ||
+        !data->opengl_texture_id)
+        return false;
+    glBindTexture(GL_TEXTURE_2D, data->opengl_texture_id);
+    return fit_image_to_level(data);
+}
 
 // ---- Adopting a render target's texture ----
 
@@ -477,12 +501,8 @@ bool RendererOpenGL::texture_1d_load(TextureData* data, size_t unit)
         k_log_error("unable to load a 1D texture with no size (%lu)", as_ulong(width));
         return false;
     }
-    LoadTarget where = {0, GL_TEXTURE_1D};
-    if (!gl_->func.glActiveTexture || !load_unit(*gl_, unit, &where.unit))
+    if (!make_texture_with_anisotropy(*gl_, data, GL_TEXTURE_1D, unit, getid()))
         return false;
-
-    make_texture(*gl_, data, where, getid());
-    glTexParameterf(GL_TEXTURE_1D, GL_TEXTURE_MAX_ANISOTROPY_EXT, data->anisotropy);
     _set_pixel_unpack_alignment(short_alignment(width));
     const TextureFormat& format = format_of(data->get_pixel_format());
     if (format.sent_by_1d_cube)
@@ -519,12 +539,8 @@ bool RendererOpenGL::texture_cube_load(TextureData* data, size_t unit)
         k_log_error("unable to load a CUBE texture with no size (%lu)", as_ulong(size));
         return false;
     }
-    LoadTarget where = {0, GL_TEXTURE_CUBE_MAP};
-    if (!gl_->func.glActiveTexture || !load_unit(*gl_, unit, &where.unit))
+    if (!make_texture_with_anisotropy(*gl_, data, GL_TEXTURE_CUBE_MAP, unit, getid()))
         return false;
-
-    make_texture(*gl_, data, where, getid());
-    glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_ANISOTROPY_EXT, data->anisotropy);
     const GLenum wraps[] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R};
     for (GLenum wrap : wraps)
         glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
@@ -683,11 +699,7 @@ bool RendererOpenGL::texture_unload(TextureData* data)
 
 bool RendererOpenGL::texture_2d_read_pixmap_rgb_u8(TextureData* data)
 {
-    if (!data || data->type != TEXTURE_TYPE_2D || !is_rgb_u8(data->get_pixel_format()) ||
-        !data->opengl_texture_id)
-        return false;
-    glBindTexture(GL_TEXTURE_2D, data->opengl_texture_id);
-    if (!fit_image_to_level(data))
+    if (!bind_for_read_u8(data, is_rgb_u8))
         return false;
     _set_pixel_pack_alignment(1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, data->image.get_u8_ptr());
@@ -696,11 +708,7 @@ bool RendererOpenGL::texture_2d_read_pixmap_rgb_u8(TextureData* data)
 
 bool RendererOpenGL::texture_2d_read_pixmap_rgba_u8(TextureData* data)
 {
-    if (!data || data->type != TEXTURE_TYPE_2D || !is_rgba_u8(data->get_pixel_format()) ||
-        !data->opengl_texture_id)
-        return false;
-    glBindTexture(GL_TEXTURE_2D, data->opengl_texture_id);
-    if (!fit_image_to_level(data))
+    if (!bind_for_read_u8(data, is_rgba_u8))
         return false;
     _update_pixel_pack_alignment(data->image.width);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, data->image.get_u8_ptr());

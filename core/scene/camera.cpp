@@ -25,6 +25,17 @@ float half_fov_tangent(float fov) { return std::tan(0.5f * fov * Math::DEG_TO_RA
 
 bool is_zero_xyz(const vec4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
+// A cached inverse, made again only after its source changed.
+const mat4* cached_inverse(const mat4& source, mat4& inverse, bool& dirty)
+{
+    if (dirty) {
+        inverse = source;
+        inverse.inverse();
+        dirty = false;
+    }
+    return &inverse;
+}
+
 // Where each cube-map face looks and which way is up on it; w 0 makes both directions.
 struct CubemapView {
     vec4 direction;
@@ -250,12 +261,7 @@ const float* Camera::get_projection_matrix_float_ptr() { return get_projection_m
 const mat4* Camera::get_inv_projection_matrix()
 {
     update_projection_matrix();
-    if (d_->inv_projection_dirty) {
-        d_->inv_projection = d_->projection;
-        d_->inv_projection.inverse();
-        d_->inv_projection_dirty = false;
-    }
-    return &d_->inv_projection;
+    return cached_inverse(d_->projection, d_->inv_projection, d_->inv_projection_dirty);
 }
 
 // ---- View ----
@@ -364,12 +370,7 @@ const float* Camera::get_view_matrix_float_ptr() { return get_view_matrix()->ptr
 const mat4* Camera::get_inv_view_matrix()
 {
     update_view_matrix_v2();
-    if (d_->inv_view_dirty) {
-        d_->inv_view = d_->view;
-        d_->inv_view.inverse();
-        d_->inv_view_dirty = false;
-    }
-    return &d_->inv_view;
+    return cached_inverse(d_->view, d_->inv_view, d_->inv_view_dirty);
 }
 
 const mat4* Camera::get_view_projection_matrix()

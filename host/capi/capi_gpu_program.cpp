@@ -19,8 +19,6 @@ namespace capi {
 
 namespace {
 
-constexpr size_t NAME_COPIED = 127;
-
 bool known_stage(GPU_SHADER_TYPE stage)
 {
     return stage >= 0 && stage < NUM_GPU_SHADER_TYPES;
@@ -254,39 +252,45 @@ int with_live_pointers(void* renderer_ptr, void* program_ptr, bool program_requi
     return action(renderer, program);
 }
 
-}  // namespace
+// The activation forms by pointer: `turn` switches a live program, a null program makes none
+// current. Both answer 1 whatever the switch answered.
+int turn_live_program(void* renderer_ptr, void* program_ptr, bool (GpuProgram::*turn)(Renderer*))
+{
+    return with_live_pointers(renderer_ptr, program_ptr, false,
+                              [turn](Renderer* live, GpuProgram* found) {
+                                  if (found)
+                                      (found->*turn)(live);
+                                  else
+                                      live->gpu_program_deactivate(nullptr);
+                                  return 1;
+                              });
+}
 
-using qoz::SceneData;
-using qoz::SceneNode;
+// The activation forms by id: the program's own switch, answering 1 whatever it answered.
+template <bool (GpuProgram::*Turn)(Renderer*)>
+int turn_program(Renderer* renderer, GpuProgram* program)
+{
+    (program->*Turn)(renderer);
+    return 1;
+}
+
+}  // namespace
 
 extern "C" {
 
 QOZ_API int QOZ_C_GpuProgram_GetNumOf(unsigned long* count)
 {
-    SceneData* store = qoz::capi::scene_data();
-    if (!store || !count)
-        return 0;
-    *count = store->get_num_nodes(qoz::SCENE_NODE_TYPE_GPU_PROGRAM);
-    return 1;
+    return qoz::capi::scene_node_count(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, count);
 }
 
 QOZ_API int QOZ_C_GpuProgram_GetId_ByIndex(unsigned long index, int* id)
 {
-    SceneData* store = qoz::capi::scene_data();
-    if (!store || !id)
-        return 0;
-    return store->with_node_by_index(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, index,
-                                     [id](SceneNode& node) { *id = node.getid(); });
+    return qoz::capi::scene_node_id_at(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, index, id);
 }
 
 QOZ_API int QOZ_C_GpuProgram_GetName_ByIndex(unsigned long index, char* name)
 {
-    SceneData* store = qoz::capi::scene_data();
-    if (!store || !name)
-        return 0;
-    return store->with_node_by_index(
-        qoz::SCENE_NODE_TYPE_GPU_PROGRAM, index,
-        [name](SceneNode& node) { strncpy(name, node.get_name(), qoz::capi::NAME_COPIED); });
+    return qoz::capi::scene_node_name_at(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, index, name);
 }
 
 QOZ_API int QOZ_C_GpuProgram_GetSourceCodeByShaderType(int program_id,
@@ -459,46 +463,24 @@ QOZ_API int qoz_gpu_program_bind(int window_id, int program_id)
 
 QOZ_API int QOZ_C_GpuProgram_Activate(int window_id, int program_id)
 {
-    return with_program_or_none(
-        window_id, program_id,
-        [](Renderer* renderer, GpuProgram* program) {
-            program->bind(renderer);
-            return 1;
-        },
-        &Renderer::gpu_program_deactivate);
+    return with_program_or_none(window_id, program_id, turn_program<&GpuProgram::bind>,
+                                &Renderer::gpu_program_deactivate);
 }
 
 QOZ_API int QOZ_C_GpuProgram_Deactivate(int window_id, int program_id)
 {
-    return with_program_or_none(
-        window_id, program_id,
-        [](Renderer* renderer, GpuProgram* program) {
-            program->unbind(renderer);
-            return 1;
-        },
-        &Renderer::gpu_program_deactivate);
+    return with_program_or_none(window_id, program_id, turn_program<&GpuProgram::unbind>,
+                                &Renderer::gpu_program_deactivate);
 }
 
 QOZ_API int QOZ_C_GpuProgram_Activate_ptr(void* renderer, void* program)
 {
-    return with_live_pointers(renderer, program, false, [](Renderer* live, GpuProgram* found) {
-        if (found)
-            found->activate(live);
-        else
-            live->gpu_program_deactivate(nullptr);
-        return 1;
-    });
+    return turn_live_program(renderer, program, &GpuProgram::activate);
 }
 
 QOZ_API int QOZ_C_GpuProgram_Deactivate_ptr(void* renderer, void* program)
 {
-    return with_live_pointers(renderer, program, false, [](Renderer* live, GpuProgram* found) {
-        if (found)
-            found->deactivate(live);
-        else
-            live->gpu_program_deactivate(nullptr);
-        return 1;
-    });
+    return turn_live_program(renderer, program, &GpuProgram::deactivate);
 }
 
 QOZ_API int QOZ_C_GpuProgram_RunCompute(int window_id, int program_id, unsigned int x,

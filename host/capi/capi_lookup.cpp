@@ -1,16 +1,23 @@
 // The one road from a script function's ids to the core, the window and the engine node.
 #include "host/capi/capi_lookup.h"
 
+#include <cstring>
+
 #include "core/foundation/node.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node.h"
 
 namespace qoz {
 namespace capi {
 
 namespace {
+
+// A name fills at most the first 127 bytes of the caller's 128.
+constexpr size_t NAME_COPIED = 127;
 
 // The kinds whose lookups accept derived classes; every other kind is tested exactly.
 const vyk::NODE_TYPE KINDS_WITH_DERIVED[] = {
@@ -40,6 +47,34 @@ SceneData* scene_data()
     Core3D* the_core = core();
     Scene3D* scene = the_core ? the_core->get_scene3d() : nullptr;
     return scene ? scene->get_scene_data() : nullptr;
+}
+
+int scene_node_count(SCENE_NODE_TYPE kind, unsigned long* count)
+{
+    SceneData* store = scene_data();
+    if (!store || !count)
+        return 0;
+    *count = store->get_num_nodes(kind);
+    return 1;
+}
+
+int scene_node_id_at(SCENE_NODE_TYPE kind, unsigned long index, int* id)
+{
+    SceneData* store = scene_data();
+    if (!store || !id)
+        return 0;
+    return store->with_node_by_index(kind, index, [id](SceneNode& node) { *id = node.getid(); });
+}
+
+int scene_node_name_at(SCENE_NODE_TYPE kind, unsigned long index, char* name)
+{
+    SceneData* store = scene_data();
+    if (!store || !name)
+        return 0;
+    // Copied under the store's lock: a render thread may rename or remove the node.
+    return store->with_node_by_index(kind, index, [name](SceneNode& node) {
+        strncpy(name, node.get_name(), NAME_COPIED);
+    });
 }
 
 Window3D* window(int window_id)

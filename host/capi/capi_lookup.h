@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/foundation/node_type.h"
+#include "host/scene/scene_node_type.h"
 
 namespace vyk {
 class Node;
@@ -25,6 +26,13 @@ Core3D* core();
 // The store of the core's scene, which lists every node of every window; null without a core
 // or a scene.
 SceneData* scene_data();
+
+// The enumeration forms of one scene-node kind, by index in the scene store's list: 1, or 0
+// without a store, a destination or a node at that index. A name fills at most the first 127
+// bytes of the caller's 128.
+int scene_node_count(SCENE_NODE_TYPE kind, unsigned long* count);
+int scene_node_id_at(SCENE_NODE_TYPE kind, unsigned long index, int* id);
+int scene_node_name_at(SCENE_NODE_TYPE kind, unsigned long index, char* name);
 
 // A non-zero id names the window with that id. 0 names the current window: the only window
 // when exactly one exists, else the window whose render thread is the caller.

@@ -33,42 +33,21 @@ using qoz::SceneData;
 using qoz::SceneNode;
 using qoz::SceneNodeScript;
 
-namespace {
-
-// A name fills at most the first 127 bytes of the caller's 128.
-constexpr size_t SCRIPT_NAME_CHARS = 127;
-
-}  // namespace
-
 extern "C" {
 
 QOZ_API int QOZ_C_Script_GetNumOf(unsigned long* count)
 {
-    SceneData* store = qoz::capi::scene_data();
-    if (!store || !count)
-        return 0;
-    *count = store->get_num_nodes(qoz::SCENE_NODE_TYPE_SCRIPT);
-    return 1;
+    return qoz::capi::scene_node_count(qoz::SCENE_NODE_TYPE_SCRIPT, count);
 }
 
 QOZ_API int QOZ_C_Script_GetId_ByIndex(unsigned long index, int* id)
 {
-    SceneData* store = qoz::capi::scene_data();
-    if (!store || !id)
-        return 0;
-    return store->with_node_by_index(qoz::SCENE_NODE_TYPE_SCRIPT, index,
-                                     [id](SceneNode& node) { *id = node.getid(); });
+    return qoz::capi::scene_node_id_at(qoz::SCENE_NODE_TYPE_SCRIPT, index, id);
 }
 
 QOZ_API int QOZ_C_Script_GetName_ByIndex(unsigned long index, char* name)
 {
-    SceneData* store = qoz::capi::scene_data();
-    if (!store || !name)
-        return 0;
-    // Copied under the store's lock: a render thread may rename or remove the node.
-    return store->with_node_by_index(qoz::SCENE_NODE_TYPE_SCRIPT, index, [name](SceneNode& node) {
-        strncpy(name, node.get_name(), SCRIPT_NAME_CHARS);
-    });
+    return qoz::capi::scene_node_name_at(qoz::SCENE_NODE_TYPE_SCRIPT, index, name);
 }
 
 QOZ_API int QOZ_C_Script_GetProperties(int script_id, qoz::SCRIPT_RUN_MODE* run_mode,

@@ -35,6 +35,33 @@ void put(T* out, const T& value)
         *out = value;
 }
 
+// The scalar fields, each read or written alone under the lock.
+template <typename T>
+bool write_field(T& field, T value)
+{
+    Guard guard(g_app_params_lock);
+    field = value;
+    return true;
+}
+
+template <typename T>
+T read_field(const T& field)
+{
+    Guard guard(g_app_params_lock);
+    return field;
+}
+
+// Into the caller's variable; false for a null one.
+template <typename T>
+bool read_field_into(T* out, const T& field)
+{
+    Guard guard(g_app_params_lock);
+    if (!out)
+        return false;
+    *out = field;
+    return true;
+}
+
 // Copies at most size bytes and zero-fills the rest of them. Fixed fields pass one less
 // than their size and so stay terminated.
 void copy_text(char* destination, const char* source, size_t size)
@@ -42,6 +69,22 @@ void copy_text(char* destination, const char* source, size_t size)
     size_t length = strnlen(source, size);
     memcpy(destination, source, length);
     memset(destination + length, 0, size - length);
+}
+
+// The fixed text fields, copied up to one character less than the field; a null text copies
+// nothing. The caller holds the lock.
+template <size_t N>
+void text_out(char* out, const char (&field)[N])
+{
+    if (out)
+        copy_text(out, field, N - 1);
+}
+
+template <size_t N>
+void text_in(char (&field)[N], const char* text)
+{
+    if (text)
+        copy_text(field, text, N - 1);
 }
 
 // The first entry of that name, in the order of setting; the caller holds the lock.
@@ -73,50 +116,32 @@ extern "C" {
 
 bool qoz_app_get_run_mode(uint32_t* mode)
 {
-    Guard guard(g_app_params_lock);
-    if (!mode)
-        return false;
-    *mode = g_app_params.run_mode;
-    return true;
+    return read_field_into(mode, g_app_params.run_mode);
 }
 
 bool qoz_app_set_run_mode(uint32_t mode)
 {
-    Guard guard(g_app_params_lock);
-    g_app_params.run_mode = mode;
-    return true;
+    return write_field(g_app_params.run_mode, mode);
 }
 
 bool qoz_app_get_benchmark_duration(uint32_t* duration)
 {
-    Guard guard(g_app_params_lock);
-    if (!duration)
-        return false;
-    *duration = g_app_params.benchmark_duration;
-    return true;
+    return read_field_into(duration, g_app_params.benchmark_duration);
 }
 
 bool qoz_app_set_benchmark_duration(uint32_t duration)
 {
-    Guard guard(g_app_params_lock);
-    g_app_params.benchmark_duration = duration;
-    return true;
+    return write_field(g_app_params.benchmark_duration, duration);
 }
 
 bool qoz_app_get_mem_test_size(uint32_t* size)
 {
-    Guard guard(g_app_params_lock);
-    if (!size)
-        return false;
-    *size = g_app_params.mem_test_size;
-    return true;
+    return read_field_into(size, g_app_params.mem_test_size);
 }
 
 bool qoz_app_set_mem_test_size(uint32_t size)
 {
-    Guard guard(g_app_params_lock);
-    g_app_params.mem_test_size = size;
-    return true;
+    return write_field(g_app_params.mem_test_size, size);
 }
 
 bool qoz_app_get_benchmark_params(uint32_t* param1, uint32_t* param2, char* text)
@@ -124,8 +149,7 @@ bool qoz_app_get_benchmark_params(uint32_t* param1, uint32_t* param2, char* text
     Guard guard(g_app_params_lock);
     put(param1, g_app_params.benchmark_param_1);
     put(param2, g_app_params.benchmark_param_2);
-    if (text)
-        copy_text(text, g_app_params.benchmark_text, sizeof g_app_params.benchmark_text - 1);
+    text_out(text, g_app_params.benchmark_text);
     return true;
 }
 
@@ -134,24 +158,21 @@ bool qoz_app_set_benchmark_params(uint32_t param1, uint32_t param2, const char* 
     Guard guard(g_app_params_lock);
     g_app_params.benchmark_param_1 = param1;
     g_app_params.benchmark_param_2 = param2;
-    if (text)
-        copy_text(g_app_params.benchmark_text, text, sizeof g_app_params.benchmark_text - 1);
+    text_in(g_app_params.benchmark_text, text);
     return true;
 }
 
 bool qoz_app_get_descriptor(char* text)
 {
     Guard guard(g_app_params_lock);
-    if (text)
-        copy_text(text, g_app_params.descriptor, sizeof g_app_params.descriptor - 1);
+    text_out(text, g_app_params.descriptor);
     return true;
 }
 
 bool qoz_app_set_descriptor(const char* text)
 {
     Guard guard(g_app_params_lock);
-    if (text)
-        copy_text(g_app_params.descriptor, text, sizeof g_app_params.descriptor - 1);
+    text_in(g_app_params.descriptor, text);
     return true;
 }
 
@@ -168,8 +189,7 @@ bool qoz_app_set_benchmark_preset(const char* preset)
 bool qoz_app_get_benchmark_preset_str(char* preset)
 {
     Guard guard(g_app_params_lock);
-    if (preset)
-        copy_text(preset, g_app_params.benchmark_preset, sizeof g_app_params.benchmark_preset - 1);
+    text_out(preset, g_app_params.benchmark_preset);
     return true;
 }
 
@@ -231,41 +251,32 @@ bool qoz_app_get_benchmark_score(uint32_t* points, uint32_t* fps_avg, uint32_t* 
 
 bool qoz_app_set_benchmark_completed_state(bool state)
 {
-    Guard guard(g_app_params_lock);
-    g_app_params.benchmark_completed = state;
-    return true;
+    return write_field(g_app_params.benchmark_completed, state);
 }
 
 bool qoz_app_is_benchmark_completed()
 {
-    Guard guard(g_app_params_lock);
-    return g_app_params.benchmark_completed;
+    return read_field(g_app_params.benchmark_completed);
 }
 
 bool qoz_app_set_stop_demo_state(bool state)
 {
-    Guard guard(g_app_params_lock);
-    g_app_params.stop_demo = state;
-    return true;
+    return write_field(g_app_params.stop_demo, state);
 }
 
 bool qoz_app_get_stop_demo_state()
 {
-    Guard guard(g_app_params_lock);
-    return g_app_params.stop_demo;
+    return read_field(g_app_params.stop_demo);
 }
 
 bool qoz_app_set_benchmark_display_score_state(bool state)
 {
-    Guard guard(g_app_params_lock);
-    g_app_params.display_score = state;
-    return true;
+    return write_field(g_app_params.display_score, state);
 }
 
 bool qoz_app_get_benchmark_display_score_state()
 {
-    Guard guard(g_app_params_lock);
-    return g_app_params.display_score;
+    return read_field(g_app_params.display_score);
 }
 
 // ---- Data library, artifact scanner and GPU-monitoring code name ----
@@ -288,8 +299,7 @@ const char* qoz_app_get_data_dynlib_filename()
 
 bool qoz_app_is_data_dynlib_filename_absolute_path()
 {
-    Guard guard(g_app_params_lock);
-    return g_app_params.data_dynlib_filename_absolute_path;
+    return read_field(g_app_params.data_dynlib_filename_absolute_path);
 }
 
 bool qoz_app_set_artifact_counters(uint32_t current, uint32_t counter2, uint32_t counter3)
@@ -303,9 +313,7 @@ bool qoz_app_set_artifact_counters(uint32_t current, uint32_t counter2, uint32_t
 
 bool qoz_app_set_current_artifact_counter(uint32_t current)
 {
-    Guard guard(g_app_params_lock);
-    g_app_params.artifact_counters[0] = current;
-    return true;
+    return write_field(g_app_params.artifact_counters[0], current);
 }
 
 bool qoz_app_get_artifact_counters(uint32_t* current, uint32_t* counter2, uint32_t* counter3)
@@ -326,8 +334,7 @@ bool qoz_app_set_artifact_scanner_state(int state)
 
 bool qoz_app_get_artifact_scanner_state()
 {
-    Guard guard(g_app_params_lock);
-    return g_app_params.artifact_scanner_state;
+    return read_field(g_app_params.artifact_scanner_state);
 }
 
 bool qoz_app_set_gpu_monitoring_app_codename(const char* codename)

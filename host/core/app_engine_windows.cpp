@@ -56,6 +56,16 @@ Window3D* live_window_of(Core3D* core3d, const SceneNodeWindow* node)
     return core3d && node ? node->get_win3d() : nullptr;
 }
 
+// The steps the facade runs on one window by id: false without the core or the window, else
+// the core's answer.
+template <class... Params, class... Args>
+bool on_window(int window_id, bool (Core3D::*step)(Window3D*, Params...), Args... args)
+{
+    Core3D* core3d = core();
+    Window3D* window = window_of(core3d, window_id);
+    return window && (core3d->*step)(window, args...);
+}
+
 // One setting of the window node at the index, or the fallback.
 template <class T>
 T node_setting(uint64_t index, T fallback, T (*read)(const SceneNodeWindow& node))
@@ -137,9 +147,7 @@ bool AppEngine::core3d_display_window3d_framebuffer(int window_id)
 
 bool AppEngine::core3d_drop_window3d_render_contex(int window_id, bool drop)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->drop_win3d_ctx(window, drop);
+    return on_window(window_id, &Core3D::drop_win3d_ctx, drop);
 }
 
 bool AppEngine::core3d_set_server_window3d(int window_id)
@@ -224,18 +232,14 @@ bool AppEngine::core3d_update_window_size(int window_id, int width, int height)
 
 bool AppEngine::core3d_update_window3d_scene_data(int window_id)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->update_window3d_scene_data(window);
+    return on_window(window_id, &Core3D::update_window3d_scene_data);
 }
 
 // ---- Frame steps ----
 
 bool AppEngine::core3d_render_frame_v2(int window_id, float elapsed, bool display)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_v2(window, elapsed, display);
+    return on_window(window_id, &Core3D::render_frame_v2, elapsed, display);
 }
 
 bool AppEngine::core3d_render_frame(int window_id, float elapsed)
@@ -245,73 +249,53 @@ bool AppEngine::core3d_render_frame(int window_id, float elapsed)
 
 bool AppEngine::core3d_render_frame_begin(int window_id, float elapsed, bool make_current)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_begin(window, elapsed, make_current);
+    return on_window(window_id, &Core3D::render_frame_begin, elapsed, make_current);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_init(int window_id, float elapsed)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_run_scripts_init(window, elapsed);
+    return on_window(window_id, &Core3D::render_frame_run_scripts_init, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_live_coding_update(int window_id)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_live_coding_update(window);
+    return on_window(window_id, &Core3D::render_frame_live_coding_update);
 }
 
 bool AppEngine::core3d_render_frame_run_im_scripts(int window_id)
 {
     // Without a window the commands would have no state to run in; they stay queued.
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_execute_im_scripts(window);
+    return on_window(window_id, &Core3D::render_frame_execute_im_scripts);
 }
 
 bool AppEngine::core3d_render_frame_can_run_scripts_timer(int window_id)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_can_run_scripts_timer(window);
+    return on_window(window_id, &Core3D::render_frame_can_run_scripts_timer);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_timer(int window_id)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_run_scripts_timer(window);
+    return on_window(window_id, &Core3D::render_frame_run_scripts_timer);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_size(int window_id, float elapsed)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_run_scripts_size(window, elapsed);
+    return on_window(window_id, &Core3D::render_frame_run_scripts_size, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_frame(int window_id, float elapsed)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_run_scripts_frame(window, elapsed);
+    return on_window(window_id, &Core3D::render_frame_run_scripts_frame, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_frame2(int window_id, float elapsed)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_run_scripts_frame2(window, elapsed);
+    return on_window(window_id, &Core3D::render_frame_run_scripts_frame2, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_end(int window_id, float elapsed)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->render_frame_end(window, elapsed);
+    return on_window(window_id, &Core3D::render_frame_end, elapsed);
 }
 
 bool AppEngine::core3d_run_scripts_init(int window_id)
@@ -326,9 +310,7 @@ bool AppEngine::core3d_run_scripts_init(int window_id)
 
 bool AppEngine::lua_scripts_init_master_state(int window_id)
 {
-    Core3D* core3d = core();
-    Window3D* window = window_of(core3d, window_id);
-    return window && core3d->lua_scripts_init_master_state(window);
+    return on_window(window_id, &Core3D::lua_scripts_init_master_state);
 }
 
 bool AppEngine::core3d_render_wait_screen(int window_id)

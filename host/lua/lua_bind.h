@@ -126,22 +126,26 @@ struct NullPointer : Fixed<0> {
     static std::nullptr_t pass(Value&) { return nullptr; }
 };
 
-// N numbers from N arguments in a row (absent ones read 0), passed as an array.
-template <size_t N>
-struct Floats {
-    using Value = std::array<float, N>;
+// N numbers of type T from N arguments in a row, each read by ReadOne (absent ones read 0),
+// passed as an array.
+template <class T, size_t N, T (*ReadOne)(lua_State*, int)>
+struct NumberRow {
+    using Value = std::array<T, N>;
     static constexpr int width = static_cast<int>(N);
     static constexpr int results = 0;
     static Value read(lua_State* state, int first)
     {
         Value values{};
         for (size_t i = 0; i < N; ++i)
-            values[i] = lua_arg_float(state, first + static_cast<int>(i));
+            values[i] = ReadOne(state, first + static_cast<int>(i));
         return values;
     }
-    static const float* pass(Value& values) { return values.data(); }
+    static const T* pass(Value& values) { return values.data(); }
     static int push(lua_State*, const Value&) { return 0; }
 };
+
+template <size_t N>
+using Floats = NumberRow<float, N, lua_arg_float>;
 
 // A text shown whatever its argument's type (lua_arg_any_as_text).
 struct AnyAsText {
@@ -433,22 +437,9 @@ struct OutFrom : Out<T> {
     static T read(lua_State*, int) { return Start; }
 };
 
-// N 32-bit integers from N arguments in a row (absent ones read 0), passed as an array.
+// N 32-bit integers from N arguments in a row.
 template <size_t N>
-struct Ints {
-    using Value = std::array<int, N>;
-    static constexpr int width = static_cast<int>(N);
-    static constexpr int results = 0;
-    static Value read(lua_State* state, int first)
-    {
-        Value values{};
-        for (size_t i = 0; i < N; ++i)
-            values[i] = lua_arg_int(state, first + static_cast<int>(i));
-        return values;
-    }
-    static const int* pass(Value& values) { return values.data(); }
-    static int push(lua_State*, const Value&) { return 0; }
-};
+using Ints = NumberRow<int, N, lua_arg_int>;
 
 // An array filled from a table: a count argument, then the table, whose type is checked first
 // (the Lua argument error). Elements of Components values of T (int, float or unsigned long

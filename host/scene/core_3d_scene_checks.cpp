@@ -49,6 +49,15 @@ bool is_scene_root(const XMLElement* root, const char* configured_root)
            is_named(root, configured_root);
 }
 
+// The text's root element when the text is a scene of this application, else null.
+const XMLElement* scene_root(XMLDocument& document, const char* text, const char* configured_root)
+{
+    if (!text || !parse(document, text))
+        return nullptr;
+    const XMLElement* root = document.RootElement();
+    return root && is_scene_root(root, configured_root) ? root : nullptr;
+}
+
 // A signed decimal integer at the start of the value, scanf-style: leading blanks and a sign
 // allowed, anything after the number ignored. -1 (not given) when the attribute is absent or
 // does not begin with a number; values past the int range are clamped.
@@ -66,6 +75,26 @@ int read_version_component(const XMLElement* root, const char* name)
     if (number < INT_MIN)
         return INT_MIN;
     return static_cast<int>(number);
+}
+
+// The file forms: the whole file handed to the text form. `unreadable` is logged with the file
+// name when the file cannot be read, `refused` (when given) when the text form refuses it.
+template <class Check>
+bool check_file(const char* filename, const char* unreadable, const char* refused, Check check)
+{
+    if (!filename || !filename[0])
+        return false;
+    std::unique_ptr<unsigned char[]> content = read_file(filename);
+    if (!content) {
+        Utils::tracef_error(unreadable, filename);
+        return false;
+    }
+    if (!check(as_text(content))) {
+        if (refused)
+            Utils::tracef_error(refused, filename);
+        return false;
+    }
+    return true;
 }
 
 constexpr const char* VERSION_ATTRIBUTES[4] = {"required_version_major", "required_version_minor",
@@ -104,60 +133,31 @@ bool Core3D::is_xml_valid_from_memory(const char* text)
 
 bool Core3D::is_xml_valid(const char* filename)
 {
-    if (!filename || !filename[0])
-        return false;
-    std::unique_ptr<unsigned char[]> content = read_file(filename);
-    if (!content) {
-        Utils::tracef_error("XML parser - unable to open the file %s. Loading XML file failed.",
-                            filename);
-        return false;
-    }
-    if (!is_xml_valid_from_memory(as_text(content))) {
-        // Kept as the host has always written it.
-        Utils::tracef_error("XML parser - %s is an ivalid XML file. Loading failed.", filename);
-        return false;
-    }
-    return true;
+    // "ivalid" kept as the host has always written it.
+    return check_file(filename, "XML parser - unable to open the file %s. Loading XML file failed.",
+                      "XML parser - %s is an ivalid XML file. Loading failed.",
+                      [this](const char* text) { return is_xml_valid_from_memory(text); });
 }
 
 bool Core3D::is_xml_scene_graph_from_memory(const char* text)
 {
-    if (!text)
-        return false;
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (!parse(document, text))
-        return false;
-    const XMLElement* root = document.RootElement();
-    return root && is_scene_root(root, _get_xml_scene_root_name());
+    return scene_root(document, text, _get_xml_scene_root_name()) != nullptr;
 }
 
 bool Core3D::is_xml_scene_graph(const char* filename)
 {
-    if (!filename || !filename[0])
-        return false;
-    std::unique_ptr<unsigned char[]> content = read_file(filename);
-    if (!content) {
-        Utils::tracef_error(
-            "XML scene parser - unable to open the file %s. Checking XML file aborted.", filename);
-        return false;
-    }
-    if (!is_xml_scene_graph_from_memory(as_text(content))) {
-        Utils::tracef_error("XML scene parser - %s is not a valid Zorvane file. Loading failed.",
-                            filename);
-        return false;
-    }
-    return true;
+    return check_file(filename,
+                      "XML scene parser - unable to open the file %s. Checking XML file aborted.",
+                      "XML scene parser - %s is not a valid Zorvane file. Loading failed.",
+                      [this](const char* text) { return is_xml_scene_graph_from_memory(text); });
 }
 
 bool Core3D::read_xml_scene_version_required_from_memory(const char* text)
 {
-    if (!text)
-        return false;
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (!parse(document, text))
-        return false;
-    const XMLElement* root = document.RootElement();
-    if (!root || !is_scene_root(root, _get_xml_scene_root_name()))
+    const XMLElement* root = scene_root(document, text, _get_xml_scene_root_name());
+    if (!root)
         return false;
     int version[4];
     for (int i = 0; i < 4; ++i)
@@ -168,16 +168,12 @@ bool Core3D::read_xml_scene_version_required_from_memory(const char* text)
 
 bool Core3D::read_xml_scene_version_required(const char* filename)
 {
-    if (!filename || !filename[0])
-        return false;
-    std::unique_ptr<unsigned char[]> content = read_file(filename);
-    if (!content) {
-        Utils::tracef_error("XML scene parser - unable to open the file %s. Checking XML scene "
-                            "file version aborted.",
-                            filename);
-        return false;
-    }
-    return read_xml_scene_version_required_from_memory(as_text(content));
+    return check_file(filename,
+                      "XML scene parser - unable to open the file %s. Checking XML scene file "
+                      "version aborted.",
+                      nullptr, [this](const char* text) {
+                          return read_xml_scene_version_required_from_memory(text);
+                      });
 }
 
 }  // namespace qoz

@@ -30,6 +30,17 @@ namespace qoz {
 
 namespace {
 
+// The first node of the list that `matches`; null without a list or a match.
+template <class Match>
+SceneNode* first_match(const std::vector<SceneNode*>* list, Match matches)
+{
+    if (list)
+        for (SceneNode* node : *list)
+            if (matches(*node))
+                return node;
+    return nullptr;
+}
+
 // The order in which lookups by id and by name visit the lists.
 const SCENE_NODE_TYPE SEARCH_ORDER[] = {
     SCENE_NODE_TYPE_MESH,           SCENE_NODE_TYPE_POLYLINE,
@@ -77,7 +88,13 @@ SceneData::NodeList* SceneData::list_of(int type)
     return type >= 1 && type <= NUM_SCENE_NODE_TYPES ? &lists[type - 1] : nullptr;
 }
 
-void SceneData::cache(SceneNode* node) { nodes_by_id[node->getid()] = node; }
+// A null node (nothing found) passes through.
+SceneNode* SceneData::cache(SceneNode* node)
+{
+    if (node)
+        nodes_by_id[node->getid()] = node;
+    return node;
+}
 
 // A node's id changes when it binds an engine node or a window: the entry under its old id
 // then points at a node that no longer has that id, and is dropped instead of answered.
@@ -127,44 +144,23 @@ SceneNode* SceneData::find_by_id(int type, int id)
     SceneNode* hit = probe(id);
     if (hit && hit->get_type() == type)
         return hit;
-    NodeList* list = list_of(type);
-    if (!list)
-        return nullptr;
-    for (SceneNode* node : *list) {
-        if (node->getid() == id) {
-            cache(node);
-            return node;
-        }
-    }
-    return nullptr;
+    return cache(first_match(list_of(type), [id](SceneNode& node) { return node.getid() == id; }));
 }
 
 SceneNode* SceneData::find_by_name(int type, const char* name)
 {
-    NodeList* list = list_of(type);
-    if (!list || !name)
+    if (!name)
         return nullptr;
-    for (SceneNode* node : *list) {
-        if (strncmp(node->get_name(), name, NAME_COMPARED) == 0) {
-            cache(node);
-            return node;
-        }
-    }
-    return nullptr;
+    return cache(first_match(list_of(type), [name](SceneNode& node) {
+        return strncmp(node.get_name(), name, NAME_COMPARED) == 0;
+    }));
 }
 
 SceneNode* SceneData::find_by_engine_node(int type, vyk::Node* engine_node)
 {
-    NodeList* list = list_of(type);
-    if (!list)
-        return nullptr;
-    for (SceneNode* node : *list) {
-        if (node->get_VYK_node() == engine_node) {
-            cache(node);
-            return node;
-        }
-    }
-    return nullptr;
+    return cache(first_match(list_of(type), [engine_node](SceneNode& node) {
+        return node.get_VYK_node() == engine_node;
+    }));
 }
 
 SceneNode* SceneData::find_any_by_id(int id)
@@ -182,9 +178,7 @@ SceneNode* SceneData::find_by_index(int type, size_t index)
     NodeList* list = list_of(type);
     if (!list || index >= list->size())
         return nullptr;
-    SceneNode* node = (*list)[index];
-    cache(node);
-    return node;
+    return cache((*list)[index]);
 }
 
 // ---- Filing ----

@@ -196,7 +196,7 @@ private:
 
     // ---- With the lock held ----
     NodeList* list_of(int type);
-    void cache(SceneNode* node);
+    SceneNode* cache(SceneNode* node);
     SceneNode* probe(int id);
     void forget(SceneNode* node);
     bool unfile(SceneNode* node);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/foundation/utils.h"
 #include "host/core/utils.h"
 
 namespace qoz {
@@ -132,22 +133,6 @@ bool Script::update_from_file(const char* path)
     return true;
 }
 
-void Script::cleanup_crlf(char* text)
-{
-    if (!text || !*text)
-        return;
-    if (text[0] == '\r')
-        text[0] = ' ';
-    for (size_t i = 1; text[i]; ++i) {
-        if (text[i] != '\r')
-            continue;
-        if (text[i - 1] == '\\') {
-            text[i - 1] = ' ';
-            text[i] = '\\';
-        } else {
-            text[i] = ' ';
-        }
-    }
-}
+void Script::cleanup_crlf(char* text) { vyk::utils::cleanup_crlf(text); }
 
 }  // namespace qoz
