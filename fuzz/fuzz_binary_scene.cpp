@@ -1,48 +1,31 @@
 // Binary scene files: the importer reads a file by name, so each input is written to a file of
-// this process first (in memory-backed /dev/shm when there is one) and imported into a fresh
-// scene, without keys and with a pair of keys, after the magic test.
-#include <unistd.h>
-
+// this process first and imported into a fresh scene, without keys and with a pair of keys,
+// after the magic test.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/scene_support.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_3d.h"
 
 namespace {
 
-qoz::Core3D* core = nullptr;
 std::string path;
-
-bool write_file(const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && written;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::quiet_logs();
-    core = new qoz::Core3D;
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(folder) + "/zorvane_fuzz_scene_" + std::to_string(getpid()) + ".bin";
-    atexit([] { remove(path.c_str()); });
+    path = fuzz::input_file("scene", ".bin");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!write_file(data, size))
-        abort();
+    fuzz::write_input_file(path, data, size);
+    qoz::Core3D* core = fuzz::scene_core();
     core->check_binary_scene_file(path.c_str());
     unsigned char key1[] = {0x5a, 0x13, 0xc7};
     unsigned char key2[] = {0x99};

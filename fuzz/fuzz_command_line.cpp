@@ -3,24 +3,15 @@
 // builds it from its arguments.
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "app/parse_command_line.h"
-#include "app/structures.h"
 #include "fuzz/fuzz_support.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::quiet_logs();
-    return 0;
-}
+#include "fuzz/settings_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Every line starts from the settings a fresh program has.
-    G.~QOZAPP_Globals();
-    new (&G) QOZAPP_Globals();
+    fuzz::fresh_settings();
     const std::string line = fuzz::as_text(data, size);
     ParseTraceParams(line.c_str());
     ParseCommandLine(line.c_str());

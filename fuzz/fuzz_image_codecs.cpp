@@ -8,13 +8,10 @@
 // in place of the library's.
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,15 +75,6 @@ bool png_chunk_overclaims(const uint8_t* data, size_t size)
     return false;
 }
 
-bool write_file(const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(exr_path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -94,9 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::quiet_logs();
     stb = new vyk::ImageCodecStb;
     exr = new vyk::ImageCodecTinyEXR;
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    exr_path = std::string(folder) + "/zorvane_fuzz_image_" + std::to_string(getpid()) + ".exr";
-    atexit([] { remove(exr_path.c_str()); });
+    exr_path = fuzz::input_file("image", ".exr");
     return 0;
 }
 
@@ -128,8 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             stb->free_image_resources(&image);
     }
     if (size >= sizeof EXR_MAGIC && memcmp(data, EXR_MAGIC, sizeof EXR_MAGIC) == 0) {
-        if (!write_file(data, size))
-            abort();
+        fuzz::write_input_file(exr_path, data, size);
         vyk::Image image;
         if (exr->load_image_from_file(&image, exr_path.c_str(), false, vyk::PIXEL_FORMAT_RGBA_F32))
             exr->free_image_resources(&image);

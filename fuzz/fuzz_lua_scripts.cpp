@@ -6,11 +6,9 @@
 // functions that reach files or load code, a memory cap, and an instruction-count hook that
 // ends the run, so that generated Lua never reaches files or processes and always ends.
 #include <lua.hpp>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -88,15 +86,6 @@ void run_in_sandbox(const char* source, size_t length)
     lua_close(state);
 }
 
-bool write_file(const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = fwrite(data, 1, size, file) == size;
-    return fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -105,16 +94,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     host = new qoz::Kmod_Lua;
     if (!host->start())
         abort();
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(folder) + "/zorvane_fuzz_script_" + std::to_string(getpid()) + ".lua";
-    atexit([] { remove(path.c_str()); });
+    path = fuzz::input_file("script", ".lua");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!write_file(data, size))
-        abort();
+    fuzz::write_input_file(path, data, size);
     qoz::Script script;
     script.set_name("fuzz_script");
     if (!script.update_from_file(path.c_str()))

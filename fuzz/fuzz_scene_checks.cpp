@@ -5,24 +5,12 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/scene_support.h"
 #include "host/core/core_3d.h"
-
-namespace {
-
-qoz::Core3D* core = nullptr;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::quiet_logs();
-    core = new qoz::Core3D;
-    core->set_xml_scene_root_name("zorvane");
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    qoz::Core3D* core = fuzz::scene_core();
     const std::string text = fuzz::as_text(data, size);
     core->is_xml_valid_from_memory(text.c_str());
     core->is_xml_scene_graph_from_memory(text.c_str());

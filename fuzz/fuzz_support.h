@@ -16,4 +16,13 @@ void quiet_logs();
 // first zero byte of the input as it would in a file read whole.
 std::string as_text(const uint8_t* data, size_t size);
 
+// For the readers that take a file name: a file of this process that each input is written
+// to, in memory-backed /dev/shm when there is one, named "zorvane_fuzz_<name>_<pid><extension>"
+// and removed at exit. Made once, before the first input.
+std::string input_file(const char* name, const char* extension);
+
+// Writes the input whole over the file. A harness that cannot write it stops (abort): every
+// later run would read a stale file and test nothing new.
+void write_input_file(const std::string& path, const uint8_t* data, size_t size);
+
 }  // namespace fuzz

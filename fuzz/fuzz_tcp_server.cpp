@@ -85,6 +85,24 @@ unsigned short start(vyk::TcpServer* server, bool connection_mode)
 unsigned short live_port = 0;
 unsigned short message_port = 0;
 
+// libFuzzer's timeout timer (SIGALRM, every half timeout) may land in a waiting call of this
+// thread, which then fails with EINTR; the receive timeout keeps recv from restarting itself.
+// Such a call is made again. A connect made again reports a connection made meanwhile as
+// EISCONN.
+bool interrupted() { return errno == EINTR; }
+
+void connect_to(int socket_fd, const sockaddr_in& address)
+{
+    int result;
+    do
+        result = connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    while (result != 0 && interrupted());
+    if (result != 0 && errno != EISCONN) {
+        perror("fuzz_tcp_server: connect");
+        abort();
+    }
+}
+
 // Sends the bytes, ends the sending side and reads everything until the server closes.
 void exchange(unsigned short port, const uint8_t* data, size_t size)
 {
@@ -108,13 +126,12 @@ void exchange(unsigned short port, const uint8_t* data, size_t size)
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        perror("fuzz_tcp_server: connect");
-        abort();
-    }
+    connect_to(socket_fd, address);
     size_t sent = 0;
     while (sent < size) {
         ssize_t count = send(socket_fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (count < 0 && interrupted())
+            continue;
         if (count <= 0)
             break;
         sent += static_cast<size_t>(count);
@@ -127,6 +144,8 @@ void exchange(unsigned short port, const uint8_t* data, size_t size)
         int on = 1;
         setsockopt(socket_fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
         ssize_t count = recv(socket_fd, buffer, sizeof buffer, 0);
+        if (count < 0 && interrupted())
+            continue;
         if (count == 0)
             break;
         // A server that neither answers nor closes is a hang: reported as a crash. A reset is

@@ -4,28 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz/scene_support.h"
 #include "host/core/core_3d.h"
-
-namespace {
-
-qoz::Core3D* core = nullptr;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::quiet_logs();
-    core = new qoz::Core3D;
-    core->set_xml_scene_root_name("zorvane");
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A length of 0 would mean "up to the NUL": an empty input is an empty text instead.
     if (size == 0)
         return 0;
+    qoz::Core3D* core = fuzz::scene_core();
     core->create_scene3d();
     core->load_xml_scene_graph_from_memory_v2(reinterpret_cast<const char*>(data), size, nullptr,
                                               640, 480);
