@@ -50,6 +50,16 @@ protected:
         EXPECT_EQ(image.get_u8_ptr(), nullptr);
     }
 
+    // Loads bytes that must decode, asked as `asked`, and checks the size they decode to.
+    void expect_decoded(Image& image, std::vector<unsigned char> bytes, unsigned width,
+                        unsigned height, PIXEL_FORMAT asked = vyk::PIXEL_FORMAT_RGB_U8)
+    {
+        ASSERT_TRUE(
+            codec_.load_image_from_memory(&image, bytes.data(), bytes.size(), false, asked));
+        EXPECT_EQ(image.width, width);
+        EXPECT_EQ(image.height, height);
+    }
+
     TempFolder folder_;
     std::string png_;
     ImageCodecStb codec_;
@@ -200,12 +210,8 @@ TEST_F(StbCodecTest, JpegWithAHuffmanTableOfMoreThan256CodesIsRefused)
 
 TEST_F(StbCodecTest, JpegWithHuffmanTablesThatFitStillDecodes)
 {
-    std::vector<unsigned char> jpeg = small_jpeg();
     Image image;
-    ASSERT_TRUE(codec_.load_image_from_memory(&image, jpeg.data(), jpeg.size(), false,
-                                              vyk::PIXEL_FORMAT_RGB_U8));
-    EXPECT_EQ(image.width, 8u);
-    EXPECT_EQ(image.height, 8u);
+    expect_decoded(image, small_jpeg(), 8, 8);
 }
 
 // ---- 16-bit PNM into another channel count ----
@@ -238,13 +244,10 @@ TEST_F(StbCodecTest, SixteenBitPnmIsRefusedForAnotherChannelCount)
 
 TEST_F(StbCodecTest, SixteenBitPnmDecodesIntoItsOwnChannelCount)
 {
-    std::vector<unsigned char> pgm(std::begin(kGrey16Pgm), std::end(kGrey16Pgm));
     Image image;
-    ASSERT_TRUE(codec_.load_image_from_memory(&image, pgm.data(), pgm.size(), false,
-                                              vyk::PIXEL_FORMAT_R_U8));
+    ASSERT_NO_FATAL_FAILURE(expect_decoded(
+        image, {std::begin(kGrey16Pgm), std::end(kGrey16Pgm)}, 2, 1, vyk::PIXEL_FORMAT_R_U8));
     EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
-    EXPECT_EQ(image.width, 2u);
-    EXPECT_EQ(image.height, 1u);
 }
 
 // ---- Radiance HDR runs that do not advance ----
@@ -280,12 +283,8 @@ TEST_F(StbCodecTest, HdrWithARunThatDoesNotAdvanceIsRefused)
 
 TEST_F(StbCodecTest, HdrWithRunsThatAdvanceStillDecodes)
 {
-    std::vector<unsigned char> hdr = small_hdr();
     Image image;
-    ASSERT_TRUE(codec_.load_image_from_memory(&image, hdr.data(), hdr.size(), false,
-                                              vyk::PIXEL_FORMAT_RGB_U8));
-    EXPECT_EQ(image.width, 8u);
-    EXPECT_EQ(image.height, 2u);
+    expect_decoded(image, small_hdr(), 8, 2);
 }
 
 // ---- PNG chunks that claim more bytes than the data holds ----
@@ -357,10 +356,8 @@ TEST_F(StbCodecTest, PngWhoseChunksFitStillDecodesWithWrongCrcsOrBytesAfterIend)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<unsigned char> bytes = c.bytes;
         Image image;
-        ASSERT_TRUE(codec_.load_image_from_memory(&image, bytes.data(), bytes.size(), false,
-                                                  vyk::PIXEL_FORMAT_RGBA_U8));
+        ASSERT_NO_FATAL_FAILURE(expect_decoded(image, c.bytes, 2, 2, vyk::PIXEL_FORMAT_RGBA_U8));
         EXPECT_EQ(std::vector<unsigned char>(image.get_u8_ptr(), image.get_u8_ptr() + 16),
                   std::vector<unsigned char>(kRgba, kRgba + 16));
     }
