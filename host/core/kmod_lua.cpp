@@ -358,7 +358,8 @@ bool Kmod_Lua::execute_script(Script* script, bool)
         return false;
     // Render threads that run one script in one state take their turns from the compile check
     // on: the check and the compile read and write the script's own record.
-    auto in_turn = data->use(static_cast<lua_State*>(script->get_script_state()), master_state);
+    lua_State* const checked_in = static_cast<lua_State*>(script->get_script_state());
+    auto in_turn = data->use(checked_in, master_state);
     if (!script->is_compiled())
         compile_script(script, false);
     if (!script->is_compiled())
@@ -366,7 +367,8 @@ bool Kmod_Lua::execute_script(Script* script, bool)
     lua_State* state = static_cast<lua_State*>(script->get_script_state());
     if (!state)
         return false;
-    auto in_use = data->use(state, master_state);
+    // Only a compile that gave the script another state needs that state's turn as well.
+    auto in_use = state == checked_in ? Data::StateTurn{} : data->use(state, master_state);
     const char* name = script->get_name();
     // A FRAME script failing every frame writes its first error only.
     bool trace_failure = script->get_error_count() < 1;
