@@ -115,6 +115,7 @@ private:
         bool ok = false;
         double fps = 0.0;
     };
+    static FrameRun frame_rate(bool reported, int frames, double seconds);
 
     std::string app_folder(const std::string& name) const
     {
@@ -155,11 +156,21 @@ private:
 
 std::string demofile(const std::string& scene) { return "/demofile=\"" + scene + "\""; }
 
+// A run's frame rate, when the process ended well, reported its count and took some time.
+Bench::FrameRun Bench::frame_rate(bool reported, int frames, double seconds)
+{
+    FrameRun run;
+    if (!reported || seconds <= 0.0)
+        return run;
+    run.ok = true;
+    run.fps = frames / seconds;
+    return run;
+}
+
 // The render thread's own count: frames, and the time from the first frame's start to the
 // last one's.
 Bench::FrameRun Bench::engine_frames(const std::string& app, const std::string& scene)
 {
-    FrameRun run;
     const BenchProcess::Result result = run_engine(
         app, {demofile(scene), "/benchmark_duration_ms=" + std::to_string(int(frame_ms_))});
     const std::string log = read(app + "/_zorvane_log.txt");
@@ -167,31 +178,22 @@ Bench::FrameRun Bench::engine_frames(const std::string& app, const std::string& 
     const size_t at = log.rfind(marker);
     int frames = 0;
     double seconds = 0.0;
-    if (result.exit_code != 0 || at == std::string::npos ||
-        std::sscanf(log.c_str() + at + marker.size(), "%d - elapsed time: %lf sec", &frames,
-                    &seconds) != 2 ||
-        seconds <= 0.0)
-        return run;
-    run.ok = true;
-    run.fps = frames / seconds;
-    return run;
+    const bool reported = result.exit_code == 0 && at != std::string::npos &&
+                          std::sscanf(log.c_str() + at + marker.size(),
+                                      "%d - elapsed time: %lf sec", &frames, &seconds) == 2;
+    return frame_rate(reported, frames, seconds);
 }
 
 Bench::FrameRun Bench::twin_frames(int draws)
 {
-    FrameRun run;
     const BenchProcess::Result result =
         run_twin({"frames", std::to_string(draws), std::to_string(int(frame_ms_))});
     int frames = 0;
     double seconds = 0.0;
-    if (result.exit_code != 0 ||
-        std::sscanf(read(folder_ + "/twin_stdout.txt").c_str(), "frames %d seconds %lf", &frames,
-                    &seconds) != 2 ||
-        seconds <= 0.0)
-        return run;
-    run.ok = true;
-    run.fps = frames / seconds;
-    return run;
+    const bool reported = result.exit_code == 0 &&
+                          std::sscanf(read(folder_ + "/twin_stdout.txt").c_str(),
+                                      "frames %d seconds %lf", &frames, &seconds) == 2;
+    return frame_rate(reported, frames, seconds);
 }
 
 // Empty when the two pictures are the same, else why the figures of this count are void.
