@@ -127,6 +127,16 @@ struct Contender {
 // Whole runs of each contender in turn; index 0 is the engine. The ratios are the engine's
 // time over contender k's, of the turns where both ended well.
 struct WholeRunTimes {
+    explicit WholeRunTimes(size_t contenders)
+        : cpu_ms(contenders), exit_ms(contenders), frame_ms(contenders),
+          exit_ratios(contenders), frame_ratios(contenders)
+    {
+    }
+
+    // Notes contender k's run of one turn; results[0] is the engine's of the same turn.
+    void add(size_t k, const std::vector<BenchProcess::Result>& results);
+
+    std::vector<std::vector<double>> cpu_ms;
     std::vector<std::vector<double>> exit_ms;
     std::vector<std::vector<double>> frame_ms;
     std::vector<std::vector<double>> exit_ratios;
@@ -332,37 +342,38 @@ void Bench::frame_cost(BenchReport& report)
     }
 }
 
+void WholeRunTimes::add(size_t k, const std::vector<BenchProcess::Result>& results)
+{
+    const BenchProcess::Result& own = results[k];
+    if (own.exit_code != 0)
+        return;
+    const bool framed = own.marker_seconds >= 0.0;
+    cpu_ms[k].push_back(own.cpu_seconds * 1000.0);
+    exit_ms[k].push_back(own.seconds * 1000.0);
+    if (framed)
+        frame_ms[k].push_back(own.marker_seconds * 1000.0);
+    const BenchProcess::Result& engine = results[0];
+    if (k == 0 || engine.exit_code != 0)
+        return;
+    exit_ratios[k].push_back(engine.seconds / own.seconds);
+    if (framed && engine.marker_seconds >= 0.0)
+        frame_ratios[k].push_back(engine.marker_seconds / own.marker_seconds);
+}
+
 // Whole runs from the start of the process to its exit and, when it says so, to its first
 // finished frame: the contenders in turns, after one unmeasured run of each that fills the
 // file caches.
 WholeRunTimes Bench::time_whole_runs(const std::vector<Contender>& contenders) const
 {
-    const size_t count = contenders.size();
-    WholeRunTimes times{std::vector<std::vector<double>>(count),
-                        std::vector<std::vector<double>>(count),
-                        std::vector<std::vector<double>>(count),
-                        std::vector<std::vector<double>>(count)};
+    WholeRunTimes times(contenders.size());
     for (const Contender& contender : contenders)
         contender.run();
     for (int r = 0; r < runs_; ++r) {
         std::vector<BenchProcess::Result> results;
         for (const Contender& contender : contenders)
             results.push_back(contender.run());
-        for (size_t k = 0; k < count; ++k) {
-            const BenchProcess::Result& own = results[k];
-            if (own.exit_code != 0)
-                continue;
-            const bool framed = own.marker_seconds >= 0.0;
-            times.exit_ms[k].push_back(own.seconds * 1000.0);
-            if (framed)
-                times.frame_ms[k].push_back(own.marker_seconds * 1000.0);
-            const BenchProcess::Result& engine = results[0];
-            if (k == 0 || engine.exit_code != 0)
-                continue;
-            times.exit_ratios[k].push_back(engine.seconds / own.seconds);
-            if (framed && engine.marker_seconds >= 0.0)
-                times.frame_ratios[k].push_back(engine.marker_seconds / own.marker_seconds);
-        }
+        for (size_t k = 0; k < contenders.size(); ++k)
+            times.add(k, results);
     }
     return times;
 }
@@ -393,6 +404,21 @@ void report_times(BenchReport& report, const std::string& figure,
     }
 }
 
+// `<figure>_cpu_ms_<contender>`: the processor time of the runs, all threads. Beside the wall
+// time it shows how much of a run was spent waiting.
+void report_processor_times(BenchReport& report, const std::string& figure,
+                            const std::vector<Contender>& contenders,
+                            const std::vector<std::vector<double>>& cpu_ms,
+                            const std::string& what)
+{
+    for (size_t k = 0; k < contenders.size(); ++k) {
+        const std::string& name = contenders[k].name;
+        if (!cpu_ms[k].empty())
+            report.add_samples(figure + "_cpu_ms_" + name, cpu_ms[k], "ms",
+                               name + ", processor time, " + what);
+    }
+}
+
 // The LÖVE game folder of the start-up run; empty when it could not be written.
 std::string Bench::love_game()
 {
@@ -420,6 +446,8 @@ void Bench::start_up(BenchReport& report)
                  "start, first finished frame, exit");
     report_times(report, "first_frame", contenders, times.frame_ms, times.frame_ratios,
                  "start to first finished frame");
+    report_processor_times(report, "start_up", contenders, times.cpu_ms,
+                           "start, first finished frame, exit");
     if (game.empty()) {
         const std::string reason = love.empty() ? "love-not-installed" : "love-game-not-written";
         report.add_void("start_up_love_ratio", reason, "engine time / LÖVE time, start to exit");

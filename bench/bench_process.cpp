@@ -165,6 +165,8 @@ BenchProcess::Result BenchProcess::run(const Launch& launch)
     copier.join();
     close(output[0]);
     result.marker_seconds = marker_seconds;
+    result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     // ru_maxrss counts kibibytes.
     result.peak_resident_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
     if (waited)

@@ -1,7 +1,7 @@
 // A benchmark's child process: the program started with its arguments in the parent's
 // environment plus the given variables, its standard output copied into a file as it comes,
 // the wall time from the start to the exit and, when asked, to the arrival of a line of its
-// output; and its peak resident memory.
+// output; its processor time and its peak resident memory.
 #pragma once
 
 #include <string>
@@ -30,6 +30,8 @@ public:
         double seconds = 0.0;
         // From the start to the arrival of the marker; negative when it never came.
         double marker_seconds = -1.0;
+        // Processor time of all its threads, user and system.
+        double cpu_seconds = 0.0;
         // The most resident memory the process ever had.
         double peak_resident_mib = 0.0;
     };
