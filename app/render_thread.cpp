@@ -3,6 +3,7 @@
 // thread. The window's flags are its only report to the thread that brought it up.
 #include "app/render_thread.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "host/core/app_data.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
+#include "platform/platform_gl.h"
 
 RenderThreadFrameHook g_render_thread_frame_hook = nullptr;
 
@@ -153,6 +155,41 @@ void fill_score_columns(QOZAPP_Window* window)
     G.fps_min = -1.0f;
 }
 
+// ---- Finished frames ----
+// A frame counts once the GL has finished it: without a display a swap only queues its frame,
+// and a count of swaps would score frames never drawn. The platform counts the finished frames
+// of the window's view; a view without a context of the platform's (another renderer) leaves
+// the count to the frames rendered. Never more than the frames rendered: a script may present
+// more than once in a frame.
+
+int frames_finished(const QOZAPP_Window* window)
+{
+    platform::GLFrameCounts counts;
+    if (!platform::gl_view_frame_counts(window->gl_view, &counts))
+        return window->frames_rendered;
+    const uint64_t before = window->frames_presented_before_run;
+    const uint64_t of_run = counts.finished > before ? counts.finished - before : 0;
+    return static_cast<int>(std::min<uint64_t>(of_run, window->frames_rendered));
+}
+
+void count_finished_frames(QOZAPP_Window* window)
+{
+    const int finished = frames_finished(window);
+    const int counted = window->frame_count.load(std::memory_order_relaxed);
+    if (finished <= counted)
+        return;
+    window->frames_this_second += finished - counted;
+    window->frame_count.store(finished, std::memory_order_relaxed);
+}
+
+// The frames still in flight when a run ends are waited for, so that it counts every frame it
+// rendered.
+void finish_frames(QOZAPP_Window* window)
+{
+    platform::gl_view_finish_frames(window->gl_view);
+    count_finished_frames(window);
+}
+
 void reset_frame_statistics(QOZAPP_Window* window)
 {
     window->timer.reset();
@@ -162,6 +199,10 @@ void reset_frame_statistics(QOZAPP_Window* window)
     window->elapsed_seconds = 0.0f;
     window->frame_count.store(0, std::memory_order_relaxed);
     window->frames_this_second = 0;
+    window->frames_rendered = 0;
+    platform::GLFrameCounts counts;
+    platform::gl_view_frame_counts(window->gl_view, &counts);
+    window->frames_presented_before_run = counts.presented;
     window->average_fps.store(0.0f, std::memory_order_relaxed);
 }
 
@@ -259,6 +300,7 @@ void end_timed_benchmark(QOZAPP_Window* window)
 {
     set(window->stop, true);
     set(window->quit_requested, true);
+    finish_frames(window);
     std::lock_guard<std::mutex> guard(g_score_lock);
     G.benchmark_score = window->frame_count.load(std::memory_order_relaxed);
     qoz_app_set_benchmark_completed_state(true);
@@ -326,6 +368,7 @@ void* RenderThread(void* argument)
         if (!RenderThread_Frame(window, true))
             break;
     }
+    finish_frames(window);
     scripting_line("Exit from render thread - frames: %d - elapsed time: %.3f sec",
                    window->frame_count.load(std::memory_order_relaxed),
                    static_cast<double>(window->elapsed_seconds));
@@ -389,8 +432,8 @@ bool RenderThread_Frame(QOZAPP_Window* window, bool swap)
         G.run_failed.store(true, std::memory_order_release);
         return false;
     }
-    window->frames_this_second += 1;
-    const int frame_count = window->frame_count.fetch_add(1, std::memory_order_relaxed) + 1;
+    window->frames_rendered += 1;
+    count_finished_frames(window);
     if (g_render_thread_frame_hook)
         g_render_thread_frame_hook(window);
 
@@ -408,7 +451,7 @@ bool RenderThread_Frame(QOZAPP_Window* window, bool swap)
 
     // From the second frame on a failing script no longer ends the window (live edits), unless
     // the command line asked for the high error level.
-    if (frame_count == 1 && !G.scripting_error_level_high)
+    if (window->frames_rendered == 1 && !G.scripting_error_level_high)
         QOZ->core3d_abort_compile_at_first_error(false);
     return true;
 }

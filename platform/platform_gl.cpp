@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/platform_frame_fences.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 
@@ -24,13 +25,15 @@ struct GLView {
     // Swapped for a new window while a context is made; guarded for readers on other threads.
     std::mutex mutex;
     SDL_Window* sdl = nullptr;
-    GLContext* context = nullptr;
+    // Read by the thread that presents through the view for its frame counts.
+    std::atomic<GLContext*> context{nullptr};
 };
 
 struct GLContext {
     SDL_GLContext sdl = nullptr;
     GLView* view = nullptr;
     ShareGroup* group = nullptr;
+    FrameFences frames;
 };
 
 namespace {
@@ -157,6 +160,25 @@ void drop_creation_errors()
     GetErrorFn get_error = reinterpret_cast<GetErrorFn>(SDL_GL_GetProcAddress("glGetError"));
     for (int i = 0; get_error && i < 16 && get_error() != 0; ++i) {
     }
+}
+
+// Fences are objects of the context's share group, deleted through a context of that group
+// current on this thread: the context itself, made current here for the purpose when no other
+// thread holds it. One that another thread holds keeps its fences until the group goes.
+void discard_fences(GLContext* context)
+{
+    if (!context->frames.has_fences())
+        return;
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (current == context->sdl) {
+        context->frames.discard();
+        return;
+    }
+    SDL_Window* current_window = SDL_GL_GetCurrentWindow();
+    if (SDL_GL_MakeCurrent(context->view->sdl, context->sdl) != 0)
+        return;
+    context->frames.discard();
+    SDL_GL_MakeCurrent(current_window, current);
 }
 
 void destroy_group(ShareGroup* group)
@@ -454,6 +476,7 @@ void gl_context_destroy(GLContext* context)
     if (!context)
         return;
     LayerGuard layer;
+    discard_fences(context);
     // Deleting releases it from this thread when current here.
     SDL_GL_DeleteContext(context->sdl);
     context->view->context = nullptr;
@@ -476,8 +499,29 @@ bool gl_release_current() { return SDL_GL_MakeCurrent(nullptr, nullptr) == 0; }
 
 void gl_swap(GLContext* context)
 {
-    if (context)
-        SDL_GL_SwapWindow(context->view->sdl);
+    if (!context)
+        return;
+    SDL_GL_SwapWindow(context->view->sdl);
+    // Only a context current here can fence its frame; without a display a swap paces nothing.
+    if (video_is_headless() && SDL_GL_GetCurrentContext() == context->sdl)
+        context->frames.present_paced();
+    else
+        context->frames.present_unpaced();
+}
+
+bool gl_view_frame_counts(GLView* view, GLFrameCounts* counts)
+{
+    GLContext* context = view ? view->context.load() : nullptr;
+    const GLFrameCounts answer = context ? context->frames.counts() : GLFrameCounts();
+    if (counts)
+        *counts = answer;
+    return context != nullptr;
+}
+
+bool gl_view_finish_frames(GLView* view)
+{
+    GLContext* context = view ? view->context.load() : nullptr;
+    return context && SDL_GL_GetCurrentContext() == context->sdl && context->frames.finish_all();
 }
 
 bool gl_set_swap_interval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
