@@ -8,7 +8,6 @@
 #include "app/osx_glview.h"
 #include "app/structures.h"
 #include "app/utils.h"
-#include "core/foundation/utils.h"
 #include "host/core/app_data.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_events.h"

@@ -28,6 +28,7 @@ RenderThreadFrameHook g_render_thread_frame_hook = nullptr;
 namespace {
 
 const uint64_t MICROSECONDS_PER_SECOND = 1000000;
+// The pause at a window's end before its clean-up, unless the program ends.
 const int QUIT_SETTLE_MS = 20;
 const uint32_t RUN_MODE_DEMO = 1;
 
