@@ -25,8 +25,10 @@ struct Task {
 
 // One mutex and one condition for the queue and the layer's lock together: the video thread
 // waits for either with a single wait, so it can serve the queue while it waits for the lock.
-std::mutex g_mutex;
-std::condition_variable g_changed;
+// Never destroyed: a thread given up on at its limit may still wake the waiters while the
+// process ends.
+std::mutex& g_mutex = *new std::mutex;
+std::condition_variable& g_changed = *new std::condition_variable;
 std::deque<std::shared_ptr<Task>> g_queue;
 bool g_layer_held = false;
 // Counts the wake-ups: a waiter that saw a count before asking its `done` does not sleep
