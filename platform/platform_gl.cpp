@@ -495,14 +495,18 @@ GLContext* gl_context_create(GLView* view, const GLAttributes& attributes, GLCon
         return nullptr;
     }
     ShareGroup* group = share ? share->group : nullptr;
-    const bool new_group = !group;
-    const bool anchor_waits = new_group && video_is_headless();
-    if (new_group && !anchor_waits)
-        group = make_group(attributes);
-    else if (!new_group && !bind_anchor(group))
-        group = nullptr;
-    if (!group && !anchor_waits)
-        return nullptr;
+    // A first context's anchor waits for a second member where it can; elsewhere it is made
+    // now, as the first context's share source.
+    const bool anchor_waits = !group && video_is_headless();
+    ShareGroup* made_group = nullptr;
+    if (group) {
+        if (!bind_anchor(group))
+            return nullptr;
+    } else if (!anchor_waits) {
+        group = made_group = make_group(attributes);
+        if (!group)
+            return nullptr;
+    }
 
     // An anchor is current unless it waits: the new context shares with it.
     apply_attributes(attributes, !anchor_waits);
@@ -518,8 +522,8 @@ GLContext* gl_context_create(GLView* view, const GLAttributes& attributes, GLCon
         const std::string error = SDL_GetError();
         SDL_GL_MakeCurrent(nullptr, nullptr);
         destroy_window(window);
-        if (new_group && group)
-            destroy_group(group);
+        if (made_group)
+            destroy_group(made_group);
         SDL_SetError("%s", error.c_str());
         return nullptr;
     }
