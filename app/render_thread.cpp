@@ -23,13 +23,15 @@
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "platform/platform_gl.h"
+#include "platform/platform_tasks.h"
 
 RenderThreadFrameHook g_render_thread_frame_hook = nullptr;
 
 namespace {
 
 const uint64_t MICROSECONDS_PER_SECOND = 1000000;
-const unsigned long QUIT_SETTLE_MS = 20;
+// The pause at a window's end before its clean-up, unless the program ends.
+const int QUIT_SETTLE_MS = 20;
 const uint32_t RUN_MODE_DEMO = 1;
 
 // The score columns and frame-rate results of G are written by every render thread; the last
@@ -51,7 +53,12 @@ void scripting_line(const char* format, ...)
 
 QOZAPP_Demo* demo() { return G.main_demo.load(std::memory_order_acquire); }
 
-void set(std::atomic<bool>& flag, bool value) { flag.store(value, std::memory_order_release); }
+// The bring-up and the shutdown wait for these flags on the main thread: they hear at once.
+void set(std::atomic<bool>& flag, bool value)
+{
+    flag.store(value, std::memory_order_release);
+    platform::wake_task_waiters();
+}
 
 bool is_set(const std::atomic<bool>& flag) { return flag.load(std::memory_order_acquire); }
 
@@ -124,6 +131,15 @@ bool fail_engine_window(QOZAPP_Window* window)
     release_pool(window);
     QOZ->tracef_warning("Render thread - ExitThread()...");
     return false;
+}
+
+// The program ends already, or this window's quit is about to end it: nothing is left to
+// settle for.
+bool program_ends(const QOZAPP_Window* window)
+{
+    return G.quit.load(std::memory_order_acquire) ||
+           (is_set(window->quit_requested) &&
+            G.main_window.load(std::memory_order_acquire) == window);
 }
 
 void hand_run_settings_to_scripts()
@@ -471,7 +487,7 @@ bool RenderThread_Quit(QOZAPP_Window* window)
         else
             QOZ->tracef("# frames rendered: %d during %.3f seconds", frames, elapsed);
     }
-    vyk::utils::thread_sleep(QUIT_SETTLE_MS);
+    platform::serve_tasks_until([window] { return program_ends(window); }, QUIT_SETTLE_MS);
     OSX_SyphonServer_Stop(window);
 
     if (QOZ)
@@ -484,8 +500,10 @@ bool RenderThread_Quit(QOZAPP_Window* window)
         if (QOZ)
             QOZ->tracef_debug("RenderThread - Window %s - window->quit = true", window->get_name());
         set(window->quit, true);
-        if (G.main_window.load(std::memory_order_acquire) == window)
+        if (G.main_window.load(std::memory_order_acquire) == window) {
             G.quit.store(true, std::memory_order_release);
+            platform::wake_task_waiters();
+        }
     }
     release_pool(window);
     if (QOZ)

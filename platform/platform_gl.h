@@ -9,9 +9,9 @@
 //
 // Threads: windows are made and destroyed on the video thread (others post the work, see
 // platform_tasks.h); contexts are made, bound and swapped on the calling thread. A context
-// shares objects with a share group; each group keeps a hidden anchor context that is current
+// shares objects with a share group; a group keeps a hidden anchor context that is current
 // only while a member is made, so a member can be made on any thread while the others stay
-// current on theirs.
+// current on theirs. Headless, the anchor is made only when a group's second member is.
 #pragma once
 
 #include <cstdint>
