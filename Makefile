@@ -64,15 +64,25 @@ run: build
 	fi
 
 # The benchmark programs are outside the default build: only this target builds them, with the
-# program they measure, and runs each in turn, headless. Each prints a table and its
-# `bench: <name> <value> <unit>` lines (bench/README.md).
+# program they measure, installs what only they need (LÖVE, the start-up reference) and runs
+# each in turn, headless. Each prints a table and its `bench: <name> <value> <unit>` lines
+# (bench/README.md), kept in BENCH_OUT; the closing table holds every target against its
+# figure. A program that fails leaves its figures missing there and fails the target.
 BENCH_PROGRAMS := bench_frame bench_script_calls bench_live_update
+BENCH_OUT := $(BUILD_DIR)/bench-results
 
 bench: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane $(BENCH_PROGRAMS)
+	@scripts/install-bench-deps.sh
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane $(BENCH_PROGRAMS) bench_summary
+	@mkdir -p $(BENCH_OUT) && rm -f $(BENCH_OUT)/*.txt $(BENCH_OUT)/failed
 	@for program in $(BENCH_PROGRAMS); do \
-		SDL_VIDEODRIVER=offscreen $(BUILD_DIR)/bin/$$program || exit 1; \
+		{ SDL_VIDEODRIVER=offscreen $(BUILD_DIR)/bin/$$program || \
+			echo $$program >> $(BENCH_OUT)/failed; } | tee $(BENCH_OUT)/$$program.txt; \
 	done
+	@$(BUILD_DIR)/bin/bench_summary $(addprefix $(BENCH_OUT)/,$(addsuffix .txt,$(BENCH_PROGRAMS)))
+	@if [ -s $(BENCH_OUT)/failed ]; then \
+		echo "make bench: failed: $$(cat $(BENCH_OUT)/failed | tr '\n' ' ')"; exit 1; \
+	fi
 
 # The long run, not part of `make test`: the default scene and a scene with textures and live
 # updates run headless for SOAK_MINUTES minutes (10 unless set) on a build with the address

@@ -8,7 +8,6 @@
 #include "app/osx_glview.h"
 #include "app/structures.h"
 #include "app/utils.h"
-#include "core/foundation/utils.h"
 #include "host/core/app_data.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_events.h"
@@ -21,14 +20,22 @@ namespace {
 constexpr unsigned int VIRTUAL_KEY_ESCAPE = 53;
 // How long one turn waits for tasks posted to the main thread.
 constexpr int TURN_WAIT_MS = 10;
-constexpr unsigned long TURN_SLEEP_MS = 2;
-// The pause after a scene load, serving tasks meanwhile.
-constexpr int AFTER_LOAD_PAUSE_MS = 100;
+constexpr int TURN_SLEEP_MS = 2;
 
-// Every wait of the main thread serves the tasks that other threads post to it.
-void ServeTasksFor(int ms)
+bool Quitting() { return G.quit.load(); }
+
+// Work for the next turn's requests: the turn's wait has nothing left to wait for.
+bool RequestPending()
 {
-    platform::serve_tasks_until([] { return false; }, ms);
+    return G.load_scene_request || G.reload_scene_request ||
+           (QOZ && QOZ->load_new_scene_get_filename_len() > 0);
+}
+
+// Every wait of the main thread serves the tasks that other threads post to it, and none
+// outlasts a quit: the program ends without waiting for the rest of a pause.
+void PauseUnlessQuitting(int ms)
+{
+    platform::serve_tasks_until(&Quitting, ms);
 }
 
 // Loads the file when its version allows; a refused version leaves the running demo alone.
@@ -39,7 +46,7 @@ void LoadCheckedScene(std::string file)
         return;
     if (!LoadSceneFile(file.c_str()))
         G.quit = true;
-    ServeTasksFor(AFTER_LOAD_PAUSE_MS);
+    PauseUnlessQuitting(G.after_load_pause_ms);
 }
 
 }  // namespace
@@ -85,10 +92,10 @@ void AppDelegate::run_turn()
     platform::Event event;
     if (platform::poll_event(&event))
         handle_event(event);
-    platform::serve_tasks_until([] { return G.quit.load(); }, TURN_WAIT_MS);
+    platform::serve_tasks_until([] { return Quitting() || RequestPending(); }, TURN_WAIT_MS);
     if (!G.quit)
         serve_requests();
-    vyk::utils::thread_sleep(TURN_SLEEP_MS);
+    PauseUnlessQuitting(TURN_SLEEP_MS);
 }
 
 bool AppDelegate::application_did_finish_launching()

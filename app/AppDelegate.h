@@ -19,8 +19,8 @@ public:
     // benchmark when asked to, and shuts the program down (StopApp).
     void application_will_terminate();
 
-    // One turn of the pump: at most one event, the posted tasks, a short wait for more, the
-    // requests. Tests drive turns themselves.
+    // One turn of the pump: at most one event, the posted tasks, a short wait for more that a
+    // quit or a pending request ends, the requests. Tests drive turns themselves.
     void run_turn();
     // Keys set the current window's key state and go nowhere else; Escape and quit events set
     // G.quit; the rest goes to the views.

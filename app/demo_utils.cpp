@@ -27,6 +27,7 @@ bool JoinRenderThread(QOZAPP_Window* window, int limit_ms)
     std::thread([window, joined] {
         window->render_thread.join();
         joined->store(true);
+        platform::wake_task_waiters();
     }).detach();
     if (platform::serve_tasks_until([&joined] { return joined->load(); }, limit_ms))
         return true;

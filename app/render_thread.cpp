@@ -3,6 +3,7 @@
 // thread. The window's flags are its only report to the thread that brought it up.
 #include "app/render_thread.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -21,13 +22,16 @@
 #include "host/core/app_data.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
+#include "platform/platform_gl.h"
+#include "platform/platform_tasks.h"
 
 RenderThreadFrameHook g_render_thread_frame_hook = nullptr;
 
 namespace {
 
 const uint64_t MICROSECONDS_PER_SECOND = 1000000;
-const unsigned long QUIT_SETTLE_MS = 20;
+// The pause at a window's end before its clean-up, unless the program ends.
+const int QUIT_SETTLE_MS = 20;
 const uint32_t RUN_MODE_DEMO = 1;
 
 // The score columns and frame-rate results of G are written by every render thread; the last
@@ -49,7 +53,12 @@ void scripting_line(const char* format, ...)
 
 QOZAPP_Demo* demo() { return G.main_demo.load(std::memory_order_acquire); }
 
-void set(std::atomic<bool>& flag, bool value) { flag.store(value, std::memory_order_release); }
+// The bring-up and the shutdown wait for these flags on the main thread: they hear at once.
+void set(std::atomic<bool>& flag, bool value)
+{
+    flag.store(value, std::memory_order_release);
+    platform::wake_task_waiters();
+}
 
 bool is_set(const std::atomic<bool>& flag) { return flag.load(std::memory_order_acquire); }
 
@@ -124,6 +133,15 @@ bool fail_engine_window(QOZAPP_Window* window)
     return false;
 }
 
+// The program ends already, or this window's quit is about to end it: nothing is left to
+// settle for.
+bool program_ends(const QOZAPP_Window* window)
+{
+    return G.quit.load(std::memory_order_acquire) ||
+           (is_set(window->quit_requested) &&
+            G.main_window.load(std::memory_order_acquire) == window);
+}
+
 void hand_run_settings_to_scripts()
 {
     qoz_app_set_run_mode(RUN_MODE_DEMO);
@@ -153,6 +171,41 @@ void fill_score_columns(QOZAPP_Window* window)
     G.fps_min = -1.0f;
 }
 
+// ---- Finished frames ----
+// A frame counts once the GL has finished it: without a display a swap only queues its frame,
+// and a count of swaps would score frames never drawn. The platform counts the finished frames
+// of the window's view; a view without a context of the platform's (another renderer) leaves
+// the count to the frames rendered. Never more than the frames rendered: a script may present
+// more than once in a frame.
+
+int frames_finished(const QOZAPP_Window* window)
+{
+    platform::GLFrameCounts counts;
+    if (!platform::gl_view_frame_counts(window->gl_view, &counts))
+        return window->frames_rendered;
+    const uint64_t before = window->frames_presented_before_run;
+    const uint64_t of_run = counts.finished > before ? counts.finished - before : 0;
+    return static_cast<int>(std::min<uint64_t>(of_run, window->frames_rendered));
+}
+
+void count_finished_frames(QOZAPP_Window* window)
+{
+    const int finished = frames_finished(window);
+    const int counted = window->frame_count.load(std::memory_order_relaxed);
+    if (finished <= counted)
+        return;
+    window->frames_this_second += finished - counted;
+    window->frame_count.store(finished, std::memory_order_relaxed);
+}
+
+// The frames still in flight when a run ends are waited for, so that it counts every frame it
+// rendered.
+void finish_frames(QOZAPP_Window* window)
+{
+    platform::gl_view_finish_frames(window->gl_view);
+    count_finished_frames(window);
+}
+
 void reset_frame_statistics(QOZAPP_Window* window)
 {
     window->timer.reset();
@@ -162,6 +215,10 @@ void reset_frame_statistics(QOZAPP_Window* window)
     window->elapsed_seconds = 0.0f;
     window->frame_count.store(0, std::memory_order_relaxed);
     window->frames_this_second = 0;
+    window->frames_rendered = 0;
+    platform::GLFrameCounts counts;
+    platform::gl_view_frame_counts(window->gl_view, &counts);
+    window->frames_presented_before_run = counts.presented;
     window->average_fps.store(0.0f, std::memory_order_relaxed);
 }
 
@@ -259,6 +316,7 @@ void end_timed_benchmark(QOZAPP_Window* window)
 {
     set(window->stop, true);
     set(window->quit_requested, true);
+    finish_frames(window);
     std::lock_guard<std::mutex> guard(g_score_lock);
     G.benchmark_score = window->frame_count.load(std::memory_order_relaxed);
     qoz_app_set_benchmark_completed_state(true);
@@ -326,6 +384,7 @@ void* RenderThread(void* argument)
         if (!RenderThread_Frame(window, true))
             break;
     }
+    finish_frames(window);
     scripting_line("Exit from render thread - frames: %d - elapsed time: %.3f sec",
                    window->frame_count.load(std::memory_order_relaxed),
                    static_cast<double>(window->elapsed_seconds));
@@ -389,8 +448,8 @@ bool RenderThread_Frame(QOZAPP_Window* window, bool swap)
         G.run_failed.store(true, std::memory_order_release);
         return false;
     }
-    window->frames_this_second += 1;
-    const int frame_count = window->frame_count.fetch_add(1, std::memory_order_relaxed) + 1;
+    window->frames_rendered += 1;
+    count_finished_frames(window);
     if (g_render_thread_frame_hook)
         g_render_thread_frame_hook(window);
 
@@ -408,7 +467,7 @@ bool RenderThread_Frame(QOZAPP_Window* window, bool swap)
 
     // From the second frame on a failing script no longer ends the window (live edits), unless
     // the command line asked for the high error level.
-    if (frame_count == 1 && !G.scripting_error_level_high)
+    if (window->frames_rendered == 1 && !G.scripting_error_level_high)
         QOZ->core3d_abort_compile_at_first_error(false);
     return true;
 }
@@ -428,7 +487,7 @@ bool RenderThread_Quit(QOZAPP_Window* window)
         else
             QOZ->tracef("# frames rendered: %d during %.3f seconds", frames, elapsed);
     }
-    vyk::utils::thread_sleep(QUIT_SETTLE_MS);
+    platform::serve_tasks_until([window] { return program_ends(window); }, QUIT_SETTLE_MS);
     OSX_SyphonServer_Stop(window);
 
     if (QOZ)
@@ -441,8 +500,10 @@ bool RenderThread_Quit(QOZAPP_Window* window)
         if (QOZ)
             QOZ->tracef_debug("RenderThread - Window %s - window->quit = true", window->get_name());
         set(window->quit, true);
-        if (G.main_window.load(std::memory_order_acquire) == window)
+        if (G.main_window.load(std::memory_order_acquire) == window) {
             G.quit.store(true, std::memory_order_release);
+            platform::wake_task_waiters();
+        }
     }
     release_pool(window);
     if (QOZ)

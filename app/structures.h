@@ -44,6 +44,8 @@ public:
     std::atomic<bool> load_scene_request{false};
     std::atomic<bool> reload_scene_request{false};
     std::atomic<bool> quit{false};
+    // The main loop's pause after each scene load, in milliseconds; a quit ends it at once.
+    int after_load_pause_ms = 100;
     // A scene failed to load or run, or its version was refused: the program then exits 1.
     std::atomic<bool> run_failed{false};
 

@@ -551,6 +551,7 @@ void* TcpServerThread(void*)
     delete server;
     QOZ->tracef_debug("Tcp server - exit from server thread.");
     g_thread_ended = true;
+    platform::wake_task_waiters();
     return nullptr;
 }
 

@@ -140,6 +140,7 @@ void* Waitscreen_RenderThread(void* argument)
     }
     QOZAPP_AutoreleasePool_Release_OSX(pool);
     window->waitscreen_running.store(false, std::memory_order_release);
+    platform::wake_task_waiters();
     return nullptr;
 }
 

@@ -65,8 +65,13 @@ struct QOZAPP_Window {
     std::atomic<bool> compile_done{false};
     std::atomic<bool> ready{false};
 
+    // frame_count and frames_this_second take a frame once the GL has finished it,
+    // frames_rendered once the engine has rendered it. Frames the view presented before the run
+    // began are not the run's.
     std::atomic<int32_t> frame_count{0};
     int32_t frames_this_second = 0;
+    int32_t frames_rendered = 0;
+    uint64_t frames_presented_before_run = 0;
     std::atomic<float> average_fps{0.0f};
     uint64_t scene_window_index = 0;
     std::atomic<int32_t> window3d_id{0};

@@ -1,8 +1,10 @@
-// Frame cost, start-up and scene load: the program zorvane against its raw twin
-// (bench_raw_twin), each measurement run several times, engine and twin taking turns so that
-// drift on the machine hits both alike. Figures and their meaning: bench/README.md.
+// Frame cost, start-up, scene load and peak memory: the program zorvane against its raw twin
+// (bench_raw_twin) and, for start-up, against LÖVE (Debian's `love`) when it is installed. Each
+// measurement runs several times, the programs taking turns so that drift on the machine hits
+// them alike. Figures and their meaning: bench/README.md.
 //
-//   bench_frame [frame_ms] [runs]            every figure (defaults: 1500 ms a frame run, 5 runs)
+//   bench_frame [frame_ms] [runs]            every figure (defaults: 1500 ms a frame run, 5 runs;
+//                                            the 10,000-draw runs last twice frame_ms)
 //   bench_frame engine-picture <scene> <frame> <file>
 //                                            runs the program in this process and writes its
 //                                            frame <frame> as raw RGBA through the render
@@ -10,11 +12,13 @@
 #include <GL/gl.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "bench/bench_report.h"
 #include "bench/frame_workload.h"
 #include "bench/load_workload.h"
+#include "bench/start_up_workload.h"
 #include "host/core/app_data.h"
 #include "platform/platform_gl.h"
 
@@ -35,11 +40,34 @@ using bench::BenchProcess;
 using bench::BenchReport;
 using bench::FrameWorkload;
 using bench::LoadWorkload;
+using bench::StartUpWorkload;
 
-const int DRAW_COUNTS[] = {1, 100, 1000};
+struct DrawCount {
+    int draws;
+    // The run's duration in frame_ms: a 10,000-draw frame takes about 100 ms on llvmpipe
+    // here, several times that on a loaded machine, and a rate wants ten frames or more.
+    int duration_factor;
+};
+const DrawCount DRAW_COUNTS[] = {{1, 1}, {100, 1}, {1000, 1}, {10000, 2}};
 // Late enough that every lazy first-draw compilation of the driver is behind both pictures.
 const int PICTURE_FRAME = 3;
 const int LOAD_COUNT = 100;
+// The heap of both programs in the frame-cost runs. llvmpipe allocates a block of about
+// 100 KiB for every draw whose fragment-shader constants change and frees it later. Left to
+// itself, glibc serves such blocks from per-thread heaps that it grows, trims and unmaps again,
+// so that draws fault fresh pages in, and whether a run falls into that or not changes from
+// run to run: the same program at 1,000 draws ran at 6 or at 90
+// frames a second, the engine in the slow mode more often than the twin. One heap that is
+// never trimmed keeps every run of both programs on the same footing: a frame costs the
+// programs' and the driver's own work.
+const char* const STEADY_HEAP = "GLIBC_TUNABLES=glibc.malloc.arena_max=1:"
+                                "glibc.malloc.mmap_threshold=33554432:"
+                                "glibc.malloc.trim_threshold=268435456";
+// The resident-memory run: the example scene, headless, for a few seconds; the highest peak of
+// its runs.
+const char* const MEMORY_SCENE = ZORVANE_EXAMPLES_DIR "/hello.xml";
+const int MEMORY_RUN_MS = 3000;
+const int MEMORY_RUNS = 3;
 
 std::string read(const std::string& path)
 {
@@ -90,6 +118,31 @@ int engine_picture(const char* scene, int frame, const char* path)
 
 // ---- Runs ----
 
+// One program of a timed comparison, and how to run it once.
+struct Contender {
+    std::string name;
+    std::function<BenchProcess::Result()> run;
+};
+
+// Whole runs of each contender in turn; index 0 is the engine. The ratios are the engine's
+// time over contender k's, of the turns where both ended well.
+struct WholeRunTimes {
+    explicit WholeRunTimes(size_t contenders)
+        : cpu_ms(contenders), exit_ms(contenders), frame_ms(contenders),
+          exit_ratios(contenders), frame_ratios(contenders)
+    {
+    }
+
+    // Notes contender k's run of one turn; results[0] is the engine's of the same turn.
+    void add(size_t k, const std::vector<BenchProcess::Result>& results);
+
+    std::vector<std::vector<double>> cpu_ms;
+    std::vector<std::vector<double>> exit_ms;
+    std::vector<std::vector<double>> frame_ms;
+    std::vector<std::vector<double>> exit_ratios;
+    std::vector<std::vector<double>> frame_ratios;
+};
+
 class Bench {
 public:
     Bench(double frame_ms, int runs) : frame_ms_(frame_ms), runs_(runs)
@@ -109,6 +162,7 @@ public:
     void frame_cost(BenchReport& report);
     void start_up(BenchReport& report);
     void scene_load(BenchReport& report);
+    void peak_memory(BenchReport& report);
 
 private:
     struct FrameRun {
@@ -124,29 +178,48 @@ private:
         return path;
     }
 
+    // `variables` are added to the environment; `marker` is the line whose arrival is timed.
+    BenchProcess::Result run_engine(const std::string& app, const std::vector<std::string>& args,
+                                    const std::vector<std::string>& variables = {},
+                                    const std::string& marker = "")
+    {
+        std::vector<std::string> arguments{"/no_online_check"};
+        arguments.insert(arguments.end(), args.begin(), args.end());
+        std::vector<std::string> environment = engine_environment(app);
+        environment.insert(environment.end(), variables.begin(), variables.end());
+        std::remove((app + "/_zorvane_log.txt").c_str());
+        return BenchProcess::run({bin_ + "/zorvane", arguments, environment, app + "/stdout.txt",
+                                  "", marker});
+    }
+
+    BenchProcess::Result run_twin(const std::vector<std::string>& args,
+                                  const std::vector<std::string>& variables = {},
+                                  const std::string& marker = "")
+    {
+        std::vector<std::string> environment{"SDL_VIDEODRIVER=offscreen"};
+        environment.insert(environment.end(), variables.begin(), variables.end());
+        return BenchProcess::run({bin_ + "/bench_raw_twin", args, environment,
+                                  folder_ + "/twin_stdout.txt", "", marker});
+    }
+
+    // Its messages (ALSA's, when the machine has no sound card) go to a file.
+    BenchProcess::Result run_love(const std::string& love, const std::string& game)
+    {
+        return BenchProcess::run({love, {game}, {"SDL_VIDEODRIVER=offscreen"},
+                                  folder_ + "/love_stdout.txt", folder_ + "/love_stderr.txt",
+                                  StartUpWorkload::FIRST_FRAME_MARKER});
+    }
+
     std::vector<std::string> engine_environment(const std::string& app) const
     {
         return {"ZORVANE_APP_DIR=" + app, "SDL_VIDEODRIVER=offscreen"};
     }
 
-    BenchProcess::Result run_engine(const std::string& app, const std::vector<std::string>& args)
-    {
-        std::vector<std::string> arguments{"/no_online_check"};
-        arguments.insert(arguments.end(), args.begin(), args.end());
-        std::remove((app + "/_zorvane_log.txt").c_str());
-        return BenchProcess::run(bin_ + "/zorvane", arguments, engine_environment(app),
-                                 app + "/stdout.txt");
-    }
-
-    BenchProcess::Result run_twin(const std::vector<std::string>& args)
-    {
-        return BenchProcess::run(bin_ + "/bench_raw_twin", args, {"SDL_VIDEODRIVER=offscreen"},
-                                 folder_ + "/twin_stdout.txt");
-    }
-
-    FrameRun engine_frames(const std::string& app, const std::string& scene);
-    FrameRun twin_frames(int draws);
+    FrameRun engine_frames(const std::string& app, const std::string& scene, int duration_ms);
+    FrameRun twin_frames(int draws, int duration_ms);
     std::string compare_pictures(int draws, const std::string& app, const std::string& scene);
+    WholeRunTimes time_whole_runs(const std::vector<Contender>& contenders) const;
+    std::string love_game();
 
     double frame_ms_;
     int runs_;
@@ -156,23 +229,28 @@ private:
 
 std::string demofile(const std::string& scene) { return "/demofile=\"" + scene + "\""; }
 
-// A run's frame rate, when the process ended well, reported its count and took some time.
+// A run's frame rate, when the process ended well and reported at least two frames. Both
+// programs count `frames` started and `seconds` from the first frame's start to the last one's:
+// frames - 1 whole frames in that time. (frames / seconds would count one frame too many, a
+// bias that differs between two runs of a few frames each, as at 10,000 draws.)
 Bench::FrameRun Bench::frame_rate(bool reported, int frames, double seconds)
 {
     FrameRun run;
-    if (!reported || seconds <= 0.0)
+    if (!reported || frames < 2 || seconds <= 0.0)
         return run;
     run.ok = true;
-    run.fps = frames / seconds;
+    run.fps = (frames - 1) / seconds;
     return run;
 }
 
-// The render thread's own count: frames, and the time from the first frame's start to the
-// last one's.
-Bench::FrameRun Bench::engine_frames(const std::string& app, const std::string& scene)
+// The render thread's own count: frames started, and the time from the start of the frames
+// (right before the first) to the last frame's start.
+Bench::FrameRun Bench::engine_frames(const std::string& app, const std::string& scene,
+                                     int duration_ms)
 {
     const BenchProcess::Result result = run_engine(
-        app, {demofile(scene), "/benchmark_duration_ms=" + std::to_string(int(frame_ms_))});
+        app, {demofile(scene), "/benchmark_duration_ms=" + std::to_string(duration_ms)},
+        {STEADY_HEAP});
     const std::string log = read(app + "/_zorvane_log.txt");
     const std::string marker = "Exit from render thread - frames: ";
     const size_t at = log.rfind(marker);
@@ -184,10 +262,10 @@ Bench::FrameRun Bench::engine_frames(const std::string& app, const std::string& 
     return frame_rate(reported, frames, seconds);
 }
 
-Bench::FrameRun Bench::twin_frames(int draws)
+Bench::FrameRun Bench::twin_frames(int draws, int duration_ms)
 {
     const BenchProcess::Result result =
-        run_twin({"frames", std::to_string(draws), std::to_string(int(frame_ms_))});
+        run_twin({"frames", std::to_string(draws), std::to_string(duration_ms)}, {STEADY_HEAP});
     int frames = 0;
     double seconds = 0.0;
     const bool reported = result.exit_code == 0 &&
@@ -201,10 +279,13 @@ std::string Bench::compare_pictures(int draws, const std::string& app, const std
 {
     const std::string engine_path = folder_ + "/engine_" + std::to_string(draws) + ".rgba";
     const std::string twin_path = folder_ + "/twin_" + std::to_string(draws) + ".rgba";
-    const BenchProcess::Result engine =
-        BenchProcess::run(bin_ + "/bench_frame",
-                          {"engine-picture", scene, std::to_string(PICTURE_FRAME), engine_path},
-                          engine_environment(app), app + "/stdout.txt");
+    const BenchProcess::Result engine = BenchProcess::run(
+        {bin_ + "/bench_frame",
+         {"engine-picture", scene, std::to_string(PICTURE_FRAME), engine_path},
+         engine_environment(app),
+         app + "/stdout.txt",
+         "",
+         ""});
     const BenchProcess::Result twin =
         run_twin({"picture", std::to_string(draws), std::to_string(PICTURE_FRAME), twin_path});
     const std::string engine_rgba = read(engine_path);
@@ -225,7 +306,9 @@ std::string Bench::compare_pictures(int draws, const std::string& app, const std
 
 void Bench::frame_cost(BenchReport& report)
 {
-    for (int draws : DRAW_COUNTS) {
+    for (const DrawCount& count : DRAW_COUNTS) {
+        const int draws = count.draws;
+        const int duration_ms = static_cast<int>(frame_ms_) * count.duration_factor;
         const std::string n = std::to_string(draws);
         const std::string app = app_folder("frame_" + n);
         const std::string scene = app + "/frame_scene.xml";
@@ -241,8 +324,8 @@ void Bench::frame_cost(BenchReport& report)
         }
         std::vector<double> engine_fps, raw_fps, ratios;
         for (int r = 0; r < runs_; ++r) {
-            const FrameRun engine = engine_frames(app, scene);
-            const FrameRun raw = twin_frames(draws);
+            const FrameRun engine = engine_frames(app, scene, duration_ms);
+            const FrameRun raw = twin_frames(draws, duration_ms);
             if (!engine.ok || !raw.ok)
                 continue;
             engine_fps.push_back(engine.fps);
@@ -259,51 +342,118 @@ void Bench::frame_cost(BenchReport& report)
     }
 }
 
-// Whole runs from the start of the process to its exit, engine and twin in turns, after one
-// unmeasured run of each that fills the file caches.
-template <class Engine, class Twin>
-void time_whole_runs(BenchReport& report, const std::string& name, int runs, Engine engine,
-                     Twin twin, const std::string& what)
+void WholeRunTimes::add(size_t k, const std::vector<BenchProcess::Result>& results)
 {
-    engine();
-    twin();
-    std::vector<double> engine_ms, raw_ms, ratios;
-    for (int r = 0; r < runs; ++r) {
-        const BenchProcess::Result e = engine();
-        const BenchProcess::Result t = twin();
-        if (e.exit_code != 0 || t.exit_code != 0)
-            continue;
-        engine_ms.push_back(e.seconds * 1000.0);
-        raw_ms.push_back(t.seconds * 1000.0);
-        ratios.push_back(e.seconds / t.seconds);
-    }
-    if (ratios.empty()) {
-        report.add_void(name + "_ratio", "runs-failed", what);
+    const BenchProcess::Result& own = results[k];
+    if (own.exit_code != 0)
         return;
+    const bool framed = own.marker_seconds >= 0.0;
+    cpu_ms[k].push_back(own.cpu_seconds * 1000.0);
+    exit_ms[k].push_back(own.seconds * 1000.0);
+    if (framed)
+        frame_ms[k].push_back(own.marker_seconds * 1000.0);
+    const BenchProcess::Result& engine = results[0];
+    if (k == 0 || engine.exit_code != 0)
+        return;
+    exit_ratios[k].push_back(engine.seconds / own.seconds);
+    if (framed && engine.marker_seconds >= 0.0)
+        frame_ratios[k].push_back(engine.marker_seconds / own.marker_seconds);
+}
+
+// Whole runs from the start of the process to its exit and, when it says so, to its first
+// finished frame: the contenders in turns, after one unmeasured run of each that fills the
+// file caches.
+WholeRunTimes Bench::time_whole_runs(const std::vector<Contender>& contenders) const
+{
+    WholeRunTimes times(contenders.size());
+    for (const Contender& contender : contenders)
+        contender.run();
+    for (int r = 0; r < runs_; ++r) {
+        std::vector<BenchProcess::Result> results;
+        for (const Contender& contender : contenders)
+            results.push_back(contender.run());
+        for (size_t k = 0; k < contenders.size(); ++k)
+            times.add(k, results);
     }
-    report.add_samples(name + "_ms_engine", engine_ms, "ms", "zorvane, " + what);
-    report.add_samples(name + "_ms_raw", raw_ms, "ms", "raw twin, " + what);
-    report.add_samples(name + "_ratio", ratios, "x", "engine time / raw time, " + what);
+    return times;
+}
+
+// `<figure>_ms_<contender>` per contender and the engine's ratio to each other one:
+// `<figure>_ratio` to the raw twin, `<figure>_<contender>_ratio` to the others.
+void report_times(BenchReport& report, const std::string& figure,
+                  const std::vector<Contender>& contenders,
+                  const std::vector<std::vector<double>>& ms,
+                  const std::vector<std::vector<double>>& ratios, const std::string& what)
+{
+    for (size_t k = 0; k < contenders.size(); ++k) {
+        const std::string& name = contenders[k].name;
+        const std::string ms_name = figure + "_ms_" + name;
+        if (ms[k].empty())
+            report.add_void(ms_name, "runs-failed", name + ", " + what);
+        else
+            report.add_samples(ms_name, ms[k], "ms", name + ", " + what);
+        if (k == 0)
+            continue;
+        const std::string ratio_name =
+            name == "raw" ? figure + "_ratio" : figure + "_" + name + "_ratio";
+        const std::string meaning = "engine time / " + name + " time, " + what;
+        if (ratios[k].empty())
+            report.add_void(ratio_name, "runs-failed", meaning);
+        else
+            report.add_samples(ratio_name, ratios[k], "x", meaning);
+    }
+}
+
+// `<figure>_cpu_ms_<contender>`: the processor time of the runs, all threads. Beside the wall
+// time it shows how much of a run was spent waiting.
+void report_processor_times(BenchReport& report, const std::string& figure,
+                            const std::vector<Contender>& contenders,
+                            const std::vector<std::vector<double>>& cpu_ms,
+                            const std::string& what)
+{
+    for (size_t k = 0; k < contenders.size(); ++k) {
+        const std::string& name = contenders[k].name;
+        if (!cpu_ms[k].empty())
+            report.add_samples(figure + "_cpu_ms_" + name, cpu_ms[k], "ms",
+                               name + ", processor time, " + what);
+    }
+}
+
+// The LÖVE game folder of the start-up run; empty when it could not be written.
+std::string Bench::love_game()
+{
+    const std::string game = app_folder("love_start_up");
+    const bool written = write(game + "/conf.lua", StartUpWorkload::love_conf_lua()) &&
+                         write(game + "/main.lua", StartUpWorkload::love_main_lua());
+    return written ? game : "";
 }
 
 void Bench::start_up(BenchReport& report)
 {
     const std::string app = app_folder("start_up");
     const std::string scene = app + "/start_up.xml";
-    write(scene,
-          "<?xml version=\"1.0\"?>\n<zorvane>\n"
-          "<window name=\"bench_window\" title=\"start-up\" width=\"800\" height=\"600\" "
-          "gl_version_major=\"3\" gl_version_minor=\"2\" gl_core_profile=\"1\" vsync=\"0\" "
-          "resizable=\"0\" />\n"
-          "<script name=\"first_frame\" run_mode=\"FRAME\"><raw_data><![CDATA[\n"
-          "kq_renderer.set_viewport(0, 0, 800, 600)\n"
-          "kq_renderer.clear_color_depth_buffers(0.1, 0.12, 0.16, 1.0, 1.0)\n"
-          "gl.Finish()\n"
-          "kq_utils.stop_demo()\n"
-          "]]></raw_data></script>\n</zorvane>\n");
-    time_whole_runs(
-        report, "start_up", runs_, [&] { return run_engine(app, {demofile(scene)}); },
-        [&] { return run_twin({"startup"}); }, "start, first finished frame, exit");
+    const std::string marker = StartUpWorkload::FIRST_FRAME_MARKER;
+    write(scene, StartUpWorkload::engine_scene_xml());
+    std::vector<Contender> contenders{
+        {"engine", [&] { return run_engine(app, {demofile(scene)}, {}, marker); }},
+        {"raw", [&] { return run_twin({"startup"}, {}, marker); }}};
+    const std::string love = BenchProcess::find_in_path("love");
+    const std::string game = love.empty() ? "" : love_game();
+    if (!game.empty())
+        contenders.push_back({"love", [&] { return run_love(love, game); }});
+    const WholeRunTimes times = time_whole_runs(contenders);
+    report_times(report, "start_up", contenders, times.exit_ms, times.exit_ratios,
+                 "start, first finished frame, exit");
+    report_times(report, "first_frame", contenders, times.frame_ms, times.frame_ratios,
+                 "start to first finished frame");
+    report_processor_times(report, "start_up", contenders, times.cpu_ms,
+                           "start, first finished frame, exit");
+    if (game.empty()) {
+        const std::string reason = love.empty() ? "love-not-installed" : "love-game-not-written";
+        report.add_void("start_up_love_ratio", reason, "engine time / LÖVE time, start to exit");
+        report.add_void("first_frame_love_ratio", reason,
+                        "engine time / LÖVE time, start to first finished frame");
+    }
 }
 
 void Bench::scene_load(BenchReport& report)
@@ -314,11 +464,35 @@ void Bench::scene_load(BenchReport& report)
         report.add_void("scene_load_ratio", "files-not-written", "scene load");
         return;
     }
-    time_whole_runs(
-        report, "scene_load", runs_,
-        [&] { return run_engine(app, {demofile(workload.scene_path())}); },
-        [&] { return run_twin({"load", app, std::to_string(LOAD_COUNT)}); },
-        "100 programs, 100 textures, 100 scripts: start to first finished frame and exit");
+    const std::vector<Contender> contenders{
+        {"engine", [&] { return run_engine(app, {demofile(workload.scene_path())}); }},
+        {"raw", [&] { return run_twin({"load", app, std::to_string(LOAD_COUNT)}); }}};
+    const WholeRunTimes times = time_whole_runs(contenders);
+    report_times(report, "scene_load", contenders, times.exit_ms, times.exit_ratios,
+                 "100 programs, 100 textures, 100 scripts: start to first finished frame and "
+                 "exit");
+}
+
+// The operating system's high-water mark of the process's resident memory (wait4's
+// ru_maxrss), so that no sampling can miss the peak.
+void Bench::peak_memory(BenchReport& report)
+{
+    const std::string app = app_folder("peak_memory");
+    const std::string meaning = "peak resident memory, examples/hello.xml headless for " +
+                                std::to_string(MEMORY_RUN_MS / 1000) + " s (highest of " +
+                                std::to_string(MEMORY_RUNS) + " runs)";
+    std::vector<double> peaks;
+    for (int r = 0; r < MEMORY_RUNS; ++r) {
+        const BenchProcess::Result result = run_engine(
+            app, {demofile(MEMORY_SCENE), "/benchmark_duration_ms=" + std::to_string(MEMORY_RUN_MS)});
+        if (result.exit_code == 0)
+            peaks.push_back(result.peak_resident_mib);
+    }
+    if (peaks.empty())
+        report.add_void("peak_memory_hello", "runs-failed", meaning);
+    else
+        report.add_value("peak_memory_hello", *std::max_element(peaks.begin(), peaks.end()),
+                         "MiB", meaning);
 }
 
 }  // namespace
@@ -333,11 +507,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_frame [frame_ms] [runs]\n");
         return 2;
     }
-    BenchReport report("Frame cost, start-up and scene load: zorvane against a raw SDL2+GL twin");
+    BenchReport report(
+        "Frame cost, start-up, scene load and peak memory: zorvane against a raw SDL2+GL twin "
+        "and LÖVE");
     Bench bench(frame_ms, runs);
     bench.frame_cost(report);
     bench.start_up(report);
     bench.scene_load(report);
+    bench.peak_memory(report);
     report.print(stdout);
     return 0;
 }

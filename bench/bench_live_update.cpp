@@ -6,8 +6,9 @@
 // frames between updates give the frame time the latency is held against (one frame + 20 ms).
 //
 // Usage: bench_live_update [updates [address]] (default 9 updates, a profile wants fewer; the
-// server on 127.0.0.1, another loopback address through the program's init0.xml setting when
-// another program holds the port there).
+// server on 127.0.0.1 unless another address is given, set through the program's init0.xml).
+// The server listens on a port the system picks, so that another program on the tools' port
+// neither stops the run nor answers in place of the program.
 //
 // Every update's colour is new, so each one compiles afresh as a real edit does; Mesa's disk
 // cache of shaders is off for the same reason.
@@ -32,8 +33,9 @@
 
 #include "app/main.h"
 #include "app/render_thread.h"
-#include "app/tcp_server_thread.h"
+#include "app/structures.h"
 #include "bench/bench_report.h"
+#include "core/foundation/tcp_server.h"
 #include "host/core/app_data.h"
 
 using bench::BenchReport;
@@ -151,7 +153,8 @@ void on_frame(QOZAPP_Window*)
 
 // ---- The client ----
 
-bool wait_for(bool (*condition)(), int limit_ms = WAIT_MS)
+template <class Condition>
+bool wait_for(Condition condition, int limit_ms = WAIT_MS)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
     while (!condition()) {
@@ -162,7 +165,19 @@ bool wait_for(bool (*condition)(), int limit_ms = WAIT_MS)
     return true;
 }
 
-int connect_to_server(const std::string& address)
+// The port of the program's running server; 0 when it did not start listening in time.
+unsigned short server_port()
+{
+    unsigned short port = 0;
+    wait_for([&port] {
+        vyk::TcpServer* server = G.tcp_server;
+        port = server ? server->get_port() : 0;
+        return port != 0;
+    });
+    return port;
+}
+
+int connect_to_server(const std::string& address, unsigned short port)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
     while (Clock::now() < deadline) {
@@ -171,7 +186,7 @@ int connect_to_server(const std::string& address)
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         sockaddr_in server{};
         server.sin_family = AF_INET;
-        server.sin_port = htons(TCP_SERVER_PORT);
+        server.sin_port = htons(port);
         inet_pton(AF_INET, address.c_str(), &server.sin_addr);
         if (connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0)
             return fd;
@@ -207,7 +222,8 @@ void run_client(int updates, const std::string& address, Results* results)
         results->error = "the scene drew no frames";
         return;
     }
-    const int fd = connect_to_server(address);
+    const unsigned short port = server_port();
+    const int fd = port ? connect_to_server(address, port) : -1;
     if (fd < 0) {
         results->error = "no live-update server on " + address;
         return;
@@ -255,21 +271,6 @@ void run_client(int updates, const std::string& address, Results* results)
     close(fd);
 }
 
-// Another program on the port would answer in place of ours: its figures are not ours.
-bool port_is_free(const std::string& address)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(TCP_SERVER_PORT);
-    inet_pton(AF_INET, address.c_str(), &local.sin_addr);
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
-    close(fd);
-    return bound;
-}
-
 std::string make_folder()
 {
     char pattern[] = "/tmp/zorvane_bench_XXXXXX";
@@ -287,10 +288,6 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     const std::string address = argc > 2 ? argv[2] : "127.0.0.1";
-    if (!port_is_free(address))
-        return std::fprintf(stderr, "bench_live_update: another program listens on %s:%d\n",
-                            address.c_str(), TCP_SERVER_PORT),
-               1;
     const std::string folder = make_folder();
     if (folder.empty())
         return std::fprintf(stderr, "bench_live_update: no temporary folder\n"), 1;
@@ -301,6 +298,8 @@ int main(int argc, char** argv)
             << "<?xml version=\"1.0\"?>\n<zorvane_init tcpip_server_address=\"" << address
             << "\" />\n";
     setenv("ZORVANE_APP_DIR", folder.c_str(), 1);
+    // Port 0: the system picks a free one, which the client reads from the running server.
+    G.tcp_server_port = 0;
 
     Results results;
     g_render_thread_frame_hook = &on_frame;

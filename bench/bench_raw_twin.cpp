@@ -3,7 +3,8 @@
 //
 //   bench_raw_twin frames <draws> <duration_ms>     frame loop; prints "frames N seconds S"
 //   bench_raw_twin picture <draws> <frame> <file>   writes frame <frame> as raw RGBA
-//   bench_raw_twin startup                          start, one finished frame, exit
+//   bench_raw_twin startup                          start, one finished frame (said on
+//                                                   stdout), exit
 //   bench_raw_twin load <folder> <count>            scene-load files, one finished frame, exit
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -23,12 +24,14 @@
 #include "bench/frame_workload.h"
 #include "bench/load_workload.h"
 #include "bench/raw_twin.h"
+#include "bench/start_up_workload.h"
 
 namespace {
 
 using bench::FrameWorkload;
 using bench::LoadWorkload;
 using bench::RawTwin;
+using bench::StartUpWorkload;
 using Clock = std::chrono::steady_clock;
 
 std::string read(const std::string& path)
@@ -144,6 +147,8 @@ int start_up()
     twin.on_render_thread([&] {
         clear_frame();
         glFinish();
+        std::printf("%s\n", StartUpWorkload::FIRST_FRAME_MARKER);
+        std::fflush(stdout);
         twin.swap();
     });
     return 0;

@@ -1,14 +1,19 @@
 #include "platform/platform_gl.h"
 
 #include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
+#include "platform/platform_frame_fences.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 
@@ -24,24 +29,37 @@ struct GLView {
     // Swapped for a new window while a context is made; guarded for readers on other threads.
     std::mutex mutex;
     SDL_Window* sdl = nullptr;
-    GLContext* context = nullptr;
+    // Read by the thread that presents through the view for its frame counts.
+    std::atomic<GLContext*> context{nullptr};
 };
 
 struct GLContext {
     SDL_GLContext sdl = nullptr;
     GLView* view = nullptr;
     ShareGroup* group = nullptr;
+    FrameFences frames;
 };
 
 namespace {
 
-// The hidden context through which members of one share group are made: SDL shares a new
-// context only with the context current on the making thread, and a member's own context
+// The hidden anchor context through which members of one share group are made: SDL shares a
+// new context only with the context current on the making thread, and a member's own context
 // may be current on another thread.
+//
+// Headless, SDL's contexts are EGL contexts, and EGL shares with a context that is current
+// elsewhere: there the anchor is made only when a second member is asked for, so that the
+// first context of a group, most often alone, costs one context rather than two. With a display
+// (GLX) the anchor is made before the first member, as its share source.
 struct ShareGroup {
     SDL_Window* window = nullptr;
+    // Null while the anchor waits for a second member.
     SDL_GLContext context = nullptr;
-    int members = 0;
+    // The members' own contexts, first made first.
+    std::vector<SDL_GLContext> members;
+    // For an anchor that waits: the members' display, and the attributes of the first member,
+    // whose window the anchor's window copies.
+    EGLDisplay display = EGL_NO_DISPLAY;
+    GLAttributes attributes;
 };
 
 // The flags that describe how a window is shown, carried over when it is re-created.
@@ -159,11 +177,38 @@ void drop_creation_errors()
     }
 }
 
+// Fences are objects of the context's share group, deleted through a context of that group
+// current on this thread: the context itself, made current here for the purpose when no other
+// thread holds it. One that another thread holds keeps its fences until the group goes.
+void discard_fences(GLContext* context)
+{
+    if (!context->frames.has_fences())
+        return;
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (current == context->sdl) {
+        context->frames.discard();
+        return;
+    }
+    SDL_Window* current_window = SDL_GL_GetCurrentWindow();
+    if (SDL_GL_MakeCurrent(context->view->sdl, context->sdl) != 0)
+        return;
+    context->frames.discard();
+    SDL_GL_MakeCurrent(current_window, current);
+}
+
 void destroy_group(ShareGroup* group)
 {
-    SDL_GL_DeleteContext(group->context);
+    if (group->context)
+        SDL_GL_DeleteContext(group->context);
     destroy_window(group->window);
     delete group;
+}
+
+SDL_Window* make_anchor_window()
+{
+    WindowShape shape;
+    shape.flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    return make_window(shape);
 }
 
 // A new group whose anchor is left current on the calling thread. Under the layer's lock.
@@ -172,9 +217,7 @@ ShareGroup* make_group(const GLAttributes& attributes)
     GLAttributes anchor_attributes = attributes;
     anchor_attributes.msaa_samples = 0;
     apply_attributes(anchor_attributes, false);
-    WindowShape shape;
-    shape.flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    SDL_Window* window = make_window(shape);
+    SDL_Window* window = make_anchor_window();
     if (!window)
         return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(window);
@@ -188,6 +231,79 @@ ShareGroup* make_group(const GLAttributes& attributes)
     group->window = window;
     group->context = context;
     return group;
+}
+
+// A group of the first member, just made and current on the calling thread, whose anchor
+// waits.
+ShareGroup* make_waiting_group(const GLAttributes& attributes)
+{
+    ShareGroup* group = new ShareGroup;
+    group->display = eglGetCurrentDisplay();
+    group->attributes = attributes;
+    return group;
+}
+
+std::vector<EGLint> egl_context_attributes(const GLAttributes& a)
+{
+    std::vector<EGLint> list = {EGL_CONTEXT_MAJOR_VERSION, a.major_version,
+                                EGL_CONTEXT_MINOR_VERSION, a.minor_version};
+    if (a.profile != GL_PROFILE_ANY) {
+        list.push_back(EGL_CONTEXT_OPENGL_PROFILE_MASK);
+        list.push_back(a.profile == GL_PROFILE_CORE ? EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT
+                                                    : EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT);
+    }
+    list.push_back(EGL_NONE);
+    return list;
+}
+
+// An anchor without a configuration binds to whatever configuration SDL chose for its window;
+// without that extension it takes the member's, which SDL chooses again for a window made with
+// the member's attributes.
+bool anchor_config(EGLDisplay display, EGLContext member, EGLConfig* config)
+{
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (extensions && std::strstr(extensions, "EGL_KHR_no_config_context")) {
+        *config = EGL_NO_CONFIG_KHR;
+        return true;
+    }
+    EGLint id = 0, found = 0;
+    if (!eglQueryContext(display, member, EGL_CONFIG_ID, &id))
+        return false;
+    const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    return eglChooseConfig(display, wanted, config, 1, &found) && found == 1;
+}
+
+// Makes the anchor that waited, sharing with the first live member. Under the layer's lock.
+bool make_late_anchor(ShareGroup* group)
+{
+    apply_attributes(group->attributes, false);
+    SDL_Window* window = make_anchor_window();
+    if (!window)
+        return false;
+    const EGLContext member = static_cast<EGLContext>(group->members.front());
+    const std::vector<EGLint> attributes = egl_context_attributes(group->attributes);
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLConfig config = EGL_NO_CONFIG_KHR;
+    // The thread's API decides what kind of context EGL makes.
+    if (anchor_config(group->display, member, &config) && eglBindAPI(EGL_OPENGL_API))
+        context = eglCreateContext(group->display, config, member, attributes.data());
+    if (context == EGL_NO_CONTEXT) {
+        const EGLint error = eglGetError();
+        destroy_window(window);
+        SDL_SetError("the share group's anchor context was refused (EGL error 0x%x)", error);
+        return false;
+    }
+    group->window = window;
+    group->context = static_cast<SDL_GLContext>(context);
+    return true;
+}
+
+// Leaves the group's anchor current on the calling thread; an anchor that waited is made first.
+bool bind_anchor(ShareGroup* group)
+{
+    if (!group->context && !make_late_anchor(group))
+        return false;
+    return SDL_GL_MakeCurrent(group->window, group->context) == 0;
 }
 
 // Changes the view's window on the video thread. The layer's lock keeps a context's making
@@ -401,16 +517,21 @@ GLContext* gl_context_create(GLView* view, const GLAttributes& attributes, GLCon
         return nullptr;
     }
     ShareGroup* group = share ? share->group : nullptr;
-    const bool new_group = !group;
-    if (new_group)
-        group = make_group(attributes);
-    else if (SDL_GL_MakeCurrent(group->window, group->context) != 0)
-        group = nullptr;
-    if (!group)
-        return nullptr;
+    // A first context's anchor waits for a second member where it can; elsewhere it is made
+    // now, as the first context's share source.
+    const bool anchor_waits = !group && video_is_headless();
+    ShareGroup* made_group = nullptr;
+    if (group) {
+        if (!bind_anchor(group))
+            return nullptr;
+    } else if (!anchor_waits) {
+        group = made_group = make_group(attributes);
+        if (!group)
+            return nullptr;
+    }
 
-    // The anchor is current: the new context shares with it.
-    apply_attributes(attributes, true);
+    // An anchor is current unless it waits: the new context shares with it.
+    apply_attributes(attributes, !anchor_waits);
     WindowShape shape;
     {
         std::lock_guard<std::mutex> guard(view->mutex);
@@ -423,11 +544,14 @@ GLContext* gl_context_create(GLView* view, const GLAttributes& attributes, GLCon
         const std::string error = SDL_GetError();
         SDL_GL_MakeCurrent(nullptr, nullptr);
         destroy_window(window);
-        if (new_group)
-            destroy_group(group);
+        if (made_group)
+            destroy_group(made_group);
         SDL_SetError("%s", error.c_str());
         return nullptr;
     }
+    if (anchor_waits)
+        group = make_waiting_group(attributes);
+    group->members.push_back(sdl);
 
     SDL_Window* old = nullptr;
     {
@@ -444,7 +568,6 @@ GLContext* gl_context_create(GLView* view, const GLAttributes& attributes, GLCon
     context->sdl = sdl;
     context->view = view;
     context->group = group;
-    ++group->members;
     view->context = context;
     return context;
 }
@@ -454,10 +577,13 @@ void gl_context_destroy(GLContext* context)
     if (!context)
         return;
     LayerGuard layer;
+    discard_fences(context);
     // Deleting releases it from this thread when current here.
     SDL_GL_DeleteContext(context->sdl);
     context->view->context = nullptr;
-    if (--context->group->members == 0)
+    std::vector<SDL_GLContext>& members = context->group->members;
+    members.erase(std::find(members.begin(), members.end(), context->sdl));
+    if (members.empty())
         destroy_group(context->group);
     delete context;
 }
@@ -476,8 +602,29 @@ bool gl_release_current() { return SDL_GL_MakeCurrent(nullptr, nullptr) == 0; }
 
 void gl_swap(GLContext* context)
 {
-    if (context)
-        SDL_GL_SwapWindow(context->view->sdl);
+    if (!context)
+        return;
+    SDL_GL_SwapWindow(context->view->sdl);
+    // Only a context current here can fence its frame; without a display a swap paces nothing.
+    if (video_is_headless() && SDL_GL_GetCurrentContext() == context->sdl)
+        context->frames.present_paced();
+    else
+        context->frames.present_unpaced();
+}
+
+bool gl_view_frame_counts(GLView* view, GLFrameCounts* counts)
+{
+    GLContext* context = view ? view->context.load() : nullptr;
+    const GLFrameCounts answer = context ? context->frames.counts() : GLFrameCounts();
+    if (counts)
+        *counts = answer;
+    return context != nullptr;
+}
+
+bool gl_view_finish_frames(GLView* view)
+{
+    GLContext* context = view ? view->context.load() : nullptr;
+    return context && SDL_GL_GetCurrentContext() == context->sdl && context->frames.finish_all();
 }
 
 bool gl_set_swap_interval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }

@@ -9,9 +9,9 @@
 //
 // Threads: windows are made and destroyed on the video thread (others post the work, see
 // platform_tasks.h); contexts are made, bound and swapped on the calling thread. A context
-// shares objects with a share group; each group keeps a hidden anchor context that is current
+// shares objects with a share group; a group keeps a hidden anchor context that is current
 // only while a member is made, so a member can be made on any thread while the others stay
-// current on theirs.
+// current on theirs. Headless, the anchor is made only when a group's second member is.
 #pragma once
 
 #include <cstdint>
@@ -91,9 +91,26 @@ GLView* gl_context_view(GLContext* context);
 bool gl_context_bind(GLContext* context);
 // Leaves the calling thread without a current context.
 bool gl_release_current();
-// Presents the context's frame. A swap does not wait for the rendering: whoever measures or
-// reads a frame finishes it first (gl_finish).
+// Presents the context's frame. With a display the display's swap chain paces it. Without one
+// (SDL's offscreen driver), with the context current on the calling thread, the swap returns
+// once the frame two swaps back has finished, so that at most two frames are in flight; a
+// context without fences (GL below 3.2 without GL_ARB_sync) finishes every frame instead. A swap
+// never waits for its own frame: whoever reads a frame finishes it first (gl_finish).
 void gl_swap(GLContext* context);
+// The frames presented through a context, and of those the frames the GL has finished: without
+// a display, the frames whose fence has signalled; with one, every presented frame (the
+// display's swap chain keeps them from queueing).
+struct GLFrameCounts {
+    uint64_t presented = 0;
+    uint64_t finished = 0;
+};
+// The counts of the view's context, which start at zero with each new context; false (and
+// zeros) when the view has none. For the thread that presents through the view: no other may
+// destroy its context meanwhile.
+bool gl_view_frame_counts(GLView* view, GLFrameCounts* counts);
+// Waits until every frame presented through the view's context has finished and is counted.
+// False when that context is not current on the calling thread or a frame did not finish.
+bool gl_view_finish_frames(GLView* view);
 // For the context current on the calling thread.
 bool gl_set_swap_interval(int interval);
 int gl_get_swap_interval();

@@ -25,10 +25,15 @@ struct Task {
 
 // One mutex and one condition for the queue and the layer's lock together: the video thread
 // waits for either with a single wait, so it can serve the queue while it waits for the lock.
-std::mutex g_mutex;
-std::condition_variable g_changed;
+// Never destroyed: a thread given up on at its limit may still wake the waiters while the
+// process ends.
+std::mutex& g_mutex = *new std::mutex;
+std::condition_variable& g_changed = *new std::condition_variable;
 std::deque<std::shared_ptr<Task>> g_queue;
 bool g_layer_held = false;
+// Counts the wake-ups: a waiter that saw a count before asking its `done` does not sleep
+// through a wake-up that came while it asked.
+unsigned long g_wake_ups = 0;
 std::atomic<int> g_timeout_ms{5000};
 
 // Runs the queued jobs, without the mutex while each runs. Called on the video thread only.
@@ -94,12 +99,14 @@ bool serve_tasks_until(const std::function<bool()>& done, int timeout_ms)
 {
     const bool serving = on_video_thread();
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
-    // `done` may change without telling the queue: it is polled at this interval.
+    // `done` may change without a wake-up (a signal handler, a thread that does not call
+    // wake_task_waiters): it is polled at this interval too.
     const std::chrono::milliseconds poll(5);
     std::unique_lock<std::mutex> lock(g_mutex);
     for (;;) {
         if (serving)
             run_queued(lock);
+        const unsigned long wake_ups = g_wake_ups;
         lock.unlock();
         const bool finished = done();
         lock.lock();
@@ -108,8 +115,20 @@ bool serve_tasks_until(const std::function<bool()>& done, int timeout_ms)
         const Clock::time_point now = Clock::now();
         if (now >= deadline)
             return false;
-        g_changed.wait_until(lock, std::min(deadline, now + poll));
+        // A task posted or a wake-up that came while `done` was asked is not waited for.
+        const bool missed = g_wake_ups != wake_ups || (serving && !g_queue.empty());
+        if (!missed)
+            g_changed.wait_until(lock, std::min(deadline, now + poll));
     }
+}
+
+void wake_task_waiters()
+{
+    {
+        std::lock_guard<std::mutex> guard(g_mutex);
+        ++g_wake_ups;
+    }
+    g_changed.notify_all();
 }
 
 void lock_layer()

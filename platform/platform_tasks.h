@@ -24,6 +24,9 @@ void serve_tasks();
 // On the video thread: serves the queue until `done` answers true or timeout_ms pass; answers
 // `done`'s last answer. Elsewhere it only waits, polling `done`.
 bool serve_tasks_until(const std::function<bool()>& done, int timeout_ms);
+// Tells the threads in serve_tasks_until that what their `done` watches may have changed, so
+// that they ask at once rather than at their next poll. Not for signal handlers.
+void wake_task_waiters();
 
 // The layer's lock: one thread at a time sets SDL's GL attributes and makes windows and
 // contexts that read them. Not recursive.

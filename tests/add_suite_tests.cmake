@@ -10,7 +10,8 @@
 #
 # CONFIG names the file, written when the build is configured, that sets PROGRAM, EMULATOR (a
 # list put in front of the command), OUTPUT, FILTER (a gtest filter of the tests to list),
-# ISOLATED (a list of suites), THREAD_REGEX and SERIAL (TRUE or FALSE).
+# ISOLATED (a list of suites), THREAD_REGEX, SERIAL (TRUE or FALSE) and TIMEOUT (the seconds one
+# test may take).
 cmake_minimum_required(VERSION 3.25)
 include("${CONFIG}")
 
@@ -41,8 +42,8 @@ set(script "")
 # Bracket arguments keep the names' and filters' characters as they are.
 macro(add_entry name filter cases label)
   list(LENGTH ${cases} count)
-  # A case had two minutes on its own; a group has that plus a minute per further case.
-  math(EXPR timeout "120 + 60 * (${count} - 1)")
+  # A group has what one test may take, and a minute more per further test.
+  math(EXPR timeout "${TIMEOUT} + 60 * (${count} - 1)")
   string(APPEND script "add_test([==[${name}]==]")
   foreach(word IN LISTS EMULATOR)
     string(APPEND script " [==[${word}]==]")

@@ -538,6 +538,7 @@ void Core3D::run_script_thread(Core3D_ScriptThreadParams* params, bool worker_wi
     }
     delete params;
     record->finished = true;
+    platform::wake_task_waiters();
 }
 
 bool Core3D::cleanup_aux_threads()

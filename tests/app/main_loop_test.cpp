@@ -1,9 +1,11 @@
 // The event loop of the program as zorvane_main runs it, in a child of the test: keys pushed
 // into the platform's queue, the built-in scenes' frames, a file dropped on the window, Escape
-// while INIT scripts run, a render thread that never ends, and windows that render on threads
-// of their own.
+// while INIT scripts run, a quit during the pause after a load, a render thread that never
+// ends, and windows that render on threads of their own.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,10 +21,12 @@
 #include "app/render_thread.h"
 #include "app/structures.h"
 #include "app/window_structure.h"
+#include "host/core/app_data.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
 #include "platform/platform_gl.h"
+#include "platform/platform_tasks.h"
 #include "tests/app/scene_fixtures.h"
 #include "tests/host/gl_quad.h"
 
@@ -291,6 +295,58 @@ TEST(MainLoopDeathTest, EscapeDuringLongInitScriptsEndsTheRunCleanly)
     EXPECT_TRUE(Has(log, "long INIT done"));
     EXPECT_FALSE(Has(log, "left running"));
     EXPECT_TRUE(LastLineIsTheExit(log)) << log;
+}
+
+// ---- A quit during the pause after a load ----
+
+// A run that waited the pause out could not end within the bound, however loaded the machine.
+constexpr int HELD_PAUSE_MS = 60000;
+constexpr std::chrono::seconds ENDS_WELL_BEFORE_THE_PAUSE(30);
+// The main loop starts its pause as soon as the scene has compiled: after the first frame and
+// this delay, the quit comes while the pause runs.
+constexpr std::chrono::milliseconds QUIT_DELAY(500);
+
+void (*g_post_quit)() = nullptr;
+
+void PostQuitAfterTheFirstFrame(QOZAPP_Window*)
+{
+    if (g_frames++ != 0)
+        return;
+    std::thread([] {
+        std::this_thread::sleep_for(QUIT_DELAY);
+        g_post_quit();
+    }).detach();
+}
+
+TEST(MainLoopDeathTest, AQuitDuringThePauseAfterALoadEndsThePause)
+{
+    struct Case {
+        const char* name;
+        void (*post_quit)();
+    };
+    const Case cases[] = {
+        {"SIGTERM", [] { kill(getpid(), SIGTERM); }},
+        {"a quit task on the main thread",
+         [] { platform::run_on_video_thread("quit", [] { G.quit = true; }); }},
+        {"the main window's scripts stop the demo", [] { qoz_app_set_stop_demo_state(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFolder folder;
+        const std::string scene =
+            folder.write("scene.xml", Scene(Window("win", "Pause") + ClearFrame()));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EXIT(
+            {
+                G.after_load_pause_ms = HELD_PAUSE_MS;
+                g_post_quit = c.post_quit;
+                g_render_thread_frame_hook = &PostQuitAfterTheFirstFrame;
+                RunMain(folder, scene);
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ENDS_WELL_BEFORE_THE_PAUSE);
+        EXPECT_TRUE(LastLineIsTheExit(folder.log())) << folder.log();
+    }
 }
 
 TEST(MainLoopDeathTest, ARenderThreadThatNeverEndsIsLeftRunningAndFailsTheRun)

@@ -2,12 +2,6 @@
 // a timed benchmark, the error and default scenes, the NULL and example scenes, a scene that
 // drives each script library, a script's stop request, failures that reach the exit status, a
 // refused scene version and the bring-up of two windows one after the other.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/scene_fixtures.h"
+#include "tests/app/zorvane_process.h"
 
 namespace {
 
@@ -31,59 +26,32 @@ using apptest::ReadFile;
 using apptest::Scene;
 using apptest::Script;
 using apptest::Window;
+using apptest::ZorvaneProcess;
 
 using LogTest = std::function<bool(const std::string& log)>;
 
-// Runs the program with a clean environment that names only the application folder and
-// answers its exit code (-1 when it did not exit by itself). When `stop_when` is given, the
-// program is sent SIGTERM once its log passes that test. A run that does not end within the
-// generous bound is killed, so that a fault cannot hang the test program.
+// Runs the program and answers its exit code (-1 when it did not exit by itself). When
+// `stop_when` is given, the program is sent SIGTERM once its log passes that test. A run that
+// does not end within the generous bound is killed, so that a fault cannot hang the test
+// program.
 int RunZorvane(const AppFolder& folder, const std::vector<std::string>& arguments,
                const LogTest& stop_when = nullptr)
 {
-    std::vector<std::string> words{ZORVANE_PROGRAM, "/no_online_check"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> variables = {"ZORVANE_APP_DIR=" + folder.path(),
-                                          "PATH=/usr/bin:/bin", "HOME=" + folder.path(),
-                                          "SDL_VIDEODRIVER=offscreen"};
-    // The sanitizers' settings of the test run hold for the program too.
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(name))
-            variables.push_back(std::string(name) + "=" + value);
-    }
-    std::vector<char*> environment;
-    for (std::string& variable : variables)
-        environment.push_back(variable.data());
-    environment.push_back(nullptr);
-
-    const std::string out_path = folder.file("stdout.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, ZORVANE_PROGRAM, &actions, nullptr, argv.data(), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    ZorvaneProcess program(folder, arguments);
+    if (!program.started())
         return -1;
     bool stopped = !stop_when;
-    int status = 0;
+    int exit_code = -1;
     for (int step = 0; step < 12000; ++step) {
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (program.ended(&exit_code))
+            return exit_code;
         if (!stopped && stop_when(folder.log())) {
-            kill(child, SIGTERM);
+            program.terminate();
             stopped = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+    program.kill_now();
     ADD_FAILURE() << "the program did not end";
     return -1;
 }

@@ -1,6 +1,7 @@
 // The render thread of a host window on the real headless context: its set-up and the order of
 // the flags it reports, compile and INIT failures, stops that come during INIT, the timed
-// benchmark, the scripts' stop request, a resize and a wait screen that outlasts its stop.
+// benchmark and the finished frames it counts, the scripts' stop request, a resize and a wait
+// screen that outlasts its stop.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -440,6 +441,80 @@ TEST_F(RenderThreadRun, ATimedBenchmarkRunsItsMillisecondsAndLogsItsScore)
     EXPECT_TRUE(G.quit);
     EXPECT_FALSE(G.run_failed);
     EXPECT_EQ(frame_record().middle.load(), rgba(0, 0, 255, 255));
+}
+
+// What the frame hook sees of the finished frames, on the render thread, without finishing a
+// frame itself.
+struct FenceWatch {
+    std::atomic<bool> counted_ahead{false};
+    std::atomic<bool> more_than_two_in_flight{false};
+    std::atomic<bool> frames_in_flight_seen{false};
+    // The run's frames presented up to the last frame.
+    std::atomic<int64_t> presented{0};
+};
+FenceWatch g_fence_watch;
+
+void watch_fences(QOZAPP_Window* window)
+{
+    platform::GLFrameCounts counts;
+    if (!platform::gl_view_frame_counts(window->gl_view, &counts)) {
+        g_fence_watch.counted_ahead = true;
+        return;
+    }
+    const int64_t before = static_cast<int64_t>(window->frames_presented_before_run);
+    const int64_t finished = static_cast<int64_t>(counts.finished) - before;
+    if (window->frame_count.load() > finished)
+        g_fence_watch.counted_ahead = true;
+    if (counts.presented - counts.finished > 2)
+        g_fence_watch.more_than_two_in_flight = true;
+    if (counts.finished < counts.presented)
+        g_fence_watch.frames_in_flight_seen = true;
+    g_fence_watch.presented = static_cast<int64_t>(counts.presented) - before;
+}
+
+// Partial clears, each binned on its own: a frame that llvmpipe is still drawing when its swap
+// returns.
+std::string heavy_frame_scene()
+{
+    return "<?xml version=\"1.0\"?>\n<quill_scope>\n"
+           "<window name=\"win3d01\" title=\"Heavy\" width=\"256\" height=\"256\" "
+           "gl_version_major=\"2\" gl_version_minor=\"1\" />\n" +
+           script("frame", "FRAME",
+                  "gl.Enable(gl.SCISSOR_TEST)\n"
+                  "for i = 0, 199 do\n"
+                  "  gl.Scissor(i % 64, i % 64, 256 - i % 64, 256 - i % 64)\n"
+                  "  gl.ClearColor(i / 200, 0, 1, 1)\n"
+                  "  gl.Clear(gl.COLOR_BUFFER_BIT)\n"
+                  "end\n"
+                  "gl.Disable(gl.SCISSOR_TEST)") +
+           "</quill_scope>\n";
+}
+
+// The score, the exit line and the frame rates count a frame once its fence has signalled, and
+// the frames still in flight at the end are waited for: every frame presented is counted.
+TEST_F(RenderThreadRun, ATimedBenchmarkCountsTheFramesWhoseFenceSignalledAndNoMore)
+{
+    new (&g_fence_watch) FenceWatch();
+    g_render_thread_frame_hook = &watch_fences;
+    G.benchmark_duration_ms = 1500;
+    load(heavy_frame_scene());
+    QOZAPP_Window* window = start_window();
+    join(window);
+
+    EXPECT_TRUE(g_fence_watch.frames_in_flight_seen) << "the frames were too light to test";
+    EXPECT_FALSE(g_fence_watch.counted_ahead);
+    EXPECT_FALSE(g_fence_watch.more_than_two_in_flight);
+    EXPECT_GT(window->frame_count, 0);
+    EXPECT_EQ(window->frame_count, g_fence_watch.presented);
+    EXPECT_EQ(G.benchmark_score, window->frame_count);
+    int frames = 0;
+    double seconds = 0;
+    ASSERT_TRUE(exit_line(lines_with("Exit from render thread"), &frames, &seconds));
+    EXPECT_EQ(frames, window->frame_count);
+    EXPECT_EQ(count("# frames rendered: " + std::to_string(frames) + " during "), 1);
+    // The second's rate counts finished frames too.
+    EXPECT_GE(G.fps_max, 1.0f);
+    EXPECT_LE(G.fps_max, static_cast<float>(frames));
 }
 
 struct StopRequest {

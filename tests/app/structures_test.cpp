@@ -94,6 +94,7 @@ TEST(SettingsRecord, UntouchedRecordHoldsTheDefaults)
     EXPECT_EQ(G.version_check_host, "");
     EXPECT_EQ(G.tcpip_server_address, "") << "the live-update server listens on loopback";
     EXPECT_EQ(G.tcp_server_port, 45000) << "the port the tools connect to";
+    EXPECT_EQ(G.after_load_pause_ms, 100) << "the main loop's pause after a scene load";
     EXPECT_EQ(G.main_demo.load(), nullptr);
     EXPECT_EQ(G.main_window.load(), nullptr);
     EXPECT_EQ(G.tcp_server.load(), nullptr);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
@@ -168,6 +169,79 @@ TEST_F(PlatformGLTest, ContextOfAnotherThreadHasItsOwnFramebuffer)
 
     platform::gl_view_destroy(first);
     platform::gl_view_destroy(second);
+}
+
+// A 1x1 texture of the current context holding the texel.
+GLuint make_texture(const unsigned char texel[4])
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    platform::gl_finish();
+    return texture;
+}
+
+// What the current context reads from the texture; zeros when it has no such texture.
+std::vector<unsigned char> texel_of(GLuint texture)
+{
+    std::vector<unsigned char> texel(4, 0);
+    if (glIsTexture(texture) != GL_TRUE)
+        return texel;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+    return texel;
+}
+
+// Members made on other threads while the first stays current here see its objects; the
+// group lives on without its first member; a context made without a share sees nothing.
+TEST_F(PlatformGLTest, ShareGroupsOutliveTheirFirstMemberAndKeepToThemselves)
+{
+    platform::GLView* views[4] = {};
+    for (platform::GLView*& view : views)
+        view = platform::gl_view_create("group", 0, 0, 16, 16, false);
+    platform::GLContext* first = platform::gl_context_create(views[0], core_attributes(), nullptr);
+    ASSERT_NE(first, nullptr) << platform::last_error();
+    const unsigned char first_texel[4] = {10, 20, 30, 40};
+    const GLuint first_texture = make_texture(first_texel);
+
+    platform::GLContext* second = nullptr;
+    std::vector<unsigned char> second_reads;
+    GLuint second_texture = 0;
+    run_served([&] {
+        second = platform::gl_context_create(views[1], core_attributes(), first);
+        if (!second)
+            return;
+        second_reads = texel_of(first_texture);
+        const unsigned char texel[4] = {50, 60, 70, 80};
+        second_texture = make_texture(texel);
+        platform::gl_release_current();
+    });
+    ASSERT_NE(second, nullptr) << platform::last_error();
+    EXPECT_EQ(second_reads, std::vector<unsigned char>({10, 20, 30, 40}));
+    platform::gl_context_destroy(first);
+
+    std::vector<unsigned char> third_reads_first, third_reads_second, alone_reads;
+    run_served([&] {
+        platform::GLContext* third =
+            platform::gl_context_create(views[2], core_attributes(), second);
+        if (third) {
+            third_reads_first = texel_of(first_texture);
+            third_reads_second = texel_of(second_texture);
+            platform::gl_context_destroy(third);
+        }
+        platform::GLContext* alone =
+            platform::gl_context_create(views[3], core_attributes(), nullptr);
+        if (alone) {
+            alone_reads = texel_of(first_texture);
+            platform::gl_context_destroy(alone);
+        }
+    });
+    EXPECT_EQ(third_reads_first, std::vector<unsigned char>({10, 20, 30, 40}));
+    EXPECT_EQ(third_reads_second, std::vector<unsigned char>({50, 60, 70, 80}));
+    EXPECT_EQ(alone_reads, std::vector<unsigned char>(4, 0));
+    for (platform::GLView* view : views)
+        platform::gl_view_destroy(view);
 }
 
 // The main thread makes views (which needs the layer's lock) while another thread holds that

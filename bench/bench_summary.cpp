@@ -1,0 +1,151 @@
+// The closing table of `make bench`: every target of the benchmarks with the figure measured
+// for it and whether it meets it. Reads the `bench: <name> <value> <unit>` lines of the
+// benchmark programs' output files; a figure no program printed shows as missing.
+//
+//   bench_summary <output file>...
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Figure {
+    double value = 0.0;
+    // As the program printed it.
+    std::string text;
+    std::string unit;
+    // Set when the figure was measured but must not be read.
+    std::string void_reason;
+};
+
+using Figures = std::map<std::string, Figure>;
+
+// What a ratio is made of, shown beside it: two times, or two frame rates shown as times.
+enum class Parts { NONE, TIMES, RATES };
+
+// A target row: `figure` (a median) at most `limit`; a row without limit is reported beside
+// the row above it. `over` names the engine's figure and the one it is held against, `names`
+// says what each is.
+struct Row {
+    const char* label;
+    const char* figure;
+    double limit;
+    const char* target;
+    Parts parts;
+    const char* over[2];
+    const char* names[2];
+};
+
+constexpr double NO_LIMIT = -1.0;
+
+const Row ROWS[] = {
+    {"frame cost, 1,000 draws, engine / twin", "frame_cost_ratio_1000", 1.05, "<= 1.05",
+     Parts::RATES, {"frame_fps_engine_1000", "frame_fps_raw_1000"}, {"zorvane", "twin"}},
+    {"frame cost, 10,000 draws, engine / twin", "frame_cost_ratio_10000", 1.05, "<= 1.05",
+     Parts::RATES, {"frame_fps_engine_10000", "frame_fps_raw_10000"}, {"zorvane", "twin"}},
+    {"set_position per call / fair twin", "script_call_set_position_fair_ratio", 1.5, "<= 1.5",
+     Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
+    {"uniform4f per call / fair twin", "script_call_uniform4f_fair_ratio", 1.5, "<= 1.5",
+     Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
+    {"start, first finished frame and exit, zorvane / LÖVE", "start_up_love_ratio", 1.0,
+     "<= 1.0", Parts::TIMES, {"start_up_ms_engine", "start_up_ms_love"}, {"zorvane", "LÖVE"}},
+    {"  first finished frame alone, zorvane / LÖVE", "first_frame_love_ratio", NO_LIMIT,
+     "beside", Parts::TIMES, {"first_frame_ms_engine", "first_frame_ms_love"}, {"zorvane", "LÖVE"}},
+    {"peak memory, examples/hello.xml headless 3 s", "peak_memory_hello", 150.0, "<= 150 MiB",
+     Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
+    {"live update, latency / (frame + 20 ms)", "live_update_budget_ratio", 1.0, "<= 1",
+     Parts::TIMES, {"live_update_latency", "live_update_frame_time"}, {"latency", "frame"}},
+};
+
+void read_figures(const char* path, Figures* figures)
+{
+    std::ifstream in(path);
+    if (!in)
+        std::fprintf(stderr, "bench_summary: cannot read %s\n", path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string head, name, value;
+        if (!(words >> head >> name >> value) || head != "bench:")
+            continue;
+        Figure figure;
+        if (value == "void") {
+            words >> figure.void_reason;
+            figure.void_reason = "void: " + figure.void_reason;
+        } else {
+            figure.value = std::stod(value);
+            figure.text = value;
+            words >> figure.unit;
+        }
+        (*figures)[name] = figure;
+    }
+}
+
+std::string shown(const Figure& figure)
+{
+    return figure.unit.empty() || figure.unit == "x" ? figure.text
+                                                     : figure.text + " " + figure.unit;
+}
+
+// The two parts of a ratio, as "(zorvane a ms, twin b ms)".
+std::string beside(const Row& row, const Figures& figures)
+{
+    if (row.parts == Parts::NONE)
+        return "";
+    double values[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const auto found = figures.find(row.over[k]);
+        if (found == figures.end() || !found->second.void_reason.empty() ||
+            found->second.value <= 0.0)
+            return "";
+        values[k] = row.parts == Parts::RATES ? 1000.0 / found->second.value : found->second.value;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "(%s %.1f ms, %s %.1f ms)", row.names[0], values[0],
+                  row.names[1], values[1]);
+    return text;
+}
+
+// Pads to a width in characters, not bytes: the labels hold non-ASCII letters.
+std::string padded(const std::string& text, size_t width)
+{
+    size_t characters = 0;
+    for (unsigned char c : text)
+        characters += (c & 0xC0) != 0x80;
+    return text + std::string(width > characters ? width - characters : 0, ' ');
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Figures figures;
+    for (int i = 1; i < argc; ++i)
+        read_figures(argv[i], &figures);
+    std::printf("\n== Targets ==\n%s %s %s %s\n", padded("figure", 54).c_str(),
+                padded("target", 11).c_str(), padded("measured", 46).c_str(), "verdict");
+    int rows = 0, met = 0;
+    for (const Row& row : ROWS) {
+        const auto found = figures.find(row.figure);
+        std::string measured = "missing: " + std::string(row.figure);
+        std::string verdict = row.limit == NO_LIMIT ? "" : "MISSING";
+        if (found != figures.end() && !found->second.void_reason.empty()) {
+            measured = found->second.void_reason;
+            verdict = row.limit == NO_LIMIT ? "" : "VOID";
+        } else if (found != figures.end()) {
+            measured = shown(found->second) + " " + beside(row, figures);
+            const bool meets = found->second.value <= row.limit;
+            if (row.limit != NO_LIMIT)
+                verdict = meets ? "met" : "MISSED";
+            met += row.limit != NO_LIMIT && meets;
+        }
+        rows += row.limit != NO_LIMIT;
+        std::printf("%s %s %s %s\n", padded(row.label, 54).c_str(), padded(row.target, 11).c_str(),
+                    padded(measured, 46).c_str(), verdict.c_str());
+    }
+    std::printf("%d of %d targets met (medians of interleaved runs; bench/README.md)\n", met, rows);
+    return 0;
+}

@@ -1,0 +1,99 @@
+// The program zorvane as a child process of a test, headless, in an application folder: a clean
+// environment names only that folder (and passes on the sanitizers' settings of the test run),
+// and the program's standard output goes to stdout.txt there.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/app/scene_fixtures.h"
+
+namespace apptest {
+
+class ZorvaneProcess {
+public:
+    ZorvaneProcess(const AppFolder& folder, const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> words{ZORVANE_PROGRAM, "/no_online_check"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> variables = {"ZORVANE_APP_DIR=" + folder.path(),
+                                              "PATH=/usr/bin:/bin", "HOME=" + folder.path(),
+                                              "SDL_VIDEODRIVER=offscreen"};
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name))
+                variables.push_back(std::string(name) + "=" + value);
+        }
+        std::vector<char*> environment;
+        for (std::string& variable : variables)
+            environment.push_back(variable.data());
+        environment.push_back(nullptr);
+
+        const std::string out_path = folder.file("stdout.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        started_ = posix_spawn(&pid_, ZORVANE_PROGRAM, &actions, nullptr, argv.data(),
+                               environment.data()) == 0;
+        if (!started_)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    // A program still running when the test ends is killed: a fault must not outlive the test.
+    ~ZorvaneProcess() { kill_now(); }
+    ZorvaneProcess(const ZorvaneProcess&) = delete;
+    ZorvaneProcess& operator=(const ZorvaneProcess&) = delete;
+
+    bool started() const { return started_; }
+    pid_t pid() const { return pid_; }
+
+    // Without waiting: whether the program has ended, and then its exit code (-1 when it did
+    // not exit by itself).
+    bool ended(int* exit_code)
+    {
+        int status = 0;
+        if (pid_ != 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = 0;
+            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        *exit_code = exit_code_;
+        return pid_ == 0;
+    }
+
+    // Asks the program to end, as a user's signal would.
+    void terminate()
+    {
+        if (pid_ != 0)
+            kill(pid_, SIGTERM);
+    }
+
+    void kill_now()
+    {
+        if (pid_ == 0)
+            return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+
+private:
+    bool started_ = false;
+    // 0 once the program has ended, or when it never started.
+    pid_t pid_ = 0;
+    int exit_code_ = -1;
+};
+
+}  // namespace apptest
