@@ -17,11 +17,18 @@ std::string_view key_of(const char* name) { return std::string_view(name, strnle
 
 size_t UniformNameIndex::NameHash::operator()(std::string_view name) const noexcept
 {
-    uint64_t hash = 14695981039346656037ull;
-    for (char c : name) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
+    const size_t length = name.size();
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (length >= sizeof head) {
+        memcpy(&head, name.data(), sizeof head);
+        memcpy(&tail, name.data() + length - sizeof tail, sizeof tail);
+    } else {
+        for (size_t i = 0; i < length; ++i)
+            head |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
     }
+    uint64_t hash = head * 0x9E3779B97F4A7C15ull ^ tail * 0xC2B2AE3D27D4EB4Full ^ length;
+    hash ^= hash >> 29;
     return static_cast<size_t>(hash);
 }
 

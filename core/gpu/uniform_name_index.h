@@ -24,7 +24,8 @@ public:
     void clear() { records_.clear(); }
 
 private:
-    // FNV-1a: names are short, and most differ in their last characters.
+    // The length and the first and last eight characters: the names of one program differ
+    // there, and the rare names that do not are told apart by the comparison that follows.
     struct NameHash {
         size_t operator()(std::string_view name) const noexcept;
     };

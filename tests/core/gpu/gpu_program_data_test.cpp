@@ -447,8 +447,11 @@ TEST(GpuProgramDataTest, ANewRecordMakesTheRendererResolveLocationsAgain)
 
 TEST(GpuProgramDataTest, EveryNameFindsItsOwnRecordAmongMany)
 {
-    // Names that share beginnings, ends and lengths, and two that agree on 63 characters.
-    std::vector<std::string> names = {"a", "ab", "abc", "ba", "tint", "tint2", NAME_63 + "_x"};
+    // Names that share beginnings, ends and lengths, two that differ only in their middle, and
+    // two that agree on 63 characters.
+    std::vector<std::string> names = {"a", "ab", "abc", "ba", "tint", "tint2",
+                                      "lights[0].colour[1].rgb", "lights[0].colour[2].rgb",
+                                      NAME_63 + "_x"};
     for (int i = 0; i < 40; ++i)
         names.push_back("light" + std::to_string(i) + "_position");
     GpuProgramData data;
