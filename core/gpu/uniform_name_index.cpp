@@ -1,8 +1,7 @@
 #include "core/gpu/uniform_name_index.h"
 
+#include <cstdint>
 #include <cstring>
-
-#include "core/gpu/gpu_program_uniform.h"
 
 namespace vyk {
 
@@ -32,15 +31,30 @@ size_t UniformNameIndex::NameHash::operator()(std::string_view name) const noexc
     return static_cast<size_t>(hash);
 }
 
-GpuProgramUniform* UniformNameIndex::find(const char* name) const
+GpuProgramUniform* UniformNameIndex::find_by_hash(const char* name) const
 {
     const auto found = records_.find(key_of(name));
-    return found == records_.end() ? nullptr : found->second;
+    if (found == records_.end())
+        return nullptr;
+    recent_for(name) = {name, found->second};
+    return found->second;
+}
+
+void UniformNameIndex::clear()
+{
+    records_.clear();
+    forget_recent();
+}
+
+void UniformNameIndex::forget_recent()
+{
+    for (Recent& recent : recent_)
+        recent = Recent();
 }
 
 void UniformNameIndex::rebuild(GpuProgramUniform* const* records, uint64_t slots)
 {
-    records_.clear();
+    clear();
     for (uint64_t slot = 0; slot < slots && records[slot]; ++slot)
         add(records[slot]);
 }
