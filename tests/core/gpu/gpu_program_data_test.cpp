@@ -468,6 +468,16 @@ TEST(GpuProgramDataTest, EveryNameFindsItsOwnRecordAmongMany)
     for (const char* absent : {"", "light40_position", "abcd", "tin", "light1_positio"})
         EXPECT_EQ(data.find_uniform(absent), nullptr) << absent;
 
+    // The same text at the same address finds its record again; other text written there later
+    // finds its own record, or none.
+    char reused[GpuProgramUniform::NAME_SIZE] = "tint";
+    EXPECT_EQ(data.find_uniform(reused), data.find_uniform("tint"));
+    EXPECT_EQ(data.find_uniform(reused), data.find_uniform("tint"));
+    strcpy(reused, "tint2");
+    EXPECT_EQ(data.find_uniform(reused), data.find_uniform("tint2"));
+    strcpy(reused, "tin");
+    EXPECT_EQ(data.find_uniform(reused), nullptr);
+
     // A record its maker names by hand is found as well.
     GpuProgramUniform* made = data.get_new_uniform();
     strcpy(made->name, "by_hand");
