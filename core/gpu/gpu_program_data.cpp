@@ -353,6 +353,9 @@ void GpuProgramData::_uniforms_optimization_ok()
     for (uint64_t slot = 0; slot < num_uniform_slots && uniforms[slot]; ++slot)
         if (uniforms[slot]->location >= 0)
             located_uniforms.push_back(uniforms[slot]);
+    subroutine_uniforms_ = false;
+    for (uint64_t count : num_subroutine_uniforms)
+        subroutine_uniforms_ = subroutine_uniforms_ || count > 0;
     absent_builtins_ = 0;
     for (int which = 0; which < NUM_BUILTIN_UNIFORMS; ++which) {
         const GpuProgramUniform* u = find_uniform(builtin_uniform_names[which]);

@@ -205,9 +205,12 @@ public:
     bool is_builtin_uniform_absent(BUILTIN_UNIFORM which) const;
     void _uniforms_optimization_dirty() { uniforms_optimized = false; }
     // The renderer has resolved every record's location: notes the records it can send
-    // (`located_uniforms`) and the built-in uniforms the program lacks.
+    // (`located_uniforms`), whether any chooses a subroutine, and the built-in uniforms the
+    // program lacks.
     void _uniforms_optimization_ok();
     bool _are_uniforms_optimized() const { return uniforms_optimized; }
+    // Known only while resolved, as a new choice of subroutine makes the records unresolved.
+    bool _has_no_subroutine_uniforms() const { return uniforms_optimized && !subroutine_uniforms_; }
 
     // ---- Built-in uniforms of the automatic per-draw values ----
     // One bit (1 << which) for each built-in uniform that a draw publishes: named, and not known
@@ -281,6 +284,8 @@ private:
     // program lacks.
     unsigned int named_builtins_ = 0;
     unsigned int absent_builtins_ = 0;
+    // Some stage had subroutine records at the last resolution.
+    bool subroutine_uniforms_ = false;
 };
 
 }  // namespace vyk

@@ -274,8 +274,9 @@ void drop_stale_subroutine_indices(GpuProgramData* program)
 void select_subroutines(const RendererOpenGLState& state, GpuProgramData* program)
 {
     const VYK_Renderer_OpenGL_Func& gl = state.func;
-    if (!state.gl4 || !gl.glUniformSubroutinesuiv || !gl.glGetSubroutineUniformLocation ||
-        !gl.glGetSubroutineIndex)
+    // Runs for every draw: most programs choose no subroutine.
+    if (program->_has_no_subroutine_uniforms() || !state.gl4 || !gl.glUniformSubroutinesuiv ||
+        !gl.glGetSubroutineUniformLocation || !gl.glGetSubroutineIndex)
         return;
     drop_stale_subroutine_indices(program);
     for (int stage = 0; stage < NUM_GL_STAGES; ++stage) {
