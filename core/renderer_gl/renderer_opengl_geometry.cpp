@@ -237,14 +237,14 @@ bool draws_sprites(GeometryCore* core)
 void RendererOpenGL::bind_vertex_array(unsigned int name)
 {
     gl_->func.glBindVertexArray(name);
-    gl_->bound_vertex_array = name;
-    gl_->vertex_array_parked = false;
+    gl_->ctx.bound_vertex_array = name;
+    gl_->ctx.vertex_array_parked = false;
 }
 
 void RendererOpenGL::park_vertex_array(unsigned int name)
 {
-    if (name != 0 && gl_->bound_vertex_array == name) {
-        gl_->vertex_array_parked = true;
+    if (name != 0 && gl_->ctx.bound_vertex_array == name) {
+        gl_->ctx.vertex_array_parked = true;
         return;
     }
     bind_vertex_array(0);
@@ -252,25 +252,26 @@ void RendererOpenGL::park_vertex_array(unsigned int name)
 
 void RendererOpenGL::_release_parked_vertex_array()
 {
-    if (gl_->vertex_array_parked && gl_->vertex_array_objects)
+    // A stopped renderer has no entry points left.
+    if (gl_->ctx.vertex_array_parked && gl_->vertex_array_objects && gl_->func.glBindVertexArray)
         bind_vertex_array(0);
 }
 
 void RendererOpenGL::vertex_array_deleted(unsigned int name)
 {
-    if (gl_->bound_vertex_array == name) {
-        gl_->bound_vertex_array = 0;
-        gl_->vertex_array_parked = false;
+    if (gl_->ctx.bound_vertex_array == name) {
+        gl_->ctx.bound_vertex_array = 0;
+        gl_->ctx.vertex_array_parked = false;
     }
 }
 
 void RendererOpenGL::vertex_array_context_changed(const void* context)
 {
-    if (context == gl_->vertex_array_context)
+    if (context == gl_->ctx.vertex_array_context)
         return;
-    gl_->vertex_array_context = context;
-    gl_->bound_vertex_array = RendererOpenGLState::UNKNOWN_VERTEX_ARRAY;
-    gl_->vertex_array_parked = true;
+    gl_->ctx.vertex_array_context = context;
+    gl_->ctx.bound_vertex_array = RendererOpenGLCtx::UNKNOWN_VERTEX_ARRAY;
+    gl_->ctx.vertex_array_parked = true;
 }
 
 // ---- Usages ----

@@ -63,16 +63,6 @@ struct RendererOpenGLState {
     // vyk::BUFFER_OBJECT_USAGE codes that replace the usage asked for at allocation; 0 forces
     // nothing.
     int forced_buffer_usages[NUM_FORCED_USAGES] = {};
-    // ---- The vertex-array object bound (RendererOpenGL::_release_parked_vertex_array) ----
-    static constexpr unsigned int UNKNOWN_VERTEX_ARRAY = 0xFFFFFFFFu;
-    // What the current context has bound, as far as the renderer knows; unknown on a context it
-    // has not bound anything on yet.
-    unsigned int bound_vertex_array = UNKNOWN_VERTEX_ARRAY;
-    // The bound object was left by a geometry's unbind (always so while unknown): for anything
-    // but the next draw of a geometry, none is bound.
-    bool vertex_array_parked = true;
-    // The context that the two describe (a platform::GLContext).
-    const void* vertex_array_context = nullptr;
     // ---- Matrices and viewport ----
     // Filled by get_viewport_ptr, which answers it: x, y, width, height.
     int viewport[4] = {};

@@ -211,7 +211,7 @@ bool RendererOpenGL::render_window_cleanup_osx(RenderWindow* window)
     platform::gl_release_current();
     RenderWindowOpenGL* record = record_of(window);
     // Another context made later at the same address must not pass for this one.
-    if (record->context == gl_->vertex_array_context)
+    if (record->context == gl_->ctx.vertex_array_context)
         vertex_array_context_changed(nullptr);
     if (record->owns_context)
         platform::gl_context_destroy(record->context);
