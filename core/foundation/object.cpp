@@ -54,6 +54,10 @@ struct ComposedFrom {
     uint64_t changes;
 };
 
+// Chains up to this many objects long are kept; a deeper one is composed at every call. A fixed
+// array: keeping never allocates.
+constexpr size_t MAX_KEPT_CHAIN = 16;
+
 struct Object::Data {
     std::unique_ptr<Tripod> tripod = std::make_unique<Tripod>();
     bool build_state = true;
@@ -69,9 +73,10 @@ struct Object::Data {
     std::vector<Material*> materials;  // each holds one reference; none listed twice
     BoundingVolume bounding_volume;
     // The absolute transform composed last and what it came from: this object's tripod first,
-    // then each object ancestor's from the parent up; empty while nothing is kept.
+    // then each object ancestor's from the parent up; a length of 0 while nothing is kept.
     mat4 composed_absolute_transform;
-    std::vector<ComposedFrom> composed_from;
+    ComposedFrom composed_from[MAX_KEPT_CHAIN];
+    size_t composed_from_length = 0;
     int32_t composed_in_mode = PARENT_BEFORE;
     MatrixProducts automatic_matrices;
 };
@@ -188,8 +193,9 @@ bool Object::bakes_absolute_transform() const
 bool Object::absolute_transform_holds() const
 {
     const Data& d = *data_;
-    const std::vector<ComposedFrom>& from = d.composed_from;
-    if (from.empty() || d.composed_in_mode != d.absolute_transform_update_mode ||
+    const ComposedFrom* from = d.composed_from;
+    const size_t length = d.composed_from_length;
+    if (length == 0 || d.composed_in_mode != d.absolute_transform_update_mode ||
         from[0].changes != d.tripod->get_change_count())
         return false;
     size_t next = 1;
@@ -197,28 +203,33 @@ bool Object::absolute_transform_holds() const
         if (!ancestor->is_type_of(NODE_TYPE_OBJECT))
             continue;
         const Object* object = static_cast<const Object*>(ancestor);
-        if (next == from.size() || from[next].node_id != object->getid() ||
+        if (next == length || from[next].node_id != object->getid() ||
             from[next].changes != object->data_->tripod->get_change_count())
             return false;
         ++next;
     }
-    return next == from.size();
+    return next == length;
 }
 
 void Object::keep_absolute_transform(const mat4& a)
 {
     Data& d = *data_;
-    d.composed_from.clear();
+    d.composed_from_length = 0;
     if (bakes_absolute_transform())
         return;
-    d.composed_from.push_back({getid(), d.tripod->get_change_count()});
-    for (Node* ancestor = get_parent(); ancestor; ancestor = ancestor->get_parent())
-        if (ancestor->is_type_of(NODE_TYPE_OBJECT)) {
-            const Object* object = static_cast<const Object*>(ancestor);
-            d.composed_from.push_back({object->getid(), object->data_->tripod->get_change_count()});
-        }
+    size_t length = 0;
+    d.composed_from[length++] = {getid(), d.tripod->get_change_count()};
+    for (Node* ancestor = get_parent(); ancestor; ancestor = ancestor->get_parent()) {
+        if (!ancestor->is_type_of(NODE_TYPE_OBJECT))
+            continue;
+        if (length == MAX_KEPT_CHAIN)
+            return;
+        const Object* object = static_cast<const Object*>(ancestor);
+        d.composed_from[length++] = {object->getid(), object->data_->tripod->get_change_count()};
+    }
     d.composed_in_mode = d.absolute_transform_update_mode;
     d.composed_absolute_transform = a;
+    d.composed_from_length = length;
 }
 
 // Drawn objects ask at every draw: the chain is composed again only when something on it changed.

@@ -240,6 +240,19 @@ TEST(ObjectTest, AbsoluteTransformFollowsEveryChangeOnTheWayToTheRoot)
         EXPECT_TRUE(matrices_near(*child->get_absolute_transform_mat4_ptr(), composed(), 0.0f));
     }
 
+    // A chain too long to keep is composed at every call.
+    auto top = make<vyk::Object>();
+    vyk::Object* deepest = top.get();
+    for (int i = 0; i < 20; ++i) {
+        vyk::Object* next = new vyk::Object;
+        next->set_position(1.0f, 0.0f, 0.0f);
+        deepest->add_child(next);
+        deepest = next;
+    }
+    EXPECT_FLOAT_EQ(deepest->get_absolute_transform().m[12], 20.0f);
+    top->set_position(5.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(deepest->get_absolute_transform().m[12], 25.0f);
+
     // Nothing is kept for a baking mode: each call bakes again.
     child->absolute_transform_set_update_mode(4);
     const vyk::mat4 baked = composed();
