@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/foundation/log_mgr.h"
+#include "core/foundation/matrix_products.h"
+#include "core/foundation/renderer.h"
 #include "core/foundation/tripod.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/vertex.h"
@@ -44,6 +46,18 @@ void write_xyz(const vec4& v, float* out)
 
 }  // namespace
 
+// One local transform that an absolute transform was composed from: whose tripod, and how many
+// changes it had seen. Node ids are never given twice, so an object that takes the place of
+// another one in the chain never passes for it.
+struct ComposedFrom {
+    int32_t node_id;
+    uint64_t changes;
+};
+
+// Chains up to this many objects long are kept; a deeper one is composed at every call. A fixed
+// array: keeping never allocates.
+constexpr size_t MAX_KEPT_CHAIN = 16;
+
 struct Object::Data {
     std::unique_ptr<Tripod> tripod = std::make_unique<Tripod>();
     bool build_state = true;
@@ -58,6 +72,13 @@ struct Object::Data {
     bool use_fixed_mvp_matrices = false;
     std::vector<Material*> materials;  // each holds one reference; none listed twice
     BoundingVolume bounding_volume;
+    // The absolute transform composed last and what it came from: this object's tripod first,
+    // then each object ancestor's from the parent up; a length of 0 while nothing is kept.
+    mat4 composed_absolute_transform;
+    ComposedFrom composed_from[MAX_KEPT_CHAIN];
+    size_t composed_from_length = 0;
+    int32_t composed_in_mode = PARENT_BEFORE;
+    MatrixProducts automatic_matrices;
 };
 
 Object::Object() : data_(std::make_unique<Data>()) { set_type(NODE_TYPE_OBJECT); }
@@ -163,10 +184,64 @@ void Object::absolute_transform_set_update_mode(int32_t mode)
 
 int32_t Object::absolute_transform_get_update_mode() const { return data_->absolute_transform_update_mode; }
 
+bool Object::bakes_absolute_transform() const
+{
+    const int32_t mode = data_->absolute_transform_update_mode;
+    return mode == BAKE_INVERSE || mode == BAKE;
+}
+
+bool Object::absolute_transform_holds() const
+{
+    const Data& d = *data_;
+    const ComposedFrom* from = d.composed_from;
+    const size_t length = d.composed_from_length;
+    if (length == 0 || d.composed_in_mode != d.absolute_transform_update_mode ||
+        from[0].changes != d.tripod->get_change_count())
+        return false;
+    size_t next = 1;
+    for (Node* ancestor = get_parent(); ancestor; ancestor = ancestor->get_parent()) {
+        if (!ancestor->is_type_of(NODE_TYPE_OBJECT))
+            continue;
+        const Object* object = static_cast<const Object*>(ancestor);
+        if (next == length || from[next].node_id != object->getid() ||
+            from[next].changes != object->data_->tripod->get_change_count())
+            return false;
+        ++next;
+    }
+    return next == length;
+}
+
+void Object::keep_absolute_transform(const mat4& a)
+{
+    Data& d = *data_;
+    d.composed_from_length = 0;
+    if (bakes_absolute_transform())
+        return;
+    size_t length = 0;
+    d.composed_from[length++] = {getid(), d.tripod->get_change_count()};
+    for (Node* ancestor = get_parent(); ancestor; ancestor = ancestor->get_parent()) {
+        if (!ancestor->is_type_of(NODE_TYPE_OBJECT))
+            continue;
+        if (length == MAX_KEPT_CHAIN)
+            return;
+        const Object* object = static_cast<const Object*>(ancestor);
+        d.composed_from[length++] = {object->getid(), object->data_->tripod->get_change_count()};
+    }
+    d.composed_in_mode = d.absolute_transform_update_mode;
+    d.composed_absolute_transform = a;
+    d.composed_from_length = length;
+}
+
+// Drawn objects ask at every draw: the chain is composed again only when something on it changed.
+// The kept matrix stays apart from the one handed out by pointer, which a caller may write.
 mat4 Object::get_absolute_transform()
 {
     Data& d = *data_;
     mat4& a = d.absolute_transform;
+    if (absolute_transform_holds()) {
+        a = d.composed_absolute_transform;
+        return a;
+    }
     a = get_transform();
     // The local matrix becomes m, described by its translation and rotation with scale 1.
     auto bake = [this](const mat4& m) {
@@ -205,7 +280,19 @@ mat4 Object::get_absolute_transform()
             break;
         }
     }
+    keep_absolute_transform(a);
     return a;
+}
+
+// The factors are asked in the order the matrix uniforms have always asked for them.
+MatrixProducts& Object::automatic_matrices(Renderer* renderer)
+{
+    const mat4 m = get_absolute_transform();
+    const mat4& p = renderer->get_projection_matrix();
+    const mat4& v = renderer->get_view_matrix();
+    MatrixProducts& products = data_->automatic_matrices;
+    products.set_factors(m, v, p);
+    return products;
 }
 
 mat4* Object::get_absolute_transform_mat4_ptr()

@@ -23,6 +23,7 @@ class BoundingVolume;
 class GpuProgram;
 class GpuProgramData;
 class Material;
+class MatrixProducts;
 class Renderer;
 class Tripod;
 struct Vertex;
@@ -251,8 +252,16 @@ private:
     }
     // The same as set_gpu_program(null) on this object alone, whatever a subclass makes of it.
     void release_gpu_program();
-    // Writes M, P, V and MV = V × M for the current renderer state.
-    void compute_automatic_matrices(Renderer* renderer, mat4& m, mat4& p, mat4& v, mat4& mv);
+    // The products for the current renderer state: its factors are the absolute transform, then
+    // the renderer's projection and view, asked for in that order.
+    MatrixProducts& automatic_matrices(Renderer* renderer);
+    // Whether the absolute transform composed last still holds: no local transform on the way to
+    // the root, no object on that way and not the update mode changed since.
+    bool absolute_transform_holds() const;
+    // Notes what the absolute transform `a` was composed from, for absolute_transform_holds.
+    void keep_absolute_transform(const mat4& a);
+    // The two baking update modes rewrite the local transform at every composition.
+    bool bakes_absolute_transform() const;
 };
 
 }  // namespace vyk

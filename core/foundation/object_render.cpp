@@ -1,7 +1,9 @@
 // Object rendering: the automatic matrix uniforms, the fixed-function matrices of the GL 2 way,
 // and the debug tripod and grid.
+#include <cstddef>
 #include <cstdint>
 
+#include "core/foundation/matrix_products.h"
 #include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
@@ -36,16 +38,41 @@ void draw_debug_aid(Object* object, Renderer* renderer, Draw draw)
         renderer->gpu_program_activate(active);
 }
 
-struct BuiltinMatrix {
+// A built-in matrix uniform and the product that it receives.
+struct PublishedMatrix {
     GpuProgramData::BUILTIN_UNIFORM which;
-    const mat4* value;
+    const mat4& (*value)(MatrixProducts&);
 };
 
-void publish(GpuProgramData* data, const BuiltinMatrix& matrix)
+const PublishedMatrix OBJECT_MATRICES[] = {
+    {GpuProgramData::BUILTIN_MODEL_VIEW_PROJECTION_MATRIX,
+     [](MatrixProducts& p) -> const mat4& { return p.model_view_projection(); }},
+    {GpuProgramData::BUILTIN_MODEL_MATRIX, [](MatrixProducts& p) -> const mat4& { return p.model(); }},
+    {GpuProgramData::BUILTIN_MODEL_VIEW_MATRIX,
+     [](MatrixProducts& p) -> const mat4& { return p.model_view(); }},
+};
+
+const PublishedMatrix CAMERA_MATRICES[] = {
+    {GpuProgramData::BUILTIN_VIEW_MATRIX, [](MatrixProducts& p) -> const mat4& { return p.view(); }},
+    {GpuProgramData::BUILTIN_PROJECTION_MATRIX,
+     [](MatrixProducts& p) -> const mat4& { return p.projection(); }},
+    {GpuProgramData::BUILTIN_VIEW_PROJECTION_MATRIX,
+     [](MatrixProducts& p) -> const mat4& { return p.view_projection(); }},
+};
+
+bool wants(unsigned int wanted, GpuProgramData::BUILTIN_UNIFORM which)
 {
-    const char* name = data->builtin_uniform_names[matrix.which];
-    if (name && !data->is_builtin_uniform_absent(matrix.which))
-        data->set_uniform_4x4f(name, matrix.value->ptr());
+    return (wanted & (1u << which)) != 0;
+}
+
+// Only what the program takes is published, and a product is made only then.
+template <size_t N>
+void publish(GpuProgramData* data, unsigned int wanted, MatrixProducts& products,
+             const PublishedMatrix (&matrices)[N])
+{
+    for (const PublishedMatrix& matrix : matrices)
+        if (wants(wanted, matrix.which))
+            data->set_builtin_uniform_4x4f(matrix.which, matrix.value(products).ptr());
 }
 
 }  // namespace
@@ -80,70 +107,54 @@ void Object::bind_gpu_program_uniforms(Renderer* renderer, GpuProgramData* data,
     renderer->gpu_program_bind_uniforms(data);
 }
 
-void Object::compute_automatic_matrices(Renderer* renderer, mat4& m, mat4& p, mat4& v, mat4& mv)
-{
-    m = get_absolute_transform();
-    p = renderer->get_projection_matrix();
-    v = renderer->get_view_matrix();
-    mv = v * m;
-}
-
+// Runs for every draw. Only what goes somewhere is computed, and a product only when one of its
+// factors changed since the last draw.
 void Object::_update_automatic_uniforms(Renderer* renderer, GpuProgramData* data, bool fixed)
 {
     if (!renderer)
         return;
-    mat4 m, p, v, mv;
-    compute_automatic_matrices(renderer, m, p, v, mv);
-    if (fixed || !data)
-        renderer->gl2_matrix_load(p.ptr(), mv.ptr(), nullptr, nullptr);
+    const bool load_fixed = fixed || !data;
+    const unsigned int wanted = data ? data->wanted_builtin_uniforms(send_camera_matrices_) : 0;
+    if (!load_fixed && wanted == 0) {
+        // Nothing to publish; a baking update mode still rewrites the local transform.
+        if (bakes_absolute_transform())
+            get_absolute_transform();
+        return;
+    }
+    MatrixProducts& products = automatic_matrices(renderer);
+    if (load_fixed)
+        renderer->gl2_matrix_load(products.projection().ptr(), products.model_view().ptr(), nullptr,
+                                  nullptr);
     if (!data)
         return;
 
-    // Each value is published only under a name the program gives it, and not at all once the
-    // renderer found that the linked program lacks that uniform: this runs for every draw.
-    const mat4 mvp = p * mv;
-    const BuiltinMatrix object_matrices[] = {
-        {GpuProgramData::BUILTIN_MODEL_VIEW_PROJECTION_MATRIX, &mvp},
-        {GpuProgramData::BUILTIN_MODEL_MATRIX, &m},
-        {GpuProgramData::BUILTIN_MODEL_VIEW_MATRIX, &mv},
-    };
-    for (const BuiltinMatrix& matrix : object_matrices)
-        publish(data, matrix);
-    if (!send_camera_matrices_)
-        return;
-
-    const mat4 vp = p * v;
-    const BuiltinMatrix camera_matrices[] = {
-        {GpuProgramData::BUILTIN_VIEW_MATRIX, &v},
-        {GpuProgramData::BUILTIN_PROJECTION_MATRIX, &p},
-        {GpuProgramData::BUILTIN_VIEW_PROJECTION_MATRIX, &vp},
-    };
-    for (const BuiltinMatrix& matrix : camera_matrices)
-        publish(data, matrix);
-    const char* viewport_name = data->get_viewport_uniform_name();
-    if (!viewport_name || data->is_builtin_uniform_absent(GpuProgramData::BUILTIN_VIEWPORT))
+    // `wanted` holds the names the program gives, less those the linked program lacks and, without
+    // camera matrices, the camera's.
+    publish(data, wanted, products, OBJECT_MATRICES);
+    publish(data, wanted, products, CAMERA_MATRICES);
+    if (!wants(wanted, GpuProgramData::BUILTIN_VIEWPORT))
         return;
     // A renderer that keeps no viewport answers none; there is then nothing to publish.
     const int* viewport = renderer->get_viewport_ptr(nullptr);
     if (viewport)
-        data->set_uniform_4f(viewport_name, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
-                             static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+        data->set_builtin_uniform_4f(GpuProgramData::BUILTIN_VIEWPORT, static_cast<float>(viewport[0]),
+                                     static_cast<float>(viewport[1]), static_cast<float>(viewport[2]),
+                                     static_cast<float>(viewport[3]));
 }
 
 void Object::_update_automatic_uniforms_gpu_buffer(Renderer* renderer, GpuProgramData*)
 {
     if (!renderer)
         return;
-    mat4 m, p, v, mv;
-    compute_automatic_matrices(renderer, m, p, v, mv);
-    matrix_block.model_view_projection = p * mv;
-    matrix_block.model = m;
-    matrix_block.model_view = mv;
+    MatrixProducts& products = automatic_matrices(renderer);
+    matrix_block.model_view_projection = products.model_view_projection();
+    matrix_block.model = products.model();
+    matrix_block.model_view = products.model_view();
     if (!send_camera_matrices_)
         return;
-    matrix_block.view = v;
-    matrix_block.projection = p;
-    matrix_block.view_projection = p * v;
+    matrix_block.view = products.view();
+    matrix_block.projection = products.projection();
+    matrix_block.view_projection = products.view_projection();
 }
 
 // ---- Tripod ----

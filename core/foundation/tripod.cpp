@@ -25,13 +25,23 @@ void Tripod::set_position(float x, float y, float z, float w)
 {
     d_->position.set(x, y, z, w);
     d_->transform_dirty = true;
+    changed();
 }
 
 void Tripod::set_position(const vec4& p) { set_position(p.x, p.y, p.z, p.w); }
 
 const vec4& Tripod::get_position() const { return d_->position; }
-float* Tripod::get_position_ptr() { return &d_->position.x; }
-vec4* Tripod::get_position_vec4_ptr() { return &d_->position; }
+float* Tripod::get_position_ptr()
+{
+    changed();
+    return &d_->position.x;
+}
+
+vec4* Tripod::get_position_vec4_ptr()
+{
+    changed();
+    return &d_->position;
+}
 
 // ---- Orientation ----
 
@@ -40,6 +50,7 @@ void Tripod::set_orientation(const quat& q)
     d_->orientation = q;
     d_->euler_dirty = false;
     d_->transform_dirty = true;
+    changed();
 }
 
 const quat& Tripod::get_orientation()
@@ -65,6 +76,7 @@ void Tripod::set_orientation_euler_angles(float x, float y, float z)
     d_->euler_angles.set(x, y, z, 1.0f);
     d_->euler_dirty = true;
     d_->transform_dirty = true;
+    changed();
 }
 
 const vec4& Tripod::get_orientation_euler_angles() const { return d_->euler_angles; }
@@ -89,11 +101,21 @@ void Tripod::set_scale(const vec4& s)
 {
     d_->scale = s;
     d_->transform_dirty = true;
+    changed();
 }
 
 const vec4& Tripod::get_scale() const { return d_->scale; }
-float* Tripod::get_scale_ptr() { return &d_->scale.x; }
-vec4* Tripod::get_scale_vec4_ptr() { return &d_->scale; }
+float* Tripod::get_scale_ptr()
+{
+    changed();
+    return &d_->scale.x;
+}
+
+vec4* Tripod::get_scale_vec4_ptr()
+{
+    changed();
+    return &d_->scale;
+}
 
 // ---- Transform ----
 
@@ -101,6 +123,7 @@ void Tripod::set_transform_order(TRANSFORM_ORDER order)
 {
     d_->transform_order = order;
     d_->transform_dirty = true;
+    changed();
 }
 
 TRANSFORM_ORDER Tripod::get_transform_order() const { return d_->transform_order; }
@@ -137,12 +160,14 @@ const mat4& Tripod::get_transform()
 float* Tripod::get_transform_ptr()
 {
     update_transform();
+    changed();
     return d_->transform.m;
 }
 
 mat4* Tripod::get_transform_mat4_ptr()
 {
     update_transform();
+    changed();
     return &d_->transform;
 }
 
@@ -150,6 +175,7 @@ void Tripod::set_transform(const mat4& m)
 {
     d_->transform = m;
     d_->transform_dirty = false;
+    changed();
 }
 
 void Tripod::set_transform(const float* m)
@@ -158,6 +184,7 @@ void Tripod::set_transform(const float* m)
         return;
     d_->transform.from_float_array(m);
     d_->transform_dirty = false;
+    changed();
 }
 
 void Tripod::set_transform_v2(const mat4& m, const vec4& position, const quat& orientation)
@@ -167,6 +194,7 @@ void Tripod::set_transform_v2(const mat4& m, const vec4& position, const quat& o
     set_position(position);
     set_scale(1.0f, 1.0f, 1.0f);
     d_->transform_dirty = false;
+    changed();
 }
 
 }  // namespace vyk

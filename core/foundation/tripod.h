@@ -1,5 +1,9 @@
 // A local transform kept as position, orientation, scale and an order of
 // composition; the composed matrix is cached until a setter changes a part.
+//
+// Every change is counted, so that whoever keeps a product of the matrix (the absolute
+// transform of an object and of its descendants) can tell whether it still holds. Handing out
+// a writable pointer counts as a change: the caller may write through it.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +71,14 @@ public:
     // The matrix stands, described by the given position and orientation with scale 1.
     void set_transform_v2(const mat4& m, const vec4& position, const quat& orientation);
 
+    // ---- Changes ----
+    // Grows with every change of a part, the order or the matrix; never goes back.
+    uint64_t get_change_count() const { return changes_; }
+
 private:
+    void changed() { ++changes_; }
+
+    uint64_t changes_ = 0;
     struct Data;
     std::unique_ptr<Data> d_;
 };

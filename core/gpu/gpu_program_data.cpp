@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/gpu/gpu_program_uniform.h"
+#include "core/gpu/uniform_name_index.h"
 
 namespace vyk {
 
@@ -147,7 +148,7 @@ GPU_SHADER_UNIFORM array_type(GPU_SHADER_UNIFORM one_component, int components)
 
 // ---- Life cycle ----
 
-GpuProgramData::GpuProgramData()
+GpuProgramData::GpuProgramData() : name_index_(std::make_unique<UniformNameIndex>())
 {
     thread.update();
     for (VertexAttrib& attrib : vertex_attribs)
@@ -193,6 +194,7 @@ bool GpuProgramData::init_data()
 
 void GpuProgramData::free_data()
 {
+    named_builtins_ = 0;
     for (int stage = 0; stage < NUM_STAGES; ++stage) {
         free_text(stage_sources[stage]);
         free_text(stage_info_logs[stage]);
@@ -218,8 +220,20 @@ void GpuProgramData::init_uniforms()
     }
 }
 
+void GpuProgramData::forget_records()
+{
+    name_index_->clear();
+    name_index_stale_ = true;
+    located_uniforms.clear();
+    for (GpuProgramUniform*& record : builtin_records_)
+        record = nullptr;
+    // Records made from now on need locations again.
+    uniforms_optimized = false;
+}
+
 void GpuProgramData::kill_uniforms()
 {
+    forget_records();
     for (uint64_t slot = 0; slot < num_uniform_slots; ++slot)
         delete uniforms[slot];
     delete[] uniforms;
@@ -321,24 +335,53 @@ const char* GpuProgramData::shader_type_to_string(GPU_SHADER_TYPE stage)
 void GpuProgramData::set_builtin_uniform_name(BUILTIN_UNIFORM which, const char* uniform)
 {
     free_text(builtin_uniform_names[which]);
-    if (uniform)
+    const unsigned int bit = 1u << which;
+    named_builtins_ &= ~bit;
+    if (uniform) {
         builtin_uniform_names[which] = copy_text(uniform);
+        if (builtin_uniform_names[which])
+            named_builtins_ |= bit;
+    }
+    builtin_records_[which] = nullptr;
     // Whether the program has the new name is known only after the next resolution.
     uniforms_optimized = false;
 }
 
-void GpuProgramData::_note_absent_builtin_uniforms()
+void GpuProgramData::_uniforms_optimization_ok()
 {
+    located_uniforms.clear();
+    for (uint64_t slot = 0; slot < num_uniform_slots && uniforms[slot]; ++slot)
+        if (uniforms[slot]->location >= 0)
+            located_uniforms.push_back(uniforms[slot]);
+    subroutine_uniforms_ = false;
+    for (uint64_t count : num_subroutine_uniforms)
+        subroutine_uniforms_ = subroutine_uniforms_ || count > 0;
+    absent_builtins_ = 0;
     for (int which = 0; which < NUM_BUILTIN_UNIFORMS; ++which) {
         const GpuProgramUniform* u = find_uniform(builtin_uniform_names[which]);
-        builtin_uniform_absent[which] = u && u->location < 0;
+        if (u && u->location < 0)
+            absent_builtins_ |= 1u << which;
     }
+    uniforms_optimized = true;
 }
 
 bool GpuProgramData::is_builtin_uniform_absent(BUILTIN_UNIFORM which) const
 {
     return uniforms_optimized && which >= 0 && which < NUM_BUILTIN_UNIFORMS &&
-           builtin_uniform_absent[which];
+           (absent_builtins_ & (1u << which)) != 0;
+}
+
+unsigned int GpuProgramData::wanted_builtin_uniforms(bool camera) const
+{
+    constexpr unsigned int CAMERA_BUILTINS =
+        1u << BUILTIN_VIEW_MATRIX | 1u << BUILTIN_PROJECTION_MATRIX |
+        1u << BUILTIN_VIEW_PROJECTION_MATRIX | 1u << BUILTIN_VIEWPORT;
+    unsigned int wanted = named_builtins_;
+    if (uniforms_optimized)
+        wanted &= ~absent_builtins_;
+    if (!camera)
+        wanted &= ~CAMERA_BUILTINS;
+    return wanted;
 }
 
 void GpuProgramData::set_model_matrix_uniform_name(const char* uniform)
@@ -472,12 +515,11 @@ GpuProgramUniform* GpuProgramData::find_uniform(const char* uniform)
 {
     if (!uniform)
         return nullptr;
-    for (uint64_t slot = 0; slot < num_uniform_slots && uniforms[slot]; ++slot) {
-        GpuProgramUniform* u = uniforms[slot];
-        if (!u->keyed && strncmp(u->name, uniform, UNIFORM_NAME_CHARS) == 0)
-            return u;
+    if (name_index_stale_) {
+        name_index_->rebuild(uniforms, num_uniform_slots);
+        name_index_stale_ = false;
     }
-    return nullptr;
+    return name_index_->find(uniform);
 }
 
 // Key 0 is a valid key: matching only keyed records keeps a keyed setter from overwriting
@@ -509,6 +551,8 @@ GpuProgramUniform* GpuProgramData::get_new_uniform()
         num_uniform_slots = grown;
     }
     uniforms[slot] = new (std::nothrow) GpuProgramUniform;
+    // Its maker names it after this: the index takes it in at the next search.
+    name_index_stale_ = true;
     return uniforms[slot];
 }
 
@@ -535,9 +579,22 @@ GpuProgramUniform* GpuProgramData::uniform_to_write(const char* uniform, GPU_SHA
     u->changed = true;
     u->type = type;
     copy_bounded(u->name, sizeof u->name, uniform);
+    // The search above left the index whole: the new record is the only one of its name.
+    name_index_->add(u);
+    name_index_stale_ = false;
     // The renderer must resolve the new uniform's location at the next send.
     uniforms_optimized = false;
     return u;
+}
+
+GpuProgramUniform* GpuProgramData::builtin_uniform_to_write(BUILTIN_UNIFORM which,
+                                                            GPU_SHADER_UNIFORM type, bool* made)
+{
+    GpuProgramUniform*& record = builtin_records_[which];
+    *made = false;
+    if (!record)
+        record = uniform_to_write(builtin_uniform_names[which], type, made);
+    return record;
 }
 
 GpuProgramUniform* GpuProgramData::keyed_uniform_to_write(unsigned long key,
@@ -726,6 +783,31 @@ VYK_ARRAY_SETTER(set_uniform_3dv, _set_uniform_dv, double, 3)
 VYK_ARRAY_SETTER(set_uniform_4dv, _set_uniform_dv, double, 4)
 VYK_ARRAY_SETTER(set_uniform_1ui64v, _set_uniform_ui64v, unsigned long long, 1)
 #undef VYK_ARRAY_SETTER
+
+// ---- Built-in uniforms ----
+
+bool GpuProgramData::set_builtin_uniform_4x4f(BUILTIN_UNIFORM which, const float* m)
+{
+    if (which < 0 || which >= NUM_BUILTIN_UNIFORMS || !builtin_uniform_names[which] || !m)
+        return false;
+    bool made;
+    GpuProgramUniform* u = builtin_uniform_to_write(which, GPU_SHADER_UNIFORM_4X4F, &made);
+    if (!u)
+        return false;
+    write_values(u, made, u->m4x4f, m, std::size(u->m4x4f), true);
+    return true;
+}
+
+bool GpuProgramData::set_builtin_uniform_4f(BUILTIN_UNIFORM which, float x, float y, float z,
+                                            float w)
+{
+    if (which < 0 || which >= NUM_BUILTIN_UNIFORMS || !builtin_uniform_names[which])
+        return false;
+    bool made;
+    GpuProgramUniform* u = builtin_uniform_to_write(which, GPU_SHADER_UNIFORM_4F, &made);
+    const float values[] = {x, y, z, w};
+    return set_scalars<float>(u, made, values, 4, true);
+}
 
 // ---- Subroutines ----
 

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/foundation/thread.h"
 #include "core/gpu/gpu_shader_type.h"
@@ -13,6 +15,7 @@
 namespace vyk {
 
 struct GpuProgramUniform;
+class UniformNameIndex;
 
 // Used on the thread that owns the renderer's context: no locks. Its fields are public to the
 // renderer. Bad arguments answer false, null or -1 and are never logged. Stage values index the
@@ -115,7 +118,8 @@ public:
     bool get_use_generic_vertex_attribs_state() const { return use_generic_vertex_attribs; }
 
     // ---- Uniform cache ----
-    // Records made by name only (keyed records are found by key only).
+    // Records made by name only (keyed records are found by key only), through an index by name:
+    // a record's name is written once, when it is made.
     GpuProgramUniform* find_uniform(const char* uniform);
     // Records made by the keyed setters only.
     GpuProgramUniform* find_uniform_v2(unsigned long key);
@@ -195,14 +199,28 @@ public:
     void _clear_subroutine_index_cache();
     // The three maps and the subroutine index arrays; the subroutine counts stay.
     void _clear_all_uniform_caches();
-    // Which built-in uniforms the linked program lacks, noted by the renderer once it has
-    // resolved the records' locations. Known only while the records stay resolved: a value stored
-    // under such a name would never reach the program, so the per-draw automatic uniforms skip it.
-    void _note_absent_builtin_uniforms();
+    // Which built-in uniforms the linked program lacks, noted when the renderer has resolved the
+    // records' locations. Known only while the records stay resolved: a value stored under such a
+    // name would never reach the program, so the per-draw automatic uniforms skip it.
     bool is_builtin_uniform_absent(BUILTIN_UNIFORM which) const;
     void _uniforms_optimization_dirty() { uniforms_optimized = false; }
-    void _uniforms_optimization_ok() { uniforms_optimized = true; }
+    // The renderer has resolved every record's location: notes the records it can send
+    // (`located_uniforms`), whether any chooses a subroutine, and the built-in uniforms the
+    // program lacks.
+    void _uniforms_optimization_ok();
     bool _are_uniforms_optimized() const { return uniforms_optimized; }
+    // Known only while resolved, as a new choice of subroutine makes the records unresolved.
+    bool _has_no_subroutine_uniforms() const { return uniforms_optimized && !subroutine_uniforms_; }
+
+    // ---- Built-in uniforms of the automatic per-draw values ----
+    // One bit (1 << which) for each built-in uniform that a draw publishes: named, and not known
+    // to be absent from the program. The view, projection, view-projection and viewport bits
+    // only with `camera`.
+    unsigned int wanted_builtin_uniforms(bool camera) const;
+    // The same as set_uniform_4x4f and set_uniform_4f under the built-in name, through the record
+    // found once per name: these run for every draw.
+    bool set_builtin_uniform_4x4f(BUILTIN_UNIFORM which, const float* m);
+    bool set_builtin_uniform_4f(BUILTIN_UNIFORM which, float x, float y, float z, float w);
 
     // ---- Fields ----
     char name[NAME_SIZE] = {};
@@ -230,9 +248,11 @@ public:
     void* d3d11_shaders[5] = {};
     uint32_t renderer_id = 0;
     char* builtin_uniform_names[NUM_BUILTIN_UNIFORMS] = {};
-    bool builtin_uniform_absent[NUM_BUILTIN_UNIFORMS] = {};
     VertexAttrib vertex_attribs[NUM_VERTEX_ATTRIBS];
     bool uniforms_optimized = false;
+    // The records with a location, in list order, noted when the locations were resolved: what
+    // the renderer walks to send the changed ones. Valid while `uniforms_optimized` holds.
+    std::vector<GpuProgramUniform*> located_uniforms;
     // Filled from slot 0 upwards without gaps: the first null slot ends the records.
     GpuProgramUniform** uniforms = nullptr;
     uint64_t num_uniform_slots = 0;
@@ -245,10 +265,27 @@ public:
 private:
     // The record a setter writes: the one found, else a new record of the setter's type.
     GpuProgramUniform* uniform_to_write(const char* uniform, GPU_SHADER_UNIFORM type, bool* made);
+    // The same for a built-in uniform, remembered once found or made.
+    GpuProgramUniform* builtin_uniform_to_write(BUILTIN_UNIFORM which, GPU_SHADER_UNIFORM type,
+                                                bool* made);
+    // Forgets every record pointer kept beside the list: the list's records are going.
+    void forget_records();
     GpuProgramUniform* keyed_uniform_to_write(unsigned long key, GPU_SHADER_UNIFORM type,
                                               bool* made);
     void set_builtin_uniform_name(BUILTIN_UNIFORM which, const char* uniform);
     void vertex_attribs_touched();
+
+    std::unique_ptr<UniformNameIndex> name_index_;
+    // Records were added since the index was built.
+    bool name_index_stale_ = true;
+    // The record of each built-in name, once found or made; null while not known.
+    GpuProgramUniform* builtin_records_[NUM_BUILTIN_UNIFORMS] = {};
+    // Bit (1 << which) set for each built-in uniform that has a name, and for each that the
+    // program lacks.
+    unsigned int named_builtins_ = 0;
+    unsigned int absent_builtins_ = 0;
+    // Some stage had subroutine records at the last resolution.
+    bool subroutine_uniforms_ = false;
 };
 
 }  // namespace vyk

@@ -50,6 +50,9 @@ public:
 
 // The entry points that the vector-graphics GL 3 back end and the GUI draw back end call,
 // copied from a started OpenGL renderer by _gl_init_func_pointers and kept until the next copy.
+// The renderer leaves the vertex-array object of its last draw bound: a back end that sets
+// vertex state or binds an element buffer without binding an object of its own first has the
+// renderer release it (RendererOpenGL::_release_parked_vertex_array).
 extern std::atomic<PFNGLGETUNIFORMBLOCKINDEXPROC> glGetUniformBlockIndex;
 extern std::atomic<PFNGLBINDVERTEXARRAYPROC> glBindVertexArray;
 extern std::atomic<PFNGLDELETEVERTEXARRAYSPROC> glDeleteVertexArrays;

@@ -188,6 +188,13 @@ public:
     virtual bool index_buffer_gcore_unbind(GeometryCore* core);
     // The GL usage of an engine usage, for every buffer of the renderer.
     static unsigned int _convert_bufer_object_usage(BUFFER_OBJECT_USAGE usage);
+    // A geometry's unbind leaves its vertex-array object bound ("parked"), so that drawing it
+    // again changes no vertex state in the driver. For everything else no object is bound:
+    // whatever a bound object would take in (an element buffer bound, written, mapped or read,
+    // attribute arrays set, a buffer deleted) or answer for (the direct draws, binding queries)
+    // calls this first. Code outside the renderer's operations that does such things on its
+    // context calls it too.
+    void _release_parked_vertex_array();
 
     // ---- Matrices, viewport, scissor and shadow-map passes ----
     // With `fixed_function` the matrix also goes to the GL's own matrix stack.
@@ -724,6 +731,18 @@ public:
 protected:
     // The renderer's GL state, owned; every family file works on it.
     RendererOpenGLState* const gl_;
+
+private:
+    // ---- The vertex-array object bound on the current context ----
+    // Binds a geometry's object (a name already bound costs the driver nothing).
+    void bind_vertex_array(unsigned int name);
+    // A geometry's unbind: its object stays bound, parked; any other binding goes back to none.
+    void park_vertex_array(unsigned int name);
+    // The object is deleted: a deleted bound object leaves none bound.
+    void vertex_array_deleted(unsigned int name);
+    // The context current from now on: another one than before has a binding of its own,
+    // unknown, so counted as parked.
+    void vertex_array_context_changed(const void* context);
 };
 
 }  // namespace vyk

@@ -83,6 +83,13 @@ GLenum target_of(const GpuBufferData* buffer)
     return known_type(buffer->type) ? BUFFER_TARGETS[buffer->type].target : 0;
 }
 
+// The element-array binding belongs to the bound vertex-array object: an operation on it
+// releases a parked object first (RendererOpenGL::_release_parked_vertex_array).
+bool binds_elements(const GpuBufferData* buffer)
+{
+    return buffer && known_type(buffer->type) && buffer->type == GPU_BUFFER_TYPE_INDEX;
+}
+
 // The GL 1.5 buffer entry points come all together with the context version.
 bool buffers_offered(const VYK_Renderer_OpenGL_Func& gl) { return gl.glGenBuffers != nullptr; }
 
@@ -118,6 +125,8 @@ bool RendererOpenGL::gpu_buffer_alloc(RendererGpu* /*gpu*/, GpuBufferData* buffe
     if (!known_type(type) || !buffers_offered(gl))
         return false;
     const BufferTarget& kind = BUFFER_TARGETS[type];
+    if (type == GPU_BUFFER_TYPE_INDEX)
+        _release_parked_vertex_array();
     GLuint name = 0;
     gl.glGenBuffers(1, &name);
     gl.glBindBuffer(kind.target, name);
@@ -196,6 +205,8 @@ bool RendererOpenGL::gpu_buffer_free(GpuBufferData* buffer)
 {
     if (!buffer || !buffer->is_allocated() || !buffers_offered(gl_->func))
         return false;
+    // Deleting a buffer takes it out of the bound vertex-array object too.
+    _release_parked_vertex_array();
     gl_->func.glDeleteBuffers(1, &buffer->buffer_object);
     buffer->buffer_object = 0;
     // A mapping ends with its buffer: the record must not offer the address any longer.
@@ -231,6 +242,8 @@ bool RendererOpenGL::gpu_buffer_sub_data_write(GpuBufferData* buffer, size_t off
 {
     if (!reachable(gl_->func, buffer) || (!data && size > 0))
         return false;
+    if (binds_elements(buffer))
+        _release_parked_vertex_array();
     gl_->func.glBufferSubData(target_of(buffer), static_cast<GLintptr>(offset),
                               static_cast<GLsizeiptr>(size), data);
     return true;
@@ -241,6 +254,8 @@ bool RendererOpenGL::gpu_buffer_sub_data_read(GpuBufferData* buffer, size_t offs
 {
     if (!reachable(gl_->func, buffer) || (!data && size > 0))
         return false;
+    if (binds_elements(buffer))
+        _release_parked_vertex_array();
     gl_->func.glGetBufferSubData(target_of(buffer), static_cast<GLintptr>(offset),
                                  static_cast<GLsizeiptr>(size), data);
     return true;
@@ -288,6 +303,8 @@ void RendererOpenGL::gpu_buffer_bind(GpuBufferData* buffer)
 {
     if (!reachable(gl_->func, buffer))
         return;
+    if (binds_elements(buffer))
+        _release_parked_vertex_array();
     gl_->func.glBindBuffer(target_of(buffer), buffer->buffer_object);
     buffer->bound = true;
 }
@@ -297,6 +314,8 @@ void RendererOpenGL::gpu_buffer_unbind(GpuBufferData* buffer)
     if (!buffer)
         return;
     buffer->bound = false;
+    if (binds_elements(buffer))
+        _release_parked_vertex_array();
     if (target_of(buffer) && buffers_offered(gl_->func))
         gl_->func.glBindBuffer(target_of(buffer), 0);
 }
@@ -348,6 +367,8 @@ void* RendererOpenGL::gpu_buffer_map_range(GpuBufferData* buffer, size_t offset,
 {
     if (!reachable(gl_->func, buffer) || !gl_->func.glMapBufferRange)
         return nullptr;
+    if (binds_elements(buffer))
+        _release_parked_vertex_array();
     GLbitfield flags = 0;
     for (const NamedBit& entry : MAP_RANGE_BITS)
         if (access && strstr(access, entry.name))
@@ -368,6 +389,8 @@ void RendererOpenGL::gpu_buffer_flush_mapped_range(GpuBufferData* buffer, size_t
         return;
     buffer->mapped = nullptr;
     buffer->mapped_length = 0;
+    if (binds_elements(buffer))
+        _release_parked_vertex_array();
     if (target_of(buffer) && gl_->func.glFlushMappedBufferRange)
         gl_->func.glFlushMappedBufferRange(target_of(buffer), static_cast<GLintptr>(offset),
                                            static_cast<GLsizeiptr>(length));
@@ -379,6 +402,8 @@ void RendererOpenGL::gpu_buffer_unmap(GpuBufferData* buffer)
         return;
     buffer->mapped = nullptr;
     buffer->mapped_length = 0;
+    if (binds_elements(buffer))
+        _release_parked_vertex_array();
     if (target_of(buffer) && gl_->func.glUnmapBuffer)
         gl_->func.glUnmapBuffer(target_of(buffer));
 }
@@ -405,6 +430,7 @@ bool RendererOpenGL::shader_storage_buffer_kill(unsigned int name)
 {
     if (!name || !buffers_offered(gl_->func))
         return false;
+    _release_parked_vertex_array();
     gl_->func.glDeleteBuffers(1, &name);
     return true;
 }

@@ -44,6 +44,19 @@ public:
     float line_width = 1.0f;
     mat4 projection_matrix;
     mat4 view_matrix;
+
+    // ---- The vertex-array object bound (RendererOpenGL::_release_parked_vertex_array) ----
+    // Not the engine's defaults: a reset of the render states leaves the GL's binding, and so
+    // these, as they are.
+    static constexpr unsigned int UNKNOWN_VERTEX_ARRAY = 0xFFFFFFFFu;
+    // What the current context has bound, as far as the renderer knows; unknown on a context it
+    // has not bound anything on yet.
+    unsigned int bound_vertex_array = UNKNOWN_VERTEX_ARRAY;
+    // The bound object was left by a geometry's unbind (always so while unknown): for anything
+    // but the next draw of a geometry, none is bound.
+    bool vertex_array_parked = true;
+    // The context that the two describe (a platform::GLContext).
+    const void* vertex_array_context = nullptr;
 };
 
 }  // namespace vyk

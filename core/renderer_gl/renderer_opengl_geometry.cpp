@@ -232,6 +232,48 @@ bool draws_sprites(GeometryCore* core)
 
 }  // namespace
 
+// ---- The bound vertex-array object ----
+
+void RendererOpenGL::bind_vertex_array(unsigned int name)
+{
+    gl_->func.glBindVertexArray(name);
+    gl_->ctx.bound_vertex_array = name;
+    gl_->ctx.vertex_array_parked = false;
+}
+
+void RendererOpenGL::park_vertex_array(unsigned int name)
+{
+    if (name != 0 && gl_->ctx.bound_vertex_array == name) {
+        gl_->ctx.vertex_array_parked = true;
+        return;
+    }
+    bind_vertex_array(0);
+}
+
+void RendererOpenGL::_release_parked_vertex_array()
+{
+    // A stopped renderer has no entry points left.
+    if (gl_->ctx.vertex_array_parked && gl_->vertex_array_objects && gl_->func.glBindVertexArray)
+        bind_vertex_array(0);
+}
+
+void RendererOpenGL::vertex_array_deleted(unsigned int name)
+{
+    if (gl_->ctx.bound_vertex_array == name) {
+        gl_->ctx.bound_vertex_array = 0;
+        gl_->ctx.vertex_array_parked = false;
+    }
+}
+
+void RendererOpenGL::vertex_array_context_changed(const void* context)
+{
+    if (context == gl_->ctx.vertex_array_context)
+        return;
+    gl_->ctx.vertex_array_context = context;
+    gl_->ctx.bound_vertex_array = RendererOpenGLCtx::UNKNOWN_VERTEX_ARRAY;
+    gl_->ctx.vertex_array_parked = true;
+}
+
 // ---- Usages ----
 
 unsigned int RendererOpenGL::_convert_bufer_object_usage(BUFFER_OBJECT_USAGE usage)
@@ -251,21 +293,25 @@ void RendererOpenGL::force_buffer_object_usage(BUFFER_OBJECT_USAGE vertex_usage,
 
 void RendererOpenGL::draw_points(unsigned int count, unsigned int first)
 {
+    _release_parked_vertex_array();
     glDrawArrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }
 
 void RendererOpenGL::draw_lines(unsigned int count, unsigned int first_line)
 {
+    _release_parked_vertex_array();
     glDrawArrays(GL_LINES, static_cast<GLint>(2 * first_line), static_cast<GLsizei>(2 * count));
 }
 
 void RendererOpenGL::draw_triangles(unsigned int count, unsigned int first_triangle)
 {
+    _release_parked_vertex_array();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * first_triangle), static_cast<GLsizei>(3 * count));
 }
 
 void RendererOpenGL::draw_primitives(int primitive_type, int first, int count)
 {
+    _release_parked_vertex_array();
     glDrawArrays(gl_primitive_mode(primitive_type), first, count);
 }
 
@@ -320,6 +366,7 @@ bool RendererOpenGL::index_buffer_gcore_alloc(RendererGpu* /*gpu*/, GeometryCore
         return false;
     const BUFFER_OBJECT_USAGE usage =
         usage_to_use(*gl_, GPU_BUFFER_TYPE_INDEX, core->get_index_buffer_usage());
+    _release_parked_vertex_array();
     gl.glGenBuffers(1, &core->index_buffer_name);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, core->index_buffer_name);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, size, nullptr, _convert_bufer_object_usage(usage));
@@ -372,6 +419,7 @@ bool RendererOpenGL::index_buffer_gcore_update(GeometryCore* core)
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     if (size == 0 || !indices || !gl.glBindBuffer || !gl.glBufferSubData)
         return false;
+    _release_parked_vertex_array();
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, core->index_buffer_name);
     gl.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, size, indices);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -392,7 +440,7 @@ bool RendererOpenGL::vertex_buffer_gcore_bind(GeometryCore* core)
         set_up = core->vertex_array_object == 0;
         if (set_up)
             gl.glGenVertexArrays(1, &core->vertex_array_object);
-        gl.glBindVertexArray(core->vertex_array_object);
+        bind_vertex_array(core->vertex_array_object);
         if (!set_up)
             on_vertex_source(core, [](GpuBufferData* source) { source->bound = true; });
     }
@@ -420,7 +468,7 @@ bool RendererOpenGL::vertex_buffer_gcore_unbind(GeometryCore* core)
         glDisable(GL_PROGRAM_POINT_SIZE);
     }
     if (gl_->vertex_array_objects) {
-        gl_->func.glBindVertexArray(0);
+        park_vertex_array(core->vertex_array_object);
         on_vertex_source(core, [](GpuBufferData* source) { source->bound = false; });
         return true;
     }
@@ -435,6 +483,7 @@ bool RendererOpenGL::index_buffer_gcore_bind(GeometryCore* core)
 {
     if (!core)
         return false;
+    _release_parked_vertex_array();
     if (core->index_buffer_name != 0 && gl_->func.glBindBuffer)
         gl_->func.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, core->index_buffer_name);
     return true;
@@ -444,6 +493,7 @@ bool RendererOpenGL::index_buffer_gcore_unbind(GeometryCore* core)
 {
     if (!core)
         return false;
+    _release_parked_vertex_array();
     if (gl_->func.glBindBuffer)
         gl_->func.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return true;
@@ -455,6 +505,8 @@ bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
 {
     if (!core)
         return false;
+    // Drawn between a bind and an unbind nothing is parked; drawn otherwise, with what is bound.
+    _release_parked_vertex_array();
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     const GLenum mode = draw_mode(core);
     const bool instanced = core->num_instances > 1;
@@ -510,6 +562,7 @@ bool RendererOpenGL::vertex_buffer_gcore_draw_slab(GeometrySlab* slab)
 {
     if (!slab)
         return false;
+    _release_parked_vertex_array();
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     const GLenum mode = slab->tessellation ? GL_PATCHES : gl_primitive_mode(slab->primitive_type);
     const bool instanced = slab->num_instances > 1;
@@ -545,8 +598,11 @@ bool RendererOpenGL::vertex_buffer_gcore_kill(GeometryCore* core)
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     if (core->vertex_array_object != 0 && gl.glDeleteVertexArrays) {
         gl.glDeleteVertexArrays(1, &core->vertex_array_object);
+        vertex_array_deleted(core->vertex_array_object);
         core->vertex_array_object = 0;
     }
+    // Deleting a buffer takes it out of the bound object too, whoever's that is.
+    _release_parked_vertex_array();
     gpu_buffer_free(core->vb());
     core->vb_uploaded_set_state(false);
     if (core->index_buffer_name != 0) {
@@ -590,6 +646,7 @@ bool RendererOpenGL::vertex_buffer_kill(unsigned int name)
 {
     if (name == 0 || !gl_->func.glDeleteBuffers)
         return false;
+    _release_parked_vertex_array();
     gl_->func.glDeleteBuffers(1, &name);
     return true;
 }
@@ -619,6 +676,7 @@ void RendererOpenGL::vertex_pool_memory_barriers() { memory_barrier(VERTEX_POOL_
 
 void RendererOpenGL::vertex_buffer_bind_ibo_gl(unsigned int name)
 {
+    _release_parked_vertex_array();
     if (gl_->func.glBindBuffer)
         gl_->func.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
 }
@@ -632,7 +690,7 @@ void RendererOpenGL::vertex_buffer_bind_vbo_gl(unsigned int name)
 void RendererOpenGL::vertex_buffer_bind_vao_gl(unsigned int name)
 {
     if (gl_->func.glBindVertexArray)
-        gl_->func.glBindVertexArray(name);
+        bind_vertex_array(name);
 }
 
 }  // namespace vyk

@@ -285,6 +285,8 @@ bool RendererOpenGL::get_render_state_1i(const char* name, int* value)
 {
     if (!name || !value)
         return false;
+    // The vertex-array and element-array bindings answer as if no object were parked.
+    _release_parked_vertex_array();
     const NamedConstant* state =
         find_named(RENDER_STATES, sizeof RENDER_STATES / sizeof RENDER_STATES[0], name, strlen(name) + 1);
     // An unknown name is no state: answered without asking the GL, which would only raise an error.

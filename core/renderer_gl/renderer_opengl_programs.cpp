@@ -274,8 +274,9 @@ void drop_stale_subroutine_indices(GpuProgramData* program)
 void select_subroutines(const RendererOpenGLState& state, GpuProgramData* program)
 {
     const VYK_Renderer_OpenGL_Func& gl = state.func;
-    if (!state.gl4 || !gl.glUniformSubroutinesuiv || !gl.glGetSubroutineUniformLocation ||
-        !gl.glGetSubroutineIndex)
+    // Runs for every draw: most programs choose no subroutine.
+    if (program->_has_no_subroutine_uniforms() || !state.gl4 || !gl.glUniformSubroutinesuiv ||
+        !gl.glGetSubroutineUniformLocation || !gl.glGetSubroutineIndex)
         return;
     drop_stale_subroutine_indices(program);
     for (int stage = 0; stage < NUM_GL_STAGES; ++stage) {
@@ -464,8 +465,13 @@ bool RendererOpenGL::gpu_program_link(GpuProgramData* program)
     gl.glLinkProgram(program->program_object);
     GLint status = 0;
     gl.glGetProgramiv(program->program_object, GL_LINK_STATUS, &status);
-    if (status)
+    if (status) {
         program->linked = true;
+        // A link gives the program new uniform storage, its locations and values reset: every
+        // location is asked for again and every stored value sent again.
+        program->_clear_all_uniform_caches();
+        program->need_bind_uniforms();
+    }
     const char* log = program_log(*gl_, program->program_object);
     if (log && log[0]) {
         program->set_info_log(log, strlen(log));
@@ -934,7 +940,6 @@ bool RendererOpenGL::gpu_program_optimize(GpuProgramData* program)
         }
         u.location = location;
     }
-    program->_note_absent_builtin_uniforms();
     program->_uniforms_optimization_ok();
     return true;
 }
@@ -948,13 +953,13 @@ bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program)
     select_subroutines(*gl_, program);
     if (!gpu_program_optimize(program))
         return false;
-    for (uint64_t slot = 0; slot < program->num_uniform_slots && program->uniforms[slot]; ++slot) {
-        GpuProgramUniform& u = *program->uniforms[slot];
-        if (!u.changed || u.location < 0)
+    // Runs for every draw: only the records found in the program at the last resolution.
+    for (GpuProgramUniform* u : program->located_uniforms) {
+        if (!u->changed)
             continue;
-        send_record(gl_->func, u);
-        ++u.send_count;
-        u.changed = false;
+        send_record(gl_->func, *u);
+        ++u->send_count;
+        u->changed = false;
     }
     return true;
 }

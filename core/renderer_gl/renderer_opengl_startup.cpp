@@ -62,6 +62,9 @@ bool RendererOpenGL::start()
     started_ = gl_->func.init(gl_->log_entry_point_lookups);
     gl_->vertex_array_objects =
         gl_->gl_major >= 3 && gl_->func.glBindVertexArray && gl_->func.glGenVertexArrays;
+    // What the context has bound is not known: a parked object may be there.
+    gl_->ctx.bound_vertex_array = RendererOpenGLCtx::UNKNOWN_VERTEX_ARRAY;
+    gl_->ctx.vertex_array_parked = true;
     register_all_capabilities();
     reset_render_states();
     return started_;

@@ -199,6 +199,8 @@ bool RendererOpenGL::render_window_create_opengl_context_osx(RenderWindow* windo
     record->context = context;
     record->owns_context = true;
     window->core_profile = data->api_version_major >= 3;
+    // A new context is current now.
+    vertex_array_context_changed(context);
     return true;
 }
 
@@ -208,6 +210,9 @@ bool RendererOpenGL::render_window_cleanup_osx(RenderWindow* window)
         return false;
     platform::gl_release_current();
     RenderWindowOpenGL* record = record_of(window);
+    // Another context made later at the same address must not pass for this one.
+    if (record->context == gl_->ctx.vertex_array_context)
+        vertex_array_context_changed(nullptr);
     if (record->owns_context)
         platform::gl_context_destroy(record->context);
     record->context = nullptr;
@@ -220,7 +225,13 @@ bool RendererOpenGL::render_window_bind_opengl_context_osx(RenderWindow* window,
     platform::GLContext* context = context_of(window);
     if (!context)
         return false;
-    return bind ? platform::gl_context_bind(context) : platform::gl_release_current();
+    if (!bind)
+        return platform::gl_release_current();
+    if (!platform::gl_context_bind(context))
+        return false;
+    // Each context has its own vertex-array binding.
+    vertex_array_context_changed(context);
+    return true;
 }
 
 bool RendererOpenGL::render_window_display_framebuffer_osx(RenderWindow* window)

@@ -183,6 +183,46 @@ TEST_F(ObjectRenderTest, CachesEveryAutomaticUniformAfterACameraBind)
     EXPECT_EQ(renderer.calls_of("gpu_program_bind_uniforms")[0].args[0], text(&data));
 }
 
+// Products are kept from draw to draw: whatever moved, the next draw publishes what a fresh
+// computation gives, into the program's records and onto the fixed-function stacks alike.
+TEST_F(ObjectRenderTest, AutomaticUniformsFollowTheObjectItsParentAndTheCameraFromDrawToDraw)
+{
+    vyk::mat4 other_view;
+    other_view.buildRHUVNCameraMatrix(vyk::vec4(-2.0f, 1.0f, 6.0f, 1.0f), vyk::vec4(0.0f, 1.0f, 0.0f, 1.0f),
+                                      vyk::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    vyk::mat4 other_projection;
+    other_projection.buildRHPerspectiveProjectionMatrix(90.0f, 1.0f, 1.0f, 50.0f, 0.0f);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first draw", [] {}},
+        {"nothing moved", [] {}},
+        {"the object moved", [&] { object->set_position(3.0f, 0.0f, 0.0f); }},
+        {"its parent turned", [&] { parent->set_orientation_euler_xyz(0.0f, 0.0f, 60.0f); }},
+        {"the view changed", [&] { renderer.set_view_matrix(other_view, false); }},
+        {"the projection changed", [&] { renderer.set_projection_matrix(other_projection, false); }},
+        {"the view came back", [&] { renderer.set_view_matrix(view, false); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const vyk::mat4 m = parent->get_transform() * object->get_transform();
+        const vyk::mat4 p = renderer.get_projection_matrix();
+        const vyk::mat4 v = renderer.get_view_matrix();
+        object->bind_gpu_program_uniforms(&renderer, &data, true);
+
+        EXPECT_TRUE(cached_matrix_is(data, MVP, p * (v * m)));
+        EXPECT_TRUE(cached_matrix_is(data, MODEL, m));
+        EXPECT_TRUE(cached_matrix_is(data, MODEL_VIEW, v * m));
+        EXPECT_TRUE(cached_matrix_is(data, VIEW, v));
+        EXPECT_TRUE(cached_matrix_is(data, PROJECTION, p));
+        EXPECT_TRUE(cached_matrix_is(data, VIEW_PROJECTION, p * v));
+        EXPECT_TRUE(matrices_near(renderer.loaded_projection, p));
+        EXPECT_TRUE(matrices_near(renderer.loaded_model_view, v * m));
+    }
+}
+
 TEST_F(ObjectRenderTest, WithoutCameraMatricesOnlyTheObjectMatricesAreCached)
 {
     object->automatic_uniform_send_camera_matrices(false);

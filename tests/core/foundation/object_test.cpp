@@ -162,6 +162,106 @@ TEST(ObjectTest, EveryObjectAncestorTakesPartThroughItsLocalMatrixAndPlainNodesA
     }
 }
 
+// The absolute transform is kept between calls: every change on the way to the root shows in the
+// next call exactly as a fresh composition gives it.
+TEST(ObjectTest, AbsoluteTransformFollowsEveryChangeOnTheWayToTheRoot)
+{
+    // root { grandparent { parent { plain node { child } } } }, and a spare object aside.
+    auto root = make<vyk::Object>();
+    auto detached = make<vyk::Object>();
+    vyk::Object* spare = new vyk::Object;
+    vyk::Object* grandparent = new vyk::Object;
+    vyk::Object* parent = new vyk::Object;
+    vyk::Node* plain = new vyk::Node;
+    vyk::Object* child = new vyk::Object;
+    detached->add_child(spare);
+    root->add_child(grandparent);
+    grandparent->add_child(parent);
+    parent->add_child(plain);
+    plain->add_child(child);
+    root->set_position(0.0f, 0.0f, -4.0f);
+    root->set_orientation_euler_xyz(0.0f, 30.0f, 0.0f);
+    grandparent->set_position(5.0f, 0.0f, 0.0f);
+    parent->set_position(0.0f, 3.0f, 0.0f);
+    child->set_position(1.0f, 0.0f, 0.0f);
+    spare->set_position(0.0f, 0.0f, 7.0f);
+    // What a first call of mode 0 composes, from the local matrices of the chain.
+    auto composed = [child] {
+        vyk::mat4 a = child->get_transform();
+        for (vyk::Node* n = child->get_parent(); n; n = n->get_parent())
+            if (n->is_type_of(vyk::NODE_TYPE_OBJECT))
+                a = static_cast<vyk::Object*>(n)->get_transform() * a;
+        return a;
+    };
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first call", [] {}},
+        {"nothing changed", [] {}},
+        {"the object moved", [&] { child->set_position(2.0f, 0.0f, 0.0f); }},
+        {"the parent turned", [&] { parent->set_orientation_euler_xyz(0.0f, 0.0f, 90.0f); }},
+        {"the grandparent grew", [&] { grandparent->set_scale(2.0f, 2.0f, 2.0f); }},
+        {"the root composes in another order",
+         [&] { root->get_tripod()->set_transform_order(vyk::TRANSFORM_ORDER_RTS); }},
+        {"the parent's matrix was given", [&] { parent->set_transform(translation(0, -1, 0)); }},
+        {"the grandparent's matrix was written through its pointer",
+         [&] { grandparent->get_transform_mat4_ptr()->m[12] += 4.0f; }},
+        {"the absolute matrix handed out was written",
+         [&] { child->get_absolute_transform_mat4_ptr()->m[13] = 99.0f; }},
+        {"the object went under the spare object",
+         [&] {
+             plain->remove_child(child);
+             spare->add_child(child);
+         }},
+        {"the spare object came under the parent",
+         [&] {
+             detached->remove_child(spare);
+             parent->add_child(spare);
+         }},
+        {"the grandparent left the root", [&] { root->remove_child(grandparent); }},
+        {"the parent gave way to a new object",
+         [&] {
+             vyk::Object* replacement = new vyk::Object;
+             replacement->set_transform(parent->get_transform());
+             replacement->set_position(0.0f, 6.0f, 0.0f);
+             parent->remove_child(spare);
+             replacement->add_child(spare);
+             grandparent->remove_child(parent);
+             grandparent->add_child(replacement);
+             detached->add_child(parent);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_TRUE(matrices_near(child->get_absolute_transform(), composed(), 0.0f));
+        EXPECT_TRUE(matrices_near(*child->get_absolute_transform_mat4_ptr(), composed(), 0.0f));
+    }
+
+    // A chain too long to keep is composed at every call.
+    auto top = make<vyk::Object>();
+    vyk::Object* deepest = top.get();
+    for (int i = 0; i < 20; ++i) {
+        vyk::Object* next = new vyk::Object;
+        next->set_position(1.0f, 0.0f, 0.0f);
+        deepest->add_child(next);
+        deepest = next;
+    }
+    EXPECT_FLOAT_EQ(deepest->get_absolute_transform().m[12], 20.0f);
+    top->set_position(5.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(deepest->get_absolute_transform().m[12], 25.0f);
+
+    // Nothing is kept for a baking mode: each call bakes again.
+    child->absolute_transform_set_update_mode(4);
+    const vyk::mat4 baked = composed();
+    EXPECT_TRUE(matrices_near(child->get_absolute_transform(), baked));
+    EXPECT_TRUE(matrices_near(child->get_transform(), baked));
+    EXPECT_FALSE(matrices_near(child->get_absolute_transform(), baked)) << "the ancestors apply again";
+    root->add_child(grandparent);
+}
+
 TEST(ObjectTest, WithoutParentEveryModeAnswersTheLocalTransformAndChangesNothing)
 {
     for (int mode = 0; mode <= 4; ++mode) {

@@ -1,6 +1,9 @@
 // The tripod: lazy composition of position, orientation and scale in each order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "core/foundation/tripod.h"
 #include "tests/core/foundation/math_expect.h"
 
@@ -164,6 +167,53 @@ TEST(TripodTest, PointersReachTheStoredValues)
     EXPECT_EQ(t.get_position_vec4_ptr()->z, 3.0f);
     EXPECT_EQ(t.get_scale_ptr()[2], 6.0f);
     EXPECT_EQ(t.get_scale_vec4_ptr()->w, 1.0f);
+}
+
+// Whoever keeps a product of the matrix asks the count whether it still holds: every way the
+// matrix can change must raise it, reading must not.
+TEST(TripodTest, EveryChangeRaisesTheChangeCountAndReadingDoesNot)
+{
+    const struct {
+        const char* what;
+        std::function<void(Tripod&)> act;
+        bool changes;
+    } cases[] = {
+        {"position", [](Tripod& t) { t.set_position(1, 2, 3, 1); }, true},
+        {"position vector", [](Tripod& t) { t.set_position(vec4(1, 2, 3, 1)); }, true},
+        {"orientation", [](Tripod& t) { t.set_orientation(axis_angle(30, 0, 0, 1)); }, true},
+        {"Euler angles", [](Tripod& t) { t.set_orientation_euler_angles(0, 0, 30); }, true},
+        {"scale", [](Tripod& t) { t.set_scale(2, 2, 2); }, true},
+        {"order", [](Tripod& t) { t.set_transform_order(vyk::TRANSFORM_ORDER_RST); }, true},
+        {"matrix", [](Tripod& t) { t.set_transform(translation(1, 0, 0)); }, true},
+        {"matrix as floats", [](Tripod& t) { t.set_transform(translation(1, 0, 0).m); }, true},
+        {"matrix with its description",
+         [](Tripod& t) { t.set_transform_v2(translation(1, 0, 0), vec4(1, 0, 0, 1), quat()); }, true},
+        {"writable position", [](Tripod& t) { t.get_position_ptr()[0] = 5; }, true},
+        {"writable position vector", [](Tripod& t) { t.get_position_vec4_ptr()->x = 5; }, true},
+        {"writable scale", [](Tripod& t) { t.get_scale_ptr()[0] = 5; }, true},
+        {"writable scale vector", [](Tripod& t) { t.get_scale_vec4_ptr()->x = 5; }, true},
+        {"writable matrix", [](Tripod& t) { t.get_transform_ptr()[12] = 5; }, true},
+        {"writable matrix object", [](Tripod& t) { t.get_transform_mat4_ptr()->m[12] = 5; }, true},
+        {"reads",
+         [](Tripod& t) {
+             t.get_transform();
+             t.get_orientation();
+             t.get_orientation_vectors(nullptr, nullptr, nullptr);
+             t.get_position();
+             t.get_scale();
+             t.get_orientation_euler_angles();
+             t.get_transform_order();
+         },
+         false},
+        {"a null matrix", [](Tripod& t) { t.set_transform(static_cast<const float*>(nullptr)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tripod t;
+        const uint64_t before = t.get_change_count();
+        c.act(t);
+        EXPECT_EQ(t.get_change_count() > before, c.changes);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // and the renderer's name caches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -441,6 +443,126 @@ TEST(GpuProgramDataTest, ANewRecordMakesTheRendererResolveLocationsAgain)
     EXPECT_TRUE(data._are_uniforms_optimized()) << "a known record needs no new location";
     data.set_uniform_1f("b", 2);
     EXPECT_FALSE(data._are_uniforms_optimized());
+}
+
+TEST(GpuProgramDataTest, EveryNameFindsItsOwnRecordAmongMany)
+{
+    // Names that share beginnings, ends and lengths, two that differ only in their middle, and
+    // two that agree on 63 characters.
+    std::vector<std::string> names = {"a", "ab", "abc", "ba", "tint", "tint2",
+                                      "lights[0].colour[1].rgb", "lights[0].colour[2].rgb",
+                                      NAME_63 + "_x"};
+    for (int i = 0; i < 40; ++i)
+        names.push_back("light" + std::to_string(i) + "_position");
+    GpuProgramData data;
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(data.set_uniform_1i(names[i].c_str(), static_cast<int>(i)));
+    data.gpu_buffer_set_uniform_1i(7, -1);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const GpuProgramUniform* u = data.find_uniform(names[i].c_str());
+        ASSERT_NE(u, nullptr) << names[i];
+        EXPECT_EQ(u->i_values[0], static_cast<int>(i)) << names[i];
+        EXPECT_EQ(u, data.uniforms[i]) << names[i] << ": one record per name, in setting order";
+    }
+    EXPECT_EQ(data.find_uniform((NAME_63 + "_y").c_str()), data.find_uniform(NAME_63.c_str()));
+    for (const char* absent : {"", "light40_position", "abcd", "tin", "light1_positio"})
+        EXPECT_EQ(data.find_uniform(absent), nullptr) << absent;
+
+    // The same text at the same address finds its record again; other text written there later
+    // finds its own record, or none.
+    char reused[GpuProgramUniform::NAME_SIZE] = "tint";
+    EXPECT_EQ(data.find_uniform(reused), data.find_uniform("tint"));
+    EXPECT_EQ(data.find_uniform(reused), data.find_uniform("tint"));
+    strcpy(reused, "tint2");
+    EXPECT_EQ(data.find_uniform(reused), data.find_uniform("tint2"));
+    strcpy(reused, "tin");
+    EXPECT_EQ(data.find_uniform(reused), nullptr);
+
+    // A record its maker names by hand is found as well.
+    GpuProgramUniform* made = data.get_new_uniform();
+    strcpy(made->name, "by_hand");
+    EXPECT_EQ(data.find_uniform("by_hand"), made);
+
+    data.kill_uniforms();
+    data.init_uniforms();
+    EXPECT_EQ(data.find_uniform("tint"), nullptr) << "the records went with the list";
+    data.set_uniform_1f("tint", 1);
+    EXPECT_EQ(data.find_uniform("tint"), data.uniforms[0]);
+}
+
+TEST(GpuProgramDataTest, ResolutionNotesTheLocatedRecordsAndTheAbsentBuiltIns)
+{
+    using Builtin = GpuProgramData::BUILTIN_UNIFORM;
+    auto bit = [](Builtin which) { return 1u << which; };
+    const unsigned int all = (1u << GpuProgramData::NUM_BUILTIN_UNIFORMS) - 1;
+    const unsigned int camera = bit(GpuProgramData::BUILTIN_VIEW_MATRIX) |
+                                bit(GpuProgramData::BUILTIN_PROJECTION_MATRIX) |
+                                bit(GpuProgramData::BUILTIN_VIEW_PROJECTION_MATRIX) |
+                                bit(GpuProgramData::BUILTIN_VIEWPORT);
+    GpuProgramData data;
+    EXPECT_EQ(data.wanted_builtin_uniforms(true), all);
+    EXPECT_EQ(data.wanted_builtin_uniforms(false), all & ~camera);
+
+    data.set_uniform_1f("a", 1);
+    data.set_uniform_1f("b", 2);
+    data.set_uniform_1f("c", 3);
+    data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_MODEL_MATRIX, MATRIX);
+    data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_MODEL_VIEW_PROJECTION_MATRIX, MATRIX);
+    // As the renderer leaves them: b and the model matrix are not in the program.
+    data.find_uniform("a")->location = 2;
+    data.find_uniform("c")->location = 0;
+    data.find_uniform("qoz3d_ModelViewProjectionMatrix")->location = 1;
+    EXPECT_EQ(data.wanted_builtin_uniforms(true), all) << "nothing known before the resolution";
+    data._uniforms_optimization_ok();
+
+    EXPECT_EQ(data.located_uniforms,
+              (std::vector<GpuProgramUniform*>{data.find_uniform("a"), data.find_uniform("c"),
+                                               data.find_uniform("qoz3d_ModelViewProjectionMatrix")}));
+    EXPECT_EQ(data.wanted_builtin_uniforms(true), all & ~bit(GpuProgramData::BUILTIN_MODEL_MATRIX))
+        << "names without a record are not known to be absent";
+    data.set_view_matrix_uniform_name(nullptr);
+    EXPECT_EQ(data.wanted_builtin_uniforms(true), all & ~bit(GpuProgramData::BUILTIN_VIEW_MATRIX))
+        << "a renamed built-in is looked for again, an unnamed one never";
+
+    data.kill_uniforms();
+    EXPECT_TRUE(data.located_uniforms.empty()) << "no pointer outlives its record";
+    EXPECT_FALSE(data._are_uniforms_optimized());
+    data.free_data();
+    EXPECT_EQ(data.wanted_builtin_uniforms(true), 0u) << "the names went with the data";
+}
+
+TEST(GpuProgramDataTest, BuiltInSettersStoreAsTheNamedSettersUnderTheCurrentName)
+{
+    GpuProgramData data;
+    EXPECT_TRUE(data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_MODEL_MATRIX, MATRIX));
+    EXPECT_TRUE(data.set_builtin_uniform_4f(GpuProgramData::BUILTIN_VIEWPORT, 1, 2, 3, 4));
+    // A script set this one first, as a vector: the record keeps its type.
+    data.set_uniform_4f("qoz3d_ViewMatrix", 9, 9, 9, 9);
+    EXPECT_TRUE(data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_VIEW_MATRIX, MATRIX));
+    EXPECT_EQ(describe(data), "slots 4\nqoz3d_ModelMatrix/25/@-1/changed/0: " + list(MATRIX, 16) +
+                                  "\nqoz3d_Viewport/11/@-1/changed/0: 1, 2, 3, 4" +
+                                  "\nqoz3d_ViewMatrix/11/@-1/changed/0: 9, 9, 9, 9");
+    EXPECT_TRUE(std::equal(MATRIX, MATRIX + 16, data.find_uniform("qoz3d_ViewMatrix")->m4x4f));
+
+    send(data);
+    data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_MODEL_MATRIX, MATRIX);
+    data.set_builtin_uniform_4f(GpuProgramData::BUILTIN_VIEWPORT, 1, 2, 3, 4);
+    EXPECT_FALSE(data.find_uniform("qoz3d_ModelMatrix")->changed) << "an equal matrix once sent";
+    EXPECT_FALSE(data.find_uniform("qoz3d_Viewport")->changed) << "an equal vector once sent";
+    data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_MODEL_MATRIX, MATRIX_LAST_CHANGED);
+    EXPECT_TRUE(data.find_uniform("qoz3d_ModelMatrix")->changed);
+
+    data.set_model_matrix_uniform_name("placement");
+    data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_MODEL_MATRIX, MATRIX);
+    ASSERT_NE(data.find_uniform("placement"), nullptr) << "the new name gets a record of its own";
+    EXPECT_TRUE(std::equal(MATRIX, MATRIX + 16, data.find_uniform("placement")->m4x4f));
+    EXPECT_TRUE(std::equal(MATRIX_LAST_CHANGED, MATRIX_LAST_CHANGED + 16,
+                           data.find_uniform("qoz3d_ModelMatrix")->m4x4f));
+
+    data.set_model_matrix_uniform_name(nullptr);
+    EXPECT_FALSE(data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_MODEL_MATRIX, MATRIX));
+    EXPECT_FALSE(data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_UNIFORM(7), MATRIX));
+    EXPECT_FALSE(data.set_builtin_uniform_4x4f(GpuProgramData::BUILTIN_VIEW_MATRIX, nullptr));
 }
 
 TEST(GpuProgramDataTest, NameCachesAnswerWhatWasStoredUntilCleared)

@@ -1,10 +1,13 @@
 // Meshes drawn on a real core-profile context: an interleaved mesh's instances placed and
 // coloured by its per-instance arrays, and a mega geometry's slab drawn exactly as the mesh it
 // was copied from, also after that mesh is gone.
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/foundation/mat4.h"
 #include "core/foundation/node.h"
+#include "core/foundation/object.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
@@ -36,6 +39,14 @@ const char* const VERTEX_COLOUR_150 =
     "in vec4 qoz3d_Color;\n"
     "out vec4 colour;\n"
     "void main() { gl_Position = qoz3d_Position; colour = qoz3d_Color; }\n";
+
+// Placed by the automatic model-view-projection matrix, in white.
+const char* const PLACED_150 =
+    "#version 150\n"
+    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
+    "in vec4 qoz3d_Position;\n"
+    "out vec4 colour;\n"
+    "void main() { gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position; colour = vec4(1.0); }\n";
 
 // Each copy scaled, then moved, and coloured by its instance; the rotation and misc streams are
 // fed but unread.
@@ -161,6 +172,67 @@ TEST_F(MeshGLTest, InterleavedMeshDrawsTheCopiesItsInstanceArraysPlace)
                 << "copy " << i;
         // Each copy covers 16 x 16 pixels and nothing else is lit.
         EXPECT_EQ(lit_count(frame), static_cast<int>(drawn) * 16 * 16);
+    }
+}
+
+// ---- Placement ----
+
+// Draws keep the products of an object's matrices: whatever moves, the object, an ancestor, the
+// camera or the chain itself, the next draw shows it at its new place.
+TEST_F(MeshGLTest, AMovedObjectParentCameraOrChainIsDrawnAtItsNewPlace)
+{
+    bind_program(PLACED_150, "placed");
+    std::unique_ptr<vyk::Object, Kill> first_parent(new vyk::Object);
+    std::unique_ptr<vyk::Object, Kill> second_parent(new vyk::Object);
+    vyk::MeshQuad* quad = new vyk::MeshQuad;
+    ASSERT_TRUE(quad->set_build_params(0.5f, 0.5f));
+    ASSERT_TRUE(quad->build(nullptr));
+    first_parent->add_child(quad);
+    vyk::mat4 view_to_the_left;
+    view_to_the_left.init_translate(-1.0f, 0.0f, 0.0f);
+    vyk::mat4 halving_projection;
+    halving_projection.init_scale(0.5f, 0.5f, 1.0f);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int quadrant;
+    } steps[] = {
+        {"first draw", [&] { quad->set_position(-0.5f, -0.5f, 0.0f); }, 0},
+        {"nothing moved", [] {}, 0},
+        {"the object moved", [&] { quad->set_position(0.5f, -0.5f, 0.0f); }, 1},
+        {"its parent moved", [&] { first_parent->set_position(0.0f, 1.0f, 0.0f); }, 3},
+        {"the camera moved", [&] { renderer_->set_view_matrix(view_to_the_left, false); }, 2},
+        {"it went to another parent",
+         [&] {
+             first_parent->remove_child(quad);
+             second_parent->add_child(quad);
+         },
+         0},
+        {"the new parent moved and turned half round",
+         [&] {
+             second_parent->set_position(1.0f, 0.0f, 0.0f);
+             second_parent->set_orientation_euler_xyz(0.0f, 0.0f, 180.0f);
+         },
+         2},
+        {"the projection halves it all",
+         [&] {
+             second_parent->set_orientation_euler_xyz(0.0f, 0.0f, 0.0f);
+             second_parent->set_position(-0.5f, 1.5f, 0.0f);
+             renderer_->set_projection_matrix(halving_projection, false);
+         },
+         2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        clear();
+        quad->render(renderer_, nullptr);
+        const Frame frame = read_frame();
+        for (int q = 0; q < 4; ++q)
+            EXPECT_TRUE(pixel_is(frame, QUADRANT_PROBES[q][0], QUADRANT_PROBES[q][1],
+                                 q == step.quadrant ? vec4(1, 1, 1, 1) : vec4(0, 0, 0, 1)))
+                << "quadrant " << q;
     }
 }
 

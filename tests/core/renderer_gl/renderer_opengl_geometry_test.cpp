@@ -349,6 +349,9 @@ protected:
                 << "copy " << i;
     }
 
+    // Draws a triangle, does one kind of buffer work, then draws the triangle again.
+    void draw_across_buffer_work(const Shaders& shaders);
+
     GeometryRenderer* renderer_ = nullptr;
 };
 
@@ -735,6 +738,178 @@ TEST_F(GeometryCoreProfileTest, DirectDrawsCountFromTheBoundVertices)
         EXPECT_TRUE(renderer_->vertex_buffer_gcore_unbind(core.get()));
         EXPECT_TRUE(quadrants_lit(c.lit));
     }
+}
+
+// ---- The vertex-array object left bound ----
+
+// A geometry's unbind leaves its vertex-array object bound for its next draw. Everything that a
+// bound object would take in must find none bound, or the next draw of that geometry reads
+// another element buffer (or none). Without vertex-array objects the buffer work between two
+// draws must leave the next draw whole all the same.
+void GeometryTest::draw_across_buffer_work(const Shaders& shaders)
+{
+    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+    ASSERT_NE(use_program(gl, shaders), 0u);
+    std::unique_ptr<GeometryCore> drawn = triangle_core(false, true);
+    vyk::GpuBufferData indices;
+    const uint16_t some_indices[3] = {2, 1, 0};
+    const struct {
+        const char* what;
+        std::function<void()> work;
+    } cases[] = {
+        {"another geometry uploaded and refilled",
+         [&] {
+             std::unique_ptr<GeometryCore> other = triangle_core(true, true);
+             EXPECT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, other.get()));
+             EXPECT_TRUE(renderer_->vertex_buffer_gcore_update(other.get()));
+             other->set_face_indices(0, 2, 1, 0);
+             other->ib_update_faces_list_set_state(true);
+             EXPECT_TRUE(renderer_->index_buffer_gcore_update(other.get()));
+             EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(other.get()));
+         }},
+        {"another geometry's index buffer bound and unbound",
+         [&] {
+             std::unique_ptr<GeometryCore> other = triangle_core(false, true);
+             EXPECT_TRUE(renderer_->index_buffer_gcore_alloc(nullptr, other.get()));
+             EXPECT_TRUE(renderer_->index_buffer_gcore_bind(other.get()));
+             EXPECT_TRUE(renderer_->index_buffer_gcore_unbind(other.get()));
+             EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(other.get()));
+         }},
+        {"an element buffer made, bound, written, mapped and freed",
+         [&] {
+             ASSERT_TRUE(renderer_->gpu_buffer_alloc(nullptr, &indices, vyk::GPU_BUFFER_TYPE_INDEX,
+                                                     vyk::BUFFER_OBJECT_USAGE_STATIC_DRAW,
+                                                     sizeof some_indices, nullptr));
+             renderer_->gpu_buffer_bind(&indices);
+             EXPECT_TRUE(renderer_->gpu_buffer_sub_data_write(&indices, 0, sizeof some_indices,
+                                                              some_indices));
+             EXPECT_NE(renderer_->gpu_buffer_map(&indices, "GL_READ_ONLY"), nullptr);
+             renderer_->gpu_buffer_unmap(&indices);
+             renderer_->gpu_buffer_unbind(&indices);
+             EXPECT_TRUE(renderer_->gpu_buffer_free(&indices));
+         }},
+        {"a raw element buffer bind and unbind",
+         [&] {
+             renderer_->vertex_buffer_bind_ibo_gl(drawn->index_buffer_name);
+             renderer_->vertex_buffer_bind_ibo_gl(0);
+         }},
+        {"an array buffer made and killed by name",
+         [&] {
+             EXPECT_TRUE(renderer_->vertex_buffer_kill(
+                 renderer_->vertex_buffer_create(64, vyk::BUFFER_OBJECT_USAGE_STATIC_DRAW)));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_view();
+        draw(drawn.get());
+        ASSERT_TRUE(triangle_drawn());
+        c.work();
+        clear_view();
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_bind(drawn.get()));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_draw(drawn.get()));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_unbind(drawn.get()));
+        EXPECT_TRUE(triangle_drawn());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(drawn.get()));
+}
+
+TEST_F(GeometryCoreProfileTest, BufferWorkBetweenDrawsLeavesTheLastDrawnVertexArrayAlone)
+{
+    draw_across_buffer_work(GENERIC_150);
+}
+
+TEST_F(GeometryGL21Test, BufferWorkBetweenDrawsLeavesTheNextDrawWhole)
+{
+    draw_across_buffer_work(GENERIC_120);
+}
+
+// For everyone but the next draw of its geometry, an unbind leaves no vertex-array object bound:
+// queries say so, direct draws find none, and one bound by name stays bound.
+TEST_F(GeometryCoreProfileTest, AfterAnUnbindNoVertexArrayIsBoundForAnyoneElse)
+{
+    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+    ASSERT_NE(use_program(gl, GENERIC_150), 0u);
+    std::unique_ptr<GeometryCore> core = triangle_core(false, true);
+    draw(core.get());
+    EXPECT_EQ(gl_int(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(core->vertex_array_object))
+        << "left bound for the next draw";
+    int answer = -1;
+    EXPECT_TRUE(renderer_->get_render_state_1i("GL_VERTEX_ARRAY_BINDING", &answer));
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(renderer_->get_render_state_1i("GL_ELEMENT_ARRAY_BUFFER_BINDING", &answer));
+    EXPECT_EQ(answer, 0);
+
+    draw(core.get());
+    clear_view();
+    renderer_->draw_triangles(1, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << "a core context draws nothing without one";
+    EXPECT_TRUE(pixel_is(CORNER_PROBES[2][0], CORNER_PROBES[2][1], BLACK));
+
+    // A caller's own object, bound by name, is the caller's until it binds another.
+    draw(core.get());
+    GLuint own = 0;
+    gl.glGenVertexArrays(1, &own);
+    renderer_->vertex_buffer_bind_vao_gl(own);
+    std::unique_ptr<GeometryCore> other = triangle_core(true, true);
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_alloc(nullptr, other.get()));
+    EXPECT_EQ(gl_int(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(own));
+    renderer_->vertex_buffer_bind_vao_gl(0);
+    gl.glDeleteVertexArrays(1, &own);
+
+    // A killed geometry's object is gone; a new geometry may get its name and is drawn whole.
+    const unsigned int killed = core->vertex_array_object;
+    draw(core.get());
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+    EXPECT_FALSE(gl.glIsVertexArray(killed));
+    std::unique_ptr<GeometryCore> next = triangle_core(true, true);
+    clear_view();
+    draw(next.get());
+    EXPECT_TRUE(triangle_drawn());
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(next.get()));
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(other.get()));
+}
+
+// One renderer drawing on two contexts: each has its own vertex-array binding, and what the
+// renderer knows of one says nothing of the other.
+TEST_F(GeometryCoreProfileTest, EachContextKeepsItsOwnVertexArrayBinding)
+{
+    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+    vyk::RenderWindow* first = renderer_->get_current_render_window();
+    ASSERT_NE(first, nullptr);
+    vyk::RenderWindow* second = renderer_->render_window_create();
+    vyk::RenderWindowData data = gltest::window_data(make_view(), 3);
+    ASSERT_TRUE(renderer_->render_window_initialize(second, &data, nullptr));
+
+    ASSERT_TRUE(renderer_->render_window_bind(first, true));
+    ASSERT_NE(use_program(gl, GENERIC_150), 0u);
+    std::unique_ptr<GeometryCore> on_first = triangle_core(false, true);
+    clear_view();
+    draw(on_first.get());
+    ASSERT_TRUE(triangle_drawn());
+
+    // On the second context the renderer binds, unbinds and answers a query: there, none is
+    // bound any more.
+    ASSERT_TRUE(renderer_->render_window_bind(second, true));
+    ASSERT_NE(use_program(gl, GENERIC_150), 0u);
+    std::unique_ptr<GeometryCore> on_second = triangle_core(false, true);
+    clear_view();
+    draw(on_second.get());
+    EXPECT_TRUE(triangle_drawn());
+    int answer = -1;
+    renderer_->get_render_state_1i("GL_VERTEX_ARRAY_BINDING", &answer);
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(on_second.get()));
+
+    // Back on the first, whose object is still bound: an upload must not bind into it.
+    ASSERT_TRUE(renderer_->render_window_bind(first, true));
+    std::unique_ptr<GeometryCore> uploaded = triangle_core(true, true);
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, uploaded.get()));
+    clear_view();
+    draw(on_first.get());
+    EXPECT_TRUE(triangle_drawn());
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(uploaded.get()));
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(on_first.get()));
 }
 
 // ---- Upload rules ----

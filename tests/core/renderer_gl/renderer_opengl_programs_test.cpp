@@ -573,6 +573,44 @@ TEST_F(GpuProgramGLTest, RecordsWaitForTheFirstLinkBeforeTheyResolve)
     EXPECT_EQ(clear_draw_and_read(gl()), BLUE);
 }
 
+// A link gives the program new uniform storage, and a live edit a new program whose uniforms may
+// sit elsewhere: values stored before reach it again, values stored after reach it too.
+TEST_F(GpuProgramGLTest, StoredUniformsReachTheProgramAcrossRelinksAndLiveEdits)
+{
+    const char* const tinted =
+        "#version 330\nuniform vec4 tint;\nout vec4 colour;\nvoid main() { colour = tint; }\n";
+    vyk::GpuProgram* program = valid_program("relinked", VERTEX_330, tinted);
+    vyk::GpuProgramData* data = program->get_data_ptr();
+    auto draw = [&] {
+        EXPECT_TRUE(program->bind(renderer_));
+        EXPECT_TRUE(program->bind_uniforms(renderer_));
+        return clear_draw_and_read(gl());
+    };
+    program->set_uniform_4f(nullptr, "tint", 0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_EQ(draw(), BLUE);
+    ASSERT_EQ(draw(), BLUE) << "a value sent once stays in the program";
+
+    // Binding an attribute location relinks the program at its next bind.
+    ASSERT_TRUE(renderer_->gpu_program_bind_vertex_attrib_location(data, "qoz3d_Position", 0));
+    EXPECT_EQ(draw(), BLUE) << "the stored value is sent again after the relink";
+    program->set_uniform_4f(nullptr, "tint", 1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(draw(), RED);
+
+    // The edited stage declares another uniform first: the tint moves.
+    const char* const shaded =
+        "#version 330\nuniform vec4 shade;\nuniform vec4 tint;\nout vec4 colour;\n"
+        "void main() { colour = tint + shade; }\n";
+    ASSERT_TRUE(renderer_->gpu_program_update_shader(data, vyk::GPU_SHADER_TYPE_PIXEL, shaded,
+                                                     strlen(shaded)));
+    EXPECT_EQ(draw(), RED) << "the stored value reaches the new program";
+    EXPECT_EQ(data->find_uniform("tint")->location,
+              gl().glGetUniformLocation(data->program_object, "tint"));
+    program->set_uniform_4f(nullptr, "shade", 0.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(draw(), Pixel({255, 255, 0, 255})) << "a uniform stored after the edit is found and sent";
+    program->set_uniform_4f(nullptr, "tint", 0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(draw(), Pixel({0, 255, 255, 255}));
+}
+
 // The automatic matrices are stored for every draw, so a program found to lack one is spared
 // the work; a live edit that declares it gets the object's current matrix on its first draw.
 TEST_F(GpuProgramGLTest, AutomaticMatricesFollowWhatTheLinkedProgramDeclares)

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
@@ -131,6 +133,34 @@ TEST_F(LuaLibGpuProgramGLTest, StoredUniformWaitsForTheUniformBindWhileSentGoesA
     ASSERT_TRUE(lua_runs(state, "kq_gpu_program.gpu_uniform1f(id, 'level', 0.25)"));
     EXPECT_EQ(held("level", 1), std::vector<float>{0.25f}) << "sent at once";
     EXPECT_EQ(record()->find_uniform("level")->f_values[0], 0.5f) << "the stored value stays";
+}
+
+// A live edit makes a new program, where the uniform sits elsewhere: what the script stored goes
+// there at the next uniform bind, and what it stores afterwards follows.
+TEST_F(LuaLibGpuProgramGLTest, StoredUniformReachesTheProgramMadeByALiveEdit)
+{
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.uniform1f(id, 'level', 0.5)\n"
+                                "kq_gpu_program.bind_uniforms(id)"));
+    ASSERT_EQ(held("level", 1), std::vector<float>{0.5f});
+
+    const char* const edited =
+        "#version 330\n"
+        "uniform float shift;\n"
+        "uniform float level;\n"
+        "out vec4 colour;\n"
+        "void main() { colour = vec4(shift, level, 0.0, 1.0); }\n";
+    const GLuint before = gl_program();
+    ASSERT_TRUE(window->get_renderer()->gpu_program_update_shader(
+        record(), vyk::GPU_SHADER_TYPE_PIXEL, edited, strlen(edited)));
+    ASSERT_NE(gl_program(), before);
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.bind(id)\n"
+                                "kq_gpu_program.bind_uniforms(id)"));
+    EXPECT_EQ(held("level", 1), std::vector<float>{0.5f}) << "stored before the edit";
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.uniform1f(id, 'shift', 0.25)\n"
+                                "kq_gpu_program.uniform1f(id, 'level', 0.75)\n"
+                                "kq_gpu_program.bind_uniforms(id)"));
+    EXPECT_EQ(held("level", 1), std::vector<float>{0.75f}) << "stored after the edit";
+    EXPECT_EQ(held("shift", 1), std::vector<float>{0.25f}) << "a name new to the program";
 }
 
 TEST_F(LuaLibGpuProgramGLTest, VectorArrayTakesOnlyTablesAndZeroesMissingFields)
