@@ -1,4 +1,7 @@
-// The one road from a script function's ids to the core, the window and the engine node.
+// The one road from a script function's ids to the core, the window and the engine node. Every
+// script call takes it, so it takes no lock when the answers are at hand: the window comes from
+// what the registry publishes (window_directory.h), the node from its store's cache of
+// answers (engine_node_cache.h); only a node not yet cached takes the store's lock.
 #include "host/capi/capi_lookup.h"
 
 #include <cstring>
