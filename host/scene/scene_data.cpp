@@ -268,6 +268,11 @@ vyk::Node* SceneData::get_VYK_node(int id)
 {
     if (vyk::Node* cached = engine_node_cache.find(id))
         return cached;
+    return get_VYK_node_locked(id);
+}
+
+vyk::Node* SceneData::get_VYK_node_locked(int id)
+{
     vyk::ThreadLockGuard guard(lock);
     auto found = vyk_nodes_by_id.find(id);
     if (found != vyk_nodes_by_id.end() && found->second) {

@@ -226,6 +226,9 @@ private:
     void forget_particle_nodes(SceneNode* node);
 
     // ---- Lock taken here ----
+    // get_VYK_node when the cache has no answer. A function of its own, so that the cached
+    // answer's road stays a few instructions long.
+    vyk::Node* get_VYK_node_locked(int id);
     SceneNode* get_of_type(int type, int id);
     SceneNode* get_of_type(int type, const char* name);
     template <class Kind>
