@@ -171,7 +171,8 @@ bool measure(lua_State* state, const Case& c, long calls, BenchReport& report)
     lua_settop(state, top);
     const std::string name = std::string("script_call_") + c.figure;
     report.add_samples(name, library_ns, "ns", "one library call from Lua");
-    report.add_samples(name + "_empty", empty_ns, "ns", "one empty C function call, same arguments");
+    report.add_samples(name + "_empty", empty_ns, "ns",
+                       "one empty C function call, same arguments");
     report.add_samples(name + "_fair", fair_ns, "ns",
                        "one C function call reading the same arguments the same way");
     // The medians of the run sets' ratios: each set ran back to back.

@@ -111,7 +111,8 @@ protected:
     {
         std::minstd_rand random(seed);
         while (!stop) {
-            const int window_id = random() % 8 == 0 ? UNKNOWN_ID : window_ids[random() % window_ids.size()];
+            const int window_id =
+                random() % 8 == 0 ? UNKNOWN_ID : window_ids[random() % window_ids.size()];
             const int id = random() % 16 == 0 ? UNKNOWN_ID : all_ids[random() % all_ids.size()];
             vyk::Node* answer = capi::node(window_id, id, vyk::NODE_TYPE_OBJECT);
             if (answer) {

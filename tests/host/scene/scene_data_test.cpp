@@ -398,7 +398,8 @@ TEST(StoreCachedAnswerTest, NoLookupAnswersFromTheCacheOnceAChangeTookTheNodeOut
         std::function<void(CachedAnswer&)> change;
     };
     const Case cases[] = {
-        {"the owner kills the node", [](CachedAnswer& a) { a.owner.kill_node(a.mesh, nullptr, 0); }},
+        {"the owner kills the node",
+         [](CachedAnswer& a) { a.owner.kill_node(a.mesh, nullptr, 0); }},
         {"the owner kills every node", [](CachedAnswer& a) { a.owner.kill_all_nodes(nullptr, 0); }},
         {"the owner empties its views", [](CachedAnswer& a) { a.owner.empty_views(); }},
         {"the view removes the node", [](CachedAnswer& a) { a.view.remove_node(a.mesh); }},
@@ -409,7 +410,8 @@ TEST(StoreCachedAnswerTest, NoLookupAnswersFromTheCacheOnceAChangeTookTheNodeOut
          }},
         {"the view clears its lists", [](CachedAnswer& a) { a.view._clear_all_lists(); }},
         {"the view is cleaned up", [](CachedAnswer& a) { a.view.cleanup(nullptr, -1); }},
-        {"the view's nodes are cleaned up", [](CachedAnswer& a) { a.view._cleanup_all_nodes(nullptr); }},
+        {"the view's nodes are cleaned up",
+         [](CachedAnswer& a) { a.view._cleanup_all_nodes(nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
