@@ -1,12 +1,16 @@
-// Script-call cost: N calls from Lua of typical library functions against N calls of an empty
-// C function registered in the same Lua state the same way, as a library of the prefix. The
-// state is one the Lua host makes for scripts, with every library, in a headless 800x600
-// window whose render thread is this one, so every call takes the road a FRAME script's does.
+// Script-call cost: N calls from Lua of typical library functions against N calls of two twins
+// registered in the same Lua state the same way, as a library of the prefix: an empty C
+// function, and a fair twin that reads the library function's arguments with the same readers
+// and binding layer and does nothing else. The state is one the Lua host makes for scripts,
+// with every library, in a headless 800x600 window whose render thread is this one, so every
+// call takes the road a FRAME script's does.
 //
 // Each library call is written as scripts write it (`kq_object.set_position(o, 1, 2, 3)`: the
-// global, the field, the call) and its twin is the same text with the empty function in its
-// place and the same arguments, so the difference is what the library adds to a bare call.
-// Runs alternate between a call and its twin, so that drift hits both.
+// global, the field, the call) and its twins are the same text with a twin in its place and
+// the same arguments. Against the empty twin the difference is what the library adds to a bare
+// call; against the fair twin it is what the library adds above reading its arguments, the
+// floor that any C function taking them pays. Runs alternate between a call and its twins, so
+// that drift hits all three.
 //
 // Usage: bench_script_calls [calls per run] (default 1,000,000; a profile wants fewer).
 #include <lua.hpp>
@@ -19,9 +23,13 @@
 
 #include "bench/bench_report.h"
 #include "core/foundation/thread.h"
+#include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_object.h"
+#include "host/capi/capi_renderer.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/kmod_lua.h"
+#include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
@@ -39,8 +47,31 @@ constexpr long DEFAULT_CALLS = 1000000;
 
 int empty_function(lua_State*) { return 0; }
 
+// The export of a fair twin: the signature of the library's export, and no work.
+template <class Function>
+struct Ignoring;
+template <class R, class... P>
+struct Ignoring<R (*)(P...)> {
+    static R call(P...) { return R{}; }
+};
+template <auto F>
+constexpr auto ignoring = &Ignoring<decltype(F)>::call;
+
+using qoz::lua_bind::CurrentWindow;
+using qoz::lua_bind::Fixed;
+using qoz::lua_bind::In;
+
+// Each fair twin is its library row with the export replaced: the same kinds, so the same
+// readers in the same order (rows of lua_lib_object.cpp, lua_lib_gpu_program.cpp and
+// lua_lib_renderer.cpp).
 const luaL_Reg BENCH_ROWS[] = {
     {"empty", empty_function},
+    {"fair_set_position", qoz::lua_fn<ignoring<QOZ_C_Object_Set_Position>>},
+    {"fair_uniform4f",
+     qoz::lua_fn<ignoring<QOZ_C_GpuProgram_Set_Uniform_4f>, CurrentWindow, In<int>,
+                 In<const char*>, In<float>, In<float>, In<float>, In<float>, Fixed<0>>},
+    {"fair_set_depth_test_state",
+     qoz::lua_fn<ignoring<QOZ_C_Renderer_SetDepthTestState>, CurrentWindow>},
     {nullptr, nullptr},
 };
 
@@ -61,13 +92,16 @@ const char* const SETUP =
 struct Case {
     const char* figure;
     const char* function;
+    const char* fair_twin;
     const char* arguments;
 };
 
 const Case CASES[] = {
-    {"set_position", "kq_object.set_position", "o, 1, 2, 3"},
-    {"uniform4f", "kq_gpu_program.uniform4f", "prog, 'tint', 1, 0.5, 0.25, 1"},
-    {"set_depth_test_state", "kq_renderer.set_depth_test_state", "1"},
+    {"set_position", "kq_object.set_position", "kq_bench.fair_set_position", "o, 1, 2, 3"},
+    {"uniform4f", "kq_gpu_program.uniform4f", "kq_bench.fair_uniform4f",
+     "prog, 'tint', 1, 0.5, 0.25, 1"},
+    {"set_depth_test_state", "kq_renderer.set_depth_test_state",
+     "kq_bench.fair_set_depth_test_state", "1"},
 };
 
 // A Lua function of n that makes the call n times.
@@ -111,29 +145,40 @@ bool measure(lua_State* state, const Case& c, long calls, BenchReport& report)
 {
     const int top = lua_gettop(state);
     if (!push_loop(state, loop_text(c.function, c.arguments)) ||
-        !push_loop(state, loop_text("kq_bench.empty", c.arguments)))
+        !push_loop(state, loop_text("kq_bench.empty", c.arguments)) ||
+        !push_loop(state, loop_text(c.fair_twin, c.arguments)))
         return false;
     const int library = top + 1;
-    const int twin = top + 2;
+    const int empty = top + 2;
+    const int fair = top + 3;
     // One round untimed: first calls fill the caches, the library's and the machine's.
-    if (time_run(state, library, calls / 10 + 1) < 0 || time_run(state, twin, calls / 10 + 1) < 0)
-        return false;
-    std::vector<double> library_ns, twin_ns, ratios;
+    for (int loop = library; loop <= fair; ++loop)
+        if (time_run(state, loop, calls / 10 + 1) < 0)
+            return false;
+    std::vector<double> library_ns, empty_ns, fair_ns, empty_ratios, fair_ratios;
     for (int run = 0; run < RUNS; ++run) {
         const double a = time_run(state, library, calls);
-        const double b = time_run(state, twin, calls);
-        if (a < 0 || b < 0)
+        const double b = time_run(state, empty, calls);
+        const double f = time_run(state, fair, calls);
+        if (a < 0 || b < 0 || f < 0)
             return false;
         library_ns.push_back(a);
-        twin_ns.push_back(b);
-        ratios.push_back(a / b);
+        empty_ns.push_back(b);
+        fair_ns.push_back(f);
+        empty_ratios.push_back(a / b);
+        fair_ratios.push_back(a / f);
     }
     lua_settop(state, top);
     const std::string name = std::string("script_call_") + c.figure;
     report.add_samples(name, library_ns, "ns", "one library call from Lua");
-    report.add_samples(name + "_empty", twin_ns, "ns", "one empty C function call, same arguments");
-    // The median of the run pairs' ratios: each pair ran back to back.
-    report.add_value(name + "_ratio", median_of(ratios), "x", "library call / empty call");
+    report.add_samples(name + "_empty", empty_ns, "ns",
+                       "one empty C function call, same arguments");
+    report.add_samples(name + "_fair", fair_ns, "ns",
+                       "one C function call reading the same arguments the same way");
+    // The medians of the run sets' ratios: each set ran back to back.
+    report.add_value(name + "_ratio", median_of(empty_ratios), "x", "library call / empty call");
+    report.add_value(name + "_fair_ratio", median_of(fair_ratios), "x",
+                     "library call / fair twin call");
     return true;
 }
 

@@ -1,4 +1,7 @@
-// The one road from a script function's ids to the core, the window and the engine node.
+// The one road from a script function's ids to the core, the window and the engine node. Every
+// script call takes it, so it takes no lock when the answers are at hand: the window comes from
+// what the registry publishes (window_directory.h), the node from its store's cache of
+// answers (engine_node_cache.h); only a node not yet cached takes the store's lock.
 #include "host/capi/capi_lookup.h"
 
 #include <cstring>
@@ -20,18 +23,25 @@ namespace {
 constexpr size_t NAME_COPIED = 127;
 
 // The kinds whose lookups accept derived classes; every other kind is tested exactly.
-const vyk::NODE_TYPE KINDS_WITH_DERIVED[] = {
-    vyk::NODE_TYPE_OBJECT,
-    vyk::NODE_TYPE_MESH,
-    vyk::NODE_TYPE_MINI_SPLINE,
-};
-
 bool accepts_derived(vyk::NODE_TYPE kind)
 {
-    for (vyk::NODE_TYPE derived : KINDS_WITH_DERIVED)
-        if (derived == kind)
-            return true;
-    return false;
+    switch (kind) {
+    case vyk::NODE_TYPE_OBJECT:
+    case vyk::NODE_TYPE_MESH:
+    case vyk::NODE_TYPE_MINI_SPLINE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Here rather than through the exported test, so that every script call's lookup has it
+// inline.
+bool kind_matches(const vyk::Node* node, vyk::NODE_TYPE kind)
+{
+    if (!node)
+        return false;
+    return accepts_derived(kind) ? node->is_type_of(kind) : node->get_type() == kind;
 }
 
 }  // namespace
@@ -91,9 +101,7 @@ vyk::Renderer* renderer(int window_id)
 
 bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind)
 {
-    if (!node)
-        return false;
-    return accepts_derived(kind) ? node->is_type_of(kind) : node->get_type() == kind;
+    return kind_matches(node, kind);
 }
 
 vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
@@ -103,8 +111,11 @@ vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
 
 vyk::Node* node_in(Window3D* window, int node_id, vyk::NODE_TYPE kind)
 {
-    vyk::Node* candidate = window ? window->fetch_VYK_node_from_cache(node_id) : nullptr;
-    return passes_kind_test(candidate, kind) ? candidate : nullptr;
+    // The window's own lookup in one step fewer: its store answers without a lock when the
+    // answer is cached (engine_node_cache.h).
+    SceneData* store = window ? window->get_scene_data() : nullptr;
+    vyk::Node* candidate = store ? store->get_VYK_node(node_id) : nullptr;
+    return kind_matches(candidate, kind) ? candidate : nullptr;
 }
 
 vyk::Node* live_node(const void* pointer, vyk::NODE_TYPE kind)
@@ -112,7 +123,7 @@ vyk::Node* live_node(const void* pointer, vyk::NODE_TYPE kind)
     if (!vyk::Node::is_live(pointer))
         return nullptr;
     vyk::Node* candidate = static_cast<vyk::Node*>(const_cast<void*>(pointer));
-    return passes_kind_test(candidate, kind) ? candidate : nullptr;
+    return kind_matches(candidate, kind) ? candidate : nullptr;
 }
 
 vyk::Renderer* live_renderer(const void* pointer)

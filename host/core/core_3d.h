@@ -156,7 +156,9 @@ public:
 
     // ---- Window registry ----
     // At most WINDOWS_CAPACITY windows, dense and in registration order. The registry owns
-    // them: a window leaves it only to be destroyed. Lookups and changes hold windows_lock.
+    // them: a window leaves it only to be destroyed. Changes hold windows_lock; the lookups by
+    // id and by thread read the registry's published directory without it
+    // (window_directory.h), the others hold the lock.
     static constexpr size_t WINDOWS_CAPACITY = 16;
     bool add_win3d(Window3D* window);
     bool remove_win3d(Window3D* window);
@@ -691,7 +693,9 @@ private:
     // Callers hold windows_lock.
     bool _optimize_window3d_array();
     Window3D* find_win3d_locked(int window_id);
-    void publish_sole_main_window_locked();
+    // What the lock-free lookups read: the answer for window 0 with one window, and the
+    // directory. After every change of the array or of the main window.
+    void publish_registry_locked();
     // Destroys a window that never joined the registry, after its clean-up.
     void discard_window3d(Window3D* window);
     // Registers a window whose init succeeded; false (the window discarded) when full.

@@ -10,6 +10,7 @@
 
 #include "core/foundation/thread_lock.h"
 #include "host/core/core_3d.h"
+#include "host/core/window_directory.h"
 
 namespace qoz {
 
@@ -26,8 +27,11 @@ struct Core3D::Data {
     vyk::ThreadLock windows_lock;
     // The answer for window 0 while exactly one window is registered and it is the main one,
     // else null; written under windows_lock whenever either changes. Every script call looks
-    // its window up: the usual single-window run then takes no lock for it.
+    // its window up: the usual single-window run then finds it in one read.
     std::atomic<Window3D*> sole_main_window{nullptr};
+    // The registered windows for the lookups by id and thread; published under windows_lock
+    // whenever the array or the main window changes.
+    WindowDirectory directory;
     std::string xml_scene_root_name = "zorvane";
     std::string scenegraph_filename;
     std::string scene_directory;

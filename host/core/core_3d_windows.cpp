@@ -19,6 +19,9 @@ namespace {
 
 constexpr unsigned long DROP_CTX_POLL_MS = 20;
 
+static_assert(WindowDirectory::CAPACITY >= Core3D::WINDOWS_CAPACITY,
+              "the directory lists every registered window");
+
 }  // namespace
 
 // ---- Registration ----
@@ -58,14 +61,15 @@ bool Core3D::_optimize_window3d_array()
             dense[count++] = window;
     data->windows.swap(dense);
     data->num_windows = count;
-    publish_sole_main_window_locked();
+    publish_registry_locked();
     return true;
 }
 
-void Core3D::publish_sole_main_window_locked()
+void Core3D::publish_registry_locked()
 {
     data->sole_main_window.store(data->num_windows == 1 ? main_window3d : nullptr,
                                  std::memory_order_release);
+    data->directory.publish(data->windows.data(), data->num_windows, main_window3d);
 }
 
 // ---- Lookups ----
@@ -90,22 +94,16 @@ Window3D* Core3D::find_win3d_locked(int window_id)
 
 Window3D* Core3D::get_win3d(int window_id)
 {
-    if (window_id == 0) {
-        if (Window3D* sole = data->sole_main_window.load(std::memory_order_acquire))
-            return sole;
-    }
-    vyk::ThreadLockGuard guard(data->windows_lock);
-    return find_win3d_locked(window_id);
+    if (window_id != 0)
+        return data->directory.find_by_id(window_id);
+    if (Window3D* sole = data->sole_main_window.load(std::memory_order_acquire))
+        return sole;
+    return data->directory.find_current(vyk::Thread());
 }
 
 Window3D* Core3D::get_win3d_from_cur_thread()
 {
-    const vyk::Thread caller;
-    vyk::ThreadLockGuard guard(data->windows_lock);
-    for (size_t i = 0; i < data->num_windows; ++i)
-        if (data->windows[i]->get_thread() == caller)
-            return data->windows[i];
-    return nullptr;
+    return data->directory.find_by_thread(vyk::Thread());
 }
 
 Window3D* Core3D::get_first_win3d(bool worker)
@@ -158,7 +156,7 @@ bool Core3D::register_window3d(Window3D* window, bool may_become_main)
         vyk::ThreadLockGuard guard(data->windows_lock);
         if (!main_window3d)
             main_window3d = window;
-        publish_sole_main_window_locked();
+        publish_registry_locked();
     }
     init_window3d_scripting_plugins(window);
     return true;
@@ -254,7 +252,7 @@ bool Core3D::kill_window3d(Window3D* window)
             main_window3d = nullptr;
         if (server_window3d == window)
             server_window3d = nullptr;
-        publish_sole_main_window_locked();
+        publish_registry_locked();
     }
     delete window;
     return true;
@@ -297,7 +295,7 @@ bool Core3D::kill_all_window3d()
     vyk::ThreadLockGuard guard(data->windows_lock);
     main_window3d = nullptr;
     server_window3d = nullptr;
-    publish_sole_main_window_locked();
+    publish_registry_locked();
     return true;
 }
 

@@ -79,6 +79,11 @@ constexpr size_t NAME_COMPARED = 127;
 
 SceneData::SceneData() = default;
 
+SceneData::Changing::Changing(SceneData& store) : guard(store.lock)
+{
+    store.engine_node_cache.forget_all();
+}
+
 bool SceneData::init(vyk::Renderer*) { return true; }
 
 // ---- With the lock held ----
@@ -187,7 +192,7 @@ bool SceneData::add_node(SceneNode* node)
 {
     if (!node)
         return false;
-    vyk::ThreadLockGuard guard(lock);
+    Changing guard(*this);
     if (vyk::Node* bound = node->get_VYK_node())
         vyk_nodes_by_id[bound->getid()] = bound;
     cache(node);
@@ -201,7 +206,7 @@ bool SceneData::remove_node(SceneNode* node)
 {
     if (!node)
         return false;
-    vyk::ThreadLockGuard guard(lock);
+    Changing guard(*this);
     return unfile(node);
 }
 
@@ -210,7 +215,7 @@ bool SceneData::add_VYK_node(vyk::Node* node)
     if (!node)
         return false;
     {
-        vyk::ThreadLockGuard guard(lock);
+        Changing guard(*this);
         vyk_nodes_by_id[node->getid()] = node;
     }
     ++data_version;
@@ -222,7 +227,7 @@ bool SceneData::remove_VYK_node(vyk::Node* node)
     if (!node)
         return false;
     {
-        vyk::ThreadLockGuard guard(lock);
+        Changing guard(*this);
         vyk_nodes_by_id.erase(node->getid());
     }
     ++data_version;
@@ -261,14 +266,25 @@ SceneNode* SceneData::get_node_qoz3d(vyk::Node* node)
 
 vyk::Node* SceneData::get_VYK_node(int id)
 {
+    if (vyk::Node* cached = engine_node_cache.find(id))
+        return cached;
+    return get_VYK_node_locked(id);
+}
+
+vyk::Node* SceneData::get_VYK_node_locked(int id)
+{
     vyk::ThreadLockGuard guard(lock);
     auto found = vyk_nodes_by_id.find(id);
-    if (found != vyk_nodes_by_id.end() && found->second)
+    if (found != vyk_nodes_by_id.end() && found->second) {
+        engine_node_cache.fill(id, found->second);
         return found->second;
+    }
     SceneNode* node = find_any_by_id(id);
     vyk::Node* bound = node ? node->get_VYK_node() : nullptr;
-    if (bound)
+    if (bound) {
         vyk_nodes_by_id[id] = bound;
+        engine_node_cache.fill(id, bound);
+    }
     return bound;
 }
 
@@ -441,7 +457,7 @@ bool SceneData::copy_all_lists(SceneData* dst)
         version = data_version;
     }
     {
-        vyk::ThreadLockGuard guard(dst->lock);
+        Changing guard(*dst);
         std::move(std::begin(copied), std::end(copied), std::begin(dst->lists));
         dst->nodes_by_id.swap(nodes);
         dst->vyk_nodes_by_id.swap(engine_nodes);
@@ -458,7 +474,7 @@ bool SceneData::copy_scripts_list(SceneData* dst)
     vyk::ThreadLockGuard links(views_lock());
     NodeList scripts = get_nodes(SCENE_NODE_TYPE_SCRIPT);
     {
-        vyk::ThreadLockGuard guard(dst->lock);
+        Changing guard(*dst);
         dst->lists[SCENE_NODE_TYPE_SCRIPT - 1].swap(scripts);
     }
     link_view(dst);
@@ -499,7 +515,7 @@ void SceneData::link_view(SceneData* dst)
 void SceneData::empty_views_locked()
 {
     for (SceneData* view : views) {
-        vyk::ThreadLockGuard guard(view->lock);
+        Changing guard(*view);
         for (NodeList& list : view->lists)
             list.clear();
         view->nodes_by_id.clear();
@@ -511,7 +527,7 @@ void SceneData::empty_views_locked()
 void SceneData::drop_from_views_locked(SceneNode* node)
 {
     for (SceneData* view : views) {
-        vyk::ThreadLockGuard guard(view->lock);
+        Changing guard(*view);
         if (vyk::Node* bound = node->get_VYK_node()) {
             auto found = view->vyk_nodes_by_id.find(bound->getid());
             if (found != view->vyk_nodes_by_id.end() && found->second == bound)

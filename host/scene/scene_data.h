@@ -4,9 +4,12 @@
 // same nodes without owning them.
 //
 // Safe to use from several threads: one lock guards the lists, the maps and their caching.
-// Nodes themselves are not guarded. A store that copies another's lists becomes its view; one
-// process-wide lock, always taken before any store's own, guards those links. Operations
-// return 1 or a node on success, 0 or null otherwise, and log nothing.
+// The lookup of engine nodes by id, which every script call makes, first reads a cache of its
+// answers without the lock (engine_node_cache.h); every change of the lists or maps makes the
+// cached answers stale before it changes anything. Nodes themselves are not guarded. A store
+// that copies another's lists becomes its view; one process-wide lock, always taken before any
+// store's own, guards those links. Operations return 1 or a node on success, 0 or null
+// otherwise, and log nothing.
 #pragma once
 
 #include <atomic>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "core/foundation/thread_lock.h"
+#include "host/scene/engine_node_cache.h"
 #include "host/scene/scene_node_type.h"
 
 namespace vyk {
@@ -176,10 +180,24 @@ private:
         bool held;
     };
 
+    // The lock, held to change the lists or maps: the cached answers go stale first, while
+    // the lock is held, so that no lookup answers from them once the change has returned.
+    class Changing {
+    public:
+        explicit Changing(SceneData& store);
+        Changing(const Changing&) = delete;
+        Changing& operator=(const Changing&) = delete;
+
+    private:
+        vyk::ThreadLockGuard guard;
+    };
+
     bool view_mode = false;
     std::atomic<int> data_version{0};
     NodeList lists[NUM_SCENE_NODE_TYPES];
     vyk::ThreadLock lock;
+    // Answers of get_VYK_node, filled under the lock, read without it.
+    EngineNodeCache engine_node_cache;
     std::unordered_map<int, SceneNode*> nodes_by_id;
     std::unordered_map<int, vyk::Node*> vyk_nodes_by_id;
     // Under views_lock.
@@ -209,6 +227,9 @@ private:
     void forget_particle_nodes(SceneNode* node);
 
     // ---- Lock taken here ----
+    // get_VYK_node when the cache has no answer. A function of its own, so that the cached
+    // answer's road stays a few instructions long.
+    vyk::Node* get_VYK_node_locked(int id);
     SceneNode* get_of_type(int type, int id);
     SceneNode* get_of_type(int type, const char* name);
     template <class Kind>

@@ -128,7 +128,7 @@ bool SceneData::kill_node(SceneNode* node, vyk::Renderer* renderer, int win3d_id
         return false;
     ViewsHold hold(this, node);
     {
-        vyk::ThreadLockGuard guard(lock);
+        Changing guard(*this);
         // A node listed twice goes from every entry, since it is destroyed below.
         if (unfile(node)) {
             NodeList* list = list_of(node->get_type());
@@ -148,7 +148,7 @@ bool SceneData::kill_node(SceneNode* node, vyk::Renderer* renderer, int win3d_id
 bool SceneData::kill_all_nodes(vyk::Renderer* renderer, int win3d_id)
 {
     ViewsHold hold(this, nullptr);
-    vyk::ThreadLockGuard guard(lock);
+    Changing guard(*this);
     kill_all_nodes_unlocked(renderer, win3d_id);
     return true;
 }
@@ -199,7 +199,7 @@ bool SceneData::cleanup(vyk::Renderer* renderer, int win3d_id)
 {
     {
         ViewsHold hold(this, nullptr);
-        vyk::ThreadLockGuard guard(lock);
+        Changing guard(*this);
         kill_all_nodes_unlocked(renderer, win3d_id);
         nodes_by_id.clear();
         vyk_nodes_by_id.clear();
@@ -217,7 +217,7 @@ bool SceneData::cleanup(vyk::Renderer* renderer, int win3d_id)
 bool SceneData::_cleanup_all_nodes(vyk::Renderer*)
 {
     ViewsHold hold(this, nullptr);
-    vyk::ThreadLockGuard guard(lock);
+    Changing guard(*this);
     nodes_by_id.clear();
     vyk_nodes_by_id.clear();
     std::unordered_set<SceneNode*> done;
@@ -234,7 +234,7 @@ bool SceneData::_cleanup_all_nodes(vyk::Renderer*)
 
 bool SceneData::_clear_all_lists()
 {
-    vyk::ThreadLockGuard guard(lock);
+    Changing guard(*this);
     nodes_by_id.clear();
     vyk_nodes_by_id.clear();
     for (NodeList& list : lists)

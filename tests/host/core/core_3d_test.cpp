@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -362,6 +363,70 @@ TEST(Core3DTest, LookupsRunWhileWindowsComeAndGo)
         reader.join();
     EXPECT_EQ(misses, 0);
     EXPECT_EQ(core.get_first_window3d(false), steady);
+    core.kill_all_window3d();
+}
+
+// Render threads find their own window, by id, as window 0 and by thread, while the host
+// registers and kills others and the registry moves their entries down: a lookup never reads
+// the registry half changed. Run under the thread checker too.
+TEST(Core3DTest, RenderThreadsFindTheirOwnWindowWhileTheRegistryChanges)
+{
+    constexpr int RENDER_THREADS = 3;
+    constexpr int FRONT_WINDOWS = 8;
+    Core3D core;
+    std::atomic<bool> done{false};
+    // Ahead of the render threads' windows: each one killed moves those down one entry. Their
+    // threads stay alive, so that no render thread can take the identity of one of them.
+    std::vector<std::thread> front_threads;
+    std::vector<vyk::Thread> front_identities(FRONT_WINDOWS);
+    std::atomic<int> front_started{0};
+    for (int i = 0; i < FRONT_WINDOWS; ++i)
+        front_threads.emplace_back([&, i] {
+            front_identities[i].update();
+            ++front_started;
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    while (front_started < FRONT_WINDOWS)
+        std::this_thread::yield();
+    std::vector<Window3D*> front;
+    for (const vyk::Thread& identity : front_identities)
+        front.push_back(create_recording_window(core, identity));
+    std::atomic<int> ready{0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> render_threads;
+    for (int t = 0; t < RENDER_THREADS; ++t)
+        render_threads.emplace_back([&] {
+            Window3D* own = create_recording_window(core);
+            ++ready;
+            if (!own)
+                return;
+            const int own_id = own->getid();
+            while (!done) {
+                wrong += core.get_window3d(0) != own;
+                wrong += core.get_window3d(own_id) != own;
+                wrong += core.get_window3d_in_current_thread() != own;
+            }
+        });
+    while (ready < RENDER_THREADS)
+        std::this_thread::yield();
+    for (int i = 0; i < 40; ++i) {
+        if (i < FRONT_WINDOWS) {
+            EXPECT_TRUE(core.kill_window3d(front[i]));
+        }
+        Window3D* passing = create_recording_window(core, thread_of_a_new_thread());
+        EXPECT_NE(passing, nullptr);
+        if (passing) {
+            EXPECT_TRUE(core.kill_window3d(passing));
+        }
+    }
+    done = true;
+    for (std::thread& thread : render_threads)
+        thread.join();
+    for (std::thread& thread : front_threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(core.get_window3d(0), nullptr) << "this thread renders none of them";
     core.kill_all_window3d();
 }
 

@@ -371,6 +371,73 @@ TEST(StoreStaleIdTest, AKilledNodeIsNotFoundUnderTheIdItHadWhenFiled)
     EXPECT_EQ(store.get_num_nodes(qoz::SCENE_NODE_TYPE_WINDOW), 0u);
 }
 
+// ---- Answers cached for lookups without the lock ----
+
+// A window's view of a scene that owns one mesh bound to an engine node. The view has answered
+// the engine node once, so its next answer comes from the cache.
+struct CachedAnswer {
+    CachedAnswer()
+    {
+        mesh->set_VYK_node(nullptr, new vyk::Object);
+        id = mesh->get_VYK_node()->getid();
+        owner.add_node(mesh);
+        view.set_view_mode(true);
+        owner.copy_all_lists(&view);
+    }
+
+    qoz::SceneNodeMesh* mesh = new qoz::SceneNodeMesh;
+    int id = 0;
+    SceneData owner;
+    SceneData view;
+};
+
+TEST(StoreCachedAnswerTest, NoLookupAnswersFromTheCacheOnceAChangeTookTheNodeOut)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CachedAnswer&)> change;
+    };
+    const Case cases[] = {
+        {"the owner kills the node",
+         [](CachedAnswer& a) { a.owner.kill_node(a.mesh, nullptr, 0); }},
+        {"the owner kills every node", [](CachedAnswer& a) { a.owner.kill_all_nodes(nullptr, 0); }},
+        {"the owner empties its views", [](CachedAnswer& a) { a.owner.empty_views(); }},
+        {"the view removes the node", [](CachedAnswer& a) { a.view.remove_node(a.mesh); }},
+        {"the view copies a store without the node",
+         [](CachedAnswer& a) {
+             SceneData empty;
+             empty.copy_all_lists(&a.view);
+         }},
+        {"the view clears its lists", [](CachedAnswer& a) { a.view._clear_all_lists(); }},
+        {"the view is cleaned up", [](CachedAnswer& a) { a.view.cleanup(nullptr, -1); }},
+        {"the view's nodes are cleaned up",
+         [](CachedAnswer& a) { a.view._cleanup_all_nodes(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CachedAnswer answer;
+        vyk::Node* engine_node = answer.mesh->get_VYK_node();
+        ASSERT_EQ(answer.view.get_VYK_node(answer.id), engine_node);
+        ASSERT_EQ(answer.view.get_VYK_node(answer.id), engine_node);
+        c.change(answer);
+        EXPECT_EQ(answer.view.get_VYK_node(answer.id), nullptr);
+    }
+}
+
+TEST(StoreCachedAnswerTest, ChangesThatKeepTheNodeKeepItsAnswer)
+{
+    CachedAnswer answer;
+    vyk::Node* engine_node = answer.mesh->get_VYK_node();
+    ASSERT_EQ(answer.view.get_VYK_node(answer.id), engine_node);
+    qoz::SceneNodeTexture other;
+    answer.view.add_node(&other);
+    EXPECT_EQ(answer.view.get_VYK_node(answer.id), engine_node);
+    answer.view.remove_node(&other);
+    answer.owner.copy_all_lists(&answer.view);
+    EXPECT_EQ(answer.view.get_VYK_node(answer.id), engine_node);
+    EXPECT_EQ(answer.view.get_VYK_node(answer.id + 1000), nullptr);
+}
+
 // ---- Copies ----
 
 TEST(StoreCopyTest, ACopyReplacesEverythingTheDestinationHeld)
