@@ -2,6 +2,7 @@
 // list (named limits read once, then served from the list), direct state reads, GPU memory
 // figures, query objects and GPU timers, and the plug-in's initialize and terminate.
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "core/foundation/log_mgr.h"
@@ -196,6 +197,7 @@ GLenum query_target(const char* name)
 
 bool RendererOpenGL::initialize()
 {
+    std::lock_guard<std::mutex> turn(gl_->life_cycle);
     if (initialized_)
         return true;
     LogMgr::get()->tracef_debug("plugin %s (id=%d) - initialize()", get_name(), get_id());
@@ -205,6 +207,7 @@ bool RendererOpenGL::initialize()
 
 bool RendererOpenGL::terminate()
 {
+    std::lock_guard<std::mutex> turn(gl_->life_cycle);
     if (!initialized_)
         return true;
     // The windows and GPUs of a started renderer belong to the thread that started it.

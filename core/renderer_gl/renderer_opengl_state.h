@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct RendererOpenGLState {
     // The thread that started the renderer: only it stops or terminates it. Atomic because the
     // kernel runs the life cycle of every listed plug-in from its own thread.
     std::atomic<std::thread::id> owner_thread{std::thread::id()};
+    // Initialising and terminating take turns: a renderer that was never started has no owner,
+    // and the kernel's pass over every plug-in may terminate or initialise it while the thread
+    // that made it does the same.
+    std::mutex life_cycle;
     // Filled at start, cleared at stop.
     VYK_Renderer_OpenGL_Func func;
     RendererOpenGLCtx ctx;

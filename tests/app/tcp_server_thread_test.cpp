@@ -7,10 +7,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,9 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +28,7 @@
 #include "host/scene/scene_node.h"
 #include "platform/platform_tasks.h"
 #include "tests/app/tcp_server_fixture.h"
+#include "tests/app/zorvane_process.h"
 #include "tests/core/foundation/net_test_util.h"
 #include "tests/host/gl_quad.h"
 
@@ -367,14 +362,6 @@ TEST_F(TcpServerThreadTest, AStopBeforeTheServerListensStillEndsTheThread)
 
 // ---- The program ----
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 const char* const PROGRAM_SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
 <zorvane>
   <window name="win3d01" title="Served" width="64" height="64" />
@@ -406,29 +393,11 @@ TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
     // for a while: its client would be answered by that program instead.
     ASSERT_TRUE(wait_for_free_port(TCP_SERVER_PORT, 60))
         << "port " << TCP_SERVER_PORT << " stays taken by another process";
-    char pattern[] = "/tmp/zorvane_tcp_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    {
-        std::ofstream scene(folder + "/scene.xml");
-        scene << PROGRAM_SCENE;
-    }
-    std::vector<std::string> words = {ZORVANE_PROGRAM, "/start_tcpip_server", "/tl=4",
-                                      "/no_online_check", "/demofile=scene.xml"};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    std::string app_dir = "ZORVANE_APP_DIR=" + folder;
-    std::string path = "PATH=/usr/bin:/bin";
-    std::string home = "HOME=" + folder;
-    char* environment[] = {&app_dir[0], &path[0], &home[0], nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, ZORVANE_PROGRAM, &actions, nullptr, argv.data(), environment), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    apptest::AppFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    folder.write("scene.xml", PROGRAM_SCENE);
+    apptest::ZorvaneProcess program(folder, {"/start_tcpip_server", "/tl=4", "/demofile=scene.xml"});
+    ASSERT_TRUE(program.started());
 
     std::string reply;
     EXPECT_TRUE(nettest::wait_until([&] {
@@ -439,11 +408,11 @@ TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
         return true;
     }));
     EXPECT_EQ(reply, "Zorvane|OKOK");
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const std::string log = read_file(folder + "/_zorvane_log.txt");
+    program.terminate();
+    int exit_code = -1;
+    EXPECT_TRUE(nettest::wait_until([&] { return program.ended(&exit_code); }));
+    EXPECT_EQ(exit_code, 0);
+    const std::string log = folder.log();
     const size_t stopping = log.find("Stopping the TCP server...");
     const size_t stopped = log.find("TCP server stopped.");
     const size_t killed = log.find("TCP server killed.");
@@ -453,7 +422,8 @@ TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
     EXPECT_LT(stopped, killed);
     EXPECT_LT(killed, end);
     EXPECT_NE(end, std::string::npos);
-    std::system(("rm -rf '" + folder + "'").c_str());
+    if (HasFailure())
+        ADD_FAILURE() << "the program's log:\n" << log;
 }
 
 }  // namespace
