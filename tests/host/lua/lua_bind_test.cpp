@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -55,6 +56,15 @@ int take_text(const char* value)
     return 1;
 }
 int take_pointer(void* value) { return g_received.pointer = value, 1; }
+// More arguments than Lua keeps free slots for above a C function's arguments.
+constexpr size_t LONG_ROW = 24;
+float g_long_row[LONG_ROW];
+using LongRow = qoz::lua_bind::NumberRow<float, LONG_ROW, qoz::lua_arg_float>;
+int take_long_row(const float* values, const char* text)
+{
+    std::copy(values, values + LONG_ROW, g_long_row);
+    return take_text(text);
+}
 
 int give_id(int* id)
 {
@@ -97,6 +107,7 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"string", qoz::lua_fn<take_string>},
     {"text", qoz::lua_fn<take_text, qoz::lua_bind::AnyAsText>},
     {"pointer", qoz::lua_fn<take_pointer>},
+    {"long_row", qoz::lua_fn<take_long_row, LongRow>},
     {"id", qoz::lua_fn<give_id>},
     {"give_text", qoz::lua_fn_result<give_text>},
     {"give_pointer", qoz::lua_fn<give_pointer>},
@@ -177,6 +188,25 @@ TEST_F(LuaBindTest, EachKindOfParameterConvertsTheScriptsValue)
         if (c.string) {
             EXPECT_EQ(g_received.string, c.string);
         }
+    }
+}
+
+// Absent arguments read as none wherever they stand, within the free slots above the given
+// arguments and past them.
+TEST_F(LuaBindTest, AbsentArgumentsReadAsNoneAtAnyPosition)
+{
+    for (size_t given : {size_t{0}, size_t{2}, size_t{21}, LONG_ROW, LONG_ROW + 1}) {
+        SCOPED_TRACE(given);
+        std::string arguments;
+        for (size_t i = 0; i < std::min(given, LONG_ROW); ++i)
+            arguments += (i ? ", " : "") + std::to_string(i + 1);
+        if (given > LONG_ROW)
+            arguments += ", 'last'";
+        std::fill(g_long_row, g_long_row + LONG_ROW, -1.0f);
+        pass("long_row", arguments);
+        for (size_t i = 0; i < LONG_ROW; ++i)
+            EXPECT_EQ(g_long_row[i], i < given ? static_cast<float>(i + 1) : 0.0f) << i;
+        EXPECT_EQ(g_received.text, given > LONG_ROW ? "last" : "(null)");
     }
 }
 
