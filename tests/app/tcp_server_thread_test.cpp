@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -385,19 +387,48 @@ bool wait_for_free_port(unsigned short port, int seconds)
     }
 }
 
+// Starts zorvane with its server in the folder and waits until the server listens. The program
+// listens on the tools' port, which another test run on this machine may hold for a while, or
+// take between the check and the program's bind: then that program's server would answer our
+// client, so the program is started again once the port is free. Null when the server never
+// listened; the folder's log then says why.
+std::unique_ptr<apptest::ZorvaneProcess> start_listening_program(const apptest::AppFolder& folder)
+{
+    const std::string listening = "listen on port " + std::to_string(TCP_SERVER_PORT) + " ok.";
+    const std::string refused = "unable to create a TCP socket.";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!wait_for_free_port(TCP_SERVER_PORT, 60))
+            return nullptr;
+        std::remove(folder.file("_zorvane_log.txt").c_str());
+        auto program = std::make_unique<apptest::ZorvaneProcess>(
+            folder, std::vector<std::string>{"/start_tcpip_server", "/tl=4", "/demofile=scene.xml"});
+        if (!program->started())
+            return nullptr;
+        std::string log;
+        nettest::wait_until([&] {
+            log = folder.log();
+            return log.find(listening) != std::string::npos ||
+                   log.find(refused) != std::string::npos;
+        });
+        if (log.find(listening) != std::string::npos)
+            return program;
+        if (log.find(refused) == std::string::npos)
+            return nullptr;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return nullptr;
+}
+
 // zorvane started with the server in a temporary application folder answers a client, and a
 // SIGTERM takes the server down with the program: stopped, joined, then the program's end.
 TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
 {
-    // The program listens on the tools' port, which another suite on this machine may hold
-    // for a while: its client would be answered by that program instead.
-    ASSERT_TRUE(wait_for_free_port(TCP_SERVER_PORT, 60))
-        << "port " << TCP_SERVER_PORT << " stays taken by another process";
     apptest::AppFolder folder;
     ASSERT_FALSE(folder.path().empty());
     folder.write("scene.xml", PROGRAM_SCENE);
-    apptest::ZorvaneProcess program(folder, {"/start_tcpip_server", "/tl=4", "/demofile=scene.xml"});
-    ASSERT_TRUE(program.started());
+    std::unique_ptr<apptest::ZorvaneProcess> program = start_listening_program(folder);
+    ASSERT_NE(program, nullptr) << "the server never listened; the program's log:\n"
+                                << folder.log();
 
     std::string reply;
     EXPECT_TRUE(nettest::wait_until([&] {
@@ -408,9 +439,9 @@ TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
         return true;
     }));
     EXPECT_EQ(reply, "Zorvane|OKOK");
-    program.terminate();
+    program->terminate();
     int exit_code = -1;
-    EXPECT_TRUE(nettest::wait_until([&] { return program.ended(&exit_code); }));
+    EXPECT_TRUE(nettest::wait_until([&] { return program->ended(&exit_code); }));
     EXPECT_EQ(exit_code, 0);
     const std::string log = folder.log();
     const size_t stopping = log.find("Stopping the TCP server...");
