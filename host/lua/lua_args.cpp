@@ -16,14 +16,7 @@ namespace {
 constexpr double TWO_POW_32 = 4294967296.0;
 constexpr double TWO_POW_64 = 18446744073709551616.0;
 
-// Whether the argument at `index` may be read, absent ones included: an absent argument reads
-// as none (nil to the typed getters: 0, a null text or pointer) like a missing one. Lua keeps
-// LUA_MINSTACK free slots above a C function's arguments, so an index up to that is always one
-// it may read, without asking for the top: the readers run for every argument of every call.
-bool readable(lua_State* state, int index)
-{
-    return index >= 1 && (index <= LUA_MINSTACK || index <= lua_gettop(state));
-}
+bool present(lua_State* state, int index) { return index >= 1 && index <= lua_gettop(state); }
 
 // The integral part of a finite number taken modulo 2^bits, bits 32 or 64. fmod is exact, so
 // every finite number wraps as an integer of that width would; NaN and infinities give 0.
@@ -52,7 +45,7 @@ int low_32_bits(lua_Integer value)
 
 double lua_arg_number(lua_State* state, int index)
 {
-    if (!readable(state, index))
+    if (!present(state, index))
         return 0.0;
     return static_cast<double>(lua_tonumberx(state, index, nullptr));
 }
@@ -90,28 +83,28 @@ bool lua_arg_flag(lua_State* state, int index) { return lua_arg_int(state, index
 
 int lua_arg_integer(lua_State* state, int index)
 {
-    if (!readable(state, index))
+    if (!present(state, index))
         return 0;
     return low_32_bits(lua_tointegerx(state, index, nullptr));
 }
 
 const char* lua_arg_string(lua_State* state, int index)
 {
-    if (!readable(state, index))
+    if (!present(state, index))
         return nullptr;
     return lua_tolstring(state, index, nullptr);
 }
 
 float lua_arg_float_if_number(lua_State* state, int index, float fallback)
 {
-    if (!readable(state, index) || lua_type(state, index) != LUA_TNUMBER)
+    if (!present(state, index) || lua_type(state, index) != LUA_TNUMBER)
         return fallback;
     return lua_arg_float(state, index);
 }
 
 bool lua_arg_is_text_or_number(lua_State* state, int index)
 {
-    if (!readable(state, index))
+    if (!present(state, index))
         return false;
     int type = lua_type(state, index);
     return type == LUA_TSTRING || type == LUA_TNUMBER;
@@ -119,7 +112,7 @@ bool lua_arg_is_text_or_number(lua_State* state, int index)
 
 const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_ARG_TEXT_BUFFER])
 {
-    int type = readable(state, index) ? lua_type(state, index) : LUA_TNONE;
+    int type = present(state, index) ? lua_type(state, index) : LUA_TNONE;
     switch (type) {
     case LUA_TSTRING:
         return lua_tolstring(state, index, nullptr);
@@ -142,7 +135,7 @@ const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_
 
 void* lua_arg_pointer(lua_State* state, int index)
 {
-    if (!readable(state, index))
+    if (!present(state, index))
         return nullptr;
     return lua_touserdata(state, index);
 }
@@ -159,7 +152,7 @@ float lua_arg_table_field(lua_State* state, int index, const char* field)
 
 bool lua_arg_is_string(lua_State* state, int index)
 {
-    return readable(state, index) && lua_type(state, index) == LUA_TSTRING;
+    return present(state, index) && lua_type(state, index) == LUA_TSTRING;
 }
 
 // ---- Texts taken by type, and arrays read from tables ----
