@@ -194,12 +194,12 @@ TEST_F(StbCodecTest, JpegWithAHuffmanTableOfMoreThan256CodesIsRefused)
         const char* name;
         std::vector<unsigned char> bytes;
     } cases[] = {
-        // Found by the image-codec fuzz harness: the decoder wrote past its tables.
+        // Found by the image-codec fuzz harness: stb's decoder wrote past its tables.
         {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_overflow.jpg")},
         // Also found by it: a table cut short by the end of the data, whose missing counts
-        // the decoder reads as zeros.
+        // stb's decoder read as zeros.
         {"fuzz input cut short", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_cut_short.jpg")},
-        // And one whose start marker comes after fill bytes, as the decoder allows.
+        // And one whose start marker comes after fill bytes.
         {"fuzz input after fill bytes",
          read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_after_fill_bytes.jpg")},
         {"257 codes in an otherwise valid file", jpeg_with_oversized_huffman_table()},
@@ -208,10 +208,14 @@ TEST_F(StbCodecTest, JpegWithAHuffmanTableOfMoreThan256CodesIsRefused)
         expect_refused(c.name, c.bytes);
 }
 
-TEST_F(StbCodecTest, JpegWithHuffmanTablesThatFitStillDecodes)
+TEST_F(StbCodecTest, JpegWithHuffmanTablesThatFitStillDecodesAfterFillBytesToo)
 {
-    Image image;
-    expect_decoded(image, small_jpeg(), 8, 8);
+    std::vector<unsigned char> filled = small_jpeg();
+    filled.insert(filled.begin(), 3, 0xff);
+    for (const auto& bytes : {small_jpeg(), filled}) {
+        Image image;
+        expect_decoded(image, bytes, 8, 8);
+    }
 }
 
 // ---- 16-bit PNM into another channel count ----
