@@ -476,7 +476,7 @@ TEST_F(StbCodecTest, TwoComponentImageIsRefusedAndNoFileIsWritten)
     EXPECT_FALSE(TempFolder::exists(name));
 }
 
-TEST_F(StbCodecTest, RgbaFloatImageIsWrittenAsJpegWhateverTheName)
+TEST_F(StbCodecTest, RgbaFloatImageIsWrittenAsJpegWhateverTheNameAndReadsBack)
 {
     Image image;
     ASSERT_TRUE(image.create(16, 16, 1, vyk::PIXEL_FORMAT_RGBA_F32, false, true));
@@ -497,6 +497,14 @@ TEST_F(StbCodecTest, RgbaFloatImageIsWrittenAsJpegWhateverTheName)
     for (int i = 0; i < w * h * 3; ++i)
         EXPECT_NEAR(decoded[i], expected[i % 3], 3) << "component " << i;
     stbi_image_free(decoded);
+
+    // And through the codec's own JPEG decoder.
+    Image read_back;
+    ASSERT_TRUE(codec_.load_image_from_file(&read_back, name.c_str(), false, vyk::PIXEL_FORMAT_RGB_U8));
+    ASSERT_EQ(read_back.width, 16u);
+    ASSERT_EQ(read_back.height, 16u);
+    for (int i = 0; i < 16 * 16 * 3; ++i)
+        EXPECT_NEAR(read_back.get_u8_ptr()[i], expected[i % 3], 3) << "component " << i;
 }
 
 TEST_F(StbCodecTest, FreeingCodecPixelsReleasesThemOnce)
