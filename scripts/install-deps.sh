@@ -8,7 +8,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libminizip-dev zip
-  libstb-dev libjpeg62-turbo-dev libpng-dev libtinyexr-dev fonts-dejavu-core fonts-roboto-unhinted
+  libstb-dev libtinyexr-dev fonts-dejavu-core fonts-roboto-unhinted
+  # JPEG and PNG from outside files.
+  libjpeg62-turbo-dev libpng-dev
   libtinyxml2-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
   # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).
