@@ -102,8 +102,10 @@ bool hdr_runs_advance(const unsigned char* data, size_t size)
     const std::string magic = reader.line();
     if (magic != "#?RADIANCE" && magic != "#?RGBE")
         return true;
-    while (!reader.line().empty()) {
-    }
+    // The decoder reads each line as a C string: one that starts with a zero byte ends the
+    // header as an empty one does.
+    for (std::string line = reader.line(); !line.empty() && line[0] != '\0';)
+        line = reader.line();
     long height = 0;
     const long width = hdr_width(reader.line(), &height);
     // Narrow and very wide images are stored flat, without runs.

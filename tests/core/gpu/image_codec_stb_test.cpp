@@ -279,6 +279,9 @@ TEST_F(StbCodecTest, HdrWithARunThatDoesNotAdvanceIsRefused)
     } cases[] = {
         // Found by the image-codec fuzz harness: the decoder never returned.
         {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/hdr_zero_length_run.hdr")},
+        // Also found by it: the header ends at a line that starts with a zero byte.
+        {"fuzz input with a header ended by a zero byte",
+         read_bytes(ZORVANE_TEST_GPU_FIXTURES "/hdr_header_ended_by_zero_byte.hdr")},
         {"cut before a run", cut},
     };
     for (const auto& c : cases)
