@@ -98,9 +98,14 @@ soak: deps
 clean:
 	rm -rf build build-*
 
-# Every fuzz harness for FUZZ_SECONDS each, built by clang with libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer in a tree of its own; reports executions and crashes per surface.
+# The fuzz harnesses, built by clang with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in a tree of their own, run side by side, FUZZ_JOBS at a time (one
+# per core unless set), each for FUZZ_SECONDS or until it has run FUZZ_RUNS inputs (no limit
+# unless set); fuzz/run.sh prints executions, corpus size and crashes per surface. The corpora
+# stay in build-fuzz/ from one run to the next.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(shell nproc)
+FUZZ_RUNS ?= -1
 FUZZ_DIR := build-fuzz
 .PHONY: fuzz
 fuzz: deps
@@ -108,4 +113,4 @@ fuzz: deps
 		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 		-DZORVANE_SANITIZE=fuzzer-no-link,address,undefined -DZORVANE_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) --target fuzz_targets -j $(JOBS)
-	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_RUNS)

@@ -1,11 +1,14 @@
 // The image codecs: the stb codec decodes from memory into each of the formats it can be
-// asked for; EXR data (by its magic) goes to the tinyexr codec, which reads files only and so
-// gets the input written to a file of this process.
+// asked for, JPEG and PNG data through libjpeg-turbo and libpng, every other format through
+// stb behind its input checks; EXR data (by its magic) goes to the tinyexr codec, which reads
+// files only and so gets the input written to a file of this process.
 //
 // Debian's stb library is built without the fuzzer's instrumentation, which would leave the
 // decoders dark to the fuzzer. So the same stb_image source is compiled into this harness:
 // the program's own definitions come first in symbol lookup, and the engine's codec calls them
-// in place of the library's.
+// in place of the library's. libjpeg-turbo and libpng stay Debian's (their own projects fuzz
+// them without end): here the fuzzer drives the engine's side of them, the error jumps, the
+// limits, the channel rule and the leaks, with seeds in every variant their encoders write.
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
@@ -33,46 +36,64 @@ const vyk::PIXEL_FORMAT FORMATS[] = {vyk::PIXEL_FORMAT_RGBA_U8, vyk::PIXEL_FORMA
 const unsigned char EXR_MAGIC[] = {0x76, 0x2f, 0x31, 0x01};
 // A header may ask for an image of gigabytes, which the decoders then fill from nothing:
 // legal, and nothing but memset for the fuzzer. Such inputs are left out.
-constexpr long long MAX_PIXELS = 1 << 16;
+constexpr unsigned long long MAX_PIXELS = 1 << 16;
 
-// The size in the first frame header (SOF0 to SOF2) found in the data, read without the
-// decoder; 0 when there is none.
-size_t jpeg_frame_at(const uint8_t* data, size_t size)
+unsigned long long big_endian(const uint8_t* bytes, int count)
 {
-    for (size_t at = 0; at + 9 <= size; ++at)
-        if (data[at] == 0xff && data[at + 1] >= 0xc0 && data[at + 1] <= 0xc2)
-            return at;
-    return size;
+    unsigned long long value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
 }
 
-int jpeg_frame_height(const uint8_t* data, size_t size)
+// The pixels the first JPEG frame header (any SOFn) claims, read without the decoder; 0 when
+// there is none.
+unsigned long long jpeg_frame_pixels(const uint8_t* data, size_t size)
 {
-    const size_t at = jpeg_frame_at(data, size);
-    return at < size ? (data[at + 5] << 8) | data[at + 6] : 0;
-}
-
-int jpeg_frame_width(const uint8_t* data, size_t size)
-{
-    const size_t at = jpeg_frame_at(data, size);
-    return at < size ? (data[at + 7] << 8) | data[at + 8] : 0;
-}
-
-// Whether a PNG chunk claims more bytes than the data holds. The decoder grows its buffer to
-// the claimed length before it reads, up to 2 GiB for a few bytes of input: a transient
-// allocation, released when the read fails, but minutes of work under the sanitizer.
-bool png_chunk_overclaims(const uint8_t* data, size_t size)
-{
-    static const unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < sizeof SIGNATURE || memcmp(data, SIGNATURE, sizeof SIGNATURE) != 0)
-        return false;
-    for (size_t at = sizeof SIGNATURE; at + 8 <= size;) {
-        const size_t length = (size_t{data[at]} << 24) | (size_t{data[at + 1]} << 16) |
-                              (size_t{data[at + 2]} << 8) | data[at + 3];
-        if (length > size - at - 8)
-            return true;
-        at += 12 + length;
+    for (size_t at = 0; at + 9 <= size; ++at) {
+        const uint8_t marker = data[at + 1];
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 &&
+                           marker != 0xc8 && marker != 0xcc;
+        if (data[at] == 0xff && frame)
+            return big_endian(data + at + 5, 2) * big_endian(data + at + 7, 2);
     }
-    return false;
+    return 0;
+}
+
+// The pixels a PNG header claims: its first chunk, whose data starts with width and height.
+unsigned long long png_pixels(const uint8_t* data, size_t size)
+{
+    return size >= 24 ? big_endian(data + 16, 4) * big_endian(data + 20, 4) : 0;
+}
+
+// The pixels any other format claims, as stb reads its header.
+unsigned long long stb_pixels(const uint8_t* data, size_t size)
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (size > static_cast<size_t>(INT_MAX) ||
+        !stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
+        return 0;
+    return static_cast<unsigned long long>(width) * height;
+}
+
+bool starts_with(const uint8_t* data, size_t size, const unsigned char* magic, size_t length)
+{
+    return size >= length && memcmp(data, magic, length) == 0;
+}
+
+unsigned long long claimed_pixels(const uint8_t* data, size_t size)
+{
+    static const unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    size_t fill = 0;
+    while (fill < size && data[fill] == 0xff)
+        ++fill;
+    if (fill > 0 && fill < size && data[fill] == 0xd8)
+        return jpeg_frame_pixels(data, size);
+    if (starts_with(data, size, PNG_SIGNATURE, sizeof PNG_SIGNATURE))
+        return png_pixels(data, size);
+    return stb_pixels(data, size);
 }
 
 }  // namespace
@@ -88,32 +109,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (claimed_pixels(data, size) > MAX_PIXELS)
+        return -1;
     // The codec may keep the pointer it is given: a copy of its own, as a file read would be.
     std::vector<unsigned char> bytes(data, data + size);
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    // Not for JPEG data: the size query reads a JPEG's tables before the codec could refuse
-    // tables that overflow the decoder.
-    if (png_chunk_overclaims(data, size))
-        return -1;
-    size_t fill = 0;
-    while (fill < size && data[fill] == 0xff)
-        ++fill;
-    const bool jpeg = fill > 0 && fill < size && data[fill] == 0xd8;
-    if (jpeg && static_cast<long long>(jpeg_frame_width(data, size)) *
-                        jpeg_frame_height(data, size) > MAX_PIXELS)
-        return -1;
-    if (!jpeg && size <= static_cast<size_t>(INT_MAX) &&
-        stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
-        static_cast<long long>(width) * height > MAX_PIXELS)
-        return -1;
     for (vyk::PIXEL_FORMAT format : FORMATS) {
         vyk::Image image;
         if (stb->load_image_from_memory(&image, bytes.data(), bytes.size(), false, format))
             stb->free_image_resources(&image);
     }
-    if (size >= sizeof EXR_MAGIC && memcmp(data, EXR_MAGIC, sizeof EXR_MAGIC) == 0) {
+    if (starts_with(data, size, EXR_MAGIC, sizeof EXR_MAGIC)) {
         fuzz::write_input_file(exr_path, data, size);
         vyk::Image image;
         if (exr->load_image_from_file(&image, exr_path.c_str(), false, vyk::PIXEL_FORMAT_RGBA_F32))

@@ -21,6 +21,7 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_texture.h"
+#include "tests/support/image_encoders.h"
 
 namespace {
 
@@ -83,9 +84,15 @@ bool make_images(const std::string& folder)
     stbi_write_tga_to_func(append, &out, SIZE, SIZE, 4, rgba.data());
     ok &= write(folder + "/image.tga", out);
     out.clear();
-    stbi_write_jpg_to_func(append, &out, SIZE, SIZE, 3, rgb.data(), 90);
-    ok &= write(folder + "/image.jpg", out);
-    out.clear();
+    // JPEG and PNG in every variant their own encoders write, for the libraries that read them.
+    int index = 0;
+    for (const testimg::JpegVariant& variant : testimg::jpeg_variants())
+        ok &= write(folder + "/variant_" + std::to_string(index++) + ".jpg",
+                    testimg::encode_jpeg(testimg::pattern(SIZE + 3, SIZE, variant.components),
+                                         SIZE + 3, SIZE, variant));
+    for (const testimg::PngVariant& variant : testimg::png_variants())
+        ok &= write(folder + "/variant_" + std::to_string(index++) + ".png",
+                    testimg::encode_png(SIZE + 3, SIZE, variant));
     std::vector<float> hdr(rgb.begin(), rgb.end());
     for (float& v : hdr)
         v /= 64.0f;

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Runs every fuzz harness for the given number of seconds, in the order of the surfaces, and
-# reports executions and crashes per surface. A crash leaves its input under
-# <build>/fuzz-artifacts/<surface>/; the run goes on with the next surface and the script
-# fails at the end. Each harness keeps what it found in <build>/fuzz-corpus/<surface>/ for the
-# next run.
+# Runs the fuzz harnesses side by side, up to <jobs> at a time (one per core by default), each
+# until it has run <runs> inputs or for <seconds>, whichever comes first, and prints per
+# surface the executions, their rate, the corpus size and the crashes. Each surface keeps
+# what it found in <build>/fuzz-corpus/<surface>/ for the next run; a crash leaves its input
+# under <build>/fuzz-artifacts/<surface>/ and its log in <build>/fuzz-logs/<surface>.log, and
+# makes the script fail once every surface has ended.
 #
-# run.sh <fuzz build folder> <seconds per surface>
+# run.sh <fuzz build folder> <seconds per surface> [jobs] [runs per surface, -1: no limit]
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
 seconds=$2
+jobs=${3:-$(nproc)}
+runs=${4:--1}
 source_dir=$(cd "$(dirname "$0")" && pwd)
-surfaces=(xml_scene scene_checks command_line config_files tcp_server bmfont image_codecs
-          binary_scene lua_scripts)
+# The slowest surfaces first: when there are fewer jobs than surfaces, the ones that wait are
+# those that reach their executions soonest.
+surfaces=(image_codecs tcp_server binary_scene lua_scripts xml_scene config_files bmfont
+          scene_checks command_line)
 
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
@@ -24,12 +29,8 @@ if ! "$build/bin/fuzz_make_seeds" "$source_dir/corpus/xml_scene" "$seeds/image_c
   exit 1
 fi
 
-# Stray files (a log the engine opens, a script file it writes) land in a folder of the run.
-run_dir="$build/fuzz-run"
-mkdir -p "$run_dir"
-export ZORVANE_APP_DIR="$run_dir" SDL_VIDEODRIVER=offscreen
+export SDL_VIDEODRIVER=offscreen
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$source_dir/ubsan.supp
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export LSAN_OPTIONS=suppressions=$source_dir/lsan.supp:print_suppressions=0
 
 # The Lua host and the live-update server keep state from one input to the next (compiled
@@ -42,42 +43,73 @@ per_input_leak_check() {
   esac
 }
 
-summary=()
-failed=0
-for surface in "${surfaces[@]}"; do
-  corpus="$build/fuzz-corpus/$surface"
-  artifacts="$build/fuzz-artifacts/$surface"
-  log="$build/fuzz-logs/$surface.log"
-  mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
-  before=$(ls "$artifacts" | wc -l)
-  echo "fuzz: $surface for ${seconds}s"
-  asan_options=$ASAN_OPTIONS
-  # Debian's libtinyexr has no frame pointers: its leak is recognised (lsan.supp) only by
-  # the slow unwinder.
-  if [ "$surface" = image_codecs ]; then
-    asan_options=$asan_options:fast_unwind_on_malloc=0
+# Debian's libtinyexr has no frame pointers: its leak is recognised (lsan.supp) only by the
+# slow unwinder.
+asan_options_for() {
+  local options=detect_leaks=1:allocator_may_return_null=1
+  if [ "$1" = image_codecs ]; then
+    options=$options:fast_unwind_on_malloc=0
   fi
-  (cd "$run_dir" && ASAN_OPTIONS=$asan_options "$build/bin/fuzz_$surface" -max_total_time="$seconds" -timeout=25 \
+  echo "$options"
+}
+
+# One surface, in a folder of its own for the stray files the engine writes (a log, a script
+# file); its figures go to <log>.result as "executions rate corpus crashes".
+run_surface() {
+  local surface=$1
+  local corpus="$build/fuzz-corpus/$surface"
+  local artifacts="$build/fuzz-artifacts/$surface"
+  local log="$build/fuzz-logs/$surface.log"
+  local run_dir="$build/fuzz-run/$surface"
+  mkdir -p "$corpus" "$artifacts" "$run_dir"
+  local before
+  before=$(ls "$artifacts" | wc -l)
+  (cd "$run_dir" && ZORVANE_APP_DIR="$run_dir" ASAN_OPTIONS=$(asan_options_for "$surface") \
+      "$build/bin/fuzz_$surface" -max_total_time="$seconds" -runs="$runs" -timeout=25 \
       -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$artifacts/" \
       -detect_leaks="$(per_input_leak_check "$surface")" \
       "$corpus" "$seeds/$surface" </dev/null >"$log" 2>&1)
-  status=$?
+  local status=$?
+  local executions rate
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if [ -z "$executions" ]; then
     executions=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
   fi
-  crashes=$(( $(ls "$artifacts" | wc -l) - before ))
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  local crashes=$(( $(ls "$artifacts" | wc -l) - before ))
   if [ "$status" -ne 0 ] && [ "$crashes" -eq 0 ]; then
     crashes=1
   fi
+  echo "${executions:-0} ${rate:-0} $(ls "$corpus" | wc -l) $crashes" >"$log.result"
+}
+
+mkdir -p "$build/fuzz-logs"
+rm -f "$build"/fuzz-logs/*.result
+echo "fuzz: ${#surfaces[@]} surfaces, $jobs at a time, each for ${seconds}s" \
+     "$([ "$runs" -ge 0 ] && echo "or $runs executions")"
+running=0
+for surface in "${surfaces[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  echo "fuzz: $surface started"
+  run_surface "$surface" &
+  running=$((running + 1))
+done
+wait
+
+failed=0
+echo
+printf '%-14s %12s %10s %8s %8s\n' surface executions 'exec/s' corpus crashes
+for surface in "${surfaces[@]}"; do
+  read -r executions rate corpus crashes <"$build/fuzz-logs/$surface.log.result" ||
+    { executions=0 rate=0 corpus=0 crashes=1; }
+  printf '%-14s %12s %10s %8s %8s\n' "$surface" "$executions" "$rate" "$corpus" "$crashes"
   if [ "$crashes" -ne 0 ]; then
     failed=1
-    echo "fuzz: $surface crashed; see $log and $artifacts" >&2
+    echo "fuzz: $surface crashed; see $build/fuzz-logs/$surface.log and" \
+         "$build/fuzz-artifacts/$surface" >&2
   fi
-  summary+=("$(printf '%-14s %12s %8s' "$surface" "${executions:-0}" "$crashes")")
 done
-
-echo
-printf '%-14s %12s %8s\n' surface executions crashes
-printf '%s\n' "${summary[@]}"
 exit $failed

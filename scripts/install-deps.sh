@@ -9,6 +9,8 @@ PACKAGES=(
   libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libminizip-dev zip
   libstb-dev libtinyexr-dev fonts-dejavu-core fonts-roboto-unhinted
+  # JPEG and PNG from outside files.
+  libjpeg62-turbo-dev libpng-dev
   libtinyxml2-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
   # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).

@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "core/gpu/decoded_pixels.h"
 #include "core/gpu/image.h"
+#include "core/gpu/jpeg_decoder.h"
 #include "core/gpu/jpeg_writer.h"
+#include "core/gpu/png_decoder.h"
 #include "core/gpu/stb_input_checks.h"
 
 namespace vyk {
@@ -63,6 +67,48 @@ std::vector<unsigned char> float_pixels_as_rgba(const float* src, uint64_t n, in
     return out;
 }
 
+using Decoder = bool (*)(const unsigned char* data, size_t size, int channels,
+                        DecodedPixels* out, std::string* error);
+
+// The image changes only once the whole picture is decoded; a refusal is logged with the
+// library's reason.
+bool load_decoded(Plugin* codec, Decoder decoder, const char* kind, Image* image,
+                  const unsigned char* data, size_t size, Decode decode)
+{
+    DecodedPixels pixels;
+    std::string error;
+    if (!decoder(data, size, decode.channels, &pixels, &error)) {
+        codec->tracef_error("%s data refused: %s", kind, error.c_str());
+        return false;
+    }
+    if (!image->create(pixels.width, pixels.height, 1, decode.format, false, true))
+        return false;
+    std::memcpy(image->get_u8_ptr(), pixels.bytes.data(), pixels.bytes.size());
+    return true;
+}
+
+// The other formats, on the stb decoder behind the checks for what it mishandles.
+bool load_with_stb(Image* image, const unsigned char* data, size_t size, Decode decode)
+{
+    // The decoder takes a 32-bit length; a longer block would be cut, not read.
+    if (size > static_cast<size_t>(INT_MAX) ||
+        !stb_input::decodes_safely(data, size, decode.channels))
+        return false;
+    int width = 0;
+    int height = 0;
+    int in_file = 0;
+    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
+                                                  &in_file, decode.channels);
+    if (!pixels)
+        return false;
+    const bool made = image->create(width, height, 1, decode.format, false, true);
+    if (made)
+        std::memcpy(image->get_u8_ptr(), pixels,
+                    static_cast<size_t>(width) * height * decode.channels);
+    stbi_image_free(pixels);
+    return made;
+}
+
 }  // namespace
 
 ImageCodecStb::ImageCodecStb(JpegWriter writer) : writer_(writer ? writer : jo_write_jpg)
@@ -107,25 +153,15 @@ bool ImageCodecStb::load_image_from_file(Image* image, const char* filename, boo
 bool ImageCodecStb::load_image_from_memory(Image* image, unsigned char* data, size_t size, bool,
                                            PIXEL_FORMAT format)
 {
-    // The decoder takes a 32-bit length; a longer block would be cut, not read.
-    if (!image || !data || size == 0 || size > static_cast<size_t>(INT_MAX))
+    if (!image || !data || size == 0)
         return false;
     const Decode decode = decode_for(format);
-    if (!stb_input::decodes_safely(data, size, decode.channels))
-        return false;
-    int width = 0;
-    int height = 0;
-    int in_file = 0;
-    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
-                                                  &in_file, decode.channels);
-    if (!pixels)
-        return false;
-    const bool made = image->create(width, height, 1, decode.format, false, true);
-    if (made)
-        std::memcpy(image->get_u8_ptr(), pixels,
-                    static_cast<size_t>(width) * height * decode.channels);
-    stbi_image_free(pixels);
-    return made;
+    // The two formats users bring most go to libraries made for untrusted input.
+    if (jpeg_decoder::recognises(data, size))
+        return load_decoded(this, jpeg_decoder::decode, "JPEG", image, data, size, decode);
+    if (png_decoder::recognises(data, size))
+        return load_decoded(this, png_decoder::decode, "PNG", image, data, size, decode);
+    return load_with_stb(image, data, size, decode);
 }
 
 bool ImageCodecStb::save_image_to_file(Image* image, const char* filename, const char*,

@@ -6,9 +6,7 @@
 namespace vyk {
 namespace stb_input {
 
-// False for data the decoder must not see when asked for `channels` channels: a JPEG whose
-// Huffman tables declare more than 256 codes (it would write past its tables), a PNG chunk
-// running past the end (it would size a buffer by the claimed length first), a Radiance run
+// False for data the decoder must not see when asked for `channels` channels: a Radiance run
 // that does not advance (it would never return), a 16-bit PNM asked for another channel count
 // (its conversion overflows). True for everything else, which the decoder judges itself.
 bool decodes_safely(const unsigned char* data, size_t size, int channels);

@@ -188,6 +188,28 @@ TEST(ZorvaneScenes, ACompilationErrorIsWrittenToTheSceneInitLog)
     EXPECT_TRUE(Has(init_log, "no_such_value")) << init_log;
 }
 
+// A JPEG found by fuzzing, named as a scene's texture: the decoder refuses it with its reason,
+// the texture's error names it, and the start-up compilation, which stops at its first error,
+// fails the run cleanly, as a missing texture file would.
+TEST(ZorvaneScenes, ATextureFileTheDecoderRefusesFailsTheCompilationWithItsName)
+{
+    AppFolder folder;
+    folder.write("found.jpg",
+                 ReadFile(std::string(ZORVANE_TEST_GPU_FIXTURES) +
+                          "/jpeg_huffman_decode_out_of_table.jpg"));
+    const std::string scene = folder.write(
+        "scene.xml", Scene(Window("win", "Refused texture") +
+                           "<texture name=\"found_by_fuzzing\" filename=\"found.jpg\" "
+                           "absolute_path=\"0\" />\n" +
+                           ClearFrame()));
+    EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=300"}), 1);
+    const std::string log = folder.log();
+    EXPECT_TRUE(Has(log, "[stb] JPEG data refused: ")) << log;
+    EXPECT_TRUE(Has(log, "Texture found_by_fuzzing error: loading failed.")) << log;
+    EXPECT_TRUE(Has(log, "Scene compilation: FAILED.")) << log;
+    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+}
+
 TEST(ZorvaneScenes, WithoutADemoFileTheDefaultSceneRuns)
 {
     AppFolder folder;

@@ -194,12 +194,12 @@ TEST_F(StbCodecTest, JpegWithAHuffmanTableOfMoreThan256CodesIsRefused)
         const char* name;
         std::vector<unsigned char> bytes;
     } cases[] = {
-        // Found by the image-codec fuzz harness: the decoder wrote past its tables.
+        // Found by the image-codec fuzz harness: stb's decoder wrote past its tables.
         {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_overflow.jpg")},
         // Also found by it: a table cut short by the end of the data, whose missing counts
-        // the decoder reads as zeros.
+        // stb's decoder read as zeros.
         {"fuzz input cut short", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_cut_short.jpg")},
-        // And one whose start marker comes after fill bytes, as the decoder allows.
+        // And one whose start marker comes after fill bytes.
         {"fuzz input after fill bytes",
          read_bytes(ZORVANE_TEST_GPU_FIXTURES "/jpeg_huffman_table_after_fill_bytes.jpg")},
         {"257 codes in an otherwise valid file", jpeg_with_oversized_huffman_table()},
@@ -208,10 +208,14 @@ TEST_F(StbCodecTest, JpegWithAHuffmanTableOfMoreThan256CodesIsRefused)
         expect_refused(c.name, c.bytes);
 }
 
-TEST_F(StbCodecTest, JpegWithHuffmanTablesThatFitStillDecodes)
+TEST_F(StbCodecTest, JpegWithHuffmanTablesThatFitStillDecodesAfterFillBytesToo)
 {
-    Image image;
-    expect_decoded(image, small_jpeg(), 8, 8);
+    std::vector<unsigned char> filled = small_jpeg();
+    filled.insert(filled.begin(), 3, 0xff);
+    for (const auto& bytes : {small_jpeg(), filled}) {
+        Image image;
+        expect_decoded(image, bytes, 8, 8);
+    }
 }
 
 // ---- 16-bit PNM into another channel count ----
@@ -275,6 +279,9 @@ TEST_F(StbCodecTest, HdrWithARunThatDoesNotAdvanceIsRefused)
     } cases[] = {
         // Found by the image-codec fuzz harness: the decoder never returned.
         {"fuzz input", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/hdr_zero_length_run.hdr")},
+        // Also found by it: the header ends at a line that starts with a zero byte.
+        {"fuzz input with a header ended by a zero byte",
+         read_bytes(ZORVANE_TEST_GPU_FIXTURES "/hdr_header_ended_by_zero_byte.hdr")},
         {"cut before a run", cut},
     };
     for (const auto& c : cases)
@@ -305,7 +312,7 @@ uint32_t idat_length(const std::vector<unsigned char>& png)
            (uint32_t(png[kIdatAt + 2]) << 8) | uint32_t(png[kIdatAt + 3]);
 }
 
-TEST_F(StbCodecTest, PngWithAChunkRunningPastTheEndIsRefused)
+TEST_F(StbCodecTest, PngWithAChunkRunningPastTheEndAWrongCrcOrNoEndIsRefused)
 {
     const std::vector<unsigned char> png = TempFolder::read(png_);
     ASSERT_EQ(std::string(png.begin() + kIdatAt + 4, png.begin() + kIdatAt + 8), "IDAT");
@@ -317,50 +324,39 @@ TEST_F(StbCodecTest, PngWithAChunkRunningPastTheEndIsRefused)
     std::vector<unsigned char> text = {0x00, 0x10, 0x00, 0x00, 't', 'E', 'X', 't', 'a', '=', 'b'};
     std::vector<unsigned char> long_text = png;
     long_text.insert(long_text.begin() + kIdatAt, text.begin(), text.end());
-    const struct {
-        const char* name;
-        std::vector<unsigned char> bytes;
-    } cases[] = {
-        // Its IDAT claims almost 2 GiB: the decoder sized its buffer to that before it failed.
-        {"fixture", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/png_chunk_length_past_end.png")},
-        {"image data one byte past the end", one_past},
-        {"cut inside its image data", cut},
-        {"an ancillary chunk past the end", long_text},
-    };
-    for (const auto& c : cases)
-        expect_refused(c.name, c.bytes);
-}
-
-TEST_F(StbCodecTest, PngWhoseChunksFitStillDecodesWithWrongCrcsOrBytesAfterIend)
-{
-    const std::vector<unsigned char> png = TempFolder::read(png_);
-    const size_t idat_crc = kIdatAt + 8 + idat_length(png);
-    std::vector<unsigned char> wrong_crcs = png;
-    put_u32(wrong_crcs, idat_crc, 0);
-    put_u32(wrong_crcs, png.size() - 4, 0);
-    // After IEND: what reads as a chunk of almost 4 GiB.
-    std::vector<unsigned char> trailing = png;
-    const unsigned char after_iend[] = {0xff, 0xff, 0xff, 0xf0, 'I', 'D', 'A', 'T', 0x00};
-    trailing.insert(trailing.end(), std::begin(after_iend), std::end(after_iend));
-    // IEND's own length and CRC are never read.
+    std::vector<unsigned char> wrong_crc = png;
+    put_u32(wrong_crc, kIdatAt + 8 + idat_length(png), 0);
     std::vector<unsigned char> long_iend(png.begin(), png.end() - 4);
     put_u32(long_iend, long_iend.size() - 8, 0x7fffffff);
     const struct {
         const char* name;
         std::vector<unsigned char> bytes;
     } cases[] = {
-        {"as written", png},
-        {"wrong CRCs", wrong_crcs},
-        {"bytes after IEND", trailing},
+        // Its IDAT claims almost 2 GiB: the stb decoder sized its buffer to that before it
+        // failed.
+        {"fixture", read_bytes(ZORVANE_TEST_GPU_FIXTURES "/png_chunk_length_past_end.png")},
+        {"image data one byte past the end", one_past},
+        {"cut inside its image data", cut},
+        {"an ancillary chunk past the end", long_text},
+        {"a wrong CRC on the image data", wrong_crc},
         {"IEND with a long length and no CRC", long_iend},
+        {"no IEND", std::vector<unsigned char>(png.begin(), png.end() - 12)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Image image;
-        ASSERT_NO_FATAL_FAILURE(expect_decoded(image, c.bytes, 2, 2, vyk::PIXEL_FORMAT_RGBA_U8));
-        EXPECT_EQ(std::vector<unsigned char>(image.get_u8_ptr(), image.get_u8_ptr() + 16),
-                  std::vector<unsigned char>(kRgba, kRgba + 16));
-    }
+    for (const auto& c : cases)
+        expect_refused(c.name, c.bytes);
+}
+
+TEST_F(StbCodecTest, PngWithBytesAfterItsEndStillDecodes)
+{
+    const std::vector<unsigned char> png = TempFolder::read(png_);
+    // After IEND: what reads as a chunk of almost 4 GiB.
+    std::vector<unsigned char> trailing = png;
+    const unsigned char after_iend[] = {0xff, 0xff, 0xff, 0xf0, 'I', 'D', 'A', 'T', 0x00};
+    trailing.insert(trailing.end(), std::begin(after_iend), std::end(after_iend));
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(expect_decoded(image, trailing, 2, 2, vyk::PIXEL_FORMAT_RGBA_U8));
+    EXPECT_EQ(std::vector<unsigned char>(image.get_u8_ptr(), image.get_u8_ptr() + 16),
+              std::vector<unsigned char>(kRgba, kRgba + 16));
 }
 
 // Stands in for the JPEG writer and keeps what the codec handed it.
@@ -483,7 +479,7 @@ TEST_F(StbCodecTest, TwoComponentImageIsRefusedAndNoFileIsWritten)
     EXPECT_FALSE(TempFolder::exists(name));
 }
 
-TEST_F(StbCodecTest, RgbaFloatImageIsWrittenAsJpegWhateverTheName)
+TEST_F(StbCodecTest, RgbaFloatImageIsWrittenAsJpegWhateverTheNameAndReadsBack)
 {
     Image image;
     ASSERT_TRUE(image.create(16, 16, 1, vyk::PIXEL_FORMAT_RGBA_F32, false, true));
@@ -504,6 +500,14 @@ TEST_F(StbCodecTest, RgbaFloatImageIsWrittenAsJpegWhateverTheName)
     for (int i = 0; i < w * h * 3; ++i)
         EXPECT_NEAR(decoded[i], expected[i % 3], 3) << "component " << i;
     stbi_image_free(decoded);
+
+    // And through the codec's own JPEG decoder.
+    Image read_back;
+    ASSERT_TRUE(codec_.load_image_from_file(&read_back, name.c_str(), false, vyk::PIXEL_FORMAT_RGB_U8));
+    ASSERT_EQ(read_back.width, 16u);
+    ASSERT_EQ(read_back.height, 16u);
+    for (int i = 0; i < 16 * 16 * 3; ++i)
+        EXPECT_NEAR(read_back.get_u8_ptr()[i], expected[i % 3], 3) << "component " << i;
 }
 
 TEST_F(StbCodecTest, FreeingCodecPixelsReleasesThemOnce)
