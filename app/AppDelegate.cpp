@@ -8,6 +8,7 @@
 #include "app/osx_glview.h"
 #include "app/structures.h"
 #include "app/utils.h"
+#include "core/foundation/scancode_keys.h"
 #include "host/core/app_data.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_events.h"
@@ -60,10 +61,13 @@ void AppDelegate::handle_event(const platform::Event& event)
     case platform::EVENT_KEY_DOWN:
     case platform::EVENT_KEY_UP: {
         const bool down = event.type == platform::EVENT_KEY_DOWN;
-        if (event.has_virtual_key && QOZ)
-            QOZ->keyboard_set_virtual_key_state_current_wind3d(static_cast<int>(event.virtual_key),
+        unsigned int virtual_key = 0;
+        if (!vyk::virtual_key_from_scancode(event.scancode, &virtual_key))
+            break;
+        if (QOZ)
+            QOZ->keyboard_set_virtual_key_state_current_wind3d(static_cast<int>(virtual_key),
                                                                down ? 1 : 0);
-        if (down && event.has_virtual_key && event.virtual_key == VIRTUAL_KEY_ESCAPE)
+        if (down && virtual_key == VIRTUAL_KEY_ESCAPE)
             G.quit = true;
         break;
     }

@@ -3,12 +3,18 @@
 #include <SDL.h>
 
 #include "platform/platform_gl.h"
-#include "platform/platform_keys.h"
 #include "platform/platform_video.h"
 
 namespace platform {
 
 namespace {
+
+// The layer's scancodes are SDL's numbers, so an event hands its key on as it comes.
+#define PLATFORM_SCANCODE(name, usage)                                  \
+    static_assert(int{SCANCODE_##name} == int{SDL_SCANCODE_##name}, \
+                  "SDL numbers " #name " otherwise");
+#include "platform/platform_scancodes.def"
+#undef PLATFORM_SCANCODE
 
 // A drop in progress: SDL reports each file of one drop between SDL_DROPBEGIN and
 // SDL_DROPCOMPLETE, and only the first one counts. Touched on the video thread only.
@@ -38,8 +44,7 @@ void take_key(const SDL_KeyboardEvent& key, Event* event)
 {
     event->type = key.type == SDL_KEYDOWN ? EVENT_KEY_DOWN : EVENT_KEY_UP;
     event->view = gl_view_find(key.windowID);
-    event->key_code = key_code_from_scancode(key.keysym.scancode);
-    event->has_virtual_key = virtual_key_from_scancode(key.keysym.scancode, &event->virtual_key);
+    event->scancode = static_cast<Scancode>(key.keysym.scancode);
     event->repeat = key.repeat != 0;
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/platform_keys.h"
+
 namespace platform {
 
 struct GLView;
@@ -43,10 +45,8 @@ struct Event {
     bool left_held = false, right_held = false;
     // Size events.
     int width = 0, height = 0;
-    // Key events: the engine key code (0 for none) and, when the key has one, its virtual key.
-    unsigned int key_code = 0;
-    bool has_virtual_key = false;
-    unsigned int virtual_key = 0;
+    // Key events: the key as the keyboard names it; the engine maps it to its own codes.
+    Scancode scancode = SCANCODE_UNKNOWN;
     bool repeat = false;
     // File drops.
     std::string path;

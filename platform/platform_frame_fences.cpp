@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/foundation/log_mgr.h"
+#include "platform/platform_report.h"
 
 namespace platform {
 
@@ -165,11 +165,10 @@ bool FrameFences::wait_oldest()
                                               FRAME_WAIT_LIMIT_MS * NANOSECONDS_PER_MILLISECOND);
     const bool finished = answer == GL_ALREADY_SIGNALED || answer == GL_CONDITION_SATISFIED;
     if (answer == GL_TIMEOUT_EXPIRED)
-        vyk::LogMgr::get()->tracef_error(
-            "Platform - a frame did not finish within %d ms: it is no longer waited for",
-            FRAME_WAIT_LIMIT_MS);
+        report_error("Platform - a frame did not finish within %d ms: it is no longer waited for",
+                     FRAME_WAIT_LIMIT_MS);
     else if (!finished)
-        vyk::LogMgr::get()->tracef_error("Platform - the wait for a frame failed");
+        report_error("Platform - the wait for a frame failed");
     retire_oldest(finished);
     return finished;
 }

@@ -1,14 +1,15 @@
-// Keys of the platform's keyboard events as the engine names them.
+// The keys of the platform's keyboard events, by the platform's own numbers: the USB HID usage of
+// each key, as SDL's scancodes give them. The engine maps them to its own key codes.
 #pragma once
 
 namespace platform {
 
-// The engine key code of an SDL scancode: the PC (set 1) scan code, with 128 added for the keys
-// that the PC keyboard sends behind the extension prefix; 0 for a key without one.
-unsigned int key_code_from_scancode(int scancode);
-
-// The macOS virtual key by which the engine keeps key states, found through the foundation's
-// keyboard map; false for a key without a pair there.
-bool virtual_key_from_scancode(int scancode, unsigned int* virtual_key);
+// A key that the layer does not name keeps its number in an event all the same.
+enum Scancode : int {
+    SCANCODE_UNKNOWN = 0,
+#define PLATFORM_SCANCODE(name, usage) SCANCODE_##name = usage,
+#include "platform/platform_scancodes.def"
+#undef PLATFORM_SCANCODE
+};
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/foundation/log_mgr.h"
+#include "platform/platform_report.h"
 #include "platform/platform_video.h"
 
 namespace platform {
@@ -74,9 +74,8 @@ bool run_on_video_thread(const char* what, const std::function<void()>& job)
     if (!task->started) {
         g_queue.erase(std::find(g_queue.begin(), g_queue.end(), task));
         lock.unlock();
-        vyk::LogMgr::get()->tracef_error(
-            "Platform - %s: the video thread did not take the task within %d ms", what ? what : "",
-            timeout_ms);
+        report_error("Platform - %s: the video thread did not take the task within %d ms",
+                     what ? what : "", timeout_ms);
         return false;
     }
     g_changed.wait(lock, [&task] { return task->done; });

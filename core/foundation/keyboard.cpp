@@ -13,7 +13,7 @@ struct KeyPair {
     uint32_t vk;
 };
 
-// Every engine key with a macOS virtual key; the platform layer reaches virtual
+// Every engine key with a macOS virtual key; the platform's scancodes reach virtual
 // keys through these pairs as well, so this table is the only place they live.
 constexpr KeyPair KEY_PAIRS[] = {
     {KEY_ESCAPE, 53},        {KEY_1, 18},            {KEY_2, 19},

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/platform_report.h"
+
 namespace vyk {
 
 namespace {
@@ -20,6 +22,9 @@ const char* format_message(const char* format, va_list args)
     vsnprintf(t_format_buffer, sizeof t_format_buffer, format, args);
     return t_format_buffer;
 }
+
+// The platform layer sits below the engine and keeps no log: its errors join the engine's own.
+void log_platform_error(const char* text) { LogMgr::get()->trace_error(text); }
 
 }  // namespace
 
@@ -39,7 +44,7 @@ LogMgr* LogMgr::get()
 
 LogMgr* LogMgr::getptr() { return get(); }
 
-LogMgr::LogMgr() : d(new Data) {}
+LogMgr::LogMgr() : d(new Data) { platform::set_error_reporter(&log_platform_error); }
 
 LogMgr::~LogMgr()
 {

@@ -18,12 +18,11 @@
 
 namespace {
 
-platform::Event KeyEvent(platform::EVENT_TYPE type, unsigned int virtual_key)
+platform::Event KeyEvent(platform::EVENT_TYPE type, platform::Scancode scancode)
 {
     platform::Event event;
     event.type = type;
-    event.has_virtual_key = true;
-    event.virtual_key = virtual_key;
+    event.scancode = scancode;
     return event;
 }
 
@@ -31,7 +30,7 @@ class MainLoopEvents : public FreshGlobals {};
 
 TEST_F(MainLoopEvents, EscapeDownAndQuitEventsEndTheProgram)
 {
-    const unsigned int ESCAPE = 53, KEY_A = 0;
+    const platform::Scancode ESCAPE = platform::SCANCODE_ESCAPE, KEY_A = platform::SCANCODE_A;
     platform::Event quit;
     quit.type = platform::EVENT_QUIT;
     platform::Event mouse;

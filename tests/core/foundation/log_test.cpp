@@ -11,6 +11,7 @@
 
 #include "core/foundation/log.h"
 #include "core/foundation/log_mgr.h"
+#include "platform/platform_report.h"
 
 namespace {
 
@@ -266,6 +267,19 @@ TEST_F(LogTest, ManagerStartsOnceAndRoutesLevels)
     EXPECT_TRUE(mgr->stop());
     EXPECT_EQ(mgr->get_default_log(), nullptr);
     EXPECT_TRUE(mgr->stop());
+}
+
+TEST_F(LogTest, ThePlatformsErrorsReachTheDefaultLogAsErrors)
+{
+    vyk::LogMgr* mgr = vyk::LogMgr::get();
+    ASSERT_TRUE(mgr->start(path("main.txt").c_str(), true));
+    mgr->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
+    platform::report_error("Platform - %s: %d ms", "window creation", 100);
+    std::vector<std::string> written = lines(path("main.txt"));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].find("[*]Platform - window creation: 100 ms"), std::string::npos)
+        << written[0];
+    mgr->stop();
 }
 
 TEST_F(LogTest, ManagerWithoutFileNameWritesNoFile)
