@@ -10,6 +10,8 @@
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
+#include "core/foundation/renderer.h"
+#include "core/foundation/renderer_factory.h"
 #include "core/foundation/utils.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/image_codec_stb.h"
@@ -20,7 +22,6 @@
 #include "core/loaders/loader_3d_obj.h"
 #include "core/loaders/loader_3d_obj_v2.h"
 #include "core/loaders/loader_3d_stl.h"
-#include "core/renderer_gl/renderer_opengl.h"
 #include "core/scene/material_mgr.h"
 
 namespace vyk {
@@ -176,7 +177,11 @@ bool Kernel::insert_core_plugin(Plugin* plugin)
 Renderer* Kernel::load_core_opengl_renderer_plugin(bool create)
 {
     if (create) {
-        Renderer* renderer = new RendererOpenGL;
+        Renderer* renderer = RendererFactory::create();
+        if (!renderer) {
+            LogMgr::get()->tracef_error("Kernel: no renderer back end is installed.");
+            return nullptr;
+        }
         renderer->set_core_plugin_state(true);
         insert_core_plugin(renderer);
         return renderer;

@@ -51,8 +51,9 @@ public:
     bool init_texture_mgr_core_image_plugins();
     // Lists a plug-in made in the process; neither initialises nor starts it.
     bool insert_core_plugin(Plugin* plugin);
-    // With create: a new renderer, listed but neither initialised nor started; each caller
-    // unloads its own. Without: the first listed renderer that the kernel made itself.
+    // With create: a new renderer of the installed back end (RendererFactory), listed but
+    // neither initialised nor started; each caller unloads its own. Without: the first listed
+    // renderer that the kernel made itself.
     Renderer* load_core_opengl_renderer_plugin(bool create);
     Renderer* get_null_renderer();
 

@@ -1,9 +1,9 @@
-// The OpenGL renderer, made in-process by the kernel for each window that asks for one, and used
-// only on the thread where that window's context is current (so it takes no lock).
+// The OpenGL renderer, made by the kernel's renderer factory for each window that asks for one,
+// and used only on the thread where that window's context is current (so it takes no lock).
 //
 // Its operations are spread over one source file per family (renderer_opengl_<family>.cpp), all
-// sharing the renderer's GL state in renderer_opengl_state.h. Families not implemented yet keep
-// the do-nothing answers of vyk::NullRenderer.
+// sharing the renderer's GL state in renderer_opengl_state.h. The rows of renderer_ops.def marked
+// VYK_RENDERER_OPENGL_STUB_OP keep the do-nothing answers of vyk::NullRenderer.
 #pragma once
 
 #include <cstddef>

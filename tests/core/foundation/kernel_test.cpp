@@ -14,7 +14,9 @@
 #include "core/foundation/kernel.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
+#include "core/foundation/null_renderer.h"
 #include "core/foundation/renderer.h"
+#include "core/foundation/renderer_factory.h"
 #include "core/foundation/resource.h"
 #include "core/foundation/utils.h"
 #include "core/foundation/vyk_api3d.h"
@@ -318,6 +320,45 @@ TEST_F(KernelTest, RendererLookupFindsTheFirstBuiltInRendererOnly)
     EXPECT_EQ(kernel->load_core_opengl_renderer_plugin(false), built_in);
     EXPECT_EQ(listed(vyk::PLUGIN_TYPE_RENDERER).size(), 3u) << "the lookup makes nothing";
     EXPECT_EQ(built_in->get_ref(), 1) << "the lookup keeps no reference";
+}
+
+// Puts the OpenGL back end's maker back when a test has installed another one.
+class InstalledRendererMaker {
+public:
+    explicit InstalledRendererMaker(vyk::RendererFactory::Maker maker)
+    {
+        vyk::RendererFactory::install(maker);
+    }
+    ~InstalledRendererMaker()
+    {
+        vyk::RendererFactory::install([]() -> vyk::Renderer* { return new vyk::RendererOpenGL; });
+    }
+};
+
+TEST_F(KernelTest, RendererRequestsGetWhatTheInstalledBackEndMakes)
+{
+    {
+        InstalledRendererMaker null_back_end([]() -> vyk::Renderer* {
+            vyk::NullRenderer* renderer = new vyk::NullRenderer;
+            renderer->set_name("Null");
+            return renderer;
+        });
+        vyk::Renderer* renderer = kernel->load_core_opengl_renderer_plugin(true);
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_STREQ(renderer->get_name(), "Null");
+        EXPECT_TRUE(renderer->get_core_plugin_state());
+        EXPECT_EQ(listed(vyk::PLUGIN_TYPE_RENDERER), std::vector<vyk::Plugin*>{renderer});
+        EXPECT_EQ(kernel->load_core_opengl_renderer_plugin(false), renderer);
+    }
+    EXPECT_STREQ(kernel->load_core_opengl_renderer_plugin(true)->get_name(), "OpenGL");
+}
+
+TEST_F(KernelTest, WithoutABackEndARendererRequestMakesNothingAndSaysWhy)
+{
+    InstalledRendererMaker no_back_end(nullptr);
+    EXPECT_EQ(kernel->load_core_opengl_renderer_plugin(true), nullptr);
+    EXPECT_TRUE(listed(vyk::PLUGIN_TYPE_RENDERER).empty());
+    EXPECT_EQ(log.count("Kernel: no renderer back end is installed."), 1u);
 }
 
 TEST_F(KernelTest, UnloadingABuiltInLoaderLetsTheKernelMakeItAgain)
