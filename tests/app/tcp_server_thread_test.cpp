@@ -235,6 +235,29 @@ TEST_F(TcpServerThreadTest, ABlockOfUnknownTextIsLoggedInEchoMode)
     EXPECT_EQ(log.count("Zorvane TCP server (echo mode) received: hello server"), 1);
 }
 
+// An update is taken from what has arrived: without its "&" it has no source and is answered
+// at once, and the commands the connection sends next are served as their own blocks.
+TEST_F(TcpServerThreadTest, AnUpdateWithoutItsSourceIsAnsweredAtOnceAndTheNextCommandIsServed)
+{
+    load_scene();
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    const std::string blocks[] = {"/script_update=" + std::to_string(frame_script_id),
+                                  "/gpu_program_update_ps=" + std::to_string(program_id)};
+    const std::string script_before = script_source(frame_script_id);
+    as_client([&] {
+        for (const std::string& block : blocks) {
+            SCOPED_TRACE(block);
+            Client client(port);
+            ASSERT_TRUE(client.send_all(block));
+            EXPECT_EQ(client.receive_exactly(1), "0");
+            EXPECT_EQ(last_exchange(client, "/scripts_get_num"), "2OK");
+        }
+    });
+    frame();
+    EXPECT_EQ(script_source(frame_script_id), script_before);
+    EXPECT_EQ(draw_scene_program(), RED);
+}
+
 TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
 {
     load_scene();
@@ -253,20 +276,38 @@ TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
     EXPECT_EQ(hosttest::read_middle_pixel(SIZE), BLUE);
 }
 
+// A block is what waits together, so the client writes the whole block while the connection
+// is held in making its dummy window, which waits for this thread to serve its task.
 TEST_F(TcpServerThreadTest, ABlockOverOneMebibyteIsDrainedAndRefused)
 {
     load_scene();
     ASSERT_NO_FATAL_FAILURE(start_server());
-    // Without its "&" the update is visibly incomplete, so the server reads on past the limit.
-    const std::string block = "/script_update=" + std::to_string(frame_script_id) + "=" +
+    const std::string block = "/script_update=" + std::to_string(frame_script_id) + "&" +
                               std::string(1200 * 1024, 'x');
     const std::string before = script_source(frame_script_id);
-    as_client([&] {
+    const int default_task_timeout = platform::task_timeout_ms();
+    platform::set_task_timeout_ms(WAIT_MS);
+    std::atomic<bool> written{false};
+    std::atomic<bool> finished{false};
+    std::string replies;
+    std::thread client_thread([&] {
         Client client(port);
-        EXPECT_EQ(last_exchange(client, block), "ERROROK");
+        if (client.send_all("/init") && client.receive_exactly(2) == "OK" &&
+            client.send_all(block)) {
+            written = true;
+            replies = last_exchange(client, "");
+        }
+        finished = true;
     });
+    EXPECT_TRUE(nettest::wait_until([&] { return written || finished; }))
+        << "the system did not take the whole block while the server read nothing";
+    EXPECT_TRUE(platform::serve_tasks_until([&] { return finished.load(); }, WAIT_MS));
+    client_thread.join();
+    platform::set_task_timeout_ms(default_task_timeout);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(replies, "ERROROK");
     frame();
-    EXPECT_EQ(script_source(frame_script_id), before);
+    EXPECT_EQ(script_source(frame_script_id), before) << "nothing of a refused block is served";
 }
 
 TEST_F(TcpServerThreadTest, ReplacedScriptsAndShadersShowInTheNextFrames)
