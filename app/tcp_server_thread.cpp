@@ -443,18 +443,9 @@ struct Block {
     bool closed = false;
 };
 
-// An update is visibly incomplete until its "&": its source has not begun.
-bool visibly_incomplete(const std::string& bytes)
-{
-    if (bytes.find('\0') != std::string::npos)
-        return false;
-    const bool update = starts_with(bytes.c_str(), "/gpu_program_update_") ||
-                        starts_with(bytes.c_str(), "/script_update");
-    return update && bytes.find('&') == std::string::npos;
-}
-
-// One receive, then more only while bytes are already waiting or an update still lacks its
-// "&". No timer: a command never waits for bytes that may not come.
+// One receive, then more only while bytes are already waiting. No timer and no waiting for
+// the rest of a command: a block is what has arrived, so an update that lacks its "&" is
+// answered at once and the connection's next commands are served.
 Block read_block(Client& client)
 {
     Block block;
@@ -463,7 +454,7 @@ Block read_block(Client& client)
         return block;
     }
     std::string chunk(RECEIVE_SIZE, '\0');
-    for (;;) {
+    do {
         unsigned char* buffer = reinterpret_cast<unsigned char*>(&chunk[0]);
         const int count = client.core->receive_socket(client.socket, buffer, RECEIVE_SIZE);
         if (count < 1) {
@@ -477,15 +468,8 @@ Block read_block(Client& client)
         }
         if (!block.too_large)
             block.bytes.append(chunk, 0, static_cast<size_t>(count));
-        if (client.core->receive_socket_get_pending_len(client.socket) > 0)
-            continue;
-        if (block.too_large || !visibly_incomplete(block.bytes))
-            return block;
-        if (client.core->receive_socket_get_data_len(client.socket) < 1) {
-            block.closed = true;
-            return block;
-        }
-    }
+    } while (client.core->receive_socket_get_pending_len(client.socket) > 0);
+    return block;
 }
 
 }  // namespace

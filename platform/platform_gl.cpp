@@ -600,6 +600,20 @@ bool gl_context_bind(GLContext* context)
 
 bool gl_release_current() { return SDL_GL_MakeCurrent(nullptr, nullptr) == 0; }
 
+GLBinding gl_current_binding()
+{
+    GLBinding binding;
+    binding.context = SDL_GL_GetCurrentContext();
+    binding.window = binding.context ? SDL_GL_GetCurrentWindow() : nullptr;
+    return binding;
+}
+
+bool gl_restore_binding(const GLBinding& binding)
+{
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(binding.window),
+                              static_cast<SDL_GLContext>(binding.context)) == 0;
+}
+
 void gl_swap(GLContext* context)
 {
     if (!context)

@@ -91,6 +91,16 @@ GLView* gl_context_view(GLContext* context);
 bool gl_context_bind(GLContext* context);
 // Leaves the calling thread without a current context.
 bool gl_release_current();
+// What is current on the calling thread: a context with its window, or nothing. Taken before
+// the thread binds another context for a while, so that it can have its own back afterwards.
+struct GLBinding {
+    void* window = nullptr;
+    void* context = nullptr;
+};
+GLBinding gl_current_binding();
+// Makes what the binding held current on the calling thread again; with nothing held, the
+// thread is left without a current context.
+bool gl_restore_binding(const GLBinding& binding);
 // Presents the context's frame. With a display the display's swap chain paces it. Without one
 // (SDL's offscreen driver), with the context current on the calling thread, the swap returns
 // once the frame two swaps back has finished, so that at most two frames are in flight; a

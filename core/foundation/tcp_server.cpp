@@ -2,6 +2,9 @@
 // stop request that another thread sends.
 #include "core/foundation/tcp_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,16 @@ namespace {
 const char* const DEFAULT_STOP_MESSAGE = "STOP_VYK_TCP_SERVER";
 const char* const DEFAULT_BIND_ADDRESS = "127.0.0.1";
 constexpr int BIND_ADDRESS_SIZE = 128;
+
+// Where a connection reaches a server bound to `bind_address`: that address itself, or the
+// loopback when it is bound to every address. A name such as "localhost" could reach another
+// program that listens on the loopback at the same port.
+const char* reachable_address(const char* bind_address)
+{
+    in_addr parsed{};
+    const bool any = inet_pton(AF_INET, bind_address, &parsed) == 1 && parsed.s_addr == htonl(INADDR_ANY);
+    return any ? "127.0.0.1" : bind_address;
+}
 
 void free_record(TcpServerClientRecord* record)
 {
@@ -448,10 +461,10 @@ bool TcpServer::send_stop_message()
         if (d->listening)
             port = d->listening->local_address.port;
     }
-    bool connected = port != 0 && core->connect_socket(waker, "localhost", port);
+    bool connected = port != 0 && core->connect_socket(waker, reachable_address(d->bind_address), port);
     core->kill_socket(waker);
     if (port != 0 && !connected) {
-        // A listener on an address that "localhost" does not reach: a shutdown ends its accept.
+        // A listener the connection did not reach: a shutdown ends its accept.
         ThreadLockGuard guard(d->lock);
         core->shutdown_socket(d->listening);
     }

@@ -19,6 +19,7 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_gpu_program.h"
+#include "platform/platform_gl.h"
 
 namespace qoz {
 
@@ -174,6 +175,10 @@ bool Core3D::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
             return false;
         }
     }
+    // The calling thread gets back what it held rather than no context at all: on the window's
+    // own render thread that is the frame's context, which the rest of the frame draws with.
+    const platform::GLBinding held =
+        make_current ? platform::gl_current_binding() : platform::GLBinding();
     if (make_current)
         window->apply_ctx(true);
     const bool compiled = window->get_renderer()->gpu_program_get_shader_compile_status(
@@ -181,7 +186,7 @@ bool Core3D::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
     if (!compiled)
         trace_compile_errors(stage, log_size > 0 ? log : nullptr);
     if (make_current)
-        window->apply_ctx(false);
+        platform::gl_restore_binding(held);
     if (borrowed) {
         drop_win3d_ctx(window, false);
         gpu_program_ctx_borrow_lock.release();

@@ -105,13 +105,23 @@ std::unique_ptr<Client> connect_client(unsigned short port)
 }
 
 // One block and the server's exact answer; `ends` marks a block after which the server sends
-// nothing more (no reply, or it waits for more of the block), so it closes its connection and
-// the answer includes the closing "OK".
+// nothing more, so it closes its connection and the answer includes the closing "OK".
 struct Row {
     std::string block;
     std::string reply;
     bool ends;
+    // The answers that are right as well when the block's sender paused in the middle of it,
+    // so that the server found it in pieces.
+    std::vector<std::string> split_replies = {};
 };
+
+// The answer to compare with: the one received when it is right for a split block.
+const std::string& expected_reply(const Row& row, const std::string& got)
+{
+    const bool split = std::find(row.split_replies.begin(), row.split_replies.end(), got) !=
+                       row.split_replies.end();
+    return split ? got : row.reply;
+}
 
 // Counts the answers that differ and keeps the first for the failure message.
 class Mismatches {
@@ -275,6 +285,9 @@ std::vector<Row> malformed_rows(int script_id)
         {"/script_check_lua=" + std::string(4000, '('), "0_", false},
         {"/script_check_perl=x", "0_", false},
         {"/script_update=" + id + "&" + HARMLESS_UPDATE, "1", false},
+        // An update without its "&" has no source: answered at once, the connection goes on.
+        {"/script_update=" + id, "0", false},
+        {"/gpu_program_update_vs=1", "0", false},
         // Commands interleaved with garbage and with each other: served in the list's order.
         {"/get_app_version \x01\x02\xff junk /get_app_name", "Zorvane|OK0.22.1|OK", false},
         {"/scripts_get_num/gpu_programs_get_num", "01", false},
@@ -285,19 +298,19 @@ std::vector<Row> malformed_rows(int script_id)
         {"/MSG=", "OK", true},
         {"/MSG=load message", "OK", true},
         {"/gpu_program_check_ps=void main() {}", "OK", true},
-        // An update without its "&" waits for the rest, which never comes.
-        {"/script_update=" + id, "0OK", true},
-        {"/gpu_program_update_vs=1", "0OK", true},
         {"/stop /get_app_name", "OK", true},
         {"STOP_VYK_TCP_SERVER", "OK", true},
     };
 }
 
-// Over the block limit: without its "&" the update is read on to the end, then refused.
+// Over the block limit when its bytes wait together, as a fast sender's do: drained and
+// refused. When its sender pauses on a loaded machine, its head is an update without a source,
+// answered "0", and the rest is text without a command, refused again only when what waits
+// together is still over the limit. Either way nothing changes.
 Row oversized_row(int script_id)
 {
     return {"/script_update=" + std::to_string(script_id) + "=" + std::string(1100 * 1024, 'x'),
-            "ERROROK", true};
+            "ERROROK", true, {"0OK", "0ERROROK"}};
 }
 
 TEST_F(TcpServerLoadTest, TenThousandMalformedOversizedAndInterleavedCommandsChangeNothingElse)
@@ -318,7 +331,8 @@ TEST_F(TcpServerLoadTest, TenThousandMalformedOversizedAndInterleavedCommandsCha
                 const Row& row = n % 250 == 249 ? oversized
                                                 : rows[(thread * 7 + n) % rows.size()];
                 if (row.ends) {
-                    mismatches.check(row.block, row.reply, last_exchange(*client, row.block));
+                    const std::string got = last_exchange(*client, row.block);
+                    mismatches.check(row.block, expected_reply(row, got), got);
                     client = connect_client(port);
                     continue;
                 }
@@ -387,7 +401,7 @@ TEST_F(TcpServerLoadTest, ClientsThatVanishMidReplyOrMidBlockLeaveTheServerAnswe
                 client->send_all(code_request);
                 client->close();
                 break;
-            case 2:  // mid-block: an update without its source
+            case 2:  // gone before the answer to an update without its source
                 client->send_all("/script_update=" + std::to_string(script_id));
                 vanish(*client);
                 break;

@@ -2,35 +2,36 @@
 // application engine and rendered by the test thread: every command's reply, payload framing,
 // large blocks, the bind address and the updates reaching the next frames. The clients run on
 // threads of their own while the test thread, the video thread, serves the tasks that the
-// connections post (their dummy windows). The servers listen on ports the system picks; only
-// the program's own test needs the tools' fixed port, so the tests run serially.
+// connections post (their dummy windows). The servers, the program's own too, listen on ports
+// the system picks, so another program on the tools' port changes nothing here.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/main.h"
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"
+#include "core/foundation/tcp_server.h"
 #include "core/gpu/gpu_program.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node.h"
 #include "platform/platform_tasks.h"
+#include "tests/app/scene_fixtures.h"
 #include "tests/app/tcp_server_fixture.h"
-#include "tests/app/zorvane_process.h"
 #include "tests/core/foundation/net_test_util.h"
 #include "tests/host/gl_quad.h"
 
@@ -235,6 +236,29 @@ TEST_F(TcpServerThreadTest, ABlockOfUnknownTextIsLoggedInEchoMode)
     EXPECT_EQ(log.count("Zorvane TCP server (echo mode) received: hello server"), 1);
 }
 
+// An update is taken from what has arrived: without its "&" it has no source and is answered
+// at once, and the commands the connection sends next are served as their own blocks.
+TEST_F(TcpServerThreadTest, AnUpdateWithoutItsSourceIsAnsweredAtOnceAndTheNextCommandIsServed)
+{
+    load_scene();
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    const std::string blocks[] = {"/script_update=" + std::to_string(frame_script_id),
+                                  "/gpu_program_update_ps=" + std::to_string(program_id)};
+    const std::string script_before = script_source(frame_script_id);
+    as_client([&] {
+        for (const std::string& block : blocks) {
+            SCOPED_TRACE(block);
+            Client client(port);
+            ASSERT_TRUE(client.send_all(block));
+            EXPECT_EQ(client.receive_exactly(1), "0");
+            EXPECT_EQ(last_exchange(client, "/scripts_get_num"), "2OK");
+        }
+    });
+    frame();
+    EXPECT_EQ(script_source(frame_script_id), script_before);
+    EXPECT_EQ(draw_scene_program(), RED);
+}
+
 TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
 {
     load_scene();
@@ -253,20 +277,38 @@ TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
     EXPECT_EQ(hosttest::read_middle_pixel(SIZE), BLUE);
 }
 
+// A block is what waits together, so the client writes the whole block while the connection
+// is held in making its dummy window, which waits for this thread to serve its task.
 TEST_F(TcpServerThreadTest, ABlockOverOneMebibyteIsDrainedAndRefused)
 {
     load_scene();
     ASSERT_NO_FATAL_FAILURE(start_server());
-    // Without its "&" the update is visibly incomplete, so the server reads on past the limit.
-    const std::string block = "/script_update=" + std::to_string(frame_script_id) + "=" +
+    const std::string block = "/script_update=" + std::to_string(frame_script_id) + "&" +
                               std::string(1200 * 1024, 'x');
     const std::string before = script_source(frame_script_id);
-    as_client([&] {
+    const int default_task_timeout = platform::task_timeout_ms();
+    platform::set_task_timeout_ms(WAIT_MS);
+    std::atomic<bool> written{false};
+    std::atomic<bool> finished{false};
+    std::string replies;
+    std::thread client_thread([&] {
         Client client(port);
-        EXPECT_EQ(last_exchange(client, block), "ERROROK");
+        if (client.send_all("/init") && client.receive_exactly(2) == "OK" &&
+            client.send_all(block)) {
+            written = true;
+            replies = last_exchange(client, "");
+        }
+        finished = true;
     });
+    EXPECT_TRUE(nettest::wait_until([&] { return written || finished; }))
+        << "the system did not take the whole block while the server read nothing";
+    EXPECT_TRUE(platform::serve_tasks_until([&] { return finished.load(); }, WAIT_MS));
+    client_thread.join();
+    platform::set_task_timeout_ms(default_task_timeout);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(replies, "ERROROK");
     frame();
-    EXPECT_EQ(script_source(frame_script_id), before);
+    EXPECT_EQ(script_source(frame_script_id), before) << "nothing of a refused block is served";
 }
 
 TEST_F(TcpServerThreadTest, ReplacedScriptsAndShadersShowInTheNextFrames)
@@ -373,76 +415,66 @@ x = 1
 </zorvane>
 )";
 
-// Waits, probing now and then, until no process listens on the loopback port; false when
-// one still does after `seconds`.
-bool wait_for_free_port(unsigned short port, int seconds)
+// The exit status of a program run whose client got a wrong answer.
+constexpr int CHECK_FAILED = 42;
+std::atomic<bool> g_answered_right{false};
+
+// The program run's client: once the server listens on the port the system picked, it asks
+// for the application's name, then ends the program as a user's signal would. A wrong answer
+// goes to standard error, which the test shows with the run's status.
+void AskOnceThenTerminate()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        if (!Client(port).connected())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    unsigned short port = 0;
+    nettest::wait_until(
+        [&] {
+            vyk::TcpServer* server = G.tcp_server;
+            port = server ? server->get_port() : 0;
+            return port != 0;
+        },
+        WAIT_MS / 1000);
+    std::string reply = "<the server never listened>";
+    if (port != 0) {
+        Client client(port);
+        reply = last_exchange(client, "/get_app_name");
     }
+    g_answered_right = reply == "Zorvane|OKOK";
+    if (!g_answered_right)
+        fprintf(stderr, "the server answered \"%s\"\n", reply.c_str());
+    kill(getpid(), SIGTERM);
 }
 
-// Starts zorvane with its server in the folder and waits until the server listens. The program
-// listens on the tools' port, which another test run on this machine may hold for a while, or
-// take between the check and the program's bind: then that program's server would answer our
-// client, so the program is started again once the port is free. Null when the server never
-// listened; the folder's log then says why.
-std::unique_ptr<apptest::ZorvaneProcess> start_listening_program(const apptest::AppFolder& folder)
+// Runs zorvane_main with its server on a port the system picks, asked once and then ended by
+// the client, and ends the child with the program's status, or CHECK_FAILED after a wrong
+// answer.
+[[noreturn]] void RunProgramWithServer(const apptest::AppFolder& folder, const std::string& scene)
 {
-    const std::string listening = "listen on port " + std::to_string(TCP_SERVER_PORT) + " ok.";
-    const std::string refused = "unable to create a TCP socket.";
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!wait_for_free_port(TCP_SERVER_PORT, 60))
-            return nullptr;
-        std::remove(folder.file("_zorvane_log.txt").c_str());
-        auto program = std::make_unique<apptest::ZorvaneProcess>(
-            folder, std::vector<std::string>{"/start_tcpip_server", "/tl=4", "/demofile=scene.xml"});
-        if (!program->started())
-            return nullptr;
-        std::string log;
-        nettest::wait_until([&] {
-            log = folder.log();
-            return log.find(listening) != std::string::npos ||
-                   log.find(refused) != std::string::npos;
-        });
-        if (log.find(listening) != std::string::npos)
-            return program;
-        if (log.find(refused) == std::string::npos)
-            return nullptr;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    return nullptr;
+    setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
+    G.tcp_server_port = 0;
+    std::thread(AskOnceThenTerminate).detach();
+    std::string demofile = "/demofile=\"" + scene + "\"";
+    char program[] = "zorvane";
+    char no_check[] = "/no_online_check";
+    char no_python[] = "/noload_plugin_python27";
+    char server[] = "/start_tcpip_server";
+    char trace_level[] = "/tl=4";
+    char* argv[] = {program, no_check, no_python, server, trace_level, demofile.data(), nullptr};
+    int status = zorvane_main(6, argv);
+    if (status == 0 && !g_answered_right)
+        status = CHECK_FAILED;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
-// zorvane started with the server in a temporary application folder answers a client, and a
-// SIGTERM takes the server down with the program: stopped, joined, then the program's end.
+// The program in a child of the test, in a temporary application folder: its server answers
+// a client, and a SIGTERM takes the server down with the program: stopped, joined, then the
+// program's end. Its port is one the system picks, so another program on the tools' port
+// neither stops the run nor answers in its place.
 TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
 {
     apptest::AppFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    folder.write("scene.xml", PROGRAM_SCENE);
-    std::unique_ptr<apptest::ZorvaneProcess> program = start_listening_program(folder);
-    ASSERT_NE(program, nullptr) << "the server never listened; the program's log:\n"
-                                << folder.log();
-
-    std::string reply;
-    EXPECT_TRUE(nettest::wait_until([&] {
-        Client client(TCP_SERVER_PORT);
-        if (!client.connected())
-            return false;
-        reply = last_exchange(client, "/get_app_name");
-        return true;
-    }));
-    EXPECT_EQ(reply, "Zorvane|OKOK");
-    program->terminate();
-    int exit_code = -1;
-    EXPECT_TRUE(nettest::wait_until([&] { return program->ended(&exit_code); }));
-    EXPECT_EQ(exit_code, 0);
+    const std::string scene = folder.write("scene.xml", PROGRAM_SCENE);
+    EXPECT_EXIT(RunProgramWithServer(folder, scene), ::testing::ExitedWithCode(0), "");
     const std::string log = folder.log();
     const size_t stopping = log.find("Stopping the TCP server...");
     const size_t stopped = log.find("TCP server stopped.");

@@ -1,7 +1,10 @@
 // The TCP server frame on loopback: both accept loops, threaded and not, the stop message,
 // send_stop_message, the client slots and clients that misbehave.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -455,6 +458,46 @@ TEST(TcpServerTest, SendStopMessageEndsAWaitingLoop)
         }
         EXPECT_EQ(seen.calls, 0);
     }
+}
+
+// A stream socket at an IPv4 address and port, listening or connected; -1 when it cannot be.
+int socket_at(const char* address, unsigned short port, bool listening)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(port);
+    inet_pton(AF_INET, address, &where.sin_addr);
+    sockaddr* target = reinterpret_cast<sockaddr*>(&where);
+    const bool made = listening ? bind(fd, target, sizeof where) == 0 && listen(fd, 4) == 0
+                                : connect(fd, target, sizeof where) == 0;
+    if (!made && fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+// The wake-up must reach this server, not another program that listens on 127.0.0.1 at the
+// same port. On Linux all of 127.0.0.0/8 is the loopback, so no network of its own is needed.
+TEST(TcpServerTest, SendStopMessageWakesItsOwnServerWhenAnotherListensOnTheLoopbackAtItsPort)
+{
+    Harness harness;
+    ASSERT_TRUE(harness.server.set_bind_address("127.0.0.3"));
+    if (!harness.start(Loop::RUN_V2))
+        GTEST_SKIP() << "no server can listen on 127.0.0.3 here";
+    const int other = socket_at("127.0.0.1", harness.port, true);
+    if (other < 0) {
+        EXPECT_EQ(harness.stop_loop(), 0);
+        GTEST_SKIP() << "no other listener can take 127.0.0.1 at port " << harness.port;
+    }
+    ASSERT_TRUE(harness.server.send_stop_message());
+    const bool stopped = nettest::wait_until([&] { return !harness.server.is_running(); }, 10);
+    EXPECT_TRUE(stopped) << "the wake-up went to the other listener";
+    if (!stopped)
+        close(socket_at("127.0.0.3", harness.port, false));
+    EXPECT_EQ(harness.finish(), 0);
+    close(other);
 }
 
 TEST(TcpServerTest, DeletingAServerEndsItsClientThreads)

@@ -1,8 +1,9 @@
 // Live coding of GPU programs on real headless GL: a watched pixel-shader file rewritten while
 // the scene runs changes what the program draws, a broken edit leaves the program drawing as
-// before, and a test compile on a window that another thread renders borrows that thread's
-// context through the handshake. The test thread is the render thread of its own window;
-// window times are passed explicitly.
+// before, a test compile on a window that another thread renders borrows that thread's context
+// through the handshake, and one on the window's own render thread gives that thread back the
+// context it held. The test thread is the render thread of its own window; window times are
+// passed explicitly.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -215,14 +216,41 @@ TEST_F(LiveCodingGLTest, AQueuedSourceFromOutsideIsAppliedAtTheNextDrain)
     char compile_log[1023] = {};
     ASSERT_TRUE(core.is_gpu_program_shader_valid(window->getid(), PIXEL, green.c_str(),
                                                  compile_log, sizeof compile_log));
-    // The test compile gave the context back; the render thread takes it again.
-    ASSERT_TRUE(window->apply_ctx(true));
     EXPECT_TRUE(core.update_gpu_program_shader(node->getid(), "renamed", PIXEL, green.c_str(),
                                                green.size()));
     EXPECT_EQ(draw_with(window, program), RED);
     core.render_scene_update_gpu_programs(window, core.get_scene3d());
     EXPECT_EQ(draw_with(window, program), GREEN);
     EXPECT_STREQ(node->get_name(), "renamed");
+}
+
+// A test compile with make-current on the render thread of its window, in the middle of a
+// frame, gives the thread back the context it held: the frame's own, or another window's.
+TEST_F(LiveCodingGLTest, ATestCompileOnARenderThreadGivesBackTheContextItHeld)
+{
+    make_watched_program();
+    Window3D* second = create_window(make_view());
+    ASSERT_NE(second, nullptr);
+    const std::string white = solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
+    char compile_log[1023] = {};
+
+    ASSERT_TRUE(window->apply_ctx(true));
+    ASSERT_TRUE(core.is_gpu_program_shader_valid(window->getid(), PIXEL, white.c_str(),
+                                                 compile_log, sizeof compile_log));
+    EXPECT_EQ(draw_with(window, program), RED) << "the frame draws on in its own context";
+
+    ASSERT_TRUE(second->apply_ctx(true));
+    ASSERT_TRUE(core.is_gpu_program_shader_valid(window->getid(), PIXEL, white.c_str(),
+                                                 compile_log, sizeof compile_log));
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(hosttest::read_middle_pixel(VIEW_SIZE), BLUE);
+    ASSERT_TRUE(window->apply_ctx(true));
+    EXPECT_EQ(hosttest::read_middle_pixel(VIEW_SIZE), RED)
+        << "the clear was not the compiled window's";
+    ASSERT_TRUE(second->apply_ctx(true));
+    EXPECT_EQ(hosttest::read_middle_pixel(VIEW_SIZE), BLUE)
+        << "the clear landed in the held context";
 }
 
 // A render thread that makes its window and then, like the frame pipeline's frame begin,
