@@ -11,6 +11,7 @@
 // limits, the channel rule and the leaks, with seeds in every variant their encoders write.
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+#include <tinyexr.h>
 
 #include <climits>
 #include <cstddef>
@@ -37,6 +38,10 @@ const unsigned char EXR_MAGIC[] = {0x76, 0x2f, 0x31, 0x01};
 // A header may ask for an image of gigabytes, which the decoders then fill from nothing:
 // legal, and nothing but memset for the fuzzer. Such inputs are left out.
 constexpr unsigned long long MAX_PIXELS = 1 << 16;
+// Debian's EXR loader keeps the channel buffers of an image whose pixel data turns out invalid
+// (fuzz/lsan.supp): over a long run those add up to the fuzzer's memory limit, so EXR inputs
+// stay small enough that they cannot. The engine's own limit is tested apart.
+constexpr unsigned long long MAX_EXR_PIXELS = 1 << 10;
 
 unsigned long long big_endian(const uint8_t* bytes, int count)
 {
@@ -83,6 +88,27 @@ bool starts_with(const uint8_t* data, size_t size, const unsigned char* magic, s
     return size >= length && memcmp(data, magic, length) == 0;
 }
 
+// The pixels an EXR header's data window claims; 0 when the header cannot be read.
+unsigned long long exr_pixels(const uint8_t* data, size_t size)
+{
+    EXRVersion version;
+    if (ParseEXRVersionFromMemory(&version, data, size) != TINYEXR_SUCCESS)
+        return 0;
+    EXRHeader header;
+    InitEXRHeader(&header);
+    const char* error = nullptr;
+    unsigned long long pixels = 0;
+    if (ParseEXRHeaderFromMemory(&header, &version, data, size, &error) == TINYEXR_SUCCESS) {
+        const long long width = 1LL + header.data_window.max_x - header.data_window.min_x;
+        const long long height = 1LL + header.data_window.max_y - header.data_window.min_y;
+        pixels = width > 0 && height > 0 ? static_cast<unsigned long long>(width) * height : 0;
+        FreeEXRHeader(&header);
+    }
+    if (error)
+        FreeEXRErrorMessage(error);
+    return pixels;
+}
+
 unsigned long long claimed_pixels(const uint8_t* data, size_t size)
 {
     static const unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -118,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (stb->load_image_from_memory(&image, bytes.data(), bytes.size(), false, format))
             stb->free_image_resources(&image);
     }
-    if (starts_with(data, size, EXR_MAGIC, sizeof EXR_MAGIC)) {
+    if (starts_with(data, size, EXR_MAGIC, sizeof EXR_MAGIC) &&
+        exr_pixels(data, size) <= MAX_EXR_PIXELS) {
         fuzz::write_input_file(exr_path, data, size);
         vyk::Image image;
         if (exr->load_image_from_file(&image, exr_path.c_str(), false, vyk::PIXEL_FORMAT_RGBA_F32))

@@ -2,12 +2,41 @@
 
 #include <tinyexr.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/gpu/decoded_pixels.h"
 #include "core/gpu/image.h"
 
 namespace vyk {
+
+namespace {
+
+// The width and height of the data window an EXR file's header claims; false when the header
+// cannot be read, which the loader then reports with its own reason.
+bool claimed_size(const char* filename, int64_t* width, int64_t* height)
+{
+    EXRVersion version;
+    if (ParseEXRVersionFromFile(&version, filename) != TINYEXR_SUCCESS)
+        return false;
+    EXRHeader header;
+    InitEXRHeader(&header);
+    const char* error = nullptr;
+    const bool parsed =
+        ParseEXRHeaderFromFile(&header, &version, filename, &error) == TINYEXR_SUCCESS;
+    if (parsed) {
+        const EXRBox2i& window = header.data_window;
+        *width = int64_t{window.max_x} - window.min_x + 1;
+        *height = int64_t{window.max_y} - window.min_y + 1;
+        FreeEXRHeader(&header);
+    }
+    if (error)
+        FreeEXRErrorMessage(error);
+    return parsed;
+}
+
+}  // namespace
 
 ImageCodecTinyEXR::ImageCodecTinyEXR()
 {
@@ -26,6 +55,19 @@ bool ImageCodecTinyEXR::load_image_from_file(Image* image, const char* filename,
 {
     if (!image || !filename || !filename[0])
         return false;
+    // The loader allocates for the claimed size before it reads any pixel, and keeps what it
+    // allocated when the pixel data turns out invalid: a file of a few bytes must not claim
+    // more than an image the engine can hold.
+    int64_t claimed_width = 0;
+    int64_t claimed_height = 0;
+    if (claimed_size(filename, &claimed_width, &claimed_height) &&
+        (claimed_width <= 0 || claimed_height <= 0 ||
+         !DecodedPixels::size_allowed(claimed_width, claimed_height))) {
+        tracef_error("loading %s failed: its size %lld x %lld is beyond what an image may hold.",
+                     filename, static_cast<long long>(claimed_width),
+                     static_cast<long long>(claimed_height));
+        return false;
+    }
     float* rgba = nullptr;
     int width = 0;
     int height = 0;

@@ -3,6 +3,9 @@
 
 #include <tinyexr.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,53 @@ TEST_F(ExrCodecTest, UnreadableFilesLogOneErrorLineWithTheReason)
         EXPECT_GT(lines[0].size(), prefix.size()) << "the reader's reason follows";
         EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
         EXPECT_EQ(image.get_u8_ptr(), pixels);
+    }
+}
+
+// A saved 3 x 2 file whose header then claims a data window of max_x + 1 by max_y + 1.
+std::string ExrClaiming(const TempFolder& folder, int max_x, int max_y)
+{
+    const std::vector<float> rgba(3 * 2 * 4, 0.5f);
+    const std::string name = folder.path("claims.exr");
+    const char* error = nullptr;
+    if (SaveEXR(rgba.data(), 3, 2, 4, 0, name.c_str(), &error) != TINYEXR_SUCCESS)
+        return "";
+    std::ifstream in(name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The attribute: its name, its type "box2i", a size of 16, then min x, min y, max x, max y.
+    const std::string attribute("dataWindow\0box2i\0", 17);
+    const size_t at = bytes.find(attribute);
+    if (at == std::string::npos)
+        return "";
+    std::memcpy(&bytes[at + attribute.size() + 4 + 8], &max_x, 4);
+    std::memcpy(&bytes[at + attribute.size() + 4 + 12], &max_y, 4);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+    return name;
+}
+
+// The loader allocates for the size a header claims before it reads a pixel: a header beyond
+// what an image may hold is refused before that, whatever the file holds after it.
+TEST_F(ExrCodecTest, AHeaderClaimingMoreThanAnImageMayHoldIsRefusedBeforeLoading)
+{
+    const struct {
+        int max_x, max_y;
+        const char* size;
+    } rows[] = {
+        {99999, 99999, "100000 x 100000"},  // each side over the largest texture
+        {16383, 8191, "16384 x 8192"},      // both sides allowed, too many pixels
+        {0x7ffffffe, 1, "2147483647 x 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.size);
+        const std::string name = ExrClaiming(folder_, row.max_x, row.max_y);
+        ASSERT_FALSE(name.empty());
+        LogCapture capture;
+        Image image;
+        EXPECT_FALSE(codec_.load_image_from_file(&image, name.c_str(), false, vyk::PIXEL_FORMAT_NONE));
+        EXPECT_EQ(capture.lines(),
+                  std::vector<std::string>{"[tinyexr] loading " + name + " failed: its size " +
+                                           row.size + " is beyond what an image may hold."});
+        EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_NONE);
     }
 }
 
