@@ -55,6 +55,12 @@ asan_options_for() {
 
 # One surface, in a folder of its own for the stray files the engine writes (a log, a script
 # file); its figures go to <log>.result as "executions rate corpus crashes".
+# The inputs a surface failed on so far: crashes, leaks, timeouts and running out of memory.
+# libFuzzer also keeps inputs that were merely slow ("slow-unit-"), which are not failures.
+failures_in() {
+  ls "$1" | grep -cv '^slow-unit-'
+}
+
 run_surface() {
   local surface=$1
   local corpus="$build/fuzz-corpus/$surface"
@@ -63,7 +69,7 @@ run_surface() {
   local run_dir="$build/fuzz-run/$surface"
   mkdir -p "$corpus" "$artifacts" "$run_dir"
   local before
-  before=$(ls "$artifacts" | wc -l)
+  before=$(failures_in "$artifacts")
   (cd "$run_dir" && ZORVANE_APP_DIR="$run_dir" ASAN_OPTIONS=$(asan_options_for "$surface") \
       "$build/bin/fuzz_$surface" -max_total_time="$seconds" -runs="$runs" -timeout=25 \
       -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$artifacts/" \
@@ -76,7 +82,7 @@ run_surface() {
     executions=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
   fi
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  local crashes=$(( $(ls "$artifacts" | wc -l) - before ))
+  local crashes=$(( $(failures_in "$artifacts") - before ))
   if [ "$status" -ne 0 ] && [ "$crashes" -eq 0 ]; then
     crashes=1
   fi
