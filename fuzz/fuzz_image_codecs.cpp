@@ -102,8 +102,9 @@ unsigned long long exr_pixels(const uint8_t* data, size_t size)
         const long long width = 1LL + header.data_window.max_x - header.data_window.min_x;
         const long long height = 1LL + header.data_window.max_y - header.data_window.min_y;
         pixels = width > 0 && height > 0 ? static_cast<unsigned long long>(width) * height : 0;
-        FreeEXRHeader(&header);
     }
+    // Also after a failure: the parser leaves what it allocated before it stopped.
+    FreeEXRHeader(&header);
     if (error)
         FreeEXRErrorMessage(error);
     return pixels;

@@ -53,14 +53,14 @@ asan_options_for() {
   echo "$options"
 }
 
-# One surface, in a folder of its own for the stray files the engine writes (a log, a script
-# file); its figures go to <log>.result as "executions rate corpus crashes".
 # The inputs a surface failed on so far: crashes, leaks, timeouts and running out of memory.
 # libFuzzer also keeps inputs that were merely slow ("slow-unit-"), which are not failures.
 failures_in() {
   ls "$1" | grep -cv '^slow-unit-'
 }
 
+# One surface, in a folder of its own for the stray files the engine writes (a log, a script
+# file); its figures go to <log>.result as "executions rate corpus crashes".
 run_surface() {
   local surface=$1
   local corpus="$build/fuzz-corpus/$surface"

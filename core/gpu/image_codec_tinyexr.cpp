@@ -29,8 +29,9 @@ bool claimed_size(const char* filename, int64_t* width, int64_t* height)
         const EXRBox2i& window = header.data_window;
         *width = int64_t{window.max_x} - window.min_x + 1;
         *height = int64_t{window.max_y} - window.min_y + 1;
-        FreeEXRHeader(&header);
     }
+    // Also after a failure: the parser leaves what it allocated before it stopped.
+    FreeEXRHeader(&header);
     if (error)
         FreeEXRErrorMessage(error);
     return parsed;

@@ -49,7 +49,9 @@ TEST_F(ExrCodecTest, UnreadableFilesLogOneErrorLineWithTheReason)
 {
     const std::string garbage = folder_.path("garbage.exr");
     TempFolder::write(garbage, "this is not an OpenEXR file at all");
-    for (const std::string& name : {garbage, folder_.path("missing.exr")}) {
+    // A header that ends inside its channel list, left by the parser half-filled.
+    const std::string cut = ZORVANE_TEST_GPU_FIXTURES "/exr_header_cut_in_its_channels.exr";
+    for (const std::string& name : {garbage, folder_.path("missing.exr"), cut}) {
         SCOPED_TRACE(name);
         LogCapture capture;
         Image image;
