@@ -8,9 +8,9 @@
 #include <system_error>
 #include <thread>
 
-#include "app/osx_cocoa_utils.h"
 #include "app/render_thread.h"
 #include "app/structures.h"
+#include "app/window_shell.h"
 #include "app/window_structure.h"
 #include "app/window_utils.h"
 #include "core/foundation/utils.h"

@@ -7,8 +7,8 @@
 
 #include "app/demo.h"
 #include "app/load_scene.h"
-#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
+#include "app/window_shell.h"
 #include "app/window_structure.h"
 #include "app/window_utils.h"
 #include "host/core/app_engine.h"

@@ -5,7 +5,7 @@
 
 #include "app/demo.h"
 #include "app/demo_utils.h"
-#include "app/osx_cocoa_utils.h"
+#include "app/messages_and_menu.h"
 #include "app/structures.h"
 #include "host/core/app_engine.h"
 

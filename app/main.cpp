@@ -8,10 +8,10 @@
 
 #include <unistd.h>
 
-#include "app/AppDelegate.h"
+#include "app/app_delegate.h"
 #include "app/config_file.h"
 #include "app/demo_utils.h"
-#include "app/osx_cocoa_utils.h"
+#include "app/messages_and_menu.h"
 #include "app/parse_command_line.h"
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"

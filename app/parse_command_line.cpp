@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/osx_cocoa_utils.h"
+#include "app/messages_and_menu.h"
 #include "app/structures.h"
 #include "app/utils.h"
 

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "app/demo.h"
-#include "app/osx_cocoa_utils.h"
+#include "app/messages_and_menu.h"
 #include "app/structures.h"
 #include "app/waitscreen_render_thread.h"
+#include "app/window_frame_publishing.h"
+#include "app/window_shell.h"
 #include "app/window_structure.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/utils.h"

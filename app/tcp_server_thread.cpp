@@ -14,8 +14,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
+#include "app/window_shell.h"
 #include "app/window_structure.h"
 #include "core/foundation/socket_core.h"
 #include "core/foundation/tcp_server.h"

@@ -11,9 +11,9 @@
 #include <system_error>
 #include <thread>
 
-#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
 #include "app/waitscreen_surface.h"
+#include "app/window_shell.h"
 #include "app/window_structure.h"
 #include "core/foundation/kernel.h"
 #include "core/foundation/log_mgr.h"

@@ -1,8 +1,8 @@
 // The window record: its defaults, its texts, and the four functions that make and destroy it.
 #include "app/window_utils.h"
 
-#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
+#include "app/window_shell.h"
 
 QOZAPP_Window::QOZAPP_Window() { creator_thread.update(); }
 

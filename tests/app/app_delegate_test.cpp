@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "app/AppDelegate.h"
+#include "app/app_delegate.h"
 #include "app/structures.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "app/osx_cocoa_utils.h"
 #include "host/core/core_3d.h"
 #include "tests/app/demo_windows.h"
 

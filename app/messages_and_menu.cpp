@@ -1,11 +1,12 @@
 // Message boxes, log lines, the desktop's opener, the home folder, the quit request and the
-// menu actions of the window shell.
+// menu actions.
+#include "app/messages_and_menu.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/utils.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/osx_cocoa_utils.h"
+#include "app/messages_and_menu.h"
 #include "app/structures.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_video.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "app/osx_cocoa_utils.h"
-#include "app/osx_glview.h"
+#include "app/view_events.h"
 #include "app/structures.h"
+#include "app/window_shell.h"
 #include "app/window_utils.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"

@@ -1,9 +1,9 @@
-#include "app/osx_glview.h"
+#include "app/view_events.h"
 
-#include "app/WindowDelegate.h"
 #include "app/demo.h"
-#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
+#include "app/window_delegate.h"
+#include "app/window_shell.h"
 #include "host/core/app_engine.h"
 #include "host/core/twbar.h"
 #include "platform/platform_events.h"

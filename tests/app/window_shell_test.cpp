@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
+#include "app/window_shell.h"
 #include "app/window_utils.h"
 #include "core/foundation/thread.h"
 #include "platform/platform_gl.h"

@@ -1,11 +1,13 @@
-// Frame publishing of the window shell: each window's server, made through the publisher in
+// Frame publishing of the host windows: each window's server, made through the publisher in
 // force on the window's engine GL context, fed from the render target that the window's
 // scripts chose as its source. Everything runs on the window's render thread.
+#include "app/window_frame_publishing.h"
+
 #include <cstdio>
 
 #include "app/frame_publisher.h"
-#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
+#include "app/window_structure.h"
 #include "core/foundation/renderer.h"
 #include "host/core/app_engine.h"
 

@@ -1,11 +1,11 @@
 // The window operations of the window shell.
-#include "app/osx_cocoa_utils.h"
 
 #include <cstdio>
 
-#include "app/WindowDelegate.h"
+#include "app/window_delegate.h"
 #include "app/demo.h"
 #include "app/structures.h"
+#include "app/window_shell.h"
 #include "core/foundation/log_mgr.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "app/frame_publisher.h"
-#include "app/osx_cocoa_utils.h"
 #include "app/structures.h"
+#include "app/window_frame_publishing.h"
+#include "app/window_structure.h"
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/pixel_format.h"

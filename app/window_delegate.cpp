@@ -1,6 +1,7 @@
-#include "app/WindowDelegate.h"
+#include "app/window_delegate.h"
 
-#include "app/osx_cocoa_utils.h"
+#include "app/window_shell.h"
+
 
 bool WindowDelegate::window_will_resize(int width, int height, int* out_width, int* out_height)
 {

@@ -1,13 +1,13 @@
-#include "app/AppDelegate.h"
+#include "app/app_delegate.h"
 
 #include <string>
 
 #include "app/demo_utils.h"
 #include "app/load_scene.h"
 #include "app/main.h"
-#include "app/osx_glview.h"
 #include "app/structures.h"
 #include "app/utils.h"
+#include "app/view_events.h"
 #include "core/foundation/scancode_keys.h"
 #include "host/core/app_data.h"
 #include "host/core/app_engine.h"
