@@ -1,18 +1,13 @@
 // The demo object: the engine's 3D core for one scene, its loading (from a file, from memory or
-// from the two scenes built in here), the render threads of its windows and the per-window
-// operations those threads and the window shell call. The engine window's making lives in
-// demo_window3d.cpp; the bring-up of the windows in demo_run.cpp.
+// from the two scenes built in here) and the per-window operations that the render threads and
+// the view events call. The engine window's making lives in demo_window3d.cpp; the windows'
+// bring-up on their render threads and their end in demo_run.cpp.
 #include "app/demo.h"
 
 #include <string>
-#include <system_error>
-#include <thread>
 
-#include "app/render_thread.h"
 #include "app/structures.h"
-#include "app/window_shell.h"
 #include "app/window_structure.h"
-#include "app/window_utils.h"
 #include "core/foundation/utils.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
@@ -94,17 +89,6 @@ bool load_named_or_builtin(const std::string& named_scene, const std::string& bu
                                                         BUILTIN_WIDTH, BUILTIN_HEIGHT);
 }
 
-// A window whose render thread never ran: every flag a waiter polls is set, as a failed set-up
-// sets them.
-void mark_window_failed(QOZAPP_Window* window)
-{
-    window->init_error.store(true, std::memory_order_release);
-    window->render_window_init_done.store(true, std::memory_order_release);
-    window->init_scripts_done.store(true, std::memory_order_release);
-    window->compile_done.store(true, std::memory_order_release);
-    window->render_thread_exiting.store(true, std::memory_order_release);
-}
-
 }  // namespace
 
 QOZAPP_Demo::QOZAPP_Demo() : id(vyk::GenId()) {}
@@ -147,27 +131,6 @@ bool QOZAPP_Demo::start()
     }
     started = true;
     QOZ->tracef_debug("%s - QOZAPP_Demo::start() ok.", get_name());
-    return true;
-}
-
-bool QOZAPP_Demo::stop()
-{
-    if (!started)
-        return true;
-    if (QOZ)
-        QOZ->tracef_debug("demo %s - stop()", get_name());
-    for (size_t i = 0; i < windows.size(); ++i) {
-        // Written to conf.xml at exit: the next run opens its first window there.
-        if (i == 0)
-            QOZAPP_GetWindowPos(windows[i], &G.window_offset_x, &G.window_offset_y);
-        QOZAPP_KillWindow(windows[i]);
-    }
-    windows.clear();
-    if (QOZ) {
-        QOZ->core3d_cleanup_server_scene_graph();
-        QOZ->core3d_stop();
-    }
-    started = false;
     return true;
 }
 
@@ -217,38 +180,6 @@ bool QOZAPP_Demo::cleanup_window3d(QOZAPP_Window* window)
     window->render_window = nullptr;
     // Borrowed from the engine window that just went.
     window->renderer_gpu = nullptr;
-    return true;
-}
-
-bool QOZAPP_Demo::run_window_scene(QOZAPP_Window* window)
-{
-    if (!window)
-        return false;
-    if (window->render_thread.joinable()) {
-        if (QOZ)
-            QOZ->tracef_error("%s - window %s already has a render thread.", get_name(),
-                              window->get_name());
-        return false;
-    }
-    // Cleared here, before the thread exists, so that a stop asked for while the thread sets up
-    // is never lost.
-    window->init_scripts_done.store(false, std::memory_order_release);
-    window->render_window_init_done.store(false, std::memory_order_release);
-    window->render_thread_exiting.store(false, std::memory_order_release);
-    window->init_error.store(false, std::memory_order_release);
-    window->compile_ok.store(false, std::memory_order_release);
-    window->compile_done.store(false, std::memory_order_release);
-    window->stop.store(false, std::memory_order_release);
-    try {
-        window->render_thread = std::thread([window] { RenderThread(window); });
-    } catch (const std::system_error& error) {
-        if (QOZ)
-            QOZ->tracef_error("%s - Unable to start the render thread of window %s: %s.",
-                              get_name(), window->get_name(), error.what());
-        mark_window_failed(window);
-        G.run_failed.store(true, std::memory_order_release);
-        return false;
-    }
     return true;
 }
 

@@ -1,12 +1,17 @@
-// The bring-up of the scene's windows: each scene window becomes a host window whose render
-// thread makes its engine window and compiles the scene for it before the next window comes.
+// The demo's windows on their render threads: the bring-up of the scene's windows, in which each
+// scene window becomes a host window whose render thread makes its engine window and compiles
+// the scene for it before the next window comes, the start of one window's render thread, and
+// the demo's stop, which kills its windows.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "app/demo.h"
 #include "app/load_scene.h"
+#include "app/render_thread.h"
 #include "app/structures.h"
 #include "app/window_shell.h"
 #include "app/window_structure.h"
@@ -197,6 +202,17 @@ bool BringUp(QOZAPP_Demo* demo, QOZAPP_Window* window, bool several_windows)
     return window->compile_ok.load();
 }
 
+// A window whose render thread never ran: every flag a waiter polls is set, as a failed set-up
+// sets them.
+void mark_window_failed(QOZAPP_Window* window)
+{
+    window->init_error.store(true, std::memory_order_release);
+    window->render_window_init_done.store(true, std::memory_order_release);
+    window->init_scripts_done.store(true, std::memory_order_release);
+    window->compile_done.store(true, std::memory_order_release);
+    window->render_thread_exiting.store(true, std::memory_order_release);
+}
+
 }  // namespace
 
 bool QOZAPP_Demo::run()
@@ -228,5 +244,60 @@ bool QOZAPP_Demo::run()
         if (!BringUp(this, window, count > 1))
             return false;
     }
+    return true;
+}
+
+// ---- One window's render thread, and the end of every window ----
+
+bool QOZAPP_Demo::run_window_scene(QOZAPP_Window* window)
+{
+    if (!window)
+        return false;
+    if (window->render_thread.joinable()) {
+        if (QOZ)
+            QOZ->tracef_error("%s - window %s already has a render thread.", get_name(),
+                              window->get_name());
+        return false;
+    }
+    // Cleared here, before the thread exists, so that a stop asked for while the thread sets up
+    // is never lost.
+    window->init_scripts_done.store(false, std::memory_order_release);
+    window->render_window_init_done.store(false, std::memory_order_release);
+    window->render_thread_exiting.store(false, std::memory_order_release);
+    window->init_error.store(false, std::memory_order_release);
+    window->compile_ok.store(false, std::memory_order_release);
+    window->compile_done.store(false, std::memory_order_release);
+    window->stop.store(false, std::memory_order_release);
+    try {
+        window->render_thread = std::thread([window] { RenderThread(window); });
+    } catch (const std::system_error& error) {
+        if (QOZ)
+            QOZ->tracef_error("%s - Unable to start the render thread of window %s: %s.",
+                              get_name(), window->get_name(), error.what());
+        mark_window_failed(window);
+        G.run_failed.store(true, std::memory_order_release);
+        return false;
+    }
+    return true;
+}
+
+bool QOZAPP_Demo::stop()
+{
+    if (!started)
+        return true;
+    if (QOZ)
+        QOZ->tracef_debug("demo %s - stop()", get_name());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        // Written to conf.xml at exit: the next run opens its first window there.
+        if (i == 0)
+            QOZAPP_GetWindowPos(windows[i], &G.window_offset_x, &G.window_offset_y);
+        QOZAPP_KillWindow(windows[i]);
+    }
+    windows.clear();
+    if (QOZ) {
+        QOZ->core3d_cleanup_server_scene_graph();
+        QOZ->core3d_stop();
+    }
+    started = false;
     return true;
 }

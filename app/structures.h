@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/tcp_server_thread.h"
 #include "core/foundation/thread_lock.h"
 
 class QOZAPP_Demo;
@@ -28,6 +27,9 @@ class TcpServer;
 namespace qoz {
 class AppEngine;
 }
+
+// The port the live-update tools connect to.
+constexpr unsigned short TCP_SERVER_PORT = 45000;
 
 class QOZAPP_Globals {
 public:

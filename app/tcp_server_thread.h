@@ -14,9 +14,6 @@ class SocketCore;
 struct Socket;
 }  // namespace vyk
 
-// The port the tools connect to.
-constexpr unsigned short TCP_SERVER_PORT = 45000;
-
 // The server thread's body: runs the server on G.tcp_server_port, on 127.0.0.1 unless
 // G.tcpip_server_address names another address, until it is told to stop. G.tcp_server holds
 // the running server.

@@ -3,7 +3,7 @@
 #include "app/demo.h"
 #include "app/structures.h"
 #include "app/window_delegate.h"
-#include "app/window_shell.h"
+#include "app/window_structure.h"
 #include "host/core/app_engine.h"
 #include "host/core/twbar.h"
 #include "platform/platform_events.h"
@@ -57,19 +57,38 @@ bool handle_mouse(const platform::Event& event)
     }
 }
 
-// The delegate of the main demo's window that the view is the window of.
-WindowDelegate* delegate_of(platform::GLView* view)
+// The window of the main demo that `match` picks out, or null.
+template <typename Match>
+QOZAPP_Window* main_demo_window(Match match)
 {
     QOZAPP_Demo* demo = G.main_demo.load(std::memory_order_acquire);
     if (!demo)
         return nullptr;
     for (QOZAPP_Window* window : demo->windows)
-        if (window && window->ns_window == view)
-            return window->window_delegate;
+        if (window && match(window))
+            return window;
     return nullptr;
 }
 
+// The delegate of the main demo's window that the view is the window of.
+WindowDelegate* delegate_of(platform::GLView* view)
+{
+    QOZAPP_Window* window =
+        main_demo_window([view](QOZAPP_Window* w) { return w->ns_window == view; });
+    return window ? window->window_delegate : nullptr;
+}
+
 }  // namespace
+
+bool QOZAPP_UpdateWindowSize_OSX(platform::GLView* view, int width, int height)
+{
+    QOZAPP_Window* window =
+        main_demo_window([view](QOZAPP_Window* w) { return view && w->gl_view == view; });
+    if (!window)
+        return false;
+    G.main_demo.load(std::memory_order_acquire)->update_win3d_size(window, width, height);
+    return true;
+}
 
 void glview_reshape(platform::GLView* view, int width, int height)
 {

@@ -16,6 +16,8 @@ enum GLVIEW_MOUSE_HANDLER {
     GLVIEW_MOUSE_DRAGGED,
 };
 
+// Hands a view's new size to the window of the main demo that shows it; false when none does.
+bool QOZAPP_UpdateWindowSize_OSX(platform::GLView* view, int width, int height);
 // The view's new size (points) to the window of the main demo that shows it.
 void glview_reshape(platform::GLView* view, int width, int height);
 // The tweak bars see the event first; a click that a bar takes ends there. The position is

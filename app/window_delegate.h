@@ -1,4 +1,5 @@
-// The delegate of one host window: told when the user resizes the window.
+// The delegate of one host window: told when the user resizes the window, it announces the
+// resize when the window is one of the main demo's.
 #pragma once
 
 namespace platform {
@@ -18,3 +19,6 @@ public:
 private:
     platform::GLView* window_;
 };
+
+// Logs the start of a user's resize of a window of the main demo; false when none has it.
+bool QOZAPP_WindowResizeStart_OSX(platform::GLView* window);

@@ -1,11 +1,8 @@
 // The window operations of the window shell.
-
-#include <cstdio>
+#include "app/window_shell.h"
 
 #include "app/window_delegate.h"
-#include "app/demo.h"
-#include "app/structures.h"
-#include "app/window_shell.h"
+#include "app/window_structure.h"
 #include "core/foundation/log_mgr.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
@@ -13,19 +10,6 @@
 namespace {
 
 const int WORKER_WINDOW_SIZE = 16;
-
-// The window of the main demo that a test picks out, or null.
-template <typename Match>
-QOZAPP_Window* find_main_demo_window(Match match)
-{
-    QOZAPP_Demo* demo = G.main_demo.load(std::memory_order_acquire);
-    if (!demo)
-        return nullptr;
-    for (QOZAPP_Window* window : demo->windows)
-        if (window && match(window))
-            return window;
-    return nullptr;
-}
 
 void destroy_view2(QOZAPP_Window* window)
 {
@@ -242,23 +226,3 @@ void* QOZAPP_AutoreleasePool_Init_OSX()
 }
 
 void QOZAPP_AutoreleasePool_Release_OSX(void* /*pool*/) {}
-
-// ---- Size changes ----
-
-bool QOZAPP_UpdateWindowSize_OSX(platform::GLView* view, int width, int height)
-{
-    QOZAPP_Window* window =
-        find_main_demo_window([view](QOZAPP_Window* w) { return view && w->gl_view == view; });
-    if (!window)
-        return false;
-    G.main_demo.load(std::memory_order_acquire)->update_win3d_size(window, width, height);
-    return true;
-}
-
-bool QOZAPP_WindowResizeStart_OSX(platform::GLView* window)
-{
-    if (!find_main_demo_window([window](QOZAPP_Window* w) { return window && w->ns_window == window; }))
-        return false;
-    fprintf(stderr, "Start resizing...\n");
-    return true;
-}

@@ -46,7 +46,3 @@ void OSX_SetWindowTittle(platform::GLView* window, const char* text);
 // Threads other than the main one need no pool here: a non-null token, released as nothing.
 void* QOZAPP_AutoreleasePool_Init_OSX();
 void QOZAPP_AutoreleasePool_Release_OSX(void* pool);
-// Hands a view's new size to the window of the main demo that shows it; false when none does.
-bool QOZAPP_UpdateWindowSize_OSX(platform::GLView* view, int width, int height);
-// Logs the start of a user's resize of a window of the main demo; false when none has it.
-bool QOZAPP_WindowResizeStart_OSX(platform::GLView* window);

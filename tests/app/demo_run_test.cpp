@@ -1,7 +1,9 @@
-// The bring-up of a scene's windows: the settings each host window takes from the scene and
-// the start-up overrides, and the waits for each window's render thread, which stand in here
-// as threads that report a given progress and end.
+// The demo's windows on their render threads: the settings each host window takes from the
+// scene and the start-up overrides, the waits for each window's render thread, which stand in
+// here as threads that report a given progress and end, a render thread that cannot start, and
+// the demo's stop.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "app/window_utils.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_video.h"
+#include "tests/app/demo_windows.h"
 #include "tests/app/fresh_globals.h"
 
 namespace {
@@ -239,6 +242,58 @@ TEST_F(WindowBringUp, KeepValuesLeaveTheScenesSettings)
     EXPECT_STREQ(w->msaa, "2X MSAA");
     EXPECT_EQ(w->gpu_index, 3u);
     EXPECT_EQ(w->vulkan_instance_layers, "A");
+}
+
+// ---- One window's render thread, and the demo's stop, on a real engine ----
+
+using Demo = demotest::DemoWindows;
+
+TEST_F(Demo, ARenderThreadThatCannotStartFailsTheWindowAndEndsEveryWait)
+{
+    QOZAPP_Window* window = QOZAPP_AllocWindow();
+    demo->windows.push_back(window);
+    window->stop = true;
+    window->compile_ok = true;
+
+    // No thread gets a stack larger than the address space.
+    pthread_attr_t defaults, impossible;
+    ASSERT_EQ(pthread_getattr_default_np(&defaults), 0);
+    ASSERT_EQ(pthread_attr_init(&impossible), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&impossible, size_t(1) << 60), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&impossible), 0);
+    const bool started = demo->run_window_scene(window);
+    ASSERT_EQ(pthread_setattr_default_np(&defaults), 0);
+    pthread_attr_destroy(&impossible);
+    pthread_attr_destroy(&defaults);
+
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(window->render_thread.joinable());
+    EXPECT_TRUE(window->init_error);
+    EXPECT_TRUE(window->render_window_init_done);
+    EXPECT_TRUE(window->init_scripts_done);
+    EXPECT_TRUE(window->compile_done);
+    EXPECT_FALSE(window->compile_ok);
+    EXPECT_TRUE(window->render_thread_exiting);
+    // The flags of the earlier run were cleared before the start was tried.
+    EXPECT_FALSE(window->stop);
+    EXPECT_TRUE(G.run_failed);
+    EXPECT_EQ(count("Unable to start the render thread of window"), 1);
+}
+
+TEST_F(Demo, StopKillsTheWindowsAndKeepsTheFirstWindowsPosition)
+{
+    QOZAPP_Window* first = QOZAPP_CreateWindow(40, 30, 37, 51, false, nullptr, false, false,
+                                               false, 1.0f, 0, 1);
+    QOZAPP_Window* second = QOZAPP_CreateWindow(40, 30, 90, 80, false, nullptr, false, false,
+                                                false, 1.0f, 0, 1);
+    G.main_window = first;
+    demo->windows = {first, second};
+    EXPECT_TRUE(demo->stop());
+    EXPECT_TRUE(demo->windows.empty());
+    EXPECT_FALSE(demo->started);
+    EXPECT_EQ(G.main_window.load(), nullptr);
+    EXPECT_EQ(G.window_offset_x, 37);
+    EXPECT_EQ(G.window_offset_y, 51);
 }
 
 }  // namespace
