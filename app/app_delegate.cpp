@@ -4,7 +4,7 @@
 
 #include "app/demo_utils.h"
 #include "app/load_scene.h"
-#include "app/main.h"
+#include "app/shutdown.h"
 #include "app/structures.h"
 #include "app/utils.h"
 #include "app/view_events.h"

@@ -28,6 +28,9 @@ namespace qoz {
 class AppEngine;
 }
 
+// The program's name in its log lines.
+constexpr const char* QOZAPP_APP_NAME = "Zorvane";
+
 // The port the live-update tools connect to.
 constexpr unsigned short TCP_SERVER_PORT = 45000;
 

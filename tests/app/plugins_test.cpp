@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main.h"
+#include "app/plugins.h"
 #include "app/parse_command_line.h"
 #include "app/structures.h"
 #include "core/foundation/kernel.h"
