@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "app/demo.h"
-#include "app/load_scene.h"
 #include "app/render_thread.h"
 #include "app/structures.h"
+#include "app/version.h"
 #include "app/window_shell.h"
 #include "app/window_structure.h"
 #include "app/window_utils.h"

@@ -6,11 +6,7 @@
 
 #include <cstddef>
 
-// The program version that scene files are checked against and window titles show.
-constexpr int QOZAPP_VERSION_MAJOR = 0;
-constexpr int QOZAPP_VERSION_MINOR = 22;
-constexpr int QOZAPP_VERSION_PATCH = 1;
-constexpr int QOZAPP_VERSION_BUILD = 0;
+#include "app/version.h"
 
 // The comparison of a required version with the program's, from the major number on: a
 // negative (absent) part ends it as supported, a greater part refuses, a smaller one accepts.
