@@ -12,7 +12,7 @@ BUILD_DIR := build-$(subst $(comma),-,$(SANITIZE))
 endif
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=$(SANITIZE)
 
-.PHONY: deps configure build test run bench soak clean
+.PHONY: deps configure build include-circles test run bench soak clean
 
 deps:
 	@scripts/install-deps.sh
@@ -38,7 +38,14 @@ ifneq ($(findstring thread,$(SANITIZE)),)
 TEST_SELECT := -L threads
 endif
 
-test: build
+# No folder's files include each other in a circle (scripts/include-circles.sh), except in the
+# folders listed here, whose circles are still to be taken apart.
+INCLUDE_CIRCLES_LEFT := core/foundation core/gpu core/renderer_gl host/core platform
+
+include-circles:
+	@scripts/include-circles.sh --all $(addprefix --skip=,$(INCLUDE_CIRCLES_LEFT))
+
+test: include-circles build
 	@cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) $(TEST_SELECT)
 
 # The program keeps its log and score files in its application folder: one under the build

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Lists the circles of includes inside each folder given, and exits 1 when it finds one.
 #
-#   scripts/include-circles.sh app host/core    the folders to check
-#   scripts/include-circles.sh --all            every source folder of the tree, for a look
+#   scripts/include-circles.sh app host/core             the folders to check
+#   scripts/include-circles.sh --all                     every source folder of the tree
+#   scripts/include-circles.sh --all --skip=core/gpu     all but the folders skipped
 #
 # A unit is a header and its source file (a.h and a.cpp count as one); an include names a
 # unit by its quoted path, from the top of the tree or from the including file's folder.
@@ -20,17 +21,41 @@ source_folders() {
         -o -name '*.def' -o -name '*.inl' \) -printf '%h\n' | sed 's|^\./||' | sort -u
 }
 
-if [ "$#" -eq 0 ]; then
-    echo "usage: $0 FOLDER... | --all" >&2
+usage() {
+    echo "usage: $0 FOLDER... | --all [--skip=FOLDER]..." >&2
     exit 2
-fi
-if [ "$1" = "--all" ]; then
+}
+
+all=0
+folders=()
+skipped=" "
+for argument in "$@"; do
+    case "$argument" in
+    --all) all=1 ;;
+    --skip=*)
+        folder=${argument#--skip=}
+        folder=${folder#./}
+        skipped+="${folder%/} "
+        ;;
+    -*) usage ;;
+    *) folders+=("$argument") ;;
+    esac
+done
+if [ "$all" -eq 1 ]; then
+    [ "${#folders[@]}" -eq 0 ] || usage
     mapfile -t folders < <(source_folders)
-else
-    folders=("$@")
 fi
-folders=("${folders[@]#./}")
-folders=("${folders[@]%/}")
+[ "${#folders[@]}" -gt 0 ] || usage
+checked=()
+for folder in "${folders[@]}"; do
+    folder=${folder#./}
+    folder=${folder%/}
+    case "$skipped" in
+    *" $folder "*) ;;
+    *) checked+=("$folder") ;;
+    esac
+done
+folders=("${checked[@]}")
 
 for folder in "${folders[@]}"; do
     if [ ! -d "$folder" ]; then
