@@ -57,9 +57,9 @@ struct Ignoring<R (*)(P...)> {
 template <auto F>
 constexpr auto ignoring = &Ignoring<decltype(F)>::call;
 
-using qoz::lua_bind::CurrentWindow;
-using qoz::lua_bind::Fixed;
-using qoz::lua_bind::In;
+using qoz::binding::CurrentWindow;
+using qoz::binding::Fixed;
+using qoz::binding::In;
 
 // Each fair twin is its library row with the export replaced: the same kinds, so the same
 // readers in the same order (rows of lua_lib_object.cpp, lua_lib_gpu_program.cpp and

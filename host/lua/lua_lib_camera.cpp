@@ -10,13 +10,13 @@
 
 namespace qoz {
 
-using lua_bind::CurrentWindow;
-using lua_bind::FloatIfNumber;
-using lua_bind::Floats;
-using lua_bind::FloatsOut;
-using lua_bind::In;
-using lua_bind::Integer;
-using lua_bind::NullPointer;
+using binding::CurrentWindow;
+using binding::FloatIfNumber;
+using binding::Floats;
+using binding::FloatsOut;
+using binding::In;
+using binding::Integer;
+using binding::NullPointer;
 
 namespace {
 

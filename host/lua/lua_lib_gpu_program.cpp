@@ -12,18 +12,18 @@
 
 namespace qoz {
 
-using lua_bind::ArgAt;
-using lua_bind::CurrentWindow;
-using lua_bind::Fixed;
-using lua_bind::Floats;
-using lua_bind::In;
-using lua_bind::Ints;
-using lua_bind::NullPointer;
-using lua_bind::Out;
-using lua_bind::OutFrom;
-using lua_bind::StringOnly;
-using lua_bind::TableArray;
-using lua_bind::TextOut;
+using binding::ArgAt;
+using binding::CurrentWindow;
+using binding::Fixed;
+using binding::Floats;
+using binding::In;
+using binding::Ints;
+using binding::NullPointer;
+using binding::Out;
+using binding::OutFrom;
+using binding::StringOnly;
+using binding::TableArray;
+using binding::TextOut;
 
 namespace {
 

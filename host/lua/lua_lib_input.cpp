@@ -10,7 +10,7 @@
 
 namespace qoz {
 
-using lua_bind::CurrentWindow;
+using binding::CurrentWindow;
 
 const luaL_Reg LuaLibQozInput::ROWS[] = {
     {"keyboard_clear_key_buffer", lua_fn<qoz_window3d_keyboard_clear_buffer, CurrentWindow>},

@@ -11,10 +11,10 @@
 
 namespace qoz {
 
-using lua_bind::CurrentWindow;
-using lua_bind::Fixed;
-using lua_bind::In;
-using lua_bind::Out;
+using binding::CurrentWindow;
+using binding::Fixed;
+using binding::In;
+using binding::Out;
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 namespace qoz {
 
-using lua_bind::CurrentWindow;
-using lua_bind::In;
-using lua_bind::TextOut;
+using binding::CurrentWindow;
+using binding::In;
+using binding::TextOut;
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 namespace qoz {
 
-using lua_bind::CurrentWindow;
-using lua_bind::FloatsOut;
-using lua_bind::In;
-using lua_bind::NullPointer;
-using lua_bind::Out;
+using binding::CurrentWindow;
+using binding::FloatsOut;
+using binding::In;
+using binding::NullPointer;
+using binding::Out;
 
 namespace {
 

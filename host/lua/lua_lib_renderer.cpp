@@ -10,11 +10,11 @@
 
 namespace qoz {
 
-using lua_bind::CurrentWindow;
-using lua_bind::Fixed;
-using lua_bind::In;
-using lua_bind::OutFrom;
-using lua_bind::TextOut;
+using binding::CurrentWindow;
+using binding::Fixed;
+using binding::In;
+using binding::OutFrom;
+using binding::TextOut;
 
 namespace {
 

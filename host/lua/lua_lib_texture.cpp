@@ -10,7 +10,7 @@
 
 namespace qoz {
 
-using lua_bind::CurrentWindow;
+using binding::CurrentWindow;
 
 namespace {
 

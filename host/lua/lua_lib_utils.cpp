@@ -13,15 +13,15 @@
 
 namespace qoz {
 
-using lua_bind::AnyAsText;
-using lua_bind::AnyTextLength;
-using lua_bind::CurrentWindow;
-using lua_bind::Fixed;
-using lua_bind::In;
-using lua_bind::Out;
-using lua_bind::StringLength;
-using lua_bind::StringOnly;
-using lua_bind::TextOut;
+using binding::AnyAsText;
+using binding::AnyTextLength;
+using binding::CurrentWindow;
+using binding::Fixed;
+using binding::In;
+using binding::Out;
+using binding::StringLength;
+using binding::StringOnly;
+using binding::TextOut;
 
 namespace {
 

@@ -59,7 +59,7 @@ int take_pointer(void* value) { return g_received.pointer = value, 1; }
 // More arguments than Lua keeps free slots for above a C function's arguments.
 constexpr size_t LONG_ROW = 24;
 float g_long_row[LONG_ROW];
-using LongRow = qoz::lua_bind::NumberRow<float, LONG_ROW, qoz::lua_arg_float>;
+using LongRow = qoz::binding::Floats<LONG_ROW>;
 int take_long_row(const float* values, const char* text)
 {
     std::copy(values, values + LONG_ROW, g_long_row);
@@ -103,9 +103,9 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"byte", qoz::lua_fn<take_byte>},
     {"size", qoz::lua_fn<take_size>},
     {"u32", qoz::lua_fn<take_u32>},
-    {"integer", qoz::lua_fn<take_integer, qoz::lua_bind::Integer>},
+    {"integer", qoz::lua_fn<take_integer, qoz::binding::Integer>},
     {"string", qoz::lua_fn<take_string>},
-    {"text", qoz::lua_fn<take_text, qoz::lua_bind::AnyAsText>},
+    {"text", qoz::lua_fn<take_text, qoz::binding::AnyAsText>},
     {"pointer", qoz::lua_fn<take_pointer>},
     {"long_row", qoz::lua_fn<take_long_row, LongRow>},
     {"id", qoz::lua_fn<give_id>},

@@ -1,0 +1,390 @@
+// The kinds of a script function's parameters, shared by every script language: for each
+// parameter of a script-API export, how many script arguments it takes, how many values it
+// gives back, what the call keeps for it and what the export receives. How one script value
+// becomes a number or a text, and how a result becomes a script value, is each language's
+// own: a kind reads and pushes only through the language it is given (see "A language" below).
+// Included by the library sources and the row machinery (binding_row.h) only, so that the
+// templates stay out of every other file.
+//
+// Each kind tells for one parameter of the export:
+//   Value                       what the call keeps for it, zeroed at the start
+//   width                       how many script arguments it takes
+//   results                     how many values it gives back after the call
+//   read<L>(state, first)       its value, from the arguments first .. first + width - 1
+//   pass(value)                 what the export receives
+//   push<L>(state, value)       gives back its values after the call, answers how many
+//
+// ---- A language ----
+// A struct of static functions that the kinds read and push through. Arguments are numbered
+// from 1, as scripts count them in error messages; an argument past the last given reads as
+// none, which each reader turns into its own "nothing" (0, null). A language needs only the
+// functions that the kinds of its rows call.
+//   State                       what one call reads from and pushes to
+//   RESULT_ROOM                 how many values a call may push without asking for room
+//   reserve_results(state, n)   room for n values
+// Readers, one per rule, each named after the parameter type or the rule it serves:
+//   arg_number (double), arg_float, arg_int, arg_byte (unsigned char), arg_u32 (unsigned int),
+//   arg_size (unsigned 64 bits), arg_flag (bool), arg_integer (an int by the language's own
+//   integer rule), arg_string (a text, converting what the language converts), arg_string_only
+//   (a text only from a text), arg_float_if_number(state, n, fallback), arg_any_as_text(state,
+//   n, buffer) (any value shown as a text, written into buffer unless it is a text already),
+//   arg_pointer
+// Table arrays: check_table(state, n) (the one reader that may fail the call), then
+//   arg_table_ints, arg_table_floats, arg_table_sizes (state, n, count) and
+//   arg_table_vectors(state, n, count, components), each giving a block the language owns for
+//   the length of the call.
+// Pushers, each answering how many values it pushed:
+//   push_number(double), push_flag(bool), push_text(const char*, null for none),
+//   push_text_of_length(const char*, length), push_pointer(const void*), push_zeros(count)
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+namespace qoz {
+namespace binding {
+
+// The characters of a text that arg_any_as_text writes, its terminator included.
+constexpr size_t ANY_TEXT_BUFFER = 32;
+
+// ---- Giving back one value, by its type ----
+
+template <class L, class T>
+int push_value(typename L::State state, const T& value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return L::push_flag(state, value);
+    else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
+        return L::push_text(state, value);
+    else if constexpr (std::is_pointer_v<T>)
+        return L::push_pointer(state, value);
+    else
+        return L::push_number(state, static_cast<double>(value));
+}
+
+struct NoValue {};
+
+// ---- Inputs ----
+
+// A value read from one argument by the reader of its type. The types and the range each
+// reader gives: int (32 bits, signed), float, double, bool, unsigned char (8 bits), unsigned
+// int (32 bits), unsigned long and unsigned long long (64 bits), const char* (a text, null for
+// none) and void* (a pointer the script holds).
+template <class T>
+struct In {
+    using Value = T;
+    static constexpr int width = 1;
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State state, int index)
+    {
+        if constexpr (std::is_same_v<T, int>)
+            return L::arg_int(state, index);
+        else if constexpr (std::is_same_v<T, float>)
+            return L::arg_float(state, index);
+        else if constexpr (std::is_same_v<T, double>)
+            return L::arg_number(state, index);
+        else if constexpr (std::is_same_v<T, bool>)
+            return L::arg_flag(state, index);
+        else if constexpr (std::is_same_v<T, unsigned char>)
+            return L::arg_byte(state, index);
+        else if constexpr (std::is_same_v<T, unsigned int>)
+            return L::arg_u32(state, index);
+        else if constexpr (std::is_same_v<T, unsigned long> ||
+                           std::is_same_v<T, unsigned long long>)
+            return static_cast<T>(L::arg_size(state, index));
+        else if constexpr (std::is_same_v<T, const char*>)
+            return L::arg_string(state, index);
+        else if constexpr (std::is_same_v<T, void*>)
+            return L::arg_pointer(state, index);
+        else
+            static_assert(sizeof(T) == 0, "no reader for this parameter type");
+    }
+    static T pass(Value& value) { return value; }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
+
+// An int read by the language's own integer rule (Lua: 2.5 and booleans read 0).
+struct Integer : In<int> {
+    template <class L>
+    static int read(typename L::State state, int index)
+    {
+        return L::arg_integer(state, index);
+    }
+};
+
+// A float taken only from an argument that is a number, else Fallback.
+template <int Fallback>
+struct FloatIfNumber : In<float> {
+    template <class L>
+    static float read(typename L::State state, int index)
+    {
+        return L::arg_float_if_number(state, index, static_cast<float>(Fallback));
+    }
+};
+
+// A text only from an argument that is a text; anything else, a number included, is null.
+struct StringOnly : In<const char*> {
+    template <class L>
+    static const char* read(typename L::State state, int index)
+    {
+        return L::arg_string_only(state, index);
+    }
+};
+
+// A text shown whatever its argument's type (arg_any_as_text).
+struct AnyAsText {
+    struct Value {
+        const char* text;  // null when the text is in `buffer`
+        char buffer[ANY_TEXT_BUFFER];
+    };
+    static constexpr int width = 1;
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State state, int index)
+    {
+        Value value{};
+        const char* text = L::arg_any_as_text(state, index, value.buffer);
+        // The value is copied out of this frame: remember the buffer by position, not address.
+        value.text = text == value.buffer ? nullptr : text;
+        return value;
+    }
+    static const char* pass(Value& value) { return value.text ? value.text : value.buffer; }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
+
+// N values of Element read from N arguments in a row (absent ones read as none), passed as an
+// array.
+template <class Element, size_t N>
+struct NumberRow {
+    using T = typename Element::Value;
+    using Value = std::array<T, N>;
+    static constexpr int width = static_cast<int>(N);
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State state, int first)
+    {
+        Value values{};
+        for (size_t i = 0; i < N; ++i)
+            values[i] = Element::template read<L>(state, first + static_cast<int>(i));
+        return values;
+    }
+    static const T* pass(Value& values) { return values.data(); }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
+
+template <size_t N>
+using Floats = NumberRow<In<float>, N>;
+template <size_t N>
+using Ints = NumberRow<In<int>, N>;
+
+// K read from argument Index, whatever the parameters before it read: for an export whose
+// parameters come in another order than the script's arguments. It takes no place in the row.
+template <int Index, class K>
+struct ArgAt : K {
+    static constexpr int width = 0;
+    template <class L>
+    static typename K::Value read(typename L::State state, int)
+    {
+        return K::template read<L>(state, Index);
+    }
+};
+
+// The length of the text at argument Argument, read again by the same rule as the text itself,
+// for the exports that take a length after the text; a missing text gives 0.
+template <int Argument>
+struct AnyTextLength {
+    using Value = unsigned long;
+    static constexpr int width = 0;
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State state, int)
+    {
+        char buffer[ANY_TEXT_BUFFER] = {};
+        return std::strlen(L::arg_any_as_text(state, Argument, buffer));
+    }
+    static unsigned long pass(Value& value) { return value; }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
+
+// The same for a text read by the string rule (arg_string).
+template <int Argument>
+struct StringLength : AnyTextLength<Argument> {
+    template <class L>
+    static unsigned long read(typename L::State state, int)
+    {
+        const char* text = L::arg_string(state, Argument);
+        return text ? std::strlen(text) : 0;
+    }
+};
+
+// An array filled from a table: a count argument, then the table, whose type is checked first
+// (the one failure a reader raises). Elements of Components values of T (int, float or
+// unsigned long long; only float has 2 to 4 components). Passes null when the count is not
+// above 0, so that the export stores nothing; the count itself goes to the export through
+// ArgAt.
+template <class T, int Components>
+struct TableArray {
+    struct Value {
+        T* values;
+    };
+    static constexpr int width = 2;
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State state, int first)
+    {
+        L::check_table(state, first + 1);
+        int count = L::arg_int(state, first);
+        if constexpr (Components > 1) {
+            static_assert(std::is_same_v<T, float>, "vectors are of floats");
+            return {L::arg_table_vectors(state, first + 1, count, Components)};
+        } else if constexpr (std::is_same_v<T, int>) {
+            return {L::arg_table_ints(state, first + 1, count)};
+        } else if constexpr (std::is_same_v<T, float>) {
+            return {L::arg_table_floats(state, first + 1, count)};
+        } else {
+            static_assert(std::is_same_v<T, unsigned long long>,
+                          "no table reader for this element");
+            return {L::arg_table_sizes(state, first + 1, count)};
+        }
+    }
+    static const T* pass(Value& value) { return value.values; }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
+
+// ---- Values the script does not give ----
+
+// A constant.
+template <int V>
+struct Fixed {
+    using Value = NoValue;
+    static constexpr int width = 0;
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State, int)
+    {
+        return {};
+    }
+    static int pass(Value&) { return V; }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
+using CurrentWindow = Fixed<0>;
+
+// A null pointer.
+struct NullPointer : Fixed<0> {
+    static std::nullptr_t pass(Value&) { return nullptr; }
+};
+
+// ---- Outputs ----
+
+// An output through a pointer: starts at zero, given back after the call.
+template <class T>
+struct Out {
+    using Value = T;
+    static constexpr int width = 0;
+    static constexpr int results = 1;
+    template <class L>
+    static Value read(typename L::State, int)
+    {
+        return Value{};
+    }
+    static T* pass(Value& value) { return &value; }
+    template <class L>
+    static int push(typename L::State state, const Value& value)
+    {
+        return push_value<L>(state, value);
+    }
+};
+
+// An output through a reference.
+template <class T>
+struct OutRef : Out<T> {
+    static T& pass(T& value) { return value; }
+};
+
+// An output that starts at Start instead of 0, for getters whose "nothing found" is not 0.
+template <class T, T Start>
+struct OutFrom : Out<T> {
+    template <class L>
+    static T read(typename L::State, int)
+    {
+        return Start;
+    }
+};
+
+// N floats written through one pointer, given back in order.
+template <size_t N>
+struct FloatsOut {
+    using Value = std::array<float, N>;
+    static constexpr int width = 0;
+    static constexpr int results = static_cast<int>(N);
+    template <class L>
+    static Value read(typename L::State, int)
+    {
+        return Value{};
+    }
+    static float* pass(Value& values) { return values.data(); }
+    template <class L>
+    static int push(typename L::State state, const Value& values)
+    {
+        for (float value : values)
+            L::push_number(state, value);
+        return results;
+    }
+};
+
+// A text the export copies into a cleared buffer of N characters, given back as a text.
+template <size_t N>
+struct TextOut {
+    using Value = std::array<char, N>;
+    static constexpr int width = 0;
+    static constexpr int results = 1;
+    template <class L>
+    static Value read(typename L::State, int)
+    {
+        return Value{};
+    }
+    static char* pass(Value& text) { return text.data(); }
+    template <class L>
+    static int push(typename L::State state, const Value& text)
+    {
+        // The export may have filled the buffer to its end.
+        return L::push_text_of_length(state, text.data(), length_within(text));
+    }
+    static size_t length_within(const Value& text)
+    {
+        size_t length = 0;
+        while (length < N && text[length] != '\0')
+            ++length;
+        return length;
+    }
+};
+
+}  // namespace binding
+}  // namespace qoz
