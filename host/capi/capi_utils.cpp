@@ -9,6 +9,7 @@
 #include "core/foundation/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_utils_sized.h"
+#include "host/core/app_data.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/qoz_globals.h"
@@ -118,6 +119,7 @@ QOZ_API int qoz_utils_get_platform_name(const char** name)
 QOZ_API int qoz_utils_is_rpi() { return 0; }
 QOZ_API int qoz_utils_is_tinker_board() { return 0; }
 QOZ_API int qoz_utils_is_sbc() { return 0; }
+QOZ_API int qoz_utils_is_64bit() { return vyk::Is64BitApp() ? 1 : 0; }
 
 QOZ_API int qoz_utils_get_os_info(char* name, char* codename, int* major, int* minor, int* build)
 {
@@ -179,6 +181,12 @@ QOZ_API int qoz_utils_get_time_step(float* seconds)
     if (!window || !seconds)
         return 0;
     *seconds = window->get_dt();
+    return 1;
+}
+
+QOZ_API int qoz_utils_thread_sleep(unsigned long milliseconds)
+{
+    vyk::ThreadSleep(milliseconds);
     return 1;
 }
 
@@ -255,6 +263,8 @@ QOZ_API int qoz_utils_set_new_scene_filename(const char* filename)
         core->load_new_scene_set_filename(filename);
     return 1;
 }
+
+QOZ_API int qoz_utils_stop_demo() { return qoz_app_set_stop_demo_state(true) ? 1 : 0; }
 
 QOZ_API int qoz_utils_drop_files_get_num_files(unsigned long* count)
 {

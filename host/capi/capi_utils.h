@@ -1,9 +1,9 @@
-// The script API's host utilities: paths, platform and version, time, the core's signal and
-// message queues, running a script by name, the next scene, dropped files, the three global
-// arrays every script shares, colour and vector helpers, the system services this platform
-// offers or answers for, and the network-message queue, through which the live-update server
-// hands texts from outside tools to the scripts. Texts handed out by pointer stay their
-// owner's: the caller copies them at once.
+// The script API's host utilities: paths, platform and version, time and sleeping, the core's
+// signal and message queues, running a script by name, the next scene, the stop request,
+// dropped files, the three global arrays every script shares, colour and vector helpers, the
+// system services this platform offers or answers for, and the network-message queue, through
+// which the live-update server hands texts from outside tools to the scripts. Texts handed out
+// by pointer stay their owner's: the caller copies them at once.
 #pragma once
 
 #include "host/core/export.h"
@@ -22,6 +22,8 @@ QOZ_API int qoz_utils_get_platform_name(const char** name);
 QOZ_API int qoz_utils_is_rpi();
 QOZ_API int qoz_utils_is_tinker_board();
 QOZ_API int qoz_utils_is_sbc();
+// 1 in a 64-bit build, which every build on this platform is.
+QOZ_API int qoz_utils_is_64bit();
 // Fills each output given; names as 127 characters zero-padded into 128-byte buffers. 1.
 QOZ_API int qoz_utils_get_os_info(char* name, char* codename, int* major, int* minor,
                                   int* build);
@@ -38,6 +40,9 @@ QOZ_API int qoz_utils_get_date_str(char* buffer);
 QOZ_API int qoz_utils_get_uptime(float* seconds);
 QOZ_API int QOZ_C_Utils_GetElapsedTime(float* seconds);
 QOZ_API int qoz_utils_get_time_step(float* seconds);
+// Suspends the calling thread for that many milliseconds; the system takes the duration as a
+// 32-bit count of microseconds, so a longer one is cut to its low 32 bits. 1.
+QOZ_API int qoz_utils_thread_sleep(unsigned long milliseconds);
 
 // ---- Window objects, the core's signals and messages ----
 // Write null when the window or its object is missing; 0 only for a null out-pointer.
@@ -61,6 +66,9 @@ QOZ_API int qoz_utils_execute_script(const char* name, int window_id, bool threa
                                      bool create_worker_window, unsigned int extra);
 // The host loads this scene when it next looks; a null or empty name asks for none.
 QOZ_API int qoz_utils_set_new_scene_filename(const char* filename);
+// Sets the stop request that the main program reads after each frame to end the running
+// demo. 1.
+QOZ_API int qoz_utils_stop_demo();
 QOZ_API int qoz_utils_drop_files_get_num_files(unsigned long* count);
 // At most 1023 characters of the path into a 1024-byte buffer, zero-filled after it.
 QOZ_API int qoz_utils_drop_files_get_file_by_index(unsigned long index, char* buffer);

@@ -4,10 +4,8 @@
 
 #include <iterator>
 
-#include "core/foundation/utils.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_utils.h"
-#include "host/core/app_data.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 
@@ -86,12 +84,12 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"is_rpi", lua_fn_result<qoz_utils_is_rpi>},
     {"is_tinker_board", lua_fn_result<qoz_utils_is_tinker_board>},
     {"is_sbc", lua_fn_result<qoz_utils_is_sbc>},
-    {"is_64bit", lua_fn_result<vyk::Is64BitApp>},
+    {"is_64bit", lua_fn_result<qoz_utils_is_64bit>},
     {"set_new_scene_filename", lua_fn<qoz_utils_set_new_scene_filename>},
     // The mask is read as a 64-bit value; its low 32 bits are what an unsigned 32-bit read gives.
     {"set_thread_affinity_mask", lua_fn<qoz_utils_set_thread_affinity_mask>},
-    {"thread_sleep", lua_fn<vyk::ThreadSleep>},
-    {"stop_demo", lua_fn<qoz_app_set_stop_demo_state, Fixed<1>>},
+    {"thread_sleep", lua_fn<qoz_utils_thread_sleep>},
+    {"stop_demo", lua_fn<qoz_utils_stop_demo>},
     {"_stop_dump_", _stop_dump_},
     {"nop", nop},
     {"get_date_str", lua_fn<qoz_utils_get_date_str, ShortText>},

@@ -1,12 +1,13 @@
 // The host utilities: colours and vectors, the global arrays, the core's signal and message
 // queues, the platform answers, opening URLs without a shell, and the network-message queue
 // through which the live-update server hands texts to the scripts, with its bound and its
-// takes from several threads.
+// takes from several threads; the host controls: the stop request, the word size and sleeping.
 #include "host/capi/capi_utils.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "host/capi/capi_utils_sized.h"
+#include "host/core/app_data.h"
 #include "host/core/kernel.h"
 #include "tests/core/foundation/net_test_util.h"
 #include "tests/core/foundation/recording_opener.h"
@@ -323,6 +325,21 @@ TEST_F(CapiUtils, PlatformAnswersAreLinuxOnes)
     EXPECT_EQ(qoz_utils_messagebox_question("sure?", &answer), 1);
     EXPECT_EQ(answer, 9);
     EXPECT_EQ(qoz_utils_messagebox_error(nullptr), 0);
+}
+
+TEST(CapiUtilsHostControl, TheStopRequestTheWordSizeAndTheSleepReachTheHost)
+{
+    ASSERT_TRUE(qoz_app_set_stop_demo_state(false));
+    EXPECT_EQ(qoz_utils_stop_demo(), 1);
+    EXPECT_TRUE(qoz_app_get_stop_demo_state());
+    qoz_app_set_stop_demo_state(false);
+
+    EXPECT_EQ(qoz_utils_is_64bit(), 1);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(qoz_utils_thread_sleep(30), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+    EXPECT_EQ(qoz_utils_thread_sleep(0), 1);
 }
 
 TEST_F(CapiUtils, DroppedFilesAndTheNextSceneReachTheCore)
