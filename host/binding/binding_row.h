@@ -124,6 +124,8 @@ template <auto F, Answer A, class... Given>
 struct Row {
     static constexpr auto function = F;
     static constexpr Answer answer = A;
+    // The export's own answer, given back by its type (push_value) for Answer::Result.
+    using Result = typename Signature<decltype(F)>::Result;
     using Kinds = DeducedKinds<F, Given...>;
     // The script arguments the row reads in its run (kinds placed by ArgAt take none).
     static constexpr int arguments = KindTotals<Kinds>::arguments;
