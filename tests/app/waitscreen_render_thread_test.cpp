@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include "app/structures.h"
 #include "app/waitscreen_surface.h"
 #include "app/window_utils.h"
@@ -263,9 +266,11 @@ struct SeenFrame {
     std::atomic<bool> release{true};
     std::atomic<bool> entered{false};
     std::atomic<bool> view2_shown{false};
+    std::atomic<pid_t> thread_id{0};
 
     void reset()
     {
+        thread_id = 0;
         view2_shown = false;
         seen = false;
         bar = -1;
@@ -278,6 +283,7 @@ SeenFrame g_seen;
 
 void record_first_frame(QOZAPP_Window* window)
 {
+    g_seen.thread_id = gettid();
     g_seen.entered = true;
     if (!g_seen.seen) {
         const Frame frame = read_frame(window->width, window->height);
@@ -379,6 +385,15 @@ TEST_F(WaitscreenThread, AThreadPastTheStopLimitIsLoggedAndLeftRunning)
         bool operator()() const { return !window->waitscreen_running.load(); }
     };
     EXPECT_TRUE(platform::serve_tasks_until(Ended{window}, WAIT_MS));
+    // A detached thread still finishing its exit while the test program exits corrupts the
+    // heap (the program itself exits without static destructors then): wait until the system
+    // has let the thread go.
+    const std::string task = "/proc/self/task/" + std::to_string(g_seen.thread_id.load());
+    struct Gone {
+        const std::string& task;
+        bool operator()() const { return access(task.c_str(), F_OK) != 0; }
+    };
+    EXPECT_TRUE(platform::serve_tasks_until(Gone{task}, WAIT_MS));
 }
 
 }  // namespace
