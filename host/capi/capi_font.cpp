@@ -12,7 +12,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
-#include "host/scene/scene_node_font.h"
+#include "host/scene/scene_node_of_kind.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
-#include "host/scene/scene_node_font.h"
+#include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_texture.h"
 
 namespace qoz {

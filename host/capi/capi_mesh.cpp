@@ -16,7 +16,7 @@
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
-#include "host/scene/scene_node_mesh.h"
+#include "host/scene/scene_node_of_kind.h"
 
 namespace {
 

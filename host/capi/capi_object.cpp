@@ -25,7 +25,7 @@
 #include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
-#include "host/scene/scene_node_object.h"
+#include "host/scene/scene_node_of_kind.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "core/scene/camera.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_camera.h"
-#include "host/scene/scene_node_object.h"
+#include "host/scene/scene_node_of_kind.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "core/mesh/mesh_quad.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
-#include "host/scene/scene_node_mesh.h"
+#include "host/scene/scene_node_of_kind.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 

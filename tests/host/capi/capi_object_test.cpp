@@ -14,7 +14,7 @@
 #include "core/foundation/node.h"
 #include "core/foundation/object.h"
 #include "host/core/window_3d.h"
-#include "host/scene/scene_node_object.h"
+#include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_script.h"
 #include "tests/host/capi/capi_fixture.h"
 

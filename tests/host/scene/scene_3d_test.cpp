@@ -8,7 +8,7 @@
 #include "core/foundation/scene_mgr.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
-#include "host/scene/scene_node_mesh.h"
+#include "host/scene/scene_node_of_kind.h"
 #include "tests/host/scene/tracked.h"
 #include "tests/support/recording_renderer.h"
 

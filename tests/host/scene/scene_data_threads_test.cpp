@@ -9,7 +9,7 @@
 
 #include "core/foundation/object.h"
 #include "host/scene/scene_data.h"
-#include "host/scene/scene_node_mesh.h"
+#include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_texture.h"
 

@@ -2,7 +2,9 @@
 // and owned fields of the simpler kinds.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "core/foundation/object.h"
 #include "core/gpu/gpu_program.h"
@@ -12,7 +14,7 @@
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
 #include "host/scene/scene_node_camera.h"
-#include "host/scene/scene_node_object.h"
+#include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/scene_node_vertex_pool.h"
 #include "tests/host/scene/tracked.h"
@@ -198,6 +200,50 @@ TEST(SceneNodeReleaseTest, AResourceNoManagerListsKeepsItsOtherHoldersReference)
 }
 
 // ---- Kinds ----
+
+// The kinds that add nothing but their code: each class's own code, a fresh id and the default
+// name from it.
+template <class Kind>
+std::unique_ptr<SceneNode> make_kind()
+{
+    static_assert(std::is_base_of<SceneNode, Kind>::value, "a scene node");
+    return std::make_unique<Kind>();
+}
+
+TEST(SceneNodeKindsTest, EachPlainKindCarriesItsCodeAFreshIdAndItsDefaultName)
+{
+    const struct {
+        qoz::SCENE_NODE_TYPE code;
+        qoz::SCENE_NODE_TYPE class_code;
+        std::unique_ptr<SceneNode> (*make)();
+    } kinds[] = {
+        {qoz::SCENE_NODE_TYPE_OBJECT, qoz::SceneNodeObject::TYPE, make_kind<qoz::SceneNodeObject>},
+        {qoz::SCENE_NODE_TYPE_MATERIAL, qoz::SceneNodeMaterial::TYPE, make_kind<qoz::SceneNodeMaterial>},
+        {qoz::SCENE_NODE_TYPE_MESH, qoz::SceneNodeMesh::TYPE, make_kind<qoz::SceneNodeMesh>},
+        {qoz::SCENE_NODE_TYPE_MODEL, qoz::SceneNodeModel::TYPE, make_kind<qoz::SceneNodeModel>},
+        {qoz::SCENE_NODE_TYPE_FONT, qoz::SceneNodeFont::TYPE, make_kind<qoz::SceneNodeFont>},
+        {qoz::SCENE_NODE_TYPE_POLYLINE, qoz::SceneNodePolyline::TYPE, make_kind<qoz::SceneNodePolyline>},
+        {qoz::SCENE_NODE_TYPE_SPLINE, qoz::SceneNodeSpline::TYPE, make_kind<qoz::SceneNodeSpline>},
+        {qoz::SCENE_NODE_TYPE_SKYBOX, qoz::SceneNodeSkybox::TYPE, make_kind<qoz::SceneNodeSkybox>},
+        {qoz::SCENE_NODE_TYPE_PARTICLE_SYSTEM, qoz::SceneNodeParticleSystem::TYPE,
+         make_kind<qoz::SceneNodeParticleSystem>},
+        {qoz::SCENE_NODE_TYPE_LIGHT, qoz::SceneNodeLight::TYPE, make_kind<qoz::SceneNodeLight>},
+        {qoz::SCENE_NODE_TYPE_LED_BAR, qoz::SceneNodeLedBar::TYPE, make_kind<qoz::SceneNodeLedBar>},
+        {qoz::SCENE_NODE_TYPE_GRID, qoz::SceneNodeGrid::TYPE, make_kind<qoz::SceneNodeGrid>},
+        {qoz::SCENE_NODE_TYPE_GPU_BUFFER, qoz::SceneNodeGpuBuffer::TYPE, make_kind<qoz::SceneNodeGpuBuffer>},
+    };
+    int last_id = 0;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.code);
+        EXPECT_EQ(kind.class_code, kind.code);
+        std::unique_ptr<SceneNode> node = kind.make();
+        EXPECT_EQ(node->get_type(), kind.code);
+        EXPECT_GT(node->getid(), last_id);
+        last_id = node->getid();
+        EXPECT_EQ(std::string(node->get_name()), "node_" + std::to_string(node->getid()));
+        EXPECT_EQ(node->get_VYK_node(), nullptr);
+    }
+}
 
 TEST(SceneNodeKindsTest, CameraAndTextureDefaults)
 {
