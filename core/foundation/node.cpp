@@ -7,13 +7,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/foundation/node_name.h"
 #include "core/foundation/thread.h"
 #include "core/foundation/utils.h"
 
 namespace vyk {
 
 struct Node::Data {
-    std::string name;
+    NodeName name;
     int32_t ref = 0;
     Thread thread;
     std::vector<NODE_TYPE> types;
@@ -45,7 +46,7 @@ LiveNodes& live_nodes()
 
 Node::Node() : id_(utils::gen_id()), d(new Data)
 {
-    d->name = "node_" + std::to_string(id_);
+    d->name.set(("node_" + std::to_string(id_)).c_str());
     set_type(NODE_TYPE_NODE);
     LiveNodes& live = live_nodes();
     std::lock_guard<std::mutex> guard(live.lock);
@@ -167,13 +168,11 @@ bool Node::_kill(Renderer*)
 
 // ---- Names, renderer and render flags ----
 
-void Node::set_name(const char* name)
-{
-    if (name)
-        d->name = name;
-}
+void Node::set_name(const char* name) { d->name.set(name); }
 
 const char* Node::get_name() const { return d->name.c_str(); }
+
+std::string Node::copy_name() const { return d->name.copy(); }
 
 int32_t Node::get_renderer_id() { return d->renderer_id; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/foundation/node_type.h"
 
@@ -36,6 +37,7 @@ public:
     // Subclasses let go of what they hold, then end with the base `_kill`, which frees the node.
     virtual bool _kill(Renderer* renderer);
 
+    // Null keeps the name. Overrides call the base, which writes it under the names' lock.
     virtual void set_name(const char* name);
     virtual int32_t get_renderer_id();
     virtual void set_renderer_id(int32_t id);
@@ -49,7 +51,10 @@ public:
     void set_type(NODE_TYPE type);
     NODE_TYPE get_type() const;
     bool is_type_of(NODE_TYPE type) const;
+    // Unguarded: for the thread that renames the node, and for a holder of NodeName::lock()
+    // (node_name.h). Any other thread, whatever may rename the node meanwhile, reads a copy.
     const char* get_name() const;
+    std::string copy_name() const;
     // Whether the pointer names an engine node that is alive now: pointers that scripts hand
     // back to the engine are checked against every node constructed and not yet destroyed.
     static bool is_live(const void* pointer);

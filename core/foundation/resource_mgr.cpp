@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
+#include "core/foundation/node_name.h"
 #include "core/foundation/renderer_plugin_id.h"
 #include "core/foundation/resource.h"
 #include "core/foundation/thread_lock.h"
@@ -181,6 +183,8 @@ Resource* ResourceMgr::get_resource(const char* name)
     if (!name)
         return nullptr;
     ThreadLockGuard guard(d->lock);
+    // Resources are renamed without the manager's lock.
+    std::lock_guard<std::mutex> names(NodeName::lock());
     for (Resource* resource : d->resources)
         if (std::strcmp(resource->get_name(), name) == 0)
             return resource;

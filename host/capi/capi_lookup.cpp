@@ -81,9 +81,10 @@ int scene_node_name_at(SCENE_NODE_TYPE kind, unsigned long index, char* name)
     SceneData* store = scene_data();
     if (!store || !name)
         return 0;
-    // Copied under the store's lock: a render thread may rename or remove the node.
+    // Under the store's lock, which keeps a render thread from removing the node meanwhile; the
+    // name is copied under the names' own, since render threads rename nodes without the store's.
     return store->with_node_by_index(kind, index, [name](SceneNode& node) {
-        strncpy(name, node.get_name(), NAME_COPIED);
+        strncpy(name, node.copy_name().c_str(), NAME_COPIED);
     });
 }
 

@@ -271,20 +271,20 @@ QOZ_API int qoz_node_get_name(int node_id, char* name)
         return 0;
     if (qoz::Window3D* window = capi::window(0)) {
         if (vyk::Node* engine_node = window->fetch_VYK_node_from_cache(node_id)) {
-            copy_name(name, engine_node->get_name());
+            copy_name(name, engine_node->copy_name().c_str());
             return 1;
         }
         qoz::SceneData* window_data = window->get_scene_data();
         if (window_data && window_data->with_node(qoz::SCENE_NODE_TYPE_NONE, node_id,
                                                   [name](qoz::SceneNode& node) {
-                                                      copy_name(name, node.get_name());
+                                                      copy_name(name, node.copy_name().c_str());
                                                   }))
             return 1;
     }
     qoz::SceneData* store = capi::scene_data();
     return store && store->with_node(qoz::SCENE_NODE_TYPE_NONE, node_id,
                                      [name](qoz::SceneNode& node) {
-                                         copy_name(name, node.get_name());
+                                         copy_name(name, node.copy_name().c_str());
                                      });
 }
 
@@ -305,13 +305,13 @@ QOZ_API int qoz_node_get_name_core3d(int node_id, char* name)
     if (!core || !name)
         return 0;
     if (vyk::Node* engine_node = core->fetch_vyk_node_from_scene_data_cache(node_id)) {
-        copy_name(name, engine_node->get_name());
+        copy_name(name, engine_node->copy_name().c_str());
         return 1;
     }
     qoz::SceneData* store = capi::scene_data();
     return store && store->with_node(qoz::SCENE_NODE_TYPE_NONE, node_id,
                                      [name](qoz::SceneNode& node) {
-                                         copy_name(name, node.get_name());
+                                         copy_name(name, node.copy_name().c_str());
                                      });
 }
 

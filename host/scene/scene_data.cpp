@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "core/foundation/node.h"
+#include "core/foundation/node_name.h"
 #include "host/scene/scene_node_artifact_scanner.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_gpu_program.h"
@@ -144,9 +146,15 @@ SceneNode* SceneData::find_by_name(int type, const char* name)
 {
     if (!name)
         return nullptr;
-    return cache(first_match(list_of(type), [name](SceneNode& node) {
-        return strncmp(node.get_name(), name, NAME_COMPARED) == 0;
-    }));
+    SceneNode* found = nullptr;
+    {
+        // Render threads rename nodes without the store's lock.
+        std::lock_guard<std::mutex> names(vyk::NodeName::lock());
+        found = first_match(list_of(type), [name](SceneNode& node) {
+            return strncmp(node.get_name(), name, NAME_COMPARED) == 0;
+        });
+    }
+    return cache(found);
 }
 
 SceneNode* SceneData::find_by_engine_node(int type, vyk::Node* engine_node)

@@ -6,10 +6,11 @@
 // Safe to use from several threads: one lock guards the lists, the maps and their caching.
 // The lookup of engine nodes by id, which every script call makes, first reads a cache of its
 // answers without the lock (engine_node_cache.h); every change of the lists or maps makes the
-// cached answers stale before it changes anything. Nodes themselves are not guarded. A store
-// that copies another's lists becomes its view; one process-wide lock, always taken before any
-// store's own, guards those links. Operations return 1 or a node on success, 0 or null
-// otherwise, and log nothing.
+// cached answers stale before it changes anything. Nodes themselves are not guarded, but for
+// their names, which have a lock of their own (node_name.h), taken after the store's by the
+// lookups by name. A store that copies another's lists becomes its view; one process-wide lock,
+// always taken before any store's own, guards those links. Operations return 1 or a node on
+// success, 0 or null otherwise, and log nothing.
 #pragma once
 
 #include <atomic>

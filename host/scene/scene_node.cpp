@@ -33,14 +33,14 @@ void SceneNode::make_default_name(const char* prefix)
         snprintf(buffer, sizeof buffer, "%s_%d", prefix, getid());
     else
         snprintf(buffer, sizeof buffer, "node_%d", getid());
-    name = buffer;
+    name.set(buffer);
 }
 
 void SceneNode::set_name(const char* text)
 {
     if (!text)
         return;
-    name = text;
+    name.set(text);
     if (vyk_node)
         vyk_node->set_name(text);
 }
@@ -81,7 +81,7 @@ void SceneNode::set_VYK_node(vyk::Renderer* renderer, vyk::Node* node)
         return;
     vyk_node = node;
     setid(node->getid());
-    set_name(node->get_name());
+    set_name(node->copy_name().c_str());
 }
 
 void SceneNode::release_VYK_node(vyk::Renderer* renderer, vyk::Node* node)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/foundation/node_name.h"
 #include "host/scene/scene_node_type.h"
 
 namespace vyk {
@@ -41,9 +42,12 @@ public:
     bool is_compiled() const { return compiled; }
     void set_compiled(bool state) { compiled = state; }
 
-    // Null texts are ignored. A new name also renames the bound engine object.
+    // Null texts are ignored. A new name also renames the bound engine object. Names are
+    // guarded as the engine's are (core/foundation/node_name.h): get_name is for the thread
+    // that renames the node and for holders of the names' lock, copy_name for any thread.
     void set_name(const char* text);
     const char* get_name() const { return name.c_str(); }
+    std::string copy_name() const { return name.copy(); }
     void set_xml_name(const char* text);
     const char* get_xml_name() const { return xml_name.c_str(); }
     void set_window3d_name(const char* text);
@@ -79,7 +83,7 @@ private:
     uint32_t type = 0;
     bool compiled = false;
     bool active = true;
-    std::string name;
+    vyk::NodeName name;
     std::string xml_name;
     std::string window3d_name;
     int32_t owner_win3d_id = 0;

@@ -1,0 +1,128 @@
+// Node names while render threads rename nodes, read on other threads: the script API's name
+// getters and its lookup by name, and the live-update server's listing of GPU programs. Every
+// answer must be a whole name the node has had, never a mix of two or bytes a rename freed. The
+// thread checker sees any name that is read and written without one lock between them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_object.h"
+#include "host/scene/scene_node_gpu_program.h"
+#include "tests/host/capi/capi_fixture.h"
+
+namespace {
+
+constexpr int OBJECTS = 8;
+constexpr int PROGRAMS = 4;
+constexpr int RENAMERS = 2;
+constexpr int READERS = 3;
+constexpr auto RUN_TIME = std::chrono::seconds(2);
+
+// The two names every node takes in turns: a short one held inside the string and a long one
+// on the heap, so that a rename frees the bytes a reader may be copying.
+std::string short_name(int id) { return "s" + std::to_string(id); }
+std::string long_name(int id) { return std::to_string(id) + std::string(100, 'L'); }
+
+std::string name_for(int id, unsigned step) { return step % 2 ? long_name(id) : short_name(id); }
+
+class CapiNodeNameThreads : public capitest::StartedCore {
+protected:
+    void SetUp() override
+    {
+        StartedCore::SetUp();
+        ASSERT_NE(window(), nullptr);
+        for (int i = 0; i < OBJECTS; ++i) {
+            int id = 0;
+            ASSERT_EQ(qoz_object_create(&id), 1);
+            ASSERT_EQ(qoz_node_set_name(id, short_name(id).c_str()), 1);
+            objects.push_back(id);
+        }
+        for (int i = 0; i < PROGRAMS; ++i) {
+            qoz::SceneNodeGpuProgram* node = core->_scene_graph_create_default_node_gpu_program(nullptr);
+            ASSERT_NE(node, nullptr);
+            node->set_name(short_name(node->getid()).c_str());
+            programs.push_back(node);
+        }
+        unsigned long count = 0;
+        ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
+        ASSERT_EQ(count, static_cast<unsigned long>(PROGRAMS));
+    }
+
+    void check(int id, const char* name)
+    {
+        ++answered;
+        wrong += name != short_name(id) && name != long_name(id);
+    }
+
+    // As a render thread's scripts rename nodes through the script API, any node of the scene,
+    // and as its live coding renames a program of its window whose update it applies.
+    void rename(int thread)
+    {
+        std::minstd_rand random(100 + thread);
+        for (unsigned step = 0; !stop; ++step) {
+            const int object = objects[random() % objects.size()];
+            if (step % 2)
+                qoz_node_set_name(object, name_for(object, step / 2).c_str());
+            else
+                qoz_node_set_name_core3d(object, name_for(object, step / 2).c_str());
+            qoz::SceneNodeGpuProgram* program = programs[random() % programs.size()];
+            if (static_cast<int>(program->getid() % RENAMERS) == thread)
+                program->set_name(name_for(program->getid(), step).c_str());
+        }
+    }
+
+    // Script calls of another window, and the server listing the programs by position.
+    void read(unsigned seed)
+    {
+        std::minstd_rand random(seed);
+        for (unsigned step = 0; !stop; ++step) {
+            const int object = objects[random() % objects.size()];
+            char name[128] = {};
+            if (qoz_node_get_name(object, name))
+                check(object, name);
+            if (qoz_node_get_name_core3d(object, name))
+                check(object, name);
+            int found = 0;
+            if (qoz_node_getid(&found, name_for(object, step).c_str())) {
+                ++answered;
+                wrong += found != object;
+            }
+            const unsigned long index = random() % programs.size();
+            char listed[128] = {};
+            if (QOZ_C_GpuProgram_GetName_ByIndex(index, listed))
+                check(programs[index]->getid(), listed);
+        }
+    }
+
+    std::vector<int> objects;
+    std::vector<qoz::SceneNodeGpuProgram*> programs;
+    std::atomic<bool> stop{false};
+    std::atomic<long> answered{0};
+    std::atomic<long> wrong{0};
+};
+
+TEST_F(CapiNodeNameThreads, ReadersGetWholeNamesWhileRenderThreadsRenameTheNodes)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < RENAMERS; ++t)
+        threads.emplace_back([this, t] { rename(t); });
+    for (int t = 0; t < READERS; ++t)
+        threads.emplace_back([this, t] { read(200 + t); });
+    std::this_thread::sleep_for(RUN_TIME);
+    stop = true;
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(answered, 0);
+}
+
+}  // namespace
