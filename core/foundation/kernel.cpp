@@ -46,7 +46,7 @@ Kernel* Kernel::get()
     return m_ptr_instance;
 }
 
-Kernel::Kernel() : d(new Data) {}
+Kernel::Kernel() : d(new KernelData) {}
 
 Kernel::~Kernel() { delete d; }
 

@@ -17,6 +17,7 @@ class Plugin;
 class Renderer;
 class Scene;
 class Texture;
+struct KernelData;
 struct mat4;
 struct MeshDataVertexAttribsAllocParams;
 struct vec4;
@@ -177,8 +178,7 @@ private:
 
     static Kernel* m_ptr_instance;
 
-    struct Data;
-    Data* d;
+    KernelData* d;
     bool started_ = false;
     bool stb_loading_state_ = true;
     bool exr_loading_state_ = true;

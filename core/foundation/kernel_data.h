@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel.h"
 #include "core/foundation/thread_lock.h"
 
 namespace vyk {
 
-struct Kernel::Data {
-    Data() : current_obj_loader_name(obj_loader_names.begin()->c_str()) {}
+struct KernelData {
+    KernelData() : current_obj_loader_name(obj_loader_names.begin()->c_str()) {}
 
     std::vector<std::string> plugin_search_path;
     std::string app_directory;
