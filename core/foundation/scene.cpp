@@ -5,12 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/foundation/node.h"
+#include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/foundation/scene_mgr.h"
+#include "core/foundation/resource.h"
 #include "core/foundation/utils.h"
+#include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_mgr.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
+#include "core/scene/material_mgr.h"
 
 namespace vyk {
 
@@ -77,7 +83,7 @@ Scene::~Scene()
     camera_kill_all(nullptr);
     model_kill_all(nullptr);
     if (Node* root = take_root())
-        SceneMgr::get()->release_scene_node(nullptr, root);
+        release_tree(nullptr, root, nullptr);
     delete d;
 }
 
@@ -102,6 +108,56 @@ const char* Scene::get_name() const { return d->name.c_str(); }
 Node* Scene::get_root() const { return d->root; }
 
 Node* Scene::take_root() { return std::exchange(d->root, nullptr); }
+
+// ---- Releasing a node tree ----
+
+// Which manager a resource goes back to, by the node type of its class.
+static ResourceMgr* manager_of(NODE_TYPE type)
+{
+    switch (type) {
+    case NODE_TYPE_GPU_PROGRAM:
+        return GpuProgramMgr::get();
+    case NODE_TYPE_TEXTURE:
+        return TextureMgr::get();
+    case NODE_TYPE_MATERIAL:
+        return MaterialMgr::get();
+    default:
+        return nullptr;
+    }
+}
+
+// The holder is the parent whose child list holds one reference on the node, null for the top
+// of the tree. A node that outlives the release (someone else still holds it) keeps no link to
+// a parent that no longer lists it.
+void Scene::release_tree(Renderer* renderer, Node* node, Node* holder)
+{
+    std::vector<Node*> children;
+    for (uint64_t i = 0, count = node->get_num_children(); i < count; ++i)
+        children.push_back(node->get_child(i));
+    // Emptied first: each child that dies would otherwise search the list to leave it.
+    node->clear_children_list();
+    for (Node* child : children)
+        release_tree(renderer, child, node);
+
+    if (holder && node->get_parent() == holder)
+        node->set_parent(nullptr);
+    ResourceMgr* mgr = manager_of(node->get_type());
+    Resource* resource = mgr ? dynamic_cast<Resource*>(node) : nullptr;
+    if (!resource) {
+        node->release(renderer, nullptr);
+        return;
+    }
+    // The manager lets go only of a resource that no holder but itself still counts, so the
+    // parent's reference is given back first; left counted, a resource that the manager lists
+    // would stay listed for ever under a parent that is gone.
+    if (holder)
+        resource->remove_ref();
+    // A texture goes through its manager's own release, which frees the CPU images first.
+    if (Texture* texture = dynamic_cast<Texture*>(resource))
+        TextureMgr::get()->release_texture(renderer, texture, nullptr);
+    else
+        mgr->release_resource(renderer, resource, nullptr);
+}
 
 // ---- Nodes under the root ----
 

@@ -77,6 +77,10 @@ private:
 
     // Hands the root over to the scene manager, which releases the tree.
     Node* take_root();
+    // Children before their parent: each resource goes back to its manager, every other node
+    // gives one reference back; the child lists are emptied on the way. The scene manager
+    // releases a scene's tree through this, and so does a scene that still holds its own.
+    static void release_tree(Renderer* renderer, Node* node, Node* holder);
 
     struct Data;
     Data* d;
