@@ -6,7 +6,8 @@
 // per kind.
 //
 // Sources: font.cpp (life, platform text, the queue), font_bitmap.cpp, font_truetype.cpp; the
-// queue itself is Font::BmData (font_bm_data.h).
+// queue itself is Font::BmData (font_bm_data.h), which stands below the font and does not
+// know it.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,13 @@
 
 namespace vyk {
 
+class FontBmData;
 class FontData;
 class Mesh;
 class RenderWindow;
 class Renderer;
 class Texture;
+struct FontBmString;
 enum PIXEL_FORMAT : int;
 
 // Used on the render thread of its window: no locks.
@@ -58,8 +61,9 @@ public:
         char page_file[PAGE_FILE_SIZE] = {};
     };
 
-    struct BmString;
-    class BmData;
+    // The string queue and its records, known here by these names.
+    using BmString = FontBmString;
+    using BmData = FontBmData;
 
     static constexpr unsigned long MAX_STRINGS = 512;
     static constexpr unsigned long FIRST_BAKED_CHAR = 32;

@@ -4,21 +4,21 @@
 
 namespace vyk {
 
-unsigned long Font::BmString::get_num_chars() const
+unsigned long FontBmString::get_num_chars() const
 {
     return wide_length != 0 ? static_cast<unsigned long>(wide_length) : text.size();
 }
 
-Font::BmData::BmData() = default;
+FontBmData::FontBmData() = default;
 
-Font::BmData::~BmData() = default;
+FontBmData::~FontBmData() = default;
 
-Font::BmString* Font::BmData::next_record(float x, float y, float z, float r, float g, float b,
-                                          float a, bool new_origin)
+FontBmString* FontBmData::next_record(float x, float y, float z, float r, float g, float b,
+                                      float a, bool new_origin)
 {
     if (counter_ >= strings_.size())
         return nullptr;
-    BmString& record = strings_[counter_];
+    FontBmString& record = strings_[counter_];
     record.x = x;
     record.y = y;
     record.z = z;
@@ -29,12 +29,12 @@ Font::BmString* Font::BmData::next_record(float x, float y, float z, float r, fl
     return &record;
 }
 
-bool Font::BmData::add_string_v2(float x, float y, float z, float r, float g, float b, float a,
-                                 const char* text, bool new_origin)
+bool FontBmData::add_string_v2(float x, float y, float z, float r, float g, float b, float a,
+                               const char* text, bool new_origin)
 {
     if (!text)
         return false;
-    BmString* record = next_record(x, y, z, r, g, b, a, new_origin);
+    FontBmString* record = next_record(x, y, z, r, g, b, a, new_origin);
     if (!record)
         return false;
     try {
@@ -50,16 +50,16 @@ bool Font::BmData::add_string_v2(float x, float y, float z, float r, float g, fl
     return true;
 }
 
-bool Font::BmData::add_wstring(float x, float y, float z, float r, float g, float b, float a,
-                               const wchar_t* text, bool new_origin)
+bool FontBmData::add_wstring(float x, float y, float z, float r, float g, float b, float a,
+                             const wchar_t* text, bool new_origin)
 {
     if (!text)
         return false;
-    BmString* record = next_record(x, y, z, r, g, b, a, new_origin);
+    FontBmString* record = next_record(x, y, z, r, g, b, a, new_origin);
     if (!record)
         return false;
     size_t length = 0;
-    while (length < BmString::WIDE_TEXT_SIZE - 1 && text[length] != L'\0') {
+    while (length < FontBmString::WIDE_TEXT_SIZE - 1 && text[length] != L'\0') {
         record->wide_text[length] = text[length];
         ++length;
     }
@@ -70,29 +70,29 @@ bool Font::BmData::add_wstring(float x, float y, float z, float r, float g, floa
     return true;
 }
 
-unsigned long Font::BmData::get_string_counter() const { return counter_; }
+unsigned long FontBmData::get_string_counter() const { return counter_; }
 
-Font::BmString* Font::BmData::get_string(unsigned long index)
+FontBmString* FontBmData::get_string(unsigned long index)
 {
     return index < strings_.size() ? &strings_[index] : nullptr;
 }
 
-void Font::BmData::update_num_chars()
+void FontBmData::update_num_chars()
 {
     num_chars_ = 0;
     for (unsigned long i = 0; i < counter_; ++i)
         num_chars_ += strings_[i].get_num_chars();
 }
 
-unsigned long Font::BmData::get_num_chars()
+unsigned long FontBmData::get_num_chars()
 {
     update_num_chars();
     return num_chars_;
 }
 
-void Font::BmData::reset_string_counter() { counter_ = 0; }
+void FontBmData::reset_string_counter() { counter_ = 0; }
 
-bool Font::BmData::alloc_strings(unsigned long n)
+bool FontBmData::alloc_strings(unsigned long n)
 {
     free_strings();
     try {
@@ -104,18 +104,18 @@ bool Font::BmData::alloc_strings(unsigned long n)
     return true;
 }
 
-void Font::BmData::free_strings()
+void FontBmData::free_strings()
 {
-    std::vector<BmString>().swap(strings_);
+    std::vector<FontBmString>().swap(strings_);
     counter_ = 0;
     num_chars_ = 0;
 }
 
-unsigned long Font::BmData::get_capacity() const { return strings_.size(); }
+unsigned long FontBmData::get_capacity() const { return strings_.size(); }
 
-unsigned long Font::BmData::get_truetype_size_mark() const { return truetype_size_mark_; }
+unsigned long FontBmData::get_truetype_size_mark() const { return truetype_size_mark_; }
 
-void Font::BmData::set_truetype_size_mark(unsigned long num_chars)
+void FontBmData::set_truetype_size_mark(unsigned long num_chars)
 {
     truetype_size_mark_ = num_chars;
 }

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "core/foundation/vec4.h"
-#include "core/gpu/font.h"
 
 namespace vyk {
 
 // One queued string.
-struct Font::BmString {
+struct FontBmString {
     static constexpr size_t WIDE_TEXT_SIZE = 256;
 
     // Where the string starts.
@@ -38,13 +37,13 @@ struct Font::BmString {
     unsigned long get_num_chars() const;
 };
 
-class Font::BmData {
+class FontBmData {
 public:
     // No records until alloc_strings.
-    BmData();
-    ~BmData();
-    BmData(const BmData&) = delete;
-    BmData& operator=(const BmData&) = delete;
+    FontBmData();
+    ~FontBmData();
+    FontBmData(const FontBmData&) = delete;
+    FontBmData& operator=(const FontBmData&) = delete;
 
     // Fill the next record; false for a null text, when every record is in use or when memory
     // runs out.
@@ -56,7 +55,7 @@ public:
     // Records in use.
     unsigned long get_string_counter() const;
     // Any record below the capacity, in use or not; null past it.
-    BmString* get_string(unsigned long index);
+    FontBmString* get_string(unsigned long index);
     // Total := the characters of the records in use.
     void update_num_chars();
     unsigned long get_num_chars();
@@ -74,10 +73,10 @@ public:
 private:
     // The next record with the fields every string sets, not yet counted; null when every
     // record is in use.
-    BmString* next_record(float x, float y, float z, float r, float g, float b, float a,
-                          bool new_origin);
+    FontBmString* next_record(float x, float y, float z, float r, float g, float b, float a,
+                              bool new_origin);
 
-    std::vector<BmString> strings_;
+    std::vector<FontBmString> strings_;
     unsigned long counter_ = 0;
     unsigned long num_chars_ = 0;
     unsigned long truetype_size_mark_ = 0;
