@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -30,10 +31,12 @@ struct SyncEntryPoints {
     void (*finish)() = nullptr;
 };
 
+// SDL's lookup, as gl_get_proc_address makes it: the fences stand below the contexts that
+// own them.
 template <class Function>
 void look_up(Function& function, const char* name)
 {
-    function = reinterpret_cast<Function>(gl_get_proc_address(name));
+    function = reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
 }
 
 const SyncEntryPoints& sync_entry_points()

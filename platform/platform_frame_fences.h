@@ -15,9 +15,15 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/platform_gl.h"
-
 namespace platform {
+
+// The frames presented through a context, and of those the frames the GL has finished: without
+// a display, the frames whose fence has signalled; with one, every presented frame (the
+// display's swap chain keeps them from queueing).
+struct GLFrameCounts {
+    uint64_t presented = 0;
+    uint64_t finished = 0;
+};
 
 class FrameFences {
 public:

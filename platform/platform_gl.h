@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform_frame_fences.h"
+
 namespace platform {
 
 enum GL_PROFILE {
@@ -107,16 +109,9 @@ bool gl_restore_binding(const GLBinding& binding);
 // context without fences (GL below 3.2 without GL_ARB_sync) finishes every frame instead. A swap
 // never waits for its own frame: whoever reads a frame finishes it first (gl_finish).
 void gl_swap(GLContext* context);
-// The frames presented through a context, and of those the frames the GL has finished: without
-// a display, the frames whose fence has signalled; with one, every presented frame (the
-// display's swap chain keeps them from queueing).
-struct GLFrameCounts {
-    uint64_t presented = 0;
-    uint64_t finished = 0;
-};
-// The counts of the view's context, which start at zero with each new context; false (and
-// zeros) when the view has none. For the thread that presents through the view: no other may
-// destroy its context meanwhile.
+// The counts of the view's context (GLFrameCounts, platform_frame_fences.h), which start at
+// zero with each new context; false (and zeros) when the view has none. For the thread that
+// presents through the view: no other may destroy its context meanwhile.
 bool gl_view_frame_counts(GLView* view, GLFrameCounts* counts);
 // Waits until every frame presented through the view's context has finished and is counted.
 // False when that context is not current on the calling thread or a frame did not finish.
