@@ -17,6 +17,7 @@
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"
 #include "app/utils.h"
+#include "app/version.h"
 #include "core/foundation/kernel.h"
 #include "core/foundation/utils.h"
 #include "host/core/app_engine.h"
@@ -25,10 +26,6 @@
 
 namespace {
 
-constexpr int VERSION_MAJOR = 0;
-constexpr int VERSION_MINOR = 22;
-constexpr int VERSION_PATCH = 1;
-constexpr int VERSION_BUILD = 0;
 constexpr const char* SCENE_ROOT_NAME = "quill_scope";
 constexpr const char* SCRIPT_LIB_PREFIX = "kq_";
 constexpr const char* HOMEPAGE = "https://zorvane.org";
@@ -75,8 +72,9 @@ void MakeAbsolute(std::string& path)
 
 void LogBanner()
 {
-    QOZ->tracef("%s v%d.%d.%d.%d (%s@%s)", G.app_name.c_str(), VERSION_MAJOR, VERSION_MINOR,
-                VERSION_PATCH, VERSION_BUILD, __DATE__, __TIME__);
+    QOZ->tracef("%s v%d.%d.%d.%d (%s@%s)", G.app_name.c_str(), QOZAPP_VERSION_MAJOR,
+                QOZAPP_VERSION_MINOR, QOZAPP_VERSION_PATCH, QOZAPP_VERSION_BUILD, __DATE__,
+                __TIME__);
     QOZ->tracef("%s", "Cross-platform tool for real-time 3D programming and demo coding");
     QOZ->tracef("%s", "Made by the Zorvane developers");
     QOZ->tracef("Homepage: %s", HOMEPAGE);
@@ -207,7 +205,8 @@ int zorvane_main(int argc, char** argv)
     ParseTraceParams(arguments.c_str());
 
     QOZ = new qoz::AppEngine();
-    QOZ->setVersion(VERSION_MAJOR, VERSION_MINOR, VERSION_PATCH, VERSION_BUILD);
+    QOZ->setVersion(QOZAPP_VERSION_MAJOR, QOZAPP_VERSION_MINOR, QOZAPP_VERSION_PATCH,
+                    QOZAPP_VERSION_BUILD);
     QOZ->set_app_name(QOZAPP_APP_NAME);
     QOZ->set_xml_root_node_name(SCENE_ROOT_NAME);
     QOZ->set_scripting_module_lib_prefix(SCRIPT_LIB_PREFIX);
