@@ -29,6 +29,7 @@ struct vec2;
 struct vec3;
 struct vec4;
 struct mat4;
+struct UniformValue;
 
 enum VYK_API3D : int;
 enum PIXEL_FORMAT : int;
@@ -61,6 +62,12 @@ public:
     void set_current_render_window(RenderWindow* window);
     RenderWindow* get_current_render_window() const;
     bool enable_init_detailed_info(bool on);
+
+    // A tagged uniform value through the setter by name of its kind (uniform_kinds.def), so that
+    // a value reaches an implementation as the setter of that kind; false for a kind without
+    // one.
+    bool gpu_program_send_uniform(GpuProgramData* program, const char* name,
+                                  const UniformValue& value);
 
 #define VYK_RENDERER_OP(result, name, params, args, answer) virtual result name params = 0;
 #define VYK_RENDERER_DEFAULTED_OP(result, name, params, args, answer) virtual result name params;

@@ -7,11 +7,10 @@
 
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/uniform_value.h"
 
 namespace vyk {
 
@@ -86,56 +85,6 @@ bool read_whole_file(const char* path, std::vector<char>* content, unsigned long
 }
 
 bool has_log(const char* log) { return log && log[0]; }
-
-// ---- Uniform routing: one mechanism for every setter ----
-
-template <class Op, class Set, class... V>
-void route(Renderer* renderer, GpuProgramData* data, Op op, Set set, const char* name,
-           V... values)
-{
-    if (renderer)
-        (renderer->*op)(data, name, values...);
-    else
-        (data->*set)(name, values...);
-}
-
-// The record reads vector arrays as count x components floats.
-const int* as_scalars(const int* values) { return values; }
-const float* as_scalars(const float* values) { return values; }
-const double* as_scalars(const double* values) { return values; }
-const unsigned long long* as_scalars(const unsigned long long* values) { return values; }
-const float* as_scalars(const vec2* values) { return &values->x; }
-const float* as_scalars(const vec3* values) { return &values->x; }
-const float* as_scalars(const vec4* values) { return &values->x; }
-static_assert(sizeof(vec2) == 2 * sizeof(float) && sizeof(vec3) == 3 * sizeof(float) &&
-                  sizeof(vec4) == 4 * sizeof(float),
-              "vector arrays are read as packed floats");
-
-// A negative count would size the renderer's and the cache's copies from garbage.
-template <class Op, class Set, class T>
-void route_array(Renderer* renderer, GpuProgramData* data, Op op, Set set, const char* name,
-                 const T* values, int count)
-{
-    if (count < 0)
-        return;
-    if (renderer)
-        (renderer->*op)(data, name, values, count);
-    else
-        (data->*set)(name, as_scalars(values), count);
-}
-
-// The cache keeps one matrix whatever the count.
-template <class Op, class Set>
-void route_matrices(Renderer* renderer, GpuProgramData* data, Op op, Set set, const char* name,
-                    const float* matrices, int count)
-{
-    if (count < 0)
-        return;
-    if (renderer)
-        (renderer->*op)(data, name, matrices, count);
-    else
-        (data->*set)(name, matrices);
-}
 
 }  // namespace
 
@@ -439,187 +388,40 @@ unsigned int GpuProgram::get_interface_block_index(Renderer* renderer, const cha
 
 // ---- Uniform values ----
 
-void GpuProgram::set_uniform_1i(Renderer* r, const char* name, int x)
+bool GpuProgram::set_uniform(Renderer* renderer, const char* name, const UniformValue& value)
 {
-    route(r, data_, &Renderer::gpu_program_set_uniform_1i, &GpuProgramData::set_uniform_1i, name,
-          x);
-}
-void GpuProgram::set_uniform_2i(Renderer* r, const char* name, int x, int y)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_2i, &GpuProgramData::set_uniform_2i, name,
-          x, y);
-}
-void GpuProgram::set_uniform_3i(Renderer* r, const char* name, int x, int y, int z)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_3i, &GpuProgramData::set_uniform_3i, name,
-          x, y, z);
-}
-void GpuProgram::set_uniform_4i(Renderer* r, const char* name, int x, int y, int z, int w)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_4i, &GpuProgramData::set_uniform_4i, name,
-          x, y, z, w);
+    // A negative count would size the renderer's and the cache's copies from garbage.
+    if (value.count < 0)
+        return false;
+    if (!renderer)
+        return data_->set_uniform(name, value);
+    renderer->gpu_program_send_uniform(data_, name, value);
+    return true;
 }
 
-void GpuProgram::set_uniform_1ui(Renderer* r, const char* name, unsigned int x)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_1ui, &GpuProgramData::set_uniform_1ui,
-          name, x);
-}
-void GpuProgram::set_uniform_2ui(Renderer* r, const char* name, unsigned int x, unsigned int y)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_2ui, &GpuProgramData::set_uniform_2ui,
-          name, x, y);
-}
-void GpuProgram::set_uniform_3ui(Renderer* r, const char* name, unsigned int x, unsigned int y,
-                                 unsigned int z)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_3ui, &GpuProgramData::set_uniform_3ui,
-          name, x, y, z);
-}
-void GpuProgram::set_uniform_4ui(Renderer* r, const char* name, unsigned int x, unsigned int y,
-                                 unsigned int z, unsigned int w)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_4ui, &GpuProgramData::set_uniform_4ui,
-          name, x, y, z, w);
-}
+#define VYK_UNIFORM_VECTOR(suffix, T, n)                                                       \
+    void GpuProgram::set_uniform_##suffix(Renderer* r, const char* name,                      \
+                                          VYK_UNIFORM_PARAMS_##n(T))                          \
+    {                                                                                         \
+        set_uniform(r, name, uniform_vector<T>(VYK_UNIFORM_ARGS_##n));                        \
+    }
+#define VYK_UNIFORM_ARRAY(suffix, Element, T, n)                                               \
+    void GpuProgram::set_uniform_##suffix(Renderer* r, const char* name,                      \
+                                          const Element* values, int count)                   \
+    {                                                                                         \
+        set_uniform(r, name, UniformValue::array(reinterpret_cast<const T*>(values), count, n)); \
+    }
+#define VYK_UNIFORM_MATRICES(suffix, T, n)                                                     \
+    void GpuProgram::set_uniform_##suffix(Renderer* r, const char* name, const T* matrices,   \
+                                          int count)                                          \
+    {                                                                                         \
+        set_uniform(r, name, UniformValue::matrices(matrices, count, n));                     \
+    }
+#include "core/gpu/uniform_kinds.def"
 
-void GpuProgram::set_uniform_1f(Renderer* r, const char* name, float x)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_1f, &GpuProgramData::set_uniform_1f, name,
-          x);
-}
-void GpuProgram::set_uniform_2f(Renderer* r, const char* name, float x, float y)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_2f, &GpuProgramData::set_uniform_2f, name,
-          x, y);
-}
-void GpuProgram::set_uniform_3f(Renderer* r, const char* name, float x, float y, float z)
-{
-    // The renderer also has a 3f setter by location: pick the one by name.
-    bool (Renderer::*by_name)(GpuProgramData*, const char*, float, float, float) =
-        &Renderer::gpu_program_set_uniform_3f;
-    route(r, data_, by_name, &GpuProgramData::set_uniform_3f, name, x, y, z);
-}
-void GpuProgram::set_uniform_4f(Renderer* r, const char* name, float x, float y, float z,
-                                float w)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_4f, &GpuProgramData::set_uniform_4f, name,
-          x, y, z, w);
-}
 void GpuProgram::set_uniform_4f_v2(Renderer* r, const char* name, const vec4& v)
 {
-    set_uniform_4f(r, name, v.x, v.y, v.z, v.w);
-}
-
-void GpuProgram::set_uniform_1d(Renderer* r, const char* name, double x)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_1d, &GpuProgramData::set_uniform_1d, name,
-          x);
-}
-void GpuProgram::set_uniform_2d(Renderer* r, const char* name, double x, double y)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_2d, &GpuProgramData::set_uniform_2d, name,
-          x, y);
-}
-void GpuProgram::set_uniform_3d(Renderer* r, const char* name, double x, double y, double z)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_3d, &GpuProgramData::set_uniform_3d, name,
-          x, y, z);
-}
-void GpuProgram::set_uniform_4d(Renderer* r, const char* name, double x, double y, double z,
-                                double w)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_4d, &GpuProgramData::set_uniform_4d, name,
-          x, y, z, w);
-}
-
-void GpuProgram::set_uniform_1ui64(Renderer* r, const char* name, unsigned long long x)
-{
-    route(r, data_, &Renderer::gpu_program_set_uniform_1ui64, &GpuProgramData::set_uniform_1ui64,
-          name, x);
-}
-
-void GpuProgram::set_uniform_1iv(Renderer* r, const char* name, const int* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_1iv,
-                &GpuProgramData::set_uniform_1iv, name, values, count);
-}
-void GpuProgram::set_uniform_2iv(Renderer* r, const char* name, const int* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_2iv,
-                &GpuProgramData::set_uniform_2iv, name, values, count);
-}
-void GpuProgram::set_uniform_3iv(Renderer* r, const char* name, const int* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_3iv,
-                &GpuProgramData::set_uniform_3iv, name, values, count);
-}
-void GpuProgram::set_uniform_4iv(Renderer* r, const char* name, const int* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_4iv,
-                &GpuProgramData::set_uniform_4iv, name, values, count);
-}
-
-void GpuProgram::set_uniform_1fv(Renderer* r, const char* name, const float* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_1fv,
-                &GpuProgramData::set_uniform_1fv, name, values, count);
-}
-void GpuProgram::set_uniform_2fv(Renderer* r, const char* name, const vec2* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_2fv,
-                &GpuProgramData::set_uniform_2fv, name, values, count);
-}
-void GpuProgram::set_uniform_3fv(Renderer* r, const char* name, const vec3* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_3fv,
-                &GpuProgramData::set_uniform_3fv, name, values, count);
-}
-void GpuProgram::set_uniform_4fv(Renderer* r, const char* name, const vec4* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_4fv,
-                &GpuProgramData::set_uniform_4fv, name, values, count);
-}
-
-void GpuProgram::set_uniform_1dv(Renderer* r, const char* name, const double* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_1dv,
-                &GpuProgramData::set_uniform_1dv, name, values, count);
-}
-void GpuProgram::set_uniform_2dv(Renderer* r, const char* name, const double* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_2dv,
-                &GpuProgramData::set_uniform_2dv, name, values, count);
-}
-void GpuProgram::set_uniform_3dv(Renderer* r, const char* name, const double* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_3dv,
-                &GpuProgramData::set_uniform_3dv, name, values, count);
-}
-void GpuProgram::set_uniform_4dv(Renderer* r, const char* name, const double* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_4dv,
-                &GpuProgramData::set_uniform_4dv, name, values, count);
-}
-
-void GpuProgram::set_uniform_1ui64v(Renderer* r, const char* name,
-                                    const unsigned long long* values, int count)
-{
-    route_array(r, data_, &Renderer::gpu_program_set_uniform_1ui64v,
-                &GpuProgramData::set_uniform_1ui64v, name, values, count);
-}
-
-void GpuProgram::set_uniform_3x3fv(Renderer* r, const char* name, const float* matrices,
-                                   int count)
-{
-    route_matrices(r, data_, &Renderer::gpu_program_set_uniform_3x3fv,
-                   &GpuProgramData::set_uniform_3x3f, name, matrices, count);
-}
-void GpuProgram::set_uniform_4x4fv(Renderer* r, const char* name, const float* matrices,
-                                   int count)
-{
-    route_matrices(r, data_, &Renderer::gpu_program_set_uniform_4x4fv,
-                   &GpuProgramData::set_uniform_4x4f, name, matrices, count);
+    set_uniform(r, name, uniform_vector<float>(v.x, v.y, v.z, v.w));
 }
 
 void GpuProgram::set_uniform_subroutine(Renderer*, GPU_SHADER_TYPE stage,

@@ -13,6 +13,7 @@ namespace vyk {
 
 class GpuProgramData;
 class Thread;
+struct UniformValue;
 struct vec2;
 struct vec3;
 struct vec4;
@@ -97,46 +98,26 @@ public:
                                            const char* block);
 
     // ---- Uniform values: at once with a renderer (to the program in use), else cached ----
-    void set_uniform_1i(Renderer* renderer, const char* name, int x);
-    void set_uniform_2i(Renderer* renderer, const char* name, int x, int y);
-    void set_uniform_3i(Renderer* renderer, const char* name, int x, int y, int z);
-    void set_uniform_4i(Renderer* renderer, const char* name, int x, int y, int z, int w);
-    void set_uniform_1ui(Renderer* renderer, const char* name, unsigned int x);
-    void set_uniform_2ui(Renderer* renderer, const char* name, unsigned int x, unsigned int y);
-    void set_uniform_3ui(Renderer* renderer, const char* name, unsigned int x, unsigned int y,
-                         unsigned int z);
-    void set_uniform_4ui(Renderer* renderer, const char* name, unsigned int x, unsigned int y,
-                         unsigned int z, unsigned int w);
-    void set_uniform_1f(Renderer* renderer, const char* name, float x);
-    void set_uniform_2f(Renderer* renderer, const char* name, float x, float y);
-    void set_uniform_3f(Renderer* renderer, const char* name, float x, float y, float z);
-    void set_uniform_4f(Renderer* renderer, const char* name, float x, float y, float z, float w);
+    // The one road of every setter below. With a renderer the value goes through the renderer's
+    // setter by name of its kind (uniform_kinds.def); without one into the record's cache, which
+    // keeps one matrix of a matrix value whatever the count. A negative count is refused. False
+    // when the value was refused or the cache could not keep it; a sent value is true whatever
+    // the renderer answers (the name may simply not be in the program in use).
+    bool set_uniform(Renderer* renderer, const char* name, const UniformValue& value);
+    // One setter per kind of uniform_kinds.def: set_uniform_1i(renderer, name, x) ...
+    // set_uniform_1ui64, set_uniform_1iv(renderer, name, values, count) ... set_uniform_1ui64v
+    // (vec2, vec3 and vec4 arrays for the float arrays of 2 to 4 components), and
+    // set_uniform_3x3fv, set_uniform_4x4fv(renderer, name, matrices, count).
+#define VYK_UNIFORM_VECTOR(suffix, T, n) \
+    void set_uniform_##suffix(Renderer* renderer, const char* name, VYK_UNIFORM_PARAMS_##n(T));
+#define VYK_UNIFORM_ARRAY(suffix, Element, T, n)                                   \
+    void set_uniform_##suffix(Renderer* renderer, const char* name, const Element* values, \
+                              int count);
+#define VYK_UNIFORM_MATRICES(suffix, T, n)                                         \
+    void set_uniform_##suffix(Renderer* renderer, const char* name, const T* matrices, \
+                              int count);
+#include "core/gpu/uniform_kinds.def"
     void set_uniform_4f_v2(Renderer* renderer, const char* name, const vec4& v);
-    void set_uniform_1d(Renderer* renderer, const char* name, double x);
-    void set_uniform_2d(Renderer* renderer, const char* name, double x, double y);
-    void set_uniform_3d(Renderer* renderer, const char* name, double x, double y, double z);
-    void set_uniform_4d(Renderer* renderer, const char* name, double x, double y, double z,
-                        double w);
-    void set_uniform_1ui64(Renderer* renderer, const char* name, unsigned long long x);
-    void set_uniform_1iv(Renderer* renderer, const char* name, const int* values, int count);
-    void set_uniform_2iv(Renderer* renderer, const char* name, const int* values, int count);
-    void set_uniform_3iv(Renderer* renderer, const char* name, const int* values, int count);
-    void set_uniform_4iv(Renderer* renderer, const char* name, const int* values, int count);
-    void set_uniform_1fv(Renderer* renderer, const char* name, const float* values, int count);
-    void set_uniform_2fv(Renderer* renderer, const char* name, const vec2* values, int count);
-    void set_uniform_3fv(Renderer* renderer, const char* name, const vec3* values, int count);
-    void set_uniform_4fv(Renderer* renderer, const char* name, const vec4* values, int count);
-    void set_uniform_1dv(Renderer* renderer, const char* name, const double* values, int count);
-    void set_uniform_2dv(Renderer* renderer, const char* name, const double* values, int count);
-    void set_uniform_3dv(Renderer* renderer, const char* name, const double* values, int count);
-    void set_uniform_4dv(Renderer* renderer, const char* name, const double* values, int count);
-    void set_uniform_1ui64v(Renderer* renderer, const char* name,
-                            const unsigned long long* values, int count);
-    // Cached, one matrix only: the count is for the renderer.
-    void set_uniform_3x3fv(Renderer* renderer, const char* name, const float* matrices,
-                           int count);
-    void set_uniform_4x4fv(Renderer* renderer, const char* name, const float* matrices,
-                           int count);
     // Always cached: the renderer applies the choice when it sends the cached uniforms.
     void set_uniform_subroutine(Renderer* renderer, GPU_SHADER_TYPE stage,
                                 const char* subroutine_uniform, const char* subroutine);

@@ -9,6 +9,7 @@
 
 #include "core/gpu/gpu_program_uniform.h"
 #include "core/gpu/uniform_name_index.h"
+#include "core/gpu/uniform_value.h"
 
 namespace vyk {
 
@@ -83,20 +84,7 @@ bool replace_log(char*& log, uint64_t& size, const char* text, unsigned long len
     return true;
 }
 
-// ---- Where each kind of value lives in a record ----
-
-template <class T>
-T* scalars_of(GpuProgramUniform& u);
-template <>
-int32_t* scalars_of<int32_t>(GpuProgramUniform& u) { return u.i_values; }
-template <>
-uint32_t* scalars_of<uint32_t>(GpuProgramUniform& u) { return u.ui_values; }
-template <>
-float* scalars_of<float>(GpuProgramUniform& u) { return u.f_values; }
-template <>
-double* scalars_of<double>(GpuProgramUniform& u) { return u.d_values; }
-template <>
-unsigned long long* scalars_of<unsigned long long>(GpuProgramUniform& u) { return &u.ui64_value; }
+// ---- Where an array of each kind lives in a record ----
 
 template <class T>
 struct ArrayRef {
@@ -136,12 +124,6 @@ void write_values(GpuProgramUniform* u, bool made, T* target, const T* values, s
         return;
     memcpy(target, values, count * sizeof(T));
     u->changed = true;
-}
-
-// Array types by component count 1 to 4.
-GPU_SHADER_UNIFORM array_type(GPU_SHADER_UNIFORM one_component, int components)
-{
-    return static_cast<GPU_SHADER_UNIFORM>(one_component + components - 1);
 }
 
 }  // namespace
@@ -615,28 +597,23 @@ GpuProgramUniform* GpuProgramData::keyed_uniform_to_write(unsigned long key,
     return u;
 }
 
-// ---- Uniform cache: setters ----
-// Each family is one mechanism over a table of type codes: the setters only pick the code, the
-// value field and the component count.
+// ---- Uniform cache: the one road of every setter ----
 
 namespace {
 
+// What a kind keeps from its value: the fixed field of a vector or matrix, or the array.
 template <class T>
-bool set_scalars(GpuProgramUniform* u, bool made, const T* values, size_t count,
-                 bool skip_unchanged)
+bool store_scalars(GpuProgramUniform* u, bool made, T* target, const UniformValue& value,
+                   size_t count, bool skip_unchanged)
 {
-    if (!u)
-        return false;
-    write_values(u, made, scalars_of<T>(*u), values, count, skip_unchanged);
+    write_values(u, made, target, value.scalars<T>(), count, skip_unchanged);
     return true;
 }
 
 template <class T>
-bool set_array(GpuProgramUniform* u, const T* values, int count, int components)
+bool store_array(GpuProgramUniform* u, const UniformValue& value)
 {
-    if (!u)
-        return false;
-    size_t size = static_cast<size_t>(count) * static_cast<size_t>(components);
+    size_t size = static_cast<size_t>(value.count) * value.components;
     ArrayRef<T> array = array_of<T>(*u);
     if (!array.data || array.size != size) {
         T* fresh = new (std::nothrow) T[size];
@@ -647,142 +624,155 @@ bool set_array(GpuProgramUniform* u, const T* values, int count, int components)
         array.size = size;
     }
     if (size > 0)
-        memcpy(array.data, values, size * sizeof(T));
-    u->num_elements = count;
+        memcpy(array.data, value.data, size * sizeof(T));
+    u->num_elements = value.count;
     u->changed = true;
     return true;
 }
 
-bool valid_array(const char* uniform, const void* values, int count, int components)
+bool store_vector(GpuProgramUniform* u, bool made, const UniformValue& value)
 {
-    return uniform && values && count >= 0 && components >= 1 && components <= 4;
+    const size_t n = value.components;
+    switch (value.scalar) {
+    case UNIFORM_SCALAR_INT: return store_scalars(u, made, u->i_values, value, n, false);
+    case UNIFORM_SCALAR_FLOAT: return store_scalars(u, made, u->f_values, value, n, true);
+    case UNIFORM_SCALAR_DOUBLE: return store_scalars(u, made, u->d_values, value, n, false);
+    case UNIFORM_SCALAR_UINT64: return store_scalars(u, made, &u->ui64_value, value, 1, false);
+    case UNIFORM_SCALAR_UINT: {
+        uint32_t four[4] = {0, 0, 0, 0};
+        memcpy(four, value.data, n * sizeof(uint32_t));
+        write_values(u, made, u->ui_values, four, 4, false);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool store_matrix(GpuProgramUniform* u, bool made, const UniformValue& value)
+{
+    const bool four = value.components == 4;
+    if (value.scalar == UNIFORM_SCALAR_FLOAT)
+        return four ? store_scalars(u, made, u->m4x4f, value, 16, true)
+                    : store_scalars(u, made, u->m3x3f, value, 9, false);
+    return four ? store_scalars(u, made, u->m4x4d, value, 16, false)
+                : store_scalars(u, made, u->m3x3d, value, 9, false);
+}
+
+bool store_array_of_kind(GpuProgramUniform* u, const UniformValue& value)
+{
+    switch (value.scalar) {
+    case UNIFORM_SCALAR_INT: return store_array<int32_t>(u, value);
+    case UNIFORM_SCALAR_FLOAT: return store_array<float>(u, value);
+    case UNIFORM_SCALAR_DOUBLE: return store_array<double>(u, value);
+    case UNIFORM_SCALAR_UINT64: return store_array<unsigned long long>(u, value);
+    case UNIFORM_SCALAR_UINT: return false;
+    }
+    return false;
+}
+
+bool storable(const UniformValue& value, GPU_SHADER_UNIFORM* type)
+{
+    *type = uniform_type_code(value);
+    return value.data && value.count >= 0 && *type >= 0;
 }
 
 }  // namespace
 
-#define VYK_SCALAR_SETTER(signature, T, type, skip, ...)                        \
-    bool GpuProgramData::signature                                              \
-    {                                                                           \
-        if (!uniform)                                                           \
-            return false;                                                       \
-        const T values[] = {__VA_ARGS__};                                       \
-        bool made;                                                              \
-        GpuProgramUniform* u = uniform_to_write(uniform, type, &made);          \
-        return set_scalars<T>(u, made, values, std::size(values), skip);        \
+bool GpuProgramData::store(GpuProgramUniform* u, bool made, const UniformValue& value)
+{
+    if (!u)
+        return false;
+    switch (value.shape) {
+    case UNIFORM_SHAPE_VECTOR: return store_vector(u, made, value);
+    case UNIFORM_SHAPE_ARRAY: return store_array_of_kind(u, value);
+    case UNIFORM_SHAPE_MATRIX: return store_matrix(u, made, value);
     }
-
-VYK_SCALAR_SETTER(set_uniform_1i(const char* uniform, int x), int32_t, GPU_SHADER_UNIFORM_1I,
-                  false, x)
-VYK_SCALAR_SETTER(set_uniform_2i(const char* uniform, int x, int y), int32_t,
-                  GPU_SHADER_UNIFORM_2I, false, x, y)
-VYK_SCALAR_SETTER(set_uniform_3i(const char* uniform, int x, int y, int z), int32_t,
-                  GPU_SHADER_UNIFORM_3I, false, x, y, z)
-VYK_SCALAR_SETTER(set_uniform_4i(const char* uniform, int x, int y, int z, int w), int32_t,
-                  GPU_SHADER_UNIFORM_4I, false, x, y, z, w)
-VYK_SCALAR_SETTER(set_uniform_1f(const char* uniform, float x), float, GPU_SHADER_UNIFORM_1F,
-                  true, x)
-VYK_SCALAR_SETTER(set_uniform_2f(const char* uniform, float x, float y), float,
-                  GPU_SHADER_UNIFORM_2F, true, x, y)
-VYK_SCALAR_SETTER(set_uniform_3f(const char* uniform, float x, float y, float z), float,
-                  GPU_SHADER_UNIFORM_3F, true, x, y, z)
-VYK_SCALAR_SETTER(set_uniform_4f(const char* uniform, float x, float y, float z, float w), float,
-                  GPU_SHADER_UNIFORM_4F, true, x, y, z, w)
-VYK_SCALAR_SETTER(set_uniform_1d(const char* uniform, double x), double, GPU_SHADER_UNIFORM_1D,
-                  false, x)
-VYK_SCALAR_SETTER(set_uniform_2d(const char* uniform, double x, double y), double,
-                  GPU_SHADER_UNIFORM_2D, false, x, y)
-VYK_SCALAR_SETTER(set_uniform_3d(const char* uniform, double x, double y, double z), double,
-                  GPU_SHADER_UNIFORM_3D, false, x, y, z)
-VYK_SCALAR_SETTER(set_uniform_4d(const char* uniform, double x, double y, double z, double w),
-                  double, GPU_SHADER_UNIFORM_4D, false, x, y, z, w)
-VYK_SCALAR_SETTER(set_uniform_1ui64(const char* uniform, unsigned long long x),
-                  unsigned long long, GPU_SHADER_UNIFORM_1UI64, false, x)
-// The unsigned setters write all four components, the missing ones as 0.
-VYK_SCALAR_SETTER(_set_uniform_ui(GPU_SHADER_UNIFORM type, const char* uniform, unsigned int x,
-                                  unsigned int y, unsigned int z, unsigned int w),
-                  uint32_t, type, false, x, y, z, w)
-#undef VYK_SCALAR_SETTER
-
-bool GpuProgramData::set_uniform_1ui(const char* uniform, unsigned int x)
-{
-    return _set_uniform_ui(GPU_SHADER_UNIFORM_1UI, uniform, x, 0, 0, 0);
-}
-bool GpuProgramData::set_uniform_2ui(const char* uniform, unsigned int x, unsigned int y)
-{
-    return _set_uniform_ui(GPU_SHADER_UNIFORM_2UI, uniform, x, y, 0, 0);
-}
-bool GpuProgramData::set_uniform_3ui(const char* uniform, unsigned int x, unsigned int y,
-                                     unsigned int z)
-{
-    return _set_uniform_ui(GPU_SHADER_UNIFORM_3UI, uniform, x, y, z, 0);
-}
-bool GpuProgramData::set_uniform_4ui(const char* uniform, unsigned int x, unsigned int y,
-                                     unsigned int z, unsigned int w)
-{
-    return _set_uniform_ui(GPU_SHADER_UNIFORM_4UI, uniform, x, y, z, w);
+    return false;
 }
 
-// ---- Matrices ----
+bool GpuProgramData::set_uniform(const char* uniform, const UniformValue& value)
+{
+    GPU_SHADER_UNIFORM type;
+    if (!uniform || !storable(value, &type))
+        return false;
+    bool made;
+    GpuProgramUniform* u = uniform_to_write(uniform, type, &made);
+    return store(u, made, value);
+}
 
-#define VYK_MATRIX_SETTER(function, T, field, type, skip)                               \
-    bool GpuProgramData::function(const char* uniform, const T* m)                      \
-    {                                                                                   \
-        if (!uniform || !m)                                                             \
-            return false;                                                               \
-        bool made;                                                                      \
-        GpuProgramUniform* u = uniform_to_write(uniform, type, &made);                  \
-        if (!u)                                                                         \
-            return false;                                                               \
-        write_values(u, made, u->field, m, std::size(u->field), skip);                  \
-        return true;                                                                    \
-    }
+bool GpuProgramData::set_keyed_uniform(unsigned long key, const UniformValue& value)
+{
+    GPU_SHADER_UNIFORM type;
+    if (!storable(value, &type))
+        return false;
+    bool made;
+    GpuProgramUniform* u = keyed_uniform_to_write(key, type, &made);
+    return store(u, made, value);
+}
 
-VYK_MATRIX_SETTER(set_uniform_4x4f, float, m4x4f, GPU_SHADER_UNIFORM_4X4F, true)
-VYK_MATRIX_SETTER(set_uniform_4x4d, double, m4x4d, GPU_SHADER_UNIFORM_4X4D, false)
-VYK_MATRIX_SETTER(set_uniform_3x3f, float, m3x3f, GPU_SHADER_UNIFORM_3X3F, false)
-VYK_MATRIX_SETTER(set_uniform_3x3d, double, m3x3d, GPU_SHADER_UNIFORM_3X3D, false)
-#undef VYK_MATRIX_SETTER
+// ---- Uniform cache: the named setters, one line each ----
 
-// ---- Arrays ----
-
-#define VYK_ARRAY_MECHANISM(function, T, one_component)                                      \
-    bool GpuProgramData::function(const char* uniform, const T* values, int count,           \
-                                  int components)                                            \
+#define VYK_UNIFORM_VECTOR(suffix, T, n)                                                     \
+    bool GpuProgramData::set_uniform_##suffix(const char* uniform, VYK_UNIFORM_PARAMS_##n(T)) \
     {                                                                                        \
-        if (!valid_array(uniform, values, count, components))                                \
-            return false;                                                                    \
-        bool made;                                                                           \
-        GpuProgramUniform* u =                                                               \
-            uniform_to_write(uniform, array_type(one_component, components), &made);         \
-        return set_array<T>(u, values, count, components);                                   \
+        return set_uniform(uniform, uniform_vector<T>(VYK_UNIFORM_ARGS_##n));                \
     }
-
-VYK_ARRAY_MECHANISM(_set_uniform_fv, float, GPU_SHADER_UNIFORM_1FV)
-VYK_ARRAY_MECHANISM(_set_uniform_dv, double, GPU_SHADER_UNIFORM_1DV)
-VYK_ARRAY_MECHANISM(_set_uniform_iv, int, GPU_SHADER_UNIFORM_1IV)
-VYK_ARRAY_MECHANISM(_set_uniform_ui64v, unsigned long long, GPU_SHADER_UNIFORM_1UI64V)
-#undef VYK_ARRAY_MECHANISM
-
-#define VYK_ARRAY_SETTER(function, mechanism, T, components)                  \
-    bool GpuProgramData::function(const char* uniform, const T* values, int count) \
-    {                                                                         \
-        return mechanism(uniform, values, count, components);                 \
+#define VYK_UNIFORM_ARRAY(suffix, Element, T, n)                                              \
+    bool GpuProgramData::set_uniform_##suffix(const char* uniform, const T* values, int count) \
+    {                                                                                         \
+        return set_uniform(uniform, UniformValue::array(values, count, n));                   \
     }
+#include "core/gpu/uniform_kinds.def"
 
-VYK_ARRAY_SETTER(set_uniform_1iv, _set_uniform_iv, int, 1)
-VYK_ARRAY_SETTER(set_uniform_2iv, _set_uniform_iv, int, 2)
-VYK_ARRAY_SETTER(set_uniform_3iv, _set_uniform_iv, int, 3)
-VYK_ARRAY_SETTER(set_uniform_4iv, _set_uniform_iv, int, 4)
-VYK_ARRAY_SETTER(set_uniform_1fv, _set_uniform_fv, float, 1)
-VYK_ARRAY_SETTER(set_uniform_2fv, _set_uniform_fv, float, 2)
-VYK_ARRAY_SETTER(set_uniform_3fv, _set_uniform_fv, float, 3)
-VYK_ARRAY_SETTER(set_uniform_4fv, _set_uniform_fv, float, 4)
-VYK_ARRAY_SETTER(set_uniform_1dv, _set_uniform_dv, double, 1)
-VYK_ARRAY_SETTER(set_uniform_2dv, _set_uniform_dv, double, 2)
-VYK_ARRAY_SETTER(set_uniform_3dv, _set_uniform_dv, double, 3)
-VYK_ARRAY_SETTER(set_uniform_4dv, _set_uniform_dv, double, 4)
-VYK_ARRAY_SETTER(set_uniform_1ui64v, _set_uniform_ui64v, unsigned long long, 1)
-#undef VYK_ARRAY_SETTER
+bool GpuProgramData::set_uniform_4x4f(const char* uniform, const float* m)
+{
+    return set_uniform(uniform, UniformValue::matrices(m, 1, 4));
+}
+bool GpuProgramData::set_uniform_4x4d(const char* uniform, const double* m)
+{
+    return set_uniform(uniform, UniformValue::matrices(m, 1, 4));
+}
+bool GpuProgramData::set_uniform_3x3f(const char* uniform, const float* m)
+{
+    return set_uniform(uniform, UniformValue::matrices(m, 1, 3));
+}
+bool GpuProgramData::set_uniform_3x3d(const char* uniform, const double* m)
+{
+    return set_uniform(uniform, UniformValue::matrices(m, 1, 3));
+}
+
+bool GpuProgramData::_set_uniform_fv(const char* uniform, const float* values, int count,
+                                     int components)
+{
+    return set_uniform(uniform, UniformValue::array(values, count, components));
+}
+bool GpuProgramData::_set_uniform_dv(const char* uniform, const double* values, int count,
+                                     int components)
+{
+    return set_uniform(uniform, UniformValue::array(values, count, components));
+}
+bool GpuProgramData::_set_uniform_iv(const char* uniform, const int* values, int count,
+                                     int components)
+{
+    return set_uniform(uniform, UniformValue::array(values, count, components));
+}
+bool GpuProgramData::_set_uniform_ui64v(const char* uniform, const unsigned long long* values,
+                                        int count, int components)
+{
+    return set_uniform(uniform, UniformValue::array(values, count, components));
+}
+
+// The type code comes from the caller, so the record is made here; the four values are kept as
+// given.
+bool GpuProgramData::_set_uniform_ui(GPU_SHADER_UNIFORM type, const char* uniform, unsigned int x,
+                                     unsigned int y, unsigned int z, unsigned int w)
+{
+    if (!uniform)
+        return false;
+    bool made;
+    GpuProgramUniform* u = uniform_to_write(uniform, type, &made);
+    return store(u, made, uniform_vector<unsigned int>(x, y, z, w));
+}
 
 // ---- Built-in uniforms ----
 
@@ -792,10 +782,7 @@ bool GpuProgramData::set_builtin_uniform_4x4f(BUILTIN_UNIFORM which, const float
         return false;
     bool made;
     GpuProgramUniform* u = builtin_uniform_to_write(which, GPU_SHADER_UNIFORM_4X4F, &made);
-    if (!u)
-        return false;
-    write_values(u, made, u->m4x4f, m, std::size(u->m4x4f), true);
-    return true;
+    return store(u, made, UniformValue::matrices(m, 1, 4));
 }
 
 bool GpuProgramData::set_builtin_uniform_4f(BUILTIN_UNIFORM which, float x, float y, float z,
@@ -805,8 +792,7 @@ bool GpuProgramData::set_builtin_uniform_4f(BUILTIN_UNIFORM which, float x, floa
         return false;
     bool made;
     GpuProgramUniform* u = builtin_uniform_to_write(which, GPU_SHADER_UNIFORM_4F, &made);
-    const float values[] = {x, y, z, w};
-    return set_scalars<float>(u, made, values, 4, true);
+    return store(u, made, uniform_vector<float>(x, y, z, w));
 }
 
 // ---- Subroutines ----
@@ -838,39 +824,20 @@ bool GpuProgramData::set_uniform_subroutine(GPU_SHADER_TYPE stage, const char* u
 
 bool GpuProgramData::gpu_buffer_set_uniform_1i(unsigned long key, int x)
 {
-    bool made;
-    GpuProgramUniform* u = keyed_uniform_to_write(key, GPU_SHADER_UNIFORM_1I, &made);
-    const int32_t values[] = {x};
-    return set_scalars<int32_t>(u, made, values, 1, false);
+    return set_keyed_uniform(key, uniform_vector<int>(x));
 }
-
 bool GpuProgramData::gpu_buffer_set_uniform_1f(unsigned long key, float x)
 {
-    bool made;
-    GpuProgramUniform* u = keyed_uniform_to_write(key, GPU_SHADER_UNIFORM_1F, &made);
-    const float values[] = {x};
-    return set_scalars<float>(u, made, values, 1, true);
+    return set_keyed_uniform(key, uniform_vector<float>(x));
 }
-
 bool GpuProgramData::gpu_buffer_set_uniform_4f(unsigned long key, float x, float y, float z,
                                                float w)
 {
-    bool made;
-    GpuProgramUniform* u = keyed_uniform_to_write(key, GPU_SHADER_UNIFORM_4F, &made);
-    const float values[] = {x, y, z, w};
-    return set_scalars<float>(u, made, values, 4, true);
+    return set_keyed_uniform(key, uniform_vector<float>(x, y, z, w));
 }
-
 bool GpuProgramData::gpu_buffer_set_uniform_4x4f(unsigned long key, const float* m)
 {
-    if (!m)
-        return false;
-    bool made;
-    GpuProgramUniform* u = keyed_uniform_to_write(key, GPU_SHADER_UNIFORM_4X4F, &made);
-    if (!u)
-        return false;
-    write_values(u, made, u->m4x4f, m, 16, true);
-    return true;
+    return set_keyed_uniform(key, UniformValue::matrices(m, 1, 4));
 }
 
 // ---- Name caches ----

@@ -15,6 +15,7 @@
 namespace vyk {
 
 struct GpuProgramUniform;
+struct UniformValue;
 class UniformNameIndex;
 
 // Used on the thread that owns the renderer's context: no locks. Its fields are public to the
@@ -130,55 +131,38 @@ public:
     uint64_t get_num_uniforms() const { return num_uniform_slots; }
     bool need_bind_uniforms();
 
-    // Every setter: false for a null name (or value pointer, or a negative count) and nothing
-    // changes; true otherwise. A found record keeps its type code.
-    bool set_uniform_1i(const char* uniform, int x);
-    bool set_uniform_2i(const char* uniform, int x, int y);
-    bool set_uniform_3i(const char* uniform, int x, int y, int z);
-    bool set_uniform_4i(const char* uniform, int x, int y, int z, int w);
-    bool set_uniform_1ui(const char* uniform, unsigned int x);
-    bool set_uniform_2ui(const char* uniform, unsigned int x, unsigned int y);
-    bool set_uniform_3ui(const char* uniform, unsigned int x, unsigned int y, unsigned int z);
-    bool set_uniform_4ui(const char* uniform, unsigned int x, unsigned int y, unsigned int z,
-                         unsigned int w);
-    // A record already sent whose value would not change is left alone, changed flag included.
-    bool set_uniform_1f(const char* uniform, float x);
-    bool set_uniform_2f(const char* uniform, float x, float y);
-    bool set_uniform_3f(const char* uniform, float x, float y, float z);
-    bool set_uniform_4f(const char* uniform, float x, float y, float z, float w);
-    bool set_uniform_1d(const char* uniform, double x);
-    bool set_uniform_2d(const char* uniform, double x, double y);
-    bool set_uniform_3d(const char* uniform, double x, double y, double z);
-    bool set_uniform_4d(const char* uniform, double x, double y, double z, double w);
-    bool set_uniform_1ui64(const char* uniform, unsigned long long x);
-    // As the float setters: an unchanged matrix already sent is left alone.
+    // The one road of every setter below: stores the value under the name (a new record gets
+    // the value's type code) and marks the record changed. False for a null name or values, a
+    // negative count or a kind the cache has no code for, and nothing changes; true otherwise. A
+    // found record keeps its type code. Kept per kind: a float vector or 4x4 float matrix already
+    // sent whose value would not change is left alone, changed flag included; unsigned vectors
+    // write all four components, the missing ones as 0; arrays keep count x components values
+    // (a count of 0 keeps an empty array); a matrix value keeps its first matrix only.
+    bool set_uniform(const char* uniform, const UniformValue& value);
+    // The same for the record of a key (uniform buffers): found by key, never by name.
+    bool set_keyed_uniform(unsigned long key, const UniformValue& value);
+
+    // The named setters, one per kind of uniform_kinds.def: set_uniform_1i(uniform, x) ...
+    // set_uniform_1ui64(uniform, x); set_uniform_1iv(uniform, values, count) ...
+    // set_uniform_1ui64v, the float arrays of every width taking packed floats.
+#define VYK_UNIFORM_VECTOR(suffix, T, n) \
+    bool set_uniform_##suffix(const char* uniform, VYK_UNIFORM_PARAMS_##n(T));
+#define VYK_UNIFORM_ARRAY(suffix, Element, T, n) \
+    bool set_uniform_##suffix(const char* uniform, const T* values, int count);
+#include "core/gpu/uniform_kinds.def"
+    // One matrix each.
     bool set_uniform_4x4f(const char* uniform, const float* m);
     bool set_uniform_4x4d(const char* uniform, const double* m);
     bool set_uniform_3x3f(const char* uniform, const float* m);
     bool set_uniform_3x3d(const char* uniform, const double* m);
-    // Arrays keep count x components values; a count of 0 keeps an empty array.
-    bool set_uniform_1iv(const char* uniform, const int* values, int count);
-    bool set_uniform_2iv(const char* uniform, const int* values, int count);
-    bool set_uniform_3iv(const char* uniform, const int* values, int count);
-    bool set_uniform_4iv(const char* uniform, const int* values, int count);
-    bool set_uniform_1fv(const char* uniform, const float* values, int count);
-    bool set_uniform_2fv(const char* uniform, const float* values, int count);
-    bool set_uniform_3fv(const char* uniform, const float* values, int count);
-    bool set_uniform_4fv(const char* uniform, const float* values, int count);
-    bool set_uniform_1dv(const char* uniform, const double* values, int count);
-    bool set_uniform_2dv(const char* uniform, const double* values, int count);
-    bool set_uniform_3dv(const char* uniform, const double* values, int count);
-    bool set_uniform_4dv(const char* uniform, const double* values, int count);
-    bool set_uniform_1ui64v(const char* uniform, const unsigned long long* values, int count);
     bool set_uniform_subroutine(GPU_SHADER_TYPE stage, const char* uniform, const char* subroutine);
 
-    // Keyed records (uniform buffers): found by key, never by name.
     bool gpu_buffer_set_uniform_1i(unsigned long key, int x);
     bool gpu_buffer_set_uniform_1f(unsigned long key, float x);
     bool gpu_buffer_set_uniform_4f(unsigned long key, float x, float y, float z, float w);
     bool gpu_buffer_set_uniform_4x4f(unsigned long key, const float* m);
 
-    // Shared by the array setters: components 1 to 4 choose the type code.
+    // The array setters by component count 1 to 4, and the unsigned setters by type code.
     bool _set_uniform_fv(const char* uniform, const float* values, int count, int components);
     bool _set_uniform_dv(const char* uniform, const double* values, int count, int components);
     bool _set_uniform_iv(const char* uniform, const int* values, int count, int components);
@@ -272,6 +256,8 @@ private:
     void forget_records();
     GpuProgramUniform* keyed_uniform_to_write(unsigned long key, GPU_SHADER_UNIFORM type,
                                               bool* made);
+    // Writes the value into the record of the setter that found or made it.
+    bool store(GpuProgramUniform* u, bool made, const UniformValue& value);
     void set_builtin_uniform_name(BUILTIN_UNIFORM which, const char* uniform);
     void vertex_attribs_touched();
 

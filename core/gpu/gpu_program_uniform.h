@@ -9,6 +9,8 @@
 
 namespace vyk {
 
+struct UniformValue;
+
 // Owned by the program's uniform list; the renderer reads and writes its fields directly.
 struct GpuProgramUniform {
     static constexpr int NAME_SIZE = 64;
@@ -17,6 +19,10 @@ struct GpuProgramUniform {
     ~GpuProgramUniform();
     GpuProgramUniform(const GpuProgramUniform&) = delete;
     GpuProgramUniform& operator=(const GpuProgramUniform&) = delete;
+
+    // The stored value read by the type code: a vector or one matrix from the fixed fields, an
+    // array with its elements. No values (null data) for a subroutine choice.
+    UniformValue value() const;
 
     // -1 while not resolved or absent from the program.
     int32_t location = -1;

@@ -354,51 +354,20 @@ public:
     bool gpu_program_bind_vertex_attrib_location(GpuProgramData* program, const char* name,
                                                  int location) override;
     int gpu_program_get_uniform_location(GpuProgramData* program, const char* name) override;
-    // The uniform setters answer whether the value was sent: false for a name the program does
-    // not use, a null array, a negative count or a context without the GL call.
-    bool gpu_program_set_uniform_1i(GpuProgramData* program, const char* name, int x) override;
-    bool gpu_program_set_uniform_1f(GpuProgramData* program, const char* name, float x) override;
-    bool gpu_program_set_uniform_2i(GpuProgramData* program, const char* name, int x,
-                                    int y) override;
-    bool gpu_program_set_uniform_2f(GpuProgramData* program, const char* name, float x,
-                                    float y) override;
-    bool gpu_program_set_uniform_3i(GpuProgramData* program, const char* name, int x, int y,
-                                    int z) override;
-    bool gpu_program_set_uniform_3f(GpuProgramData* program, const char* name, float x, float y,
-                                    float z) override;
-    bool gpu_program_set_uniform_4i(GpuProgramData* program, const char* name, int x, int y,
-                                    int z, int w) override;
-    bool gpu_program_set_uniform_1iv(GpuProgramData* program, const char* name,
-                                     const int* values, int count) override;
-    bool gpu_program_set_uniform_2iv(GpuProgramData* program, const char* name,
-                                     const int* values, int count) override;
-    bool gpu_program_set_uniform_3iv(GpuProgramData* program, const char* name,
-                                     const int* values, int count) override;
-    bool gpu_program_set_uniform_4iv(GpuProgramData* program, const char* name,
-                                     const int* values, int count) override;
-    bool gpu_program_set_uniform_4f(GpuProgramData* program, const char* name, float x, float y,
-                                    float z, float w) override;
-    bool gpu_program_set_uniform_1fv(GpuProgramData* program, const char* name,
-                                     const float* values, int count) override;
-    bool gpu_program_set_uniform_2fv(GpuProgramData* program, const char* name,
-                                     const vec2* values, int count) override;
-    bool gpu_program_set_uniform_3fv(GpuProgramData* program, const char* name,
-                                     const vec3* values, int count) override;
-    bool gpu_program_set_uniform_4fv(GpuProgramData* program, const char* name,
-                                     const vec4* values, int count) override;
-    bool gpu_program_set_uniform_1dv(GpuProgramData* program, const char* name,
-                                     const double* values, int count) override;
-    bool gpu_program_set_uniform_2dv(GpuProgramData* program, const char* name,
-                                     const double* values, int count) override;
-    bool gpu_program_set_uniform_3dv(GpuProgramData* program, const char* name,
-                                     const double* values, int count) override;
-    bool gpu_program_set_uniform_4dv(GpuProgramData* program, const char* name,
-                                     const double* values, int count) override;
-    bool gpu_program_set_uniform_3x3fv(GpuProgramData* program, const char* name,
-                                       const float* matrices, int count) override;
-    bool gpu_program_set_uniform_4x4fv(GpuProgramData* program, const char* name,
-                                       const float* matrices, int count) override;
-    // By location: only null arrays and missing GL calls are refused.
+    // The uniform setters by name, one per kind of uniform_kinds.def, answer whether the value
+    // was sent: false for a name the program does not use, a null array, a negative count or a
+    // context without the GL call.
+#define VYK_UNIFORM_VECTOR(suffix, T, n)                                                  \
+    bool gpu_program_set_uniform_##suffix(GpuProgramData* program, const char* name,    \
+                                          VYK_UNIFORM_PARAMS_##n(T)) override;
+#define VYK_UNIFORM_ARRAY(suffix, Element, T, n)                                          \
+    bool gpu_program_set_uniform_##suffix(GpuProgramData* program, const char* name,    \
+                                          const Element* values, int count) override;
+#define VYK_UNIFORM_MATRICES(suffix, T, n)                                                \
+    bool gpu_program_set_uniform_##suffix(GpuProgramData* program, const char* name,    \
+                                          const T* matrices, int count) override;
+#include "core/gpu/uniform_kinds.def"
+    // By location: only null arrays, negative counts and missing GL calls are refused.
     bool gpu_program_set_uniform_1i_loc(int location, int x) override;
     bool gpu_program_set_uniform_1f_loc(int location, float x) override;
     bool gpu_program_set_uniform_2i_loc(int location, int x, int y) override;
@@ -413,28 +382,9 @@ public:
                                            int count) override;
     bool gpu_program_set_uniform_4x4fv_loc(int location, const float* matrices,
                                            int count) override;
-    bool gpu_program_set_uniform_1ui64(GpuProgramData* program, const char* name,
-                                       unsigned long long x) override;
-    bool gpu_program_set_uniform_1ui64v(GpuProgramData* program, const char* name,
-                                        const unsigned long long* values, int count) override;
     bool gpu_program_set_uniform_ui64_loc(int location, unsigned long long x) override;
     bool gpu_program_set_uniform_ui64v_loc(int location, size_t count,
                                            const unsigned long long* values) override;
-    bool gpu_program_set_uniform_1ui(GpuProgramData* program, const char* name,
-                                     unsigned int x) override;
-    bool gpu_program_set_uniform_2ui(GpuProgramData* program, const char* name, unsigned int x,
-                                     unsigned int y) override;
-    bool gpu_program_set_uniform_3ui(GpuProgramData* program, const char* name, unsigned int x,
-                                     unsigned int y, unsigned int z) override;
-    bool gpu_program_set_uniform_4ui(GpuProgramData* program, const char* name, unsigned int x,
-                                     unsigned int y, unsigned int z, unsigned int w) override;
-    bool gpu_program_set_uniform_1d(GpuProgramData* program, const char* name, double x) override;
-    bool gpu_program_set_uniform_2d(GpuProgramData* program, const char* name, double x,
-                                    double y) override;
-    bool gpu_program_set_uniform_3d(GpuProgramData* program, const char* name, double x,
-                                    double y, double z) override;
-    bool gpu_program_set_uniform_4d(GpuProgramData* program, const char* name, double x,
-                                    double y, double z, double w) override;
     // Blocks: 0xFFFFFFFF is the index of none (a block size asked with it looks the name up).
     size_t gpu_program_get_uniform_block_size(GpuProgramData* program, const char* name,
                                               unsigned int index) override;

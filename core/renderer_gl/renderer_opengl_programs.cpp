@@ -11,6 +11,7 @@
 #include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
+#include "core/gpu/uniform_value.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 
@@ -51,25 +52,6 @@ bool call(Fn fn, Args... args)
         return false;
     fn(args...);
     return true;
-}
-
-// A uniform by name: nothing for a name the program does not use.
-template <typename Fn, typename... Args>
-bool send(Fn fn, GLint location, Args... args)
-{
-    return location >= 0 && call(fn, location, args...);
-}
-
-template <typename Fn, typename T>
-bool send_array(Fn fn, GLint location, const T* values, int count)
-{
-    return values && count >= 0 && send(fn, location, count, values);
-}
-
-template <typename Fn>
-bool send_matrices(Fn fn, GLint location, const GLfloat* matrices, int count)
-{
-    return matrices && count >= 0 && send(fn, location, count, GL_FALSE, matrices);
 }
 
 // ---- Shaders and logs ----
@@ -201,59 +183,81 @@ void use_program(RendererOpenGLState& state, GpuProgramData* program)
     state.func.glUseProgram(state.ctx.current_program_name);
 }
 
-// ---- Uniform records ----
+// ---- Uniform values: the one road to the GL ----
 
-// Records of the codes that the GL cannot take (double matrices, multi-component handles) or
-// that this context lacks the call for send nothing.
+constexpr int kind(UNIFORM_SCALAR scalar, UNIFORM_SHAPE shape, int components)
+{
+    return uniform_kind_key(scalar, shape, components);
+}
+constexpr UNIFORM_SCALAR I = UNIFORM_SCALAR_INT;
+constexpr UNIFORM_SCALAR UI = UNIFORM_SCALAR_UINT;
+constexpr UNIFORM_SCALAR F = UNIFORM_SCALAR_FLOAT;
+constexpr UNIFORM_SCALAR D = UNIFORM_SCALAR_DOUBLE;
+constexpr UNIFORM_SCALAR UI64 = UNIFORM_SCALAR_UINT64;
+constexpr UNIFORM_SHAPE VECTOR = UNIFORM_SHAPE_VECTOR;
+constexpr UNIFORM_SHAPE ARRAY = UNIFORM_SHAPE_ARRAY;
+constexpr UNIFORM_SHAPE MATRIX = UNIFORM_SHAPE_MATRIX;
+
+// A value at a location through the GL call of its kind. Kinds the GL is not given here
+// (double matrices, unsigned arrays, handle vectors), null values, negative counts and calls
+// this context lacks send nothing and answer false.
+bool send_value(const VYK_Renderer_OpenGL_Func& gl, GLint at, const UniformValue& v)
+{
+    if (!v.data || v.count < 0)
+        return false;
+    const GLsizei n = v.count;
+    const GLint* i = v.scalars<GLint>();
+    const GLuint* ui = v.scalars<GLuint>();
+    const GLfloat* f = v.scalars<GLfloat>();
+    const GLdouble* d = v.scalars<GLdouble>();
+    const GLuint64* h = v.scalars<GLuint64>();
+    switch (uniform_kind_key(v)) {
+    case kind(I, VECTOR, 1): return call(gl.glUniform1i, at, i[0]);
+    case kind(I, VECTOR, 2): return call(gl.glUniform2i, at, i[0], i[1]);
+    case kind(I, VECTOR, 3): return call(gl.glUniform3i, at, i[0], i[1], i[2]);
+    case kind(I, VECTOR, 4): return call(gl.glUniform4i, at, i[0], i[1], i[2], i[3]);
+    case kind(UI, VECTOR, 1): return call(gl.glUniform1ui, at, ui[0]);
+    case kind(UI, VECTOR, 2): return call(gl.glUniform2ui, at, ui[0], ui[1]);
+    case kind(UI, VECTOR, 3): return call(gl.glUniform3ui, at, ui[0], ui[1], ui[2]);
+    case kind(UI, VECTOR, 4): return call(gl.glUniform4ui, at, ui[0], ui[1], ui[2], ui[3]);
+    case kind(F, VECTOR, 1): return call(gl.glUniform1f, at, f[0]);
+    case kind(F, VECTOR, 2): return call(gl.glUniform2f, at, f[0], f[1]);
+    case kind(F, VECTOR, 3): return call(gl.glUniform3f, at, f[0], f[1], f[2]);
+    case kind(F, VECTOR, 4): return call(gl.glUniform4f, at, f[0], f[1], f[2], f[3]);
+    case kind(D, VECTOR, 1): return call(gl.glUniform1d, at, d[0]);
+    case kind(D, VECTOR, 2): return call(gl.glUniform2d, at, d[0], d[1]);
+    case kind(D, VECTOR, 3): return call(gl.glUniform3d, at, d[0], d[1], d[2]);
+    case kind(D, VECTOR, 4): return call(gl.glUniform4d, at, d[0], d[1], d[2], d[3]);
+    case kind(UI64, VECTOR, 1): return call(gl.glUniformHandleui64ARB, at, h[0]);
+    case kind(I, ARRAY, 1): return call(gl.glUniform1iv, at, n, i);
+    case kind(I, ARRAY, 2): return call(gl.glUniform2iv, at, n, i);
+    case kind(I, ARRAY, 3): return call(gl.glUniform3iv, at, n, i);
+    case kind(I, ARRAY, 4): return call(gl.glUniform4iv, at, n, i);
+    case kind(F, ARRAY, 1): return call(gl.glUniform1fv, at, n, f);
+    case kind(F, ARRAY, 2): return call(gl.glUniform2fv, at, n, f);
+    case kind(F, ARRAY, 3): return call(gl.glUniform3fv, at, n, f);
+    case kind(F, ARRAY, 4): return call(gl.glUniform4fv, at, n, f);
+    case kind(D, ARRAY, 1): return call(gl.glUniform1dv, at, n, d);
+    case kind(D, ARRAY, 2): return call(gl.glUniform2dv, at, n, d);
+    case kind(D, ARRAY, 3): return call(gl.glUniform3dv, at, n, d);
+    case kind(D, ARRAY, 4): return call(gl.glUniform4dv, at, n, d);
+    case kind(UI64, ARRAY, 1): return call(gl.glUniformHandleui64vARB, at, n, h);
+    case kind(F, MATRIX, 3): return call(gl.glUniformMatrix3fv, at, n, GLboolean(GL_FALSE), f);
+    case kind(F, MATRIX, 4): return call(gl.glUniformMatrix4fv, at, n, GLboolean(GL_FALSE), f);
+    default: return false;
+    }
+}
+
+// A value by name: nothing for a name the program does not use.
+bool send_at_location(const VYK_Renderer_OpenGL_Func& gl, GLint location, const UniformValue& v)
+{
+    return location >= 0 && send_value(gl, location, v);
+}
+
+// Records of the codes that the GL is not given here, and subroutine choices, send nothing.
 void send_record(const VYK_Renderer_OpenGL_Func& gl, const GpuProgramUniform& u)
 {
-    const GLint at = u.location;
-    const GLsizei n = u.num_elements;
-    const int* i = u.i_values;
-    const float* f = u.f_values;
-    const double* d = u.d_values;
-    const unsigned int* ui = u.ui_values;
-    switch (u.type) {
-    case GPU_SHADER_UNIFORM_1I: call(gl.glUniform1i, at, i[0]); break;
-    case GPU_SHADER_UNIFORM_2I: call(gl.glUniform2i, at, i[0], i[1]); break;
-    case GPU_SHADER_UNIFORM_3I: call(gl.glUniform3i, at, i[0], i[1], i[2]); break;
-    case GPU_SHADER_UNIFORM_4I: call(gl.glUniform4i, at, i[0], i[1], i[2], i[3]); break;
-    case GPU_SHADER_UNIFORM_1IV: send_array(gl.glUniform1iv, at, u.i_array, n); break;
-    case GPU_SHADER_UNIFORM_2IV: send_array(gl.glUniform2iv, at, u.i_array, n); break;
-    case GPU_SHADER_UNIFORM_3IV: send_array(gl.glUniform3iv, at, u.i_array, n); break;
-    case GPU_SHADER_UNIFORM_4IV: send_array(gl.glUniform4iv, at, u.i_array, n); break;
-    case GPU_SHADER_UNIFORM_1F: call(gl.glUniform1f, at, f[0]); break;
-    case GPU_SHADER_UNIFORM_2F: call(gl.glUniform2f, at, f[0], f[1]); break;
-    case GPU_SHADER_UNIFORM_3F: call(gl.glUniform3f, at, f[0], f[1], f[2]); break;
-    case GPU_SHADER_UNIFORM_4F: call(gl.glUniform4f, at, f[0], f[1], f[2], f[3]); break;
-    case GPU_SHADER_UNIFORM_1FV: send_array(gl.glUniform1fv, at, u.f_array, n); break;
-    case GPU_SHADER_UNIFORM_2FV: send_array(gl.glUniform2fv, at, u.f_array, n); break;
-    case GPU_SHADER_UNIFORM_3FV: send_array(gl.glUniform3fv, at, u.f_array, n); break;
-    case GPU_SHADER_UNIFORM_4FV: send_array(gl.glUniform4fv, at, u.f_array, n); break;
-    case GPU_SHADER_UNIFORM_1D: call(gl.glUniform1d, at, d[0]); break;
-    case GPU_SHADER_UNIFORM_2D: call(gl.glUniform2d, at, d[0], d[1]); break;
-    case GPU_SHADER_UNIFORM_3D: call(gl.glUniform3d, at, d[0], d[1], d[2]); break;
-    case GPU_SHADER_UNIFORM_4D: call(gl.glUniform4d, at, d[0], d[1], d[2], d[3]); break;
-    case GPU_SHADER_UNIFORM_1DV: send_array(gl.glUniform1dv, at, u.d_array, n); break;
-    case GPU_SHADER_UNIFORM_2DV: send_array(gl.glUniform2dv, at, u.d_array, n); break;
-    case GPU_SHADER_UNIFORM_3DV: send_array(gl.glUniform3dv, at, u.d_array, n); break;
-    case GPU_SHADER_UNIFORM_4DV: send_array(gl.glUniform4dv, at, u.d_array, n); break;
-    case GPU_SHADER_UNIFORM_3X3F: send_matrices(gl.glUniformMatrix3fv, at, u.m3x3f, 1); break;
-    case GPU_SHADER_UNIFORM_4X4F: send_matrices(gl.glUniformMatrix4fv, at, u.m4x4f, 1); break;
-    case GPU_SHADER_UNIFORM_1UI: call(gl.glUniform1ui, at, ui[0]); break;
-    case GPU_SHADER_UNIFORM_2UI: call(gl.glUniform2ui, at, ui[0], ui[1]); break;
-    case GPU_SHADER_UNIFORM_3UI: call(gl.glUniform3ui, at, ui[0], ui[1], ui[2]); break;
-    case GPU_SHADER_UNIFORM_4UI: call(gl.glUniform4ui, at, ui[0], ui[1], ui[2], ui[3]); break;
-    case GPU_SHADER_UNIFORM_1UI64:
-        call(gl.glUniformHandleui64ARB, at, GLuint64(u.ui64_value));
-        break;
-    case GPU_SHADER_UNIFORM_1UI64V:
-        if (u.ui64_array)
-            call(gl.glUniformHandleui64vARB, at, n,
-                 reinterpret_cast<const GLuint64*>(u.ui64_array));
-        break;
-    default: break;
-    }
+    send_value(gl, u.location, u.value());
 }
 
 // A stage's index array is sized by the stage's count of subroutine records when it is made.
@@ -631,285 +635,89 @@ int RendererOpenGL::gpu_program_get_uniform_location(GpuProgramData* program, co
     return location;
 }
 
-bool RendererOpenGL::gpu_program_set_uniform_1i(GpuProgramData* program, const char* name, int x)
-{
-    return send(gl_->func.glUniform1i, gpu_program_get_uniform_location(program, name), x);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_1f(GpuProgramData* program, const char* name, float x)
-{
-    return send(gl_->func.glUniform1f, gpu_program_get_uniform_location(program, name), x);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_2i(GpuProgramData* program, const char* name, int x,
-                                                int y)
-{
-    return send(gl_->func.glUniform2i, gpu_program_get_uniform_location(program, name), x, y);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_2f(GpuProgramData* program, const char* name, float x,
-                                                float y)
-{
-    return send(gl_->func.glUniform2f, gpu_program_get_uniform_location(program, name), x, y);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_3i(GpuProgramData* program, const char* name, int x,
-                                                int y, int z)
-{
-    return send(gl_->func.glUniform3i, gpu_program_get_uniform_location(program, name), x, y, z);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_3f(GpuProgramData* program, const char* name, float x,
-                                                float y, float z)
-{
-    return send(gl_->func.glUniform3f, gpu_program_get_uniform_location(program, name), x, y, z);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_4i(GpuProgramData* program, const char* name, int x,
-                                                int y, int z, int w)
-{
-    return send(gl_->func.glUniform4i, gpu_program_get_uniform_location(program, name), x, y, z, w);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_1iv(GpuProgramData* program, const char* name,
-                                                 const int* values, int count)
-{
-    return send_array(gl_->func.glUniform1iv, gpu_program_get_uniform_location(program, name),
-                      values, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_2iv(GpuProgramData* program, const char* name,
-                                                 const int* values, int count)
-{
-    return send_array(gl_->func.glUniform2iv, gpu_program_get_uniform_location(program, name),
-                      values, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_3iv(GpuProgramData* program, const char* name,
-                                                 const int* values, int count)
-{
-    return send_array(gl_->func.glUniform3iv, gpu_program_get_uniform_location(program, name),
-                      values, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_4iv(GpuProgramData* program, const char* name,
-                                                 const int* values, int count)
-{
-    return send_array(gl_->func.glUniform4iv, gpu_program_get_uniform_location(program, name),
-                      values, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_4f(GpuProgramData* program, const char* name, float x,
-                                                float y, float z, float w)
-{
-    return send(gl_->func.glUniform4f, gpu_program_get_uniform_location(program, name), x, y, z, w);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_1fv(GpuProgramData* program, const char* name,
-                                                 const float* values, int count)
-{
-    return send_array(gl_->func.glUniform1fv, gpu_program_get_uniform_location(program, name),
-                      values, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_2fv(GpuProgramData* program, const char* name,
-                                                 const vec2* values, int count)
-{
-    return send_array(gl_->func.glUniform2fv, gpu_program_get_uniform_location(program, name),
-                      reinterpret_cast<const GLfloat*>(values), count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_3fv(GpuProgramData* program, const char* name,
-                                                 const vec3* values, int count)
-{
-    return send_array(gl_->func.glUniform3fv, gpu_program_get_uniform_location(program, name),
-                      reinterpret_cast<const GLfloat*>(values), count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_4fv(GpuProgramData* program, const char* name,
-                                                 const vec4* values, int count)
-{
-    return send_array(gl_->func.glUniform4fv, gpu_program_get_uniform_location(program, name),
-                      reinterpret_cast<const GLfloat*>(values), count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_1dv(GpuProgramData* program, const char* name,
-                                                 const double* values, int count)
-{
-    return send_array(gl_->func.glUniform1dv, gpu_program_get_uniform_location(program, name),
-                      values, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_2dv(GpuProgramData* program, const char* name,
-                                                 const double* values, int count)
-{
-    return send_array(gl_->func.glUniform2dv, gpu_program_get_uniform_location(program, name),
-                      values, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_3dv(GpuProgramData* program, const char* name,
-                                                 const double* values, int count)
-{
-    return send_array(gl_->func.glUniform3dv, gpu_program_get_uniform_location(program, name),
-                      values, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_4dv(GpuProgramData* program, const char* name,
-                                                 const double* values, int count)
-{
-    return send_array(gl_->func.glUniform4dv, gpu_program_get_uniform_location(program, name),
-                      values, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_3x3fv(GpuProgramData* program, const char* name,
-                                                   const float* matrices, int count)
-{
-    return send_matrices(gl_->func.glUniformMatrix3fv,
-                         gpu_program_get_uniform_location(program, name), matrices, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_4x4fv(GpuProgramData* program, const char* name,
-                                                   const float* matrices, int count)
-{
-    return send_matrices(gl_->func.glUniformMatrix4fv,
-                         gpu_program_get_uniform_location(program, name), matrices, count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_1ui64(GpuProgramData* program, const char* name,
-                                                   unsigned long long x)
-{
-    return send(gl_->func.glUniformHandleui64ARB, gpu_program_get_uniform_location(program, name),
-                GLuint64(x));
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_1ui64v(GpuProgramData* program, const char* name,
-                                                    const unsigned long long* values, int count)
-{
-    return send_array(gl_->func.glUniformHandleui64vARB,
-                      gpu_program_get_uniform_location(program, name),
-                      reinterpret_cast<const GLuint64*>(values), count);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_1ui(GpuProgramData* program, const char* name,
-                                                 unsigned int x)
-{
-    return send(gl_->func.glUniform1ui, gpu_program_get_uniform_location(program, name), x);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_2ui(GpuProgramData* program, const char* name,
-                                                 unsigned int x, unsigned int y)
-{
-    return send(gl_->func.glUniform2ui, gpu_program_get_uniform_location(program, name), x, y);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_3ui(GpuProgramData* program, const char* name,
-                                                 unsigned int x, unsigned int y, unsigned int z)
-{
-    return send(gl_->func.glUniform3ui, gpu_program_get_uniform_location(program, name), x, y, z);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_4ui(GpuProgramData* program, const char* name,
-                                                 unsigned int x, unsigned int y, unsigned int z,
-                                                 unsigned int w)
-{
-    return send(gl_->func.glUniform4ui, gpu_program_get_uniform_location(program, name), x, y, z,
-                w);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_1d(GpuProgramData* program, const char* name, double x)
-{
-    return send(gl_->func.glUniform1d, gpu_program_get_uniform_location(program, name), x);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_2d(GpuProgramData* program, const char* name, double x,
-                                                double y)
-{
-    return send(gl_->func.glUniform2d, gpu_program_get_uniform_location(program, name), x, y);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_3d(GpuProgramData* program, const char* name, double x,
-                                                double y, double z)
-{
-    return send(gl_->func.glUniform3d, gpu_program_get_uniform_location(program, name), x, y, z);
-}
-
-bool RendererOpenGL::gpu_program_set_uniform_4d(GpuProgramData* program, const char* name, double x,
-                                                double y, double z, double w)
-{
-    return send(gl_->func.glUniform4d, gpu_program_get_uniform_location(program, name), x, y, z, w);
-}
+#define VYK_UNIFORM_VECTOR(suffix, T, n)                                                       \
+    bool RendererOpenGL::gpu_program_set_uniform_##suffix(GpuProgramData* program,            \
+                                                          const char* name,                   \
+                                                          VYK_UNIFORM_PARAMS_##n(T))          \
+    {                                                                                         \
+        return send_at_location(gl_->func, gpu_program_get_uniform_location(program, name),   \
+                                uniform_vector<T>(VYK_UNIFORM_ARGS_##n));                     \
+    }
+#define VYK_UNIFORM_ARRAY(suffix, Element, T, n)                                               \
+    bool RendererOpenGL::gpu_program_set_uniform_##suffix(                                    \
+        GpuProgramData* program, const char* name, const Element* values, int count)          \
+    {                                                                                         \
+        return send_at_location(                                                              \
+            gl_->func, gpu_program_get_uniform_location(program, name),                       \
+            UniformValue::array(reinterpret_cast<const T*>(values), count, n));               \
+    }
+#define VYK_UNIFORM_MATRICES(suffix, T, n)                                                     \
+    bool RendererOpenGL::gpu_program_set_uniform_##suffix(                                    \
+        GpuProgramData* program, const char* name, const T* matrices, int count)              \
+    {                                                                                         \
+        return send_at_location(gl_->func, gpu_program_get_uniform_location(program, name),   \
+                                UniformValue::matrices(matrices, count, n));                  \
+    }
+#include "core/gpu/uniform_kinds.def"
 
 // By location: the GL itself ignores location -1.
 
 bool RendererOpenGL::gpu_program_set_uniform_1i_loc(int location, int x)
 {
-    return call(gl_->func.glUniform1i, location, x);
+    return send_value(gl_->func, location, uniform_vector<int>(x));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_1f_loc(int location, float x)
 {
-    return call(gl_->func.glUniform1f, location, x);
+    return send_value(gl_->func, location, uniform_vector<float>(x));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_2i_loc(int location, int x, int y)
 {
-    return call(gl_->func.glUniform2i, location, x, y);
+    return send_value(gl_->func, location, uniform_vector<int>(x, y));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_2f_loc(int location, float x, float y)
 {
-    return call(gl_->func.glUniform2f, location, x, y);
+    return send_value(gl_->func, location, uniform_vector<float>(x, y));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_3i_loc(int location, int x, int y, int z)
 {
-    return call(gl_->func.glUniform3i, location, x, y, z);
+    return send_value(gl_->func, location, uniform_vector<int>(x, y, z));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_3f(int location, float x, float y, float z)
 {
-    return call(gl_->func.glUniform3f, location, x, y, z);
+    return send_value(gl_->func, location, uniform_vector<float>(x, y, z));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_4i_loc(int location, int x, int y, int z, int w)
 {
-    return call(gl_->func.glUniform4i, location, x, y, z, w);
+    return send_value(gl_->func, location, uniform_vector<int>(x, y, z, w));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_4f_loc(int location, float x, float y, float z,
                                                     float w)
 {
-    return call(gl_->func.glUniform4f, location, x, y, z, w);
+    return send_value(gl_->func, location, uniform_vector<float>(x, y, z, w));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_4fv_loc(int location, const vec4* values, int count)
 {
-    return values &&
-           call(gl_->func.glUniform4fv, location, count, reinterpret_cast<const GLfloat*>(values));
+    return send_value(gl_->func, location, UniformValue::array(values, count));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_3x3fv_loc(int location, const float* matrices,
                                                        int count)
 {
-    return matrices && call(gl_->func.glUniformMatrix3fv, location, count, GL_FALSE, matrices);
+    return send_value(gl_->func, location, UniformValue::matrices(matrices, count, 3));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_4x4fv_loc(int location, const float* matrices,
                                                        int count)
 {
-    return matrices && call(gl_->func.glUniformMatrix4fv, location, count, GL_FALSE, matrices);
+    return send_value(gl_->func, location, UniformValue::matrices(matrices, count, 4));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_ui64_loc(int location, unsigned long long x)
 {
-    return call(gl_->func.glUniformHandleui64ARB, location, GLuint64(x));
+    return send_value(gl_->func, location, uniform_vector<unsigned long long>(x));
 }
-
 bool RendererOpenGL::gpu_program_set_uniform_ui64v_loc(int location, size_t count,
                                                        const unsigned long long* values)
 {
-    return values && call(gl_->func.glUniformHandleui64vARB, location, static_cast<GLsizei>(count),
-                          reinterpret_cast<const GLuint64*>(values));
+    return send_value(gl_->func, location,
+                      UniformValue::array(values, static_cast<GLsizei>(count), 1));
 }
 
 // ---- Uniform records ----

@@ -1,0 +1,130 @@
+// One uniform value as every layer carries it, from the script API down to the graphics API: the
+// type of its scalars, its shape (a vector, an array of vectors, square matrices), the
+// components of a vector (a matrix's rows), how many elements, and where the scalars are. The
+// layers' named setters only build one; each layer reads it in one place.
+#pragma once
+
+#include <cstdint>
+
+#include "core/gpu/gpu_shader_uniform.h"
+
+namespace vyk {
+
+struct vec2;
+struct vec3;
+struct vec4;
+
+enum UNIFORM_SCALAR : uint8_t {
+    UNIFORM_SCALAR_INT = 0,
+    UNIFORM_SCALAR_UINT,
+    UNIFORM_SCALAR_FLOAT,
+    UNIFORM_SCALAR_DOUBLE,
+    UNIFORM_SCALAR_UINT64,
+};
+
+enum UNIFORM_SHAPE : uint8_t {
+    // `components` scalars; count 1.
+    UNIFORM_SHAPE_VECTOR = 0,
+    // `count` elements of `components` scalars each.
+    UNIFORM_SHAPE_ARRAY,
+    // `count` matrices of `components` x `components` scalars, in the storage order of a matrix.
+    UNIFORM_SHAPE_MATRIX,
+};
+
+template <class T>
+struct UniformScalarOf;
+template <>
+struct UniformScalarOf<int> {
+    static constexpr UNIFORM_SCALAR value = UNIFORM_SCALAR_INT;
+};
+template <>
+struct UniformScalarOf<unsigned int> {
+    static constexpr UNIFORM_SCALAR value = UNIFORM_SCALAR_UINT;
+};
+template <>
+struct UniformScalarOf<float> {
+    static constexpr UNIFORM_SCALAR value = UNIFORM_SCALAR_FLOAT;
+};
+template <>
+struct UniformScalarOf<double> {
+    static constexpr UNIFORM_SCALAR value = UNIFORM_SCALAR_DOUBLE;
+};
+template <>
+struct UniformScalarOf<unsigned long long> {
+    static constexpr UNIFORM_SCALAR value = UNIFORM_SCALAR_UINT64;
+};
+
+// Points at scalars it does not own: a value lives no longer than the call it is passed to.
+struct UniformValue {
+    UNIFORM_SCALAR scalar;
+    UNIFORM_SHAPE shape;
+    uint8_t components;
+    int32_t count;
+    const void* data;
+
+    template <class T>
+    const T* scalars() const
+    {
+        return static_cast<const T*>(data);
+    }
+
+    template <class T>
+    static UniformValue array(const T* values, int count, int components)
+    {
+        return {UniformScalarOf<T>::value, UNIFORM_SHAPE_ARRAY, static_cast<uint8_t>(components),
+                count, values};
+    }
+    // Vector arrays are read as packed floats (checked where the vectors are defined).
+    static UniformValue array(const vec2* values, int count)
+    {
+        return array(reinterpret_cast<const float*>(values), count, 2);
+    }
+    static UniformValue array(const vec3* values, int count)
+    {
+        return array(reinterpret_cast<const float*>(values), count, 3);
+    }
+    static UniformValue array(const vec4* values, int count)
+    {
+        return array(reinterpret_cast<const float*>(values), count, 4);
+    }
+    template <class T>
+    static UniformValue matrices(const T* values, int count, int rows)
+    {
+        return {UniformScalarOf<T>::value, UNIFORM_SHAPE_MATRIX, static_cast<uint8_t>(rows), count,
+                values};
+    }
+};
+
+// A vector's scalars, held for the call that takes the value: uniform_vector<float>(x, y, z).
+template <class T, int N>
+struct UniformVector {
+    T components[N];
+
+    operator UniformValue() const
+    {
+        return {UniformScalarOf<T>::value, UNIFORM_SHAPE_VECTOR, static_cast<uint8_t>(N), 1,
+                components};
+    }
+};
+
+template <class T, class... V>
+UniformVector<T, sizeof...(V)> uniform_vector(V... values)
+{
+    return {{static_cast<T>(values)...}};
+}
+
+// One key per kind of value, for tables and switches over the kinds.
+constexpr int uniform_kind_key(UNIFORM_SCALAR scalar, UNIFORM_SHAPE shape, int components)
+{
+    return (static_cast<int>(scalar) * 3 + static_cast<int>(shape)) * 8 + components;
+}
+inline int uniform_kind_key(const UniformValue& value)
+{
+    return uniform_kind_key(value.scalar, value.shape, value.components);
+}
+
+// The type code a cached record of this value gets; -1 for a kind the cache has no code for
+// (unsigned arrays, matrices other than 3x3 and 4x4, components outside 1 to 4).
+GPU_SHADER_UNIFORM uniform_type_code(const UniformValue& value);
+
+}  // namespace vyk
