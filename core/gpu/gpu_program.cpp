@@ -7,6 +7,8 @@
 
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/renderer.h"
+#include "core/foundation/vec2.h"
+#include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_data.h"
@@ -388,13 +390,18 @@ unsigned int GpuProgram::get_interface_block_index(Renderer* renderer, const cha
 
 // ---- Uniform values ----
 
+static_assert(sizeof(vec2) == 2 * sizeof(float) && sizeof(vec3) == 3 * sizeof(float) &&
+                  sizeof(vec4) == 4 * sizeof(float),
+              "vector arrays are read as packed floats");
+
 bool GpuProgram::set_uniform(Renderer* renderer, const char* name, const UniformValue& value)
 {
-    // A negative count would size the renderer's and the cache's copies from garbage.
-    if (value.count < 0)
-        return false;
+    // The record refuses a negative count itself.
     if (!renderer)
         return data_->set_uniform(name, value);
+    // A negative count would size the renderer's copies from garbage.
+    if (value.count < 0)
+        return false;
     renderer->gpu_program_send_uniform(data_, name, value);
     return true;
 }

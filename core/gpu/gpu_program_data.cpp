@@ -554,14 +554,20 @@ GpuProgramUniform* GpuProgramData::uniform_to_write(const char* uniform, GPU_SHA
     *made = false;
     if (GpuProgramUniform* found = find_uniform(uniform))
         return found;
+    GpuProgramUniform* u = make_uniform(uniform, type);
+    *made = u != nullptr;
+    return u;
+}
+
+GpuProgramUniform* GpuProgramData::make_uniform(const char* uniform, GPU_SHADER_UNIFORM type)
+{
     GpuProgramUniform* u = get_new_uniform();
     if (!u)
         return nullptr;
-    *made = true;
     u->changed = true;
     u->type = type;
     copy_bounded(u->name, sizeof u->name, uniform);
-    // The search above left the index whole: the new record is the only one of its name.
+    // The search before left the index whole: the new record is the only one of its name.
     name_index_->add(u);
     name_index_stale_ = false;
     // The renderer must resolve the new uniform's location at the next send.
@@ -601,12 +607,14 @@ GpuProgramUniform* GpuProgramData::keyed_uniform_to_write(unsigned long key,
 
 namespace {
 
-// What a kind keeps from its value: the fixed field of a vector or matrix, or the array.
-template <class T>
+// What a kind keeps from its value: the fixed field of a vector or matrix, or the array. The
+// sizes are constants, so that the comparison and the copy of every stored value stay a few
+// moves: scripts store values once per draw.
+template <class T, size_t N>
 bool store_scalars(GpuProgramUniform* u, bool made, T* target, const UniformValue& value,
-                   size_t count, bool skip_unchanged)
+                   bool skip_unchanged)
 {
-    write_values(u, made, target, value.scalars<T>(), count, skip_unchanged);
+    write_values(u, made, target, value.scalars<T>(), N, skip_unchanged);
     return true;
 }
 
@@ -630,36 +638,20 @@ bool store_array(GpuProgramUniform* u, const UniformValue& value)
     return true;
 }
 
-bool store_vector(GpuProgramUniform* u, bool made, const UniformValue& value)
+// Unsigned vectors write all four components, the missing ones as 0.
+template <size_t N>
+bool store_unsigned(GpuProgramUniform* u, bool made, const UniformValue& value)
 {
-    const size_t n = value.components;
-    switch (value.scalar) {
-    case UNIFORM_SCALAR_INT: return store_scalars(u, made, u->i_values, value, n, false);
-    case UNIFORM_SCALAR_FLOAT: return store_scalars(u, made, u->f_values, value, n, true);
-    case UNIFORM_SCALAR_DOUBLE: return store_scalars(u, made, u->d_values, value, n, false);
-    case UNIFORM_SCALAR_UINT64: return store_scalars(u, made, &u->ui64_value, value, 1, false);
-    case UNIFORM_SCALAR_UINT: {
-        uint32_t four[4] = {0, 0, 0, 0};
-        memcpy(four, value.data, n * sizeof(uint32_t));
-        write_values(u, made, u->ui_values, four, 4, false);
-        return true;
-    }
-    }
-    return false;
-}
-
-bool store_matrix(GpuProgramUniform* u, bool made, const UniformValue& value)
-{
-    const bool four = value.components == 4;
-    if (value.scalar == UNIFORM_SCALAR_FLOAT)
-        return four ? store_scalars(u, made, u->m4x4f, value, 16, true)
-                    : store_scalars(u, made, u->m3x3f, value, 9, false);
-    return four ? store_scalars(u, made, u->m4x4d, value, 16, false)
-                : store_scalars(u, made, u->m3x3d, value, 9, false);
+    uint32_t four[4] = {0, 0, 0, 0};
+    memcpy(four, value.data, N * sizeof(uint32_t));
+    write_values(u, made, u->ui_values, four, 4, false);
+    return true;
 }
 
 bool store_array_of_kind(GpuProgramUniform* u, const UniformValue& value)
 {
+    if (value.components < 1 || value.components > 4)
+        return false;
     switch (value.scalar) {
     case UNIFORM_SCALAR_INT: return store_array<int32_t>(u, value);
     case UNIFORM_SCALAR_FLOAT: return store_array<float>(u, value);
@@ -670,40 +662,76 @@ bool store_array_of_kind(GpuProgramUniform* u, const UniformValue& value)
     return false;
 }
 
-bool storable(const UniformValue& value, GPU_SHADER_UNIFORM* type)
+constexpr int kind(UNIFORM_SCALAR scalar, UNIFORM_SHAPE shape, int components)
 {
-    *type = uniform_type_code(value);
-    return value.data && value.count >= 0 && *type >= 0;
+    return uniform_kind_key(scalar, shape, components);
+}
+
+// Where each kind lives in a record, in one switch: this runs for every stored value. Floats
+// and the 4x4 float matrix skip an unchanged value already sent. False for a kind the record
+// has no place for. Inlined into the named road, whose values scripts store once per draw.
+[[gnu::always_inline]] inline bool store(GpuProgramUniform* u, bool made,
+                                         const UniformValue& value)
+{
+    constexpr UNIFORM_SCALAR I = UNIFORM_SCALAR_INT, UI = UNIFORM_SCALAR_UINT;
+    constexpr UNIFORM_SCALAR F = UNIFORM_SCALAR_FLOAT, D = UNIFORM_SCALAR_DOUBLE;
+    constexpr UNIFORM_SCALAR UI64 = UNIFORM_SCALAR_UINT64;
+    constexpr UNIFORM_SHAPE VECTOR = UNIFORM_SHAPE_VECTOR, MATRIX = UNIFORM_SHAPE_MATRIX;
+    if (!u)
+        return false;
+    if (value.shape == UNIFORM_SHAPE_ARRAY)
+        return store_array_of_kind(u, value);
+    const UniformValue& v = value;
+    switch (uniform_kind_key(value)) {
+    case kind(F, VECTOR, 1): return store_scalars<float, 1>(u, made, u->f_values, v, true);
+    case kind(F, VECTOR, 2): return store_scalars<float, 2>(u, made, u->f_values, v, true);
+    case kind(F, VECTOR, 3): return store_scalars<float, 3>(u, made, u->f_values, v, true);
+    case kind(F, VECTOR, 4): return store_scalars<float, 4>(u, made, u->f_values, v, true);
+    case kind(I, VECTOR, 1): return store_scalars<int32_t, 1>(u, made, u->i_values, v, false);
+    case kind(I, VECTOR, 2): return store_scalars<int32_t, 2>(u, made, u->i_values, v, false);
+    case kind(I, VECTOR, 3): return store_scalars<int32_t, 3>(u, made, u->i_values, v, false);
+    case kind(I, VECTOR, 4): return store_scalars<int32_t, 4>(u, made, u->i_values, v, false);
+    case kind(UI, VECTOR, 1): return store_unsigned<1>(u, made, v);
+    case kind(UI, VECTOR, 2): return store_unsigned<2>(u, made, v);
+    case kind(UI, VECTOR, 3): return store_unsigned<3>(u, made, v);
+    case kind(UI, VECTOR, 4): return store_unsigned<4>(u, made, v);
+    case kind(D, VECTOR, 1): return store_scalars<double, 1>(u, made, u->d_values, v, false);
+    case kind(D, VECTOR, 2): return store_scalars<double, 2>(u, made, u->d_values, v, false);
+    case kind(D, VECTOR, 3): return store_scalars<double, 3>(u, made, u->d_values, v, false);
+    case kind(D, VECTOR, 4): return store_scalars<double, 4>(u, made, u->d_values, v, false);
+    case kind(UI64, VECTOR, 1):
+        return store_scalars<unsigned long long, 1>(u, made, &u->ui64_value, v, false);
+    case kind(F, MATRIX, 3): return store_scalars<float, 9>(u, made, u->m3x3f, v, false);
+    case kind(F, MATRIX, 4): return store_scalars<float, 16>(u, made, u->m4x4f, v, true);
+    case kind(D, MATRIX, 3): return store_scalars<double, 9>(u, made, u->m3x3d, v, false);
+    case kind(D, MATRIX, 4): return store_scalars<double, 16>(u, made, u->m4x4d, v, false);
+    default: return false;
+    }
 }
 
 }  // namespace
 
-bool GpuProgramData::store(GpuProgramUniform* u, bool made, const UniformValue& value)
-{
-    if (!u)
-        return false;
-    switch (value.shape) {
-    case UNIFORM_SHAPE_VECTOR: return store_vector(u, made, value);
-    case UNIFORM_SHAPE_ARRAY: return store_array_of_kind(u, value);
-    case UNIFORM_SHAPE_MATRIX: return store_matrix(u, made, value);
-    }
-    return false;
-}
-
 bool GpuProgramData::set_uniform(const char* uniform, const UniformValue& value)
 {
-    GPU_SHADER_UNIFORM type;
-    if (!uniform || !storable(value, &type))
+    if (!uniform || !value.data || value.count < 0)
         return false;
-    bool made;
-    GpuProgramUniform* u = uniform_to_write(uniform, type, &made);
+    bool made = false;
+    GpuProgramUniform* u = find_uniform(uniform);
+    if (!u) {
+        // Only a new record takes the value's code; a kind without one makes no record.
+        const GPU_SHADER_UNIFORM type = uniform_type_code(value);
+        if (type < 0)
+            return false;
+        u = make_uniform(uniform, type);
+        made = true;
+    }
     return store(u, made, value);
 }
 
 bool GpuProgramData::set_keyed_uniform(unsigned long key, const UniformValue& value)
 {
-    GPU_SHADER_UNIFORM type;
-    if (!storable(value, &type))
+    const GPU_SHADER_UNIFORM type = uniform_type_code(value);
+    if (!value.data || value.count < 0 || type < 0)
         return false;
     bool made;
     GpuProgramUniform* u = keyed_uniform_to_write(key, type, &made);

@@ -256,8 +256,8 @@ private:
     void forget_records();
     GpuProgramUniform* keyed_uniform_to_write(unsigned long key, GPU_SHADER_UNIFORM type,
                                               bool* made);
-    // Writes the value into the record of the setter that found or made it.
-    bool store(GpuProgramUniform* u, bool made, const UniformValue& value);
+    // A new record of the type under the name; null only when memory runs out.
+    GpuProgramUniform* make_uniform(const char* uniform, GPU_SHADER_UNIFORM type);
     void set_builtin_uniform_name(BUILTIN_UNIFORM which, const char* uniform);
     void vertex_attribs_touched();
 

@@ -124,7 +124,36 @@ inline int uniform_kind_key(const UniformValue& value)
 }
 
 // The type code a cached record of this value gets; -1 for a kind the cache has no code for
-// (unsigned arrays, matrices other than 3x3 and 4x4, components outside 1 to 4).
-GPU_SHADER_UNIFORM uniform_type_code(const UniformValue& value);
+// (unsigned arrays, 64-bit vectors of more than one component, matrices other than 3x3 and
+// 4x4, components outside 1 to 4). Inline: every stored value asks it.
+inline GPU_SHADER_UNIFORM uniform_type_code(const UniformValue& value)
+{
+    static constexpr int NONE = -1;
+    // By scalar: the code of one component of a vector and of an array (the codes of 2 to 4
+    // components follow it), then of a 3x3 and a 4x4 matrix.
+    static constexpr int CODES[5][4] = {
+        {GPU_SHADER_UNIFORM_1I, GPU_SHADER_UNIFORM_1IV, NONE, NONE},
+        {GPU_SHADER_UNIFORM_1UI, NONE, NONE, NONE},
+        {GPU_SHADER_UNIFORM_1F, GPU_SHADER_UNIFORM_1FV, GPU_SHADER_UNIFORM_3X3F,
+         GPU_SHADER_UNIFORM_4X4F},
+        {GPU_SHADER_UNIFORM_1D, GPU_SHADER_UNIFORM_1DV, GPU_SHADER_UNIFORM_3X3D,
+         GPU_SHADER_UNIFORM_4X4D},
+        {GPU_SHADER_UNIFORM_1UI64, GPU_SHADER_UNIFORM_1UI64V, NONE, NONE},
+    };
+    const int n = value.components;
+    if (value.scalar > UNIFORM_SCALAR_UINT64)
+        return static_cast<GPU_SHADER_UNIFORM>(NONE);
+    if (value.shape == UNIFORM_SHAPE_MATRIX)
+        return static_cast<GPU_SHADER_UNIFORM>(n == 3 || n == 4 ? CODES[value.scalar][n - 1]
+                                                                : NONE);
+    const int first = value.shape == UNIFORM_SHAPE_VECTOR ? CODES[value.scalar][0]
+                      : value.shape == UNIFORM_SHAPE_ARRAY ? CODES[value.scalar][1]
+                                                           : NONE;
+    // A single 64-bit value has one code only.
+    const int last = first == GPU_SHADER_UNIFORM_1UI64 ? 1 : 4;
+    if (first == NONE || n < 1 || n > last)
+        return static_cast<GPU_SHADER_UNIFORM>(NONE);
+    return static_cast<GPU_SHADER_UNIFORM>(first + n - 1);
+}
 
 }  // namespace vyk
