@@ -24,6 +24,7 @@
 #include "bench/bench_report.h"
 #include "core/foundation/thread.h"
 #include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_gpu_program_uniforms.h"
 #include "host/capi/capi_object.h"
 #include "host/capi/capi_renderer.h"
 #include "host/core/core_3d.h"

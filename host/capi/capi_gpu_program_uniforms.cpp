@@ -1,6 +1,8 @@
 // The GPU-program functions of the script API that feed a program: uniform values sent at once
 // or stored for the next uniform bind, block queries and bindings, the vertex-attribute slots,
 // and the matrices of cameras and objects.
+#include "host/capi/capi_gpu_program_uniforms.h"
+
 #include <cstring>
 
 #include "core/foundation/core_facade.h"
@@ -11,8 +13,8 @@
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
+#include "core/gpu/uniform_value.h"
 #include "core/scene/camera.h"
-#include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
 
@@ -25,6 +27,8 @@ using vyk::GpuProgramData;
 using vyk::mat4;
 using vyk::Object;
 using vyk::Renderer;
+using vyk::UniformValue;
+using vyk::uniform_vector;
 
 constexpr size_t ATTRIB_NAME_COPIED = 127;
 
@@ -81,28 +85,26 @@ bool optional_live(void* pointer, vyk::NODE_TYPE kind, T** found)
     return !pointer || *found;
 }
 
-// ---- Uniform values ----
+// ---- Uniform values: one road for every setter ----
 
-// `set` is the program's setter; the renderer is given only to send at once.
-template <class Set, class... Values>
-int set_uniform(int window_id, int program_id, const char* name, bool send_now, Set set,
-                Values... values)
+// The window's program, with the renderer to send through only when the value goes at once.
+Target sent_if(int window_id, int program_id, bool send_now)
 {
-    const Target target = target_of(window_id, program_id);
-    if (!name || !target.program)
-        return 0;
-    (target.program->*set)(send_now ? target.renderer : nullptr, name, values...);
-    return 1;
+    Target found = target_of(window_id, program_id);
+    if (!send_now)
+        found.renderer = nullptr;
+    return found;
 }
 
-template <class Set, class... Values>
-int set_uniform_ptr(void* renderer, void* program, const char* name, Set set, Values... values)
+Target stored_in(int window_id, int program_id) { return sent_if(window_id, program_id, false); }
+
+// The program's setter: sent when the target has a renderer, else stored. 0 for a null name, a
+// missing program, or a value the program refuses (a null array or matrix, a negative count).
+int set_uniform(const Target& target, const char* name, const UniformValue& value)
 {
-    const Target target = live_target_of(renderer, program);
     if (!name || !target.program)
         return 0;
-    (target.program->*set)(target.renderer, name, values...);
-    return 1;
+    return target.program->set_uniform(target.renderer, name, value) ? 1 : 0;
 }
 
 // The answer of an operation of the program's record: its uniform list, whose setters store
@@ -163,205 +165,210 @@ extern "C" {
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_1i(int window_id, int program_id, const char* name, int x,
                                             bool send_now)
 {
-    return set_uniform(window_id, program_id, name, send_now, &GpuProgram::set_uniform_1i, x);
+    return set_uniform(sent_if(window_id, program_id, send_now), name, uniform_vector<int>(x));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_2i(int window_id, int program_id, const char* name, int x,
                                             int y, bool send_now)
 {
-    return set_uniform(window_id, program_id, name, send_now, &GpuProgram::set_uniform_2i, x, y);
+    return set_uniform(sent_if(window_id, program_id, send_now), name, uniform_vector<int>(x, y));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_3i(int window_id, int program_id, const char* name, int x,
                                             int y, int z, bool send_now)
 {
-    return set_uniform(window_id, program_id, name, send_now, &GpuProgram::set_uniform_3i, x, y, z);
+    return set_uniform(sent_if(window_id, program_id, send_now), name,
+                       uniform_vector<int>(x, y, z));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_4i(int window_id, int program_id, const char* name, int x,
                                             int y, int z, int w, bool send_now)
 {
-    return set_uniform(window_id, program_id, name, send_now, &GpuProgram::set_uniform_4i, x, y, z,
-                       w);
+    return set_uniform(sent_if(window_id, program_id, send_now), name,
+                       uniform_vector<int>(x, y, z, w));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_1f(int window_id, int program_id, const char* name,
                                             float x, bool send_now)
 {
-    return set_uniform(window_id, program_id, name, send_now, &GpuProgram::set_uniform_1f, x);
+    return set_uniform(sent_if(window_id, program_id, send_now), name, uniform_vector<float>(x));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform2f(int window_id, int program_id, const char* name, float x,
                                           float y, bool send_now)
 {
-    return set_uniform(window_id, program_id, name, send_now, &GpuProgram::set_uniform_2f, x, y);
+    return set_uniform(sent_if(window_id, program_id, send_now), name, uniform_vector<float>(x, y));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform3f(int window_id, int program_id, const char* name, float x,
                                           float y, float z, bool send_now)
 {
-    return set_uniform(window_id, program_id, name, send_now, &GpuProgram::set_uniform_3f, x, y, z);
+    return set_uniform(sent_if(window_id, program_id, send_now), name,
+                       uniform_vector<float>(x, y, z));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_4f(int window_id, int program_id, const char* name,
                                             float x, float y, float z, float w, bool send_now)
 {
-    return set_uniform(window_id, program_id, name, send_now, &GpuProgram::set_uniform_4f, x, y, z,
-                       w);
+    return set_uniform(sent_if(window_id, program_id, send_now), name,
+                       uniform_vector<float>(x, y, z, w));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_1ui(int window_id, int program_id, const char* name,
                                             unsigned int x)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_1ui, name, x);
+    return set_uniform(stored_in(window_id, program_id), name, uniform_vector<unsigned int>(x));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_2ui(int window_id, int program_id, const char* name,
                                             unsigned int x, unsigned int y)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_2ui, name, x, y);
+    return set_uniform(stored_in(window_id, program_id), name, uniform_vector<unsigned int>(x, y));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_3ui(int window_id, int program_id, const char* name,
                                             unsigned int x, unsigned int y, unsigned int z)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_3ui, name, x, y, z);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       uniform_vector<unsigned int>(x, y, z));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_4ui(int window_id, int program_id, const char* name,
                                             unsigned int x, unsigned int y, unsigned int z,
                                             unsigned int w)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_4ui, name, x, y, z, w);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       uniform_vector<unsigned int>(x, y, z, w));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_1d(int window_id, int program_id, const char* name,
                                            double x)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_1d, name, x);
+    return set_uniform(stored_in(window_id, program_id), name, uniform_vector<double>(x));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_2d(int window_id, int program_id, const char* name,
                                            double x, double y)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_2d, name, x, y);
+    return set_uniform(stored_in(window_id, program_id), name, uniform_vector<double>(x, y));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_3d(int window_id, int program_id, const char* name,
                                            double x, double y, double z)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_3d, name, x, y, z);
+    return set_uniform(stored_in(window_id, program_id), name, uniform_vector<double>(x, y, z));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_4d(int window_id, int program_id, const char* name,
                                            double x, double y, double z, double w)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_4d, name, x, y, z, w);
+    return set_uniform(stored_in(window_id, program_id), name, uniform_vector<double>(x, y, z, w));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_1ui64(int window_id, int program_id, const char* name,
                                               unsigned long long x)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_1ui64, name, x);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       uniform_vector<unsigned long long>(x));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_4x4_matrix(int window_id, int program_id, const char* name,
                                                    const float* m)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_4x4f, name, m);
+    return set_uniform(stored_in(window_id, program_id), name, UniformValue::matrices(m, 1, 4));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_1iv(int window_id, int program_id, const char* name,
                                              const int* values, int count)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_1iv, name, values,
-                       count);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       UniformValue::array(values, count, 1));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_2iv(int window_id, int program_id, const char* name,
                                              const int* values, int count)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_2iv, name, values,
-                       count);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       UniformValue::array(values, count, 2));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_3iv(int window_id, int program_id, const char* name,
                                              const int* values, int count)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_3iv, name, values,
-                       count);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       UniformValue::array(values, count, 3));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_4iv(int window_id, int program_id, const char* name,
                                              const int* values, int count)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_4iv, name, values,
-                       count);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       UniformValue::array(values, count, 4));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_1fv(int window_id, int program_id, const char* name,
                                              const float* values, int count)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_1fv, name, values,
-                       count);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       UniformValue::array(values, count, 1));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_2fv(int window_id, int program_id, const char* name,
                                              const float* values, int count)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_2fv, name, values,
-                       count);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       UniformValue::array(values, count, 2));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_3fv(int window_id, int program_id, const char* name,
                                              const float* values, int count)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_3fv, name, values,
-                       count);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       UniformValue::array(values, count, 3));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_4fv(int window_id, int program_id, const char* name,
                                              const float* values, int count)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_4fv, name, values,
-                       count);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       UniformValue::array(values, count, 4));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_1ui64v(int window_id, int program_id, const char* name,
                                                const unsigned long long* values, int count)
 {
-    return with_record(window_id, program_id, &GpuProgramData::set_uniform_1ui64v, name, values,
-                       count);
+    return set_uniform(stored_in(window_id, program_id), name,
+                       UniformValue::array(values, count, 1));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_1i_ptr(void* renderer, void* program, const char* name,
                                                 int x)
 {
-    return set_uniform_ptr(renderer, program, name, &GpuProgram::set_uniform_1i, x);
+    return set_uniform(live_target_of(renderer, program), name, uniform_vector<int>(x));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_1f_ptr(void* renderer, void* program, const char* name,
                                                 float x)
 {
-    return set_uniform_ptr(renderer, program, name, &GpuProgram::set_uniform_1f, x);
+    return set_uniform(live_target_of(renderer, program), name, uniform_vector<float>(x));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform2f_ptr(void* renderer, void* program, const char* name,
                                               float x, float y)
 {
-    return set_uniform_ptr(renderer, program, name, &GpuProgram::set_uniform_2f, x, y);
+    return set_uniform(live_target_of(renderer, program), name, uniform_vector<float>(x, y));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform3f_ptr(void* renderer, void* program, const char* name,
                                               float x, float y, float z)
 {
-    return set_uniform_ptr(renderer, program, name, &GpuProgram::set_uniform_3f, x, y, z);
+    return set_uniform(live_target_of(renderer, program), name, uniform_vector<float>(x, y, z));
 }
 
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_4f_ptr(void* renderer, void* program, const char* name,
                                                 float x, float y, float z, float w)
 {
-    return set_uniform_ptr(renderer, program, name, &GpuProgram::set_uniform_4f, x, y, z, w);
+    return set_uniform(live_target_of(renderer, program), name, uniform_vector<float>(x, y, z, w));
 }
 
 QOZ_API int qoz_gpu_program_set_uniform_1ui64_bindless_texture(int window_id, int program_id,
@@ -369,8 +376,7 @@ QOZ_API int qoz_gpu_program_set_uniform_1ui64_bindless_texture(int window_id, in
 {
     auto* texture = capi::node_as<vyk::Texture>(window_id, texture_id, vyk::NODE_TYPE_TEXTURE);
     vyk::TextureData* texture_data = texture ? texture->get_data_ptr() : nullptr;
-    if (!texture_data)
-        return 0;
+    if (!texture_data) return 0;
     return qoz_gpu_program_set_uniform_1ui64(window_id, program_id, name,
                                              texture_data->bindless_handle);
 }

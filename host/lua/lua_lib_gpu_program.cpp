@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_gpu_program_uniforms.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 

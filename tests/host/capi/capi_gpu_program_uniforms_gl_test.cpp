@@ -3,6 +3,7 @@
 // value is sent at once or stored and then bound; the matrices of a camera and an object; the
 // attribute locations the linked program reports; and the compile log of a stage that failed.
 #include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_gpu_program_uniforms.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -3,6 +3,7 @@
 // names and values, negative counts, unknown stages, slots outside 0 to 15, pointers that are
 // not live), the vertex-attribute slots, the block queries and the camera and object matrices.
 #include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_gpu_program_uniforms.h"
 
 #include <gtest/gtest.h>
 
