@@ -1,7 +1,8 @@
 // The GPU-program functions that feed a program, on a real headless window and called on the
 // thread that renders it: what the program's uniforms hold, read back from the GL, after a
-// value is sent at once or stored and then bound; the matrices of a camera and an object; the
-// attribute locations the linked program reports; and the compile log of a stage that failed.
+// value is sent at once or stored and then bound, for every kind of uniform; the matrices of a
+// camera and an object; the attribute locations the linked program reports; and the compile
+// log of a stage that failed.
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_gpu_program_uniforms.h"
 
@@ -9,6 +10,7 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,319 @@ const char* const MATRIX_VERTEX_SHADER =
     "    vec4 corner = vec4(float(gl_VertexID & 1), float(gl_VertexID >> 1), 0.0, 1.0);\n"
     "    gl_Position = mvp * corner + projection * view * model * corner + extra;\n"
     "}\n";
+
+// Every kind a program takes, each used so that the GL keeps it (and every array element).
+const char* const EVERY_KIND_PIXEL_SHADER =
+    "#version 400 core\n"
+    "uniform int i1; uniform ivec2 i2; uniform ivec3 i3; uniform ivec4 i4;\n"
+    "uniform uint u1; uniform uvec2 u2; uniform uvec3 u3; uniform uvec4 u4;\n"
+    "uniform float f1; uniform vec2 f2; uniform vec3 f3; uniform vec4 f4;\n"
+    "uniform double d1; uniform dvec2 d2; uniform dvec3 d3; uniform dvec4 d4;\n"
+    "uniform int ia1[2]; uniform ivec2 ia2[2]; uniform ivec3 ia3[2]; uniform ivec4 ia4[2];\n"
+    "uniform float fa1[2]; uniform vec2 fa2[2]; uniform vec3 fa3[2]; uniform vec4 fa4[2];\n"
+    "uniform double da1[2]; uniform dvec2 da2[2]; uniform dvec3 da3[2]; uniform dvec4 da4[2];\n"
+    "uniform mat3 m3; uniform mat4 m4;\n"
+    "out vec4 colour;\n"
+    "void main() {\n"
+    "    float s = float(i1 + i2.y + i3.z + i4.w) + float(u1 + u2.y + u3.z + u4.w)\n"
+    "            + f1 + f2.y + f3.z + f4.w + float(d1 + d2.y + d3.z + d4.w);\n"
+    "    for (int k = 0; k < 2; ++k)\n"
+    "        s += float(ia1[k] + ia2[k].y + ia3[k].z + ia4[k].w) + fa1[k] + fa2[k].y\n"
+    "           + fa3[k].z + fa4[k].w + float(da1[k] + da2[k].y + da3[k].z + da4[k].w);\n"
+    "    colour = vec4(s + m3[2][1] + m4[3][2]);\n"
+    "}\n";
+
+// How the GL reads a kind's scalars back.
+enum class Scalar { INT, UINT, FLOAT, DOUBLE };
+
+// One call of a setter: the program, its uniform, and the values in the forms the setters take.
+struct UniformCall {
+    int id;
+    const char* name;
+    vyk::Renderer* renderer;
+    vyk::GpuProgram* program;
+    std::vector<double> values;
+    std::vector<int> ints;
+    std::vector<float> floats;
+
+    int i(size_t k) const { return static_cast<int>(values[k]); }
+    unsigned u(size_t k) const { return static_cast<unsigned>(values[k]); }
+    float f(size_t k) const { return static_cast<float>(values[k]); }
+    double d(size_t k) const { return values[k]; }
+    template <class Vec>
+    const Vec* vectors() const
+    {
+        return reinterpret_cast<const Vec*>(floats.data());
+    }
+};
+
+// One kind on one road: the uniform, how many elements (1 unless an array) of how many scalars,
+// the setter that stores (sent by the next uniform bind) and the one that sends at once. The
+// C export is the road wherever the script API has one; the program's own setters are the
+// road of the kinds it does not export.
+struct UniformKind {
+    const char* uniform;
+    const char* road;
+    Scalar scalar;
+    int elements;
+    int scalars;
+    std::function<int(const UniformCall&)> store;
+    std::function<int(const UniformCall&)> send;
+};
+
+// A program setter answers nothing: 1 once called.
+template <class F>
+int called(F f)
+{
+    f();
+    return 1;
+}
+
+const std::vector<UniformKind>& every_uniform_kind()
+{
+    using C = const UniformCall&;
+    static const std::vector<UniformKind> kinds = {
+        {"i1", "export, send_now", Scalar::INT, 1, 1,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_1i(0, c.id, c.name, c.i(0), false); },
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_1i(0, c.id, c.name, c.i(0), true); }},
+        {"i2", "export, send_now", Scalar::INT, 1, 2,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_2i(0, c.id, c.name, c.i(0), c.i(1), false); },
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_2i(0, c.id, c.name, c.i(0), c.i(1), true); }},
+        {"i3", "export, send_now", Scalar::INT, 1, 3,
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_3i(0, c.id, c.name, c.i(0), c.i(1), c.i(2), false);
+         },
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_3i(0, c.id, c.name, c.i(0), c.i(1), c.i(2), true);
+         }},
+        {"i4", "export, send_now", Scalar::INT, 1, 4,
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_4i(0, c.id, c.name, c.i(0), c.i(1), c.i(2),
+                                                    c.i(3), false);
+         },
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_4i(0, c.id, c.name, c.i(0), c.i(1), c.i(2),
+                                                    c.i(3), true);
+         }},
+        {"i1", "export, pointers", Scalar::INT, 1, 1,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_1i_ptr(nullptr, c.program, c.name, c.i(0)); },
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_1i_ptr(c.renderer, c.program, c.name, c.i(0));
+         }},
+        {"f1", "export, send_now", Scalar::FLOAT, 1, 1,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_1f(0, c.id, c.name, c.f(0), false); },
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_1f(0, c.id, c.name, c.f(0), true); }},
+        {"f2", "export, send_now", Scalar::FLOAT, 1, 2,
+         [](C c) { return qoz_gpu_program_set_uniform2f(0, c.id, c.name, c.f(0), c.f(1), false); },
+         [](C c) { return qoz_gpu_program_set_uniform2f(0, c.id, c.name, c.f(0), c.f(1), true); }},
+        {"f3", "export, send_now", Scalar::FLOAT, 1, 3,
+         [](C c) {
+             return qoz_gpu_program_set_uniform3f(0, c.id, c.name, c.f(0), c.f(1), c.f(2), false);
+         },
+         [](C c) {
+             return qoz_gpu_program_set_uniform3f(0, c.id, c.name, c.f(0), c.f(1), c.f(2), true);
+         }},
+        {"f4", "export, send_now", Scalar::FLOAT, 1, 4,
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_4f(0, c.id, c.name, c.f(0), c.f(1), c.f(2),
+                                                    c.f(3), false);
+         },
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_4f(0, c.id, c.name, c.f(0), c.f(1), c.f(2),
+                                                    c.f(3), true);
+         }},
+        {"f1", "export, pointers", Scalar::FLOAT, 1, 1,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_1f_ptr(nullptr, c.program, c.name, c.f(0)); },
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_1f_ptr(c.renderer, c.program, c.name, c.f(0));
+         }},
+        {"f2", "export, pointers", Scalar::FLOAT, 1, 2,
+         [](C c) {
+             return qoz_gpu_program_set_uniform2f_ptr(nullptr, c.program, c.name, c.f(0), c.f(1));
+         },
+         [](C c) {
+             return qoz_gpu_program_set_uniform2f_ptr(c.renderer, c.program, c.name, c.f(0),
+                                                      c.f(1));
+         }},
+        {"f3", "export, pointers", Scalar::FLOAT, 1, 3,
+         [](C c) {
+             return qoz_gpu_program_set_uniform3f_ptr(nullptr, c.program, c.name, c.f(0), c.f(1),
+                                                      c.f(2));
+         },
+         [](C c) {
+             return qoz_gpu_program_set_uniform3f_ptr(c.renderer, c.program, c.name, c.f(0),
+                                                      c.f(1), c.f(2));
+         }},
+        {"f4", "export, pointers", Scalar::FLOAT, 1, 4,
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_4f_ptr(nullptr, c.program, c.name, c.f(0), c.f(1),
+                                                        c.f(2), c.f(3));
+         },
+         [](C c) {
+             return QOZ_C_GpuProgram_Set_Uniform_4f_ptr(c.renderer, c.program, c.name, c.f(0),
+                                                        c.f(1), c.f(2), c.f(3));
+         }},
+        {"u1", "export stores, program sends", Scalar::UINT, 1, 1,
+         [](C c) { return qoz_gpu_program_set_uniform_1ui(0, c.id, c.name, c.u(0)); },
+         [](C c) { return called([&] { c.program->set_uniform_1ui(c.renderer, c.name, c.u(0)); }); }},
+        {"u2", "export stores, program sends", Scalar::UINT, 1, 2,
+         [](C c) { return qoz_gpu_program_set_uniform_2ui(0, c.id, c.name, c.u(0), c.u(1)); },
+         [](C c) {
+             return called([&] { c.program->set_uniform_2ui(c.renderer, c.name, c.u(0), c.u(1)); });
+         }},
+        {"u3", "export stores, program sends", Scalar::UINT, 1, 3,
+         [](C c) { return qoz_gpu_program_set_uniform_3ui(0, c.id, c.name, c.u(0), c.u(1), c.u(2)); },
+         [](C c) {
+             return called([&] {
+                 c.program->set_uniform_3ui(c.renderer, c.name, c.u(0), c.u(1), c.u(2));
+             });
+         }},
+        {"u4", "export stores, program sends", Scalar::UINT, 1, 4,
+         [](C c) {
+             return qoz_gpu_program_set_uniform_4ui(0, c.id, c.name, c.u(0), c.u(1), c.u(2), c.u(3));
+         },
+         [](C c) {
+             return called([&] {
+                 c.program->set_uniform_4ui(c.renderer, c.name, c.u(0), c.u(1), c.u(2), c.u(3));
+             });
+         }},
+        {"d1", "export stores, program sends", Scalar::DOUBLE, 1, 1,
+         [](C c) { return qoz_gpu_program_set_uniform_1d(0, c.id, c.name, c.d(0)); },
+         [](C c) { return called([&] { c.program->set_uniform_1d(c.renderer, c.name, c.d(0)); }); }},
+        {"d2", "export stores, program sends", Scalar::DOUBLE, 1, 2,
+         [](C c) { return qoz_gpu_program_set_uniform_2d(0, c.id, c.name, c.d(0), c.d(1)); },
+         [](C c) {
+             return called([&] { c.program->set_uniform_2d(c.renderer, c.name, c.d(0), c.d(1)); });
+         }},
+        {"d3", "export stores, program sends", Scalar::DOUBLE, 1, 3,
+         [](C c) { return qoz_gpu_program_set_uniform_3d(0, c.id, c.name, c.d(0), c.d(1), c.d(2)); },
+         [](C c) {
+             return called([&] {
+                 c.program->set_uniform_3d(c.renderer, c.name, c.d(0), c.d(1), c.d(2));
+             });
+         }},
+        {"d4", "export stores, program sends", Scalar::DOUBLE, 1, 4,
+         [](C c) {
+             return qoz_gpu_program_set_uniform_4d(0, c.id, c.name, c.d(0), c.d(1), c.d(2), c.d(3));
+         },
+         [](C c) {
+             return called([&] {
+                 c.program->set_uniform_4d(c.renderer, c.name, c.d(0), c.d(1), c.d(2), c.d(3));
+             });
+         }},
+        {"ia1", "export stores, program sends", Scalar::INT, 2, 1,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_1iv(0, c.id, c.name, c.ints.data(), 2); },
+         [](C c) {
+             return called([&] { c.program->set_uniform_1iv(c.renderer, c.name, c.ints.data(), 2); });
+         }},
+        {"ia2", "export stores, program sends", Scalar::INT, 2, 2,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_2iv(0, c.id, c.name, c.ints.data(), 2); },
+         [](C c) {
+             return called([&] { c.program->set_uniform_2iv(c.renderer, c.name, c.ints.data(), 2); });
+         }},
+        {"ia3", "export stores, program sends", Scalar::INT, 2, 3,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_3iv(0, c.id, c.name, c.ints.data(), 2); },
+         [](C c) {
+             return called([&] { c.program->set_uniform_3iv(c.renderer, c.name, c.ints.data(), 2); });
+         }},
+        {"ia4", "export stores, program sends", Scalar::INT, 2, 4,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_4iv(0, c.id, c.name, c.ints.data(), 2); },
+         [](C c) {
+             return called([&] { c.program->set_uniform_4iv(c.renderer, c.name, c.ints.data(), 2); });
+         }},
+        {"fa1", "export stores, program sends", Scalar::FLOAT, 2, 1,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_1fv(0, c.id, c.name, c.floats.data(), 2); },
+         [](C c) {
+             return called(
+                 [&] { c.program->set_uniform_1fv(c.renderer, c.name, c.floats.data(), 2); });
+         }},
+        {"fa2", "export stores, program sends", Scalar::FLOAT, 2, 2,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_2fv(0, c.id, c.name, c.floats.data(), 2); },
+         [](C c) {
+             return called([&] {
+                 c.program->set_uniform_2fv(c.renderer, c.name, c.vectors<vyk::vec2>(), 2);
+             });
+         }},
+        {"fa3", "export stores, program sends", Scalar::FLOAT, 2, 3,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_3fv(0, c.id, c.name, c.floats.data(), 2); },
+         [](C c) {
+             return called([&] {
+                 c.program->set_uniform_3fv(c.renderer, c.name, c.vectors<vyk::vec3>(), 2);
+             });
+         }},
+        {"fa4", "export stores, program sends", Scalar::FLOAT, 2, 4,
+         [](C c) { return QOZ_C_GpuProgram_Set_Uniform_4fv(0, c.id, c.name, c.floats.data(), 2); },
+         [](C c) {
+             return called([&] {
+                 c.program->set_uniform_4fv(c.renderer, c.name, c.vectors<vyk::vec4>(), 2);
+             });
+         }},
+        {"da1", "program", Scalar::DOUBLE, 2, 1,
+         [](C c) {
+             return called([&] { c.program->set_uniform_1dv(nullptr, c.name, c.values.data(), 2); });
+         },
+         [](C c) {
+             return called(
+                 [&] { c.program->set_uniform_1dv(c.renderer, c.name, c.values.data(), 2); });
+         }},
+        {"da2", "program", Scalar::DOUBLE, 2, 2,
+         [](C c) {
+             return called([&] { c.program->set_uniform_2dv(nullptr, c.name, c.values.data(), 2); });
+         },
+         [](C c) {
+             return called(
+                 [&] { c.program->set_uniform_2dv(c.renderer, c.name, c.values.data(), 2); });
+         }},
+        {"da3", "program", Scalar::DOUBLE, 2, 3,
+         [](C c) {
+             return called([&] { c.program->set_uniform_3dv(nullptr, c.name, c.values.data(), 2); });
+         },
+         [](C c) {
+             return called(
+                 [&] { c.program->set_uniform_3dv(c.renderer, c.name, c.values.data(), 2); });
+         }},
+        {"da4", "program", Scalar::DOUBLE, 2, 4,
+         [](C c) {
+             return called([&] { c.program->set_uniform_4dv(nullptr, c.name, c.values.data(), 2); });
+         },
+         [](C c) {
+             return called(
+                 [&] { c.program->set_uniform_4dv(c.renderer, c.name, c.values.data(), 2); });
+         }},
+        {"m3", "program", Scalar::FLOAT, 1, 9,
+         [](C c) {
+             return called(
+                 [&] { c.program->set_uniform_3x3fv(nullptr, c.name, c.floats.data(), 1); });
+         },
+         [](C c) {
+             return called(
+                 [&] { c.program->set_uniform_3x3fv(c.renderer, c.name, c.floats.data(), 1); });
+         }},
+        {"m4", "export stores, program sends", Scalar::FLOAT, 1, 16,
+         [](C c) { return qoz_gpu_program_set_uniform_4x4_matrix(0, c.id, c.name, c.floats.data()); },
+         [](C c) {
+             return called(
+                 [&] { c.program->set_uniform_4x4fv(c.renderer, c.name, c.floats.data(), 1); });
+         }},
+    };
+    return kinds;
+}
+
+// Distinct values of the kind's scalars, none a float could hold for a double and unsigned ones
+// past the signed range, so that a value taking a wrong road reads back wrong.
+std::vector<double> values_of(const UniformKind& kind, double offset)
+{
+    std::vector<double> values;
+    for (int k = 0; k < kind.elements * kind.scalars; ++k) {
+        switch (kind.scalar) {
+        case Scalar::INT: values.push_back(-7 + 3 * k - offset); break;
+        case Scalar::UINT: values.push_back(3000000000.0 + k + offset); break;
+        case Scalar::FLOAT: values.push_back(0.25 + k + offset); break;
+        case Scalar::DOUBLE: values.push_back(1.0 / 3.0 + k + offset); break;
+        }
+    }
+    return values;
+}
 
 // a x b, column vectors: b applies first.
 mat4 product(const mat4& a, const mat4& b)
@@ -99,6 +414,67 @@ protected:
         return values;
     }
 
+    // What the program holds for each element of the kind's uniform, read by the kind's scalar.
+    void expect_held(int id, const UniformKind& kind, const std::vector<double>& expected) const
+    {
+        using GetLocation = GLint (*)(GLuint, const GLchar*);
+        auto location_of =
+            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
+        for (int e = 0; e < kind.elements; ++e) {
+            const std::string name =
+                kind.elements == 1 ? kind.uniform : kind.uniform + ("[" + std::to_string(e) + "]");
+            const GLint location = location_of(gl_program(id), name.c_str());
+            ASSERT_GE(location, 0) << name;
+            const std::vector<double> held = read_scalars(id, location, kind);
+            for (int k = 0; k < kind.scalars; ++k)
+                EXPECT_EQ(held[k], expected[e * kind.scalars + k]) << name << ", scalar " << k;
+        }
+    }
+
+    std::vector<double> read_scalars(int id, GLint location, const UniformKind& kind) const
+    {
+        const GLuint program = gl_program(id);
+        std::vector<double> held(kind.scalars, -99.0);
+        if (kind.scalar == Scalar::DOUBLE) {
+            read_into<GLdouble>("glGetUniformdv", program, location, &held);
+        } else if (kind.scalar == Scalar::FLOAT) {
+            read_into<GLfloat>("glGetUniformfv", program, location, &held);
+        } else if (kind.scalar == Scalar::UINT) {
+            read_into<GLuint>("glGetUniformuiv", program, location, &held);
+        } else {
+            read_into<GLint>("glGetUniformiv", program, location, &held);
+        }
+        return held;
+    }
+
+    template <class T>
+    static void read_into(const char* function, GLuint program, GLint location,
+                          std::vector<double>* held)
+    {
+        using Get = void (*)(GLuint, GLint, T*);
+        auto get = reinterpret_cast<Get>(platform::gl_get_proc_address(function));
+        std::vector<T> values(held->size(), T(0));
+        get(program, location, values.data());
+        for (size_t k = 0; k < values.size(); ++k)
+            (*held)[k] = static_cast<double>(values[k]);
+    }
+
+    UniformCall call_of(int id, const UniformKind& kind, double offset) const
+    {
+        UniformCall call{id,
+                         kind.uniform,
+                         window->get_renderer(),
+                         static_cast<vyk::GpuProgram*>(window->fetch_VYK_gpu_program(id)),
+                         values_of(kind, offset),
+                         {},
+                         {}};
+        for (double value : call.values) {
+            call.ints.push_back(static_cast<int>(value));
+            call.floats.push_back(static_cast<float>(value));
+        }
+        return call;
+    }
+
     void expect_matrix(int id, const char* name, const mat4& expected) const
     {
         const std::vector<float> held = read_uniform(id, name, 16);
@@ -138,6 +514,28 @@ TEST_F(CapiGpuProgramUniformsGL, StoredValueReachesTheProgramOnlyAtTheUniformBin
     ASSERT_EQ(qoz_gpu_program_bind_uniforms(0, id), 1);
     EXPECT_EQ(read_uniform(id, "weights[1]", 1), std::vector<float>{0.75f})
         << "a negative count changes nothing";
+}
+
+TEST_F(CapiGpuProgramUniformsGL, EveryKindReadsBackAsStoredAndAsSent)
+{
+    const int id = create(hosttest::QUAD_VERTEX_SHADER, EVERY_KIND_PIXEL_SHADER);
+    ASSERT_NE(gl_program(id), 0u);
+    ASSERT_EQ(qoz_gpu_program_bind(0, id), 1);
+    // Every row stores values of its own: a float the record holds as sent already would be
+    // left alone, as it must, and the row would read the last row's values.
+    double offset = 0.0;
+    for (const UniformKind& kind : every_uniform_kind()) {
+        SCOPED_TRACE(std::string(kind.uniform) + " (" + kind.road + ")");
+        offset += 100.0;
+        const UniformCall stored = call_of(id, kind, offset);
+        ASSERT_EQ(kind.store(stored), 1);
+        ASSERT_EQ(qoz_gpu_program_bind_uniforms(0, id), 1);
+        expect_held(id, kind, stored.values);
+
+        const UniformCall sent = call_of(id, kind, offset + 50.0);
+        ASSERT_EQ(kind.send(sent), 1);
+        expect_held(id, kind, sent.values);
+    }
 }
 
 TEST_F(CapiGpuProgramUniformsGL, MvpIsProjectionTimesViewTimesTheAbsoluteModel)
