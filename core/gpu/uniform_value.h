@@ -10,10 +10,6 @@
 
 namespace vyk {
 
-struct vec2;
-struct vec3;
-struct vec4;
-
 enum UNIFORM_SCALAR : uint8_t {
     UNIFORM_SCALAR_INT = 0,
     UNIFORM_SCALAR_UINT,
@@ -73,19 +69,6 @@ struct UniformValue {
     {
         return {UniformScalarOf<T>::value, UNIFORM_SHAPE_ARRAY, static_cast<uint8_t>(components),
                 count, values};
-    }
-    // Vector arrays are read as packed floats (checked where the vectors are defined).
-    static UniformValue array(const vec2* values, int count)
-    {
-        return array(reinterpret_cast<const float*>(values), count, 2);
-    }
-    static UniformValue array(const vec3* values, int count)
-    {
-        return array(reinterpret_cast<const float*>(values), count, 3);
-    }
-    static UniformValue array(const vec4* values, int count)
-    {
-        return array(reinterpret_cast<const float*>(values), count, 4);
     }
     template <class T>
     static UniformValue matrices(const T* values, int count, int rows)

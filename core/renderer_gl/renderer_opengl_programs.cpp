@@ -697,7 +697,8 @@ bool RendererOpenGL::gpu_program_set_uniform_4f_loc(int location, float x, float
 }
 bool RendererOpenGL::gpu_program_set_uniform_4fv_loc(int location, const vec4* values, int count)
 {
-    return send_value(gl_->func, location, UniformValue::array(values, count));
+    return send_value(gl_->func, location,
+                      UniformValue::array(reinterpret_cast<const GLfloat*>(values), count, 4));
 }
 bool RendererOpenGL::gpu_program_set_uniform_3x3fv_loc(int location, const float* matrices,
                                                        int count)
