@@ -679,8 +679,6 @@ constexpr int kind(UNIFORM_SCALAR scalar, UNIFORM_SHAPE shape, int components)
     constexpr UNIFORM_SHAPE VECTOR = UNIFORM_SHAPE_VECTOR, MATRIX = UNIFORM_SHAPE_MATRIX;
     if (!u)
         return false;
-    if (value.shape == UNIFORM_SHAPE_ARRAY)
-        return store_array_of_kind(u, value);
     const UniformValue& v = value;
     switch (uniform_kind_key(value)) {
     case kind(F, VECTOR, 1): return store_scalars<float, 1>(u, made, u->f_values, v, true);
@@ -705,7 +703,7 @@ constexpr int kind(UNIFORM_SCALAR scalar, UNIFORM_SHAPE shape, int components)
     case kind(F, MATRIX, 4): return store_scalars<float, 16>(u, made, u->m4x4f, v, true);
     case kind(D, MATRIX, 3): return store_scalars<double, 9>(u, made, u->m3x3d, v, false);
     case kind(D, MATRIX, 4): return store_scalars<double, 16>(u, made, u->m4x4d, v, false);
-    default: return false;
+    default: return value.shape == UNIFORM_SHAPE_ARRAY && store_array_of_kind(u, value);
     }
 }
 
@@ -715,17 +713,11 @@ bool GpuProgramData::set_uniform(const char* uniform, const UniformValue& value)
 {
     if (!uniform || !value.data || value.count < 0)
         return false;
-    bool made = false;
-    GpuProgramUniform* u = find_uniform(uniform);
-    if (!u) {
-        // Only a new record takes the value's code; a kind without one makes no record.
-        const GPU_SHADER_UNIFORM type = uniform_type_code(value);
-        if (type < 0)
-            return false;
-        u = make_uniform(uniform, type);
-        made = true;
-    }
-    return store(u, made, value);
+    if (GpuProgramUniform* found = find_uniform(uniform))
+        return store(found, false, value);
+    // Only a new record takes the value's code; a kind without one makes no record.
+    const GPU_SHADER_UNIFORM type = uniform_type_code(value);
+    return type >= 0 && store(make_uniform(uniform, type), true, value);
 }
 
 bool GpuProgramData::set_keyed_uniform(unsigned long key, const UniformValue& value)
