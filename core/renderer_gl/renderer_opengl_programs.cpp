@@ -255,7 +255,8 @@ bool send_at_location(const VYK_Renderer_OpenGL_Func& gl, GLint location, const 
 }
 
 // Records of the codes that the GL is not given here, and subroutine choices, send nothing.
-void send_record(const VYK_Renderer_OpenGL_Func& gl, const GpuProgramUniform& u)
+// Flattened: it runs for every changed record of every draw.
+[[gnu::flatten]] void send_record(const VYK_Renderer_OpenGL_Func& gl, const GpuProgramUniform& u)
 {
     send_value(gl, u.location, u.value());
 }
