@@ -819,6 +819,10 @@ private:
     // The window a node is compiled for, or null when another window takes it.
     Window3D* compile_target_window(SceneNode* node, Window3D* window, Window3D* first_window);
     bool compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* window);
+    // Runs the change of a program node's stage texts and checksums with the locks that guard
+    // them for other threads.
+    void with_gpu_program_watch_state(SceneNodeGpuProgram* node,
+                                      const std::function<void()>& change);
     bool compile_texture_node(SceneNodeTexture* node, Window3D* window);
     // ---- GPU-program live coding ----
     // The watched-file state of the GPU-program nodes: the render threads of every window

@@ -9,6 +9,7 @@
 #include "host/core/core_3d.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
+#include "host/scene/scene_data.h"
 #include "host/scene/scene_node_gpu_program.h"
 
 namespace qoz {
@@ -63,48 +64,59 @@ bool Core3D::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* windo
     const char* name = node->get_name();
     bool result = false;
 
-    node->update_program_frame_update_from_file_state();
-
     if (!node->filename.empty()) {
         // The whole-program form: the stage fields of the node are not consulted.
         const std::string path =
             scene_path(get_scenegraph_directory(), node->filename, node->absolute_path);
         result = manager->init_gpu_program_from_file(renderer, program, path.c_str(), name);
-        for (int i = 0; program && i < NUM_GPU_SHADER_TYPES; ++i) {
-            if (result) {
+        with_gpu_program_watch_state(node, [&] {
+            node->update_program_frame_update_from_file_state();
+            for (int i = 0; result && program && i < NUM_GPU_SHADER_TYPES; ++i)
                 if (const char* text = program->get_shader_source_code(engine_stage_at(i)))
                     node->stages[i].source_code = text;
-            } else if (const char* log =
-                           program->get_data_ptr()->get_shader_info_log(engine_stage_at(i))) {
+        });
+        for (int i = 0; !result && program && i < NUM_GPU_SHADER_TYPES; ++i) {
+            if (const char* log = program->get_data_ptr()->get_shader_info_log(engine_stage_at(i)))
                 log_message_gpu_program("GPU program %s - %s shader error: %s", name,
                                         STAGE_TITLES[i].compile_error, log);
-            }
         }
     } else {
-        const char* texts[NUM_GPU_SHADER_TYPES] = {};
+        bool file_read[NUM_GPU_SHADER_TYPES] = {};
+        std::string file_texts[NUM_GPU_SHADER_TYPES];
         for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i) {
-            SceneNodeGpuProgram::Stage& stage = node->stages[i];
-            if (!stage.filename.empty()) {
-                const std::string path =
-                    scene_path(get_scenegraph_directory(), stage.filename, stage.absolute_path);
-                if (unsigned char* content = Utils::read_file_content(path.c_str())) {
-                    stage.source_code = reinterpret_cast<const char*>(content);
-                    delete[] content;
-                } else {
-                    // The stage falls back to the text the scene gave inline, if any.
-                    log_message_gpu_program("GPU program %s - %s shader error - unable to open %s",
-                                            name, STAGE_TITLES[i].file_error, path.c_str());
-                }
+            const SceneNodeGpuProgram::Stage& stage = node->stages[i];
+            if (stage.filename.empty())
+                continue;
+            const std::string path =
+                scene_path(get_scenegraph_directory(), stage.filename, stage.absolute_path);
+            if (unsigned char* content = Utils::read_file_content(path.c_str())) {
+                file_texts[i] = reinterpret_cast<const char*>(content);
+                file_read[i] = true;
+                delete[] content;
+            } else {
+                // The stage falls back to the text the scene gave inline, if any.
+                log_message_gpu_program("GPU program %s - %s shader error - unable to open %s",
+                                        name, STAGE_TITLES[i].file_error, path.c_str());
             }
-            if (!stage.source_code.empty())
-                texts[i] = stage.source_code.c_str();
         }
-        // Live coding compares a watched file against the text compiled here.
-        for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i) {
-            const std::string& text = node->stages[i].source_code;
-            node->update_source_code_checksum(text.data(), static_cast<uint32_t>(text.size()),
-                                              stage_at(i));
-        }
+        // The compile works on copies: the watch may replace a stage's text meanwhile.
+        std::string sources[NUM_GPU_SHADER_TYPES];
+        with_gpu_program_watch_state(node, [&] {
+            node->update_program_frame_update_from_file_state();
+            for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i) {
+                std::string& text = node->stages[i].source_code;
+                if (file_read[i])
+                    text = std::move(file_texts[i]);
+                sources[i] = text;
+                // Live coding compares a watched file against the text compiled here.
+                node->update_source_code_checksum(text.data(), static_cast<uint32_t>(text.size()),
+                                                  stage_at(i));
+            }
+        });
+        const char* texts[NUM_GPU_SHADER_TYPES] = {};
+        for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i)
+            if (!sources[i].empty())
+                texts[i] = sources[i].c_str();
         result = manager->init_gpu_program_from_shaders(
             renderer, program, texts[GPU_SHADER_TYPE_VERTEX], texts[GPU_SHADER_TYPE_PIXEL],
             texts[GPU_SHADER_TYPE_GEOMETRY], texts[GPU_SHADER_TYPE_TESS_CONTROL],
@@ -122,6 +134,20 @@ bool Core3D::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* windo
     // A failed program is not tried again: live coding or the scripts change it from here.
     node->set_compiled(true);
     return result;
+}
+
+// The stage texts and the change test's checksums are live-coding state: the render threads of
+// other windows watch the same nodes under the watch lock, and the live-update server reads the
+// texts under the lock of the scene's store. Both are held, in the watch's order. A node
+// outside the scene's store has no other reader.
+void Core3D::with_gpu_program_watch_state(SceneNodeGpuProgram* node,
+                                          const std::function<void()>& change)
+{
+    vyk::ThreadLockGuard guard(gpu_program_watch_lock);
+    SceneData* store = _get_scene_data(nullptr);
+    auto change_listed = [&change](SceneNode&) { change(); };
+    if (!store || !store->with_node(SCENE_NODE_TYPE_GPU_PROGRAM, node->getid(), change_listed))
+        change();
 }
 
 }  // namespace qoz

@@ -57,9 +57,20 @@ vyk::GpuProgram* engine_program_of(SceneNode* node)
     return static_cast<vyk::GpuProgram*>(engine);
 }
 
+// Other threads read node names under the lock of the scene's store (the live-update server's
+// listings, the scripts' name getters): the name changes under it too. A node outside the
+// scene's store has no other reader.
+void rename_node(SceneData* store, SceneNode* node, const char* name)
+{
+    auto rename = [name](SceneNode& listed) { listed.set_name(name); };
+    if (!store || !store->with_node(SCENE_NODE_TYPE_GPU_PROGRAM, node->getid(), rename))
+        rename(*node);
+}
+
 // False when the message waits for the window of another layer; true when the window is done
 // with it, applied or discarded.
-bool apply_gpu_program_message(Window3D* window, const Core3D_Message_GpuProgram& message)
+bool apply_gpu_program_message(Window3D* window, SceneData* store,
+                               const Core3D_Message_GpuProgram& message)
 {
     SceneNode* node = window->fetch_scene_node_from_cache(message.program_id);
     if (!node || node->get_type() != SCENE_NODE_TYPE_GPU_PROGRAM)
@@ -70,7 +81,7 @@ bool apply_gpu_program_message(Window3D* window, const Core3D_Message_GpuProgram
     if (!program)
         return true;
     if (message.program_name[0])
-        node->set_name(message.program_name);
+        rename_node(store, node, message.program_name);
     vyk::Renderer* renderer = window->get_renderer();
     for (int stage = 0; stage < NUM_GPU_SHADER_TYPES; ++stage) {
         const Core3D_Message_GpuProgram::StageSource& entry = message.stages[stage];
@@ -92,10 +103,17 @@ bool Core3D::update_all_gpu_programs_from_file(float window_time)
 {
     if (!scene3d)
         return false;
-    for (SceneNode* node : scene3d->get_scene_data()->get_nodes(SCENE_NODE_TYPE_GPU_PROGRAM)) {
-        SceneNodeGpuProgram* program = static_cast<SceneNodeGpuProgram*>(node);
-        if (!program->get_program_frame_update_from_file_state())
-            continue;
+    // The compiler of another window notes whether a program is watched under the watch lock.
+    std::vector<SceneNodeGpuProgram*> watched;
+    {
+        vyk::ThreadLockGuard guard(gpu_program_watch_lock);
+        for (SceneNode* node : scene3d->get_scene_data()->get_nodes(SCENE_NODE_TYPE_GPU_PROGRAM)) {
+            SceneNodeGpuProgram* program = static_cast<SceneNodeGpuProgram*>(node);
+            if (program->get_program_frame_update_from_file_state())
+                watched.push_back(program);
+        }
+    }
+    for (SceneNodeGpuProgram* program : watched) {
         for (int stage = 0; stage < NUM_GPU_SHADER_TYPES; ++stage)
             update_gpu_program_from_file(program, static_cast<GPU_SHADER_TYPE>(stage),
                                          window_time);
@@ -223,9 +241,10 @@ void Core3D::render_scene_update_gpu_programs(Window3D* window, Scene3D* /*scene
     // The renderer's work runs under the lock too: a message is never half applied while
     // another window drains.
     vyk::ThreadLockGuard guard(gpu_program_update_lock);
+    SceneData* store = _get_scene_data(nullptr);
     std::list<Core3D_Message_GpuProgram*>& queue = data->pending_gpu_program_updates;
     for (auto it = queue.begin(); it != queue.end();) {
-        if (apply_gpu_program_message(window, **it)) {
+        if (apply_gpu_program_message(window, store, **it)) {
             delete *it;
             it = queue.erase(it);
         } else {

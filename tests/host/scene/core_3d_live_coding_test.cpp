@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "host/core/core_3d_message_gpu_program.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "host/scene/scene_node_texture.h"
 #include "tests/core/foundation/log_capture.h"
@@ -301,6 +303,39 @@ TEST_F(LiveCodingQueueTest, UpdatesQueuedFromSeveralThreadsAreEachAppliedOnceInT
     }
 }
 
+// The live-update server reads node names under the store's lock while a render thread drains
+// renaming messages.
+TEST_F(LiveCodingQueueTest, ARenameByTheDrainIsSeenWholeByAThreadReadingTheName)
+{
+    SceneNodeGpuProgram* node = program_node(0);
+    const std::string first_name = node->get_name();
+    Window3D* window = window_of_layer(0);
+    ASSERT_TRUE(core.update_window3d_scene_data(window));
+    qoz::SceneData* store = core._get_scene_data(nullptr);
+
+    std::atomic<bool> draining{true};
+    std::atomic<int> reads{0};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (draining) {
+            std::string name;
+            store->with_node(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, node->getid(),
+                             [&name](qoz::SceneNode& listed) { name = listed.get_name(); });
+            if (name != first_name && name != "even name" && name != "an odd name")
+                ++torn;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 200 || reads < 200; ++i) {
+        core.update_gpu_program_shader(node->getid(), i % 2 ? "an odd name" : "even name", PIXEL,
+                                       nullptr, 0);
+        core.render_scene_update_gpu_programs(window, nullptr);
+    }
+    draining = false;
+    reader.join();
+    EXPECT_EQ(torn, 0);
+}
+
 // Under the leak checker: what is still queued is freed by the clean-up and by the stop.
 TEST_F(LiveCodingQueueTest, QueuedMessagesAreFreedAtShutdown)
 {
@@ -527,6 +562,61 @@ TEST_F(LiveCodingWatchTest, RenderThreadsWatchingTheSameNodeQueueAChangeOnce)
         thread.join();
     EXPECT_EQ(queued, 1);
     EXPECT_EQ(frame(100.0f).size(), 1u);
+}
+
+// One window's render thread compiles programs whose stage file the render thread of another
+// window watches, while the live-update server reads the stage texts: the compiler writes the
+// texts and the change test's checksums under the locks the watch and the server take.
+TEST_F(LiveCodingWatchTest, ACompileOnAnotherRenderThreadMeetsTheWatchAndTheServerSafely)
+{
+    write_file("second");
+    std::vector<SceneNodeGpuProgram*> programs{node};
+    for (int i = 0; i < 20; ++i) {
+        SceneNodeGpuProgram* program = core._scene_graph_create_default_node_gpu_program(nullptr);
+        program->stages[PIXEL].filename = "watched_ps.glsl";
+        program->stages[PIXEL].update_from_file = true;
+        programs.push_back(program);
+    }
+    Window3D* compiling_window = hosttest::create_recording_window(core);
+    ASSERT_NE(compiling_window, nullptr);
+    qoz::SceneData* store = core._get_scene_data(nullptr);
+    // Each program's compile waits, after its texts are taken, for the watch and the server to
+    // have looked at every program once more, so that they meet on the program.
+    std::atomic<int> passes{0};
+    hosttest::recording_of(compiling_window)
+        ->set_hook("gpu_program_load_shader_from_memory",
+                   [&passes](vyk::GpuProgramData*, vyk::GPU_SHADER_TYPE, const char*, size_t) {
+                       const int seen = passes;
+                       for (int waited = 0; passes < seen + 2 && waited < 1000; ++waited)
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                   });
+
+    std::atomic<bool> compiling{true};
+    std::thread render_thread([&] {
+        core.compile_gpu_program_nodes(nullptr, compiling_window);
+        compiling = false;
+    });
+    std::atomic<int> unexpected{0};
+    for (float t = 0.3f; compiling; t += 0.3f) {
+        core.update_all_gpu_programs_from_file(t);
+        for (SceneNodeGpuProgram* program : programs)
+            store->with_node(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, program->getid(),
+                             [&unexpected](qoz::SceneNode& listed) {
+                                 const std::string text =
+                                     static_cast<SceneNodeGpuProgram&>(listed).get_source_code(
+                                         PIXEL);
+                                 if (!text.empty() && text != "first" && text != "second")
+                                     ++unexpected;
+                             });
+        ++passes;
+    }
+    render_thread.join();
+
+    EXPECT_EQ(unexpected, 0);
+    for (SceneNodeGpuProgram* program : programs) {
+        EXPECT_TRUE(program->is_compiled());
+        EXPECT_STREQ(program->get_source_code(PIXEL), "second");
+    }
 }
 
 TEST_F(LiveCodingWatchTest, UnwatchedMissingOrEmptyFilesGiveNothing)
