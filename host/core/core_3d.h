@@ -497,17 +497,10 @@ public:
     // At least 9 bytes, starting with the magic.
     bool check_binary_scene_file(const char* filename);
 
-    // ---- Built-in scenes ----
-    // The window title of the error scene, by which the host finds its error window.
+    // ---- Built-in scenes (host/scene/builtin_scenes.h) ----
     static const char* const ERROR_SCENE_TITLE;
-    // The scene loaded when none is named, as a scene text: a window of the given size, a
-    // colour program drawing a full-window quad and three Lua scripts. A lower-case
-    // application name starting with "zorvane" picks the zorvane variant (root, globals,
-    // colours, title line, scissor), any other the quill_scope one; both call the script
-    // libraries under the prefix in force, the only names the Lua host registers.
+    // With the application name and the script-library prefix in force.
     std::string default_xml_scene_text(int width, int height);
-    // The scene shown after a scene failed to load: an 850 by 300 window cleared dark red
-    // with a failure notice, three Lua scripts and no GPU program.
     std::string default_error_xml_scene_text();
 
     // ---- Scene file checks ----

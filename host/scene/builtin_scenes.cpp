@@ -1,4 +1,4 @@
-// The two scenes built into the 3D core, as scene texts: the default scene shown when no
+// The two scenes built into the host, as scene texts: the default scene shown when no
 // scene is named, in its quill_scope and zorvane variants, and the error scene shown after a
 // scene failed to load.
 //
@@ -12,11 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/core_3d.h"
+#include "host/scene/builtin_scenes.h"
 
 namespace qoz {
-
-const char* const Core3D::ERROR_SCENE_TITLE = "scene::error";
 
 namespace {
 
@@ -257,22 +255,22 @@ std::string lua_string_content(const char* text)
 
 }  // namespace
 
-std::string Core3D::default_xml_scene_text(int width, int height)
+std::string BuiltinScenes::default_scene_text(const char* app_name, const char* app_name_lower,
+                                              const char* lib_prefix, int width, int height)
 {
-    const char* lower = get_app_name(true);
-    const char* templ =
-        strncmp(lower, "zorvane", 7) == 0 ? DEFAULT_SCENE_ZORVANE : DEFAULT_SCENE_QUILL_SCOPE;
+    const char* templ = strncmp(app_name_lower, "zorvane", 7) == 0 ? DEFAULT_SCENE_ZORVANE
+                                                                    : DEFAULT_SCENE_QUILL_SCOPE;
     return fill(templ, {{"width", std::to_string(width)},
                         {"height", std::to_string(height)},
                         {"font", FONT_NAME},
-                        {"app", lua_string_content(get_app_name(false))},
-                        {"lib", get_scripting_lib_prefix()}});
+                        {"app", lua_string_content(app_name)},
+                        {"lib", lib_prefix}});
 }
 
-std::string Core3D::default_error_xml_scene_text()
+std::string BuiltinScenes::error_scene_text(const char* lib_prefix)
 {
     return fill(ERROR_SCENE,
-                {{"title", ERROR_SCENE_TITLE}, {"font", FONT_NAME}, {"lib", get_scripting_lib_prefix()}});
+                {{"title", ERROR_SCENE_TITLE}, {"font", FONT_NAME}, {"lib", lib_prefix}});
 }
 
 }  // namespace qoz
