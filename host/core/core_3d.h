@@ -503,19 +503,14 @@ public:
     std::string default_xml_scene_text(int width, int height);
     std::string default_error_xml_scene_text();
 
-    // ---- Scene file checks ----
-    // Each parses the text on its own and keeps no tree. A scene text is one whose root is
-    // "zorvane", "quill_scope" or the configured root name. The file forms answer false
-    // without a message for a null or empty file name.
-    // True when the application version is at least the required one, compared from the
-    // major down and stopping, as supported, at the first required component not given.
+    // ---- Scene file checks (host/scene/scene_file_checks.h) ----
+    // Against the running application's version and the configured root name; the readers of
+    // the required version store it only for a scene text.
     bool is_required_version_supported();
     bool is_xml_valid(const char* filename);
     bool is_xml_valid_from_memory(const char* text);
     bool is_xml_scene_graph(const char* filename);
     bool is_xml_scene_graph_from_memory(const char* text);
-    // Stores the root's required version (-1 for a component not given) only for a scene
-    // text; anything else leaves the stored version as it was.
     bool read_xml_scene_version_required(const char* filename);
     bool read_xml_scene_version_required_from_memory(const char* text);
 

@@ -1,6 +1,6 @@
-// The 3D core's questions about a scene file or text asked before anything is built: is it
-// XML, is it a scene of this application, which engine version does it require, and does the
-// running application satisfy that requirement.
+// The questions about a scene file or text asked before anything is built: is it XML, is it a
+// scene of this application, which engine version does it require, and does the running
+// application satisfy that requirement.
 #include <tinyxml2.h>
 
 #include <climits>
@@ -8,9 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "host/core/core_3d.h"
-#include "host/core/qoz_globals.h"
 #include "host/core/utils.h"
+#include "host/scene/scene_file_checks.h"
 
 namespace qoz {
 
@@ -102,20 +101,18 @@ constexpr const char* VERSION_ATTRIBUTES[4] = {"required_version_major", "requir
 
 }  // namespace
 
-bool Core3D::is_required_version_supported()
+bool SceneFileChecks::is_required_version_supported(const int required[4], const int actual[4])
 {
     for (int i = 0; i < 4; ++i) {
-        int required = engine_version_required[i];
-        if (required < 0)
+        if (required[i] < 0)
             return true;
-        int actual = G.get_qoz_version(i);
-        if (actual != required)
-            return actual > required;
+        if (actual[i] != required[i])
+            return actual[i] > required[i];
     }
     return true;
 }
 
-bool Core3D::is_xml_valid_from_memory(const char* text)
+bool SceneFileChecks::is_xml_valid_from_memory(const char* text)
 {
     if (!text)
         return false;
@@ -131,48 +128,50 @@ bool Core3D::is_xml_valid_from_memory(const char* text)
     return true;
 }
 
-bool Core3D::is_xml_valid(const char* filename)
+bool SceneFileChecks::is_xml_valid(const char* filename)
 {
     // "ivalid" kept as the host has always written it.
     return check_file(filename, "XML parser - unable to open the file %s. Loading XML file failed.",
                       "XML parser - %s is an ivalid XML file. Loading failed.",
-                      [this](const char* text) { return is_xml_valid_from_memory(text); });
+                      [](const char* text) { return is_xml_valid_from_memory(text); });
 }
 
-bool Core3D::is_xml_scene_graph_from_memory(const char* text)
+bool SceneFileChecks::is_xml_scene_graph_from_memory(const char* text, const char* root_name)
 {
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    return scene_root(document, text, _get_xml_scene_root_name()) != nullptr;
+    return scene_root(document, text, root_name) != nullptr;
 }
 
-bool Core3D::is_xml_scene_graph(const char* filename)
+bool SceneFileChecks::is_xml_scene_graph(const char* filename, const char* root_name)
 {
     return check_file(filename,
                       "XML scene parser - unable to open the file %s. Checking XML file aborted.",
                       "XML scene parser - %s is not a valid Zorvane file. Loading failed.",
-                      [this](const char* text) { return is_xml_scene_graph_from_memory(text); });
+                      [root_name](const char* text) {
+                          return is_xml_scene_graph_from_memory(text, root_name);
+                      });
 }
 
-bool Core3D::read_xml_scene_version_required_from_memory(const char* text)
+bool SceneFileChecks::read_version_required_from_memory(const char* text, const char* root_name,
+                                                        int version[4])
 {
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    const XMLElement* root = scene_root(document, text, _get_xml_scene_root_name());
+    const XMLElement* root = scene_root(document, text, root_name);
     if (!root)
         return false;
-    int version[4];
     for (int i = 0; i < 4; ++i)
         version[i] = read_version_component(root, VERSION_ATTRIBUTES[i]);
-    set_engine_version_required(version[0], version[1], version[2], version[3]);
     return true;
 }
 
-bool Core3D::read_xml_scene_version_required(const char* filename)
+bool SceneFileChecks::read_version_required(const char* filename, const char* root_name,
+                                            int version[4])
 {
     return check_file(filename,
                       "XML scene parser - unable to open the file %s. Checking XML scene file "
                       "version aborted.",
-                      nullptr, [this](const char* text) {
-                          return read_xml_scene_version_required_from_memory(text);
+                      nullptr, [root_name, version](const char* text) {
+                          return read_version_required_from_memory(text, root_name, version);
                       });
 }
 
