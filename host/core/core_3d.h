@@ -349,13 +349,10 @@ public:
     // Makes the textures and materials a loader created reachable by id from scripts, in the
     // current window and in the core scene. False without a current window.
     bool update_scenegraph_material_texture_nodes();
-    // ---- Default scene nodes ----
+    // ---- Default scene nodes (host/scene/default_node_creator.h) ----
     // The store of the scene, or of the core's scene when null; null without either.
     SceneData* _get_scene_data(Scene3D* scene);
-    // Each makes a node of its kind with its defaults and, for the kinds that carry one, a fresh
-    // engine object bound to it (the node takes the object's id and name), and files it in the
-    // store of the scene (null: the core's scene), which owns it from then on. Null, with an
-    // error logged, when there is no scene to file it in.
+    // Each files a new node of its kind in the store of the scene (null: the core's scene).
     SceneNodeWindow* _scene_graph_create_default_node_window(Scene3D* scene);
     SceneNodeScript* _scene_graph_create_default_node_script(Scene3D* scene);
     SceneNodeObject* _scene_graph_create_default_node_object(Scene3D* scene);

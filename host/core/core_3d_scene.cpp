@@ -3,9 +3,123 @@
 #include "host/core/core_3d.h"
 #include "host/core/qoz_globals.h"
 #include "host/scene/builtin_scenes.h"
+#include "host/scene/default_node_creator.h"
+#include "host/scene/scene_3d.h"
 #include "host/scene/scene_file_checks.h"
 
 namespace qoz {
+
+// ---- Default scene nodes ----
+
+SceneData* Core3D::_get_scene_data(Scene3D* scene)
+{
+    if (!scene)
+        scene = scene3d;
+    return scene ? scene->get_scene_data() : nullptr;
+}
+
+SceneNodeWindow* Core3D::_scene_graph_create_default_node_window(Scene3D* scene)
+{
+    return DefaultNodeCreator::window(_get_scene_data(scene));
+}
+
+SceneNodeScript* Core3D::_scene_graph_create_default_node_script(Scene3D* scene)
+{
+    return DefaultNodeCreator::script(_get_scene_data(scene));
+}
+
+SceneNodeObject* Core3D::_scene_graph_create_default_node_object(Scene3D* scene)
+{
+    return DefaultNodeCreator::object(_get_scene_data(scene));
+}
+
+SceneNodeCamera* Core3D::_scene_graph_create_default_node_camera(Scene3D* scene)
+{
+    return DefaultNodeCreator::camera(_get_scene_data(scene));
+}
+
+SceneNodeGpuProgram* Core3D::_scene_graph_create_default_node_gpu_program(Scene3D* scene)
+{
+    return DefaultNodeCreator::gpu_program(_get_scene_data(scene));
+}
+
+SceneNodeTexture* Core3D::_scene_graph_create_default_node_texture(Scene3D* scene)
+{
+    return DefaultNodeCreator::texture(_get_scene_data(scene));
+}
+
+SceneNodeMaterial* Core3D::_scene_graph_create_default_node_material(Scene3D* scene)
+{
+    return DefaultNodeCreator::material(_get_scene_data(scene));
+}
+
+SceneNodeMesh* Core3D::_scene_graph_create_default_node_mesh(int, Scene3D* scene)
+{
+    return DefaultNodeCreator::mesh(_get_scene_data(scene));
+}
+
+SceneNodeModel* Core3D::_scene_graph_create_default_node_model(Scene3D* scene)
+{
+    return DefaultNodeCreator::model(_get_scene_data(scene));
+}
+
+SceneNodeFont* Core3D::_scene_graph_create_default_node_font(Scene3D* scene)
+{
+    return DefaultNodeCreator::font(_get_scene_data(scene));
+}
+
+SceneNodeVertexPool* Core3D::_scene_graph_create_default_node_vertex_pool(Scene3D* scene)
+{
+    return DefaultNodeCreator::vertex_pool(_get_scene_data(scene));
+}
+
+SceneNodePolyline* Core3D::_scene_graph_create_default_node_polyline(Scene3D* scene)
+{
+    return DefaultNodeCreator::polyline(_get_scene_data(scene));
+}
+
+SceneNodeSpline* Core3D::_scene_graph_create_default_node_spline(Scene3D* scene)
+{
+    return DefaultNodeCreator::spline(_get_scene_data(scene));
+}
+
+SceneNodeSkybox* Core3D::_scene_graph_create_default_node_skybox(Scene3D* scene)
+{
+    return DefaultNodeCreator::skybox(_get_scene_data(scene));
+}
+
+SceneNodeParticleSystem* Core3D::_scene_graph_create_default_node_particle_system(Scene3D* scene)
+{
+    return DefaultNodeCreator::particle_system(_get_scene_data(scene));
+}
+
+SceneNodeLight* Core3D::_scene_graph_create_default_node_light(Scene3D* scene)
+{
+    return DefaultNodeCreator::light(_get_scene_data(scene));
+}
+
+SceneNodeLedBar* Core3D::_scene_graph_create_default_node_led_bar(Scene3D* scene)
+{
+    return DefaultNodeCreator::led_bar(_get_scene_data(scene));
+}
+
+SceneNodeGrid* Core3D::_scene_graph_create_default_node_grid(Scene3D* scene)
+{
+    return DefaultNodeCreator::grid(_get_scene_data(scene));
+}
+
+SceneNodeGpuBuffer* Core3D::_scene_graph_create_default_node_gpu_buffer(Scene3D* scene)
+{
+    return DefaultNodeCreator::gpu_buffer(_get_scene_data(scene));
+}
+
+bool Core3D::scene3d_cleanup_nodes(vyk::Renderer* renderer, Scene3D* scene)
+{
+    if (!scene)
+        return false;
+    scene->kill_nodes(renderer);
+    return true;
+}
 
 // ---- Built-in scenes ----
 
