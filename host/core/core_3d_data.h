@@ -10,7 +10,9 @@
 
 #include "core/foundation/thread_lock.h"
 #include "host/core/core_3d.h"
+#include "host/core/core_3d_scene_host.h"
 #include "host/core/window_directory.h"
+#include "host/scene/binary_scene_file.h"
 
 namespace qoz {
 
@@ -20,6 +22,8 @@ class SceneNodeScript;
 struct Core3D_Thread_Data;
 
 struct Core3D::Data {
+    explicit Data(Core3D& core) : scene_host(core), binary_scene_file(scene_host) {}
+
     // Dense: the first num_windows entries are the registered windows in registration order.
     std::vector<Window3D*> windows = std::vector<Window3D*>(WINDOWS_CAPACITY, nullptr);
     size_t windows_capacity = WINDOWS_CAPACITY;
@@ -55,6 +59,10 @@ struct Core3D::Data {
     // Under aux_threads_lock: set from the stop's join until the stop ends, so that no
     // thread starts while the windows and the scene go.
     bool script_threads_refused = false;
+
+    // ---- Scene work (host/scene/) ----
+    Core3DSceneHost scene_host;
+    BinarySceneFile binary_scene_file;
 };
 
 }  // namespace qoz

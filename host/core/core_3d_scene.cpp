@@ -1,6 +1,7 @@
 // The core's scene work: each operation hands its work to the class of host/scene/ that holds
 // it, with what that class needs of the core.
 #include "host/core/core_3d.h"
+#include "host/core/core_3d_data.h"
 #include "host/core/qoz_globals.h"
 #include "host/scene/builtin_scenes.h"
 #include "host/scene/default_node_creator.h"
@@ -119,6 +120,29 @@ bool Core3D::scene3d_cleanup_nodes(vyk::Renderer* renderer, Scene3D* scene)
         return false;
     scene->kill_nodes(renderer);
     return true;
+}
+
+// ---- Binary scene files ----
+
+bool Core3D::export_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,
+                               unsigned long key1_len, unsigned char* key2,
+                               unsigned long key2_len)
+{
+    return data->binary_scene_file.export_scene_file(filename, scene, key1, key1_len, key2,
+                                                     key2_len);
+}
+
+bool Core3D::import_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,
+                               unsigned long key1_len, unsigned char* key2,
+                               unsigned long key2_len)
+{
+    return data->binary_scene_file.import_scene_file(filename, scene, key1, key1_len, key2,
+                                                     key2_len);
+}
+
+bool Core3D::check_binary_scene_file(const char* filename)
+{
+    return data->binary_scene_file.check_binary_scene_file(filename);
 }
 
 // ---- Built-in scenes ----

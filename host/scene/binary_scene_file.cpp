@@ -16,10 +16,12 @@
 
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
-#include "host/core/core_3d.h"
 #include "host/core/utils.h"
+#include "host/scene/binary_scene_file.h"
+#include "host/scene/default_node_creator.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/scene_host.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_texture.h"
@@ -145,7 +147,7 @@ void remove_partial_file(const char* filename)
 
 // ---- Export ----
 
-bool Core3D::export_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,
+bool BinarySceneFile::export_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,
                                unsigned long key1_len, unsigned char* key2,
                                unsigned long key2_len)
 {
@@ -171,19 +173,19 @@ bool Core3D::export_scene_file(const char* filename, Scene3D* scene, unsigned ch
     return written;
 }
 
-uint64_t Core3D::_get_scene_buffer_size(Scene3D* scene)
+uint64_t BinarySceneFile::_get_scene_buffer_size(Scene3D* scene)
 {
     return FILE_HEADER_SIZE + _get_total_size_window_nodes(scene) +
            _get_total_size_script_nodes(scene) + _get_total_size_gpu_program_nodes(scene) +
            _get_total_size_texture_nodes(scene);
 }
 
-uint64_t Core3D::_get_total_size_window_nodes(Scene3D* scene)
+uint64_t BinarySceneFile::_get_total_size_window_nodes(Scene3D* scene)
 {
     return nodes_of<SceneNodeWindow>(scene).size() * (RECORD_HEADER_SIZE + WINDOW_BODY_SIZE);
 }
 
-uint64_t Core3D::_get_total_size_script_nodes(Scene3D* scene)
+uint64_t BinarySceneFile::_get_total_size_script_nodes(Scene3D* scene)
 {
     uint64_t total = 0;
     for (SceneNodeScript* node : nodes_of<SceneNodeScript>(scene))
@@ -192,7 +194,7 @@ uint64_t Core3D::_get_total_size_script_nodes(Scene3D* scene)
     return total;
 }
 
-uint64_t Core3D::_get_total_size_gpu_program_nodes(Scene3D* scene)
+uint64_t BinarySceneFile::_get_total_size_gpu_program_nodes(Scene3D* scene)
 {
     uint64_t total = 0;
     for (SceneNodeGpuProgram* node : nodes_of<SceneNodeGpuProgram>(scene))
@@ -200,7 +202,7 @@ uint64_t Core3D::_get_total_size_gpu_program_nodes(Scene3D* scene)
     return total;
 }
 
-uint64_t Core3D::_get_total_size_texture_nodes(Scene3D* scene)
+uint64_t BinarySceneFile::_get_total_size_texture_nodes(Scene3D* scene)
 {
     uint64_t total = 0;
     for (SceneNodeTexture* node : nodes_of<SceneNodeTexture>(scene))
@@ -209,7 +211,7 @@ uint64_t Core3D::_get_total_size_texture_nodes(Scene3D* scene)
     return total;
 }
 
-unsigned char* Core3D::_alloc_scene_buffer(size_t size)
+unsigned char* BinarySceneFile::_alloc_scene_buffer(size_t size)
 {
     // Zero-filled: reserved bytes and the padding of every text field.
     unsigned char* buffer = new (std::nothrow) unsigned char[size]();
@@ -218,7 +220,7 @@ unsigned char* Core3D::_alloc_scene_buffer(size_t size)
     return buffer;
 }
 
-size_t Core3D::_write_file_header_to_scene_buffer(Scene3D*, unsigned char* buffer,
+size_t BinarySceneFile::_write_file_header_to_scene_buffer(Scene3D*, unsigned char* buffer,
                                                   size_t total_size, size_t offset)
 {
     unsigned char* at = buffer + offset;
@@ -228,7 +230,7 @@ size_t Core3D::_write_file_header_to_scene_buffer(Scene3D*, unsigned char* buffe
     return FILE_HEADER_SIZE;
 }
 
-size_t Core3D::_write_window_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
+size_t BinarySceneFile::_write_window_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
                                                    size_t offset)
 {
     const size_t start = offset;
@@ -259,7 +261,7 @@ size_t Core3D::_write_window_nodes_to_scene_buffer(Scene3D* scene, unsigned char
     return offset - start;
 }
 
-size_t Core3D::_write_script_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
+size_t BinarySceneFile::_write_script_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
                                                    size_t offset)
 {
     const size_t start = offset;
@@ -279,7 +281,7 @@ size_t Core3D::_write_script_nodes_to_scene_buffer(Scene3D* scene, unsigned char
     return offset - start;
 }
 
-size_t Core3D::_write_gpu_program_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
+size_t BinarySceneFile::_write_gpu_program_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
                                                         size_t offset)
 {
     const size_t start = offset;
@@ -304,7 +306,7 @@ size_t Core3D::_write_gpu_program_nodes_to_scene_buffer(Scene3D* scene, unsigned
     return offset - start;
 }
 
-size_t Core3D::_write_texture_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
+size_t BinarySceneFile::_write_texture_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
                                                     size_t offset)
 {
     const size_t start = offset;
@@ -321,7 +323,7 @@ size_t Core3D::_write_texture_nodes_to_scene_buffer(Scene3D* scene, unsigned cha
     return offset - start;
 }
 
-bool Core3D::_crypt_scene_buffer(unsigned char* buffer, size_t size, size_t start,
+bool BinarySceneFile::_crypt_scene_buffer(unsigned char* buffer, size_t size, size_t start,
                                  const unsigned char* key, unsigned long key_len)
 {
     // Kept as files were always scrambled: the position masked by length - 1 picks the key
@@ -335,7 +337,7 @@ bool Core3D::_crypt_scene_buffer(unsigned char* buffer, size_t size, size_t star
     return true;
 }
 
-bool Core3D::_write_scene_buffer_to_file(const char* filename, const unsigned char* buffer,
+bool BinarySceneFile::_write_scene_buffer_to_file(const char* filename, const unsigned char* buffer,
                                          size_t size)
 {
     FILE* file = fopen(filename, "wb");
@@ -354,9 +356,9 @@ bool Core3D::_write_scene_buffer_to_file(const char* filename, const unsigned ch
     return false;
 }
 
-void Core3D::_free_scene_buffer(unsigned char* buffer) { delete[] buffer; }
+void BinarySceneFile::_free_scene_buffer(unsigned char* buffer) { delete[] buffer; }
 
-bool Core3D::_write_data_to_scene_buffer(unsigned char* buffer, const void* source, size_t size,
+bool BinarySceneFile::_write_data_to_scene_buffer(unsigned char* buffer, const void* source, size_t size,
                                          size_t offset)
 {
     if (size > 0)
@@ -366,7 +368,7 @@ bool Core3D::_write_data_to_scene_buffer(unsigned char* buffer, const void* sour
 
 // ---- Import ----
 
-bool Core3D::import_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,
+bool BinarySceneFile::import_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,
                                unsigned long key1_len, unsigned char* key2,
                                unsigned long key2_len)
 {
@@ -374,8 +376,7 @@ bool Core3D::import_scene_file(const char* filename, Scene3D* scene, unsigned ch
     unsigned char* buffer = _read_scene_buffer_from_file(filename, &size);
     if (!buffer)
         return false;
-    init_script_directory(filename);
-    _set_scenegraph_filename(filename);
+    host.note_scene_file(filename);
     _crypt_scene_buffer(buffer, size, 4, key2, key2_len);
     _crypt_scene_buffer(buffer, size, 4, key1, key1_len);
     const bool result = _read_all_nodes_from_scene_buffer(scene, buffer, size);
@@ -383,7 +384,7 @@ bool Core3D::import_scene_file(const char* filename, Scene3D* scene, unsigned ch
     return result;
 }
 
-unsigned char* Core3D::_read_scene_buffer_from_file(const char* filename, size_t* size)
+unsigned char* BinarySceneFile::_read_scene_buffer_from_file(const char* filename, size_t* size)
 {
     if (!filename)
         return nullptr;
@@ -408,9 +409,9 @@ unsigned char* Core3D::_read_scene_buffer_from_file(const char* filename, size_t
     return buffer;
 }
 
-size_t Core3D::_get_file_header_size() { return FILE_HEADER_SIZE; }
+size_t BinarySceneFile::_get_file_header_size() { return FILE_HEADER_SIZE; }
 
-bool Core3D::_read_all_nodes_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
+bool BinarySceneFile::_read_all_nodes_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
                                                size_t size)
 {
     if (!scene || !scene->get_scene_data() || !buffer)
@@ -455,7 +456,7 @@ bool Core3D::_read_all_nodes_from_scene_buffer(Scene3D* scene, const unsigned ch
     return position == size;
 }
 
-bool Core3D::_read_data_from_scene_buffer(const unsigned char* buffer, size_t buffer_size,
+bool BinarySceneFile::_read_data_from_scene_buffer(const unsigned char* buffer, size_t buffer_size,
                                           void* destination, size_t size, size_t offset)
 {
     if (offset > buffer_size || size > buffer_size - offset)
@@ -465,17 +466,18 @@ bool Core3D::_read_data_from_scene_buffer(const unsigned char* buffer, size_t bu
     return true;
 }
 
-SceneNode* Core3D::_binary_scene_create_node(Scene3D* scene, int kind)
+SceneNode* BinarySceneFile::_binary_scene_create_node(Scene3D* scene, int kind)
 {
+    SceneData* store = scene ? scene->get_scene_data() : nullptr;
     switch (kind) {
     case SCENE_NODE_TYPE_WINDOW:
-        return _scene_graph_create_default_node_window(scene);
+        return DefaultNodeCreator::window(store);
     case SCENE_NODE_TYPE_SCRIPT:
-        return _scene_graph_create_default_node_script(scene);
+        return DefaultNodeCreator::script(store);
     case SCENE_NODE_TYPE_GPU_PROGRAM:
-        return _scene_graph_create_default_node_gpu_program(scene);
+        return DefaultNodeCreator::gpu_program(store);
     case SCENE_NODE_TYPE_TEXTURE:
-        return _scene_graph_create_default_node_texture(scene);
+        return DefaultNodeCreator::texture(store);
     default:
         return nullptr;
     }
@@ -492,7 +494,7 @@ void name_imported_node(SceneNode* node, const char* name)
 
 }  // namespace
 
-bool Core3D::_read_window_node_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
+bool BinarySceneFile::_read_window_node_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
                                                  size_t size, size_t offset, const char* name,
                                                  size_t* consumed)
 {
@@ -531,7 +533,7 @@ bool Core3D::_read_window_node_from_scene_buffer(Scene3D* scene, const unsigned 
     return true;
 }
 
-bool Core3D::_read_script_node_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
+bool BinarySceneFile::_read_script_node_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
                                                  size_t size, size_t offset, const char* name,
                                                  size_t* consumed)
 {
@@ -564,7 +566,7 @@ bool Core3D::_read_script_node_from_scene_buffer(Scene3D* scene, const unsigned 
     return true;
 }
 
-bool Core3D::_read_gpu_program_node_from_scene_buffer(Scene3D* scene,
+bool BinarySceneFile::_read_gpu_program_node_from_scene_buffer(Scene3D* scene,
                                                       const unsigned char* buffer, size_t size,
                                                       size_t offset, const char* name,
                                                       uint32_t body_size, size_t* consumed)
@@ -612,7 +614,7 @@ bool Core3D::_read_gpu_program_node_from_scene_buffer(Scene3D* scene,
     return true;
 }
 
-bool Core3D::_read_texture_node_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
+bool BinarySceneFile::_read_texture_node_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
                                                   size_t size, size_t offset, const char* name,
                                                   size_t* consumed)
 {
@@ -648,7 +650,7 @@ bool Core3D::_read_texture_node_from_scene_buffer(Scene3D* scene, const unsigned
 
 // ---- Check ----
 
-bool Core3D::check_binary_scene_file(const char* filename)
+bool BinarySceneFile::check_binary_scene_file(const char* filename)
 {
     if (!filename)
         return false;
