@@ -13,6 +13,7 @@
 #include "host/core/core_3d_scene_host.h"
 #include "host/core/window_directory.h"
 #include "host/scene/binary_scene_file.h"
+#include "host/scene/scene_xml_reader.h"
 
 namespace qoz {
 
@@ -22,7 +23,7 @@ class SceneNodeScript;
 struct Core3D_Thread_Data;
 
 struct Core3D::Data {
-    explicit Data(Core3D& core) : scene_host(core), binary_scene_file(scene_host) {}
+    explicit Data(Core3D& core) : scene_host(core), binary_scene_file(scene_host), xml_reader(scene_host) {}
 
     // Dense: the first num_windows entries are the registered windows in registration order.
     std::vector<Window3D*> windows = std::vector<Window3D*>(WINDOWS_CAPACITY, nullptr);
@@ -63,6 +64,7 @@ struct Core3D::Data {
     // ---- Scene work (host/scene/) ----
     Core3DSceneHost scene_host;
     BinarySceneFile binary_scene_file;
+    SceneXmlReader xml_reader;
 };
 
 }  // namespace qoz

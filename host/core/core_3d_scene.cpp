@@ -122,6 +122,36 @@ bool Core3D::scene3d_cleanup_nodes(vyk::Renderer* renderer, Scene3D* scene)
     return true;
 }
 
+// ---- Scene reading ----
+
+bool Core3D::load_xml_scene_graph(const char* filename, Scene3D* scene, int width, int height)
+{
+    return data->xml_reader.load_xml_scene_graph(filename, scene, width, height);
+}
+
+bool Core3D::load_xml_scene_graph_from_memory(const char* text, Scene3D* scene, int width,
+                                              int height)
+{
+    return data->xml_reader.load_xml_scene_graph_from_memory(text, scene, width, height);
+}
+
+bool Core3D::load_xml_scene_graph_from_memory_v2(const char* text, uint64_t length,
+                                                 Scene3D* scene, int width, int height)
+{
+    return data->xml_reader.load_xml_scene_graph_from_memory_v2(text, length, scene, width,
+                                                                height);
+}
+
+bool Core3D::load_default_xml_scene_graph(Scene3D* scene, int width, int height)
+{
+    return data->xml_reader.load_default_xml_scene_graph(scene, width, height);
+}
+
+bool Core3D::load_default_error_xml_scene_graph(Scene3D* scene)
+{
+    return data->xml_reader.load_default_error_xml_scene_graph(scene);
+}
+
 // ---- Binary scene files ----
 
 bool Core3D::export_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,

@@ -12,6 +12,13 @@ public:
     explicit Core3DSceneHost(Core3D& core) : core(core) {}
 
     void note_scene_file(const char* filename) override;
+    SceneData* scene_data(Scene3D* scene) override;
+    const char* xml_scene_root_name() override;
+    void set_required_version(const int version[4]) override;
+    void register_script_libraries() override;
+    bool load_script_file(SceneNodeScript* node, const char* filename, bool absolute_path) override;
+    std::string default_scene_text(int width, int height) override;
+    std::string error_scene_text() override;
 
 private:
     Core3D& core;

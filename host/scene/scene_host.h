@@ -3,7 +3,13 @@
 // test can stand in for the core with a few lines.
 #pragma once
 
+#include <string>
+
 namespace qoz {
+
+class Scene3D;
+class SceneData;
+class SceneNodeScript;
 
 class SceneHost {
 public:
@@ -13,6 +19,24 @@ public:
     // A scene is read from the file: the scene directory becomes the file's folder and the
     // scene file name the file's.
     virtual void note_scene_file(const char* filename) = 0;
+    // The store of the scene, or of the core's scene when null; null without either.
+    virtual SceneData* scene_data(Scene3D* scene) = 0;
+
+    // ---- Scene texts ----
+    // The root name a scene text is expected to have.
+    virtual const char* xml_scene_root_name() = 0;
+    // The engine version the scene requires: major, minor, patch, build, -1 for each one not
+    // given.
+    virtual void set_required_version(const int version[4]) = 0;
+    // The script hosts register their libraries under the prefix in force.
+    virtual void register_script_libraries() = 0;
+    // Reads the file (relative to the scene directory unless absolute) into the node's source;
+    // a node that already has source keeps it.
+    virtual bool load_script_file(SceneNodeScript* node, const char* filename,
+                                  bool absolute_path) = 0;
+    // The built-in scenes with the application name and the library prefix in force.
+    virtual std::string default_scene_text(int width, int height) = 0;
+    virtual std::string error_scene_text() = 0;
 };
 
 }  // namespace qoz

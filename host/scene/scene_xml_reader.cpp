@@ -16,14 +16,16 @@
 #include <memory>
 #include <string>
 
-#include "host/core/core_3d.h"
 #include "host/core/utils.h"
+#include "host/scene/default_node_creator.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/scene_host.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/scene_xml_reader.h"
 #include "host/scene/script.h"
 
 namespace qoz {
@@ -371,7 +373,7 @@ constexpr const char* ASTERISKS = "*********************************************
 
 // ---- Loading ----
 
-bool Core3D::load_xml_scene_graph(const char* filename, Scene3D* scene, int width, int height)
+bool SceneXmlReader::load_xml_scene_graph(const char* filename, Scene3D* scene, int width, int height)
 {
     if (!filename || !filename[0])
         return load_default_xml_scene_graph(scene, width, height);
@@ -382,25 +384,24 @@ bool Core3D::load_xml_scene_graph(const char* filename, Scene3D* scene, int widt
         return false;
     }
     // Recorded before parsing, so a scene that fails to parse still names its file.
-    init_script_directory(filename);
-    _set_scenegraph_filename(filename);
+    host.note_scene_file(filename);
     // A NUL byte inside the file ends the text there.
     return load_xml_scene_graph_from_memory(reinterpret_cast<const char*>(content.get()), scene,
                                             width, height);
 }
 
-bool Core3D::load_xml_scene_graph_from_memory(const char* text, Scene3D* scene, int width,
+bool SceneXmlReader::load_xml_scene_graph_from_memory(const char* text, Scene3D* scene, int width,
                                               int height)
 {
     return load_xml_scene_graph_from_memory_v2(text, 0, scene, width, height);
 }
 
-bool Core3D::load_xml_scene_graph_from_memory_v2(const char* text, uint64_t length,
+bool SceneXmlReader::load_xml_scene_graph_from_memory_v2(const char* text, uint64_t length,
                                                  Scene3D* scene, int width, int height)
 {
     if (!text)
         return load_default_xml_scene_graph(scene, width, height);
-    SceneData* store = _get_scene_data(scene);
+    SceneData* store = host.scene_data(scene);
     if (!store) {
         Utils::tracef_error("XML scene parser - there is no scene to load into. Loading aborted.");
         return false;
@@ -422,25 +423,25 @@ bool Core3D::load_xml_scene_graph_from_memory_v2(const char* text, uint64_t leng
             "XML scene parser - unable to find the XML root element. Loading aborted.");
         return false;
     }
-    init_scripting_plugins_lib_prefix();
+    host.register_script_libraries();
     if (document.LastChildElement() != root) {
         Utils::tracef_warning("%s", ASTERISKS);
         Utils::tracef_warning("XML scene parser - the XML has some nodes outside root node <%s>. "
                               "Check the XML file for extra root nodes.",
-                              _get_xml_scene_root_name());
+                              host.xml_scene_root_name());
         Utils::tracef_warning("%s", ASTERISKS);
     }
     _parse_xml_root_node_attributes(root);
 
-    using Step = bool (Core3D::*)(const XMLElement*, Scene3D*);
+    using Step = bool (SceneXmlReader::*)(const XMLElement*, Scene3D*);
     static const struct {
         const char* name;
         Step parse;
     } ELEMENT_STEPS[] = {
-        {"window", &Core3D::_parse_xml_node_window},
-        {"gpu_program", &Core3D::_parse_xml_node_gpu_program},
-        {"texture", &Core3D::_parse_xml_node_texture},
-        {"script", &Core3D::_parse_xml_node_script},
+        {"window", &SceneXmlReader::_parse_xml_node_window},
+        {"gpu_program", &SceneXmlReader::_parse_xml_node_gpu_program},
+        {"texture", &SceneXmlReader::_parse_xml_node_texture},
+        {"script", &SceneXmlReader::_parse_xml_node_script},
     };
     // A step that fails (a program for another platform) does not stop the others.
     for (const XMLElement* element = root->FirstChildElement(); element;
@@ -454,25 +455,25 @@ bool Core3D::load_xml_scene_graph_from_memory_v2(const char* text, uint64_t leng
     }
     // Every scene opens at least one window; one declared by an earlier load counts.
     if (store->get_num_nodes(SCENE_NODE_TYPE_WINDOW) == 0)
-        _scene_graph_create_default_node_window(scene);
+        DefaultNodeCreator::window(host.scene_data(scene));
     return true;
 }
 
-bool Core3D::load_default_xml_scene_graph(Scene3D* scene, int width, int height)
+bool SceneXmlReader::load_default_xml_scene_graph(Scene3D* scene, int width, int height)
 {
-    return load_xml_scene_graph_from_memory(default_xml_scene_text(width, height).c_str(), scene,
+    return load_xml_scene_graph_from_memory(host.default_scene_text(width, height).c_str(), scene,
                                             width, height);
 }
 
-bool Core3D::load_default_error_xml_scene_graph(Scene3D* scene)
+bool SceneXmlReader::load_default_error_xml_scene_graph(Scene3D* scene)
 {
-    return load_xml_scene_graph_from_memory(default_error_xml_scene_text().c_str(), scene, 850,
+    return load_xml_scene_graph_from_memory(host.error_scene_text().c_str(), scene, 850,
                                             300);
 }
 
 // ---- Root ----
 
-bool Core3D::_parse_xml_root_node_attributes(const XMLElement* root)
+bool SceneXmlReader::_parse_xml_root_node_attributes(const XMLElement* root)
 {
     if (!root)
         return false;
@@ -486,19 +487,19 @@ bool Core3D::_parse_xml_root_node_attributes(const XMLElement* root)
         if (text && read_value(text, INT, &value))
             version[i] = value.integer;
     }
-    set_engine_version_required(version[0], version[1], version[2], version[3]);
+    host.set_required_version(version);
     return true;
 }
 
 // ---- Window ----
 
-bool Core3D::_parse_xml_node_window(const XMLElement* element, Scene3D* scene)
+bool SceneXmlReader::_parse_xml_node_window(const XMLElement* element, Scene3D* scene)
 {
-    SceneNodeWindow* node = _scene_graph_create_default_node_window(scene);
+    SceneNodeWindow* node = DefaultNodeCreator::window(host.scene_data(scene));
     return _parse_xml_node_window_attributes(element, node);
 }
 
-bool Core3D::_parse_xml_node_window_attributes(const XMLElement* element, SceneNodeWindow* node)
+bool SceneXmlReader::_parse_xml_node_window_attributes(const XMLElement* element, SceneNodeWindow* node)
 {
     if (!element || !node)
         return false;
@@ -508,11 +509,11 @@ bool Core3D::_parse_xml_node_window_attributes(const XMLElement* element, SceneN
 
 // ---- GPU program ----
 
-bool Core3D::_parse_xml_node_gpu_program(const XMLElement* element, Scene3D* scene)
+bool SceneXmlReader::_parse_xml_node_gpu_program(const XMLElement* element, Scene3D* scene)
 {
     if (!_parse_xml_node_gpu_program_check_platform(element))
         return false;
-    SceneNodeGpuProgram* node = _scene_graph_create_default_node_gpu_program(scene);
+    SceneNodeGpuProgram* node = DefaultNodeCreator::gpu_program(host.scene_data(scene));
     if (!_parse_xml_node_gpu_program_attributes(element, node))
         return false;
     // A second child of the same name replaces the first one's text.
@@ -528,7 +529,7 @@ bool Core3D::_parse_xml_node_gpu_program(const XMLElement* element, Scene3D* sce
     return true;
 }
 
-bool Core3D::_parse_xml_node_gpu_program_check_platform(const XMLElement* element)
+bool SceneXmlReader::_parse_xml_node_gpu_program_check_platform(const XMLElement* element)
 {
     if (!element)
         return false;
@@ -541,7 +542,7 @@ bool Core3D::_parse_xml_node_gpu_program_check_platform(const XMLElement* elemen
     return false;
 }
 
-bool Core3D::_parse_xml_node_gpu_program_attributes(const XMLElement* element,
+bool SceneXmlReader::_parse_xml_node_gpu_program_attributes(const XMLElement* element,
                                                     SceneNodeGpuProgram* node)
 {
     if (!element || !node)
@@ -553,7 +554,7 @@ bool Core3D::_parse_xml_node_gpu_program_attributes(const XMLElement* element,
     return true;
 }
 
-bool Core3D::_parse_xml_node_gpu_program_raw_data(const XMLElement* element,
+bool SceneXmlReader::_parse_xml_node_gpu_program_raw_data(const XMLElement* element,
                                                   SceneNodeGpuProgram* node, int part)
 {
     if (!element || !node)
@@ -567,13 +568,13 @@ bool Core3D::_parse_xml_node_gpu_program_raw_data(const XMLElement* element,
 
 // ---- Texture ----
 
-bool Core3D::_parse_xml_node_texture(const XMLElement* element, Scene3D* scene)
+bool SceneXmlReader::_parse_xml_node_texture(const XMLElement* element, Scene3D* scene)
 {
-    SceneNodeTexture* node = _scene_graph_create_default_node_texture(scene);
+    SceneNodeTexture* node = DefaultNodeCreator::texture(host.scene_data(scene));
     return _parse_xml_node_texture_attributes(element, node);
 }
 
-bool Core3D::_parse_xml_node_texture_attributes(const XMLElement* element, SceneNodeTexture* node)
+bool SceneXmlReader::_parse_xml_node_texture_attributes(const XMLElement* element, SceneNodeTexture* node)
 {
     if (!element || !node)
         return false;
@@ -583,9 +584,9 @@ bool Core3D::_parse_xml_node_texture_attributes(const XMLElement* element, Scene
 
 // ---- Script ----
 
-bool Core3D::_parse_xml_node_script(const XMLElement* element, Scene3D* scene)
+bool SceneXmlReader::_parse_xml_node_script(const XMLElement* element, Scene3D* scene)
 {
-    SceneNodeScript* node = _scene_graph_create_default_node_script(scene);
+    SceneNodeScript* node = DefaultNodeCreator::script(host.scene_data(scene));
     if (!_parse_xml_node_script_attributes(element, node))
         return false;
     for (const XMLElement* child = element->FirstChildElement("raw_data"); child;
@@ -594,11 +595,11 @@ bool Core3D::_parse_xml_node_script(const XMLElement* element, Scene3D* scene)
     // Inline source wins: the file stays recorded but is not read now.
     Script* script = node->get_script();
     if (script->get_source_code_len() == 0)
-        load_script_file(node, script->get_filename(), script->get_absolute_path());
+        host.load_script_file(node, script->get_filename(), script->get_absolute_path());
     return true;
 }
 
-bool Core3D::_parse_xml_node_script_attributes(const XMLElement* element, SceneNodeScript* node)
+bool SceneXmlReader::_parse_xml_node_script_attributes(const XMLElement* element, SceneNodeScript* node)
 {
     if (!element || !node)
         return false;
@@ -606,7 +607,7 @@ bool Core3D::_parse_xml_node_script_attributes(const XMLElement* element, SceneN
     return true;
 }
 
-bool Core3D::_parse_xml_node_script_raw_data(const XMLElement* element, SceneNodeScript* node)
+bool SceneXmlReader::_parse_xml_node_script_raw_data(const XMLElement* element, SceneNodeScript* node)
 {
     if (!element || !node)
         return false;
