@@ -542,40 +542,24 @@ public:
     bool load_default_xml_scene_graph(Scene3D* scene, int width, int height);
     bool load_default_error_xml_scene_graph(Scene3D* scene);
 
-    // ---- Scene compilation ----
-    // Run on the window's render thread with its GL context current.
+    // ---- Scene compilation (host/scene/scene_compiler.h) ----
     bool compile_scene_graph_window(Scene3D* scene, Window3D* window);
     bool compile_window_nodes(Scene3D* scene);
     bool compile_window_node(SceneNodeWindow* node);
     bool compile_gpu_program_nodes(Scene3D* scene, Window3D* window);
     bool compile_texture_nodes(Scene3D* scene, Window3D* window);
 
-    // ---- GPU-program live coding ----
-    // Every render thread, once a frame with its own window time: each watched stage of the
-    // scene's GPU programs is read again once its update delay has passed, and a changed
-    // source that compiles is queued. False without a scene.
+    // ---- GPU-program live coding (host/scene/gpu_program_live_coding.h) ----
     bool update_all_gpu_programs_from_file(float window_time);
-    // True only when the stage is watched, its delay has passed, its file changed, and the
-    // new source compiled and was queued.
     bool update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_TYPE stage,
                                       float window_time);
     bool is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYPE stage, const char* source,
                                      char* log, uint64_t log_size);
-    // Test-compiles one stage with the window's renderer (0: the current window) and writes
-    // the compiler's log into the buffer. With make_current, the window's context is current
-    // on the calling thread for the compile and released afterwards; a window rendered by
-    // another thread hands its context over through the handshake and takes it back, and
-    // when it does not hand it over in time the answer is false.
     bool is_gpu_program_shader_valid_v2(int window_id, bool make_current, GPU_SHADER_TYPE stage,
                                         const char* source, char* log, uint64_t log_size);
-    // Any thread: queues a copy of the name (null: unchanged) and of the stage's source for
-    // the render thread of the program's window. False only when the copy cannot be made.
     bool update_gpu_program_shader(int program_id, const char* program_name,
                                    GPU_SHADER_TYPE stage,
                                    const char* source, uint64_t source_len);
-    // On the window's render thread: applies the queued updates of the window's layer, drops
-    // those for ids that are no GPU program of the window's scene data and leaves the others
-    // queued, in their order. The scene is not read.
     void render_scene_update_gpu_programs(Window3D* window, Scene3D* scene);
 
     // ---- Script updates, immediate commands and script execution ----
@@ -655,6 +639,7 @@ public:
 
 private:
     struct Data;
+    friend class Core3DSceneHost;
     enum class MessageList { GPU_PROGRAM, LUA, PYTHON };
 
     void add_log_message(MessageList list, const char* format, va_list args);
@@ -744,38 +729,12 @@ private:
     bool check_opengl_errors = false;
     // The host thread switches it while render threads read it.
     std::atomic<bool> render_black_screen{false};
-    vyk::ThreadLock gpu_program_update_lock;
     vyk::ThreadLock script_update_lock;
     bool load_plugin_use_search_path = true;
     bool lua_scripts_share_state = false;
     char scripting_lib_prefix[32] = "kq_";
     std::string python_home_dir;
 
-    // ---- Scene compiler ----
-    // Held by a window's GPU-program and texture steps for their whole walk: windows that
-    // compile one scene at the same time take each node of a shared layer only once.
-    vyk::ThreadLock scene_compile_lock;
-    using NodeCompiler = std::function<bool(SceneNode* node, Window3D* target)>;
-    // The walk shared by the GPU-program and texture steps over the scene's nodes of one
-    // kind: the layer rule, the stop-at-first-error flag and the filing in the target window.
-    bool compile_layer_nodes(Scene3D* scene, Window3D* window, int kind,
-                             const NodeCompiler& compile);
-    // The window a node is compiled for, or null when another window takes it.
-    Window3D* compile_target_window(SceneNode* node, Window3D* window, Window3D* first_window);
-    bool compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* window);
-    // Runs the change of a program node's stage texts and checksums with the locks that guard
-    // them for other threads.
-    void with_gpu_program_watch_state(SceneNodeGpuProgram* node,
-                                      const std::function<void()>& change);
-    bool compile_texture_node(SceneNodeTexture* node, Window3D* window);
-    // ---- GPU-program live coding ----
-    // The watched-file state of the GPU-program nodes: the render threads of every window
-    // check the same nodes.
-    vyk::ThreadLock gpu_program_watch_lock;
-    // One thread at a time borrows a window's context for a test compile: the handshake has
-    // one request flag per window, and a second borrower would take back a context the first
-    // is still using.
-    vyk::ThreadLock gpu_program_ctx_borrow_lock;
     // ---- Script updates, immediate commands and script execution ----
     friend void execute_script_thread(void* params);
     friend void execute_script_thread_v2(void* params);

@@ -13,17 +13,29 @@
 #include "host/core/core_3d_scene_host.h"
 #include "host/core/window_directory.h"
 #include "host/scene/binary_scene_file.h"
+#include "host/scene/gpu_program_compiler.h"
+#include "host/scene/gpu_program_live_coding.h"
+#include "host/scene/scene_compiler.h"
 #include "host/scene/scene_xml_reader.h"
+#include "host/scene/texture_compiler.h"
 
 namespace qoz {
 
-class Core3D_Message_GpuProgram;
 class Core3D_ScriptCommand;
 class SceneNodeScript;
 struct Core3D_Thread_Data;
 
 struct Core3D::Data {
-    explicit Data(Core3D& core) : scene_host(core), binary_scene_file(scene_host), xml_reader(scene_host) {}
+    explicit Data(Core3D& core)
+        : scene_host(core),
+          binary_scene_file(scene_host),
+          xml_reader(scene_host),
+          live_coding(scene_host),
+          gpu_program_compiler(scene_host, live_coding),
+          texture_compiler(scene_host),
+          scene_compiler(scene_host, gpu_program_compiler, texture_compiler)
+    {
+    }
 
     // Dense: the first num_windows entries are the registered windows in registration order.
     std::vector<Window3D*> windows = std::vector<Window3D*>(WINDOWS_CAPACITY, nullptr);
@@ -43,7 +55,6 @@ struct Core3D::Data {
     std::list<Core3D_Thread_Data*> aux_threads;
     std::list<Core3D_ScriptCommand*> im_commands;
     vyk::ThreadLock im_commands_lock;
-    std::list<Core3D_Message_GpuProgram*> pending_gpu_program_updates;
     std::list<SceneNodeScript*> pending_script_updates;
     // ---- Shared variables and dropped files ----
     // The host thread adds and notifies while a render thread reads and empties.
@@ -65,6 +76,10 @@ struct Core3D::Data {
     Core3DSceneHost scene_host;
     BinarySceneFile binary_scene_file;
     SceneXmlReader xml_reader;
+    GpuProgramLiveCoding live_coding;
+    GpuProgramCompiler gpu_program_compiler;
+    TextureCompiler texture_compiler;
+    SceneCompiler scene_compiler;
 };
 
 }  // namespace qoz

@@ -152,6 +152,78 @@ bool Core3D::load_default_error_xml_scene_graph(Scene3D* scene)
     return data->xml_reader.load_default_error_xml_scene_graph(scene);
 }
 
+// ---- Scene compilation ----
+
+bool Core3D::compile_scene_graph_window(Scene3D* scene, Window3D* window)
+{
+    return data->scene_compiler.compile_scene_graph_window(scene, window);
+}
+
+bool Core3D::compile_window_nodes(Scene3D* scene)
+{
+    return data->scene_compiler.compile_window_nodes(scene);
+}
+
+bool Core3D::compile_window_node(SceneNodeWindow* node)
+{
+    return data->scene_compiler.compile_window_node(node);
+}
+
+bool Core3D::compile_gpu_program_nodes(Scene3D* scene, Window3D* window)
+{
+    return data->scene_compiler.compile_gpu_program_nodes(scene, window);
+}
+
+bool Core3D::compile_texture_nodes(Scene3D* scene, Window3D* window)
+{
+    return data->scene_compiler.compile_texture_nodes(scene, window);
+}
+
+// ---- GPU-program live coding ----
+
+bool Core3D::update_all_gpu_programs_from_file(float window_time)
+{
+    return data->live_coding.update_all_gpu_programs_from_file(window_time);
+}
+
+bool Core3D::update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_TYPE stage,
+                                          float window_time)
+{
+    return data->live_coding.update_gpu_program_from_file(node, stage, window_time);
+}
+
+bool Core3D::is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYPE stage, const char* source,
+                                         char* log, uint64_t log_size)
+{
+    return data->live_coding.is_gpu_program_shader_valid(window_id, stage, source, log, log_size);
+}
+
+bool Core3D::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
+                                            GPU_SHADER_TYPE stage, const char* source,
+                                            char* log, uint64_t log_size)
+{
+    return data->live_coding.is_gpu_program_shader_valid_v2(window_id, make_current, stage,
+                                                            source, log, log_size);
+}
+
+bool Core3D::update_gpu_program_shader(int program_id, const char* program_name,
+                                       GPU_SHADER_TYPE stage, const char* source,
+                                       uint64_t source_len)
+{
+    return data->live_coding.update_gpu_program_shader(program_id, program_name, stage, source,
+                                                       source_len);
+}
+
+void Core3D::render_scene_update_gpu_programs(Window3D* window, Scene3D* scene)
+{
+    data->live_coding.render_scene_update_gpu_programs(window, scene);
+}
+
+bool Core3D::cleanup_gpu_program_messages_list()
+{
+    return data->live_coding.cleanup_gpu_program_messages_list();
+}
+
 // ---- Binary scene files ----
 
 bool Core3D::export_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,

@@ -3,6 +3,7 @@
 // test can stand in for the core with a few lines.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 namespace qoz {
@@ -10,6 +11,8 @@ namespace qoz {
 class Scene3D;
 class SceneData;
 class SceneNodeScript;
+class SceneNodeWindow;
+class Window3D;
 
 class SceneHost {
 public:
@@ -21,6 +24,9 @@ public:
     virtual void note_scene_file(const char* filename) = 0;
     // The store of the scene, or of the core's scene when null; null without either.
     virtual SceneData* scene_data(Scene3D* scene) = 0;
+    // The folder of the scene file, with its trailing "/", and the file's name.
+    virtual const char* scene_directory() = 0;
+    virtual const char* scene_filename() = 0;
 
     // ---- Scene texts ----
     // The root name a scene text is expected to have.
@@ -37,6 +43,24 @@ public:
     // The built-in scenes with the application name and the library prefix in force.
     virtual std::string default_scene_text(int width, int height) = 0;
     virtual std::string error_scene_text() = 0;
+
+    // ---- Compilation ----
+    // Whether a step ends at its first failure.
+    virtual bool stop_at_first_error() = 0;
+    // The script step, which belongs to the core's script services.
+    virtual bool compile_script_nodes(Scene3D* scene, Window3D* window) = 0;
+    // Binds the window node to the core's main window, if there is one, while the registry
+    // cannot let it go.
+    virtual void attach_main_window(SceneNodeWindow* node) = 0;
+    // Adds to the core's GPU-program messages.
+    virtual void log_gpu_program_message(const char* format, va_list args) = 0;
+
+    // ---- Windows ----
+    // By id, 0 being the current window; null when there is none.
+    virtual Window3D* window(int window_id) = 0;
+    // The window's render thread lets go of its context (drop) or takes it back; false when
+    // it does not let go in time.
+    virtual bool drop_window_context(Window3D* window, bool drop) = 0;
 };
 
 }  // namespace qoz

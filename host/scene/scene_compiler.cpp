@@ -4,12 +4,17 @@
 
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
-#include "host/core/core_3d.h"
-#include "host/core/core_3d_data.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
+#include "host/scene/default_node_creator.h"
+#include "host/scene/gpu_program_compiler.h"
+#include "host/scene/scene_compiler.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/scene_host.h"
+#include "host/scene/scene_node_gpu_program.h"
+#include "host/scene/scene_node_texture.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/texture_compiler.h"
 
 namespace qoz {
 
@@ -30,12 +35,12 @@ bool has_rendering_context(vyk::Renderer* renderer)
 
 // ---- Driver ----
 
-bool Core3D::compile_scene_graph_window(Scene3D* scene, Window3D* window)
+bool SceneCompiler::compile_scene_graph_window(Scene3D* scene, Window3D* window)
 {
     if (!window)
         return false;
     if (!has_rendering_context(window->get_renderer())) {
-        const std::string scene_file = _get_scenegraph_filename();
+        const std::string scene_file = host.scene_filename();
         std::string message = scene_file.empty() ? "Scene compiler 00002"
                                                   : "[" + scene_file + "] - Scene compiler 00001";
         message += " - a valid rendering context must be active. Compilation aborted for window ";
@@ -50,14 +55,14 @@ bool Core3D::compile_scene_graph_window(Scene3D* scene, Window3D* window)
         ++failures;
     if (!compile_texture_nodes(scene, window))
         ++failures;
-    if (!compile_script_nodes(scene, window))
+    if (!host.compile_script_nodes(scene, window))
         ++failures;
     return failures == 0;
 }
 
 // ---- Layer rule, shared by the GPU-program and texture steps ----
 
-Window3D* Core3D::compile_target_window(SceneNode* node, Window3D* window, Window3D* first_window)
+Window3D* SceneCompiler::compile_target_window(SceneNode* node, Window3D* window, Window3D* first_window)
 {
     if (node->get_layer_id() == window->get_layer_id())
         return window;
@@ -70,12 +75,12 @@ Window3D* Core3D::compile_target_window(SceneNode* node, Window3D* window, Windo
     return nullptr;
 }
 
-bool Core3D::compile_layer_nodes(Scene3D* scene, Window3D* window, int kind,
+bool SceneCompiler::compile_layer_nodes(Scene3D* scene, Window3D* window, int kind,
                                  const NodeCompiler& compile)
 {
     if (!window)
         return false;
-    SceneData* store = _get_scene_data(scene);
+    SceneData* store = host.scene_data(scene);
     if (!store)
         return true;
     const SCENE_NODE_TYPE type = static_cast<SCENE_NODE_TYPE>(kind);
@@ -96,7 +101,7 @@ bool Core3D::compile_layer_nodes(Scene3D* scene, Window3D* window, int kind,
             continue;
         // Kept: the failing node is filed nowhere and the nodes after it wait for a later
         // compilation of the window.
-        if (!compile(node, target) && quit_demo_at_first_error)
+        if (!compile(node, target) && host.stop_at_first_error())
             return false;
         if (SceneData* target_store = target->get_scene_data())
             target_store->add_node(node);
@@ -105,15 +110,35 @@ bool Core3D::compile_layer_nodes(Scene3D* scene, Window3D* window, int kind,
     return true;
 }
 
+// ---- The steps ----
+
+bool SceneCompiler::compile_gpu_program_nodes(Scene3D* scene, Window3D* window)
+{
+    return compile_layer_nodes(scene, window, SCENE_NODE_TYPE_GPU_PROGRAM,
+                               [this](SceneNode* node, Window3D* target) {
+                                   return gpu_programs.compile_gpu_program_node(
+                                       static_cast<SceneNodeGpuProgram*>(node), target);
+                               });
+}
+
+bool SceneCompiler::compile_texture_nodes(Scene3D* scene, Window3D* window)
+{
+    return compile_layer_nodes(scene, window, SCENE_NODE_TYPE_TEXTURE,
+                               [this](SceneNode* node, Window3D* target) {
+                                   return textures.compile_texture_node(
+                                       static_cast<SceneNodeTexture*>(node), target);
+                               });
+}
+
 // ---- Window nodes ----
 
-bool Core3D::compile_window_nodes(Scene3D* scene)
+bool SceneCompiler::compile_window_nodes(Scene3D* scene)
 {
-    SceneData* store = _get_scene_data(scene);
+    SceneData* store = host.scene_data(scene);
     if (!store)
         return true;
     if (store->get_num_nodes(SCENE_NODE_TYPE_WINDOW) == 0)
-        _scene_graph_create_default_node_window(scene);
+        DefaultNodeCreator::window(store);
     const size_t count = store->get_num_nodes(SCENE_NODE_TYPE_WINDOW);
     for (size_t index = 0; index < count; ++index) {
         SceneNodeWindow* node =
@@ -121,14 +146,11 @@ bool Core3D::compile_window_nodes(Scene3D* scene)
         compile_window_node(node);
         if (index != 0 || !node)
             continue;
-        // The registry must not let the first window go while the node takes it.
-        vyk::ThreadLockGuard guard(data->windows_lock);
-        if (main_window3d)
-            node->attach_win3d(main_window3d);
+        host.attach_main_window(node);
     }
     return true;
 }
 
-bool Core3D::compile_window_node(SceneNodeWindow* node) { return node != nullptr; }
+bool SceneCompiler::compile_window_node(SceneNodeWindow* node) { return node != nullptr; }
 
 }  // namespace qoz

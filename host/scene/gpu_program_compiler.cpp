@@ -1,15 +1,17 @@
 // The GPU-program step of the scene compiler: each program node of the window's layer becomes
 // a compiled engine program, from one whole-program file or from up to six stage texts, with
 // its file errors, compile errors and compiler logs in the core's GPU-program messages.
+#include <cstdarg>
 #include <string>
 
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
-#include "host/core/core_3d.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
-#include "host/scene/scene_data.h"
+#include "host/scene/gpu_program_compiler.h"
+#include "host/scene/gpu_program_live_coding.h"
+#include "host/scene/scene_host.h"
 #include "host/scene/scene_node_gpu_program.h"
 
 namespace qoz {
@@ -45,16 +47,7 @@ std::string scene_path(const char* scene_directory, const std::string& filename,
 
 }  // namespace
 
-bool Core3D::compile_gpu_program_nodes(Scene3D* scene, Window3D* window)
-{
-    return compile_layer_nodes(scene, window, SCENE_NODE_TYPE_GPU_PROGRAM,
-                               [this](SceneNode* node, Window3D* target) {
-                                   return compile_gpu_program_node(
-                                       static_cast<SceneNodeGpuProgram*>(node), target);
-                               });
-}
-
-bool Core3D::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* window)
+bool GpuProgramCompiler::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* window)
 {
     if (!node)
         return false;
@@ -67,9 +60,9 @@ bool Core3D::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* windo
     if (!node->filename.empty()) {
         // The whole-program form: the stage fields of the node are not consulted.
         const std::string path =
-            scene_path(get_scenegraph_directory(), node->filename, node->absolute_path);
+            scene_path(host.scene_directory(), node->filename, node->absolute_path);
         result = manager->init_gpu_program_from_file(renderer, program, path.c_str(), name);
-        with_gpu_program_watch_state(node, [&] {
+        live_coding.with_gpu_program_watch_state(node, [&] {
             node->update_program_frame_update_from_file_state();
             for (int i = 0; result && program && i < NUM_GPU_SHADER_TYPES; ++i)
                 if (const char* text = program->get_shader_source_code(engine_stage_at(i)))
@@ -77,7 +70,7 @@ bool Core3D::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* windo
         });
         for (int i = 0; !result && program && i < NUM_GPU_SHADER_TYPES; ++i) {
             if (const char* log = program->get_data_ptr()->get_shader_info_log(engine_stage_at(i)))
-                log_message_gpu_program("GPU program %s - %s shader error: %s", name,
+                log_message("GPU program %s - %s shader error: %s", name,
                                         STAGE_TITLES[i].compile_error, log);
         }
     } else {
@@ -88,20 +81,20 @@ bool Core3D::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* windo
             if (stage.filename.empty())
                 continue;
             const std::string path =
-                scene_path(get_scenegraph_directory(), stage.filename, stage.absolute_path);
+                scene_path(host.scene_directory(), stage.filename, stage.absolute_path);
             if (unsigned char* content = Utils::read_file_content(path.c_str())) {
                 file_texts[i] = reinterpret_cast<const char*>(content);
                 file_read[i] = true;
                 delete[] content;
             } else {
                 // The stage falls back to the text the scene gave inline, if any.
-                log_message_gpu_program("GPU program %s - %s shader error - unable to open %s",
+                log_message("GPU program %s - %s shader error - unable to open %s",
                                         name, STAGE_TITLES[i].file_error, path.c_str());
             }
         }
         // The compile works on copies: the watch may replace a stage's text meanwhile.
         std::string sources[NUM_GPU_SHADER_TYPES];
-        with_gpu_program_watch_state(node, [&] {
+        live_coding.with_gpu_program_watch_state(node, [&] {
             node->update_program_frame_update_from_file_state();
             for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i) {
                 std::string& text = node->stages[i].source_code;
@@ -128,7 +121,7 @@ bool Core3D::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* windo
         // an argument, never a format.
         const char* info_log = program->get_shaders_info_log();
         if (info_log && info_log[0])
-            log_message_gpu_program("GPU program %s info log: %s", name, info_log);
+            log_message("GPU program %s info log: %s", name, info_log);
         manager->add_gpu_program(program);
     }
     // A failed program is not tried again: live coding or the scripts change it from here.
@@ -136,18 +129,13 @@ bool Core3D::compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* windo
     return result;
 }
 
-// The stage texts and the change test's checksums are live-coding state: the render threads of
-// other windows watch the same nodes under the watch lock, and the live-update server reads the
-// texts under the lock of the scene's store. Both are held, in the watch's order. A node
-// outside the scene's store has no other reader.
-void Core3D::with_gpu_program_watch_state(SceneNodeGpuProgram* node,
-                                          const std::function<void()>& change)
+// Into the core's GPU-program messages.
+void GpuProgramCompiler::log_message(const char* format, ...)
 {
-    vyk::ThreadLockGuard guard(gpu_program_watch_lock);
-    SceneData* store = _get_scene_data(nullptr);
-    auto change_listed = [&change](SceneNode&) { change(); };
-    if (!store || !store->with_node(SCENE_NODE_TYPE_GPU_PROGRAM, node->getid(), change_listed))
-        change();
+    va_list args;
+    va_start(args, format);
+    host.log_gpu_program_message(format, args);
+    va_end(args);
 }
 
 }  // namespace qoz

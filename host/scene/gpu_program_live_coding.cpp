@@ -11,13 +11,12 @@
 #include "core/foundation/utils.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_shader_type.h"
-#include "host/core/core_3d.h"
-#include "host/core/core_3d_data.h"
 #include "host/core/core_3d_message_gpu_program.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
-#include "host/scene/scene_3d.h"
+#include "host/scene/gpu_program_live_coding.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/scene_host.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "platform/platform_gl.h"
 
@@ -99,15 +98,16 @@ bool apply_gpu_program_message(Window3D* window, SceneData* store,
 
 // ---- Watched files ----
 
-bool Core3D::update_all_gpu_programs_from_file(float window_time)
+bool GpuProgramLiveCoding::update_all_gpu_programs_from_file(float window_time)
 {
-    if (!scene3d)
+    SceneData* store = host.scene_data(nullptr);
+    if (!store)
         return false;
     // The compiler of another window notes whether a program is watched under the watch lock.
     std::vector<SceneNodeGpuProgram*> watched;
     {
         vyk::ThreadLockGuard guard(gpu_program_watch_lock);
-        for (SceneNode* node : scene3d->get_scene_data()->get_nodes(SCENE_NODE_TYPE_GPU_PROGRAM)) {
+        for (SceneNode* node : store->get_nodes(SCENE_NODE_TYPE_GPU_PROGRAM)) {
             SceneNodeGpuProgram* program = static_cast<SceneNodeGpuProgram*>(node);
             if (program->get_program_frame_update_from_file_state())
                 watched.push_back(program);
@@ -121,7 +121,7 @@ bool Core3D::update_all_gpu_programs_from_file(float window_time)
     return true;
 }
 
-bool Core3D::update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_TYPE stage,
+bool GpuProgramLiveCoding::update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_TYPE stage,
                                           float window_time)
 {
     if (!node || !node->get_frame_update_from_file_state(stage))
@@ -131,14 +131,14 @@ bool Core3D::update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_
         return false;
     std::string path = node->get_shader_filename(stage);
     if (!node->get_shader_filename_abspath_state(stage))
-        path = get_scenegraph_directory() + path;
+        path = host.scene_directory() + path;
     // The stage's text changes under the store's lock: the live-update server reads it from
     // its own threads. A node outside the scene's store has no other reader.
     bool read = false;
     auto read_file = [&](SceneNode&) {
         read = node->update_source_code_from_file(path.c_str(), stage);
     };
-    SceneData* store = scene3d ? scene3d->get_scene_data() : nullptr;
+    SceneData* store = host.scene_data(nullptr);
     if (!store || !store->with_node(SCENE_NODE_TYPE_GPU_PROGRAM, node->getid(), read_file))
         read_file(*node);
     // A missing, empty or half-written file is tried again at the next interval.
@@ -163,19 +163,33 @@ bool Core3D::update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_
     return queued;
 }
 
+// The stage texts and the change test's checksums are live-coding state: the render threads of
+// other windows watch the same nodes under the watch lock, and the live-update server reads the
+// texts under the lock of the scene's store. Both are held, in the watch's order. A node
+// outside the scene's store has no other reader.
+void GpuProgramLiveCoding::with_gpu_program_watch_state(SceneNodeGpuProgram* node,
+                                                        const std::function<void()>& change)
+{
+    vyk::ThreadLockGuard guard(gpu_program_watch_lock);
+    SceneData* store = host.scene_data(nullptr);
+    auto change_listed = [&change](SceneNode&) { change(); };
+    if (!store || !store->with_node(SCENE_NODE_TYPE_GPU_PROGRAM, node->getid(), change_listed))
+        change();
+}
+
 // ---- Test compile ----
 
-bool Core3D::is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYPE stage, const char* source,
+bool GpuProgramLiveCoding::is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYPE stage, const char* source,
                                          char* log, uint64_t log_size)
 {
     return is_gpu_program_shader_valid_v2(window_id, true, stage, source, log, log_size);
 }
 
-bool Core3D::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
+bool GpuProgramLiveCoding::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
                                             GPU_SHADER_TYPE stage, const char* source,
                                             char* log, uint64_t log_size)
 {
-    Window3D* window = get_window3d(window_id);
+    Window3D* window = host.window(window_id);
     if (!window || !window->get_renderer())
         return false;
     // The compiler writes only a log that has text: a failure without one must not show what
@@ -188,7 +202,7 @@ bool Core3D::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
     const bool borrowed = make_current && !(window->get_thread() == vyk::Thread());
     if (borrowed) {
         gpu_program_ctx_borrow_lock.acquire();
-        if (!drop_win3d_ctx(window, true)) {
+        if (!host.drop_window_context(window, true)) {
             gpu_program_ctx_borrow_lock.release();
             return false;
         }
@@ -206,7 +220,7 @@ bool Core3D::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
     if (make_current)
         platform::gl_restore_binding(held);
     if (borrowed) {
-        drop_win3d_ctx(window, false);
+        host.drop_window_context(window, false);
         gpu_program_ctx_borrow_lock.release();
     }
     return compiled;
@@ -214,7 +228,9 @@ bool Core3D::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
 
 // ---- Queue ----
 
-bool Core3D::update_gpu_program_shader(int program_id, const char* program_name,
+GpuProgramLiveCoding::~GpuProgramLiveCoding() { cleanup_gpu_program_messages_list(); }
+
+bool GpuProgramLiveCoding::update_gpu_program_shader(int program_id, const char* program_name,
                                        GPU_SHADER_TYPE stage, const char* source,
                                        uint64_t source_len)
 {
@@ -230,19 +246,19 @@ bool Core3D::update_gpu_program_shader(int program_id, const char* program_name,
         return false;
     }
     vyk::ThreadLockGuard guard(gpu_program_update_lock);
-    data->pending_gpu_program_updates.push_back(message);
+    pending_gpu_program_updates.push_back(message);
     return true;
 }
 
-void Core3D::render_scene_update_gpu_programs(Window3D* window, Scene3D* /*scene*/)
+void GpuProgramLiveCoding::render_scene_update_gpu_programs(Window3D* window, Scene3D* /*scene*/)
 {
     if (!window || !window->get_renderer())
         return;
     // The renderer's work runs under the lock too: a message is never half applied while
     // another window drains.
     vyk::ThreadLockGuard guard(gpu_program_update_lock);
-    SceneData* store = _get_scene_data(nullptr);
-    std::list<Core3D_Message_GpuProgram*>& queue = data->pending_gpu_program_updates;
+    SceneData* store = host.scene_data(nullptr);
+    std::list<Core3D_Message_GpuProgram*>& queue = pending_gpu_program_updates;
     for (auto it = queue.begin(); it != queue.end();) {
         if (apply_gpu_program_message(window, store, **it)) {
             delete *it;
@@ -253,12 +269,12 @@ void Core3D::render_scene_update_gpu_programs(Window3D* window, Scene3D* /*scene
     }
 }
 
-bool Core3D::cleanup_gpu_program_messages_list()
+bool GpuProgramLiveCoding::cleanup_gpu_program_messages_list()
 {
     vyk::ThreadLockGuard guard(gpu_program_update_lock);
-    for (Core3D_Message_GpuProgram* message : data->pending_gpu_program_updates)
+    for (Core3D_Message_GpuProgram* message : pending_gpu_program_updates)
         delete message;
-    data->pending_gpu_program_updates.clear();
+    pending_gpu_program_updates.clear();
     return true;
 }
 

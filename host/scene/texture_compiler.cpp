@@ -1,26 +1,18 @@
-// The texture step of the scene compiler: each texture node of the window's layer loads its
-// image, from the bytes it holds or from its file, and is uploaded through the window's renderer.
+// The texture step of the scene compiler: a texture node loads its image, from the bytes it holds
+// or from its file, and is uploaded through the window's renderer.
 #include <string>
 
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
-#include "host/core/core_3d.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
+#include "host/scene/scene_host.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/texture_compiler.h"
 
 namespace qoz {
 
-bool Core3D::compile_texture_nodes(Scene3D* scene, Window3D* window)
-{
-    return compile_layer_nodes(scene, window, SCENE_NODE_TYPE_TEXTURE,
-                               [this](SceneNode* node, Window3D* target) {
-                                   return compile_texture_node(
-                                       static_cast<SceneNodeTexture*>(node), target);
-                               });
-}
-
-bool Core3D::compile_texture_node(SceneNodeTexture* node, Window3D* window)
+bool TextureCompiler::compile_texture_node(SceneNodeTexture* node, Window3D* window)
 {
     if (!node)
         return false;
@@ -36,7 +28,7 @@ bool Core3D::compile_texture_node(SceneNodeTexture* node, Window3D* window)
     } else {
         // Kept: the extra "/" after the scene directory, which the file system reads as one.
         const std::string path = node->absolute_path ? node->filename
-                                                     : std::string(get_scenegraph_directory()) +
+                                                     : std::string(host.scene_directory()) +
                                                            "/" + node->filename;
         loaded = manager->load_texture_2d_from_file(texture, path.c_str(), false,
                                                     node->pixel_format);
