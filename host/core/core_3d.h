@@ -1,20 +1,27 @@
 // The 3D core: the windows, the one scene, the script hosts, the plug-in slots and every
 // queue through which other threads hand work to the render threads. One instance, owned by
-// the host kernel. Its operations live in one source file per area: core_3d.cpp holds the
-// construction, start, shutdown, the scene and the small settings, core_3d_windows.cpp the
-// window registry, core_3d_log_messages.cpp the compile-message lists, core_3d_plugins.cpp
-// the plug-in slots and script hosts, core_3d_signals.cpp the signals, named messages and
-// input events, core_3d_resources.cpp the model loading, allocation parameters, mega
-// geometries and lookups in the core scene; host/scene/core_3d_creators.cpp the default scene
-// nodes, host/scene/core_3d_binary_scene.cpp the binary scene files,
-// host/scene/core_3d_builtin_scenes.cpp the built-in scene texts,
-// host/scene/core_3d_scene_checks.cpp the scene-file checks, core_3d_shared_variables.cpp
-// the shared script variables and the dropped files, core_3d_network_messages.cpp the
-// network-message queue, core_3d_scripts.cpp the script updates,
-// immediate commands and script runs, core_3d_frame.cpp the frame pipeline and wait screen;
-// in host/scene/ core_3d_xml_reader.cpp the scene reader, core_3d_scene_compiler.cpp,
-// core_3d_gpu_program_compiler.cpp and core_3d_texture_compiler.cpp the scene compiler and
-// core_3d_live_coding.cpp the GPU-program live coding.
+// the host kernel.
+//
+// Where each concern lives:
+//   host/core/core_3d.cpp                 construction, start, shutdown, the scene, settings
+//   host/core/core_3d_windows.cpp         the window registry and the GL-context handshake
+//   host/core/core_3d_log_messages.cpp    the compile-message lists and their file
+//   host/core/core_3d_plugins.cpp         the plug-in slots and the script hosts
+//   host/core/core_3d_signals.cpp         signals, named messages and input events
+//   host/core/core_3d_resources.cpp       models, allocation parameters, mega geometries,
+//                                         lookups in the core scene
+//   host/core/core_3d_shared_variables.cpp  shared script variables and dropped files
+//   host/core/core_3d_network_messages.cpp  the network-message queue
+//   host/core/core_3d_scripts.cpp         script updates, immediate commands, script runs
+//   host/core/core_3d_frame.cpp           the frame pipeline and the wait screen
+//   host/core/core_3d_scene.cpp           the forwards to the scene work of host/scene/, which
+//                                         reaches the core through SceneHost
+//                                         (host/core/core_3d_scene_host.h):
+//     scene_xml_reader.h      reading scene texts      scene_compiler.h   compiling a scene
+//     gpu_program_compiler.h  its GPU-program step     texture_compiler.h its texture step
+//     gpu_program_live_coding.h  watched shader files, queued shader updates, test compiles
+//     binary_scene_file.h     binary scene files       scene_file_checks.h  scene-file checks
+//     builtin_scenes.h        the built-in scenes      default_node_creator.h  default nodes
 #pragma once
 
 #include <atomic>
@@ -639,6 +646,8 @@ public:
 
 private:
     struct Data;
+    // The scene folder's view of the core reads the registry, the stop flag and the GPU-program
+    // message list.
     friend class Core3DSceneHost;
     enum class MessageList { GPU_PROGRAM, LUA, PYTHON };
 
@@ -750,7 +759,6 @@ private:
     // ---- Frame pipeline ----
     // Set while one window runs the DRAG_N_DROP scripts of a drop: the others pass it by.
     std::atomic<bool> drop_files_run_claimed{false};
-
 };
 
 }  // namespace qoz
