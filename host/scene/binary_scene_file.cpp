@@ -148,8 +148,8 @@ void remove_partial_file(const char* filename)
 // ---- Export ----
 
 bool BinarySceneFile::export_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,
-                               unsigned long key1_len, unsigned char* key2,
-                               unsigned long key2_len)
+                                        unsigned long key1_len, unsigned char* key2,
+                                        unsigned long key2_len)
 {
     if (!filename)
         return false;
@@ -221,7 +221,7 @@ unsigned char* BinarySceneFile::_alloc_scene_buffer(size_t size)
 }
 
 size_t BinarySceneFile::_write_file_header_to_scene_buffer(Scene3D*, unsigned char* buffer,
-                                                  size_t total_size, size_t offset)
+                                                           size_t total_size, size_t offset)
 {
     unsigned char* at = buffer + offset;
     memcpy(at, MAGIC, sizeof MAGIC);
@@ -231,7 +231,7 @@ size_t BinarySceneFile::_write_file_header_to_scene_buffer(Scene3D*, unsigned ch
 }
 
 size_t BinarySceneFile::_write_window_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
-                                                   size_t offset)
+                                                            size_t offset)
 {
     const size_t start = offset;
     for (SceneNodeWindow* node : nodes_of<SceneNodeWindow>(scene)) {
@@ -262,7 +262,7 @@ size_t BinarySceneFile::_write_window_nodes_to_scene_buffer(Scene3D* scene, unsi
 }
 
 size_t BinarySceneFile::_write_script_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
-                                                   size_t offset)
+                                                            size_t offset)
 {
     const size_t start = offset;
     for (SceneNodeScript* node : nodes_of<SceneNodeScript>(scene)) {
@@ -281,8 +281,9 @@ size_t BinarySceneFile::_write_script_nodes_to_scene_buffer(Scene3D* scene, unsi
     return offset - start;
 }
 
-size_t BinarySceneFile::_write_gpu_program_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
-                                                        size_t offset)
+size_t BinarySceneFile::_write_gpu_program_nodes_to_scene_buffer(Scene3D* scene,
+                                                                 unsigned char* buffer,
+                                                                 size_t offset)
 {
     const size_t start = offset;
     for (SceneNodeGpuProgram* node : nodes_of<SceneNodeGpuProgram>(scene)) {
@@ -307,7 +308,7 @@ size_t BinarySceneFile::_write_gpu_program_nodes_to_scene_buffer(Scene3D* scene,
 }
 
 size_t BinarySceneFile::_write_texture_nodes_to_scene_buffer(Scene3D* scene, unsigned char* buffer,
-                                                    size_t offset)
+                                                             size_t offset)
 {
     const size_t start = offset;
     for (SceneNodeTexture* node : nodes_of<SceneNodeTexture>(scene)) {
@@ -324,7 +325,7 @@ size_t BinarySceneFile::_write_texture_nodes_to_scene_buffer(Scene3D* scene, uns
 }
 
 bool BinarySceneFile::_crypt_scene_buffer(unsigned char* buffer, size_t size, size_t start,
-                                 const unsigned char* key, unsigned long key_len)
+                                          const unsigned char* key, unsigned long key_len)
 {
     // Kept as files were always scrambled: the position masked by length - 1 picks the key
     // byte, which uses every byte only for a power-of-two length but never reads past the key.
@@ -338,7 +339,7 @@ bool BinarySceneFile::_crypt_scene_buffer(unsigned char* buffer, size_t size, si
 }
 
 bool BinarySceneFile::_write_scene_buffer_to_file(const char* filename, const unsigned char* buffer,
-                                         size_t size)
+                                                  size_t size)
 {
     FILE* file = fopen(filename, "wb");
     if (!file) {
@@ -358,8 +359,8 @@ bool BinarySceneFile::_write_scene_buffer_to_file(const char* filename, const un
 
 void BinarySceneFile::_free_scene_buffer(unsigned char* buffer) { delete[] buffer; }
 
-bool BinarySceneFile::_write_data_to_scene_buffer(unsigned char* buffer, const void* source, size_t size,
-                                         size_t offset)
+bool BinarySceneFile::_write_data_to_scene_buffer(unsigned char* buffer, const void* source,
+                                                  size_t size, size_t offset)
 {
     if (size > 0)
         memcpy(buffer + offset, source, size);
@@ -369,8 +370,8 @@ bool BinarySceneFile::_write_data_to_scene_buffer(unsigned char* buffer, const v
 // ---- Import ----
 
 bool BinarySceneFile::import_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,
-                               unsigned long key1_len, unsigned char* key2,
-                               unsigned long key2_len)
+                                        unsigned long key1_len, unsigned char* key2,
+                                        unsigned long key2_len)
 {
     size_t size = 0;
     unsigned char* buffer = _read_scene_buffer_from_file(filename, &size);
@@ -412,7 +413,7 @@ unsigned char* BinarySceneFile::_read_scene_buffer_from_file(const char* filenam
 size_t BinarySceneFile::_get_file_header_size() { return FILE_HEADER_SIZE; }
 
 bool BinarySceneFile::_read_all_nodes_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
-                                               size_t size)
+                                                        size_t size)
 {
     if (!scene || !scene->get_scene_data() || !buffer)
         return false;
@@ -457,7 +458,7 @@ bool BinarySceneFile::_read_all_nodes_from_scene_buffer(Scene3D* scene, const un
 }
 
 bool BinarySceneFile::_read_data_from_scene_buffer(const unsigned char* buffer, size_t buffer_size,
-                                          void* destination, size_t size, size_t offset)
+                                                   void* destination, size_t size, size_t offset)
 {
     if (offset > buffer_size || size > buffer_size - offset)
         return false;
@@ -494,9 +495,10 @@ void name_imported_node(SceneNode* node, const char* name)
 
 }  // namespace
 
-bool BinarySceneFile::_read_window_node_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
-                                                 size_t size, size_t offset, const char* name,
-                                                 size_t* consumed)
+bool BinarySceneFile::_read_window_node_from_scene_buffer(Scene3D* scene,
+                                                          const unsigned char* buffer, size_t size,
+                                                          size_t offset, const char* name,
+                                                          size_t* consumed)
 {
     unsigned char body[WINDOW_BODY_SIZE];
     if (!_read_data_from_scene_buffer(buffer, size, body, sizeof body, offset))
@@ -533,9 +535,10 @@ bool BinarySceneFile::_read_window_node_from_scene_buffer(Scene3D* scene, const 
     return true;
 }
 
-bool BinarySceneFile::_read_script_node_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
-                                                 size_t size, size_t offset, const char* name,
-                                                 size_t* consumed)
+bool BinarySceneFile::_read_script_node_from_scene_buffer(Scene3D* scene,
+                                                          const unsigned char* buffer, size_t size,
+                                                          size_t offset, const char* name,
+                                                          size_t* consumed)
 {
     unsigned char head[SCRIPT_HEAD_SIZE];
     if (!_read_data_from_scene_buffer(buffer, size, head, sizeof head, offset))
@@ -567,9 +570,10 @@ bool BinarySceneFile::_read_script_node_from_scene_buffer(Scene3D* scene, const 
 }
 
 bool BinarySceneFile::_read_gpu_program_node_from_scene_buffer(Scene3D* scene,
-                                                      const unsigned char* buffer, size_t size,
-                                                      size_t offset, const char* name,
-                                                      uint32_t body_size, size_t* consumed)
+                                                               const unsigned char* buffer,
+                                                               size_t size, size_t offset,
+                                                               const char* name, uint32_t body_size,
+                                                               size_t* consumed)
 {
     unsigned char head[GPU_PROGRAM_HEAD_SIZE];
     if (!_read_data_from_scene_buffer(buffer, size, head, sizeof head, offset))
@@ -614,9 +618,10 @@ bool BinarySceneFile::_read_gpu_program_node_from_scene_buffer(Scene3D* scene,
     return true;
 }
 
-bool BinarySceneFile::_read_texture_node_from_scene_buffer(Scene3D* scene, const unsigned char* buffer,
-                                                  size_t size, size_t offset, const char* name,
-                                                  size_t* consumed)
+bool BinarySceneFile::_read_texture_node_from_scene_buffer(Scene3D* scene,
+                                                           const unsigned char* buffer, size_t size,
+                                                           size_t offset, const char* name,
+                                                           size_t* consumed)
 {
     unsigned char head[TEXTURE_HEAD_SIZE];
     if (!_read_data_from_scene_buffer(buffer, size, head, sizeof head, offset))

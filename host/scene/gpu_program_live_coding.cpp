@@ -121,8 +121,8 @@ bool GpuProgramLiveCoding::update_all_gpu_programs_from_file(float window_time)
     return true;
 }
 
-bool GpuProgramLiveCoding::update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_TYPE stage,
-                                          float window_time)
+bool GpuProgramLiveCoding::update_gpu_program_from_file(SceneNodeGpuProgram* node,
+                                                        GPU_SHADER_TYPE stage, float window_time)
 {
     if (!node || !node->get_frame_update_from_file_state(stage))
         return false;
@@ -179,15 +179,16 @@ void GpuProgramLiveCoding::with_gpu_program_watch_state(SceneNodeGpuProgram* nod
 
 // ---- Test compile ----
 
-bool GpuProgramLiveCoding::is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYPE stage, const char* source,
-                                         char* log, uint64_t log_size)
+bool GpuProgramLiveCoding::is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYPE stage,
+                                                       const char* source, char* log,
+                                                       uint64_t log_size)
 {
     return is_gpu_program_shader_valid_v2(window_id, true, stage, source, log, log_size);
 }
 
 bool GpuProgramLiveCoding::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
-                                            GPU_SHADER_TYPE stage, const char* source,
-                                            char* log, uint64_t log_size)
+                                                          GPU_SHADER_TYPE stage, const char* source,
+                                                          char* log, uint64_t log_size)
 {
     Window3D* window = host.window(window_id);
     if (!window || !window->get_renderer())
@@ -231,8 +232,8 @@ bool GpuProgramLiveCoding::is_gpu_program_shader_valid_v2(int window_id, bool ma
 GpuProgramLiveCoding::~GpuProgramLiveCoding() { cleanup_gpu_program_messages_list(); }
 
 bool GpuProgramLiveCoding::update_gpu_program_shader(int program_id, const char* program_name,
-                                       GPU_SHADER_TYPE stage, const char* source,
-                                       uint64_t source_len)
+                                                     GPU_SHADER_TYPE stage, const char* source,
+                                                     uint64_t source_len)
 {
     Core3D_Message_GpuProgram* message = new Core3D_Message_GpuProgram;
     message->program_id = program_id;

@@ -62,7 +62,8 @@ bool SceneCompiler::compile_scene_graph_window(Scene3D* scene, Window3D* window)
 
 // ---- Layer rule, shared by the GPU-program and texture steps ----
 
-Window3D* SceneCompiler::compile_target_window(SceneNode* node, Window3D* window, Window3D* first_window)
+Window3D* SceneCompiler::compile_target_window(SceneNode* node, Window3D* window,
+                                               Window3D* first_window)
 {
     if (node->get_layer_id() == window->get_layer_id())
         return window;
@@ -76,7 +77,7 @@ Window3D* SceneCompiler::compile_target_window(SceneNode* node, Window3D* window
 }
 
 bool SceneCompiler::compile_layer_nodes(Scene3D* scene, Window3D* window, int kind,
-                                 const NodeCompiler& compile)
+                                        const NodeCompiler& compile)
 {
     if (!window)
         return false;

@@ -373,7 +373,8 @@ constexpr const char* ASTERISKS = "*********************************************
 
 // ---- Loading ----
 
-bool SceneXmlReader::load_xml_scene_graph(const char* filename, Scene3D* scene, int width, int height)
+bool SceneXmlReader::load_xml_scene_graph(const char* filename, Scene3D* scene, int width,
+                                          int height)
 {
     if (!filename || !filename[0])
         return load_default_xml_scene_graph(scene, width, height);
@@ -391,13 +392,13 @@ bool SceneXmlReader::load_xml_scene_graph(const char* filename, Scene3D* scene, 
 }
 
 bool SceneXmlReader::load_xml_scene_graph_from_memory(const char* text, Scene3D* scene, int width,
-                                              int height)
+                                                      int height)
 {
     return load_xml_scene_graph_from_memory_v2(text, 0, scene, width, height);
 }
 
 bool SceneXmlReader::load_xml_scene_graph_from_memory_v2(const char* text, uint64_t length,
-                                                 Scene3D* scene, int width, int height)
+                                                         Scene3D* scene, int width, int height)
 {
     if (!text)
         return load_default_xml_scene_graph(scene, width, height);
@@ -499,7 +500,8 @@ bool SceneXmlReader::_parse_xml_node_window(const XMLElement* element, Scene3D* 
     return _parse_xml_node_window_attributes(element, node);
 }
 
-bool SceneXmlReader::_parse_xml_node_window_attributes(const XMLElement* element, SceneNodeWindow* node)
+bool SceneXmlReader::_parse_xml_node_window_attributes(const XMLElement* element,
+                                                       SceneNodeWindow* node)
 {
     if (!element || !node)
         return false;
@@ -543,7 +545,7 @@ bool SceneXmlReader::_parse_xml_node_gpu_program_check_platform(const XMLElement
 }
 
 bool SceneXmlReader::_parse_xml_node_gpu_program_attributes(const XMLElement* element,
-                                                    SceneNodeGpuProgram* node)
+                                                            SceneNodeGpuProgram* node)
 {
     if (!element || !node)
         return false;
@@ -555,7 +557,7 @@ bool SceneXmlReader::_parse_xml_node_gpu_program_attributes(const XMLElement* el
 }
 
 bool SceneXmlReader::_parse_xml_node_gpu_program_raw_data(const XMLElement* element,
-                                                  SceneNodeGpuProgram* node, int part)
+                                                          SceneNodeGpuProgram* node, int part)
 {
     if (!element || !node)
         return false;
@@ -574,7 +576,8 @@ bool SceneXmlReader::_parse_xml_node_texture(const XMLElement* element, Scene3D*
     return _parse_xml_node_texture_attributes(element, node);
 }
 
-bool SceneXmlReader::_parse_xml_node_texture_attributes(const XMLElement* element, SceneNodeTexture* node)
+bool SceneXmlReader::_parse_xml_node_texture_attributes(const XMLElement* element,
+                                                        SceneNodeTexture* node)
 {
     if (!element || !node)
         return false;
@@ -599,7 +602,8 @@ bool SceneXmlReader::_parse_xml_node_script(const XMLElement* element, Scene3D* 
     return true;
 }
 
-bool SceneXmlReader::_parse_xml_node_script_attributes(const XMLElement* element, SceneNodeScript* node)
+bool SceneXmlReader::_parse_xml_node_script_attributes(const XMLElement* element,
+                                                       SceneNodeScript* node)
 {
     if (!element || !node)
         return false;
@@ -607,7 +611,8 @@ bool SceneXmlReader::_parse_xml_node_script_attributes(const XMLElement* element
     return true;
 }
 
-bool SceneXmlReader::_parse_xml_node_script_raw_data(const XMLElement* element, SceneNodeScript* node)
+bool SceneXmlReader::_parse_xml_node_script_raw_data(const XMLElement* element,
+                                                     SceneNodeScript* node)
 {
     if (!element || !node)
         return false;
