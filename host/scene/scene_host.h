@@ -1,6 +1,5 @@
 // What the scene work of this folder asks of the 3D core, and no more. The classes here take it
-// in place of the core: the scene folder then knows nothing of the core's other concerns, and a
-// test can stand in for the core with a few lines.
+// in place of the core, so that the scene folder knows nothing of the core's other concerns.
 #pragma once
 
 #include <cstdarg>

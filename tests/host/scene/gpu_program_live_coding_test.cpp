@@ -1,6 +1,7 @@
 // Live coding of GPU programs against the recording renderer: the queued message's copies, which
 // window applies a message and which drops it, the watched files' interval and change test,
-// and the test compile's error block.
+// the test compile's error block, and the threads that meet on a program: a drain renaming it
+// while its name is read, a compile beside the watch and the live-update server.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
