@@ -40,7 +40,7 @@ endif
 
 # No folder's files include each other in a circle (scripts/include-circles.sh), except in the
 # folders listed here, whose circles are still to be taken apart.
-INCLUDE_CIRCLES_LEFT := core/renderer_gl host/core
+INCLUDE_CIRCLES_LEFT := host/core
 
 include-circles:
 	@scripts/include-circles.sh --all $(addprefix --skip=,$(INCLUDE_CIRCLES_LEFT))

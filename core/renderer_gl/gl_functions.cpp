@@ -5,19 +5,11 @@
 
 #include "core/foundation/log_mgr.h"
 #include "core/renderer_gl/opengl_extension_list.h"
-#include "core/renderer_gl/renderer_opengl.h"
 #include "platform/platform_gl.h"
 
 namespace vyk {
 
 std::atomic<bool> g_VYK_display_gl_func_ptr{false};
-
-std::atomic<PFNGLGETUNIFORMBLOCKINDEXPROC> glGetUniformBlockIndex{nullptr};
-std::atomic<PFNGLBINDVERTEXARRAYPROC> glBindVertexArray{nullptr};
-std::atomic<PFNGLDELETEVERTEXARRAYSPROC> glDeleteVertexArrays{nullptr};
-std::atomic<PFNGLGENVERTEXARRAYSPROC> glGenVertexArrays{nullptr};
-std::atomic<PFNGLUNIFORMBLOCKBINDINGPROC> glUniformBlockBinding{nullptr};
-std::atomic<PFNGLBINDBUFFERRANGEPROC> glBindBufferRange{nullptr};
 
 namespace {
 
@@ -69,29 +61,6 @@ void* _VYK_get_proc_address(const char* name)
     return address;
 }
 
-int gl_current_context_version()
-{
-    const char* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!text)
-        return 0;
-    const char* es = strstr(text, "OpenGL ES ");
-    if (es)
-        text = es + strlen("OpenGL ES ");
-    int major = 0, minor = 0;
-    if (sscanf(text, "%d.%d", &major, &minor) != 2)
-        return 0;
-    return major * 10 + minor;
-}
-
-bool gl_current_context_is_core()
-{
-    if (gl_current_context_version() < 32)
-        return false;
-    GLint mask = 0;
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
-    return (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
-}
-
 VYK_Renderer_OpenGL_Func::VYK_Renderer_OpenGL_Func() { clear(); }
 
 void VYK_Renderer_OpenGL_Func::clear()
@@ -125,18 +94,3 @@ bool VYK_Renderer_OpenGL_Func::init(bool log)
 }
 
 }  // namespace vyk
-
-extern "C" bool _gl_init_func_pointers(vyk::Renderer* renderer)
-{
-    vyk::RendererOpenGL* opengl = dynamic_cast<vyk::RendererOpenGL*>(renderer);
-    if (!opengl)
-        return false;
-    const vyk::VYK_Renderer_OpenGL_Func& table = opengl->gl_functions();
-    vyk::glGetUniformBlockIndex = table.glGetUniformBlockIndex;
-    vyk::glBindVertexArray = table.glBindVertexArray;
-    vyk::glDeleteVertexArrays = table.glDeleteVertexArrays;
-    vyk::glGenVertexArrays = table.glGenVertexArrays;
-    vyk::glUniformBlockBinding = table.glUniformBlockBinding;
-    vyk::glBindBufferRange = table.glBindBufferRange;
-    return true;
-}

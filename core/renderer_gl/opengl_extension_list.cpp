@@ -1,11 +1,37 @@
 #include "core/renderer_gl/opengl_extension_list.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
 #include <cstring>
 
-#include "core/renderer_gl/gl_functions.h"
 #include "platform/platform_gl.h"
 
 namespace vyk {
+
+int gl_current_context_version()
+{
+    const char* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!text)
+        return 0;
+    const char* es = strstr(text, "OpenGL ES ");
+    if (es)
+        text = es + strlen("OpenGL ES ");
+    int major = 0, minor = 0;
+    if (sscanf(text, "%d.%d", &major, &minor) != 2)
+        return 0;
+    return major * 10 + minor;
+}
+
+bool gl_current_context_is_core()
+{
+    if (gl_current_context_version() < 32)
+        return false;
+    GLint mask = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    return (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+}
 
 bool OpenGLExtensionList::append_from_current_context()
 {

@@ -1,5 +1,7 @@
-// The OpenGL extension names of a context, in the order the GL gave them, with the counts the
-// renderer reports.
+// What the context current on the calling thread reports of itself before any entry point is
+// looked up: its version, its profile and its extension names (in the order the GL gave them,
+// with the counts the renderer reports). The entry-point table decides from them which
+// functions to look up.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,12 @@
 #include <vector>
 
 namespace vyk {
+
+// The version of the context current on the calling thread as major * 10 + minor, from its
+// version text ("4.5 (Core Profile) Mesa", "OpenGL ES 3.2 ..."); 0 without a context.
+int gl_current_context_version();
+// True for a core-profile context, which lacks the fixed-function entry points.
+bool gl_current_context_is_core();
 
 class OpenGLExtensionList {
 public:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/foundation/vyk_api3d.h"
+#include "core/renderer_gl/gl_back_end_entry_points.h"
 #include "core/renderer_gl/gl_functions.h"
 #include "core/renderer_gl/renderer_gpu.h"
 #include "tests/core/foundation/log_capture.h"
