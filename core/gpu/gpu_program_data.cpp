@@ -4,9 +4,11 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string>
 
+#include "core/foundation/node_name.h"
 #include "core/gpu/gpu_program_uniform.h"
 #include "core/gpu/uniform_name_index.h"
 #include "core/gpu/uniform_value.h"
@@ -148,7 +150,11 @@ GpuProgramData::~GpuProgramData()
 bool GpuProgramData::init_data()
 {
     free_data();
-    memset(name, 0, sizeof name);
+    {
+        std::lock_guard<std::mutex> guard(NodeName::lock());
+        memset(name, 0, sizeof name);
+        program_id = -1;
+    }
     bound = false;
     program_object = 0;
     use_generic_vertex_attribs = false;
@@ -167,7 +173,6 @@ bool GpuProgramData::init_data()
         shader = nullptr;
     renderer_id = 0;
     uniforms_optimized = false;
-    program_id = -1;
     thread.update();
     for (int which = 0; which < NUM_BUILTIN_UNIFORMS; ++which)
         set_builtin_uniform_name(static_cast<BUILTIN_UNIFORM>(which), DEFAULT_BUILTIN_NAMES[which]);
@@ -234,8 +239,22 @@ void GpuProgramData::kill_uniforms()
 
 void GpuProgramData::set_gpu_program_name(const char* program_name)
 {
-    if (program_name && program_name[0])
-        copy_bounded(name, sizeof name, program_name);
+    if (!program_name || !program_name[0])
+        return;
+    std::lock_guard<std::mutex> guard(NodeName::lock());
+    copy_bounded(name, sizeof name, program_name);
+}
+
+void GpuProgramData::set_gpu_program_id(int id)
+{
+    std::lock_guard<std::mutex> guard(NodeName::lock());
+    program_id = id;
+}
+
+GpuProgramData::Identity GpuProgramData::copy_identity() const
+{
+    std::lock_guard<std::mutex> guard(NodeName::lock());
+    return {name, program_id};
 }
 
 bool GpuProgramData::check_thread() const { return Thread() == thread; }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/foundation/thread.h"
@@ -18,7 +19,7 @@ struct GpuProgramUniform;
 struct UniformValue;
 class UniformNameIndex;
 
-// Used on the thread that owns the renderer's context: no locks. Its fields are public to the
+// Used on the thread that owns the renderer's context: no locks but the name's. Its fields are public to the
 // renderer. Bad arguments answer false, null or -1 and are never logged. Stage values index the
 // per-stage arrays, so anything outside 0 to 7 (0 to 5 for subroutines) is refused: stage
 // numbers reach here from scripts and the network.
@@ -62,11 +63,22 @@ public:
     void kill_uniforms();
 
     // ---- Identity and thread ----
+    struct Identity {
+        std::string name;
+        int32_t id = -1;
+    };
+
+    // The program's name and id are copied here as it is renamed, under the lock of every node
+    // name (node_name.h): the record's other fields stay with the context's thread, but any
+    // thread may rename the program.
     // At most 127 characters; a null or empty name changes nothing.
     void set_gpu_program_name(const char* name);
+    void set_gpu_program_id(int id);
+    // Unguarded: for the thread that renames the program, and for a holder of NodeName::lock().
     const char* get_gpu_program_name() const { return name; }
-    void set_gpu_program_id(int id) { program_id = id; }
     int get_gpu_program_id() const { return program_id; }
+    // For any thread: the name and the id together.
+    Identity copy_identity() const;
     void update_thread() { thread.update(); }
     Thread* get_thread_ptr() { return &thread; }
     Thread* get_thread() { return &thread; }
@@ -207,6 +219,7 @@ public:
     bool set_builtin_uniform_4f(BUILTIN_UNIFORM which, float x, float y, float z, float w);
 
     // ---- Fields ----
+    // Written under NodeName::lock(); see set_gpu_program_name.
     char name[NAME_SIZE] = {};
     Thread thread;
     bool bound = false;
@@ -244,6 +257,7 @@ public:
     uint32_t* subroutine_indices[NUM_SUBROUTINE_STAGES] = {};
     struct NameCaches;
     NameCaches* name_caches = nullptr;
+    // Written under NodeName::lock(); see set_gpu_program_id.
     int32_t program_id = -1;
 
 private:

@@ -1,7 +1,9 @@
 #include "core/gpu/texture_data.h"
 
 #include <cstring>
+#include <mutex>
 
+#include "core/foundation/node_name.h"
 #include "core/foundation/vec4.h"
 
 namespace vyk {
@@ -65,6 +67,7 @@ void TextureData::cleanup_cubemap_data()
 
 void TextureData::set_texture_name_and_id(const char* name, int32_t id)
 {
+    std::lock_guard<std::mutex> guard(NodeName::lock());
     if (name)
         copy_bounded(texture_name, sizeof(texture_name), name);
     texture_id = id;
@@ -73,6 +76,12 @@ void TextureData::set_texture_name_and_id(const char* name, int32_t id)
 const char* TextureData::get_texture_name() const { return texture_name; }
 
 int32_t TextureData::get_texture_id() const { return texture_id; }
+
+TextureData::Identity TextureData::copy_identity() const
+{
+    std::lock_guard<std::mutex> guard(NodeName::lock());
+    return {texture_name, texture_id};
+}
 
 void TextureData::set_texture_filename(const char* filename)
 {

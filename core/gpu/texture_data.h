@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/gpu/image.h"
 #include "core/gpu/sampler_addressing_mode.h"
@@ -15,7 +16,7 @@ namespace vyk {
 
 struct vec4;
 
-// No lock and no atomic count: a record is used by one thread at a time.
+// No lock but the name's and no atomic count: a record is used by one thread at a time.
 class TextureData {
 public:
     static constexpr int NUM_CUBEMAP_FACES = 6;
@@ -37,10 +38,20 @@ public:
     void cleanup_cubemap_data();
 
     // ---- Identity ----
-    // A null name only stores the id.
+    struct Identity {
+        std::string name;
+        int32_t id = 0;
+    };
+
+    // A null name only stores the id. The texture's name and id are copied here as it is
+    // renamed, under the lock of every node name (node_name.h): any thread may rename the
+    // texture while the thread that holds the record reads the copy.
     void set_texture_name_and_id(const char* name, int32_t id);
+    // Unguarded: for the thread that renames the texture, and for a holder of NodeName::lock().
     const char* get_texture_name() const;
     int32_t get_texture_id() const;
+    // For any thread: the name and the id together.
+    Identity copy_identity() const;
     // A null or empty name changes nothing.
     void set_texture_filename(const char* filename);
     // Null when none was set.
@@ -99,6 +110,7 @@ public:
     bool set_compression_format(const char* name);
     const char* get_compression_format() const;
 
+    // Both written under NodeName::lock(); see set_texture_name_and_id.
     char texture_name[128] = {};
     int32_t texture_id = 0;
     char* texture_filename = nullptr;  // owned

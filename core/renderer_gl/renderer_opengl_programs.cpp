@@ -450,9 +450,10 @@ bool RendererOpenGL::gpu_program_kill(GpuProgramData* program)
     for (int stage = 0; stage < GpuProgramData::NUM_STAGES; ++stage)
         release_stage_shader(gl, program, stage);
     gl.glDeleteProgram(program->program_object);
-    k_log_debug("GPU program (%s / %d / %d) unloaded from GPU memory",
-                program->get_gpu_program_name(), program->get_gpu_program_id(),
-                static_cast<int>(program->program_object));
+    // Any thread may rename the program meanwhile.
+    const GpuProgramData::Identity identity = program->copy_identity();
+    k_log_debug("GPU program (%s / %d / %d) unloaded from GPU memory", identity.name.c_str(),
+                identity.id, static_cast<int>(program->program_object));
     program->program_object = 0;
     program->linked = false;
     return true;
@@ -480,8 +481,8 @@ bool RendererOpenGL::gpu_program_link(GpuProgramData* program)
     const char* log = program_log(*gl_, program->program_object);
     if (log && log[0]) {
         program->set_info_log(log, strlen(log));
-        k_log_warning("GPU program (%s) linking info log - %s", program->get_gpu_program_name(),
-                      log);
+        k_log_warning("GPU program (%s) linking info log - %s",
+                      program->copy_identity().name.c_str(), log);
     }
     return program->linked;
 }

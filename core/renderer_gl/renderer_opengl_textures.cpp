@@ -820,8 +820,10 @@ bool RendererOpenGL::texture_unload(TextureData* data)
         return false;
     if (!data->opengl_texture_id_adopted)
         glDeleteTextures(1, &data->opengl_texture_id);
-    tracef_debug("Texture (%s / %d / %d) unloaded from GPU memory", data->texture_name,
-                 static_cast<int>(data->texture_id), static_cast<int>(data->opengl_texture_id));
+    // Any thread may rename the texture meanwhile.
+    const TextureData::Identity texture = data->copy_identity();
+    tracef_debug("Texture (%s / %d / %d) unloaded from GPU memory", texture.name.c_str(),
+                 static_cast<int>(texture.id), static_cast<int>(data->opengl_texture_id));
     data->opengl_texture_id = 0;
     data->opengl_texture_id_adopted = false;
     data->set_loaded_in_gpu_memory_state(false);

@@ -1,7 +1,9 @@
 // Node names while render threads rename nodes, read on other threads: the script API's name
-// getters and its lookup by name, and the live-update server's listing of GPU programs. Every
-// answer must be a whole name the node has had, never a mix of two or bytes a rename freed. The
-// thread checker sees any name that is read and written without one lock between them.
+// getters and its lookup by name, the live-update server's listing of GPU programs, and the
+// renderer's logs, which name a texture from the copy its record keeps. Every answer must be a
+// whole name the node has had, never a mix of two or bytes a rename freed. The thread checker
+// sees any name, or record's copy of one, that is read and written without one lock between
+// them.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,9 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include <memory>
+
+#include "core/foundation/renderer.h"
+#include "core/foundation/renderer_factory.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_data.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_object.h"
 #include "host/scene/scene_node_gpu_program.h"
+#include "host/scene/scene_node_texture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace {
@@ -24,6 +33,8 @@ constexpr int OBJECTS = 8;
 constexpr int PROGRAMS = 4;
 constexpr int RENAMERS = 2;
 constexpr int READERS = 3;
+// One per reader: a texture's record is held by one render thread at a time.
+constexpr int TEXTURES = READERS;
 constexpr auto RUN_TIME = std::chrono::seconds(2);
 
 // The two names every node takes in turns: a short one held inside the string and a long one
@@ -54,6 +65,18 @@ protected:
         unsigned long count = 0;
         ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
         ASSERT_EQ(count, static_cast<unsigned long>(PROGRAMS));
+        for (int i = 0; i < TEXTURES; ++i) {
+            qoz::SceneNodeTexture* node = core->_scene_graph_create_default_node_texture(nullptr);
+            ASSERT_NE(node, nullptr);
+            auto* texture = static_cast<vyk::Texture*>(node->get_VYK_node());
+            ASSERT_NE(texture, nullptr);
+            ASSERT_NE(texture->get_data_ptr(), nullptr);
+            ASSERT_EQ(qoz_node_set_name(node->getid(), short_name(node->getid()).c_str()), 1);
+            textures.push_back(node->getid());
+            texture_records.push_back(texture->get_data_ptr());
+        }
+        unloader.reset(vyk::RendererFactory::create());
+        ASSERT_NE(unloader, nullptr);
     }
 
     void check(int id, const char* name)
@@ -76,13 +99,28 @@ protected:
             qoz::SceneNodeGpuProgram* program = programs[random() % programs.size()];
             if (static_cast<int>(program->getid() % RENAMERS) == thread)
                 program->set_name(name_for(program->getid(), step).c_str());
+            // Both threads rename every program and texture through the script API too, which
+            // also renames the copies their records keep.
+            const int other = random() % 2 ? program->getid() : textures[random() % textures.size()];
+            qoz_node_set_name_core3d(other, name_for(other, step).c_str());
         }
     }
 
-    // Script calls of another window, and the server listing the programs by position.
-    void read(unsigned seed)
+    // As the render thread that holds a texture's record unloads it and logs the texture's
+    // name. An adopted GL name is forgotten, not deleted, so no context is needed.
+    void unload(int reader)
     {
-        std::minstd_rand random(seed);
+        vyk::TextureData* record = texture_records[reader];
+        record->opengl_texture_id = 1;
+        record->opengl_texture_id_adopted = true;
+        ++answered;
+        wrong += !unloader->texture_unload(record);
+    }
+
+    // Script calls of another window, and the server listing the programs by position.
+    void read(int reader)
+    {
+        std::minstd_rand random(200 + reader);
         for (unsigned step = 0; !stop; ++step) {
             const int object = objects[random() % objects.size()];
             char name[128] = {};
@@ -99,11 +137,16 @@ protected:
             char listed[128] = {};
             if (QOZ_C_GpuProgram_GetName_ByIndex(index, listed))
                 check(programs[index]->getid(), listed);
+            unload(reader);
         }
     }
 
     std::vector<int> objects;
     std::vector<qoz::SceneNodeGpuProgram*> programs;
+    std::vector<int> textures;
+    std::vector<vyk::TextureData*> texture_records;
+    // An OpenGL renderer as the kernel makes it; never started.
+    std::unique_ptr<vyk::Renderer> unloader;
     std::atomic<bool> stop{false};
     std::atomic<long> answered{0};
     std::atomic<long> wrong{0};
@@ -115,7 +158,7 @@ TEST_F(CapiNodeNameThreads, ReadersGetWholeNamesWhileRenderThreadsRenameTheNodes
     for (int t = 0; t < RENAMERS; ++t)
         threads.emplace_back([this, t] { rename(t); });
     for (int t = 0; t < READERS; ++t)
-        threads.emplace_back([this, t] { read(200 + t); });
+        threads.emplace_back([this, t] { read(t); });
     std::this_thread::sleep_for(RUN_TIME);
     stop = true;
     for (std::thread& thread : threads)
