@@ -38,12 +38,9 @@ ifneq ($(findstring thread,$(SANITIZE)),)
 TEST_SELECT := -L threads
 endif
 
-# No folder's files include each other in a circle (scripts/include-circles.sh), except in the
-# folders listed here, whose circles are still to be taken apart.
-INCLUDE_CIRCLES_LEFT := host/core
-
+# No folder's files include each other in a circle (scripts/include-circles.sh).
 include-circles:
-	@scripts/include-circles.sh --all $(addprefix --skip=,$(INCLUDE_CIRCLES_LEFT))
+	@scripts/include-circles.sh --all
 
 test: include-circles build
 	@cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) $(TEST_SELECT)

@@ -15,7 +15,7 @@
 
 namespace qoz {
 
-Core3D::Core3D() : data(new Data(*this)), id(Utils::gen_id()) {}
+Core3D::Core3D() : data(new Data(*this, WINDOWS_CAPACITY)), id(Utils::gen_id()) {}
 
 Core3D::~Core3D()
 {

@@ -14,8 +14,10 @@
 //   host/core/core_3d_network_messages.cpp  the network-message queue
 //   host/core/core_3d_scripts.cpp         script updates, immediate commands, script runs
 //   host/core/core_3d_frame.cpp           the frame pipeline and the wait screen
-//   host/core/core_3d_scene.cpp           the forwards to the scene work of host/scene/, which
-//                                         reaches the core through SceneHost
+//   host/core/core_3d_data.h              the private record (Core3D::Data)
+//   host/core/core_3d_scene.cpp           the forwards to the scene work of host/scene/
+//                                         (host/core/core_3d_scene_work.h), which reaches
+//                                         the core through SceneHost
 //                                         (host/core/core_3d_scene_host.h):
 //     scene_xml_reader.h      reading scene texts      scene_compiler.h   compiling a scene
 //     gpu_program_compiler.h  its GPU-program step     texture_compiler.h its texture step
@@ -85,6 +87,7 @@ struct Core3D_PhysicsActorArray;
 struct Core3D_ScriptSharedVariable;
 struct Core3D_ScriptThreadParams;
 struct Core3D_Thread_Data;
+struct Core3DData;
 
 // Entries of the threads that Core3D::execute_script starts, each handed a
 // Core3D_ScriptThreadParams that it deletes: the first runs the script with a worker window
@@ -645,7 +648,7 @@ public:
     bool render_loading_data_run_scripts_init(Window3D* window);
 
 private:
-    struct Data;
+    using Data = Core3DData;
     // The scene folder's view of the core reads the registry, the stop flag and the GPU-program
     // message list.
     friend class Core3DSceneHost;

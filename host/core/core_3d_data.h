@@ -5,41 +5,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/foundation/thread_lock.h"
-#include "host/core/core_3d.h"
-#include "host/core/core_3d_scene_host.h"
 #include "host/core/window_directory.h"
-#include "host/scene/binary_scene_file.h"
-#include "host/scene/gpu_program_compiler.h"
-#include "host/scene/gpu_program_live_coding.h"
-#include "host/scene/scene_compiler.h"
-#include "host/scene/scene_xml_reader.h"
-#include "host/scene/texture_compiler.h"
 
 namespace qoz {
 
+class Core3D;
 class Core3D_ScriptCommand;
 class SceneNodeScript;
+class Window3D;
 struct Core3D_Thread_Data;
+struct Core3DSceneWork;
 
-struct Core3D::Data {
-    explicit Data(Core3D& core)
-        : scene_host(core),
-          binary_scene_file(scene_host),
-          xml_reader(scene_host),
-          live_coding(scene_host),
-          gpu_program_compiler(scene_host, live_coding),
-          texture_compiler(scene_host),
-          scene_compiler(scene_host, gpu_program_compiler, texture_compiler)
-    {
-    }
+// Core3D::Data: the core's private record, a type of its own so that the core's header need
+// not be complete here.
+struct Core3DData {
+    // Built and destroyed in core_3d_scene_work.cpp, where the scene work's type is complete:
+    // the core's own files then see nothing of the scene folder's classes.
+    Core3DData(Core3D& core, size_t windows_capacity);
+    ~Core3DData();
 
     // Dense: the first num_windows entries are the registered windows in registration order.
-    std::vector<Window3D*> windows = std::vector<Window3D*>(WINDOWS_CAPACITY, nullptr);
-    size_t windows_capacity = WINDOWS_CAPACITY;
+    std::vector<Window3D*> windows;
+    size_t windows_capacity;
     size_t num_windows = 0;
     vyk::ThreadLock windows_lock;
     // The answer for window 0 while exactly one window is registered and it is the main one,
@@ -73,13 +65,7 @@ struct Core3D::Data {
     bool script_threads_refused = false;
 
     // ---- Scene work (host/scene/) ----
-    Core3DSceneHost scene_host;
-    BinarySceneFile binary_scene_file;
-    SceneXmlReader xml_reader;
-    GpuProgramLiveCoding live_coding;
-    GpuProgramCompiler gpu_program_compiler;
-    TextureCompiler texture_compiler;
-    SceneCompiler scene_compiler;
+    std::unique_ptr<Core3DSceneWork> scene_work;
 };
 
 }  // namespace qoz

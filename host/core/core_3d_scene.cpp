@@ -2,6 +2,7 @@
 // it, with what that class needs of the core.
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
+#include "host/core/core_3d_scene_work.h"
 #include "host/core/qoz_globals.h"
 #include "host/scene/builtin_scenes.h"
 #include "host/scene/default_node_creator.h"
@@ -126,102 +127,104 @@ bool Core3D::scene3d_cleanup_nodes(vyk::Renderer* renderer, Scene3D* scene)
 
 bool Core3D::load_xml_scene_graph(const char* filename, Scene3D* scene, int width, int height)
 {
-    return data->xml_reader.load_xml_scene_graph(filename, scene, width, height);
+    return data->scene_work->xml_reader.load_xml_scene_graph(filename, scene, width, height);
 }
 
 bool Core3D::load_xml_scene_graph_from_memory(const char* text, Scene3D* scene, int width,
                                               int height)
 {
-    return data->xml_reader.load_xml_scene_graph_from_memory(text, scene, width, height);
+    return data->scene_work->xml_reader.load_xml_scene_graph_from_memory(text, scene, width,
+                                                                         height);
 }
 
 bool Core3D::load_xml_scene_graph_from_memory_v2(const char* text, uint64_t length,
                                                  Scene3D* scene, int width, int height)
 {
-    return data->xml_reader.load_xml_scene_graph_from_memory_v2(text, length, scene, width,
-                                                                height);
+    return data->scene_work->xml_reader.load_xml_scene_graph_from_memory_v2(text, length, scene,
+                                                                            width, height);
 }
 
 bool Core3D::load_default_xml_scene_graph(Scene3D* scene, int width, int height)
 {
-    return data->xml_reader.load_default_xml_scene_graph(scene, width, height);
+    return data->scene_work->xml_reader.load_default_xml_scene_graph(scene, width, height);
 }
 
 bool Core3D::load_default_error_xml_scene_graph(Scene3D* scene)
 {
-    return data->xml_reader.load_default_error_xml_scene_graph(scene);
+    return data->scene_work->xml_reader.load_default_error_xml_scene_graph(scene);
 }
 
 // ---- Scene compilation ----
 
 bool Core3D::compile_scene_graph_window(Scene3D* scene, Window3D* window)
 {
-    return data->scene_compiler.compile_scene_graph_window(scene, window);
+    return data->scene_work->scene_compiler.compile_scene_graph_window(scene, window);
 }
 
 bool Core3D::compile_window_nodes(Scene3D* scene)
 {
-    return data->scene_compiler.compile_window_nodes(scene);
+    return data->scene_work->scene_compiler.compile_window_nodes(scene);
 }
 
 bool Core3D::compile_window_node(SceneNodeWindow* node)
 {
-    return data->scene_compiler.compile_window_node(node);
+    return data->scene_work->scene_compiler.compile_window_node(node);
 }
 
 bool Core3D::compile_gpu_program_nodes(Scene3D* scene, Window3D* window)
 {
-    return data->scene_compiler.compile_gpu_program_nodes(scene, window);
+    return data->scene_work->scene_compiler.compile_gpu_program_nodes(scene, window);
 }
 
 bool Core3D::compile_texture_nodes(Scene3D* scene, Window3D* window)
 {
-    return data->scene_compiler.compile_texture_nodes(scene, window);
+    return data->scene_work->scene_compiler.compile_texture_nodes(scene, window);
 }
 
 // ---- GPU-program live coding ----
 
 bool Core3D::update_all_gpu_programs_from_file(float window_time)
 {
-    return data->live_coding.update_all_gpu_programs_from_file(window_time);
+    return data->scene_work->live_coding.update_all_gpu_programs_from_file(window_time);
 }
 
 bool Core3D::update_gpu_program_from_file(SceneNodeGpuProgram* node, GPU_SHADER_TYPE stage,
                                           float window_time)
 {
-    return data->live_coding.update_gpu_program_from_file(node, stage, window_time);
+    return data->scene_work->live_coding.update_gpu_program_from_file(node, stage, window_time);
 }
 
 bool Core3D::is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYPE stage, const char* source,
                                          char* log, uint64_t log_size)
 {
-    return data->live_coding.is_gpu_program_shader_valid(window_id, stage, source, log, log_size);
+    return data->scene_work->live_coding.is_gpu_program_shader_valid(window_id, stage, source,
+                                                                     log, log_size);
 }
 
 bool Core3D::is_gpu_program_shader_valid_v2(int window_id, bool make_current,
                                             GPU_SHADER_TYPE stage, const char* source,
                                             char* log, uint64_t log_size)
 {
-    return data->live_coding.is_gpu_program_shader_valid_v2(window_id, make_current, stage,
-                                                            source, log, log_size);
+    return data->scene_work->live_coding.is_gpu_program_shader_valid_v2(
+        window_id, make_current, stage, source, log, log_size);
 }
 
 bool Core3D::update_gpu_program_shader(int program_id, const char* program_name,
                                        GPU_SHADER_TYPE stage, const char* source,
                                        uint64_t source_len)
 {
-    return data->live_coding.update_gpu_program_shader(program_id, program_name, stage, source,
-                                                       source_len);
+    return data->scene_work->live_coding.update_gpu_program_shader(program_id, program_name,
+                                                                   stage, source, source_len);
 }
 
 void Core3D::render_scene_update_gpu_programs(Window3D* window, Scene3D* scene)
 {
-    data->live_coding.render_scene_update_gpu_programs(window, scene);
+    data->scene_work->live_coding.render_scene_update_gpu_programs(window, scene);
 }
 
 bool Core3D::cleanup_gpu_program_messages_list()
 {
-    return data->live_coding.cleanup_gpu_program_messages_list();
+    return data->scene_work->live_coding.cleanup_gpu_program_messages_list();
 }
 
 // ---- Binary scene files ----
@@ -230,21 +233,21 @@ bool Core3D::export_scene_file(const char* filename, Scene3D* scene, unsigned ch
                                unsigned long key1_len, unsigned char* key2,
                                unsigned long key2_len)
 {
-    return data->binary_scene_file.export_scene_file(filename, scene, key1, key1_len, key2,
-                                                     key2_len);
+    return data->scene_work->binary_scene_file.export_scene_file(filename, scene, key1, key1_len,
+                                                                 key2, key2_len);
 }
 
 bool Core3D::import_scene_file(const char* filename, Scene3D* scene, unsigned char* key1,
                                unsigned long key1_len, unsigned char* key2,
                                unsigned long key2_len)
 {
-    return data->binary_scene_file.import_scene_file(filename, scene, key1, key1_len, key2,
-                                                     key2_len);
+    return data->scene_work->binary_scene_file.import_scene_file(filename, scene, key1, key1_len,
+                                                                 key2, key2_len);
 }
 
 bool Core3D::check_binary_scene_file(const char* filename)
 {
-    return data->binary_scene_file.check_binary_scene_file(filename);
+    return data->scene_work->binary_scene_file.check_binary_scene_file(filename);
 }
 
 // ---- Built-in scenes ----
