@@ -173,6 +173,48 @@ bool Mesh::alloc_face_data_v2(unsigned long num_indices, MESH_FACE_TRIANGLE_TYPE
     return true;
 }
 
+namespace {
+
+// The largest vertex or face count a mesh is built with.
+constexpr uint64_t MAX_GEOMETRY_COUNT = 2147483647u;
+
+}  // namespace
+
+bool Mesh::refuse_geometry_counts(uint64_t num_vertices, uint64_t num_faces)
+{
+    if (num_vertices > MAX_GEOMETRY_COUNT) {
+        LogMgr::get()->tracef_error(
+            "Mesh %s::%id - vertices memory allocation failed (bad alloc - %lu vertices required).",
+            get_name(), getid(), static_cast<unsigned long>(num_vertices));
+        return true;
+    }
+    if (num_faces > MAX_GEOMETRY_COUNT) {
+        LogMgr::get()->tracef_error("Mesh %s - faces memory allocation failed.", get_name());
+        return true;
+    }
+    return false;
+}
+
+bool Mesh::alloc_geometry(uint64_t num_vertices, uint64_t num_faces)
+{
+    free_mesh_data();
+    if (refuse_geometry_counts(num_vertices, num_faces))
+        return false;
+    set_vertex_alloc_params_num_vertices(static_cast<unsigned long>(num_vertices));
+    return alloc_vertex_data() && alloc_face_data(static_cast<unsigned long>(num_faces), false);
+}
+
+bool Mesh::alloc_geometry_v2(uint64_t num_vertices, uint64_t num_indices,
+                             MESH_FACE_TRIANGLE_TYPE type)
+{
+    free_mesh_data();
+    if (refuse_geometry_counts(num_vertices, num_indices))
+        return false;
+    set_vertex_alloc_params_num_vertices(static_cast<unsigned long>(num_vertices));
+    return alloc_vertex_data() &&
+           alloc_face_data_v2(static_cast<unsigned long>(num_indices), type);
+}
+
 void Mesh::free_vertex_attrib_array(VertexAttribArray& array) { array.free_data(); }
 
 bool Mesh::copy_geometry(Mesh* source)

@@ -79,6 +79,14 @@ public:
     bool alloc_face_data(unsigned long num_faces, bool force_u32);
     // One flat list of 32-bit indices.
     bool alloc_face_data_v2(unsigned long num_indices, MESH_FACE_TRIANGLE_TYPE type);
+    // What every generator's builder starts with: frees the CPU arrays, then allocates
+    // `num_vertices` vertices and `num_faces` faces. Callers form the counts in 64 bits; a count
+    // past what a signed 32-bit int holds fails with the allocation's message before anything
+    // is allocated.
+    bool alloc_geometry(uint64_t num_vertices, uint64_t num_faces);
+    // The same with one flat list of `num_indices` 32-bit indices instead of faces.
+    bool alloc_geometry_v2(uint64_t num_vertices, uint64_t num_indices,
+                           MESH_FACE_TRIANGLE_TYPE type);
     void free_vertex_attrib_array(VertexAttribArray& array);
     // Replaces this mesh's vertices and faces by copies of the source's.
     bool copy_geometry(Mesh* source);
@@ -260,6 +268,9 @@ public:
     mat4 get_instance_transform(unsigned long i, TRANSFORM_ORDER order);
 
 private:
+    // True, after logging the allocation's message, for a count too large to build.
+    bool refuse_geometry_counts(uint64_t num_vertices, uint64_t num_faces);
+
     // The generic array of per-instance stream k, or null.
     VertexAttribArray* instance_array(unsigned long k);
     int instance_va_index(int k);

@@ -53,9 +53,7 @@ bool MeshPlane::_build_plane(float width, float height, int wsegs, int hsegs)
 {
     const unsigned long ws = cells(wsegs);
     const unsigned long hs = cells(hsegs);
-    free_mesh_data();
-    set_vertex_alloc_params_num_vertices((ws + 1) * (hs + 1));
-    if (!alloc_vertex_data() || !alloc_face_data(2 * ws * hs, false))
+    if (!alloc_geometry(uint64_t{ws + 1} * (hs + 1), uint64_t{2} * ws * hs))
         return false;
 
     MeshData* data = get_mesh_data();

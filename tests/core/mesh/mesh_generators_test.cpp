@@ -2,7 +2,9 @@
 // widths and both vertex layouts, the in-place resizes, and builds that cannot allocate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,10 +50,26 @@ Make built()
     return generator<G>([](G& g) { EXPECT_TRUE(g.build(nullptr)); });
 }
 
+// Texture coordinate 0 as most generators write it.
+vec4 uv(float u, float v) { return vec4(u, v, 1, 1); }
+
 struct ChosenVertex {
     unsigned long index;
     vec4 position;
-    float u, v;
+    vec4 uv0;
+    // Checked when given.
+    std::optional<vec4> normal = std::nullopt;
+};
+
+enum class Winding {
+    // Counter-clockwise seen from the side the first corner's normal points to.
+    CounterClockwise,
+    Clockwise,
+};
+
+struct Bounds {
+    vec4 min;
+    vec4 max;
 };
 
 struct Case {
@@ -60,14 +78,18 @@ struct Case {
     unsigned long vertices;
     unsigned long faces;
     unsigned long quad_edges;
-    // Every vertex has this normal.
-    vec4 normal;
-    // Whether the triangles wind counter-clockwise seen from the side the normal points to.
-    // The quads keep the face order scripts read back, which winds the other way.
-    bool counter_clockwise;
+    // When given, every vertex has this normal.
+    std::optional<vec4> normal;
+    // Zero-area triangles are not checked; `degenerate` says how many there are.
+    Winding winding;
     std::vector<ChosenVertex> chosen;
     std::vector<std::pair<unsigned long, Face>> chosen_faces;
     std::vector<uint32_t> first_quad_edges;
+    // When given, the smallest box holding every position, which the mesh's bounding volume
+    // also reports after the build.
+    std::optional<Bounds> bounds = std::nullopt;
+    unsigned long degenerate = 0;
+    vec4 color = vec4(1, 1, 1, 1);
 };
 
 // The unturned default plane's cells: 5 vertices per row, rows from -Z to +Z.
@@ -78,75 +100,89 @@ const std::vector<std::pair<unsigned long, Face>> QUAD_FACES = {{0, {0, 1, 2}}, 
 
 std::vector<ChosenVertex> quad_corners(float hw, float hh)
 {
-    return {{0, vec4(-hw, -hh, 0, 1), 0, 0},
-            {1, vec4(-hw, hh, 0, 1), 0, 1},
-            {2, vec4(hw, hh, 0, 1), 1, 1},
-            {3, vec4(hw, -hh, 0, 1), 1, 0}};
+    return {{0, vec4(-hw, -hh, 0, 1), uv(0, 0)},
+            {1, vec4(-hw, hh, 0, 1), uv(0, 1)},
+            {2, vec4(hw, hh, 0, 1), uv(1, 1)},
+            {3, vec4(hw, -hh, 0, 1), uv(1, 0)}};
 }
 
-std::vector<Case> cases()
+const vec4 UP(0, 1, 0, 0);
+const vec4 FRONT(0, 0, 1, 0);
+
+std::vector<Case> plane_cases()
 {
-    const vec4 up(0, 1, 0, 0);
-    const vec4 front(0, 0, 1, 0);
+    const vec4 up = UP;
+    const vec4 front = FRONT;
     return {
-        {"default plane", built<MeshPlane>(), 25, 32, 128, up, true,
-         {{0, vec4(-5, 0, -5, 1), 0, 1},
-          {6, vec4(-2.5f, 0, -2.5f, 1), 0.25f, 0.75f},
-          {24, vec4(5, 0, 5, 1), 1, 0}},
-         DEFAULT_PLANE_FACES, DEFAULT_PLANE_FIRST_EDGES},
+        {"default plane", built<MeshPlane>(), 25, 32, 128, up, Winding::CounterClockwise,
+         {{0, vec4(-5, 0, -5, 1), uv(0, 1), up},
+          {6, vec4(-2.5f, 0, -2.5f, 1), uv(0.25f, 0.75f)},
+          {24, vec4(5, 0, 5, 1), uv(1, 0)}},
+         DEFAULT_PLANE_FACES, DEFAULT_PLANE_FIRST_EDGES,
+         Bounds{vec4(-5, 0, -5, 1), vec4(5, 0, 5, 1)}},
         {"plane of 3 x 1 cells", generator<MeshPlane>([](MeshPlane& p) {
              p.set_build_params(6, 2, 3, 1);
              EXPECT_TRUE(p.build(nullptr));
          }),
-         8, 6, 24, up, true,
-         {{0, vec4(-3, 0, -1, 1), 0, 1},
-          {3, vec4(3, 0, -1, 1), 1, 1},
-          {4, vec4(-3, 0, 1, 1), 0, 0},
-          {7, vec4(3, 0, 1, 1), 1, 0}},
+         8, 6, 24, up, Winding::CounterClockwise,
+         {{0, vec4(-3, 0, -1, 1), uv(0, 1)},
+          {3, vec4(3, 0, -1, 1), uv(1, 1)},
+          {4, vec4(-3, 0, 1, 1), uv(0, 0)},
+          {7, vec4(3, 0, 1, 1), uv(1, 0)}},
          {{0, {0, 4, 1}}, {1, {1, 4, 5}}, {4, {2, 6, 3}}, {5, {3, 6, 7}}},
          {0, 1, 1, 5, 5, 4, 4, 0}},
         {"plane with segments 0 and -3 builds one cell", generator<MeshPlane>([](MeshPlane& p) {
              p.set_build_params(2, 4, 0, -3);
              EXPECT_TRUE(p.build(nullptr));
          }),
-         4, 2, 8, up, true,
-         {{0, vec4(-1, 0, -2, 1), 0, 1}, {3, vec4(1, 0, 2, 1), 1, 0}},
+         4, 2, 8, up, Winding::CounterClockwise,
+         {{0, vec4(-1, 0, -2, 1), uv(0, 1)}, {3, vec4(1, 0, 2, 1), uv(1, 0)}},
          {{0, {0, 2, 1}}, {1, {1, 2, 3}}},
          {0, 1, 1, 3, 3, 2, 2, 0}},
         {"plane turned 90 degrees about X", generator<MeshPlane>([](MeshPlane& p) {
              p.set_build_params_v2(10, 10, 4, 4, 90, 0, 0);
              EXPECT_TRUE(p.build(nullptr));
          }),
-         25, 32, 128, front, true,
-         {{0, vec4(-5, 5, 0, 1), 0, 1}, {24, vec4(5, -5, 0, 1), 1, 0}},
+         25, 32, 128, front, Winding::CounterClockwise,
+         {{0, vec4(-5, 5, 0, 1), uv(0, 1)}, {24, vec4(5, -5, 0, 1), uv(1, 0)}},
          DEFAULT_PLANE_FACES, DEFAULT_PLANE_FIRST_EDGES},
         {"plane resized in place", generator<MeshPlane>([](MeshPlane& p) {
              EXPECT_TRUE(p.build(nullptr));
              EXPECT_TRUE(p.update_size(20, 4));
          }),
-         25, 32, 128, up, true,
-         {{0, vec4(-10, 0, -2, 1), 0, 1}, {24, vec4(10, 0, 2, 1), 1, 0}},
+         25, 32, 128, up, Winding::CounterClockwise,
+         {{0, vec4(-10, 0, -2, 1), uv(0, 1)}, {24, vec4(10, 0, 2, 1), uv(1, 0)}},
          DEFAULT_PLANE_FACES, DEFAULT_PLANE_FIRST_EDGES},
         {"turned plane resized in place", generator<MeshPlane>([](MeshPlane& p) {
              p.set_build_params_v2(10, 10, 4, 4, 90, 0, 0);
              EXPECT_TRUE(p.build(nullptr));
              EXPECT_TRUE(p.update_size(20, 4));
          }),
-         25, 32, 128, front, true,
-         {{0, vec4(-10, 2, 0, 1), 0, 1}, {24, vec4(10, -2, 0, 1), 1, 0}},
+         25, 32, 128, front, Winding::CounterClockwise,
+         {{0, vec4(-10, 2, 0, 1), uv(0, 1)}, {24, vec4(10, -2, 0, 1), uv(1, 0)}},
          DEFAULT_PLANE_FACES, DEFAULT_PLANE_FIRST_EDGES},
-        {"default quad", built<MeshQuad>(), 4, 2, 8, front, false, quad_corners(5, 5), QUAD_FACES,
+    };
+}
+
+std::vector<Case> quad_cases()
+{
+    const vec4 front = FRONT;
+    return {
+        {"default quad", built<MeshQuad>(), 4, 2, 8, front, Winding::Clockwise, quad_corners(5, 5),
+         QUAD_FACES,
          {0, 1, 1, 2, 2, 3, 3, 0}},
         {"quad of 4 x 2", generator<MeshQuad>([](MeshQuad& q) {
              q.set_build_params(4, 2);
              EXPECT_TRUE(q.build(nullptr));
          }),
-         4, 2, 8, front, false, quad_corners(2, 1), QUAD_FACES, {0, 1, 1, 2, 2, 3, 3, 0}},
+         4, 2, 8, front, Winding::Clockwise, quad_corners(2, 1), QUAD_FACES,
+         {0, 1, 1, 2, 2, 3, 3, 0}},
         {"quad moved in place", generator<MeshQuad>([](MeshQuad& q) {
              EXPECT_TRUE(q.build(nullptr));
              EXPECT_TRUE(q.update_params(4, 2));
          }),
-         4, 2, 8, front, false, quad_corners(2, 1), QUAD_FACES, {0, 1, 1, 2, 2, 3, 3, 0}},
+         4, 2, 8, front, Winding::Clockwise, quad_corners(2, 1), QUAD_FACES,
+         {0, 1, 1, 2, 2, 3, 3, 0}},
         {"quad moved in place, then rebuilt from its stored size",
          generator<MeshQuad>([](MeshQuad& q) {
              EXPECT_TRUE(q.build(nullptr));
@@ -154,25 +190,101 @@ std::vector<Case> cases()
              q.update_build_state(true);
              EXPECT_TRUE(q.build(nullptr));
          }),
-         4, 2, 8, front, false, quad_corners(5, 5), QUAD_FACES, {0, 1, 1, 2, 2, 3, 3, 0}},
-        {"HUD quad", built<MeshQuadHud>(), 4, 2, 0, front, false,
-         {{0, vec4(0, 0, 0, 1), 0, 0},
-          {1, vec4(0, 1, 0, 1), 0, 1},
-          {2, vec4(1, 1, 0, 1), 1, 1},
-          {3, vec4(1, 0, 0, 1), 1, 0}},
+         4, 2, 8, front, Winding::Clockwise, quad_corners(5, 5), QUAD_FACES,
+         {0, 1, 1, 2, 2, 3, 3, 0}},
+        {"HUD quad", built<MeshQuadHud>(), 4, 2, 0, front, Winding::Clockwise,
+         {{0, vec4(0, 0, 0, 1), uv(0, 0)},
+          {1, vec4(0, 1, 0, 1), uv(0, 1)},
+          {2, vec4(1, 1, 0, 1), uv(1, 1)},
+          {3, vec4(1, 0, 0, 1), uv(1, 0)}},
          QUAD_FACES, {}},
     };
 }
 
-// Counter-clockwise seen from the side the vertex normal points to.
-bool winds_counter_clockwise(MeshData& data, const Face& f)
+// Each generator's rows in a function of its own.
+std::vector<Case> cases()
 {
-    vyk::vec3 a = data.get_position(f[0]);
-    vyk::vec3 b = data.get_position(f[1]);
-    vyk::vec3 c = data.get_position(f[2]);
-    const vyk::vec3 n = (b - a).cross(c - a);
+    std::vector<Case> all;
+    for (std::vector<Case> (*rows)() : {plane_cases, quad_cases}) {
+        std::vector<Case> more = rows();
+        all.insert(all.end(), more.begin(), more.end());
+    }
+    return all;
+}
+
+// The triangle's own normal, unnormalised: zero for a triangle without area.
+vyk::vec3 face_normal(MeshData& data, const Face& f)
+{
+    const vyk::vec3 a = data.get_position(f[0]);
+    const vyk::vec3 b = data.get_position(f[1]);
+    const vyk::vec3 c = data.get_position(f[2]);
+    return (b - a).cross(c - a);
+}
+
+bool has_no_area(const vyk::vec3& n) { return n.x * n.x + n.y * n.y + n.z * n.z < 1e-12f; }
+
+Winding winding_of(MeshData& data, const Face& f, const vyk::vec3& n)
+{
     const vyk::vec3 normal = data.get_normal_vec3(f[0]);
-    return n.x * normal.x + n.y * normal.y + n.z * normal.z > 0;
+    return n.x * normal.x + n.y * normal.y + n.z * normal.z > 0 ? Winding::CounterClockwise
+                                                                 : Winding::Clockwise;
+}
+
+void expect_bounds(Mesh& mesh, unsigned long vertices, const Bounds& bounds)
+{
+    MeshData* data = mesh.get_mesh_data();
+    vec4 low = data->get_position_4f(0);
+    vec4 high = low;
+    for (unsigned long k = 1; k < vertices; ++k) {
+        const vec4 p = data->get_position_4f(k);
+        low = vec4(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z), 1);
+        high = vec4(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z), 1);
+    }
+    EXPECT_TRUE(vectors_near(low, bounds.min));
+    EXPECT_TRUE(vectors_near(high, bounds.max));
+    EXPECT_TRUE(vectors_near(mesh.get_bounding_box_min(), bounds.min));
+    EXPECT_TRUE(vectors_near(mesh.get_bounding_box_max(), bounds.max));
+}
+
+void expect_vertices(const Case& c, MeshData& data)
+{
+    for (const ChosenVertex& v : c.chosen) {
+        SCOPED_TRACE(testing::Message() << "vertex " << v.index);
+        EXPECT_TRUE(vectors_near(data.get_position_4f(v.index), v.position));
+        EXPECT_TRUE(vectors_near(data.get_uv0(v.index), v.uv0));
+        if (v.normal)
+            EXPECT_TRUE(vectors_near(data.get_normal(v.index), *v.normal));
+    }
+    for (unsigned long k = 0; k < c.vertices; ++k) {
+        SCOPED_TRACE(testing::Message() << "vertex " << k);
+        if (c.normal)
+            EXPECT_TRUE(vectors_near(data.get_normal(k), *c.normal));
+        EXPECT_TRUE(vectors_near(data.get_color(k), c.color));
+        EXPECT_EQ(data.get_position_4f(k).w, 1.0f);
+    }
+}
+
+void expect_faces(const Case& c, Mesh& mesh)
+{
+    MeshData& data = *mesh.get_mesh_data();
+    for (const auto& f : c.chosen_faces)
+        EXPECT_EQ(face_of(mesh, f.first), f.second) << "face " << f.first;
+    unsigned long degenerate = 0;
+    for (unsigned long f = 0; f < c.faces; ++f) {
+        const Face face = face_of(mesh, f);
+        for (unsigned int index : face)
+            EXPECT_LT(index, c.vertices) << "face " << f;
+        const vyk::vec3 n = face_normal(data, face);
+        if (has_no_area(n))
+            ++degenerate;
+        else
+            EXPECT_EQ(winding_of(data, face, n), c.winding) << "face " << f;
+    }
+    EXPECT_EQ(degenerate, c.degenerate);
+    for (unsigned long e = 0; e < data.get_num_quad_edge_indices(); ++e)
+        EXPECT_LT(data.get_quad_edges()[e], c.vertices) << "quad edge entry " << e;
+    for (size_t e = 0; e < c.first_quad_edges.size(); ++e)
+        EXPECT_EQ(data.get_quad_edges()[e], c.first_quad_edges[e]) << "quad edge " << e;
 }
 
 TEST(MeshGeneratorsTest, EachGeneratorBuildsItsShapeFromItsParameters)
@@ -197,33 +309,14 @@ TEST(MeshGeneratorsTest, EachGeneratorBuildsItsShapeFromItsParameters)
 
             ASSERT_EQ(mesh->get_num_vertices(nullptr), c.vertices);
             ASSERT_EQ(mesh->get_num_faces(nullptr), c.faces);
-            EXPECT_EQ(data->get_face_index_width(), s.width);
+            // More than 65,535 vertices need 32-bit indices whatever the parameters say.
+            EXPECT_EQ(data->get_face_index_width(), c.vertices > 0xFFFF ? 32u : s.width);
             EXPECT_EQ(data->get_num_quad_edge_indices(), c.quad_edges);
             EXPECT_FALSE(mesh->get_build_state());
-
-            for (const ChosenVertex& v : c.chosen) {
-                SCOPED_TRACE(testing::Message() << "vertex " << v.index);
-                EXPECT_TRUE(vectors_near(data->get_position_4f(v.index), v.position));
-                EXPECT_TRUE(vectors_near(data->get_uv0(v.index), vec4(v.u, v.v, 1, 1)));
-            }
-            for (unsigned long k = 0; k < c.vertices; ++k) {
-                SCOPED_TRACE(testing::Message() << "vertex " << k);
-                EXPECT_TRUE(vectors_near(data->get_normal(k), c.normal));
-                EXPECT_TRUE(vectors_near(data->get_color(k), vec4(1, 1, 1, 1)));
-                EXPECT_EQ(data->get_position_4f(k).w, 1.0f);
-            }
-            for (const auto& f : c.chosen_faces)
-                EXPECT_EQ(face_of(*mesh, f.first), f.second) << "face " << f.first;
-            for (unsigned long f = 0; f < c.faces; ++f) {
-                const Face face = face_of(*mesh, f);
-                for (unsigned int index : face)
-                    EXPECT_LT(index, c.vertices) << "face " << f;
-                EXPECT_EQ(winds_counter_clockwise(*data, face), c.counter_clockwise) << "face " << f;
-            }
-            for (unsigned long e = 0; e < data->get_num_quad_edge_indices(); ++e)
-                EXPECT_LT(data->get_quad_edges()[e], c.vertices) << "quad edge entry " << e;
-            for (size_t e = 0; e < c.first_quad_edges.size(); ++e)
-                EXPECT_EQ(data->get_quad_edges()[e], c.first_quad_edges[e]) << "quad edge " << e;
+            expect_vertices(c, *data);
+            expect_faces(c, *mesh);
+            if (c.bounds)
+                expect_bounds(*mesh, c.vertices, *c.bounds);
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/mesh_face_triangle_type.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/instancing_init_params.h"
@@ -85,6 +86,40 @@ TEST(MeshTest, ZeroVerticesFailWithAMessageNamingTheMeshAndItsId)
                                  " - vertices memory allocation failed - number of vertices is 0.";
     EXPECT_EQ(capture.count(expected), 1u);
     EXPECT_EQ(mesh->get_num_vertices(nullptr), 0u);
+}
+
+// Counts a builder forms in 64 bits: one that a signed 32-bit int cannot hold is refused
+// before anything is allocated, and what the mesh held before is gone.
+TEST(MeshTest, GeometryTooLargeToBuildIsRefusedBeforeAllocation)
+{
+    struct Row {
+        const char* name;
+        uint64_t vertices;
+        uint64_t faces;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"vertices", 2147483648ull, 1, "vertices memory allocation failed (bad alloc - 2147483648"},
+        {"faces", 3, 2147483648ull, "Mesh big - faces memory allocation failed."},
+        {"both, wrapped in 32 bits", 4294967299ull, 4294967296ull + 2,
+         "vertices memory allocation failed (bad alloc - 4294967299"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture capture;
+        Owned<Mesh> mesh = make<Mesh>();
+        mesh->set_name("big");
+        ASSERT_TRUE(mesh->alloc_geometry(3, 1));
+        EXPECT_FALSE(mesh->alloc_geometry(row.vertices, row.faces));
+        EXPECT_FALSE(
+            mesh->alloc_geometry_v2(row.vertices, row.faces, vyk::MESH_FACE_TRIANGLE_TYPE(2)));
+        EXPECT_EQ(mesh->get_num_vertices(nullptr), 0u);
+        EXPECT_EQ(mesh->get_num_faces(nullptr), 0u);
+        bool logged = false;
+        for (const std::string& line : capture.lines())
+            logged = logged || line.find(row.message) != std::string::npos;
+        EXPECT_TRUE(logged);
+    }
 }
 
 TEST(MeshTest, AllocationParametersGoToTheData)
