@@ -1,5 +1,5 @@
-// The plane, quad and HUD-quad generators: what each builds from its parameters, in both index
-// widths and both vertex layouts, the in-place resizes, and builds that cannot allocate.
+// The mesh generators: what each builds from its parameters, in both index widths and both
+// vertex layouts, the in-place edits, and builds that cannot allocate.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -470,13 +470,15 @@ void expect_vertices(const Case& c, MeshData& data)
         SCOPED_TRACE(testing::Message() << "vertex " << v.index);
         EXPECT_TRUE(vectors_near(data.get_position_4f(v.index), v.position));
         EXPECT_TRUE(vectors_near(data.get_uv0(v.index), v.uv0));
-        if (v.normal)
+        if (v.normal) {
             EXPECT_TRUE(vectors_near(data.get_normal(v.index), *v.normal));
+        }
     }
     for (unsigned long k = 0; k < c.vertices; ++k) {
         SCOPED_TRACE(testing::Message() << "vertex " << k);
-        if (c.normal)
+        if (c.normal) {
             EXPECT_TRUE(vectors_near(data.get_normal(k), *c.normal));
+        }
         EXPECT_TRUE(vectors_near(data.get_color(k), c.color));
         EXPECT_EQ(data.get_position_4f(k).w, 1.0f);
     }
