@@ -424,6 +424,9 @@ std::vector<Case> gear_cases()
          {},
          std::nullopt,
          10},
+    };
+}
+
 // ---- Terrain ----
 
 using Texel = std::array<unsigned char, 3>;
