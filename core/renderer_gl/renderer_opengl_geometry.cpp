@@ -523,7 +523,9 @@ bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
         return true;
     }
 
-    // A plain index list counts indices, not triangles, and is always 32-bit.
+    // A plain index list counts indices, not triangles, and is always 32-bit. Faces under a
+    // strip primitive (a ribbon's) are read in order as one strip of three indices per face,
+    // which puts every triangle of the strip on one segment's four vertices.
     const bool index_list = core->get_primitive_indices() != nullptr;
     const bool short_indices = !index_list && core->get_face_index_width() == 16;
     const GLenum type = short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;

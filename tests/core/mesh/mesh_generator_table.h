@@ -70,6 +70,16 @@ struct Bounds {
     vec4 max;
 };
 
+// How the renderer reads a mesh's indices.
+enum class Drawn {
+    // Stored faces, three indices each.
+    Faces,
+    // The stored faces' indices in order, as one triangle strip.
+    FaceStrip,
+    // One flat list of 32-bit indices as one triangle strip; the face count counts indices.
+    IndexStrip,
+};
+
 struct Case {
     const char* name;
     Make make;
@@ -88,9 +98,15 @@ struct Case {
     std::optional<Bounds> bounds = std::nullopt;
     unsigned long degenerate = 0;
     vec4 color = vec4(1, 1, 1, 1);
-    // When given, windings are seen from this side instead of the first corner's normal (for
-    // shapes that write no normals).
-    std::optional<vec4> seen_from = std::nullopt;
+    Drawn drawn = Drawn::Faces;
+    // Windings measured against this direction instead of the first corner's normal (shapes
+    // that write no normals).
+    std::optional<vec4> facing = std::nullopt;
+    // Strip triangles drawn both ways round (a neighbour has the same three corners), which the
+    // winding check skips.
+    unsigned long folded = 0;
+    // Entries of a flat index list.
+    std::vector<std::pair<unsigned long, uint32_t>> chosen_indices = {};
 };
 
 inline const vec4 UP(0, 1, 0, 0);
@@ -111,5 +127,7 @@ inline std::vector<Case> join_rows(std::initializer_list<Rows> families)
 // Cylinders, discs, ellipses and gears.
 std::vector<Case> round_shape_rows();
 std::vector<Case> terrain_rows();
+// Torus knots and ribbons.
+std::vector<Case> knot_and_ribbon_rows();
 
 }  // namespace mesh_generator_table

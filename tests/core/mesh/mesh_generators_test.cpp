@@ -5,18 +5,22 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "core/foundation/vec3.h"
+#include "core/gpu/primitive_type.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_cylinder.h"
 #include "core/mesh/mesh_disc.h"
 #include "core/mesh/mesh_ellipse.h"
 #include "core/mesh/mesh_gear.h"
 #include "core/mesh/mesh_plane.h"
+#include "core/mesh/mesh_pq_torus.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/mesh/mesh_quad_hud.h"
+#include "core/mesh/mesh_ribbon.h"
 #include "core/mesh/mesh_terrain.h"
 #include "tests/core/mesh/mesh_generator_table.h"
 
@@ -31,8 +35,10 @@ using vyk::MeshDisc;
 using vyk::MeshEllipse;
 using vyk::MeshGear;
 using vyk::MeshPlane;
+using vyk::MeshPQTorus;
 using vyk::MeshQuad;
 using vyk::MeshQuadHud;
+using vyk::MeshRibbon;
 using vyk::MeshTerrain;
 
 // The unturned default plane's cells: 5 vertices per row, rows from -Z to +Z.
@@ -144,7 +150,13 @@ std::vector<Case> quad_cases()
 // Each family's rows.
 std::vector<Case> cases()
 {
-    return join_rows({plane_cases, quad_cases, round_shape_rows, terrain_rows});
+    return join_rows({
+        plane_cases,
+        quad_cases,
+        round_shape_rows,
+        terrain_rows,
+        knot_and_ribbon_rows,
+    });
 }
 
 // The triangle's own normal, unnormalised: zero for a triangle without area.
@@ -158,12 +170,63 @@ vyk::vec3 face_normal(MeshData& data, const Face& f)
 
 bool has_no_area(const vyk::vec3& n) { return n.x * n.x + n.y * n.y + n.z * n.z < 1e-12f; }
 
-Winding winding_of(MeshData& data, const Face& f, const vyk::vec3& n,
-                   const std::optional<vec4>& seen_from)
+Winding winding_of(MeshData& data, const Face& f, const vyk::vec3& n, const Case& c)
 {
-    const vyk::vec3 normal = seen_from ? seen_from->get_vec3() : data.get_normal_vec3(f[0]);
+    const vyk::vec3 normal =
+        c.facing ? vyk::vec3(c.facing->x, c.facing->y, c.facing->z) : data.get_normal_vec3(f[0]);
     return n.x * normal.x + n.y * normal.y + n.z * normal.z > 0 ? Winding::CounterClockwise
                                                                  : Winding::Clockwise;
+}
+
+// The indices in the order the renderer reads them.
+std::vector<unsigned int> drawn_indices(const Case& c, Mesh& mesh)
+{
+    if (c.drawn == Drawn::IndexStrip) {
+        const uint32_t* list = mesh.get_mesh_data()->get_primitive_indices();
+        return list ? std::vector<unsigned int>(list, list + c.faces) : std::vector<unsigned int>();
+    }
+    std::vector<unsigned int> indices;
+    for (unsigned long f = 0; f < c.faces; ++f) {
+        const Face face = face_of(mesh, f);
+        indices.insert(indices.end(), face.begin(), face.end());
+    }
+    return indices;
+}
+
+// The triangles as drawn. A strip's triangle t is (t, t + 1, t + 2) with every other one read
+// backwards, so that all of them wind alike.
+std::vector<Face> drawn_triangles(const Case& c, const std::vector<unsigned int>& indices)
+{
+    std::vector<Face> triangles;
+    const bool strip = c.drawn != Drawn::Faces;
+    for (size_t t = 0; t + 2 < indices.size(); t += strip ? 1 : 3) {
+        if (strip && t % 2 == 1)
+            triangles.push_back({indices[t + 1], indices[t], indices[t + 2]});
+        else
+            triangles.push_back({indices[t], indices[t + 1], indices[t + 2]});
+    }
+    return triangles;
+}
+
+// The same three corner positions, in any order.
+bool same_corners(MeshData& data, const Face& a, const Face& b)
+{
+    auto corners = [&data](const Face& f) {
+        std::vector<std::tuple<float, float, float>> points;
+        for (unsigned int k : f) {
+            const vyk::vec3 p = data.get_position(k);
+            points.emplace_back(p.x, p.y, p.z);
+        }
+        std::sort(points.begin(), points.end());
+        return points;
+    };
+    return corners(a) == corners(b);
+}
+
+bool is_folded(MeshData& data, const std::vector<Face>& triangles, size_t t)
+{
+    return (t > 0 && same_corners(data, triangles[t], triangles[t - 1])) ||
+           (t + 1 < triangles.size() && same_corners(data, triangles[t], triangles[t + 1]));
 }
 
 void expect_bounds(Mesh& mesh, unsigned long vertices, const Bounds& bounds)
@@ -207,18 +270,27 @@ void expect_faces(const Case& c, Mesh& mesh)
     MeshData& data = *mesh.get_mesh_data();
     for (const auto& f : c.chosen_faces)
         EXPECT_EQ(face_of(mesh, f.first), f.second) << "face " << f.first;
+    for (const auto& entry : c.chosen_indices)
+        EXPECT_EQ(data.get_primitive_indices()[entry.first], entry.second)
+            << "entry " << entry.first;
+    const std::vector<unsigned int> indices = drawn_indices(c, mesh);
+    EXPECT_EQ(indices.size(), c.drawn == Drawn::IndexStrip ? c.faces : 3 * c.faces);
+    for (size_t i = 0; i < indices.size(); ++i)
+        EXPECT_LT(indices[i], c.vertices) << "index " << i;
+    const std::vector<Face> triangles = drawn_triangles(c, indices);
     unsigned long degenerate = 0;
-    for (unsigned long f = 0; f < c.faces; ++f) {
-        const Face face = face_of(mesh, f);
-        for (unsigned int index : face)
-            EXPECT_LT(index, c.vertices) << "face " << f;
-        const vyk::vec3 n = face_normal(data, face);
+    unsigned long folded = 0;
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        const vyk::vec3 n = face_normal(data, triangles[t]);
         if (has_no_area(n))
             ++degenerate;
+        else if (c.drawn != Drawn::Faces && is_folded(data, triangles, t))
+            ++folded;
         else
-            EXPECT_EQ(winding_of(data, face, n, c.seen_from), c.winding) << "face " << f;
+            EXPECT_EQ(winding_of(data, triangles[t], n, c), c.winding) << "triangle " << t;
     }
     EXPECT_EQ(degenerate, c.degenerate);
+    EXPECT_EQ(folded, c.folded);
     for (unsigned long e = 0; e < data.get_num_quad_edge_indices(); ++e)
         EXPECT_LT(data.get_quad_edges()[e], c.vertices) << "quad edge entry " << e;
     for (size_t e = 0; e < c.first_quad_edges.size(); ++e)
@@ -247,8 +319,13 @@ TEST(MeshGeneratorsTest, EachGeneratorBuildsItsShapeFromItsParameters)
 
             ASSERT_EQ(mesh->get_num_vertices(nullptr), c.vertices);
             ASSERT_EQ(mesh->get_num_faces(nullptr), c.faces);
-            // More than 65,535 vertices need 32-bit indices whatever the parameters say.
-            EXPECT_EQ(data->get_face_index_width(), c.vertices > 0xFFFF ? 32u : s.width);
+            // More than 65,535 vertices need 32-bit indices whatever the parameters say; a flat
+            // index list is always 32-bit.
+            const bool wide = c.vertices > 0xFFFF || c.drawn == Drawn::IndexStrip;
+            EXPECT_EQ(data->get_face_index_width(), wide ? 32u : s.width);
+            EXPECT_EQ(data->get_primitive_type(), c.drawn == Drawn::Faces
+                                                      ? vyk::PRIMITIVE_TYPE_TRIANGLES
+                                                      : vyk::PRIMITIVE_TYPE_TRIANGLE_STRIP);
             EXPECT_EQ(data->get_num_quad_edge_indices(), c.quad_edges);
             EXPECT_FALSE(mesh->get_build_state());
             expect_vertices(c, *data);
@@ -270,6 +347,8 @@ TEST(MeshGeneratorsTest, GeneratorsCarryTheirTypeAfterTheMeshType)
         {make<MeshEllipse>(), vyk::NODE_TYPE_MESH_ELLIPSE},
         {make<MeshGear>(), vyk::NODE_TYPE_MESH_GEAR},
         {make<MeshTerrain>(), vyk::NODE_TYPE_MESH_TERRAIN},
+        {make<MeshPQTorus>(), vyk::NODE_TYPE_MESH_PQ_TORUS},
+        {make<MeshRibbon>(), vyk::NODE_TYPE_MESH_RIBBON},
     };
     for (const auto& g : generators) {
         EXPECT_EQ(g.first->get_type(), g.second);

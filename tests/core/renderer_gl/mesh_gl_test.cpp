@@ -1,6 +1,6 @@
 // Meshes drawn on a real core-profile context: an interleaved mesh's instances placed and
-// coloured by its per-instance arrays, and a mega geometry's slab drawn exactly as the mesh it
-// was copied from, also after that mesh is gone.
+// coloured by its per-instance arrays, a mega geometry's slab drawn exactly as the mesh it
+// was copied from, also after that mesh is gone, and a ribbon's faces drawn as one strip.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "core/foundation/mat4.h"
 #include "core/foundation/node.h"
 #include "core/foundation/object.h"
+#include "core/foundation/renderer_polygon_face.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
@@ -18,6 +19,7 @@
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_quad.h"
+#include "core/mesh/mesh_ribbon.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {
@@ -337,6 +339,55 @@ TEST_F(MeshGLTest, ASlabDrawsWhatItsMeshDrewAlsoAfterTheMeshIsKilled)
         }
         mega.killall_slabs();
         EXPECT_TRUE(mega.cleanup(renderer_));
+    }
+}
+
+// ---- Ribbons ----
+
+// The ribbon's stored faces are read in order as one strip, so every triangle of the strip lies
+// on one segment's four vertices. With back faces culled, the whole band shows from the cross
+// vector's side; from the other side only the half of each segment that the strip draws both
+// ways round shows.
+TEST_F(MeshGLTest, ARibbonShowsItsWholeBandFromItsCrossVectorsSideWithBackFacesCulled)
+{
+    bind_program(PLACED_150, "placed");
+    renderer_->rasterizer_set_ccw(true);
+    renderer_->rasterizer_set_cull_face(vyk::RENDERER_POLYGON_FACE_BACK);
+    renderer_->rasterizer_set_cull_state(true);
+    ASSERT_TRUE(renderer_->rasterizer_apply_state());
+    // Two segments along x at y = 0, one unit wide: pixels 16 to 47 each way, the joint at 32.
+    // Clip space as drawn is seen from +z.
+    for (float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0 ? "seen from the cross vector's side" : "seen from the other side");
+        std::unique_ptr<vyk::MeshRibbon, Kill> ribbon(new vyk::MeshRibbon);
+        ribbon->set_thickness(1.0f);
+        ribbon->set_cross_vector(vec4(0, 0, side, 0));
+        for (float x : {-0.5f, 0.0f, 0.5f})
+            ribbon->add_point(vec4(x, 0, 0, 1));
+        ASSERT_TRUE(ribbon->build(nullptr));
+        clear();
+        ribbon->render(renderer_, nullptr);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        const Frame frame = read_frame();
+        const vec4 white(1, 1, 1, 1);
+        const vec4 black(0, 0, 0, 1);
+        // The side normal, path direction x cross vector, points down when the cross vector
+        // points to +z: the segment's first face, on its negative side at its start, covers the
+        // top left half, and the strip draws the bottom right half both ways round. Facing away,
+        // everything is mirrored in y.
+        const int first_face_y = side > 0 ? 46 : 17;
+        const int both_ways_y = side > 0 ? 17 : 46;
+        for (int left : {16, 32}) {
+            SCOPED_TRACE(testing::Message() << "segment from pixel " << left);
+            EXPECT_TRUE(pixel_is(frame, left + 1, first_face_y, side > 0 ? white : black));
+            EXPECT_TRUE(pixel_is(frame, left + 14, both_ways_y, white));
+        }
+        EXPECT_TRUE(pixel_is(frame, 14, 32, black));
+        EXPECT_TRUE(pixel_is(frame, 49, 32, black));
+        if (side > 0)
+            EXPECT_EQ(lit_count(frame), 32 * 32);
+        else
+            EXPECT_NEAR(lit_count(frame), 32 * 32 / 2, 32);
     }
 }
 
