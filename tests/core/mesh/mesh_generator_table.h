@@ -107,6 +107,9 @@ struct Case {
     unsigned long folded = 0;
     // Entries of a flat index list.
     std::vector<std::pair<unsigned long, uint32_t>> chosen_indices = {};
+    // Windings judged from the side of the origin each triangle's centre lies on instead of the
+    // first corner's normal, for closed shapes without stored normals.
+    bool seen_from_outside = false;
 };
 
 inline const vec4 UP(0, 1, 0, 0);
@@ -124,6 +127,8 @@ inline std::vector<Case> join_rows(std::initializer_list<Rows> families)
     return all;
 }
 
+// Segmented and eight-vertex boxes.
+std::vector<Case> box_rows();
 // Cylinders, discs, ellipses and gears.
 std::vector<Case> round_shape_rows();
 std::vector<Case> terrain_rows();

@@ -12,6 +12,8 @@
 #include "core/foundation/vec3.h"
 #include "core/gpu/primitive_type.h"
 #include "core/gpu/vertex_format.h"
+#include "core/mesh/mesh_box.h"
+#include "core/mesh/mesh_box8v.h"
 #include "core/mesh/mesh_cylinder.h"
 #include "core/mesh/mesh_disc.h"
 #include "core/mesh/mesh_ellipse.h"
@@ -29,6 +31,8 @@ namespace {
 using namespace mesh_generator_table;
 using mesh_test::face_of;
 using mesh_test::vectors_near;
+using vyk::MeshBox;
+using vyk::MeshBox8v;
 using vyk::MeshCylinder;
 using vyk::MeshData;
 using vyk::MeshDisc;
@@ -153,6 +157,7 @@ std::vector<Case> cases()
     return join_rows({
         plane_cases,
         quad_cases,
+        box_rows,
         round_shape_rows,
         terrain_rows,
         knot_and_ribbon_rows,
@@ -172,8 +177,11 @@ bool has_no_area(const vyk::vec3& n) { return n.x * n.x + n.y * n.y + n.z * n.z 
 
 Winding winding_of(MeshData& data, const Face& f, const vyk::vec3& n, const Case& c)
 {
-    const vyk::vec3 normal =
-        c.facing ? vyk::vec3(c.facing->x, c.facing->y, c.facing->z) : data.get_normal_vec3(f[0]);
+    vyk::vec3 normal = data.get_normal_vec3(f[0]);
+    if (c.seen_from_outside)
+        normal = data.get_position(f[0]) + data.get_position(f[1]) + data.get_position(f[2]);
+    else if (c.facing)
+        normal = vyk::vec3(c.facing->x, c.facing->y, c.facing->z);
     return n.x * normal.x + n.y * normal.y + n.z * normal.z > 0 ? Winding::CounterClockwise
                                                                  : Winding::Clockwise;
 }
@@ -342,6 +350,8 @@ TEST(MeshGeneratorsTest, GeneratorsCarryTheirTypeAfterTheMeshType)
         {make<MeshPlane>(), vyk::NODE_TYPE_MESH_PLANE},
         {make<MeshQuad>(), vyk::NODE_TYPE_MESH_QUAD},
         {make<MeshQuadHud>(), vyk::NODE_TYPE_MESH_QUAD_HUD},
+        {make<MeshBox>(), vyk::NODE_TYPE_MESH_BOX},
+        {make<MeshBox8v>(), vyk::NODE_TYPE_MESH_BOX_8V},
         {make<MeshCylinder>(), vyk::NODE_TYPE_MESH_CYLINDER},
         {make<MeshDisc>(), vyk::NODE_TYPE_MESH_DISC},
         {make<MeshEllipse>(), vyk::NODE_TYPE_MESH_ELLIPSE},
