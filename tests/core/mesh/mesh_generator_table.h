@@ -110,6 +110,8 @@ struct Case {
     // Windings judged from the side of the origin each triangle's centre lies on instead of the
     // first corner's normal, for closed shapes without stored normals.
     bool seen_from_outside = false;
+    // When given, vertex k's colour, in place of `color`.
+    std::vector<vec4> colors = {};
 };
 
 inline const vec4 UP(0, 1, 0, 0);
@@ -129,6 +131,8 @@ inline std::vector<Case> join_rows(std::initializer_list<Rows> families)
 
 // Segmented and eight-vertex boxes.
 std::vector<Case> box_rows();
+// Ico-spheres, UV spheres, tori and triangles.
+std::vector<Case> sphere_rows();
 // Cylinders, discs, ellipses and gears.
 std::vector<Case> round_shape_rows();
 std::vector<Case> terrain_rows();

@@ -18,12 +18,16 @@
 #include "core/mesh/mesh_disc.h"
 #include "core/mesh/mesh_ellipse.h"
 #include "core/mesh/mesh_gear.h"
+#include "core/mesh/mesh_ico_sphere.h"
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_pq_torus.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/mesh/mesh_quad_hud.h"
 #include "core/mesh/mesh_ribbon.h"
+#include "core/mesh/mesh_sphere.h"
 #include "core/mesh/mesh_terrain.h"
+#include "core/mesh/mesh_torus.h"
+#include "core/mesh/mesh_triangle.h"
 #include "tests/core/mesh/mesh_generator_table.h"
 
 namespace {
@@ -38,12 +42,16 @@ using vyk::MeshData;
 using vyk::MeshDisc;
 using vyk::MeshEllipse;
 using vyk::MeshGear;
+using vyk::MeshIcoSphere;
 using vyk::MeshPlane;
 using vyk::MeshPQTorus;
 using vyk::MeshQuad;
 using vyk::MeshQuadHud;
 using vyk::MeshRibbon;
+using vyk::MeshSphere;
 using vyk::MeshTerrain;
+using vyk::MeshTorus;
+using vyk::MeshTriangle;
 
 // The unturned default plane's cells: 5 vertices per row, rows from -Z to +Z.
 const std::vector<std::pair<unsigned long, Face>> DEFAULT_PLANE_FACES = {
@@ -159,6 +167,7 @@ std::vector<Case> cases()
         quad_cases,
         box_rows,
         round_shape_rows,
+        sphere_rows,
         terrain_rows,
         knot_and_ribbon_rows,
     });
@@ -268,7 +277,7 @@ void expect_vertices(const Case& c, MeshData& data)
         if (c.normal) {
             EXPECT_TRUE(vectors_near(data.get_normal(k), *c.normal));
         }
-        EXPECT_TRUE(vectors_near(data.get_color(k), c.color));
+        EXPECT_TRUE(vectors_near(data.get_color(k), c.colors.empty() ? c.color : c.colors[k]));
         EXPECT_EQ(data.get_position_4f(k).w, 1.0f);
     }
 }
@@ -353,6 +362,10 @@ TEST(MeshGeneratorsTest, GeneratorsCarryTheirTypeAfterTheMeshType)
         {make<MeshBox>(), vyk::NODE_TYPE_MESH_BOX},
         {make<MeshBox8v>(), vyk::NODE_TYPE_MESH_BOX_8V},
         {make<MeshCylinder>(), vyk::NODE_TYPE_MESH_CYLINDER},
+        {make<MeshIcoSphere>(), vyk::NODE_TYPE_MESH_ICO_SPHERE},
+        {make<MeshSphere>(), vyk::NODE_TYPE_MESH_SPHERE},
+        {make<MeshTorus>(), vyk::NODE_TYPE_MESH_TORUS},
+        {make<MeshTriangle>(), vyk::NODE_TYPE_MESH_TRIANGLE},
         {make<MeshDisc>(), vyk::NODE_TYPE_MESH_DISC},
         {make<MeshEllipse>(), vyk::NODE_TYPE_MESH_ELLIPSE},
         {make<MeshGear>(), vyk::NODE_TYPE_MESH_GEAR},
