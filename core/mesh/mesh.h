@@ -267,6 +267,20 @@ public:
     // The identity for an instance past the count, a missing array or an unknown order.
     mat4 get_instance_transform(unsigned long i, TRANSFORM_ORDER order);
 
+protected:
+    // The generators' build: when the build state is marked, clear it and run `builder`,
+    // failing at once when it fails; then the mesh's own build.
+    template <class Builder>
+    bool build_when_marked(Builder builder)
+    {
+        if (get_build_state()) {
+            update_build_state(false);
+            if (!builder())
+                return false;
+        }
+        return Mesh::_build();
+    }
+
 private:
     // True, after logging the allocation's message, for a count too large to build.
     bool refuse_geometry_counts(uint64_t num_vertices, uint64_t num_faces);

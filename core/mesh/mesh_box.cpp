@@ -91,12 +91,7 @@ MeshBox::~MeshBox() = default;
 
 bool MeshBox::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_box())
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_box(); });
 }
 
 bool MeshBox::set_build_params(float width, float height, float depth, int x_segments,

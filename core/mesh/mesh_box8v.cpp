@@ -29,12 +29,7 @@ MeshBox8v::~MeshBox8v() = default;
 
 bool MeshBox8v::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_box())
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_box(); });
 }
 
 bool MeshBox8v::set_build_params(float width, float height, float depth)

@@ -32,12 +32,8 @@ MeshCylinder::~MeshCylinder() = default;
 
 bool MeshCylinder::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_cylinder(radius_, height_, stacks_, slices_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked(
+        [this] { return _build_cylinder(radius_, height_, stacks_, slices_); });
 }
 
 bool MeshCylinder::set_build_params(float radius, float height, int stacks, int slices)

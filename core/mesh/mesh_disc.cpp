@@ -44,12 +44,7 @@ MeshDisc::~MeshDisc() = default;
 
 bool MeshDisc::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_disc(radius_, thickness_, slices_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_disc(radius_, thickness_, slices_); });
 }
 
 bool MeshDisc::set_build_params(float radius, float thickness, int slices)

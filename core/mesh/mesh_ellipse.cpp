@@ -20,13 +20,10 @@ MeshEllipse::~MeshEllipse() = default;
 
 bool MeshEllipse::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_ellipse(major_radius_, minor_radius_, slices_, radius_segments_,
-                            opening_angle_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] {
+        return _build_ellipse(major_radius_, minor_radius_, slices_, radius_segments_,
+                              opening_angle_);
+    });
 }
 
 bool MeshEllipse::set_build_params(float major_radius, float minor_radius, int slices,

@@ -26,12 +26,7 @@ MeshGear::~MeshGear() = default;
 
 bool MeshGear::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_generate())
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _generate(); });
 }
 
 bool MeshGear::set_build_params(float inner_radius, float outer_radius, float tooth_depth,

@@ -233,12 +233,7 @@ MeshIcoSphere::~MeshIcoSphere() = default;
 
 bool MeshIcoSphere::_build()
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_icosphere_v2(radius_, recursion_level_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_icosphere_v2(radius_, recursion_level_); });
 }
 
 bool MeshIcoSphere::set_build_params(float radius, int recursion_level)

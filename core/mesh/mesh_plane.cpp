@@ -22,12 +22,7 @@ MeshPlane::~MeshPlane() = default;
 
 bool MeshPlane::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_plane(width_, height_, wsegs_, hsegs_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_plane(width_, height_, wsegs_, hsegs_); });
 }
 
 bool MeshPlane::set_build_params(float width, float height, int wsegs, int hsegs)

@@ -62,12 +62,7 @@ MeshPQTorus::~MeshPQTorus() = default;
 
 bool MeshPQTorus::_build()
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_pqtorus())
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_pqtorus(); });
 }
 
 bool MeshPQTorus::set_build_params(int steps, int facets, float scale, float thickness,

@@ -14,12 +14,7 @@ MeshQuad::~MeshQuad() = default;
 
 bool MeshQuad::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_quad(width_, height_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_quad(width_, height_); });
 }
 
 bool MeshQuad::_build_quad(float width, float height)

@@ -16,12 +16,7 @@ MeshQuadHud::~MeshQuadHud() = default;
 
 bool MeshQuadHud::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_quad_hud())
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_quad_hud(); });
 }
 
 bool MeshQuadHud::_build_quad_hud()

@@ -78,12 +78,7 @@ bool MeshRibbon::_cleanup(Renderer* renderer)
 
 bool MeshRibbon::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!build_ribbon())
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return build_ribbon(); });
 }
 
 bool MeshRibbon::build_ribbon() { return build_ribbon_v2(); }

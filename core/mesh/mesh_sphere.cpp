@@ -33,12 +33,7 @@ MeshSphere::~MeshSphere() = default;
 
 bool MeshSphere::_build()
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_sphere(radius_, slices_, stacks_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_sphere(radius_, slices_, stacks_); });
 }
 
 bool MeshSphere::set_build_params(float radius, int slices, int stacks)

@@ -56,12 +56,8 @@ MeshTerrain::~MeshTerrain() { MeshTerrain::_cleanup(nullptr); }
 
 bool MeshTerrain::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_terrain(n_, height_scale_, half_size_, min_height_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked(
+        [this] { return _build_terrain(n_, height_scale_, half_size_, min_height_); });
 }
 
 bool MeshTerrain::set_build_params(Texture* texture, int n, float height_scale, float half_size,

@@ -40,12 +40,7 @@ MeshTorus::~MeshTorus() = default;
 
 bool MeshTorus::_build()
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_torus(radius_, tube_radius_, slices_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_torus(radius_, tube_radius_, slices_); });
 }
 
 bool MeshTorus::set_build_params(float radius, float tube_radius, int slices)

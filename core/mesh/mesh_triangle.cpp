@@ -19,12 +19,7 @@ MeshTriangle::~MeshTriangle() = default;
 
 bool MeshTriangle::build(Node*)
 {
-    if (get_build_state()) {
-        update_build_state(false);
-        if (!_build_triangle(a_, b_, c_))
-            return false;
-    }
-    return Mesh::_build();
+    return build_when_marked([this] { return _build_triangle(a_, b_, c_); });
 }
 
 bool MeshTriangle::set_build_params(const vec4& a, const vec4& b, const vec4& c)
