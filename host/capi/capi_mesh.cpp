@@ -8,7 +8,11 @@
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
+#include "core/mesh/mesh_cylinder.h"
 #include "core/mesh/mesh_data.h"
+#include "core/mesh/mesh_disc.h"
+#include "core/mesh/mesh_ellipse.h"
+#include "core/mesh/mesh_gear.h"
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_plane_border_type.h"
 #include "core/mesh/mesh_quad.h"
@@ -74,34 +78,58 @@ void discard(qoz::SceneNodeMesh* node, qoz::Window3D* window, qoz::SceneData* st
     store->kill_node(node, window->get_renderer(), window->getid());
 }
 
-// The generator is filed before its build, so that the build runs on a mesh the window knows.
+// Where a generator mesh was filed, for taking it out again.
+struct Filed {
+    qoz::SceneNodeMesh* node = nullptr;
+    qoz::Window3D* window = nullptr;
+    qoz::SceneData* store = nullptr;
+};
+
+// A new generator mesh with the core's vertex-allocation parameters, filed in the window and
+// the scene and given its parameters; null without a core, the window or a scene.
 template <class Generator, class Configure>
-int create_generator(int window_id, int* mesh_id, Configure configure)
+Generator* file_generator(int window_id, Configure configure, Filed* filed)
 {
     qoz::Core3D* core = capi::core();
-    qoz::Window3D* window = capi::window(window_id);
-    qoz::SceneData* store = capi::scene_data();
-    if (!core || !window || !store)
-        return 0;
+    filed->window = capi::window(window_id);
+    filed->store = capi::scene_data();
+    if (!core || !filed->window || !filed->store)
+        return nullptr;
     const vyk::MeshDataVertexAttribsAllocParams params = core->get_mesh_vertex_alloc_params();
     auto* mesh = new Generator(params.vertex_format);
     mesh->set_vertex_alloc_params(params);
     mesh->init(nullptr, nullptr);
-    auto* node = new qoz::SceneNodeMesh;
-    node->set_VYK_node(window->get_renderer(), mesh);
-    store->add_node(node);
-    window->add_scene_node(node);
+    filed->node = new qoz::SceneNodeMesh;
+    filed->node->set_VYK_node(filed->window->get_renderer(), mesh);
+    filed->store->add_node(filed->node);
+    filed->window->add_scene_node(filed->node);
     configure(*mesh);
+    return mesh;
+}
+
+int hand_out(vyk::Mesh* mesh, int* mesh_id)
+{
+    if (mesh_id)
+        *mesh_id = mesh->getid();
+    return 1;
+}
+
+// The generator is filed before its build, so that the build runs on a mesh the window knows.
+template <class Generator, class Configure>
+int create_generator(int window_id, int* mesh_id, Configure configure)
+{
+    Filed filed;
+    Generator* mesh = file_generator<Generator>(window_id, configure, &filed);
+    if (!mesh)
+        return 0;
     if (!mesh->build(nullptr)) {
         log_mesh_error("build failed (probably due to a bad_alloc error: the number of vertices "
                        "or faces is too large)",
                        mesh->getid());
-        discard(node, window, store);
+        discard(filed.node, filed.window, filed.store);
         return 0;
     }
-    if (mesh_id)
-        *mesh_id = mesh->getid();
-    return 1;
+    return hand_out(mesh, mesh_id);
 }
 
 // A window that does not exist is no failure: the mesh then lives in the scene only.
@@ -117,9 +145,7 @@ int create_empty(int window_id, int* mesh_id, const vyk::MeshDataVertexAttribsAl
     if (qoz::Window3D* window = capi::window(window_id))
         window->add_scene_node(node);
     mesh->set_vertex_alloc_params(params);
-    if (mesh_id)
-        *mesh_id = mesh->getid();
-    return 1;
+    return hand_out(mesh, mesh_id);
 }
 
 // ---- Whole-array copies ----
@@ -232,6 +258,42 @@ QOZ_API int QOZ_C_Mesh_Create_Quad(int window_id, int* mesh_id, float width, flo
 {
     return create_generator<vyk::MeshQuad>(window_id, mesh_id, [&](vyk::MeshQuad& quad) {
         quad.set_build_params(width, height);
+    });
+}
+
+QOZ_API int QOZ_C_Mesh_Create_Cylinder(int window_id, int* mesh_id, float radius, float height,
+                                       int stacks, int slices)
+{
+    return create_generator<vyk::MeshCylinder>(
+        window_id, mesh_id, [&](vyk::MeshCylinder& cylinder) {
+            cylinder.set_build_params(radius, height, stacks, slices);
+        });
+}
+
+QOZ_API int QOZ_C_Mesh_Create_Ellipse(int window_id, int* mesh_id, float major_radius,
+                                      float minor_radius, int slices, int radius_segments,
+                                      float opening_angle)
+{
+    return create_generator<vyk::MeshEllipse>(
+        window_id, mesh_id, [&](vyk::MeshEllipse& ellipse) {
+            ellipse.set_build_params(major_radius, minor_radius, slices, radius_segments,
+                                     opening_angle);
+        });
+}
+
+QOZ_API int QOZ_C_Mesh_Create_Disc(int window_id, int* mesh_id, float radius, float thickness,
+                                   int slices)
+{
+    return create_generator<vyk::MeshDisc>(window_id, mesh_id, [&](vyk::MeshDisc& disc) {
+        disc.set_build_params(radius, thickness, slices);
+    });
+}
+
+QOZ_API int qoz_mesh_create_gear(int window_id, int* mesh_id, float inner_radius,
+                                 float outer_radius, float tooth_depth, int teeth, float width)
+{
+    return create_generator<vyk::MeshGear>(window_id, mesh_id, [&](vyk::MeshGear& gear) {
+        gear.set_build_params(inner_radius, outer_radius, tooth_depth, teeth, width);
     });
 }
 

@@ -1,5 +1,6 @@
-// The script API's mesh functions: planes, quads and empty meshes, their vertices and faces,
-// and the user geometry a script adds one vertex and triangle at a time.
+// The script API's mesh functions: the generator meshes and empty meshes, the in-place changes
+// of planes and quads, vertices and faces, and the user geometry a script adds one vertex and
+// triangle at a time.
 //
 // Each answers 1 when it did its work and 0 when it did nothing: no core, no window, no mesh
 // of the kind, a required pointer null, an index out of range, or an engine operation that
@@ -18,6 +19,15 @@ QOZ_API int QOZ_C_Mesh_Create_Plane(int window_id, int* mesh_id, float width, fl
                                     int width_segments, int height_segments, float pitch,
                                     float yaw, float roll);
 QOZ_API int QOZ_C_Mesh_Create_Quad(int window_id, int* mesh_id, float width, float height);
+QOZ_API int QOZ_C_Mesh_Create_Cylinder(int window_id, int* mesh_id, float radius, float height,
+                                       int stacks, int slices);
+QOZ_API int QOZ_C_Mesh_Create_Ellipse(int window_id, int* mesh_id, float major_radius,
+                                      float minor_radius, int slices, int radius_segments,
+                                      float opening_angle);
+QOZ_API int QOZ_C_Mesh_Create_Disc(int window_id, int* mesh_id, float radius, float thickness,
+                                   int slices);
+QOZ_API int qoz_mesh_create_gear(int window_id, int* mesh_id, float inner_radius,
+                                 float outer_radius, float tooth_depth, int teeth, float width);
 // An empty mesh, in the window when it exists, else in the scene only. The format is not read:
 // every empty mesh has the standard layout.
 QOZ_API int QOZ_C_Mesh_Create(int window_id, int* mesh_id, int separate_vertex_arrays,

@@ -27,10 +27,20 @@ int deprecated(lua_State* state)
     return Successor(state);
 }
 
-constexpr char CREATE_PLANE_V2_WARNING[] =
-    "kq_mesh.create_plane_v2() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + "
-    "kq_mesh.create_plane().";
+#define DEPRECATED_CREATOR(successor)                                                        \
+    "kq_mesh." successor "_v2() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + "  \
+    "kq_mesh." successor "()."
 
+constexpr char CREATE_CYLINDER_V2_WARNING[] = DEPRECATED_CREATOR("create_cylinder");
+constexpr char CREATE_DISC_V2_WARNING[] = DEPRECATED_CREATOR("create_disc");
+constexpr char CREATE_ELLIPSE_V2_WARNING[] = DEPRECATED_CREATOR("create_ellipse");
+constexpr char CREATE_PLANE_V2_WARNING[] = DEPRECATED_CREATOR("create_plane");
+
+#undef DEPRECATED_CREATOR
+
+constexpr auto create_cylinder = lua_fn_creator<QOZ_C_Mesh_Create_Cylinder, CurrentWindow>;
+constexpr auto create_disc = lua_fn_creator<QOZ_C_Mesh_Create_Disc, CurrentWindow>;
+constexpr auto create_ellipse = lua_fn_creator<QOZ_C_Mesh_Create_Ellipse, CurrentWindow>;
 // A plane lying as built: pitch, yaw and roll 0.
 constexpr auto create_plane =
     lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow, Out<int>, In<float>, In<float>,
@@ -43,6 +53,10 @@ constexpr auto resize_quad = lua_fn<QOZ_C_Mesh_Update_Quad_Size>;
 const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"alloc_mesh_data", lua_fn_result<qoz_mesh_alloc_mesh_data>},
     {"create_v2", lua_fn_creator<qoz_mesh_create_v2, CurrentWindow>},
+    {"create_cylinder", create_cylinder},
+    {"create_disc", create_disc},
+    {"create_ellipse", create_ellipse},
+    {"create_gear", lua_fn_creator<qoz_mesh_create_gear, CurrentWindow>},
     {"create_plane", create_plane},
     {"create_plane_v3", lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow>},
     {"create_quad", lua_fn_creator<QOZ_C_Mesh_Create_Quad, CurrentWindow>},
@@ -51,6 +65,9 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"set_vertex_color", lua_fn<qoz_mesh_set_vertex_color>},
     {"_stop_dump_", _stop_dump_},
     {"create", lua_fn_creator<QOZ_C_Mesh_Create, CurrentWindow>},
+    {"create_cylinder_v2", deprecated<CREATE_CYLINDER_V2_WARNING, create_cylinder>},
+    {"create_disc_v2", deprecated<CREATE_DISC_V2_WARNING, create_disc>},
+    {"create_ellipse_v2", deprecated<CREATE_ELLIPSE_V2_WARNING, create_ellipse>},
     {"create_plane_v2", deprecated<CREATE_PLANE_V2_WARNING, create_plane>},
     {"update_plane_size", resize_plane},
     {"update_quad_size", resize_quad},

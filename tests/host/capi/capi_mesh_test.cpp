@@ -12,6 +12,8 @@
 
 #include "core/foundation/object.h"
 #include "core/foundation/vec4.h"
+#include "core/gpu/pixel_format.h"
+#include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_quad.h"
@@ -36,6 +38,17 @@ protected:
         StartedCore::SetUp();
         win = window();
         ASSERT_NE(win, nullptr);
+        height_map = new vyk::Texture;
+        ASSERT_TRUE(height_map->create_2d(4, 4, vyk::PIXEL_FORMAT_RGB_U8, true));
+        ASSERT_TRUE(win->add_VYK_node(height_map));
+    }
+    void TearDown() override
+    {
+        if (win)
+            win->remove_VYK_node(height_map);
+        if (height_map)
+            height_map->release(nullptr, nullptr);
+        StartedCore::TearDown();
     }
 
     size_t meshes_listed() { return store->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH); }
@@ -51,42 +64,79 @@ protected:
         return id;
     }
 
+    vec4 position(int id, unsigned long vertex)
+    {
+        float v[4] = {9, 9, 9, 9};
+        EXPECT_EQ(qoz_mesh_get_vertex_position(id, vertex, &v[0], &v[1], &v[2], &v[3]), 1);
+        return vec4(v[0], v[1], v[2], v[3]);
+    }
+
+    float u(int id, unsigned long vertex)
+    {
+        float value = 0;
+        EXPECT_EQ(qoz_mesh_get_vertex_uv(id, vertex, 0, &value, nullptr, nullptr, nullptr), 1);
+        return value;
+    }
+
     qoz::Window3D* win = nullptr;
+    vyk::Texture* height_map = nullptr;  // a texture of the window
 };
+
+using Creator = std::function<int(int window_id, int* id)>;
+
+struct Generated {
+    const char* name;
+    Creator create;
+    vyk::NODE_TYPE type;
+    unsigned long vertices;
+    unsigned long faces;
+};
+
+// Each generator creator at the generator's own defaults (the terrain on a small grid, the
+// ribbon without points), with the counts the generator builds.
+std::vector<Generated> generator_creators(int)
+{
+    return {
+        {"plane", [](int w, int* id) { return QOZ_C_Mesh_Create_Plane(w, id, 2, 2, 2, 3, 0, 0, 0); },
+         vyk::NODE_TYPE_MESH_PLANE, 12, 12},
+        {"quad", [](int w, int* id) { return QOZ_C_Mesh_Create_Quad(w, id, 2, 1); },
+         vyk::NODE_TYPE_MESH_QUAD, 4, 2},
+        {"cylinder", [](int w, int* id) { return QOZ_C_Mesh_Create_Cylinder(w, id, 5, 10, 20, 20); },
+         vyk::NODE_TYPE_MESH_CYLINDER, 441, 800},
+        {"disc", [](int w, int* id) { return QOZ_C_Mesh_Create_Disc(w, id, 10, 5, 20); },
+         vyk::NODE_TYPE_MESH_DISC, 120, 40},
+        {"ellipse",
+         [](int w, int* id) { return QOZ_C_Mesh_Create_Ellipse(w, id, 4, 4, 10, 2, 360); },
+         vyk::NODE_TYPE_MESH_ELLIPSE, 23, 30},
+        {"gear", [](int w, int* id) { return qoz_mesh_create_gear(w, id, 1, 4, 0.7f, 20, 1); },
+         vyk::NODE_TYPE_MESH_GEAR, 800, 440},
+    };
+}
 
 // ---- Creation ----
 
 TEST_F(CapiMesh, CreatorsFileABuiltMeshOfTheirKindInTheWindow)
 {
-    struct Case {
-        const char* name;
-        std::function<int(int*)> create;
-        vyk::NODE_TYPE type;
-        unsigned long vertices;
-    };
-    const Case cases[] = {
-        {"plane", [](int* id) { return QOZ_C_Mesh_Create_Plane(0, id, 2, 2, 2, 3, 0, 0, 0); },
-         vyk::NODE_TYPE_MESH_PLANE, 12},
-        {"quad", [](int* id) { return QOZ_C_Mesh_Create_Quad(0, id, 2, 1); },
-         vyk::NODE_TYPE_MESH_QUAD, 4},
-        {"empty", [](int* id) { return QOZ_C_Mesh_Create(0, id, 1, 0, 0); }, vyk::NODE_TYPE_MESH,
-         0},
-        {"empty v2", [](int* id) { return qoz_mesh_create_v2(0, id); }, vyk::NODE_TYPE_MESH, 0},
-    };
-    for (const Case& c : cases) {
+    std::vector<Generated> cases = generator_creators(height_map->getid());
+    cases.push_back({"empty", [](int w, int* id) { return QOZ_C_Mesh_Create(w, id, 1, 0, 0); },
+                     vyk::NODE_TYPE_MESH, 0, 0});
+    cases.push_back({"empty v2", [](int w, int* id) { return qoz_mesh_create_v2(w, id); },
+                     vyk::NODE_TYPE_MESH, 0, 0});
+    for (const Generated& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = meshes_listed();
         int id = NO_ID;
-        ASSERT_EQ(c.create(&id), 1);
+        ASSERT_EQ(c.create(0, &id), 1);
         ASSERT_NE(id, NO_ID);
         vyk::Mesh* made = mesh(id);
         ASSERT_NE(made, nullptr) << "found in the current window";
         EXPECT_EQ(made->get_type(), c.type);
         EXPECT_EQ(made->get_num_vertices(nullptr), c.vertices);
+        EXPECT_EQ(made->get_num_faces(nullptr), c.faces);
         EXPECT_EQ(meshes_listed(), before + 1);
         EXPECT_NE(store->get_mesh(id), nullptr);
 
-        EXPECT_EQ(c.create(nullptr), 1) << "a null id pointer still creates";
+        EXPECT_EQ(c.create(0, nullptr), 1) << "a null id pointer still creates";
         EXPECT_EQ(meshes_listed(), before + 2);
     }
 }
@@ -118,11 +168,29 @@ TEST_F(CapiMesh, EmptyMeshForAMissingWindowLivesInTheSceneOnly)
 
 TEST_F(CapiMesh, GeneratorsNeedTheirWindow)
 {
-    int id = NO_ID;
-    EXPECT_EQ(QOZ_C_Mesh_Create_Quad(win->getid() + 1000, &id, 1, 1), 0);
-    EXPECT_EQ(QOZ_C_Mesh_Create_Plane(win->getid() + 1000, &id, 1, 1, 1, 1, 0, 0, 0), 0);
-    EXPECT_EQ(id, NO_ID);
-    EXPECT_EQ(meshes_listed(), 0u);
+    for (const Generated& c : generator_creators(height_map->getid())) {
+        SCOPED_TRACE(c.name);
+        int id = NO_ID;
+        EXPECT_EQ(c.create(win->getid() + 1000, &id), 0);
+        EXPECT_EQ(id, NO_ID);
+        EXPECT_EQ(meshes_listed(), 0u);
+    }
+}
+
+// The ids that the log's build-failure messages name, in order.
+std::vector<int> failed_builds(LogCapture& log)
+{
+    std::vector<int> logged;
+    for (const std::string& line : log.lines()) {
+        const size_t at = line.find("*** mesh (id=");
+        int failed = 0;
+        if (at != std::string::npos &&
+            sscanf(line.c_str() + at, "*** mesh (id=%d): build failed", &failed) == 1 &&
+            line.find("): build failed (probably due to a bad_alloc error: the number of "
+                      "vertices or faces is too large)") != std::string::npos)
+            logged.push_back(failed);
+    }
+    return logged;
 }
 
 // A plane whose vertex count cannot even be asked for: the build fails, the message names the
@@ -140,21 +208,43 @@ TEST_F(CapiMesh, APlaneTooLargeToBuildAnswers0AndIsTakenOutAgain)
     EXPECT_EQ(meshes_listed(), before);
     EXPECT_EQ(window_store->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH), window_before);
 
-    std::vector<int> logged;
-    for (const std::string& line : log.lines()) {
-        const size_t at = line.find("*** mesh (id=");
-        int failed = 0;
-        if (at != std::string::npos &&
-            sscanf(line.c_str() + at, "*** mesh (id=%d): build failed", &failed) == 1 &&
-            line.find("): build failed (probably due to a bad_alloc error: the number of "
-                      "vertices or faces is too large)") != std::string::npos)
-            logged.push_back(failed);
-    }
+    const std::vector<int> logged = failed_builds(log);
     ASSERT_EQ(logged.size(), 2u) << "one message per failed build";
     for (int failed : logged) {
         EXPECT_GT(failed, 0);
         EXPECT_EQ(mesh(failed), nullptr);
         EXPECT_EQ(store->get_node(failed), nullptr);
+    }
+}
+
+// Parameters a generator refuses, or counts too large to build, which are refused before
+// anything is allocated.
+TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
+{
+    const int huge = 0x7fffffff;
+    struct Case {
+        const char* name;
+        std::function<int(int*)> create;
+    };
+    const Case cases[] = {
+        {"cylinder too large",
+         [=](int* id) { return QOZ_C_Mesh_Create_Cylinder(0, id, 1, 1, huge, huge); }},
+        {"disc too large", [=](int* id) { return QOZ_C_Mesh_Create_Disc(0, id, 10, 5, huge); }},
+        {"ellipse too large",
+         [=](int* id) { return QOZ_C_Mesh_Create_Ellipse(0, id, 1, 1, huge, huge, 360); }},
+        {"gear without teeth", [](int* id) { return qoz_mesh_create_gear(0, id, 1, 4, 1, 0, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const size_t before = meshes_listed();
+        int id = NO_ID;
+        EXPECT_EQ(c.create(&id), 0);
+        EXPECT_EQ(id, NO_ID);
+        EXPECT_EQ(meshes_listed(), before);
+        const std::vector<int> logged = failed_builds(log);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(store->get_node(logged[0]), nullptr);
     }
 }
 

@@ -1,13 +1,23 @@
-// The mesh library's table: its size, and the names its listing prints.
+// The mesh library's table: its size, the names its listing prints, and its rows in a script
+// state of a window on the recording renderer: the generator creators, the deprecated ones,
+// box and ribbon edits.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/gpu/pixel_format.h"
+#include "core/gpu/texture.h"
+#include "host/capi/capi_lookup.h"
+#include "host/capi/capi_mesh.h"
+#include "host/core/window_3d.h"
 #include "host/lua/lua_lib_registry.h"
 #include "tests/core/foundation/log_capture.h"
+#include "tests/host/capi/capi_fixture.h"
+#include "tests/host/lua/lua_test_util.h"
 
 namespace {
 
@@ -19,15 +29,26 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
     qoz::lua_libs_dump_functions("kq_", "mesh", 0);
     lua_close(state);
 
-    const char* const listed[] = {"alloc_mesh_data", "create_v2",   "create_plane",
-                                  "create_plane_v3", "create_quad", "resize_plane",
-                                  "resize_quad",     "set_vertex_color"};
+    const char* const listed[] = {
+        "alloc_mesh_data",
+        "create_v2",
+        "create_cylinder",
+        "create_disc",
+        "create_ellipse",
+        "create_gear",
+        "create_plane",
+        "create_plane_v3",
+        "create_quad",
+        "resize_plane",
+        "resize_quad",
+        "set_vertex_color",
+    };
     std::vector<std::string> expected;
     for (const char* name : listed)
         expected.push_back(std::string("kq_mesh.") + name + "\n");
     EXPECT_EQ(log.lines(), expected);
-    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 7)
-        << "the listed rows, the marker and the seven rows behind it";
+    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 10)
+        << "the listed rows, the marker and the ten rows behind it";
 }
 
 TEST(LuaLibMesh, AliasesShareTheirFunction)
@@ -45,6 +66,140 @@ TEST(LuaLibMesh, AliasesShareTheirFunction)
         lua_pop(state, 3);
     }
     lua_close(state);
+}
+
+// size(id): the mesh's local bounding-box size as text, recomputed from its vertices.
+const char* const SIZE =
+    "function size(id)\n"
+    "  kq_object.bounding_volume_update(id, 1)\n"
+    "  return string.format('%.2f %.2f %.2f', kq_object.get_bounding_box_size(id))\n"
+    "end\n";
+
+// A script state of the only window, with a 4 x 4 texture of that window as `height_map`.
+class LuaLibMeshRows : public capitest::StartedCore {
+protected:
+    void SetUp() override
+    {
+        StartedCore::SetUp();
+        win = window();
+        ASSERT_NE(win, nullptr);
+        height_map = new vyk::Texture;
+        ASSERT_TRUE(height_map->create_2d(4, 4, vyk::PIXEL_FORMAT_RGB_U8, true));
+        ASSERT_TRUE(win->add_VYK_node(height_map));
+        state = luaL_newstate();
+        luaL_openlibs(state);
+        ASSERT_TRUE(qoz::lua_libs_register_all(state, "kq_"));
+        ASSERT_TRUE(lua_runs(state, SIZE));
+        lua_pushinteger(state, height_map->getid());
+        lua_setglobal(state, "height_map");
+    }
+    void TearDown() override
+    {
+        if (state)
+            lua_close(state);
+        if (win)
+            win->remove_VYK_node(height_map);
+        if (height_map)
+            height_map->release(nullptr, nullptr);
+        StartedCore::TearDown();
+    }
+
+    int global_int(const char* name)
+    {
+        lua_getglobal(state, name);
+        const int value = static_cast<int>(lua_tonumber(state, -1));
+        lua_pop(state, 1);
+        return value;
+    }
+
+    qoz::Window3D* win = nullptr;
+    vyk::Texture* height_map = nullptr;
+    lua_State* state = nullptr;
+};
+
+std::string deprecation_warning(const std::string& creator)
+{
+    return "kq_mesh." + creator +
+           "_v2() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + kq_mesh." + creator +
+           "().";
+}
+
+size_t lines_with(LogCapture& log, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& line : log.lines())
+        if (line.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
+// Each row: a script that asserts what it can see, and what the test then checks on the
+// engine's side.
+TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        std::function<void()> then;
+    };
+    const Case cases[] = {
+        {"every creator pushes the id of a mesh of the generator's counts",
+         "local made = {\n"
+         "  {kq_mesh.create_cylinder(5, 10, 20, 20), 441},\n"
+         "  {kq_mesh.create_disc(10, 5, 20), 120},\n"
+         "  {kq_mesh.create_ellipse(4, 4, 10, 2, 360), 23},\n"
+         "  {kq_mesh.create_gear(1, 4, 0.7, 20, 1), 800},\n"
+         "}\n"
+         "for i, m in ipairs(made) do\n"
+         "  assert(m[1] ~= 0 and math.type(m[1]) == 'float', i)\n"
+         "  assert(kq_object.get_num_vertices(m[1]) == m[2], i)\n"
+         "end",
+         nullptr},
+        {"a failed build pushes 0",
+         "local failed = kq_mesh.create_gear(1, 4, 0.7, 0, 1)\n"
+         "assert(failed == 0 and math.type(failed) == 'float')",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_TRUE(lua_runs(state, c.script));
+        if (c.then)
+            c.then();
+        EXPECT_EQ(lines_with(log, "DEPRECATED"), 0u);
+    }
+}
+
+// Each kept creator warns at every call, then builds what its successor builds from the
+// arguments the successor takes, whatever follows them.
+TEST_F(LuaLibMeshRows, DeprecatedCreatorsWarnAtEveryCallAndBuildAsTheirSuccessor)
+{
+    struct Case {
+        const char* successor;
+        const char* arguments;
+        const char* ignored;
+    };
+    const Case cases[] = {
+        {"create_cylinder", "2, 4, 3, 5", ""},
+        {"create_disc", "10, 5, 7", ", 1, 16, 0"},
+        {"create_ellipse", "4, 2, 6, 3, 180", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.successor);
+        const std::string successor = c.successor;
+        LogCapture log;
+        ASSERT_TRUE(lua_runs(
+            state, "local a = kq_mesh." + successor + "_v2(" + c.arguments + c.ignored + ")\n" +
+                       "local b = kq_mesh." + successor + "_v2(" + c.arguments + c.ignored +
+                       ")\n" + "local plain = kq_mesh." + successor + "(" + c.arguments +
+                       ")\n" +
+                       "assert(a ~= 0 and b ~= 0 and plain ~= 0 and a ~= b)\n"
+                       "local n = kq_object.get_num_vertices(plain)\n"
+                       "assert(n > 0 and kq_object.get_num_vertices(a) == n)\n"
+                       "assert(size(a) == size(plain) and size(b) == size(plain))"));
+        EXPECT_EQ(lines_with(log, deprecation_warning(successor)), 2u);
+        EXPECT_EQ(lines_with(log, "DEPRECATED"), 2u) << "its own warning only";
+    }
 }
 
 }  // namespace
