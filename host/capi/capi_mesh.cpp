@@ -16,6 +16,7 @@
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_plane_border_type.h"
 #include "core/mesh/mesh_quad.h"
+#include "core/mesh/mesh_terrain.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
@@ -286,6 +287,19 @@ QOZ_API int QOZ_C_Mesh_Create_Disc(int window_id, int* mesh_id, float radius, fl
 {
     return create_generator<vyk::MeshDisc>(window_id, mesh_id, [&](vyk::MeshDisc& disc) {
         disc.set_build_params(radius, thickness, slices);
+    });
+}
+
+// The height texture is looked for first: without it nothing is created.
+QOZ_API int qoz_mesh_create_terrain(int window_id, int* mesh_id, int texture_id, int resolution,
+                                    float height_scale, float half_size, float min_height)
+{
+    qoz::Window3D* window = capi::window(window_id);
+    vyk::Texture* texture = window ? window->fetch_VYK_texture(texture_id) : nullptr;
+    if (!texture)
+        return 0;
+    return create_generator<vyk::MeshTerrain>(window_id, mesh_id, [&](vyk::MeshTerrain& terrain) {
+        terrain.set_build_params(texture, resolution, height_scale, half_size, min_height);
     });
 }
 

@@ -26,6 +26,10 @@ QOZ_API int QOZ_C_Mesh_Create_Ellipse(int window_id, int* mesh_id, float major_r
                                       float opening_angle);
 QOZ_API int QOZ_C_Mesh_Create_Disc(int window_id, int* mesh_id, float radius, float thickness,
                                    int slices);
+// The height texture is a texture of the same window; without it nothing is created. The
+// terrain takes its heights from it at once.
+QOZ_API int qoz_mesh_create_terrain(int window_id, int* mesh_id, int texture_id, int resolution,
+                                    float height_scale, float half_size, float min_height);
 QOZ_API int qoz_mesh_create_gear(int window_id, int* mesh_id, float inner_radius,
                                  float outer_radius, float tooth_depth, int teeth, float width);
 // An empty mesh, in the window when it exists, else in the scene only. The format is not read:

@@ -34,6 +34,7 @@ int deprecated(lua_State* state)
 constexpr char CREATE_CYLINDER_V2_WARNING[] = DEPRECATED_CREATOR("create_cylinder");
 constexpr char CREATE_DISC_V2_WARNING[] = DEPRECATED_CREATOR("create_disc");
 constexpr char CREATE_ELLIPSE_V2_WARNING[] = DEPRECATED_CREATOR("create_ellipse");
+constexpr char CREATE_TERRAIN_V2_WARNING[] = DEPRECATED_CREATOR("create_terrain");
 constexpr char CREATE_PLANE_V2_WARNING[] = DEPRECATED_CREATOR("create_plane");
 
 #undef DEPRECATED_CREATOR
@@ -41,6 +42,7 @@ constexpr char CREATE_PLANE_V2_WARNING[] = DEPRECATED_CREATOR("create_plane");
 constexpr auto create_cylinder = lua_fn_creator<QOZ_C_Mesh_Create_Cylinder, CurrentWindow>;
 constexpr auto create_disc = lua_fn_creator<QOZ_C_Mesh_Create_Disc, CurrentWindow>;
 constexpr auto create_ellipse = lua_fn_creator<QOZ_C_Mesh_Create_Ellipse, CurrentWindow>;
+constexpr auto create_terrain = lua_fn_creator<qoz_mesh_create_terrain, CurrentWindow>;
 // A plane lying as built: pitch, yaw and roll 0.
 constexpr auto create_plane =
     lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow, Out<int>, In<float>, In<float>,
@@ -60,6 +62,7 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"create_plane", create_plane},
     {"create_plane_v3", lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow>},
     {"create_quad", lua_fn_creator<QOZ_C_Mesh_Create_Quad, CurrentWindow>},
+    {"create_terrain", create_terrain},
     {"resize_plane", resize_plane},
     {"resize_quad", resize_quad},
     {"set_vertex_color", lua_fn<qoz_mesh_set_vertex_color>},
@@ -68,6 +71,7 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"create_cylinder_v2", deprecated<CREATE_CYLINDER_V2_WARNING, create_cylinder>},
     {"create_disc_v2", deprecated<CREATE_DISC_V2_WARNING, create_disc>},
     {"create_ellipse_v2", deprecated<CREATE_ELLIPSE_V2_WARNING, create_ellipse>},
+    {"create_terrain_v2", deprecated<CREATE_TERRAIN_V2_WARNING, create_terrain>},
     {"create_plane_v2", deprecated<CREATE_PLANE_V2_WARNING, create_plane>},
     {"update_plane_size", resize_plane},
     {"update_quad_size", resize_quad},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_quad.h"
+#include "host/capi/capi_camera.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
@@ -94,7 +96,7 @@ struct Generated {
 
 // Each generator creator at the generator's own defaults (the terrain on a small grid, the
 // ribbon without points), with the counts the generator builds.
-std::vector<Generated> generator_creators(int)
+std::vector<Generated> generator_creators(int texture_id)
 {
     return {
         {"plane", [](int w, int* id) { return QOZ_C_Mesh_Create_Plane(w, id, 2, 2, 2, 3, 0, 0, 0); },
@@ -110,6 +112,11 @@ std::vector<Generated> generator_creators(int)
          vyk::NODE_TYPE_MESH_ELLIPSE, 23, 30},
         {"gear", [](int w, int* id) { return qoz_mesh_create_gear(w, id, 1, 4, 0.7f, 20, 1); },
          vyk::NODE_TYPE_MESH_GEAR, 800, 440},
+        {"terrain",
+         [texture_id](int w, int* id) {
+             return qoz_mesh_create_terrain(w, id, texture_id, 2, 1, 10, 0);
+         },
+         vyk::NODE_TYPE_MESH_TERRAIN, 9, 8},
     };
 }
 
@@ -221,6 +228,7 @@ TEST_F(CapiMesh, APlaneTooLargeToBuildAnswers0AndIsTakenOutAgain)
 // anything is allocated.
 TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
 {
+    const int texture = height_map->getid();
     const int huge = 0x7fffffff;
     struct Case {
         const char* name;
@@ -233,6 +241,8 @@ TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
         {"ellipse too large",
          [=](int* id) { return QOZ_C_Mesh_Create_Ellipse(0, id, 1, 1, huge, huge, 360); }},
         {"gear without teeth", [](int* id) { return qoz_mesh_create_gear(0, id, 1, 4, 1, 0, 1); }},
+        {"terrain of resolution 0",
+         [=](int* id) { return qoz_mesh_create_terrain(0, id, texture, 0, 1, 10, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,6 +256,36 @@ TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_EQ(store->get_node(logged[0]), nullptr);
     }
+}
+
+// A white texture of height scale 5 lifts every vertex to 5.
+TEST_F(CapiMesh, TerrainRisesFromTheTextureItNames)
+{
+    unsigned char* texels = height_map->get_pixmap_u8_ptr();
+    ASSERT_NE(texels, nullptr);
+    std::fill(texels, texels + 4 * 4 * 3, 255);
+    int terrain = NO_ID;
+    ASSERT_EQ(qoz_mesh_create_terrain(0, &terrain, height_map->getid(), 2, 5, 10, 0), 1);
+    for (unsigned long k = 0; k < 9; ++k)
+        EXPECT_FLOAT_EQ(position(terrain, k).y, 5.0f) << "vertex " << k;
+    EXPECT_EQ(position(terrain, 8), vec4(10, 5, 10, 1));
+}
+
+// The texture is looked for before anything is made: a camera's id creates nothing.
+TEST_F(CapiMesh, TerrainWithoutItsTextureCreatesNothing)
+{
+    int camera = NO_ID;
+    ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&camera, 60, 1, 1, 100), 1);
+    const size_t nodes_before = store->get_num_nodes(qoz::SCENE_NODE_TYPE_CAMERA);
+    LogCapture log;
+    for (int not_a_texture : {camera, height_map->getid() + 1000}) {
+        int id = NO_ID;
+        EXPECT_EQ(qoz_mesh_create_terrain(0, &id, not_a_texture, 2, 1, 10, 0), 0);
+        EXPECT_EQ(id, NO_ID);
+    }
+    EXPECT_EQ(meshes_listed(), 0u);
+    EXPECT_EQ(store->get_num_nodes(qoz::SCENE_NODE_TYPE_CAMERA), nodes_before);
+    EXPECT_TRUE(failed_builds(log).empty()) << "nothing was built";
 }
 
 // ---- Resizing ----

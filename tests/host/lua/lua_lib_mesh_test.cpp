@@ -39,6 +39,7 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
         "create_plane",
         "create_plane_v3",
         "create_quad",
+        "create_terrain",
         "resize_plane",
         "resize_quad",
         "set_vertex_color",
@@ -47,8 +48,8 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
     for (const char* name : listed)
         expected.push_back(std::string("kq_mesh.") + name + "\n");
     EXPECT_EQ(log.lines(), expected);
-    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 10)
-        << "the listed rows, the marker and the ten rows behind it";
+    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 11)
+        << "the listed rows, the marker and the eleven rows behind it";
 }
 
 TEST(LuaLibMesh, AliasesShareTheirFunction)
@@ -149,11 +150,16 @@ TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
          "  {kq_mesh.create_disc(10, 5, 20), 120},\n"
          "  {kq_mesh.create_ellipse(4, 4, 10, 2, 360), 23},\n"
          "  {kq_mesh.create_gear(1, 4, 0.7, 20, 1), 800},\n"
+         "  {kq_mesh.create_terrain(height_map, 2, 1, 10, 0), 9},\n"
          "}\n"
          "for i, m in ipairs(made) do\n"
          "  assert(m[1] ~= 0 and math.type(m[1]) == 'float', i)\n"
          "  assert(kq_object.get_num_vertices(m[1]) == m[2], i)\n"
          "end",
+         nullptr},
+        {"a terrain without its texture pushes 0",
+         "assert(kq_mesh.create_terrain(kq_mesh.create_quad(1, 1), 2, 1, 10, 0) == 0)\n"
+         "assert(kq_mesh.create_terrain(0, 2, 1, 10, 0) == 0)",
          nullptr},
         {"a failed build pushes 0",
          "local failed = kq_mesh.create_gear(1, 4, 0.7, 0, 1)\n"
@@ -183,6 +189,7 @@ TEST_F(LuaLibMeshRows, DeprecatedCreatorsWarnAtEveryCallAndBuildAsTheirSuccessor
         {"create_cylinder", "2, 4, 3, 5", ""},
         {"create_disc", "10, 5, 7", ", 1, 16, 0"},
         {"create_ellipse", "4, 2, 6, 3, 180", ""},
+        {"create_terrain", "height_map, 3, 1, 10, 0", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.successor);
