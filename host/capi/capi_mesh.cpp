@@ -13,10 +13,14 @@
 #include "core/mesh/mesh_disc.h"
 #include "core/mesh/mesh_ellipse.h"
 #include "core/mesh/mesh_gear.h"
+#include "core/mesh/mesh_ico_sphere.h"
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_plane_border_type.h"
 #include "core/mesh/mesh_quad.h"
+#include "core/mesh/mesh_sphere.h"
 #include "core/mesh/mesh_terrain.h"
+#include "core/mesh/mesh_torus.h"
+#include "core/mesh/mesh_triangle.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
@@ -259,6 +263,35 @@ QOZ_API int QOZ_C_Mesh_Create_Quad(int window_id, int* mesh_id, float width, flo
 {
     return create_generator<vyk::MeshQuad>(window_id, mesh_id, [&](vyk::MeshQuad& quad) {
         quad.set_build_params(width, height);
+    });
+}
+
+QOZ_API int QOZ_C_Mesh_Create_Triangle(int window_id, int* mesh_id)
+{
+    return create_generator<vyk::MeshTriangle>(window_id, mesh_id, [](vyk::MeshTriangle&) {});
+}
+
+QOZ_API int QOZ_C_Mesh_Create_Torus(int window_id, int* mesh_id, float radius, float tube_radius,
+                                    int slices)
+{
+    return create_generator<vyk::MeshTorus>(window_id, mesh_id, [&](vyk::MeshTorus& torus) {
+        torus.set_build_params(radius, tube_radius, slices);
+    });
+}
+
+QOZ_API int qoz_mesh_create_icosphere(int window_id, int* mesh_id, float radius,
+                                      int recursion_level)
+{
+    return create_generator<vyk::MeshIcoSphere>(
+        window_id, mesh_id,
+        [&](vyk::MeshIcoSphere& sphere) { sphere.set_build_params(radius, recursion_level); });
+}
+
+QOZ_API int QOZ_C_Mesh_Create_Sphere(int window_id, int* mesh_id, float radius, int slices,
+                                     int stacks)
+{
+    return create_generator<vyk::MeshSphere>(window_id, mesh_id, [&](vyk::MeshSphere& sphere) {
+        sphere.set_build_params(radius, slices, stacks);
     });
 }
 

@@ -19,6 +19,13 @@ QOZ_API int QOZ_C_Mesh_Create_Plane(int window_id, int* mesh_id, float width, fl
                                     int width_segments, int height_segments, float pitch,
                                     float yaw, float roll);
 QOZ_API int QOZ_C_Mesh_Create_Quad(int window_id, int* mesh_id, float width, float height);
+QOZ_API int QOZ_C_Mesh_Create_Triangle(int window_id, int* mesh_id);
+QOZ_API int QOZ_C_Mesh_Create_Torus(int window_id, int* mesh_id, float radius, float tube_radius,
+                                    int slices);
+QOZ_API int qoz_mesh_create_icosphere(int window_id, int* mesh_id, float radius,
+                                      int recursion_level);
+QOZ_API int QOZ_C_Mesh_Create_Sphere(int window_id, int* mesh_id, float radius, int slices,
+                                     int stacks);
 QOZ_API int QOZ_C_Mesh_Create_Cylinder(int window_id, int* mesh_id, float radius, float height,
                                        int stacks, int slices);
 QOZ_API int QOZ_C_Mesh_Create_Ellipse(int window_id, int* mesh_id, float major_radius,

@@ -11,6 +11,7 @@
 
 namespace qoz {
 
+using binding::ArgAt;
 using binding::CurrentWindow;
 using binding::Fixed;
 using binding::In;
@@ -34,6 +35,8 @@ int deprecated(lua_State* state)
 constexpr char CREATE_CYLINDER_V2_WARNING[] = DEPRECATED_CREATOR("create_cylinder");
 constexpr char CREATE_DISC_V2_WARNING[] = DEPRECATED_CREATOR("create_disc");
 constexpr char CREATE_ELLIPSE_V2_WARNING[] = DEPRECATED_CREATOR("create_ellipse");
+constexpr char CREATE_SPHERE_V2_WARNING[] = DEPRECATED_CREATOR("create_sphere");
+constexpr char CREATE_TORUS_V2_WARNING[] = DEPRECATED_CREATOR("create_torus");
 constexpr char CREATE_TERRAIN_V2_WARNING[] = DEPRECATED_CREATOR("create_terrain");
 constexpr char CREATE_PLANE_V2_WARNING[] = DEPRECATED_CREATOR("create_plane");
 
@@ -42,7 +45,12 @@ constexpr char CREATE_PLANE_V2_WARNING[] = DEPRECATED_CREATOR("create_plane");
 constexpr auto create_cylinder = lua_fn_creator<QOZ_C_Mesh_Create_Cylinder, CurrentWindow>;
 constexpr auto create_disc = lua_fn_creator<QOZ_C_Mesh_Create_Disc, CurrentWindow>;
 constexpr auto create_ellipse = lua_fn_creator<QOZ_C_Mesh_Create_Ellipse, CurrentWindow>;
+// Scripts give stacks before slices; the export takes slices first.
+constexpr auto create_sphere =
+    lua_fn_creator<QOZ_C_Mesh_Create_Sphere, CurrentWindow, Out<int>, In<float>,
+                   ArgAt<3, In<int>>, ArgAt<2, In<int>>>;
 constexpr auto create_terrain = lua_fn_creator<qoz_mesh_create_terrain, CurrentWindow>;
+constexpr auto create_torus = lua_fn_creator<QOZ_C_Mesh_Create_Torus, CurrentWindow>;
 // A plane lying as built: pitch, yaw and roll 0.
 constexpr auto create_plane =
     lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow, Out<int>, In<float>, In<float>,
@@ -59,10 +67,14 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"create_disc", create_disc},
     {"create_ellipse", create_ellipse},
     {"create_gear", lua_fn_creator<qoz_mesh_create_gear, CurrentWindow>},
+    {"create_icosphere", lua_fn_creator<qoz_mesh_create_icosphere, CurrentWindow>},
     {"create_plane", create_plane},
     {"create_plane_v3", lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow>},
     {"create_quad", lua_fn_creator<QOZ_C_Mesh_Create_Quad, CurrentWindow>},
+    {"create_sphere", create_sphere},
     {"create_terrain", create_terrain},
+    {"create_torus", create_torus},
+    {"create_triangle", lua_fn_creator<QOZ_C_Mesh_Create_Triangle, CurrentWindow>},
     {"resize_plane", resize_plane},
     {"resize_quad", resize_quad},
     {"set_vertex_color", lua_fn<qoz_mesh_set_vertex_color>},
@@ -71,6 +83,8 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"create_cylinder_v2", deprecated<CREATE_CYLINDER_V2_WARNING, create_cylinder>},
     {"create_disc_v2", deprecated<CREATE_DISC_V2_WARNING, create_disc>},
     {"create_ellipse_v2", deprecated<CREATE_ELLIPSE_V2_WARNING, create_ellipse>},
+    {"create_sphere_v2", deprecated<CREATE_SPHERE_V2_WARNING, create_sphere>},
+    {"create_torus_v2", deprecated<CREATE_TORUS_V2_WARNING, create_torus>},
     {"create_terrain_v2", deprecated<CREATE_TERRAIN_V2_WARNING, create_terrain>},
     {"create_plane_v2", deprecated<CREATE_PLANE_V2_WARNING, create_plane>},
     {"update_plane_size", resize_plane},

@@ -18,6 +18,7 @@
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_quad.h"
+#include "core/mesh/mesh_sphere.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
@@ -112,6 +113,14 @@ std::vector<Generated> generator_creators(int texture_id)
          vyk::NODE_TYPE_MESH_ELLIPSE, 23, 30},
         {"gear", [](int w, int* id) { return qoz_mesh_create_gear(w, id, 1, 4, 0.7f, 20, 1); },
          vyk::NODE_TYPE_MESH_GEAR, 800, 440},
+        {"ico-sphere", [](int w, int* id) { return qoz_mesh_create_icosphere(w, id, 4, 1); },
+         vyk::NODE_TYPE_MESH_ICO_SPHERE, 240, 80},
+        {"sphere", [](int w, int* id) { return QOZ_C_Mesh_Create_Sphere(w, id, 4, 20, 20); },
+         vyk::NODE_TYPE_MESH_SPHERE, 441, 800},
+        {"torus", [](int w, int* id) { return QOZ_C_Mesh_Create_Torus(w, id, 5, 2, 20); },
+         vyk::NODE_TYPE_MESH_TORUS, 441, 800},
+        {"triangle", [](int w, int* id) { return QOZ_C_Mesh_Create_Triangle(w, id); },
+         vyk::NODE_TYPE_MESH_TRIANGLE, 3, 1},
         {"terrain",
          [texture_id](int w, int* id) {
              return qoz_mesh_create_terrain(w, id, texture_id, 2, 1, 10, 0);
@@ -146,6 +155,18 @@ TEST_F(CapiMesh, CreatorsFileABuiltMeshOfTheirKindInTheWindow)
         EXPECT_EQ(c.create(0, nullptr), 1) << "a null id pointer still creates";
         EXPECT_EQ(meshes_listed(), before + 2);
     }
+}
+
+// The arguments go to the generator in the order the export names them: slices, then stacks.
+TEST_F(CapiMesh, SphereTakesSlicesBeforeStacks)
+{
+    int id = NO_ID;
+    ASSERT_EQ(QOZ_C_Mesh_Create_Sphere(0, &id, 1, 8, 5), 1);
+    auto* sphere = capi::node_as<vyk::MeshSphere>(0, id, vyk::NODE_TYPE_MESH_SPHERE);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->get_slices(), 8);
+    EXPECT_EQ(sphere->get_stacks(), 5);
+    EXPECT_EQ(sphere->get_num_vertices(nullptr), 6u * 9u);
 }
 
 TEST_F(CapiMesh, EmptyMeshTakesTheLayoutItIsGiven)
@@ -241,6 +262,11 @@ TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
         {"ellipse too large",
          [=](int* id) { return QOZ_C_Mesh_Create_Ellipse(0, id, 1, 1, huge, huge, 360); }},
         {"gear without teeth", [](int* id) { return qoz_mesh_create_gear(0, id, 1, 4, 1, 0, 1); }},
+        {"ico-sphere of level 20", [](int* id) { return qoz_mesh_create_icosphere(0, id, 1, 20); }},
+        {"sphere too large",
+         [=](int* id) { return QOZ_C_Mesh_Create_Sphere(0, id, 1, huge, huge); }},
+        {"torus of 0 slices", [](int* id) { return QOZ_C_Mesh_Create_Torus(0, id, 5, 2, 0); }},
+        {"torus of -2 slices", [](int* id) { return QOZ_C_Mesh_Create_Torus(0, id, 5, 2, -2); }},
         {"terrain of resolution 0",
          [=](int* id) { return qoz_mesh_create_terrain(0, id, texture, 0, 1, 10, 0); }},
     };

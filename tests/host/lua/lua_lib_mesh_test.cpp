@@ -11,6 +11,7 @@
 
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
+#include "core/mesh/mesh_sphere.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
 #include "host/core/window_3d.h"
@@ -36,10 +37,14 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
         "create_disc",
         "create_ellipse",
         "create_gear",
+        "create_icosphere",
         "create_plane",
         "create_plane_v3",
         "create_quad",
+        "create_sphere",
         "create_terrain",
+        "create_torus",
+        "create_triangle",
         "resize_plane",
         "resize_quad",
         "set_vertex_color",
@@ -48,8 +53,8 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
     for (const char* name : listed)
         expected.push_back(std::string("kq_mesh.") + name + "\n");
     EXPECT_EQ(log.lines(), expected);
-    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 11)
-        << "the listed rows, the marker and the eleven rows behind it";
+    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 13)
+        << "the listed rows, the marker and the thirteen rows behind it";
 }
 
 TEST(LuaLibMesh, AliasesShareTheirFunction)
@@ -150,13 +155,27 @@ TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
          "  {kq_mesh.create_disc(10, 5, 20), 120},\n"
          "  {kq_mesh.create_ellipse(4, 4, 10, 2, 360), 23},\n"
          "  {kq_mesh.create_gear(1, 4, 0.7, 20, 1), 800},\n"
+         "  {kq_mesh.create_icosphere(4, 1), 240},\n"
+         "  {kq_mesh.create_sphere(4, 20, 20), 441},\n"
          "  {kq_mesh.create_terrain(height_map, 2, 1, 10, 0), 9},\n"
+         "  {kq_mesh.create_torus(5, 2, 20), 441},\n"
+         "  {kq_mesh.create_triangle(), 3},\n"
          "}\n"
          "for i, m in ipairs(made) do\n"
          "  assert(m[1] ~= 0 and math.type(m[1]) == 'float', i)\n"
          "  assert(kq_object.get_num_vertices(m[1]) == m[2], i)\n"
          "end",
          nullptr},
+        {"create_sphere reads stacks before slices",
+         "sphere = kq_mesh.create_sphere(1, 5, 8)\n"
+         "assert(sphere ~= 0)",
+         [this] {
+             auto* sphere = qoz::capi::node_as<vyk::MeshSphere>(0, global_int("sphere"),
+                                                                vyk::NODE_TYPE_MESH_SPHERE);
+             ASSERT_NE(sphere, nullptr);
+             EXPECT_EQ(sphere->get_slices(), 8);
+             EXPECT_EQ(sphere->get_stacks(), 5);
+         }},
         {"a terrain without its texture pushes 0",
          "assert(kq_mesh.create_terrain(kq_mesh.create_quad(1, 1), 2, 1, 10, 0) == 0)\n"
          "assert(kq_mesh.create_terrain(0, 2, 1, 10, 0) == 0)",
@@ -189,6 +208,8 @@ TEST_F(LuaLibMeshRows, DeprecatedCreatorsWarnAtEveryCallAndBuildAsTheirSuccessor
         {"create_cylinder", "2, 4, 3, 5", ""},
         {"create_disc", "10, 5, 7", ", 1, 16, 0"},
         {"create_ellipse", "4, 2, 6, 3, 180", ""},
+        {"create_sphere", "1, 5, 8", ""},
+        {"create_torus", "5, 2, 12", ", 1, 16, 0"},
         {"create_terrain", "height_map, 3, 1, 10, 0", ""},
     };
     for (const Case& c : cases) {
