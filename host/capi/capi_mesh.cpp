@@ -4,10 +4,12 @@
 #include <cstddef>
 
 #include "core/foundation/log_mgr.h"
+#include "core/foundation/vec2.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
+#include "core/mesh/mesh_box.h"
 #include "core/mesh/mesh_cylinder.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_disc.h"
@@ -43,6 +45,14 @@ vyk::Mesh* live_mesh(void* pointer)
 {
     return capi::live_node_as<vyk::Mesh>(pointer, vyk::NODE_TYPE_MESH);
 }
+
+// The box functions work in the current window.
+vyk::MeshBox* current_box(int mesh_id)
+{
+    return capi::node_as<vyk::MeshBox>(0, mesh_id, vyk::NODE_TYPE_MESH_BOX);
+}
+
+const unsigned long BOX_FACES = 6;
 
 // Scripts index vertices they may not have: reads past the vertices answer 0 instead of a
 // made-up value.
@@ -323,6 +333,14 @@ QOZ_API int QOZ_C_Mesh_Create_Disc(int window_id, int* mesh_id, float radius, fl
     });
 }
 
+QOZ_API int QOZ_C_Mesh_Create_Box(int window_id, int* mesh_id, float width, float height,
+                                  float depth, int x_segments, int y_segments, int z_segments)
+{
+    return create_generator<vyk::MeshBox>(window_id, mesh_id, [&](vyk::MeshBox& box) {
+        box.set_build_params(width, height, depth, x_segments, y_segments, z_segments);
+    });
+}
+
 // The height texture is looked for first: without it nothing is created.
 QOZ_API int qoz_mesh_create_terrain(int window_id, int* mesh_id, int texture_id, int resolution,
                                     float height_scale, float half_size, float min_height)
@@ -377,6 +395,28 @@ QOZ_API int QOZ_C_Mesh_Update_Quad_Size_ptr(void* mesh, float width, float heigh
 {
     auto* quad = capi::live_node_as<vyk::MeshQuad>(mesh, vyk::NODE_TYPE_MESH_QUAD);
     return quad && quad->update_params(width, height);
+}
+
+QOZ_API int qoz_mesh_update_box_size(int mesh_id, float width, float height, float depth)
+{
+    vyk::MeshBox* box = current_box(mesh_id);
+    return box && box->update_size(width, height, depth);
+}
+
+// Only the given face is retiled: the others take the flag 0 and the factors (1, 1).
+QOZ_API int qoz_mesh_update_box_face_uv_tiling(int mesh_id, unsigned long face, float u_tiling,
+                                               float v_tiling)
+{
+    vyk::MeshBox* box = current_box(mesh_id);
+    if (!box || face >= BOX_FACES)
+        return 0;
+    int flags[BOX_FACES] = {};
+    vyk::vec2 tiling[BOX_FACES];
+    for (vyk::vec2& factors : tiling)
+        factors = vyk::vec2(1.0f, 1.0f);
+    flags[face] = 1;
+    tiling[face] = vyk::vec2(u_tiling, v_tiling);
+    return box->update_vertices_uv_tiling(flags, tiling);
 }
 
 // ---- Allocation and building ----

@@ -1,6 +1,6 @@
 // The script API's mesh functions: the generator meshes and empty meshes, the in-place changes
-// of planes and quads, vertices and faces, and the user geometry a script adds one vertex and
-// triangle at a time.
+// of planes, quads and boxes, vertices and faces, and the user geometry a script adds one
+// vertex and triangle at a time.
 //
 // Each answers 1 when it did its work and 0 when it did nothing: no core, no window, no mesh
 // of the kind, a required pointer null, an index out of range, or an engine operation that
@@ -33,6 +33,8 @@ QOZ_API int QOZ_C_Mesh_Create_Ellipse(int window_id, int* mesh_id, float major_r
                                       float opening_angle);
 QOZ_API int QOZ_C_Mesh_Create_Disc(int window_id, int* mesh_id, float radius, float thickness,
                                    int slices);
+QOZ_API int QOZ_C_Mesh_Create_Box(int window_id, int* mesh_id, float width, float height,
+                                  float depth, int x_segments, int y_segments, int z_segments);
 // The height texture is a texture of the same window; without it nothing is created. The
 // terrain takes its heights from it at once.
 QOZ_API int qoz_mesh_create_terrain(int window_id, int* mesh_id, int texture_id, int resolution,
@@ -50,6 +52,10 @@ QOZ_API int qoz_mesh_create_v2(int window_id, int* mesh_id);
 QOZ_API int qoz_mesh_update_plane_size(int mesh_id, float width, float height);
 QOZ_API int QOZ_C_Mesh_Update_Quad_Size(int mesh_id, float width, float height);
 QOZ_API int QOZ_C_Mesh_Update_Quad_Size_ptr(void* mesh, float width, float height);
+QOZ_API int qoz_mesh_update_box_size(int mesh_id, float width, float height, float depth);
+// Multiplies the texture coordinates that face 0 to 5 holds now; the other faces stay.
+QOZ_API int qoz_mesh_update_box_face_uv_tiling(int mesh_id, unsigned long face, float u_tiling,
+                                               float v_tiling);
 
 // ---- Allocation and building ----
 QOZ_API int qoz_mesh_alloc_mesh_data(int mesh_id, unsigned long num_vertices,

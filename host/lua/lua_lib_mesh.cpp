@@ -32,6 +32,7 @@ int deprecated(lua_State* state)
     "kq_mesh." successor "_v2() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + "  \
     "kq_mesh." successor "()."
 
+constexpr char CREATE_BOX_V2_WARNING[] = DEPRECATED_CREATOR("create_box");
 constexpr char CREATE_CYLINDER_V2_WARNING[] = DEPRECATED_CREATOR("create_cylinder");
 constexpr char CREATE_DISC_V2_WARNING[] = DEPRECATED_CREATOR("create_disc");
 constexpr char CREATE_ELLIPSE_V2_WARNING[] = DEPRECATED_CREATOR("create_ellipse");
@@ -42,6 +43,7 @@ constexpr char CREATE_PLANE_V2_WARNING[] = DEPRECATED_CREATOR("create_plane");
 
 #undef DEPRECATED_CREATOR
 
+constexpr auto create_box = lua_fn_creator<QOZ_C_Mesh_Create_Box, CurrentWindow>;
 constexpr auto create_cylinder = lua_fn_creator<QOZ_C_Mesh_Create_Cylinder, CurrentWindow>;
 constexpr auto create_disc = lua_fn_creator<QOZ_C_Mesh_Create_Disc, CurrentWindow>;
 constexpr auto create_ellipse = lua_fn_creator<QOZ_C_Mesh_Create_Ellipse, CurrentWindow>;
@@ -55,6 +57,7 @@ constexpr auto create_torus = lua_fn_creator<QOZ_C_Mesh_Create_Torus, CurrentWin
 constexpr auto create_plane =
     lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow, Out<int>, In<float>, In<float>,
                    In<int>, In<int>, Fixed<0>, Fixed<0>, Fixed<0>>;
+constexpr auto resize_box = lua_fn<qoz_mesh_update_box_size>;
 constexpr auto resize_plane = lua_fn<qoz_mesh_update_plane_size>;
 constexpr auto resize_quad = lua_fn<QOZ_C_Mesh_Update_Quad_Size>;
 
@@ -63,6 +66,7 @@ constexpr auto resize_quad = lua_fn<QOZ_C_Mesh_Update_Quad_Size>;
 const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"alloc_mesh_data", lua_fn_result<qoz_mesh_alloc_mesh_data>},
     {"create_v2", lua_fn_creator<qoz_mesh_create_v2, CurrentWindow>},
+    {"create_box", create_box},
     {"create_cylinder", create_cylinder},
     {"create_disc", create_disc},
     {"create_ellipse", create_ellipse},
@@ -75,11 +79,13 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"create_terrain", create_terrain},
     {"create_torus", create_torus},
     {"create_triangle", lua_fn_creator<QOZ_C_Mesh_Create_Triangle, CurrentWindow>},
+    {"resize_box", resize_box},
     {"resize_plane", resize_plane},
     {"resize_quad", resize_quad},
     {"set_vertex_color", lua_fn<qoz_mesh_set_vertex_color>},
     {"_stop_dump_", _stop_dump_},
     {"create", lua_fn_creator<QOZ_C_Mesh_Create, CurrentWindow>},
+    {"create_box_v2", deprecated<CREATE_BOX_V2_WARNING, create_box>},
     {"create_cylinder_v2", deprecated<CREATE_CYLINDER_V2_WARNING, create_cylinder>},
     {"create_disc_v2", deprecated<CREATE_DISC_V2_WARNING, create_disc>},
     {"create_ellipse_v2", deprecated<CREATE_ELLIPSE_V2_WARNING, create_ellipse>},
@@ -87,8 +93,10 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"create_torus_v2", deprecated<CREATE_TORUS_V2_WARNING, create_torus>},
     {"create_terrain_v2", deprecated<CREATE_TERRAIN_V2_WARNING, create_terrain>},
     {"create_plane_v2", deprecated<CREATE_PLANE_V2_WARNING, create_plane>},
+    {"update_box_size", resize_box},
     {"update_plane_size", resize_plane},
     {"update_quad_size", resize_quad},
+    {"update_box_face_uv_tiling", lua_fn<qoz_mesh_update_box_face_uv_tiling>},
     {"build", lua_fn<qoz_mesh_build>},
     {"update_quad_size_ptr", lua_fn<QOZ_C_Mesh_Update_Quad_Size_ptr>},
     {"build_ptr", lua_fn<qoz_mesh_build_ptr>},

@@ -1,9 +1,12 @@
 // Meshes made and coloured through the script API, drawn on a real headless window whose render
-// thread is the test's, and read back.
+// thread is the test's, and read back: quads in their vertex colours, and generator meshes in
+// one colour where the camera shows them.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/foundation/renderer.h"
@@ -127,6 +130,92 @@ TEST_F(CapiMeshGL, QuadDrawnThroughCameraProgramAndObjectRenderShowsItsColoursIn
             EXPECT_NEAR(pixel[c], colours[k][c] * 255.0f, 12.0f)
                 << "vertex " << k << " at pixel (" << px << ", " << py << "), channel " << c;
     }
+}
+
+// ---- Generator meshes in one colour ----
+
+const char* const MVP_VERTEX_SHADER =
+    "#version 330\n"
+    "in vec4 qoz3d_Position;\n"
+    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
+    "void main() { gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position; }\n";
+
+// Draws the mesh white on black through the camera, over the whole view, and reads the pixels
+// it lit back.
+hosttest::PixelSet draw_white(int mesh, int camera)
+{
+    const std::string white = hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
+    int program = 0;
+    EXPECT_EQ(QOZ_C_GpuProgram_Create(0, &program, "white", MVP_VERTEX_SHADER, white.c_str(),
+                                      nullptr, nullptr, nullptr, nullptr),
+              1);
+    EXPECT_EQ(QOZ_C_Camera_Set_Viewport(camera, 0, 0, VIEW_SIZE, VIEW_SIZE), 1);
+    EXPECT_EQ(qoz_camera_bind(0, camera), 1);
+    EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
+    EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
+    EXPECT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
+    EXPECT_EQ(qoz_object_render(0, mesh), 1);
+    EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, program), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return hosttest::lit_pixels(VIEW_SIZE, VIEW_SIZE);
+}
+
+// A rectangle of the view in pixel units, from its bottom-left corner.
+struct Area {
+    float left, bottom, right, top;
+};
+
+// Where a pixel's centre lies clear of the area's edges by more than a margin: inside, outside
+// or on an edge, whose pixels rasterisation may take either way.
+enum class Side { Inside, Outside, Edge };
+
+Side side_of(const Area& area, int x, int y, float margin)
+{
+    const float cx = x + 0.5f;
+    const float cy = y + 0.5f;
+    if (cx > area.left + margin && cx < area.right - margin && cy > area.bottom + margin &&
+        cy < area.top - margin)
+        return Side::Inside;
+    if (cx < area.left - margin || cx > area.right + margin || cy < area.bottom - margin ||
+        cy > area.top + margin)
+        return Side::Outside;
+    return Side::Edge;
+}
+
+// Every pixel inside the area is lit and every pixel outside is not.
+void expect_covers_exactly(const hosttest::PixelSet& lit, const Area& area)
+{
+    int wrong = 0;
+    for (int y = 0; y < VIEW_SIZE; ++y)
+        for (int x = 0; x < VIEW_SIZE; ++x) {
+            const Side side = side_of(area, x, y, 1.0f);
+            const bool is_lit = lit.count({x, y}) != 0;
+            if ((side == Side::Inside && !is_lit) || (side == Side::Outside && is_lit)) {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") "
+                                  << (is_lit ? "lit outside" : "dark inside") << " the area ("
+                                  << area.left << ", " << area.bottom << ") - (" << area.right
+                                  << ", " << area.top << ")";
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// A 2 x 2 x 2 box seen straight on from 5 away through a 60 degree lens: its front face, 4 away,
+// hides the rest and covers the square of half size 1 / (4 tan 30) around the middle.
+TEST_F(CapiMeshGL, BoxUnderAPerspectiveCameraCoversItsFrontFacesSquare)
+{
+    int box = 0;
+    ASSERT_EQ(QOZ_C_Mesh_Create_Box(0, &box, 2, 2, 2, 2, 2, 2), 1);
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&camera, 60, 1, 1, 100), 1);
+    ASSERT_EQ(qoz_camera_set_position(camera, 0, 0, 5), 1);
+    ASSERT_EQ(qoz_camera_set_lookat(camera, 0, 0, 0, 1), 1);
+    const hosttest::PixelSet lit = draw_white(box, camera);
+
+    const float half = 1.0f / (4.0f * std::tan(30.0f * 3.1415927f / 180.0f)) * VIEW_SIZE / 2;
+    const float middle = VIEW_SIZE / 2.0f;
+    expect_covers_exactly(lit, {middle - half, middle - half, middle + half, middle + half});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The script API's mesh functions on a window of the recording renderer: creators and what a
-// failed build leaves, resizes by id and by pointer, vertex and face access with their index
-// checks, whole-array copies and user geometry.
+// failed build leaves, resizes by id and by pointer, box and ribbon edits, vertex and face
+// access with their index checks, whole-array copies and user geometry.
 #include "host/capi/capi_mesh.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +104,8 @@ std::vector<Generated> generator_creators(int texture_id)
          vyk::NODE_TYPE_MESH_PLANE, 12, 12},
         {"quad", [](int w, int* id) { return QOZ_C_Mesh_Create_Quad(w, id, 2, 1); },
          vyk::NODE_TYPE_MESH_QUAD, 4, 2},
+        {"box", [](int w, int* id) { return QOZ_C_Mesh_Create_Box(w, id, 2, 2, 2, 2, 2, 2); },
+         vyk::NODE_TYPE_MESH_BOX, 144, 48},
         {"cylinder", [](int w, int* id) { return QOZ_C_Mesh_Create_Cylinder(w, id, 5, 10, 20, 20); },
          vyk::NODE_TYPE_MESH_CYLINDER, 441, 800},
         {"disc", [](int w, int* id) { return QOZ_C_Mesh_Create_Disc(w, id, 10, 5, 20); },
@@ -256,6 +258,8 @@ TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
         std::function<int(int*)> create;
     };
     const Case cases[] = {
+        {"box of 100,000 segments per axis",
+         [](int* id) { return QOZ_C_Mesh_Create_Box(0, id, 1, 1, 1, 100000, 100000, 100000); }},
         {"cylinder too large",
          [=](int* id) { return QOZ_C_Mesh_Create_Cylinder(0, id, 1, 1, huge, huge); }},
         {"disc too large", [=](int* id) { return QOZ_C_Mesh_Create_Disc(0, id, 10, 5, huge); }},
@@ -342,6 +346,31 @@ TEST_F(CapiMesh, ResizesReachOnlyTheirGeneratorKind)
     ASSERT_EQ(qoz_mesh_get_vertex_position(quad, 2, &x, &y, nullptr, nullptr), 1);
     EXPECT_FLOAT_EQ(x, 4);
     EXPECT_FLOAT_EQ(y, 1);
+}
+
+// A box of one segment per axis, (2, 4, 6) in size: each face has six vertices, face 2 those
+// from 12 to 17.
+TEST_F(CapiMesh, BoxResizesAndRetilesOneFaceInPlace)
+{
+    int box = NO_ID;
+    ASSERT_EQ(QOZ_C_Mesh_Create_Box(0, &box, 2, 4, 6, 1, 1, 1), 1);
+    EXPECT_EQ(position(box, 0), vec4(1, 2, 3, 1));
+    ASSERT_EQ(qoz_mesh_update_box_size(box, 4, 4, 4), 1);
+    EXPECT_EQ(position(box, 0), vec4(2, 2, 2, 1));
+    EXPECT_EQ(mesh(box)->get_num_vertices(nullptr), 36u);
+
+    std::vector<float> before;
+    for (unsigned long k = 0; k < 36; ++k)
+        before.push_back(u(box, k));
+    for (float factor : {3.0f, 9.0f}) {
+        SCOPED_TRACE(factor);
+        ASSERT_EQ(qoz_mesh_update_box_face_uv_tiling(box, 2, 3, 1), 1);
+        for (unsigned long k = 0; k < 36; ++k) {
+            const bool on_face_2 = k >= 12 && k < 18;
+            EXPECT_EQ(u(box, k), on_face_2 ? before[k] * factor : before[k]) << "vertex " << k;
+        }
+    }
+    EXPECT_NE(before[12] + before[13] + before[14], 0.0f) << "the face has u to multiply";
 }
 
 // Pointers come back from scripts: only a live engine mesh of the kind is used.

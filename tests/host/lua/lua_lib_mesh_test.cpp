@@ -33,6 +33,7 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
     const char* const listed[] = {
         "alloc_mesh_data",
         "create_v2",
+        "create_box",
         "create_cylinder",
         "create_disc",
         "create_ellipse",
@@ -45,6 +46,7 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
         "create_terrain",
         "create_torus",
         "create_triangle",
+        "resize_box",
         "resize_plane",
         "resize_quad",
         "set_vertex_color",
@@ -53,15 +55,16 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
     for (const char* name : listed)
         expected.push_back(std::string("kq_mesh.") + name + "\n");
     EXPECT_EQ(log.lines(), expected);
-    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 13)
-        << "the listed rows, the marker and the thirteen rows behind it";
+    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 16)
+        << "the listed rows, the marker and the sixteen rows behind it";
 }
 
 TEST(LuaLibMesh, AliasesShareTheirFunction)
 {
     lua_State* state = luaL_newstate();
     ASSERT_TRUE(qoz::lua_libs_register_all(state, "kq_"));
-    const char* const pairs[][2] = {{"resize_plane", "update_plane_size"},
+    const char* const pairs[][2] = {{"resize_box", "update_box_size"},
+                                    {"resize_plane", "update_plane_size"},
                                     {"resize_quad", "update_quad_size"}};
     for (const auto& pair : pairs) {
         lua_getglobal(state, "kq_mesh");
@@ -139,6 +142,13 @@ size_t lines_with(LogCapture& log, const std::string& text)
     return count;
 }
 
+float vertex_u(int mesh_id, unsigned long vertex)
+{
+    float u = -1;
+    qoz_mesh_get_vertex_uv(mesh_id, vertex, 0, &u, nullptr, nullptr, nullptr);
+    return u;
+}
+
 // Each row: a script that asserts what it can see, and what the test then checks on the
 // engine's side.
 TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
@@ -151,6 +161,7 @@ TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
     const Case cases[] = {
         {"every creator pushes the id of a mesh of the generator's counts",
          "local made = {\n"
+         "  {kq_mesh.create_box(2, 2, 2, 2, 2, 2), 144},\n"
          "  {kq_mesh.create_cylinder(5, 10, 20, 20), 441},\n"
          "  {kq_mesh.create_disc(10, 5, 20), 120},\n"
          "  {kq_mesh.create_ellipse(4, 4, 10, 2, 360), 23},\n"
@@ -181,9 +192,35 @@ TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
          "assert(kq_mesh.create_terrain(0, 2, 1, 10, 0) == 0)",
          nullptr},
         {"a failed build pushes 0",
-         "local failed = kq_mesh.create_gear(1, 4, 0.7, 0, 1)\n"
-         "assert(failed == 0 and math.type(failed) == 'float')",
+         "local failed = kq_mesh.create_torus(5, 2, 0)\n"
+         "assert(failed == 0 and math.type(failed) == 'float')\n"
+         "assert(kq_mesh.create_box(1, 1, 1, 100000, 100000, 100000) == 0)",
          nullptr},
+        {"resize_box resizes boxes and nothing else",
+         "local sphere = kq_mesh.create_sphere(1, 5, 8)\n"
+         "local before = size(sphere)\n"
+         "assert(select('#', kq_mesh.resize_box(sphere, 9, 9, 9)) == 0)\n"
+         "assert(size(sphere) == before)\n"
+         "local box = kq_mesh.create_box(2, 2, 2, 1, 1, 1)\n"
+         "kq_mesh.resize_box(box, 4, 6, 8)\n"
+         "assert(size(box) == '4.00 6.00 8.00', size(box))\n"
+         "kq_mesh.update_box_size(box, 1, 2, 3)\n"
+         "assert(size(box) == '1.00 2.00 3.00', size(box))",
+         nullptr},
+        {"update_box_face_uv_tiling retiles the one face below 6",
+         "tiled = kq_mesh.create_box(2, 2, 2, 1, 1, 1)\n"
+         "assert(select('#', kq_mesh.update_box_face_uv_tiling(tiled, 6, 5, 5)) == 0)\n"
+         "kq_mesh.update_box_face_uv_tiling(tiled, -1, 5, 5)\n"
+         "kq_mesh.update_box_face_uv_tiling(tiled, 2, 3, 1)",
+         [this] {
+             const int box = global_int("tiled");
+             int plain = 0;
+             ASSERT_EQ(QOZ_C_Mesh_Create_Box(0, &plain, 2, 2, 2, 1, 1, 1), 1);
+             for (unsigned long k = 0; k < 36; ++k) {
+                 const float factor = k >= 12 && k < 18 ? 3.0f : 1.0f;
+                 EXPECT_EQ(vertex_u(box, k), vertex_u(plain, k) * factor) << "vertex " << k;
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,6 +242,7 @@ TEST_F(LuaLibMeshRows, DeprecatedCreatorsWarnAtEveryCallAndBuildAsTheirSuccessor
         const char* ignored;
     };
     const Case cases[] = {
+        {"create_box", "2, 4, 6, 1, 2, 3", ""},
         {"create_cylinder", "2, 4, 3, 5", ""},
         {"create_disc", "10, 5, 7", ", 1, 16, 0"},
         {"create_ellipse", "4, 2, 6, 3, 180", ""},
