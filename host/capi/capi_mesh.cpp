@@ -1,4 +1,5 @@
-// The mesh functions of the script API: creation, resizing, vertices, faces and user geometry.
+// The mesh functions of the script API: creation, resizing, ribbons, vertices, faces and user
+// geometry.
 #include "host/capi/capi_mesh.h"
 
 #include <cstddef>
@@ -18,7 +19,9 @@
 #include "core/mesh/mesh_ico_sphere.h"
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_plane_border_type.h"
+#include "core/mesh/mesh_pq_torus.h"
 #include "core/mesh/mesh_quad.h"
+#include "core/mesh/mesh_ribbon.h"
 #include "core/mesh/mesh_sphere.h"
 #include "core/mesh/mesh_terrain.h"
 #include "core/mesh/mesh_torus.h"
@@ -46,10 +49,15 @@ vyk::Mesh* live_mesh(void* pointer)
     return capi::live_node_as<vyk::Mesh>(pointer, vyk::NODE_TYPE_MESH);
 }
 
-// The box functions work in the current window.
+// The box functions work in the current window, the ribbon's in the one they are given.
 vyk::MeshBox* current_box(int mesh_id)
 {
     return capi::node_as<vyk::MeshBox>(0, mesh_id, vyk::NODE_TYPE_MESH_BOX);
+}
+
+vyk::MeshRibbon* ribbon_in(int window_id, int mesh_id)
+{
+    return capi::node_as<vyk::MeshRibbon>(window_id, mesh_id, vyk::NODE_TYPE_MESH_RIBBON);
 }
 
 const unsigned long BOX_FACES = 6;
@@ -145,6 +153,15 @@ int create_generator(int window_id, int* mesh_id, Configure configure)
         return 0;
     }
     return hand_out(mesh, mesh_id);
+}
+
+// For a generator that gets what it is built from later (the ribbon's points): filed unbuilt.
+template <class Generator, class Configure>
+int create_generator_unbuilt(int window_id, int* mesh_id, Configure configure)
+{
+    Filed filed;
+    Generator* mesh = file_generator<Generator>(window_id, configure, &filed);
+    return mesh ? hand_out(mesh, mesh_id) : 0;
 }
 
 // A window that does not exist is no failure: the mesh then lives in the scene only.
@@ -289,6 +306,17 @@ QOZ_API int QOZ_C_Mesh_Create_Torus(int window_id, int* mesh_id, float radius, f
     });
 }
 
+QOZ_API int QOZ_C_Mesh_Create_PQTorus(int window_id, int* mesh_id, int steps, int facets,
+                                      float scale, float thickness, float clumps,
+                                      float clump_offset, float clump_scale, float u_scale,
+                                      float v_scale, float p, float q)
+{
+    return create_generator<vyk::MeshPQTorus>(window_id, mesh_id, [&](vyk::MeshPQTorus& knot) {
+        knot.set_build_params(steps, facets, scale, thickness, clumps, clump_offset, clump_scale,
+                              u_scale, v_scale, p, q);
+    });
+}
+
 QOZ_API int qoz_mesh_create_icosphere(int window_id, int* mesh_id, float radius,
                                       int recursion_level)
 {
@@ -362,6 +390,12 @@ QOZ_API int qoz_mesh_create_gear(int window_id, int* mesh_id, float inner_radius
     });
 }
 
+QOZ_API int qoz_mesh_create_ribbon(int window_id, int* mesh_id, float thickness)
+{
+    return create_generator_unbuilt<vyk::MeshRibbon>(
+        window_id, mesh_id, [&](vyk::MeshRibbon& ribbon) { ribbon.set_thickness(thickness); });
+}
+
 QOZ_API int QOZ_C_Mesh_Create(int window_id, int* mesh_id, int separate_vertex_arrays,
                               int vertex_alignment, int)
 {
@@ -417,6 +451,28 @@ QOZ_API int qoz_mesh_update_box_face_uv_tiling(int mesh_id, unsigned long face, 
     flags[face] = 1;
     tiling[face] = vyk::vec2(u_tiling, v_tiling);
     return box->update_vertices_uv_tiling(flags, tiling);
+}
+
+// ---- Ribbons ----
+
+QOZ_API int qoz_mesh_ribbon_add_point(int window_id, int mesh_id, float x, float y, float z,
+                                      float w)
+{
+    vyk::MeshRibbon* ribbon = ribbon_in(window_id, mesh_id);
+    if (!ribbon)
+        return 0;
+    ribbon->add_point(vec4(x, y, z, w));
+    return 1;
+}
+
+QOZ_API int qoz_mesh_ribbon_set_cross_vector(int window_id, int mesh_id, float x, float y,
+                                             float z)
+{
+    vyk::MeshRibbon* ribbon = ribbon_in(window_id, mesh_id);
+    if (!ribbon)
+        return 0;
+    ribbon->set_cross_vector(vec4(x, y, z, 0.0f));
+    return 1;
 }
 
 // ---- Allocation and building ----

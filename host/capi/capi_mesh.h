@@ -1,6 +1,6 @@
 // The script API's mesh functions: the generator meshes and empty meshes, the in-place changes
-// of planes, quads and boxes, vertices and faces, and the user geometry a script adds one
-// vertex and triangle at a time.
+// of planes, quads, boxes and ribbons, vertices and faces, and the user geometry a script adds
+// one vertex and triangle at a time.
 //
 // Each answers 1 when it did its work and 0 when it did nothing: no core, no window, no mesh
 // of the kind, a required pointer null, an index out of range, or an engine operation that
@@ -22,6 +22,10 @@ QOZ_API int QOZ_C_Mesh_Create_Quad(int window_id, int* mesh_id, float width, flo
 QOZ_API int QOZ_C_Mesh_Create_Triangle(int window_id, int* mesh_id);
 QOZ_API int QOZ_C_Mesh_Create_Torus(int window_id, int* mesh_id, float radius, float tube_radius,
                                     int slices);
+QOZ_API int QOZ_C_Mesh_Create_PQTorus(int window_id, int* mesh_id, int steps, int facets,
+                                      float scale, float thickness, float clumps,
+                                      float clump_offset, float clump_scale, float u_scale,
+                                      float v_scale, float p, float q);
 QOZ_API int qoz_mesh_create_icosphere(int window_id, int* mesh_id, float radius,
                                       int recursion_level);
 QOZ_API int QOZ_C_Mesh_Create_Sphere(int window_id, int* mesh_id, float radius, int slices,
@@ -41,6 +45,9 @@ QOZ_API int qoz_mesh_create_terrain(int window_id, int* mesh_id, int texture_id,
                                     float height_scale, float half_size, float min_height);
 QOZ_API int qoz_mesh_create_gear(int window_id, int* mesh_id, float inner_radius,
                                  float outer_radius, float tooth_depth, int teeth, float width);
+// Not built: the ribbon takes its points with qoz_mesh_ribbon_add_point, and builds with
+// qoz_mesh_build.
+QOZ_API int qoz_mesh_create_ribbon(int window_id, int* mesh_id, float thickness);
 // An empty mesh, in the window when it exists, else in the scene only. The format is not read:
 // every empty mesh has the standard layout.
 QOZ_API int QOZ_C_Mesh_Create(int window_id, int* mesh_id, int separate_vertex_arrays,
@@ -56,6 +63,13 @@ QOZ_API int qoz_mesh_update_box_size(int mesh_id, float width, float height, flo
 // Multiplies the texture coordinates that face 0 to 5 holds now; the other faces stay.
 QOZ_API int qoz_mesh_update_box_face_uv_tiling(int mesh_id, unsigned long face, float u_tiling,
                                                float v_tiling);
+
+// ---- Ribbons, in the window given ----
+// Points and a new cross vector take effect at the ribbon's next build after a point was added.
+QOZ_API int qoz_mesh_ribbon_add_point(int window_id, int mesh_id, float x, float y, float z,
+                                      float w);
+QOZ_API int qoz_mesh_ribbon_set_cross_vector(int window_id, int mesh_id, float x, float y,
+                                             float z);
 
 // ---- Allocation and building ----
 QOZ_API int qoz_mesh_alloc_mesh_data(int mesh_id, unsigned long num_vertices,

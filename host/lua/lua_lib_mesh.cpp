@@ -36,6 +36,7 @@ constexpr char CREATE_BOX_V2_WARNING[] = DEPRECATED_CREATOR("create_box");
 constexpr char CREATE_CYLINDER_V2_WARNING[] = DEPRECATED_CREATOR("create_cylinder");
 constexpr char CREATE_DISC_V2_WARNING[] = DEPRECATED_CREATOR("create_disc");
 constexpr char CREATE_ELLIPSE_V2_WARNING[] = DEPRECATED_CREATOR("create_ellipse");
+constexpr char CREATE_PQTORUS_V2_WARNING[] = DEPRECATED_CREATOR("create_pqtorus");
 constexpr char CREATE_SPHERE_V2_WARNING[] = DEPRECATED_CREATOR("create_sphere");
 constexpr char CREATE_TORUS_V2_WARNING[] = DEPRECATED_CREATOR("create_torus");
 constexpr char CREATE_TERRAIN_V2_WARNING[] = DEPRECATED_CREATOR("create_terrain");
@@ -47,6 +48,7 @@ constexpr auto create_box = lua_fn_creator<QOZ_C_Mesh_Create_Box, CurrentWindow>
 constexpr auto create_cylinder = lua_fn_creator<QOZ_C_Mesh_Create_Cylinder, CurrentWindow>;
 constexpr auto create_disc = lua_fn_creator<QOZ_C_Mesh_Create_Disc, CurrentWindow>;
 constexpr auto create_ellipse = lua_fn_creator<QOZ_C_Mesh_Create_Ellipse, CurrentWindow>;
+constexpr auto create_pqtorus = lua_fn_creator<QOZ_C_Mesh_Create_PQTorus, CurrentWindow>;
 // Scripts give stacks before slices; the export takes slices first.
 constexpr auto create_sphere =
     lua_fn_creator<QOZ_C_Mesh_Create_Sphere, CurrentWindow, Out<int>, In<float>,
@@ -74,6 +76,7 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"create_icosphere", lua_fn_creator<qoz_mesh_create_icosphere, CurrentWindow>},
     {"create_plane", create_plane},
     {"create_plane_v3", lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow>},
+    {"create_pqtorus", create_pqtorus},
     {"create_quad", lua_fn_creator<QOZ_C_Mesh_Create_Quad, CurrentWindow>},
     {"create_sphere", create_sphere},
     {"create_terrain", create_terrain},
@@ -82,6 +85,9 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"resize_box", resize_box},
     {"resize_plane", resize_plane},
     {"resize_quad", resize_quad},
+    {"ribbon_create", lua_fn_creator<qoz_mesh_create_ribbon, CurrentWindow>},
+    {"ribbon_add_point", lua_fn<qoz_mesh_ribbon_add_point, CurrentWindow>},
+    {"ribbon_set_cross_vector", lua_fn<qoz_mesh_ribbon_set_cross_vector, CurrentWindow>},
     {"set_vertex_color", lua_fn<qoz_mesh_set_vertex_color>},
     {"_stop_dump_", _stop_dump_},
     {"create", lua_fn_creator<QOZ_C_Mesh_Create, CurrentWindow>},
@@ -89,6 +95,7 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"create_cylinder_v2", deprecated<CREATE_CYLINDER_V2_WARNING, create_cylinder>},
     {"create_disc_v2", deprecated<CREATE_DISC_V2_WARNING, create_disc>},
     {"create_ellipse_v2", deprecated<CREATE_ELLIPSE_V2_WARNING, create_ellipse>},
+    {"create_pqtorus_v2", deprecated<CREATE_PQTORUS_V2_WARNING, create_pqtorus>},
     {"create_sphere_v2", deprecated<CREATE_SPHERE_V2_WARNING, create_sphere>},
     {"create_torus_v2", deprecated<CREATE_TORUS_V2_WARNING, create_torus>},
     {"create_terrain_v2", deprecated<CREATE_TERRAIN_V2_WARNING, create_terrain>},

@@ -1,5 +1,5 @@
 // The script library "mesh": creating generator meshes and empty meshes in the current window,
-// resizing boxes, planes and quads, rebuilding meshes, and their vertex data.
+// resizing boxes, planes and quads, growing ribbons, rebuilding meshes, and their vertex data.
 #pragma once
 
 struct luaL_Reg;

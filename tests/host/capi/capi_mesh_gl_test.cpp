@@ -201,6 +201,12 @@ void expect_covers_exactly(const hosttest::PixelSet& lit, const Area& area)
     EXPECT_EQ(wrong, 0);
 }
 
+// Clip-space x or y of an orthographic view over -extent to extent, in pixels.
+float ortho_pixel(float coordinate, float extent)
+{
+    return (coordinate / extent + 1.0f) * 0.5f * VIEW_SIZE;
+}
+
 // A 2 x 2 x 2 box seen straight on from 5 away through a 60 degree lens: its front face, 4 away,
 // hides the rest and covers the square of half size 1 / (4 tan 30) around the middle.
 TEST_F(CapiMeshGL, BoxUnderAPerspectiveCameraCoversItsFrontFacesSquare)
@@ -216,6 +222,62 @@ TEST_F(CapiMeshGL, BoxUnderAPerspectiveCameraCoversItsFrontFacesSquare)
     const float half = 1.0f / (4.0f * std::tan(30.0f * 3.1415927f / 180.0f)) * VIEW_SIZE / 2;
     const float middle = VIEW_SIZE / 2.0f;
     expect_covers_exactly(lit, {middle - half, middle - half, middle + half, middle + half});
+}
+
+// A straight ribbon of three segments along x with the cross vector +z: its band spans y and
+// faces +z, where the camera looks from. Culling back faces must leave every segment whole.
+TEST_F(CapiMeshGL, RibbonSeenFromItsCrossVectorsSideCoversItsBandWithCullingOn)
+{
+    int ribbon = 0;
+    ASSERT_EQ(qoz_mesh_create_ribbon(0, &ribbon, 1), 1);
+    ASSERT_EQ(qoz_mesh_ribbon_set_cross_vector(0, ribbon, 0, 0, 1), 1);
+    for (float x : {-1.5f, -0.5f, 0.5f, 1.5f})
+        ASSERT_EQ(qoz_mesh_ribbon_add_point(0, ribbon, x, 0, 0, 1), 1);
+    ASSERT_EQ(qoz_mesh_build(ribbon), 1);
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -2, 2, -2, 2, 1, 100), 1);
+    ASSERT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
+    ASSERT_EQ(qoz_renderer_back_face_culling(0, 1), 1);
+    const hosttest::PixelSet lit = draw_white(ribbon, camera);
+    ASSERT_EQ(qoz_renderer_back_face_culling(0, 0), 1);
+
+    expect_covers_exactly(lit, {ortho_pixel(-1.5f, 2), ortho_pixel(-0.5f, 2),
+                                ortho_pixel(1.5f, 2), ortho_pixel(0.5f, 2)});
+}
+
+// The knot is drawn as one strip that runs on from each band of the tube to the next; whatever
+// it draws stays within the projection of its vertices' bounds.
+TEST_F(CapiMeshGL, TorusKnotLightsPixelsOnlyWithinItsProjectedBounds)
+{
+    int knot = 0;
+    ASSERT_EQ(QOZ_C_Mesh_Create_PQTorus(0, &knot, 256, 16, 1.5993347f, 0.2f, 12, 6, 0.5f, 4, 64,
+                                        2, 5),
+              1);
+    const unsigned long vertices =
+        qoz::capi::node_as<vyk::Mesh>(0, knot, vyk::NODE_TYPE_MESH)->get_num_vertices(nullptr);
+    Area bounds = {1e9f, 1e9f, -1e9f, -1e9f};
+    const float extent = 3.5f;
+    for (unsigned long k = 0; k < vertices; ++k) {
+        float x = 0;
+        float y = 0;
+        ASSERT_EQ(qoz_mesh_get_vertex_position(knot, k, &x, &y, nullptr, nullptr), 1);
+        ASSERT_LT(std::fabs(x), extent);
+        ASSERT_LT(std::fabs(y), extent);
+        bounds.left = std::min(bounds.left, ortho_pixel(x, extent));
+        bounds.right = std::max(bounds.right, ortho_pixel(x, extent));
+        bounds.bottom = std::min(bounds.bottom, ortho_pixel(y, extent));
+        bounds.top = std::max(bounds.top, ortho_pixel(y, extent));
+    }
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -extent, extent, -extent, extent, 1, 100), 1);
+    ASSERT_EQ(qoz_camera_set_position(camera, 0, 0, 10), 1) << "in front of the whole knot";
+    ASSERT_EQ(qoz_camera_set_lookat(camera, 0, 0, 0, 1), 1);
+    const hosttest::PixelSet lit = draw_white(knot, camera);
+
+    EXPECT_GT(lit.size(), 200u) << "the knot shows";
+    for (const auto& pixel : lit)
+        EXPECT_NE(side_of(bounds, pixel.first, pixel.second, 1.0f), Side::Outside)
+            << "pixel (" << pixel.first << ", " << pixel.second << ")";
 }
 
 }  // namespace

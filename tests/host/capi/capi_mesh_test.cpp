@@ -96,7 +96,8 @@ struct Generated {
 };
 
 // Each generator creator at the generator's own defaults (the terrain on a small grid, the
-// ribbon without points), with the counts the generator builds.
+// ribbon without points), with the counts the generator builds. The torus knot is one strip,
+// whose face count is its index count.
 std::vector<Generated> generator_creators(int texture_id)
 {
     return {
@@ -123,11 +124,19 @@ std::vector<Generated> generator_creators(int texture_id)
          vyk::NODE_TYPE_MESH_TORUS, 441, 800},
         {"triangle", [](int w, int* id) { return QOZ_C_Mesh_Create_Triangle(w, id); },
          vyk::NODE_TYPE_MESH_TRIANGLE, 3, 1},
+        {"torus knot",
+         [](int w, int* id) {
+             return QOZ_C_Mesh_Create_PQTorus(w, id, 256, 16, 1.5993347f, 0.2f, 12, 6, 0.5f, 4,
+                                              64, 2, 5);
+         },
+         vyk::NODE_TYPE_MESH_PQ_TORUS, 4370, 8224},
         {"terrain",
          [texture_id](int w, int* id) {
              return qoz_mesh_create_terrain(w, id, texture_id, 2, 1, 10, 0);
          },
          vyk::NODE_TYPE_MESH_TERRAIN, 9, 8},
+        {"ribbon", [](int w, int* id) { return qoz_mesh_create_ribbon(w, id, 2); },
+         vyk::NODE_TYPE_MESH_RIBBON, 0, 0},
     };
 }
 
@@ -271,6 +280,10 @@ TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
          [=](int* id) { return QOZ_C_Mesh_Create_Sphere(0, id, 1, huge, huge); }},
         {"torus of 0 slices", [](int* id) { return QOZ_C_Mesh_Create_Torus(0, id, 5, 2, 0); }},
         {"torus of -2 slices", [](int* id) { return QOZ_C_Mesh_Create_Torus(0, id, 5, 2, -2); }},
+        {"torus knot of 0 steps",
+         [](int* id) {
+             return QOZ_C_Mesh_Create_PQTorus(0, id, 0, 16, 1.6f, 0.2f, 12, 6, 0.5f, 4, 64, 2, 5);
+         }},
         {"terrain of resolution 0",
          [=](int* id) { return qoz_mesh_create_terrain(0, id, texture, 0, 1, 10, 0); }},
     };
@@ -371,6 +384,75 @@ TEST_F(CapiMesh, BoxResizesAndRetilesOneFaceInPlace)
         }
     }
     EXPECT_NE(before[12] + before[13] + before[14], 0.0f) << "the face has u to multiply";
+}
+
+// Box functions on anything but a box, ribbon functions on anything but a ribbon, a face past
+// the sixth and a window that does not exist: 0, and nothing changes.
+TEST_F(CapiMesh, BoxAndRibbonFunctionsReachOnlyTheirKind)
+{
+    int sphere = NO_ID;
+    int box = NO_ID;
+    int ribbon = NO_ID;
+    ASSERT_EQ(QOZ_C_Mesh_Create_Sphere(0, &sphere, 1, 8, 5), 1);
+    ASSERT_EQ(QOZ_C_Mesh_Create_Box(0, &box, 2, 2, 2, 1, 1, 1), 1);
+    ASSERT_EQ(qoz_mesh_create_ribbon(0, &ribbon, 2), 1);
+    const vec4 sphere_vertex = position(sphere, 1);
+    const vec4 box_vertex = position(box, 0);
+    const float box_u = u(box, 0);
+    const int no_window = win->getid() + 1000;
+
+    struct Case {
+        const char* name;
+        std::function<int()> call;
+    };
+    const Case refused[] = {
+        {"box size of a sphere", [&] { return qoz_mesh_update_box_size(sphere, 4, 4, 4); }},
+        {"box tiling of a sphere",
+         [&] { return qoz_mesh_update_box_face_uv_tiling(sphere, 0, 2, 2); }},
+        {"box size of a ribbon", [&] { return qoz_mesh_update_box_size(ribbon, 4, 4, 4); }},
+        {"tiling face 6", [&] { return qoz_mesh_update_box_face_uv_tiling(box, 6, 2, 2); }},
+        {"tiling face -1", [&] { return qoz_mesh_update_box_face_uv_tiling(box, -1ul, 2, 2); }},
+        {"ribbon point on a sphere",
+         [&] { return qoz_mesh_ribbon_add_point(0, sphere, 1, 1, 1, 1); }},
+        {"ribbon point on a box", [&] { return qoz_mesh_ribbon_add_point(0, box, 1, 1, 1, 1); }},
+        {"ribbon cross vector on a sphere",
+         [&] { return qoz_mesh_ribbon_set_cross_vector(0, sphere, 1, 0, 0); }},
+        {"ribbon point in no window",
+         [&] { return qoz_mesh_ribbon_add_point(no_window, ribbon, 1, 1, 1, 1); }},
+        {"ribbon cross vector in no window",
+         [&] { return qoz_mesh_ribbon_set_cross_vector(no_window, ribbon, 1, 0, 0); }},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), 0);
+    }
+    EXPECT_EQ(position(sphere, 1), sphere_vertex);
+    EXPECT_EQ(position(box, 0), box_vertex);
+    EXPECT_EQ(u(box, 0), box_u);
+    ASSERT_EQ(qoz_mesh_ribbon_add_point(0, ribbon, 0, 0, 0, 1), 1);
+    EXPECT_EQ(qoz_mesh_build(ribbon), 0) << "one point only: the refused ones were not added";
+}
+
+// Points and a cross vector take effect at the next build after a point was added.
+TEST_F(CapiMesh, RibbonGrowsByItsPointsAndBuildsWhenAsked)
+{
+    int ribbon = NO_ID;
+    ASSERT_EQ(qoz_mesh_create_ribbon(0, &ribbon, 2), 1);
+    ASSERT_EQ(qoz_mesh_ribbon_add_point(0, ribbon, 0, 0, 0, 1), 1);
+    ASSERT_EQ(qoz_mesh_ribbon_add_point(win->getid(), ribbon, 10, 0, 0, 1), 1);
+    EXPECT_EQ(mesh(ribbon)->get_num_vertices(nullptr), 0u) << "not built yet";
+    ASSERT_EQ(qoz_mesh_build(ribbon), 1);
+    EXPECT_EQ(mesh(ribbon)->get_num_vertices(nullptr), 4u);
+    EXPECT_EQ(position(ribbon, 0), vec4(0, 0, -1, 1));
+    EXPECT_EQ(position(ribbon, 3), vec4(10, 0, 1, 1));
+
+    ASSERT_EQ(qoz_mesh_ribbon_set_cross_vector(0, ribbon, 0, 0, 1), 1);
+    ASSERT_EQ(qoz_mesh_build(ribbon), 1);
+    EXPECT_EQ(position(ribbon, 0), vec4(0, 0, -1, 1)) << "no point added since";
+    ASSERT_EQ(qoz_mesh_ribbon_add_point(0, ribbon, 20, 0, 0, 1), 1);
+    ASSERT_EQ(qoz_mesh_build(ribbon), 1);
+    EXPECT_EQ(mesh(ribbon)->get_num_vertices(nullptr), 6u);
+    EXPECT_EQ(position(ribbon, 0), vec4(0, 1, 0, 1)) << "the band now spans y";
 }
 
 // Pointers come back from scripts: only a live engine mesh of the kind is used.

@@ -41,6 +41,7 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
         "create_icosphere",
         "create_plane",
         "create_plane_v3",
+        "create_pqtorus",
         "create_quad",
         "create_sphere",
         "create_terrain",
@@ -49,14 +50,17 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
         "resize_box",
         "resize_plane",
         "resize_quad",
+        "ribbon_create",
+        "ribbon_add_point",
+        "ribbon_set_cross_vector",
         "set_vertex_color",
     };
     std::vector<std::string> expected;
     for (const char* name : listed)
         expected.push_back(std::string("kq_mesh.") + name + "\n");
     EXPECT_EQ(log.lines(), expected);
-    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 16)
-        << "the listed rows, the marker and the sixteen rows behind it";
+    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 17)
+        << "the listed rows, the marker and the seventeen rows behind it";
 }
 
 TEST(LuaLibMesh, AliasesShareTheirFunction)
@@ -167,10 +171,12 @@ TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
          "  {kq_mesh.create_ellipse(4, 4, 10, 2, 360), 23},\n"
          "  {kq_mesh.create_gear(1, 4, 0.7, 20, 1), 800},\n"
          "  {kq_mesh.create_icosphere(4, 1), 240},\n"
+         "  {kq_mesh.create_pqtorus(256, 16, 1.6, 0.2, 12, 6, 0.5, 4, 64, 2, 5), 4370},\n"
          "  {kq_mesh.create_sphere(4, 20, 20), 441},\n"
          "  {kq_mesh.create_terrain(height_map, 2, 1, 10, 0), 9},\n"
          "  {kq_mesh.create_torus(5, 2, 20), 441},\n"
          "  {kq_mesh.create_triangle(), 3},\n"
+         "  {kq_mesh.ribbon_create(2), 0},\n"
          "}\n"
          "for i, m in ipairs(made) do\n"
          "  assert(m[1] ~= 0 and math.type(m[1]) == 'float', i)\n"
@@ -221,6 +227,19 @@ TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
                  EXPECT_EQ(vertex_u(box, k), vertex_u(plain, k) * factor) << "vertex " << k;
              }
          }},
+        {"a ribbon grows by its points across the cross vector",
+         "local r = kq_mesh.ribbon_create(1)\n"
+         "kq_mesh.ribbon_set_cross_vector(r, 0, 0, 1)\n"
+         "assert(select('#', kq_mesh.ribbon_add_point(r, 0, 0, 0, 1)) == 0)\n"
+         "kq_mesh.ribbon_add_point(r, 4, 0, 0, 1)\n"
+         "kq_mesh.build(r)\n"
+         "assert(kq_object.get_num_vertices(r) == 4)\n"
+         "assert(size(r) == '4.00 1.00 0.00', size(r))\n"
+         "local box = kq_mesh.create_box(2, 2, 2, 1, 1, 1)\n"
+         "kq_mesh.ribbon_add_point(box, 9, 9, 9, 1)\n"
+         "kq_mesh.ribbon_set_cross_vector(box, 1, 0, 0)\n"
+         "assert(size(box) == '2.00 2.00 2.00')",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,6 +265,7 @@ TEST_F(LuaLibMeshRows, DeprecatedCreatorsWarnAtEveryCallAndBuildAsTheirSuccessor
         {"create_cylinder", "2, 4, 3, 5", ""},
         {"create_disc", "10, 5, 7", ", 1, 16, 0"},
         {"create_ellipse", "4, 2, 6, 3, 180", ""},
+        {"create_pqtorus", "32, 8, 1.6, 0.2, 12, 6, 0.5, 4, 64, 2, 5", ""},
         {"create_sphere", "1, 5, 8", ""},
         {"create_torus", "5, 2, 12", ", 1, 16, 0"},
         {"create_terrain", "height_map, 3, 1, 10, 0", ""},
