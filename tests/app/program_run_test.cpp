@@ -251,10 +251,10 @@ std::string ErrorLines(const std::string& log)
     return found;
 }
 
-// The program's own NULL scene (no scene file, no default scene) and the example scene that
-// `make run` shows, each run headless as a benchmark: both compile, run their scripts through
-// the script libraries without an error and log a score.
-TEST(ZorvaneScenes, TheNullSceneAndTheExampleSceneRunCleanly)
+// The program's own NULL scene (no scene file, no default scene) and the example scenes (the
+// one `make run` shows and the generated shapes), each run headless as a benchmark: each
+// compiles, runs its scripts through the script libraries without an error and logs a score.
+TEST(ZorvaneScenes, TheNullSceneAndTheExampleScenesRunCleanly)
 {
     struct Case {
         const char* name;
@@ -263,6 +263,7 @@ TEST(ZorvaneScenes, TheNullSceneAndTheExampleSceneRunCleanly)
     const Case cases[] = {
         {"NULL scene", {}},
         {"examples/hello.xml", {DemoFile(std::string(ZORVANE_EXAMPLES_DIR) + "/hello.xml")}},
+        {"examples/shapes.xml", {DemoFile(std::string(ZORVANE_EXAMPLES_DIR) + "/shapes.xml")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
