@@ -426,6 +426,18 @@ TEST(ShapeKit, UnweldGivesEveryTriangleThreePointsOfItsOwnCarryingTheirRecords)
     EXPECT_TRUE(solid->normals.empty() && solid->uvs.empty());
 }
 
+// Indices are 32-bit: past 65,535 points they keep counting instead of wrapping.
+TEST(ShapeKit, AnUnweldedSixTimesSubdividedSphereNamesAllItsPoints)
+{
+    const ShapePtr sphere = create_subdivided_sphere(6);
+    ASSERT_TRUE(sphere && unweld(*sphere));
+    ASSERT_EQ(sphere->num_points(), 245760u);
+    for (uint64_t c = 0; c < sphere->triangles.size(); ++c)
+        ASSERT_EQ(sphere->triangles[c], c);
+    for (uint64_t t = 0; t < sphere->num_triangles(); ++t)
+        ASSERT_GT(dot(facing(*sphere, t), corner(*sphere, t, 0)), 0.0f) << "triangle " << t;
+}
+
 // The generator unwelds solids before it computes their normals: each corner then takes its
 // own face's normal, while a welded point takes the mean of the faces round it.
 TEST(ShapeKit, ComputedNormalsAreTheNormalisedSumOfTheTrianglesRoundEachPoint)
