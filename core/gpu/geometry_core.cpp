@@ -187,7 +187,9 @@ bool GeometryCore::alloc_face_data(unsigned long n, bool force_u32)
             faces_u16_ = new FaceU16[n];
         face_index_width_ = u32 ? 32 : 16;
         face_normals_ = new vec4[n];
-        face_material_ids_ = new int32_t[n];
+        // No material (node ids start above 0) until the owner says: material subsets read
+        // every face's id, also of faces nobody gave one.
+        face_material_ids_ = new int32_t[n]();
     } catch (const std::exception& e) {
         LogMgr::get()->tracef_error("Geometry core - faces memory allocation failed: %s",
                                     e.what());
@@ -215,7 +217,8 @@ bool GeometryCore::alloc_face_data_v3(unsigned long n, PRIMITIVE_TYPE type)
         face_index_width_ = 32;
         primitive_type_ = type;
         face_normals_ = new vec4[n];
-        face_material_ids_ = new int32_t[n];
+        // No material until the owner says, as above.
+        face_material_ids_ = new int32_t[n]();
     } catch (const std::exception& e) {
         LogMgr::get()->tracef_error("Geometry core - faces memory allocation failed: %s",
                                     e.what());

@@ -313,14 +313,17 @@ bool Mesh::_build()
     return Object::_build();
 }
 
-void Mesh::init_subsets() {}
-
 // ---- Rendering ----
 
 void Mesh::render(Renderer* renderer, Node* node)
 {
-    if (get_render_state())
-        _render(renderer);
+    // Once its subsets are built, a mesh draws its faces material by material, and only those.
+    if (get_render_state()) {
+        if (get_num_subsets() == 0)
+            _render(renderer);
+        for (unsigned long i = 0; i < get_num_subsets(); ++i)
+            render_subset(renderer, i);
+    }
     if (!get_children_render_state())
         return;
     Node* parent = node ? node : this;

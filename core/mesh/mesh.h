@@ -19,6 +19,7 @@ class MeshData;
 class Renderer;
 class VertexAttribArray;
 struct InstancingInitParams;
+struct MaterialSubset;
 struct MeshDataVertexAttribsAllocParams;
 struct UserGeometry;
 enum VERTEX_FORMAT : int;
@@ -131,9 +132,21 @@ public:
     bool user_geometry_cleanup();
     bool has_user_geometry() const { return user_geometry_ != nullptr; }
 
-    // ---- Material subsets ----
-    // Nothing to build yet: meshes draw all their faces with their first material.
+    // ---- Material subsets (mesh_subsets.cpp): each material's faces drawn with that
+    // material. A mesh with a subset table draws only its subsets; face materials changed
+    // afterwards need a new init_subsets ----
+    // One subset per material of the object, in the object's order.
     void init_subsets();
+    // Names the material at that index in the subset and gives it the faces from the first to
+    // the last that use it, those of other materials between them included. False (range unchanged) for a
+    // null subset, a missing material or a material that no face uses.
+    bool _init_material_subset(unsigned long material_index, MaterialSubset* subset);
+    unsigned long get_num_subsets();
+    // Subset i made current around _render, render_geometry or render_geometry_draw. Nothing
+    // for i past the table or a subset whose material no face uses.
+    void render_subset(Renderer* renderer, unsigned long i);
+    void render_subset_geometry(Renderer* renderer, unsigned long i);
+    void render_subset_geometry_draw(Renderer* renderer, unsigned long i);
 
     // ---- Vertices (mesh_vertex.cpp) ----
     Vertex* get_vertex(unsigned long index) override;

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "core/foundation/node.h"
+#include "core/mesh/mesh_quad.h"
 #include "core/mesh/model.h"
+#include "core/scene/material.h"
+#include "core/scene/material_mgr.h"
 #include "tests/core/mesh/mesh_test_util.h"
 #include "tests/support/recording_renderer.h"
 
@@ -92,6 +95,36 @@ TEST(ModelTest, CreatedMeshesTakeTheParametersInForceWhenTheyAreCreated)
     EXPECT_TRUE(after->get_mesh_data()->has_separate_vertex_arrays());
     EXPECT_EQ(after->get_vertex(0), nullptr);
     EXPECT_EQ(after->get_vertex_alloc_params().vertex_alignment, 16);
+}
+
+// Each mesh holds one material that its only face uses, so a mesh whose subsets were built
+// has one subset.
+TEST(ModelTest, SubsetsAreBuiltForTheDirectMeshChildrenOnly)
+{
+    Owned<Model> model = make<Model>();
+    auto mesh_with_material = [](Mesh* mesh) {
+        EXPECT_TRUE(alloc(*mesh, 3));
+        EXPECT_TRUE(mesh->alloc_face_data(1, false));
+        vyk::Material* material = new vyk::Material;
+        vyk::MaterialMgr::get()->add_resource(material);
+        mesh->add_material(material, nullptr);
+        mesh->set_material_to_all_faces(material->getid());
+        return mesh;
+    };
+    Mesh* mesh = mesh_with_material(model->create_mesh());
+    Mesh* generator = mesh_with_material(new vyk::MeshQuad);
+    Object* object = model->create_object();
+    Mesh* grandchild = mesh_with_material(model->create_mesh());
+    object->add_child(grandchild);
+    model->add_child(mesh);
+    model->add_child(object);
+    model->add_child(generator);
+
+    model->init_meshes_subsets();
+
+    EXPECT_EQ(mesh->get_num_subsets(), 1u);
+    EXPECT_EQ(generator->get_num_subsets(), 1u);
+    EXPECT_EQ(grandchild->get_num_subsets(), 0u);
 }
 
 }  // namespace

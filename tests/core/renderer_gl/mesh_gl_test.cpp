@@ -1,6 +1,7 @@
 // Meshes drawn on a real core-profile context: an interleaved mesh's instances placed and
 // coloured by its per-instance arrays, a mega geometry's slab drawn exactly as the mesh it
-// was copied from, also after that mesh is gone, and a ribbon's faces drawn as one strip.
+// was copied from, also after that mesh is gone, a ribbon's faces drawn as one strip, and each
+// material's faces of one mesh drawn with that material's texture.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/texture.h"
 #include "core/mesh/instancing_init_params.h"
 #include "core/mesh/mega_geometry.h"
 #include "core/mesh/mesh.h"
@@ -20,6 +22,8 @@
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/mesh/mesh_ribbon.h"
+#include "core/scene/material.h"
+#include "core/scene/material_mgr.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {
@@ -63,6 +67,21 @@ const char* const INSTANCED_150 =
     "    gl_Position = vec4(qoz3d_Position.xyz * qoz3d_Instance_Scale.xyz + qoz3d_Instance_Position.xyz, 1.0);\n"
     "    colour = qoz3d_Instance_Color;\n"
     "}\n";
+
+// Positions in clip space, coloured by the texture on unit 0.
+const char* const TEXTURED_150 =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_TexCoord0;\n"
+    "out vec2 uv;\n"
+    "void main() { gl_Position = qoz3d_Position; uv = qoz3d_TexCoord0.xy; }\n";
+
+const char* const TEXTURED_FRAGMENT_150 =
+    "#version 150\n"
+    "uniform sampler2D picture;\n"
+    "in vec2 uv;\n"
+    "out vec4 frag_colour;\n"
+    "void main() { frag_colour = vec4(texture(picture, uv).rgb, 1.0); }\n";
 
 const vec4 RED(1, 0, 0, 1);
 const vec4 GREEN(0, 1, 0, 1);
@@ -128,10 +147,10 @@ protected:
     void clear() { renderer_->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f); }
 
     // Made by the program manager and bound, as a scene's program is.
-    void bind_program(const char* vertex, const char* name)
+    void bind_program(const char* vertex, const char* name, const char* fragment = FRAGMENT_150)
     {
         vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
-            renderer_, vertex, FRAGMENT_150, nullptr, nullptr, nullptr, nullptr, name);
+            renderer_, vertex, fragment, nullptr, nullptr, nullptr, nullptr, name);
         ASSERT_NE(program, nullptr);
         ASSERT_TRUE(program->is_valid());
         ASSERT_TRUE(program->bind(renderer_));
@@ -389,6 +408,80 @@ TEST_F(MeshGLTest, ARibbonShowsItsWholeBandFromItsCrossVectorsSideWithBackFacesC
         else
             EXPECT_NEAR(lit_count(frame), 32 * 32 / 2, 32);
     }
+}
+
+// ---- Material subsets ----
+
+// A material whose one texture is a single texel of this colour, listed by the manager as a
+// scene's materials are.
+vyk::Material* textured_material(vyk::Renderer* renderer, vyk::Texture* texture, const vec4& colour)
+{
+    EXPECT_TRUE(texture->create_2d(1, 1, vyk::PIXEL_FORMAT_RGBA_U8, true));
+    texture->gen_mipmaps(false);
+    texture->set_filtering_mode(nullptr, vyk::SAMPLER_FILTERING_MODE_NEAREST);
+    const auto byte = [](float channel) { return static_cast<unsigned char>(channel * 255.0f); };
+    unsigned char texel[4] = {byte(colour.x), byte(colour.y), byte(colour.z), 255};
+    EXPECT_TRUE(texture->update_pixmap_rgba_u8(texel));
+    EXPECT_TRUE(texture->upload(renderer, 0, false));
+    vyk::Material* material = new vyk::Material;
+    material->add_texture(texture);
+    vyk::MaterialMgr::get()->add_resource(material);
+    return material;
+}
+
+// Two quads side by side, the left one's faces red, the right one's green. A blue material that
+// no face uses comes last: were its subset drawn, it would cover both halves.
+TEST_F(MeshGLTest, EachMaterialOfOneMeshDrawsItsOwnFacesWithItsTexture)
+{
+    bind_program(TEXTURED_150, "textured", TEXTURED_FRAGMENT_150);
+    std::unique_ptr<vyk::Mesh, Kill> mesh(new vyk::Mesh);
+    vyk::MeshDataVertexAttribsAllocParams params;
+    params.num_vertices = 6;
+    mesh->set_vertex_alloc_params(params);
+    ASSERT_TRUE(mesh->alloc_vertex_data());
+    // Vertex k at x = k / 2 - 1, bottom for even k, top for odd.
+    for (unsigned long k = 0; k < 6; ++k) {
+        const float x = static_cast<float>(k / 2) - 1.0f;
+        ASSERT_TRUE(mesh->set_vertex_position(k, vec4(x, k % 2 ? 1.0f : -1.0f, 0, 1)));
+        ASSERT_TRUE(mesh->set_vertex_uv(k, vec4(0.5f, 0.5f, 0, 1), 0));
+    }
+    ASSERT_TRUE(mesh->alloc_face_data(4, false));
+    const unsigned int faces[4][3] = {{0, 2, 3}, {0, 3, 1}, {2, 4, 5}, {2, 5, 3}};
+    for (unsigned long f = 0; f < 4; ++f)
+        ASSERT_TRUE(mesh->set_face_indexes(f, faces[f][0], faces[f][1], faces[f][2]));
+
+    const vec4 colours[3] = {RED, GREEN, BLUE};
+    vyk::Texture* textures[3] = {};
+    for (unsigned long m = 0; m < 3; ++m) {
+        textures[m] = new vyk::Texture;
+        // Ours, so that the last release, below, has the renderer that deletes its GL name.
+        textures[m]->add_ref();
+        vyk::Material* material = textured_material(renderer_, textures[m], colours[m]);
+        ASSERT_TRUE(mesh->add_material(material, nullptr));
+        if (m < 2) {
+            ASSERT_TRUE(mesh->set_face_material(material->getid(), 2 * m));
+            ASSERT_TRUE(mesh->set_face_material(material->getid(), 2 * m + 1));
+        }
+    }
+    mesh->init_subsets();
+    ASSERT_EQ(mesh->get_num_subsets(), 3u);
+
+    mesh->render(renderer_, nullptr);
+
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const Frame frame = read_frame();
+    int wrong = 0;
+    for (int y = 0; y < VIEW_SIZE; ++y) {
+        for (int x = 0; x < VIEW_SIZE; ++x) {
+            const ::testing::AssertionResult right = pixel_is(frame, x, y, x < VIEW_SIZE / 2 ? RED : GREEN);
+            if (!right && wrong++ == 0)
+                ADD_FAILURE() << right.message();
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels of neither their half's colour";
+    mesh.reset();
+    for (vyk::Texture* texture : textures)
+        EXPECT_EQ(texture->release(renderer_, nullptr), 0);
 }
 
 }  // namespace
