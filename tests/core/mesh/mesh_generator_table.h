@@ -138,5 +138,7 @@ std::vector<Case> round_shape_rows();
 std::vector<Case> terrain_rows();
 // Torus knots and ribbons.
 std::vector<Case> knot_and_ribbon_rows();
+// Parametric shapes: solids, spheres, the trefoil knot, the Klein bottle, rocks, L-systems.
+std::vector<Case> par_shape_rows();
 
 }  // namespace mesh_generator_table

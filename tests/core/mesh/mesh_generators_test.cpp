@@ -19,6 +19,7 @@
 #include "core/mesh/mesh_ellipse.h"
 #include "core/mesh/mesh_gear.h"
 #include "core/mesh/mesh_ico_sphere.h"
+#include "core/mesh/mesh_par_shape.h"
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_pq_torus.h"
 #include "core/mesh/mesh_quad.h"
@@ -43,6 +44,7 @@ using vyk::MeshDisc;
 using vyk::MeshEllipse;
 using vyk::MeshGear;
 using vyk::MeshIcoSphere;
+using vyk::MeshParShape;
 using vyk::MeshPlane;
 using vyk::MeshPQTorus;
 using vyk::MeshQuad;
@@ -170,6 +172,7 @@ std::vector<Case> cases()
         sphere_rows,
         terrain_rows,
         knot_and_ribbon_rows,
+        par_shape_rows,
     });
 }
 
@@ -372,6 +375,7 @@ TEST(MeshGeneratorsTest, GeneratorsCarryTheirTypeAfterTheMeshType)
         {make<MeshTerrain>(), vyk::NODE_TYPE_MESH_TERRAIN},
         {make<MeshPQTorus>(), vyk::NODE_TYPE_MESH_PQ_TORUS},
         {make<MeshRibbon>(), vyk::NODE_TYPE_MESH_RIBBON},
+        {make<MeshParShape>(), vyk::NODE_TYPE_MESH_PAR_SHAPE},
     };
     for (const auto& g : generators) {
         EXPECT_EQ(g.first->get_type(), g.second);
