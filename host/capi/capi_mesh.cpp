@@ -17,6 +17,7 @@
 #include "core/mesh/mesh_ellipse.h"
 #include "core/mesh/mesh_gear.h"
 #include "core/mesh/mesh_ico_sphere.h"
+#include "core/mesh/mesh_par_shape.h"
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_plane_border_type.h"
 #include "core/mesh/mesh_pq_torus.h"
@@ -153,6 +154,17 @@ int create_generator(int window_id, int* mesh_id, Configure configure)
         return 0;
     }
     return hand_out(mesh, mesh_id);
+}
+
+// A parametric shape of the given name, then given its parameters.
+template <class Configure>
+int create_par_shape(int window_id, int* mesh_id, const char* shape_name, Configure configure)
+{
+    return create_generator<vyk::MeshParShape>(window_id, mesh_id,
+                                               [&](vyk::MeshParShape& shape) {
+                                                   shape.set_shape_type(shape_name);
+                                                   configure(shape);
+                                               });
 }
 
 // For a generator that gets what it is built from later (the ribbon's points): filed unbuilt.
@@ -314,6 +326,56 @@ QOZ_API int QOZ_C_Mesh_Create_PQTorus(int window_id, int* mesh_id, int steps, in
     return create_generator<vyk::MeshPQTorus>(window_id, mesh_id, [&](vyk::MeshPQTorus& knot) {
         knot.set_build_params(steps, facets, scale, thickness, clumps, clump_offset, clump_scale,
                               u_scale, v_scale, p, q);
+    });
+}
+
+QOZ_API int qoz_mesh_create_platonic_solid(int window_id, int* mesh_id, const char* shape_name)
+{
+    return create_par_shape(window_id, mesh_id, shape_name, [](vyk::MeshParShape&) {});
+}
+
+QOZ_API int qoz_mesh_create_trefoil_knot(int window_id, int* mesh_id, int slices, int stacks)
+{
+    return create_par_shape(window_id, mesh_id, "trefoil_knot", [&](vyk::MeshParShape& shape) {
+        shape.set_build_params_trefoil_knot(slices, stacks);
+    });
+}
+
+QOZ_API int qoz_mesh_create_klein_bottle(int window_id, int* mesh_id, int slices, int stacks)
+{
+    return create_par_shape(window_id, mesh_id, "klein_bottle", [&](vyk::MeshParShape& shape) {
+        shape.set_build_params_klein_bottle(slices, stacks);
+    });
+}
+
+QOZ_API int qoz_mesh_create_parametric_sphere(int window_id, int* mesh_id, int slices,
+                                              int stacks)
+{
+    return create_par_shape(window_id, mesh_id, "sphere", [&](vyk::MeshParShape& shape) {
+        shape.set_build_params_parametric_sphere(slices, stacks);
+    });
+}
+
+QOZ_API int qoz_mesh_create_subdivided_sphere(int window_id, int* mesh_id, int subdivisions)
+{
+    return create_par_shape(window_id, mesh_id, "subdivided_sphere",
+                            [&](vyk::MeshParShape& shape) {
+                                shape.set_build_params_subdivided_sphere(subdivisions);
+                            });
+}
+
+QOZ_API int qoz_mesh_create_rock(int window_id, int* mesh_id, int seed, int subdivisions)
+{
+    return create_par_shape(window_id, mesh_id, "rock", [&](vyk::MeshParShape& shape) {
+        shape.set_build_params_rock(seed, subdivisions);
+    });
+}
+
+QOZ_API int qoz_mesh_create_lsystem(int window_id, int* mesh_id, int slices, int max_depth,
+                                    const char* program)
+{
+    return create_par_shape(window_id, mesh_id, "lsystem", [&](vyk::MeshParShape& shape) {
+        shape.set_build_params_lsystem(slices, max_depth, program);
     });
 }
 

@@ -26,6 +26,18 @@ QOZ_API int QOZ_C_Mesh_Create_PQTorus(int window_id, int* mesh_id, int steps, in
                                       float scale, float thickness, float clumps,
                                       float clump_offset, float clump_scale, float u_scale,
                                       float v_scale, float p, float q);
+// Parametric shapes. The solid's creator takes any shape name the generator knows, as it is
+// ("rock" makes the default rock); an unknown one fails the build. The L-system's program is
+// copied; null or empty grows the default tree.
+QOZ_API int qoz_mesh_create_platonic_solid(int window_id, int* mesh_id, const char* shape_name);
+QOZ_API int qoz_mesh_create_trefoil_knot(int window_id, int* mesh_id, int slices, int stacks);
+QOZ_API int qoz_mesh_create_klein_bottle(int window_id, int* mesh_id, int slices, int stacks);
+QOZ_API int qoz_mesh_create_parametric_sphere(int window_id, int* mesh_id, int slices,
+                                              int stacks);
+QOZ_API int qoz_mesh_create_subdivided_sphere(int window_id, int* mesh_id, int subdivisions);
+QOZ_API int qoz_mesh_create_rock(int window_id, int* mesh_id, int seed, int subdivisions);
+QOZ_API int qoz_mesh_create_lsystem(int window_id, int* mesh_id, int slices, int max_depth,
+                                    const char* program);
 QOZ_API int qoz_mesh_create_icosphere(int window_id, int* mesh_id, float radius,
                                       int recursion_level);
 QOZ_API int QOZ_C_Mesh_Create_Sphere(int window_id, int* mesh_id, float radius, int slices,

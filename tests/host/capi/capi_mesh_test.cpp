@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,26 @@ std::vector<Generated> generator_creators(int texture_id)
          vyk::NODE_TYPE_MESH_TERRAIN, 9, 8},
         {"ribbon", [](int w, int* id) { return qoz_mesh_create_ribbon(w, id, 2); },
          vyk::NODE_TYPE_MESH_RIBBON, 0, 0},
+        {"platonic solid",
+         [](int w, int* id) { return qoz_mesh_create_platonic_solid(w, id, "cube"); },
+         vyk::NODE_TYPE_MESH_PAR_SHAPE, 36, 12},
+        {"trefoil knot", [](int w, int* id) { return qoz_mesh_create_trefoil_knot(w, id, 8, 6); },
+         vyk::NODE_TYPE_MESH_PAR_SHAPE, 63, 96},
+        {"Klein bottle", [](int w, int* id) { return qoz_mesh_create_klein_bottle(w, id, 8, 6); },
+         vyk::NODE_TYPE_MESH_PAR_SHAPE, 63, 96},
+        {"parametric sphere",
+         [](int w, int* id) { return qoz_mesh_create_parametric_sphere(w, id, 8, 6); },
+         vyk::NODE_TYPE_MESH_PAR_SHAPE, 63, 96},
+        {"subdivided sphere",
+         [](int w, int* id) { return qoz_mesh_create_subdivided_sphere(w, id, 1); },
+         vyk::NODE_TYPE_MESH_PAR_SHAPE, 240, 80},
+        {"rock", [](int w, int* id) { return qoz_mesh_create_rock(w, id, 3, 2); },
+         vyk::NODE_TYPE_MESH_PAR_SHAPE, 162, 320},
+        {"L-system",
+         [](int w, int* id) {
+             return qoz_mesh_create_lsystem(w, id, 5, 1, "shape tube tz 1 shape connect");
+         },
+         vyk::NODE_TYPE_MESH_PAR_SHAPE, 10, 10},
     };
 }
 
@@ -286,6 +307,12 @@ TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
          }},
         {"terrain of resolution 0",
          [=](int* id) { return qoz_mesh_create_terrain(0, id, texture, 0, 1, 10, 0); }},
+        {"shape of an unknown name",
+         [](int* id) { return qoz_mesh_create_platonic_solid(0, id, "octahedron"); }},
+        {"trefoil knot of 2 slices",
+         [](int* id) { return qoz_mesh_create_trefoil_knot(0, id, 2, 8); }},
+        {"L-system of an unknown command",
+         [](int* id) { return qoz_mesh_create_lsystem(0, id, 4, 8, "shape tube grow"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +326,73 @@ TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_EQ(store->get_node(logged[0]), nullptr);
     }
+}
+
+// "rock" through the solid's creator is the default rock, and so on for every name.
+TEST_F(CapiMesh, PlatonicSolidTakesAnyShapeNameAsItIs)
+{
+    struct Case {
+        const char* name;
+        unsigned long vertices;
+        unsigned long faces;
+    };
+    const Case cases[] = {
+        {"tetrahedron", 12, 4}, {"octohedron", 24, 8},     {"icosahedron", 60, 20},
+        {"dodecahedron", 108, 36}, {"rock", 642, 1280},    {"sphere", 25, 32},
+        {"trefoil_knot", 25, 32}, {"subdivided_sphere", 3840, 1280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int id = NO_ID;
+        ASSERT_EQ(qoz_mesh_create_platonic_solid(0, &id, c.name), 1);
+        EXPECT_EQ(mesh(id)->get_num_vertices(nullptr), c.vertices);
+        EXPECT_EQ(mesh(id)->get_num_faces(nullptr), c.faces);
+    }
+}
+
+// Past 65,535 vertices the faces take 32-bit indices, and every one names a vertex there is.
+TEST_F(CapiMesh, ASubdividedSphereOfSixLevelsKeepsEveryIndexInsideItsVertices)
+{
+    int id = NO_ID;
+    ASSERT_EQ(qoz_mesh_create_subdivided_sphere(0, &id, 6), 1);
+    vyk::Mesh* sphere = mesh(id);
+    const unsigned long vertices = 245760;
+    ASSERT_EQ(sphere->get_num_vertices(nullptr), vertices);
+    ASSERT_EQ(sphere->get_num_faces(nullptr), vertices / 3);
+    EXPECT_EQ(sphere->get_mesh_data()->get_face_index_width(), 32u);
+    unsigned int highest = 0;
+    for (unsigned long f = 0; f < vertices / 3; ++f) {
+        unsigned int a = 0;
+        unsigned int b = 0;
+        unsigned int c = 0;
+        ASSERT_EQ(qoz_mesh_get_face_indexes(id, f, &a, &b, &c), 1);
+        highest = std::max({highest, a, b, c});
+    }
+    EXPECT_EQ(highest, vertices - 1);
+}
+
+// The creator copies the program: the script's string may be gone at the next build.
+TEST_F(CapiMesh, AnLSystemRebuildsTheSameTreeAfterItsTextIsFreed)
+{
+    const std::string program = "shape tube call a rule a tz 1 rx 10 shape connect call a";
+    auto text = std::make_unique<char[]>(program.size() + 1);
+    std::copy(program.c_str(), program.c_str() + program.size() + 1, text.get());
+    int id = NO_ID;
+    ASSERT_EQ(qoz_mesh_create_lsystem(0, &id, 6, 5, text.get()), 1);
+    std::fill(text.get(), text.get() + program.size(), 'x');
+    text.reset();
+
+    vyk::Mesh* tree = mesh(id);
+    const unsigned long vertices = tree->get_num_vertices(nullptr);
+    ASSERT_GT(vertices, 0u);
+    std::vector<vec4> before;
+    for (unsigned long k = 0; k < vertices; ++k)
+        before.push_back(position(id, k));
+    tree->update_build_state(true);
+    ASSERT_EQ(qoz_mesh_build(id), 1);
+    ASSERT_EQ(tree->get_num_vertices(nullptr), vertices);
+    for (unsigned long k = 0; k < vertices; ++k)
+        EXPECT_EQ(position(id, k), before[k]) << "vertex " << k;
 }
 
 // A white texture of height scale 5 lifts every vertex to 5.
