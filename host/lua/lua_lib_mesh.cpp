@@ -16,6 +16,7 @@ using binding::CurrentWindow;
 using binding::Fixed;
 using binding::In;
 using binding::Out;
+using binding::StringOnly;
 
 namespace {
 
@@ -59,6 +60,12 @@ constexpr auto create_torus = lua_fn_creator<QOZ_C_Mesh_Create_Torus, CurrentWin
 constexpr auto create_plane =
     lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow, Out<int>, In<float>, In<float>,
                    In<int>, In<int>, Fixed<0>, Fixed<0>, Fixed<0>>;
+// Shape names and programs come only from texts: anything else reads as none, which keeps the
+// default shape or grows the default tree.
+constexpr auto create_platonic_solid =
+    lua_fn_creator<qoz_mesh_create_platonic_solid, CurrentWindow, Out<int>, StringOnly>;
+constexpr auto create_lsystem = lua_fn_creator<qoz_mesh_create_lsystem, CurrentWindow, Out<int>,
+                                               In<int>, In<int>, StringOnly>;
 constexpr auto resize_box = lua_fn<qoz_mesh_update_box_size>;
 constexpr auto resize_plane = lua_fn<qoz_mesh_update_plane_size>;
 constexpr auto resize_quad = lua_fn<QOZ_C_Mesh_Update_Quad_Size>;
@@ -74,13 +81,22 @@ const luaL_Reg LuaLibQozMesh::ROWS[] = {
     {"create_ellipse", create_ellipse},
     {"create_gear", lua_fn_creator<qoz_mesh_create_gear, CurrentWindow>},
     {"create_icosphere", lua_fn_creator<qoz_mesh_create_icosphere, CurrentWindow>},
+    {"create_klein_bottle", lua_fn_creator<qoz_mesh_create_klein_bottle, CurrentWindow>},
+    {"create_lsystem", create_lsystem},
+    {"create_parametric_sphere",
+     lua_fn_creator<qoz_mesh_create_parametric_sphere, CurrentWindow>},
     {"create_plane", create_plane},
     {"create_plane_v3", lua_fn_creator<QOZ_C_Mesh_Create_Plane, CurrentWindow>},
+    {"create_platonic_solid", create_platonic_solid},
     {"create_pqtorus", create_pqtorus},
     {"create_quad", lua_fn_creator<QOZ_C_Mesh_Create_Quad, CurrentWindow>},
+    {"create_rock", lua_fn_creator<qoz_mesh_create_rock, CurrentWindow>},
     {"create_sphere", create_sphere},
+    {"create_subdivided_sphere",
+     lua_fn_creator<qoz_mesh_create_subdivided_sphere, CurrentWindow>},
     {"create_terrain", create_terrain},
     {"create_torus", create_torus},
+    {"create_trefoil_knot", lua_fn_creator<qoz_mesh_create_trefoil_knot, CurrentWindow>},
     {"create_triangle", lua_fn_creator<QOZ_C_Mesh_Create_Triangle, CurrentWindow>},
     {"resize_box", resize_box},
     {"resize_plane", resize_plane},

@@ -11,6 +11,7 @@
 
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
+#include "core/mesh/mesh.h"
 #include "core/mesh/mesh_sphere.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
@@ -39,13 +40,20 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
         "create_ellipse",
         "create_gear",
         "create_icosphere",
+        "create_klein_bottle",
+        "create_lsystem",
+        "create_parametric_sphere",
         "create_plane",
         "create_plane_v3",
+        "create_platonic_solid",
         "create_pqtorus",
         "create_quad",
+        "create_rock",
         "create_sphere",
+        "create_subdivided_sphere",
         "create_terrain",
         "create_torus",
+        "create_trefoil_knot",
         "create_triangle",
         "resize_box",
         "resize_plane",
@@ -249,6 +257,61 @@ TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
             c.then();
         EXPECT_EQ(lines_with(log, "DEPRECATED"), 0u);
     }
+}
+
+// The same mesh, vertex for vertex, from the script's row and from the creator it calls. Names
+// and programs are read only from texts: a number is none, which keeps the default knot or
+// grows the default tree.
+TEST_F(LuaLibMeshRows, ParametricShapeRowsBuildWhatTheirCreatorsBuild)
+{
+    struct Case {
+        const char* call;
+        std::function<int(int*)> create;
+    };
+    const Case cases[] = {
+        {"kq_mesh.create_platonic_solid('cube')",
+         [](int* id) { return qoz_mesh_create_platonic_solid(0, id, "cube"); }},
+        {"kq_mesh.create_trefoil_knot(8, 6)",
+         [](int* id) { return qoz_mesh_create_trefoil_knot(0, id, 8, 6); }},
+        {"kq_mesh.create_klein_bottle(8, 6)",
+         [](int* id) { return qoz_mesh_create_klein_bottle(0, id, 8, 6); }},
+        {"kq_mesh.create_parametric_sphere(8, 6)",
+         [](int* id) { return qoz_mesh_create_parametric_sphere(0, id, 8, 6); }},
+        {"kq_mesh.create_subdivided_sphere(2)",
+         [](int* id) { return qoz_mesh_create_subdivided_sphere(0, id, 2); }},
+        {"kq_mesh.create_rock(3, 2)", [](int* id) { return qoz_mesh_create_rock(0, id, 3, 2); }},
+        {"kq_mesh.create_lsystem(5, 3, 'shape tube call a rule a tz 1 shape connect call a')",
+         [](int* id) {
+             return qoz_mesh_create_lsystem(0, id, 5, 3,
+                                            "shape tube call a rule a tz 1 shape connect call a");
+         }},
+        {"kq_mesh.create_platonic_solid(12)",
+         [](int* id) { return qoz_mesh_create_trefoil_knot(0, id, 4, 4); }},
+        {"kq_mesh.create_lsystem(4, 60, 5)",
+         [](int* id) { return qoz_mesh_create_lsystem(0, id, 4, 60, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(lua_runs(state, std::string("made = ") + c.call));
+        const int scripted = global_int("made");
+        int created = 0;
+        ASSERT_EQ(c.create(&created), 1);
+        vyk::Mesh* from_script = qoz::capi::node_as<vyk::Mesh>(0, scripted, vyk::NODE_TYPE_MESH);
+        vyk::Mesh* from_creator = qoz::capi::node_as<vyk::Mesh>(0, created, vyk::NODE_TYPE_MESH);
+        ASSERT_NE(from_script, nullptr);
+        ASSERT_NE(from_creator, nullptr);
+        EXPECT_EQ(from_script->get_type(), vyk::NODE_TYPE_MESH_PAR_SHAPE);
+        const unsigned long vertices = from_creator->get_num_vertices(nullptr);
+        ASSERT_GT(vertices, 0u);
+        ASSERT_EQ(from_script->get_num_vertices(nullptr), vertices);
+        EXPECT_EQ(from_script->get_num_faces(nullptr), from_creator->get_num_faces(nullptr));
+        for (unsigned long k = 0; k < vertices; ++k)
+            ASSERT_EQ(from_script->get_vertex_position(k), from_creator->get_vertex_position(k))
+                << "vertex " << k;
+    }
+    ASSERT_TRUE(lua_runs(state, "assert(kq_object.get_num_vertices("
+                                "kq_mesh.create_platonic_solid('cube')) == 36)\n"
+                                "assert(kq_mesh.create_platonic_solid('octahedron') == 0)"));
 }
 
 // Each kept creator warns at every call, then builds what its successor builds from the
