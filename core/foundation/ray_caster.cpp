@@ -10,9 +10,7 @@
 #include "core/foundation/ray_object_intersection.h"
 #include "core/foundation/vec4.h"
 #include "core/foundation/viewport.h"
-#include "core/gpu/face_u16.h"
-#include "core/gpu/face_u32.h"
-#include "core/gpu/primitive_type.h"
+#include "core/gpu/triangle_reader.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/scene/camera.h"
@@ -23,54 +21,6 @@ namespace {
 
 // The distance a cast reports when it meets nothing.
 constexpr float NO_HIT_DISTANCE = 1e13f;
-
-// The triangles of a geometry core, however it keeps their indices.
-class Triangles {
-public:
-    // False when the core holds no triangles to read: no faces, or a flat index list that
-    // draws something else (a strip shares its vertices between triangles).
-    bool read(GeometryCore& core)
-    {
-        if (uint32_t* flat = core.get_primitive_indices()) {
-            if (core.get_primitive_type() != PRIMITIVE_TYPE_TRIANGLES)
-                return false;
-            flat_ = flat;
-            count_ = core.get_num_faces() / 3;
-        } else if (core.get_face_index_width() == 32) {
-            u32_ = core.get_faces_u32();
-            count_ = u32_ ? core.get_num_faces() : 0;
-        } else {
-            u16_ = core.get_faces_u16();
-            count_ = u16_ ? core.get_num_faces() : 0;
-        }
-        return count_ > 0;
-    }
-
-    uint64_t count() const { return count_; }
-
-    void indices(uint64_t f, uint32_t out[3]) const
-    {
-        if (flat_) {
-            out[0] = flat_[3 * f];
-            out[1] = flat_[3 * f + 1];
-            out[2] = flat_[3 * f + 2];
-        } else if (u32_) {
-            out[0] = u32_[f].a;
-            out[1] = u32_[f].b;
-            out[2] = u32_[f].c;
-        } else {
-            out[0] = u16_[f].a;
-            out[1] = u16_[f].b;
-            out[2] = u16_[f].c;
-        }
-    }
-
-private:
-    const uint32_t* flat_ = nullptr;
-    const FaceU32* u32_ = nullptr;
-    const FaceU16* u16_ = nullptr;
-    uint64_t count_ = 0;
-};
 
 }  // namespace
 
@@ -146,8 +96,8 @@ bool RayCaster::_cast_ray_mesh_v2(const Ray& ray, Mesh* mesh, RayObjectIntersect
                                   bool bounding_sphere_test)
 {
     MeshData* data = mesh ? mesh->get_mesh_data() : nullptr;
-    Triangles triangles;
-    if (!data || data->get_num_vertices() == 0 || !triangles.read(*data))
+    TriangleReader triangles;
+    if (!data || data->get_num_vertices() == 0 || !triangles.read(*data) || triangles.count() == 0)
         return false;
     if (bounding_sphere_test &&
         !Math::check_ray_sphere_intersection(ray.origin, ray.direction, mesh->get_absolute_bounding_volume_center(),
