@@ -227,6 +227,9 @@ bool Mesh::copy_geometry(Mesh* source)
     // The same data (itself, or shared): freeing it first would lose the very arrays to copy.
     if (from == data_)
         return true;
+    // Flat index lists are not copied: refused before this mesh's arrays go.
+    if (!from->get_faces_u16() && !from->get_faces_u32())
+        return false;
     free_mesh_data();
     if (!data_->copy_vertex_data(from, true) || !alloc_face_data(from->get_num_faces(), false))
         return false;

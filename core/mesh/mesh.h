@@ -89,7 +89,9 @@ public:
     bool alloc_geometry_v2(uint64_t num_vertices, uint64_t num_indices,
                            MESH_FACE_TRIANGLE_TYPE type);
     void free_vertex_attrib_array(VertexAttribArray& array);
-    // Replaces this mesh's vertices and faces by copies of the source's.
+    // Replaces this mesh's vertices and faces by copies of the source's. False, with this mesh
+    // unchanged, for a null source or one without vertices or faces or whose faces are a flat
+    // index list (not copied).
     bool copy_geometry(Mesh* source);
 
     // ---- Faces and drawing state ----
@@ -215,6 +217,14 @@ public:
     bool vertex_particle_attach_border(MESH_PLANE_BORDER_TYPE flags);
     // Pins the two corners of each chosen x or z side; the y flags are ignored.
     bool vertex_particle_attach_border_two_points(MESH_PLANE_BORDER_TYPE flags);
+
+    // ---- Tweening (mesh_tween.cpp) ----
+    // Positions and normals (renormalised) blended from a (t = 0) to b (t = 1), t clamped to
+    // [0, 1]; faces, colours and texture coordinates stay. A mesh whose vertex count differs
+    // from a's first takes a copy of a's geometry. False, with this mesh unchanged, for a null
+    // a or b, a and b of different vertex counts, or when that copy is refused (a without
+    // faces, or with a flat index list).
+    bool do_linear_tweening(Mesh* a, Mesh* b, float t);
 
     // ---- Instancing (mesh_instancing.cpp) ----
     // Appends the per-instance arrays. A later call may not ask for more instances than the
