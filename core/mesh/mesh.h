@@ -218,13 +218,20 @@ public:
     // Pins the two corners of each chosen x or z side; the y flags are ignored.
     bool vertex_particle_attach_border_two_points(MESH_PLANE_BORDER_TYPE flags);
 
-    // ---- Tweening (mesh_tween.cpp) ----
+    // ---- Tweening and voxels (mesh_tween.cpp, mesh_voxelize.cpp) ----
     // Positions and normals (renormalised) blended from a (t = 0) to b (t = 1), t clamped to
     // [0, 1]; faces, colours and texture coordinates stay. A mesh whose vertex count differs
     // from a's first takes a copy of a's geometry. False, with this mesh unchanged, for a null
     // a or b, a and b of different vertex counts, or when that copy is refused (a without
     // faces, or with a flat index list).
     bool do_linear_tweening(Mesh* a, Mesh* b, float t);
+    // Replaces the geometry by a box over each grid cell of the given size that a triangle meets
+    // within `precision` (see kit::voxelize_surface): 24 vertices and 12 faces a box, each
+    // vertex with its side's axis as normal. False, with the mesh unchanged and the reason
+    // logged, without vertices or triangles, for a strip, a size that is not finite or not
+    // above 0, a face naming a missing vertex or more than 2^26 cells; false after an
+    // allocation that fails, like a build.
+    bool voxelize(float voxel_size_x, float voxel_size_y, float voxel_size_z, float precision);
 
     // ---- Instancing (mesh_instancing.cpp) ----
     // Appends the per-instance arrays. A later call may not ask for more instances than the
