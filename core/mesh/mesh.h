@@ -218,7 +218,8 @@ public:
     // Pins the two corners of each chosen x or z side; the y flags are ignored.
     bool vertex_particle_attach_border_two_points(MESH_PLANE_BORDER_TYPE flags);
 
-    // ---- Tweening and voxels (mesh_tween.cpp, mesh_voxelize.cpp) ----
+    // ---- Tweening, voxels and C-source export (mesh_tween.cpp, mesh_voxelize.cpp,
+    // mesh_export.cpp) ----
     // Positions and normals (renormalised) blended from a (t = 0) to b (t = 1), t clamped to
     // [0, 1]; faces, colours and texture coordinates stay. A mesh whose vertex count differs
     // from a's first takes a copy of a's geometry. False, with this mesh unchanged, for a null
@@ -232,6 +233,10 @@ public:
     // above 0, a face naming a missing vertex or more than 2^26 cells; false after an
     // allocation that fails, like a build.
     bool voxelize(float voxel_size_x, float voxel_size_y, float voxel_size_z, float precision);
+    // Appends the vertices (position, normal, texture coordinate 0) and the triangles as C
+    // arrays to the file, which it creates when missing. False, with the reason logged and the
+    // file untouched, for a strip or a file that cannot be opened; write errors go unreported.
+    bool export_to_c(const char* filename);
 
     // ---- Instancing (mesh_instancing.cpp) ----
     // Appends the per-instance arrays. A later call may not ask for more instances than the
