@@ -322,9 +322,10 @@ void Mesh::render(Renderer* renderer, Node* node)
 {
     // Once its subsets are built, a mesh draws its faces material by material, and only those.
     if (get_render_state()) {
-        if (get_num_subsets() == 0)
+        const unsigned long subsets = get_num_subsets();
+        if (subsets == 0)
             _render(renderer);
-        for (unsigned long i = 0; i < get_num_subsets(); ++i)
+        for (unsigned long i = 0; i < subsets; ++i)
             render_subset(renderer, i);
     }
     if (!get_children_render_state())
