@@ -2,9 +2,6 @@
 // binding, fixed-function matrices, frustum tests and the camera path.
 #include "host/capi/capi_camera.h"
 
-#include <cstddef>
-#include <cstdint>
-
 #include "core/foundation/mat4.h"
 #include "core/foundation/object.h"
 #include "core/foundation/quat.h"
@@ -12,6 +9,7 @@
 #include "core/foundation/vec4.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/scene/camera.h"
+#include "core/scene/mini_spline.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
@@ -132,24 +130,6 @@ int frustum_check_object(int camera_id, int object_id, int* result, Check check)
     return frustum_check(camera_id, result, [&](Camera& camera) {
         return check(camera, object->bounding_volume_get());
     });
-}
-
-// ---- Catmull-Rom weights ----
-
-// Row i: the cubic coefficients (c3, c2, c1, c0) of the weight of the i-th of the four keys
-// around a segment, to be scaled by one half.
-const int8_t SPLINE_BASIS[4][4] = {
-    {-1, 2, -1, 0},
-    {3, -5, 0, 2},
-    {-3, 4, 1, 0},
-    {1, -1, 0, 0},
-};
-const float SPLINE_BASIS_SCALE = 0.5f;
-
-float spline_weight(int row, float h)
-{
-    const int8_t* c = SPLINE_BASIS[row];
-    return SPLINE_BASIS_SCALE * (((c[0] * h + c[1]) * h + c[2]) * h + c[3]);
 }
 
 // The camera path: five keys of (time, x, y, z).
@@ -526,34 +506,7 @@ QOZ_API int qoz_camera_frustum_check_object_aa_box(int camera, int object, int* 
 
 QOZ_API void _spline_(const float* keys, int num_keys, int dim, float t, float* out)
 {
-    if (!keys || !out || num_keys < 2 || dim < 1)
-        return;
-    const size_t stride = static_cast<size_t>(dim) + 1;
-    const int last = num_keys - 1;
-    auto time = [&](int k) { return keys[k * stride]; };
-    auto clamped = [last](int j) { return j < 0 ? 0 : (j > last ? last : j); };
-
-    // Held to the track: the segment search and its four neighbours then stay inside the keys.
-    // At the first key time the first segment gives the first key, at the last the last.
-    if (!(t > time(0)))
-        t = time(0);
-    else if (t > time(last))
-        t = time(last);
-    int k = 1;
-    while (k < last && t > time(k))
-        ++k;
-    const float span = time(k) - time(k - 1);
-    // Key times that do not rise leave no segment to run along: the later key stands.
-    const float h = span > 0.0f ? (t - time(k - 1)) / span : 1.0f;
-
-    for (int d = 0; d < dim; ++d)
-        out[d] = 0.0f;
-    for (int i = 0; i < 4; ++i) {
-        const float b = spline_weight(i, h);
-        const float* values = keys + clamped(k + i - 2) * stride + 1;
-        for (int d = 0; d < dim; ++d)
-            out[d] = out[d] + b * values[d];
-    }
+    vyk::MiniSpline::eval_spline(keys, num_keys, dim, t, out);
 }
 
 QOZ_API int qoz_camera_spline(int camera, float t)
