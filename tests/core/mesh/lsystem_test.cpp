@@ -338,7 +338,10 @@ void run_on_small_stack(size_t free_bytes, const std::function<void()>& work)
         work_free = stack_free_here();
         work();
     });
+#if !defined(__SANITIZE_THREAD__)
+    // The thread checker sizes the stacks of the threads it runs itself.
     EXPECT_LE(work_free, free_bytes + 4096);
+#endif
 }
 
 TEST(LsystemTest, RulesNestToTheMaximumDepthOnASmallThreadStackAndNoDeeper)
