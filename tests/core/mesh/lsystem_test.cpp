@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/mesh/kit/lsystem.h"
+#include "core/mesh/mesh_par_shape.h"
 
 namespace {
 
@@ -21,32 +22,7 @@ using vyk::kit::Shape;
 using vyk::kit::ShapePtr;
 
 // The tree scripts get when they give no program of their own.
-const char* const TREE_PROGRAM =
-    "  sx 2 sy 2 \n"
-    "  ry 90 rx 90 \n"
-    "  shape tube rx 15  call rlimb rx - 15 \n"
-    "  shape tube rx - 15 call llimb rx 15 \n"
-    "  shape tube ry 15  call rlimb ry - 15 \n"
-    "  shape tube ry 15  call llimb ry - 15 \n"
-    "  rule rlimb \n"
-    "   sx 0.925 sy 0.925 tz 1 rx 1.2 \n"
-    "   call rlimb2 \n"
-    "  rule rlimb2.1 \n"
-    "   shape connect \n"
-    "   call rlimb \n"
-    "  rule rlimb2.1 \n"
-    "   rx 15  shape tube call rlimb rx - 15 \n"
-    "   rx - 15 shape tube call llimb rx 15 \n"
-    "  rule rlimb.1 \n"
-    "   call llimb \n"
-    "  rule llimb.1 \n"
-    "   call rlimb \n"
-    "  rule llimb.10 \n"
-    "   sx 0.925 sy 0.925 \n"
-    "   tz 1 \n"
-    "   rx - 1.2 \n"
-    "   shape connect \n"
-    "   call llimb ";
+const char* const TREE_PROGRAM = vyk::g_lsystem_program;
 
 // A rule that calls itself once per level, one tube per level.
 const char* const CHAIN_PROGRAM = "shape tube call a rule a tz 1 shape connect call a";
