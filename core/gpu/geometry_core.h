@@ -177,7 +177,8 @@ public:
     int get_vertex_alignment() const { return vertex_alignment_; }
     void set_primitive_type(PRIMITIVE_TYPE type) { primitive_type_ = type; }
     PRIMITIVE_TYPE get_primitive_type() const { return primitive_type_; }
-    // Unchecked: the renderer draws what it is told.
+    // Kept as set (signed, as scripts set it); a draw keeps it within the vertices of the
+    // core's vertex source.
     void set_vertex_draw_range(int first, int count);
     void set_point_sprite_state(bool on) { point_sprites_ = on; }
     bool get_point_sprite_state() const { return point_sprites_; }

@@ -230,6 +230,46 @@ bool draws_sprites(GeometryCore* core)
     return core->get_primitive_type() == PRIMITIVE_TYPE_POINTS && core->get_point_sprite_state();
 }
 
+// The vertices a draw may read from the core's vertex source. An external source (a buffer a
+// pool draws from instead of its own) may hold more than the core: each attribute is read from
+// where the bind placed it, so the source holds as many vertices as its shortest attribute
+// reaches. Per-instance arrays are read per instance and do not count.
+uint64_t vertices_in_source(GeometryCore* core)
+{
+    if (!core->is_external_vb_source())
+        return core->get_num_vertices();
+    const uint64_t size = core->get_vb_source()->size;
+    uint64_t held = UINT64_MAX;
+    if (has_interleaved_array(core) && core->get_vertex_elt_size() > 0)
+        held = size / static_cast<uint64_t>(core->get_vertex_elt_size());
+    uint64_t offset = core->get_interleaved_vertex_array_size();
+    for (unsigned long i = 0; i < core->get_num_vertex_attrib_arrays(); ++i) {
+        VertexAttribArray* array = core->get_vertex_attrib_array(i);
+        if (!array || array->get_size() == 0)
+            continue;
+        if (array->get_divisor() == 0 && array->get_element_size() > 0)
+            held = std::min<uint64_t>(held, size > offset ? (size - offset) / array->get_element_size() : 0);
+        offset += array->get_size();
+    }
+    return held == UINT64_MAX ? 0 : held;
+}
+
+struct VertexRange {
+    GLint first;
+    GLsizei count;
+};
+
+// Draw ranges come unchecked from scripts (signed, as they set them): a negative first or count
+// counts as 0 and the range is cut at the vertices the source holds, so that no draw reads past
+// the vertex buffer. The range stored in the core stays as it was set.
+VertexRange drawable_range(GeometryCore* core)
+{
+    const int64_t held = static_cast<int64_t>(std::min<uint64_t>(vertices_in_source(core), INT32_MAX));
+    const int64_t first = std::clamp<int64_t>(static_cast<int32_t>(core->draw_range_first), 0, held);
+    const int64_t count = std::clamp<int64_t>(static_cast<int32_t>(core->draw_range_count), 0, held - first);
+    return {static_cast<GLint>(first), static_cast<GLsizei>(count)};
+}
+
 }  // namespace
 
 // ---- The bound vertex-array object ----
@@ -514,12 +554,11 @@ bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
     const uint64_t num_faces = core->get_num_faces();
 
     if (num_faces == 0) {
-        const GLint first = static_cast<GLint>(core->draw_range_first);
-        const GLsizei count = static_cast<GLsizei>(core->draw_range_count);
+        const VertexRange range = drawable_range(core);
         if (instanced && gl.glDrawArraysInstancedARB)
-            gl.glDrawArraysInstancedARB(mode, first, count, instances);
+            gl.glDrawArraysInstancedARB(mode, range.first, range.count, instances);
         else
-            glDrawArrays(mode, first, count);
+            glDrawArrays(mode, range.first, range.count);
         return true;
     }
 

@@ -163,8 +163,9 @@ public:
     SceneNode* fetch_scene_node_from_cache(int id);
     SceneNode* fetch_scene_node_from_cache(const char* name);
     vyk::Node* fetch_VYK_node_from_cache(int id);
-    // Typed lookups: the engine node of that id when it is of the kind, else null. Kinds that
-    // derive further (objects, meshes, polylines, splines) are tested on the type chain.
+    // Typed lookups: the engine node of that id when it is of the kind, else null. Objects,
+    // meshes and splines are tested on the type chain; polylines exactly, so that the polyline
+    // functions of scripts never take a shape built on one (a line, a curve) for a bare polyline.
     vyk::GpuProgram* fetch_VYK_gpu_program(int id);
     vyk::Texture* fetch_VYK_texture(int id);
     vyk::Material* fetch_VYK_material(int id);

@@ -17,8 +17,10 @@
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/material_subset.h"
+#include "core/gpu/vertex.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/gpu/vertex_pool.h"
+#include "core/gpu/vertex_pool_data.h"
 #include "core/mesh/geometry_slab.h"
 #include "core/mesh/mega_geometry.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
@@ -1191,6 +1193,58 @@ TEST_F(GeometryGL21Test, AVertexPoolDrawsOnlyThePointsOfItsRenderRangeThroughBui
         renderer_, POOL_VERTEX_BUILT_IN_120, FRAGMENT_120, nullptr, nullptr, nullptr, nullptr, "pool_120");
     check_pool_draws_its_range(renderer_, program);
     EXPECT_FALSE(program->get_data_ptr()->get_use_generic_vertex_attribs_state());
+}
+
+// A pool may draw from a GPU buffer larger than itself: its whole range is drawn from there, and
+// a range that a script set past that buffer's vertices is cut where they end.
+TEST_F(GeometryCoreProfileTest, APoolDrawingFromALargerBufferDrawsItsWholeRangeWithinThatBuffer)
+{
+    vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+        renderer_, POOL_VERTEX_150, FRAGMENT_150, nullptr, nullptr, nullptr, nullptr, "pool_150");
+    ASSERT_TRUE(program && program->is_valid());
+    ASSERT_TRUE(program->bind(renderer_));
+    const unsigned long held = 64;
+    std::unique_ptr<vyk::VertexPool, Kill> filled(new vyk::VertexPool, Kill{renderer_});
+    ASSERT_TRUE(filled->init_pool(held, false));
+    for (unsigned long i = 0; i < held; ++i) {
+        filled->set_vertex_position(i, (pool_pixel_x(i) + 0.5f) * 2.0f / VIEW - 1.0f,
+                                    (pool_pixel_y(i) + 0.5f) * 2.0f / VIEW - 1.0f, 0.0f, 1.0f);
+        filled->set_vertex_color(i, YELLOW);
+    }
+    vyk::GpuBufferData source;
+    ASSERT_TRUE(renderer_->gpu_buffer_alloc(nullptr, &source, vyk::GPU_BUFFER_TYPE_VERTEX,
+                                            vyk::BUFFER_OBJECT_USAGE_STATIC_DRAW,
+                                            static_cast<uint32_t>(held * sizeof(vyk::Vertex)), filled->get_pool_ptr()));
+    std::unique_ptr<vyk::VertexPool, Kill> pool(new vyk::VertexPool, Kill{renderer_});
+    ASSERT_TRUE(pool->init_pool(1, false));
+    pool->get_vertex_pool_data()->set_vb_source(&source);
+
+    const struct {
+        const char* name;
+        int first;
+        int count;
+        unsigned long drawn_first;
+        unsigned long drawn_end;
+    } cases[] = {
+        {"the buffer's whole range", 0, 64, 0, 64},
+        {"a range inside it", 10, 40, 10, 50},
+        {"(-5, 100)", -5, 100, 0, 64},
+        {"a range running past its end", 60, 10, 60, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_view();
+        pool->set_render_start_offset(c.first);
+        pool->set_render_num_vertices(c.count);
+        pool->_render(renderer_);
+        std::set<std::pair<int, int>> expected;
+        for (unsigned long i = c.drawn_first; i < c.drawn_end; ++i)
+            expected.insert({pool_pixel_x(i), pool_pixel_y(i)});
+        EXPECT_EQ(lit_yellow_pixels(), expected);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    pool.reset();
+    renderer_->gpu_buffer_free(&source);
 }
 
 TEST_F(GeometryCoreProfileTest, VertexPoolsAskForTheVertexAndStorageBarrier)

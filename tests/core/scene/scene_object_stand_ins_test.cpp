@@ -10,7 +10,6 @@
 #include "core/scene/grid.h"
 #include "core/scene/mad_led_bar.h"
 #include "core/scene/mini_spline.h"
-#include "core/scene/polyline.h"
 #include "core/scene/skybox.h"
 #include "core/scene/tripod_visualizer_camera.h"
 #include "core/scene/tripod_visualizer_object.h"
@@ -24,7 +23,6 @@ struct StandIn {
 };
 
 const StandIn STAND_INS[] = {
-    {"Polyline", [] { return new vyk::Polyline; }, vyk::NODE_TYPE_POLYLINE},
     {"MiniSpline", [] { return new vyk::MiniSpline; }, vyk::NODE_TYPE_MINI_SPLINE},
     {"Skybox", [] { return new vyk::Skybox; }, vyk::NODE_TYPE_SKYBOX},
     {"MadLedBar", [] { return new vyk::MadLedBar; }, vyk::NODE_TYPE_MAD_LED_BAR},

@@ -15,7 +15,9 @@
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/scene/camera.h"
+#include "core/scene/curve.h"
 #include "core/scene/grid.h"
+#include "core/scene/line.h"
 #include "core/scene/mad_led_bar.h"
 #include "core/scene/mini_spline.h"
 #include "core/scene/polyline.h"
@@ -246,7 +248,10 @@ TEST_F(RecordingWindowTest, TheDrawableKindsAreFoundByTheirOwnLookupsOnly)
     vyk::Node* skybox = new vyk::Skybox;
     vyk::Node* led_bar = new vyk::MadLedBar;
     vyk::Node* grid = new vyk::Grid;
-    const std::vector<vyk::Node*> nodes = {texture, polyline, spline, skybox, led_bar, grid};
+    // Shapes built on a polyline are objects, never bare polylines.
+    vyk::Node* line = new vyk::Line;
+    vyk::Node* curve = new vyk::Curve;
+    const std::vector<vyk::Node*> nodes = {texture, polyline, spline, skybox, led_bar, grid, line, curve};
     for (vyk::Node* node : nodes) {
         node->add_ref();
         ASSERT_TRUE(window.add_VYK_node(node));
@@ -272,6 +277,10 @@ TEST_F(RecordingWindowTest, TheDrawableKindsAreFoundByTheirOwnLookupsOnly)
         EXPECT_EQ(lookup.fetch(window, 987654), nullptr);
         // Each drawable is an object.
         EXPECT_EQ(window.fetch_VYK_object(lookup.kind->getid()), lookup.kind);
+    }
+    for (vyk::Node* shape : {line, curve}) {
+        EXPECT_EQ(window.fetch_VYK_object(shape->getid()), shape);
+        EXPECT_EQ(window.fetch_VYK_polyline(shape->getid()), nullptr);
     }
     for (vyk::Node* node : nodes) {
         EXPECT_TRUE(window.remove_VYK_node(node));
