@@ -1,9 +1,6 @@
 #include "core/scene/curve.h"
 
-#include <exception>
-#include <new>
-
-#include "core/foundation/log_mgr.h"
+#include "core/scene/point_array.h"
 
 namespace vyk {
 
@@ -11,23 +8,21 @@ Curve::Curve() { set_type(NODE_TYPE_CURVE); }
 
 Curve::~Curve() { free(); }
 
+bool Curve::_cleanup(Renderer* renderer)
+{
+    free();
+    return Polyline::_cleanup(renderer);
+}
+
 bool Curve::alloc(size_t n)
 {
     free();
     num_points_ = n;
-    try {
-        points_ = new vec4[n];
-    } catch (const std::bad_alloc& e) {
-        LogMgr::get()->tracef_error("std::bad_alloc exception caught - what: %s", e.what());
+    points_ = new_point_array(n);
+    if (!points_)
         return false;
-    } catch (const std::exception& e) {
-        LogMgr::get()->tracef_error("std::exception exception caught - what: %s", e.what());
-        return false;
-    } catch (...) {
-        LogMgr::get()->tracef_error("unknown exception caught");
-        return false;
-    }
-    return true;
+    const bool allocated = initialize(n, LINE_RENDER_MODE_LINE_STRIP);
+    return allocated || n == 0;
 }
 
 bool Curve::free()
@@ -42,23 +37,27 @@ size_t Curve::get_num_points() const { return num_points_; }
 
 bool Curve::set_value(size_t i, const vec4& p)
 {
-    if (!points_ || i >= num_points_)
+    if (!holds(i))
         return false;
     points_[i] = p;
-    return true;
+    return set_vertex_position(i, p);
 }
 
-vec4 Curve::get_value_vec4(size_t i) const
+bool Curve::set_value(size_t i, const vec3& p) { return set_value(i, vec4(p)); }
+
+bool Curve::set_value(size_t i, float x, float y, float z, float w) { return set_value(i, vec4(x, y, z, w)); }
+
+bool Curve::set_value(size_t i, const float* xyzw)
 {
-    if (!points_ || i >= num_points_)
-        return vec4();
-    return points_[i];
+    return xyzw && set_value(i, vec4(xyzw[0], xyzw[1], xyzw[2], xyzw[3]));
 }
 
-bool Curve::_cleanup(Renderer* renderer)
-{
-    free();
-    return Polyline::_cleanup(renderer);
-}
+vec4 Curve::get_value_vec4(size_t i) const { return holds(i) ? points_[i] : vec4(); }
+
+vec3 Curve::get_value_vec3(size_t i) const { return holds(i) ? points_[i].get_vec3() : vec3(); }
+
+vec4* Curve::get_value_vec4_ptr(size_t i) { return holds(i) ? &points_[i] : nullptr; }
+
+float* Curve::get_value_xyzw_ptr(size_t i) { return holds(i) ? &points_[i].x : nullptr; }
 
 }  // namespace vyk

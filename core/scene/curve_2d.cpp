@@ -1,11 +1,9 @@
 #include "core/scene/curve_2d.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 
-#include "core/foundation/log_mgr.h"
 #include "core/scene/curve.h"
+#include "core/scene/point_array.h"
 
 namespace vyk {
 
@@ -16,18 +14,9 @@ bool _Curve2D::init(size_t n)
     curve = new Curve;
     if (!curve->alloc(n))
         return false;
-    try {
-        values = new vec4[n];
-    } catch (const std::bad_alloc& e) {
-        LogMgr::get()->tracef_error("std::bad_alloc exception caught - what: %s", e.what());
+    values = new_point_array(n);
+    if (!values)
         return false;
-    } catch (const std::exception& e) {
-        LogMgr::get()->tracef_error("std::exception exception caught - what: %s", e.what());
-        return false;
-    } catch (...) {
-        LogMgr::get()->tracef_error("unknown exception caught");
-        return false;
-    }
     draw_count = n;
     return true;
 }
