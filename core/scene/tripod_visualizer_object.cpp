@@ -1,5 +1,9 @@
 #include "core/scene/tripod_visualizer_object.h"
 
+#include "core/foundation/object.h"
+#include "core/foundation/tripod.h"
+#include "core/scene/polyline.h"
+
 namespace vyk {
 namespace aux {
 
@@ -7,7 +11,14 @@ TripodVisualizerObject::TripodVisualizerObject() = default;
 
 TripodVisualizerObject::~TripodVisualizerObject() = default;
 
-bool TripodVisualizerObject::render(Renderer*, Object*) { return false; }
+bool TripodVisualizerObject::render(Renderer* renderer, Object* object)
+{
+    if (!renderer || !polyline_ || !program_ || !object)
+        return false;
+    polyline_->get_tripod()->set_transform(object->get_absolute_transform());
+    draw_axes(renderer);
+    return true;
+}
 
 }  // namespace aux
 }  // namespace vyk

@@ -1,4 +1,5 @@
-// The axis tripod drawn at an object's absolute transform.
+// The axis tripod drawn at an object's absolute transform, through whatever camera the caller
+// bound.
 #pragma once
 
 #include "core/scene/tripod_visualizer.h"
@@ -14,7 +15,8 @@ public:
     TripodVisualizerObject();
     ~TripodVisualizerObject() override;
 
-    // Nothing is drawn yet: false, so that a caller never takes the tripod for shown.
+    // The axes take the object's position, rotation and scale. True when drawn: false before
+    // init or without a renderer or object.
     virtual bool render(Renderer* renderer, Object* object);
 };
 

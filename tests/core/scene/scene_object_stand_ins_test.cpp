@@ -1,18 +1,15 @@
 // The scene objects that scene nodes bind before they draw anything: each is an object of its
-// own node type and lives and dies like any node; the tripod drawers report nothing drawn.
+// own node type and lives and dies like any node.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/scene/camera.h"
 #include "core/scene/grid.h"
 #include "core/scene/mad_led_bar.h"
 #include "core/scene/mini_spline.h"
 #include "core/scene/skybox.h"
-#include "core/scene/tripod_visualizer_camera.h"
-#include "core/scene/tripod_visualizer_object.h"
 
 namespace {
 
@@ -40,21 +37,6 @@ TEST(SceneObjectStandInsTest, EachIsAnObjectOfItsOwnTypeReleasedLikeAnyNode)
         object->add_ref();
         EXPECT_EQ(object->release(nullptr, nullptr), 0);
     }
-}
-
-TEST(SceneObjectStandInsTest, TripodDrawersBuildAndGiveBackButDrawNothingYet)
-{
-    vyk::aux::TripodVisualizerCamera camera_tripod;
-    vyk::aux::TripodVisualizerObject object_tripod;
-    vyk::Camera camera;
-    vyk::Object object;
-    EXPECT_TRUE(camera_tripod.init(nullptr));
-    EXPECT_TRUE(object_tripod.init(nullptr));
-    camera_tripod.set_scale(2.0f);
-    EXPECT_FALSE(camera_tripod.render(nullptr, &camera, 0, 0, 64, 64));
-    EXPECT_FALSE(object_tripod.render(nullptr, &object));
-    EXPECT_TRUE(camera_tripod.cleanup(nullptr));
-    EXPECT_TRUE(object_tripod.cleanup(nullptr));
 }
 
 }  // namespace

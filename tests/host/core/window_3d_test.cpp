@@ -288,19 +288,27 @@ TEST_F(RecordingWindowTest, TheDrawableKindsAreFoundByTheirOwnLookupsOnly)
     }
 }
 
-// The drawers draw nothing yet and say so; under the leak checker this also shows that cleanup
-// gives both tripods back.
+// Both tripods draw once made and answer so; under the leak checker this also shows that
+// cleanup gives both tripods back.
 TEST_F(RecordingWindowTest, TripodsAreMadeOnFirstUseAndGoWithCleanup)
 {
     ASSERT_TRUE(init());
+    vyk::RecordingRendererBase* renderer = recording_of(&window);
+    ASSERT_NE(renderer, nullptr);
     vyk::Camera camera;
     vyk::Object object;
     window.tripod_camera_set_scale(2.0f);
-    EXPECT_FALSE(window.render_tripod_camera(&camera, 0, 0, 64, 48));
-    EXPECT_FALSE(window.render_tripod_camera(&camera, 0, 0, 64, 48));
-    EXPECT_FALSE(window.render_tripod_object(&object));
+    renderer->clear_calls();
+    EXPECT_TRUE(window.render_tripod_camera(&camera, 0, 0, 64, 48));
+    EXPECT_TRUE(window.render_tripod_camera(&camera, 0, 0, 64, 48));
+    EXPECT_TRUE(window.render_tripod_object(&object));
+    EXPECT_EQ(renderer->count("vertex_buffer_gcore_draw"), 3u);
     window.tripod_object_set_scale(0.5f);
+    // Counted outside: cleanup ends the renderer too.
+    int kills = 0;
+    renderer->set_hook("vertex_buffer_gcore_kill", [&kills](vyk::GeometryCore*) { ++kills; });
     EXPECT_TRUE(window.cleanup());
+    EXPECT_EQ(kills, 2) << "each tripod's axes";
     // A window cleaned up makes them again on use, and cleanup again frees them.
     window.tripod_object_set_scale(1.0f);
     EXPECT_TRUE(window.cleanup());
