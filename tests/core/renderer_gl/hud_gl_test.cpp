@@ -18,6 +18,7 @@
 #include "core/scene/camera.h"
 #include "core/scene/hud.h"
 #include "core/scene/tripod_visualizer_camera.h"
+#include "core/scene/tripod_visualizer_object.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
@@ -261,6 +262,35 @@ TEST_F(OverlayGLTest, AMovedCameraDrawsTheSameTripod)
     }
     EXPECT_GT(lit_count(frames[0]), 20);
     EXPECT_TRUE(frames[0] == frames[1]);
+    tripod.cleanup(renderer_);
+}
+
+// ---- Object tripod ----
+
+// Under a camera that maps x and y of −1 to 1 onto the view, an object at (−0.5, −0.5) turned
+// 90° about z and halved: its x axis (red) points up from pixel (16, 16) and its y axis (green)
+// to the left, each 16 pixels long.
+TEST_F(OverlayGLTest, AnObjectTripodTakesTheObjectsPlaceTurnAndScale)
+{
+    vyk::aux::TripodVisualizerObject tripod;
+    ASSERT_TRUE(tripod.init(renderer_));
+    EXPECT_TRUE(takes_glsl_version(tripod.get_gpu_program()));
+    vyk::Camera camera;
+    camera.build_projection_ortho(-1, 1, -1, 1, -10, 10, true);
+    camera.set_viewport(0, 0, VIEW_SIZE, VIEW_SIZE);
+    camera.bind(renderer_, true, false, true, true, !tripod.is_modern_gl());
+    vyk::Object object;
+    object.set_position(-0.5f, -0.5f, 0.0f);
+    object.set_orientation_euler_xyz(0, 0, 90);
+    object.set_scale(0.5f, 0.5f, 0.5f);
+    ASSERT_TRUE(tripod.render(renderer_, &object));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const Frame frame = read_frame();
+    EXPECT_TRUE(lit_near(frame, 16, 27, RED));
+    EXPECT_TRUE(lit_near(frame, 5, 16, GREEN));
+    EXPECT_FALSE(lit_near(frame, 27, 16, RED)) << "x is turned away from the view's x";
+    EXPECT_FALSE(lit_near(frame, 16, 40, RED)) << "the axis is halved";
+    EXPECT_FALSE(lit_near(frame, 48, 48, RED)) << "nothing at the view's middle and beyond";
     tripod.cleanup(renderer_);
 }
 
