@@ -188,7 +188,7 @@ void Polyline::_render(Renderer* renderer)
 // A store without vertices has no buffer to give the renderer.
 void Polyline::render_geometry(Renderer* renderer)
 {
-    if (data_->get_num_vertices() == 0)
+    if (num_vertices() == 0)
         return;
     render_geometry_prepare(renderer);
     render_geometry_draw(renderer);
