@@ -7,7 +7,6 @@
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
 #include "core/scene/grid.h"
-#include "core/scene/mad_led_bar.h"
 #include "core/scene/mini_spline.h"
 #include "core/scene/skybox.h"
 
@@ -22,7 +21,6 @@ struct StandIn {
 const StandIn STAND_INS[] = {
     {"MiniSpline", [] { return new vyk::MiniSpline; }, vyk::NODE_TYPE_MINI_SPLINE},
     {"Skybox", [] { return new vyk::Skybox; }, vyk::NODE_TYPE_SKYBOX},
-    {"MadLedBar", [] { return new vyk::MadLedBar; }, vyk::NODE_TYPE_MAD_LED_BAR},
     {"Grid", [] { return new vyk::Grid; }, vyk::NODE_TYPE_GRID},
 };
 
