@@ -123,6 +123,7 @@ TEST(TeardownTest, AParticleSystemsEmittersAndActionsLeaveTheEngineNodeMap)
 {
     vyk::RecordingRenderer renderer;
     auto* system = new vyk::ParticleSystem;
+    ASSERT_TRUE(system->initialize(8));
     std::vector<vyk::Node*> parts = {system->create_emitter(), system->create_emitter(),
                                      system->create_action()};
     SceneData store;
