@@ -79,7 +79,8 @@ bool ParticleSystem::initialize(size_t n)
         return true;
     pool_ = new ParticlePool;
     if (!pool_->alloc(n)) {
-        LogMgr::get()->tracef_error("Particle system %s - no pool of %zu particles could be made", get_name(), n);
+        LogMgr::get()->tracef_error("Particle system %s - no pool of %zu particles could be made",
+                                    get_name(), n);
         free_pool(nullptr);
         return false;
     }
@@ -129,13 +130,19 @@ ParticleAction* ParticleSystem::create_action()
 
 int ParticleSystem::get_num_emitters() const { return static_cast<int>(emitters_.size()); }
 
-ParticleEmitter* ParticleSystem::get_emitter_by_index(int index) const { return entry_by_index(emitters_, index); }
+ParticleEmitter* ParticleSystem::get_emitter_by_index(int index) const
+{
+    return entry_by_index(emitters_, index);
+}
 
 ParticleEmitter* ParticleSystem::get_emitter(int id) const { return find_by_id(emitters_, id); }
 
 int ParticleSystem::get_num_actions() const { return static_cast<int>(actions_.size()); }
 
-ParticleAction* ParticleSystem::get_action_by_index(int index) const { return entry_by_index(actions_, index); }
+ParticleAction* ParticleSystem::get_action_by_index(int index) const
+{
+    return entry_by_index(actions_, index);
+}
 
 ParticleAction* ParticleSystem::get_action(int id) const { return find_by_id(actions_, id); }
 
@@ -212,7 +219,8 @@ size_t ParticleSystem::get_num_alive_particles() const
     if (!pool_)
         return 0;
     const float* life = pool_->get_life();
-    return static_cast<size_t>(std::count_if(life, life + pool_->get_num_particles(), [](float l) { return l > 0.0f; }));
+    const auto alive = [](float l) { return l > 0.0f; };
+    return static_cast<size_t>(std::count_if(life, life + pool_->get_num_particles(), alive));
 }
 
 // ---- Drawing ----

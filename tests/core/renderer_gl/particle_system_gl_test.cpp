@@ -42,7 +42,10 @@ const char* const FRAGMENT_150 =
 const char* const VERTEX_120 =
     "#version 120\n"
     "varying vec4 colour;\n"
-    "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; colour = gl_Color; gl_PointSize = 1.0; }\n";
+    "void main() {\n"
+    "  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;\n"
+    "  colour = gl_Color; gl_PointSize = 1.0;\n"
+    "}\n";
 const char* const FRAGMENT_120 =
     "#version 120\n"
     "varying vec4 colour;\n"

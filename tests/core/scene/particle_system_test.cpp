@@ -53,7 +53,8 @@ std::vector<size_t> spawned_slots(ParticlePool* pool)
 
 std::vector<size_t> spawned_copy_slots(ParticlePool* pool)
 {
-    return std::vector<size_t>(pool->get_spawned_copy(), pool->get_spawned_copy() + pool->get_num_spawned_copy());
+    const size_t* slots = pool->get_spawned_copy();
+    return std::vector<size_t>(slots, slots + pool->get_num_spawned_copy());
 }
 
 void expect_vec3(const vec3& got, const vec3& expected)
@@ -537,8 +538,8 @@ TEST(ParticleSystemTest, TerminateGivesEverythingBackAndTheSystemCanStartAgain)
     system->create_action();
     system->_update(1.0f);
     system->_render(&renderer);
-    const std::string core_text = vyk::RecordingRenderer::arg_text(
-        static_cast<vyk::GeometryCore*>(system->get_particle_pool()->get_vertex_pool()->get_vertex_pool_data()));
+    vyk::GeometryCore* core = system->get_particle_pool()->get_vertex_pool()->get_vertex_pool_data();
+    const std::string core_text = vyk::RecordingRenderer::arg_text(core);
 
     EXPECT_TRUE(system->terminate(&renderer));
     EXPECT_EQ(system->get_num_emitters(), 0);
