@@ -8,7 +8,6 @@
 #include "core/foundation/object.h"
 #include "core/scene/grid.h"
 #include "core/scene/mini_spline.h"
-#include "core/scene/skybox.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ struct StandIn {
 
 const StandIn STAND_INS[] = {
     {"MiniSpline", [] { return new vyk::MiniSpline; }, vyk::NODE_TYPE_MINI_SPLINE},
-    {"Skybox", [] { return new vyk::Skybox; }, vyk::NODE_TYPE_SKYBOX},
     {"Grid", [] { return new vyk::Grid; }, vyk::NODE_TYPE_GRID},
 };
 
