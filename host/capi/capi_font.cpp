@@ -196,7 +196,7 @@ QOZ_API int qoz_utils_bm_font_create(int window_id, int* font_id, const char* ch
     const bool described = font->bm_load_charset((prefix + charset_file).c_str());
     const char* image = described ? font->bm_get_charset_image_filename() : nullptr;
     if (!image || image[0] == '\0') {
-        capi::discard_font_node(*window, node);
+        capi::discard_node(*window, node);
         return 0;
     }
     // Kept: a page image that does not load still gives a font, one without charset texture,

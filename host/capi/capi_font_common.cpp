@@ -37,15 +37,6 @@ SceneNodeFont* create_font_node(Window3D& window)
     return node;
 }
 
-void discard_font_node(Window3D& window, SceneNodeFont* node)
-{
-    window.remove_scene_node(node);
-    // The window owns the node: its font lets go of what it holds on the GPU with the window's
-    // renderer.
-    if (SceneData* store = scene_data())
-        store->kill_node(node, window.get_renderer(), window.getid());
-}
-
 bool register_font_texture(Window3D& window, vyk::Texture& texture)
 {
     if (window.fetch_VYK_node_from_cache(texture.getid()))

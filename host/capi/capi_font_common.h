@@ -24,10 +24,6 @@ vyk::Font* scene_font(int font_id);
 // without a core or a scene.
 SceneNodeFont* create_font_node(Window3D& window);
 
-// A font node whose making failed leaves the window and the scene again and is destroyed with
-// its engine font, so that a script retrying every frame piles nothing up.
-void discard_font_node(Window3D& window, SceneNodeFont* node);
-
 // Textures that a font makes for itself have ids no node of the scene carries. The first call
 // files the texture in a new texture node of the window, owned by it; later calls find that
 // node. False without a scene to file it in.

@@ -93,7 +93,7 @@ int create_font(int window_id, int* font_id, Bake bake)
     if (!font)
         return 0;
     if (!bake(*font, window->get_renderer())) {
-        capi::discard_font_node(*window, node);
+        capi::discard_node(*window, node);
         return 0;
     }
     if (font_id)

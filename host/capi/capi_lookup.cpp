@@ -143,5 +143,12 @@ vyk::RenderWindow* live_render_window(const void* renderer, const void* render_w
     return own && own == render_window ? own : nullptr;
 }
 
+void discard_node(Window3D& window, SceneNode* node)
+{
+    window.remove_scene_node(node);
+    if (SceneData* store = scene_data())
+        store->kill_node(node, window.get_renderer(), window.getid());
+}
+
 }  // namespace capi
 }  // namespace qoz

@@ -16,6 +16,7 @@ namespace qoz {
 
 class Core3D;
 class SceneData;
+class SceneNode;
 class Window3D;
 
 namespace capi {
@@ -80,6 +81,11 @@ vyk::Renderer* live_renderer(const void* pointer);
 // renderer at the other address, else null: a render window is only ever used with its own
 // window's renderer.
 vyk::RenderWindow* live_render_window(const void* renderer, const void* render_window);
+
+// Takes a node a creator filed back out of the window and kills it with the window's renderer
+// and id, so that what it made on the GPU goes too. A failed creator must not leave a node
+// filed under an id nobody got: a script retrying every frame would pile them up.
+void discard_node(Window3D& window, SceneNode* node);
 
 }  // namespace capi
 }  // namespace qoz

@@ -94,14 +94,6 @@ void log_mesh_error(const char* what, int mesh_id)
     vyk::LogMgr::get()->tracef_error("*** mesh (id=%d): %s", mesh_id, what);
 }
 
-// A mesh whose build failed would stay filed with an id nobody got, and a script retrying
-// every frame would pile them up: it goes again, with its engine mesh.
-void discard(qoz::SceneNodeMesh* node, qoz::Window3D* window, qoz::SceneData* store)
-{
-    window->remove_scene_node(node);
-    store->kill_node(node, window->get_renderer(), window->getid());
-}
-
 // Where a generator mesh was filed, for taking it out again.
 struct Filed {
     qoz::SceneNodeMesh* node = nullptr;
@@ -150,7 +142,7 @@ int create_generator(int window_id, int* mesh_id, Configure configure)
         log_mesh_error("build failed (probably due to a bad_alloc error: the number of vertices "
                        "or faces is too large)",
                        mesh->getid());
-        discard(filed.node, filed.window, filed.store);
+        capi::discard_node(*filed.window, filed.node);
         return 0;
     }
     return hand_out(mesh, mesh_id);
