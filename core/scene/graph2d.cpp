@@ -1,10 +1,12 @@
 #include "core/scene/graph2d.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/scene/curve.h"
 #include "core/scene/curve_2d.h"
 #include "core/scene/line.h"
+#include "core/scene/polyline_data.h"
 
 namespace vyk {
 
@@ -180,6 +182,9 @@ bool Graph2d::draw_curve(Renderer* renderer, size_t i)
     if (!curve2d)
         return false;
     sync_curve_scalars(i);
+    // A stream shorter than the curve draws only the points laid out; the rest keep old places.
+    if (PolylineData* store = curve2d->curve->get_polyline_data())
+        store->set_vertex_draw_range(0, static_cast<int>(std::min<size_t>(curve2d->draw_count, INT_MAX)));
     curve2d->curve->render(renderer, nullptr);
     return true;
 }

@@ -125,15 +125,37 @@ void MiniSpline::eval_spline(const float* keys, int count, int dim, float t, flo
 
 void MiniSpline::render(Renderer* renderer, Node* node)
 {
-    if (!polyline_) {
-        polyline_ = new Polyline;
-        polyline_->add_ref();
+    if (!polyline_)
+        make_polyline();
+    if (curve_changed_) {
+        curve_changed_ = false;
+        resample_curve();
     }
-    // The samples (t = i / samples over [0, 1)) go into the polyline's vertices once it holds
-    // a vertex store; until then the curve stays marked for resampling.
     // Not a child of the spline: it draws with its own transform.
     polyline_->render(renderer, nullptr);
     Node::render(renderer, node);
+}
+
+void MiniSpline::make_polyline()
+{
+    polyline_ = new Polyline;
+    polyline_->add_ref();
+    // The store keeps its first primitive type, a line strip: the curve's form.
+    polyline_->free_polyline_data();
+    polyline_->alloc_vertex_data(num_samples_);
+    // Fresh vertices hold none of the curve, whatever the keys did since the last sampling.
+    curve_changed_ = true;
+}
+
+// Kept: t runs over [0, 1) whatever the keys' times; scripts place their keys for it.
+void MiniSpline::resample_curve()
+{
+    for (size_t i = 0; i < num_samples_; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(num_samples_);
+        float xyz[3] = {0.0f, 0.0f, 0.0f};
+        get_value(t, xyz);
+        polyline_->set_vertex_position(i, xyz[0], xyz[1], xyz[2], 1.0f);
+    }
 }
 
 bool MiniSpline::_cleanup(Renderer* renderer)

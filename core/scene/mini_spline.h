@@ -51,14 +51,16 @@ public:
 
 private:
     void refresh_key_table();
+    // A line strip of one vertex per sample.
+    void make_polyline();
+    void resample_curve();
     void release_polyline(Renderer* renderer);
 
     std::vector<vec4> keyframes_;
     std::vector<float> key_table_;
     bool values_changed_ = true;
     bool count_changed_ = true;
-    // Raised by key changes for the resampling of the drawn curve, which needs a polyline that
-    // holds vertices; it stays raised until then.
+    // The drawn curve is resampled at the next render; a new polyline raises it too.
     bool curve_changed_ = true;
     Polyline* polyline_ = nullptr;
     size_t num_samples_ = 1000;

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/foundation/node.h"
+#include "core/gpu/geometry_core.h"
+#include "core/scene/line.h"
 #include "core/scene/mini_spline.h"
 #include "core/scene/polyline.h"
+#include "core/scene/polyline_data.h"
 #include "tests/support/recording_renderer.h"
 
 namespace {
@@ -176,10 +183,15 @@ TEST(MiniSplineTest, TheCurvesPolylineIsMadeOnceAndGivenBackWithTheRenderer)
     EXPECT_EQ(spline->get_num_children(), 0u) << "drawn with its own transform, not a child";
     spline->render(&renderer, nullptr);
     EXPECT_EQ(spline->get_polyline(), first) << "kept between renders";
+    const std::string store = vyk::RecordingRenderer::arg_text(first->get_polyline_data());
+    EXPECT_EQ(renderer.count("vertex_buffer_gcore_kill"), 0u);
 
     EXPECT_TRUE(spline->cleanup(&renderer, nullptr));
     EXPECT_EQ(spline->get_polyline(), nullptr);
     EXPECT_FALSE(vyk::Node::is_live(first)) << "given back, not leaked";
+    const std::vector<vyk::RendererCall> kills = renderer.calls_of("vertex_buffer_gcore_kill");
+    ASSERT_EQ(kills.size(), 1u) << "its GPU buffers went with it";
+    EXPECT_EQ(kills[0].args, std::vector<std::string>{store});
     EXPECT_EQ(spline->get_num_keyframes(), 0u);
     EXPECT_EQ(value_at(*spline, 1.0f).x, UNWRITTEN) << "the keys went with the clean-up";
 
@@ -200,6 +212,125 @@ TEST(MiniSplineTest, DestructionGivesBackThePolylineNoCleanUpGaveBack)
         ASSERT_TRUE(vyk::Node::is_live(polyline));
     }
     EXPECT_FALSE(vyk::Node::is_live(polyline));
+}
+
+// ---- The drawn curve ----
+
+const unsigned long SAMPLES = 1000;
+
+// The polyline's store as the renderer draws it.
+struct DrawRecorder {
+    vyk::RecordingRenderer renderer;
+    std::vector<const vyk::GeometryCore*> drawn;
+
+    DrawRecorder()
+    {
+        renderer.set_hook("vertex_buffer_gcore_draw", [this](vyk::GeometryCore* core) { drawn.push_back(core); });
+    }
+};
+
+vyk::vec4 vertex(MiniSpline& spline, unsigned long i)
+{
+    return spline.get_polyline()->get_polyline_data()->get_position_4f(i);
+}
+
+// Every vertex i at the spline's value for t = i / 1000, w 1.
+::testing::AssertionResult sampled(MiniSpline& spline)
+{
+    vyk::PolylineData* store = spline.get_polyline()->get_polyline_data();
+    if (store->get_num_vertices() != SAMPLES)
+        return ::testing::AssertionFailure() << store->get_num_vertices() << " vertices";
+    for (unsigned long i = 0; i < SAMPLES; ++i) {
+        Value v;
+        v.x = v.y = v.z = 0.0f;
+        spline.get_value(static_cast<float>(i) / static_cast<float>(SAMPLES), v.out());
+        const vyk::vec4 p = vertex(spline, i);
+        if (p.x != v.x || p.y != v.y || p.z != v.z || p.w != 1.0f)
+            return ::testing::AssertionFailure() << "vertex " << i << " is (" << p.x << ", " << p.y << ", " << p.z
+                                                 << ", " << p.w << "), the curve (" << v.x << ", " << v.y << ", "
+                                                 << v.z << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(MiniSplineTest, TheFirstRenderDrawsAThousandSamplesOfTheCurveAsALineStrip)
+{
+    DrawRecorder recorder;
+    MiniSpline spline;
+    add_ramp(spline);
+    spline.render(&recorder.renderer, nullptr);
+
+    vyk::PolylineData* store = spline.get_polyline()->get_polyline_data();
+    EXPECT_EQ(store->get_primitive_type(), vyk::PRIMITIVE_TYPE_LINE_STRIP);
+    EXPECT_EQ(store->draw_range_first, 0u);
+    EXPECT_EQ(store->draw_range_count, SAMPLES);
+    EXPECT_TRUE(sampled(spline));
+    // t from 0, the first key's time, up to but not reaching 1.
+    EXPECT_FLOAT_EQ(vertex(spline, 0).x, 0.0f);
+    EXPECT_FLOAT_EQ(vertex(spline, 500).x, 0.4375f);
+    EXPECT_LT(vertex(spline, SAMPLES - 1).x, 1.0f);
+    EXPECT_EQ(recorder.drawn, std::vector<const vyk::GeometryCore*>{store});
+}
+
+TEST(MiniSplineTest, SplinesOfFewerThanTwoKeysDrawEverySampleAtTheOrigin)
+{
+    for (int keys = 0; keys < 2; ++keys) {
+        SCOPED_TRACE(keys);
+        DrawRecorder recorder;
+        MiniSpline spline;
+        for (int k = 0; k < keys; ++k)
+            spline.add_keyframe(0.0f, 1.0f, 2.0f, 3.0f);
+        spline.render(&recorder.renderer, nullptr);
+        EXPECT_TRUE(sampled(spline));
+        EXPECT_TRUE(vertex(spline, 0) == vyk::vec4(0, 0, 0, 1));
+        EXPECT_TRUE(vertex(spline, SAMPLES - 1) == vyk::vec4(0, 0, 0, 1));
+        EXPECT_EQ(recorder.drawn.size(), 1u);
+    }
+}
+
+TEST(MiniSplineTest, TheCurveIsResampledOnlyAfterAKeyChange)
+{
+    const vyk::vec4 marker(-7, -7, -7, 1);
+    const struct {
+        const char* name;
+        std::function<void(MiniSpline&)> change;
+        bool resampled;
+    } cases[] = {
+        {"no change", [](MiniSpline&) {}, false},
+        {"a key set", [](MiniSpline& s) { s.set_keyframe(1, 1, 0, 2, 0); }, true},
+        {"a key added", [](MiniSpline& s) { s.add_keyframe(4, 9, 9, 9); }, true},
+        {"a key refused", [](MiniSpline& s) { s.set_keyframe(4, 9, 9, 9, 9); }, false},
+        {"a value read", [](MiniSpline& s) { value_at(s, 0.5f); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawRecorder recorder;
+        MiniSpline spline;
+        add_ramp(spline);
+        spline.render(&recorder.renderer, nullptr);
+        spline.get_polyline()->set_vertex_position(500, marker);
+        c.change(spline);
+        spline.render(&recorder.renderer, nullptr);
+        EXPECT_EQ(recorder.drawn.size(), 2u) << "drawn at every render";
+        if (c.resampled)
+            EXPECT_TRUE(sampled(spline));
+        else
+            EXPECT_TRUE(vertex(spline, 500) == marker);
+    }
+}
+
+TEST(MiniSplineTest, TheNodesOwnRenderDrawsTheChildrenAfterTheCurve)
+{
+    DrawRecorder recorder;
+    auto* spline = new MiniSpline;
+    add_ramp(*spline);
+    auto* child = new vyk::Line;
+    spline->add_child(child);
+    spline->render(&recorder.renderer, nullptr);
+    ASSERT_EQ(recorder.drawn.size(), 2u);
+    EXPECT_EQ(recorder.drawn[0], spline->get_polyline()->get_polyline_data());
+    EXPECT_EQ(recorder.drawn[1], child->get_polyline_data());
+    spline->kill(&recorder.renderer, nullptr);
 }
 
 }  // namespace
