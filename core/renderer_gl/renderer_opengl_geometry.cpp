@@ -555,6 +555,10 @@ bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
 
     if (num_faces == 0) {
         const VertexRange range = drawable_range(core);
+        // Nothing to draw is no draw: a core that holds no vertices was never uploaded and has
+        // no vertex array bound, which a core profile refuses even for an empty draw.
+        if (range.count == 0)
+            return true;
         if (instanced && gl.glDrawArraysInstancedARB)
             gl.glDrawArraysInstancedARB(mode, range.first, range.count, instances);
         else
