@@ -98,7 +98,8 @@ protected:
     // Whether a vertex buffer and a vertex-array object (0 for none) are gone from the context.
     bool gl_buffers_gone(unsigned int vertex_buffer, unsigned int vertex_array)
     {
-        const PFNGLISBUFFERPROC is_buffer = reinterpret_cast<PFNGLISBUFFERPROC>(platform::gl_get_proc_address("glIsBuffer"));
+        const PFNGLISBUFFERPROC is_buffer =
+            reinterpret_cast<PFNGLISBUFFERPROC>(platform::gl_get_proc_address("glIsBuffer"));
         const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
         const bool array_gone = vertex_array == 0 || !gl.glIsVertexArray || !gl.glIsVertexArray(vertex_array);
         return !is_buffer(vertex_buffer) && array_gone;

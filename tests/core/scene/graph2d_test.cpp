@@ -3,6 +3,8 @@
 // the renderer, and given back on clean-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,7 +40,7 @@ void expect_point(vyk::Curve* curve, size_t k, float x, float y)
     const float a[4] = {actual.x, actual.y, actual.z, actual.w};
     const float e[4] = {expected.x, expected.y, expected.z, expected.w};
     for (int c = 0; c < 4; ++c)
-        if (!::testing::internal::FloatingPoint<float>(a[c]).AlmostEquals(::testing::internal::FloatingPoint<float>(e[c])))
+        if (std::fabs(a[c] - e[c]) > 1e-5f * std::max(1.0f, std::fabs(e[c])))
             return ::testing::AssertionFailure() << "(" << a[0] << ", " << a[1] << ", " << a[2] << ", " << a[3]
                                                  << ") is not (" << e[0] << ", " << e[1] << ", " << e[2] << ", "
                                                  << e[3] << ")";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/foundation/node.h"
+#include "core/foundation/node_type.h"
 #include "core/gpu/geometry_core.h"
 #include "core/scene/line.h"
 #include "core/scene/mini_spline.h"
@@ -51,6 +52,17 @@ Value value_at(MiniSpline& spline, float t)
     Value v;
     spline.get_value(t, v.out());
     return v;
+}
+
+TEST(MiniSplineTest, IsAnObjectOfItsOwnTypeWithNoKeyAndNoCurveYet)
+{
+    MiniSpline spline;
+    EXPECT_EQ(spline.get_type(), vyk::NODE_TYPE_MINI_SPLINE);
+    EXPECT_TRUE(spline.is_type_of(vyk::NODE_TYPE_OBJECT));
+    EXPECT_TRUE(spline.init(nullptr, nullptr));
+    EXPECT_EQ(spline.get_num_keyframes(), 0u);
+    EXPECT_EQ(spline.get_key_table(), nullptr);
+    EXPECT_EQ(spline.get_polyline(), nullptr);
 }
 
 TEST(MiniSplineTest, ValuesFollowTheCurveAndAreHeldToTheEndKeysOutsideThem)
