@@ -267,13 +267,10 @@ TEST(Graph2dTest, ACurveOfNoPointsPlacesNothing)
     EXPECT_EQ(graph.curve_get_diff_points(0), 1u);
     EXPECT_FALSE(graph.set_curve_value(0, 0, vec4()));
 
-    // It draws nothing: an empty range over a store without vertices.
+    // It draws nothing: a store without vertices reaches no draw call.
     DrawRecorder recorder;
     EXPECT_TRUE(graph.draw_curve(&recorder.renderer, 0));
-    ASSERT_EQ(recorder.draws.size(), 1u);
-    EXPECT_EQ(recorder.draws[0].store, curve->get_polyline_data());
-    EXPECT_EQ(recorder.draws[0].count, 0u);
-    EXPECT_TRUE(recorder.draws[0].positions.empty());
+    EXPECT_TRUE(recorder.draws.empty());
 }
 
 TEST(Graph2dTest, DrawingLaysScalarsOutAndCleanUpGivesEveryCurveBack)
