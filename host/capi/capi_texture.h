@@ -62,4 +62,92 @@ QOZ_API int qoz_texture_bind_rt_depth_cubemap(int window_id, int render_target_i
 // Colour attachment 0 as a rectangle texture.
 QOZ_API int QOZ_C_Texture_Activate_Rect_RT_Color(int window_id, int render_target_id, int unit);
 
+
+// ---- Creation and loading ----
+// Creators file a new texture node in the scene and the window (0: the current window), fill
+// its texture, send it to the GPU on unit 0 and write its id through the pointer when it is not
+// null; that upload's result is not tested. They answer 0, with nothing made, for a null or empty
+// file name, without a core or without the window. A texture that cannot be filled logs why and
+// is taken out again: 0, and the caller's id keeps its value. Pixel formats are the engine's
+// codes, passed on unchanged. A relative name is read from the scene directory where a function
+// resolves names; the `_v3`, TrueType and layer loaders take names as they are.
+
+// The flags after the pixel format: name read as it is; mipmaps; GPU compression; S3TC
+// compression; the CPU copy freed after the upload. The texture is named after the name passed,
+// its file name is the path read.
+QOZ_API int qoz_texture_create_from_file(int window_id, int* texture_id, const char* filename,
+                                         int pixel_format, bool absolute_path, bool gen_mipmaps,
+                                         bool gpu_compression, bool s3tc_compression,
+                                         bool free_cpu_copy);
+// Resolves the name, then answers as `_v3` with an upload.
+QOZ_API int qoz_texture_create_from_file_v2(int window_id, int* texture_id, const char* filename,
+                                            int pixel_format, bool absolute_path,
+                                            bool gen_mipmaps, const char* compression_format,
+                                            bool free_cpu_copy);
+// A null compression format leaves it unchanged, an empty one clears it, any other is stored
+// (its first 31 characters) and turns GPU compression on. Without the upload the CPU copy
+// stays whatever `free_cpu_copy` says. The two arguments before the mipmap flag have no effect.
+QOZ_API int qoz_texture_create_from_file_v3(int window_id, int* texture_id, const char* filename,
+                                            bool upload, int pixel_format, unsigned long unused,
+                                            bool unused_flag, bool gen_mipmaps,
+                                            const char* compression_format, bool free_cpu_copy);
+// An encoded image file held by the caller; a null buffer or a count of 0 fails the load. The
+// texture has no name or file name of its own.
+QOZ_API int qoz_texture_create_from_memory(int window_id, int* texture_id, unsigned char* data,
+                                           unsigned long size, int pixel_format, bool gen_mipmaps,
+                                           bool gpu_compression, bool s3tc_compression,
+                                           bool free_cpu_copy);
+// Six names, faces +X, -X, +Y, -Y, +Z, -Z; a null array and a null or empty name answer 0 with
+// nothing made. The faces are loaded as they are and then converted to the pixel format; the
+// CPU copy stays.
+QOZ_API int qoz_texture_cube_create_from_file(int window_id, int* texture_id,
+                                              const char** filenames, int pixel_format,
+                                              bool absolute_path, bool gen_mipmaps);
+// Characters 0 to 254 baked at that pixel height into a width × height 8-bit one-channel
+// texture; the CPU copy is always freed.
+QOZ_API int qoz_texture_create_from_truetype_file(int window_id, int* texture_id,
+                                                  const char* filename, float pixel_height,
+                                                  int width, int height);
+
+// Empty textures, listed with the texture manager. A size whose bytes would not fit in 64 bits
+// fails the creation, as does a format without pixel storage (8 to 10 among them) for the 2D,
+// 1D and array textures. The array is not uploaded: its layers are filled and sent later. The
+// cube map's faces get no CPU pixels and so take any format.
+QOZ_API int qoz_texture_create_2d(int window_id, int* texture_id, unsigned long width,
+                                  unsigned long height, int pixel_format, bool gen_mipmaps);
+QOZ_API int qoz_texture_create_2d_array(int window_id, int* texture_id, unsigned long width,
+                                        unsigned long height, unsigned long num_layers,
+                                        int pixel_format);
+QOZ_API int qoz_texture_create_1d(int window_id, int* texture_id, unsigned long width,
+                                  int pixel_format);
+QOZ_API int qoz_texture_create_cubemap(int window_id, int* texture_id, unsigned long size,
+                                       int pixel_format, bool gen_mipmaps);
+
+// The texture uses the GL texture of a render target's colour attachment; 0 with nothing made
+// for an id that names none of the window renderer's targets. Neither uploaded nor marked
+// compiled.
+QOZ_API int qoz_texture_create_2d_from_rt(int window_id, int* texture_id, int render_target_id,
+                                          unsigned long color_index);
+// The source's rectangle (x, y from its first row and column) read back from the GPU into the
+// new texture's CPU pixels, in the source's format (8-bit RGB, BGR, RGBA and BGRA only); the
+// source is left as it is, and the new texture is not uploaded. A source id that names no texture,
+// a window without renderer, and a rectangle that is empty or not inside the source answer 0
+// with nothing made. Kept: the id is written as soon as the node exists, and a read that fails
+// answers 0 but leaves the node to the scene's clean-up.
+QOZ_API int qoz_texture_create_from_sub_texture(int window_id, int source_texture_id,
+                                                int* texture_id, int x, int y, int width,
+                                                int height);
+
+// Loads the file into one layer of a 2D-array texture, naming the texture after the file; 0 and
+// a message when the file does not fit the layer. The texture stays either way; nothing is
+// uploaded.
+QOZ_API int qoz_texture_load_texture_2d_array_layer_from_file(int window_id, int texture_id,
+                                                              unsigned long layer,
+                                                              const char* filename);
+// The codec tried first by every later load of every window; the window id is not used.
+QOZ_API int qoz_texture_set_current_image_codec_name(int window_id, const char* name);
+// Null: 0, nothing changed; empty: the format cleared; else stored (its first 31 characters)
+// with GPU compression on, for the texture's next upload.
+QOZ_API int qoz_texture_set_compression_format(int window_id, int texture_id, const char* name);
+
 }  // extern "C"
