@@ -23,10 +23,11 @@ bool RendererOpenGLCtx::init()
     return true;
 }
 
-bool RendererOpenGLCtx::init_texture_units(size_t limit, size_t count)
+bool RendererOpenGLCtx::init_texture_units(size_t limit, size_t count, size_t image_unit_count)
 {
     texture_size_limit = limit;
     texture_units.assign(count, 0u);
+    image_units = image_unit_count;
     active_texture_unit = 0;
     return true;
 }

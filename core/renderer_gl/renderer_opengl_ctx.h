@@ -1,5 +1,6 @@
 // The OpenGL renderer's cache of the render state it set last: the engine's defaults after
-// init, the texture-unit table after init_texture_units. Both run when render states are reset.
+// init, the texture-unit table and the image-unit count after init_texture_units. Both run
+// when render states are reset.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,8 @@ public:
     // The engine's default render state; always true.
     bool init();
     // Stores the limits and makes a table of `count` units, all unbound, unit 0 active; true.
-    bool init_texture_units(size_t texture_size_limit, size_t count);
+    // A GL without image bindings has 0 image units.
+    bool init_texture_units(size_t texture_size_limit, size_t count, size_t image_unit_count);
 
     bool depth_test = true;
     bool depth_writes = true;
@@ -39,6 +41,9 @@ public:
     size_t active_texture_unit = 0;
     // The GL texture bound on each unit; its size is the number of units.
     std::vector<unsigned int> texture_units;
+    // Image units are a limit of their own, often below the texture units: an image binding
+    // past it is a GL error.
+    size_t image_units = 0;
     int line_stipple_factor = 1;
     uint16_t line_stipple_pattern = 0xF0F0;
     float line_width = 1.0f;

@@ -2,6 +2,7 @@
 // depth, blending and clip control, GL capabilities switched by name, attribute save and
 // restore. Every call acts at once on the context current on the calling thread; the few
 // values recorded in the render-state cache are never read back by the renderer.
+#include <algorithm>
 #include <cstring>
 
 #include "core/foundation/renderer_blend_factor.h"
@@ -159,7 +160,12 @@ bool RendererOpenGL::reset_render_states()
     int texture_size = 0, texture_units = 1;
     capability_get_4i("GL_MAX_TEXTURE_SIZE", &texture_size, nullptr, nullptr, nullptr);
     capability_get_4i("GL_MAX_TEXTURE_IMAGE_UNITS", &texture_units, nullptr, nullptr, nullptr);
-    gl_->ctx.init_texture_units(static_cast<size_t>(texture_size), static_cast<size_t>(texture_units));
+    // Asked only of a GL with image bindings: any other would answer with an error.
+    GLint image_units = 0;
+    if (gl_->func.glBindImageTexture)
+        glGetIntegerv(GL_MAX_IMAGE_UNITS, &image_units);
+    gl_->ctx.init_texture_units(static_cast<size_t>(texture_size), static_cast<size_t>(texture_units),
+                                static_cast<size_t>(std::max(image_units, 0)));
 
     glEnable(GL_DITHER);
     if (gl_->func.glUseProgram)

@@ -1107,7 +1107,8 @@ bool RendererOpenGL::reset_texture_unit(size_t unit)
         if (fixed_function && reset.has_enable)
             glDisable(reset.target);
     }
-    if (gl_->func.glBindImageTexture)
+    // Texture units past the image units have no image binding to clear.
+    if (gl_->func.glBindImageTexture && unit < gl_->ctx.image_units)
         gl_->func.glBindImageTexture(static_cast<GLuint>(unit), 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32F);
     active_texture(GL_TEXTURE0);
     gl_->ctx.active_texture_unit = 0;
@@ -1134,14 +1135,14 @@ bool RendererOpenGL::reset_all_texture_units()
 bool RendererOpenGL::image_texture_bind(TextureData* data, size_t unit, DATA_ACCESS_TYPE access)
 {
     PFNGLBINDIMAGETEXTUREPROC bind_image = gl_->func.glBindImageTexture;
-    if (!bind_image)
+    if (!bind_image || unit >= gl_->ctx.image_units)
         return false;
     if (!data) {
         bind_image(static_cast<GLuint>(unit), 0, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_R32F);
         return true;
     }
     const GLenum format = image_format_of(data->get_pixel_format());
-    if (unit >= gl_->ctx.texture_units.size() || !data->opengl_texture_id || !format)
+    if (!data->opengl_texture_id || !format)
         return false;
     bind_image(static_cast<GLuint>(unit), data->opengl_texture_id, 0, GL_FALSE, 0, access_of(access), format);
     return true;

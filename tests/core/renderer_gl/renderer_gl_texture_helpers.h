@@ -66,7 +66,8 @@ protected:
         ASSERT_NE(renderer_, nullptr);
         // As the render-state reset at start does: the limits are the GL's own.
         renderer_->state().ctx.init_texture_units(static_cast<size_t>(gl_int(GL_MAX_TEXTURE_SIZE)),
-                                                  static_cast<size_t>(gl_int(GL_MAX_TEXTURE_IMAGE_UNITS)));
+                                                  static_cast<size_t>(gl_int(GL_MAX_TEXTURE_IMAGE_UNITS)),
+                                                  static_cast<size_t>(gl_int(GL_MAX_IMAGE_UNITS)));
         drain_gl_errors();
     }
 

@@ -1021,7 +1021,8 @@ TEST_F(TextureUnitTest, RefusedBindsChangeNothing)
     EXPECT_FALSE(renderer_->texture_activate_rt(bound->opengl_texture_id, past_end));
     EXPECT_FALSE(renderer_->reset_texture_unit(past_end));
     EXPECT_FALSE(renderer_->image_texture_bind(unloaded.get(), 0, vyk::DATA_ACCESS_TYPE_READ_ONLY));
-    EXPECT_FALSE(renderer_->image_texture_bind(bound.get(), past_end, vyk::DATA_ACCESS_TYPE_READ_ONLY));
+    EXPECT_FALSE(renderer_->image_texture_bind(bound.get(), state().ctx.image_units,
+                                               vyk::DATA_ACCESS_TYPE_READ_ONLY));
 
     EXPECT_EQ(state().ctx.active_texture_unit, 1u);
     EXPECT_EQ(gl_int(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
@@ -1165,6 +1166,42 @@ TEST_F(TextureUnitTest, ImageBindingsTakeTheAccessAndTheFormatOfThePixels)
     ASSERT_TRUE(renderer_->image_texture_bind(nullptr, 1, vyk::DATA_ACCESS_TYPE_READ_ONLY));
     EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 1), 0);
     EXPECT_EQ(image_binding(GL_IMAGE_BINDING_ACCESS, 1), GL_WRITE_ONLY);
+}
+
+TEST_F(TextureUnitTest, ImageBindingsStopAtTheImageUnitsNotTheTextureUnits)
+{
+    // The reset of the render states reads the limit from the GL.
+    ASSERT_TRUE(renderer_->reset_render_states());
+    const size_t image_units = static_cast<size_t>(gl_int(GL_MAX_IMAGE_UNITS));
+    ASSERT_GT(image_units, 5u);
+    EXPECT_EQ(state().ctx.image_units, image_units);
+    drain_gl_errors();
+
+    // The two counts are apart: the last image unit binds whatever the texture units are.
+    std::unique_ptr<TextureData> image = loaded(vyk::TEXTURE_TYPE_2D);
+    const GLint name = static_cast<GLint>(image->opengl_texture_id);
+    const size_t last = image_units - 1;
+    ASSERT_TRUE(renderer_->image_texture_bind(image.get(), last, vyk::DATA_ACCESS_TYPE_READ_ONLY));
+    EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, last), name);
+    EXPECT_FALSE(renderer_->image_texture_bind(image.get(), image_units, vyk::DATA_ACCESS_TYPE_READ_ONLY));
+    EXPECT_FALSE(renderer_->image_texture_bind(nullptr, image_units, vyk::DATA_ACCESS_TYPE_READ_ONLY));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "refused before reaching the GL";
+
+    // A GL with fewer image units than texture units: binds past them are refused, and resets
+    // leave the image bindings of the units past them alone, as the GL would refuse them.
+    state().ctx.init_texture_units(static_cast<size_t>(gl_int(GL_MAX_TEXTURE_SIZE)), units(), 4);
+    ASSERT_GT(units(), 6u);
+    ASSERT_TRUE(renderer_->image_texture_bind(image.get(), 3, vyk::DATA_ACCESS_TYPE_READ_ONLY));
+    EXPECT_FALSE(renderer_->image_texture_bind(image.get(), 4, vyk::DATA_ACCESS_TYPE_READ_ONLY));
+    EXPECT_FALSE(renderer_->image_texture_bind(nullptr, 4, vyk::DATA_ACCESS_TYPE_READ_ONLY));
+    state().func.glBindImageTexture(5, image->opengl_texture_id, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA8);
+    EXPECT_TRUE(renderer_->reset_texture_unit(5));
+    EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 5), name);
+    EXPECT_TRUE(renderer_->reset_all_texture_units());
+    EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 3), 0);
+    EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 5), name);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    renderer_->texture_unload(image.get());
 }
 
 TEST_F(TextureUnitTest, RawBindsLeaveTheRecordAlone)
