@@ -149,5 +149,116 @@ QOZ_API int qoz_texture_set_current_image_codec_name(int window_id, const char* 
 // Null: 0, nothing changed; empty: the format cleared; else stored (its first 31 characters)
 // with GPU compression on, for the texture's next upload.
 QOZ_API int qoz_texture_set_compression_format(int window_id, int texture_id, const char* name);
+// ---- Texture data, sampler and GPU memory ----
+// A texture keeps a CPU copy and a GPU copy. The texel setters, flips, noise and alpha
+// operations change only the CPU copy and mark it changed: the next bind, or
+// qoz_texture_renderer_update, sends it. The GPU-side updates below write only the GPU copy.
+// Functions that reach the GPU answer 0 while the window has no renderer. Texel values are four
+// floats: the setters of 8-bit formats take 0 to 255 per channel and the getters answer 0 to 1;
+// float formats take and answer them unchanged. A null value pointer is refused.
+
+// The upload frees the CPU copy, when asked, only once the GPU took the pixels: a failed upload
+// keeps them.
+QOZ_API int qoz_texture_upload_to_gpu_memory(int window_id, int texture_id, unsigned long unit,
+                                             bool explicit_api, bool free_cpu_copy);
+QOZ_API int qoz_texture_unload_from_gpu_memory(int window_id, int texture_id);
+// A null compression format leaves the texture's, an empty one clears it. Answers 1 whether or
+// not the upload took (kept, scripts may rely on it); the CPU copy is freed only when it took.
+QOZ_API int qoz_texture_upload_texture_2d_array(int window_id, int texture_id,
+                                                unsigned long unit, bool explicit_api,
+                                                bool generate_mipmaps,
+                                                const char* compression_format,
+                                                bool free_cpu_copy);
+// Reads the GPU pixels of an 8-bit RGB, BGR, RGBA or BGRA 2D texture back into its CPU copy;
+// 0 for every other format.
+QOZ_API int qoz_texture_gpu_mem_to_cpu_mem(int window_id, int texture_id);
+// Sends the whole CPU copy now; 1 once the texture is found.
+QOZ_API int qoz_texture_renderer_update(int window_id, int texture_id);
+// Sends one rectangle of the CPU copy; 1 once the texture is found.
+QOZ_API int qoz_texture_renderer_update2d(int window_id, int texture_id, int x, int y, int width,
+                                          int height);
+QOZ_API int qoz_texture_renderer_update2d_ptr(void* renderer, void* texture, int x, int y,
+                                              int width, int height);
+// Decodes the image as 8-bit RGB, gives the texture that format and replaces the GPU copy from
+// (0, 0); the image must have the texture's size. Without absolute_path (non-zero) the name is
+// read in the scene's directory.
+QOZ_API int qoz_texture_update_gpu_memory_from_file(int window_id, int texture_id,
+                                                    const char* filename, int absolute_path);
+// Replaces the whole GPU copy with width x height pixels of the texture's format from the
+// buffer; a buffer of fewer bytes than that is refused before anything is read.
+QOZ_API int qoz_texture_update_gpu_memory_from_buffer(int window_id, int texture_id,
+                                                      void* pixels, unsigned long byte_count);
+// Writes a 2D texture through the current image codec, then the fallback one; the file name is
+// used as given. read_back first refreshes the CPU copy from the GPU. flip writes the pixels
+// upside down from a copy: the texture's own CPU copy is left as it was.
+QOZ_API int qoz_texture_write_to_file(int window_id, int texture_id, const char* filename,
+                                      bool read_back, bool flip, const char* image_type,
+                                      const char* codec_options);
+
+// Texels. An (x, y) position is the offset y x width + x and only the offset is bounded: an x
+// past the width reaches into the next row. The layer of a 2D array comes after the position.
+// Each answers the engine's answer: 0 for a position or layer out of range, or no CPU pixels.
+QOZ_API int qoz_texture_set_texel_1d(int window_id, int texture_id, unsigned long x,
+                                     float* rgba);
+QOZ_API int qoz_texture_get_texel_1d(int window_id, int texture_id, unsigned long x,
+                                     float* rgba);
+QOZ_API int qoz_texture_set_texel_2d(int window_id, int texture_id, unsigned long x,
+                                     unsigned long y, float* rgba);
+QOZ_API int qoz_texture_set_texel_2d_v2(int window_id, int texture_id, unsigned long offset,
+                                        float* rgba);
+QOZ_API int qoz_texture_get_texel_2d(int window_id, int texture_id, unsigned long x,
+                                     unsigned long y, float* rgba);
+QOZ_API int qoz_texture_get_texel_2d_v2(int window_id, int texture_id, unsigned long offset,
+                                        float* rgba);
+QOZ_API int qoz_texture_set_texel_2d_array_v1(int window_id, int texture_id, unsigned long x,
+                                              unsigned long y, unsigned long layer, float* rgba);
+QOZ_API int qoz_texture_set_texel_2d_array_v2(int window_id, int texture_id,
+                                              unsigned long offset, unsigned long layer,
+                                              float* rgba);
+QOZ_API int qoz_texture_get_texel_2d_array_v1(int window_id, int texture_id, unsigned long x,
+                                              unsigned long y, unsigned long layer, float* rgba);
+QOZ_API int qoz_texture_get_texel_2d_array_v2(int window_id, int texture_id,
+                                              unsigned long offset, unsigned long layer,
+                                              float* rgba);
+
+// Flips and sizes, in the current window. A flip marks the CPU copy changed.
+QOZ_API int qoz_texture_flip_vertical(int texture_id);
+QOZ_API int qoz_texture_flip_horizontal(int texture_id);
+QOZ_API int qoz_texture_flip_horizontal_ptr(void* texture);
+// Null out-pointers are skipped.
+QOZ_API int qoz_texture_get_size(int texture_id, int* width, int* height, int* depth);
+QOZ_API int qoz_texture_get_size_ptr(void* texture, int* width, int* height, int* depth);
+// Bytes on the GPU, and compressed bytes; null out-pointers are skipped.
+QOZ_API int qoz_texture_get_gpu_memory_size(int window_id, int texture_id, unsigned long* size,
+                                            unsigned long* compressed_size);
+
+// The first texture lets go of its data and shows the second's from then on.
+QOZ_API int qoz_texture_share_texture_data(int window_id, int texture_id, int shared_texture_id);
+// Filtering 1 nearest, 2 bilinear, 3 trilinear (others bilinear); addressing 1 repeat, 2 clamp
+// to edge, 3 mirrored repeat, 4 clamp to border (others clamp to edge). Stored, and applied at
+// once to the texture bound now; 1 once the texture is found.
+QOZ_API int qoz_texture_set_sampler_params(int window_id, int texture_id, int filtering_mode,
+                                           int addressing_mode, float anisotropy);
+// Fills with the background, then puts min(count, width x height) dots at random pixels, the
+// same ones for the same seed. A null background is white, a null dot colour transparent
+// black. The engine's answer: 0 for a format it cannot fill.
+QOZ_API int qoz_texture_fill_with_noise(int window_id, int texture_id, unsigned long dot_count,
+                                        float* background_rgba, float* dot_rgba,
+                                        unsigned int seed);
+// Each pixel's alpha takes the red of the opacity texture's pixel (same size needed).
+QOZ_API int qoz_texture_inject_opacity_map(int window_id, int texture_id,
+                                           int opacity_texture_id);
+// A pixel whose mean of red, green and blue lies below the threshold takes that mean as alpha;
+// the others are opaque.
+QOZ_API int qoz_texture_update_alpha_channel_smooth(int window_id, int texture_id,
+                                                    float threshold);
+// A pixel within the tolerance of the key colour on red, green and blue becomes transparent,
+// the others opaque. A null key colour is refused.
+QOZ_API int qoz_texture_update_alpha_channel_binary(int window_id, int texture_id,
+                                                    float* key_rgba, float tolerance);
+// Reads the rectangle of the first texture's GPU copy into the second texture's CPU copy, which
+// is made width x height in the first's format when it is not; 8-bit RGB(A) and BGR(A) only.
+QOZ_API int qoz_texture_copy_sub_texture(int window_id, int texture_id, int second_texture_id,
+                                         int x, int y, int width, int height);
 
 }  // extern "C"
