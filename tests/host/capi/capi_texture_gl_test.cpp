@@ -282,6 +282,35 @@ TEST_F(CapiTextureGL, ImageAccessIsReadFromTheTextsPrefix)
     EXPECT_EQ(qoz_texture_image_bind(999, id, 1, "GL_READ_ONLY"), 0);
 }
 
+TEST_F(CapiTextureGL, ImageBindsStopAtTheImageUnitsAndResetsLeaveNoError)
+{
+    GLint image_units = 0;
+    glGetIntegerv(GL_MAX_IMAGE_UNITS, &image_units);
+    if (image_units < 2)
+        GTEST_SKIP() << "the context has no image units";
+    vyk::Texture* texture = make_texture(TEXELS);
+    const int id = texture->getid();
+    const unsigned long limit = static_cast<unsigned long>(image_units);
+
+    // Image units are counted apart from texture units.
+    EXPECT_EQ(qoz_texture_image_bind(0, id, limit - 1, "GL_READ_ONLY"), 1);
+    EXPECT_EQ(image_state(GL_IMAGE_BINDING_NAME, static_cast<GLuint>(limit - 1)),
+              static_cast<GLint>(gl_name(texture)));
+    EXPECT_EQ(qoz_texture_image_bind(0, id, limit, "GL_READ_ONLY"), 0);
+    EXPECT_EQ(qoz_texture_image_bind(0, 0, limit, nullptr), 0);
+    EXPECT_EQ(qoz_texture_image_unbind(0, id, limit, nullptr), 0);
+    EXPECT_EQ(qoz_texture_image_bind_ptr(renderer, texture, limit, 2), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    ASSERT_EQ(qoz_texture_image_bind(0, id, 1, "GL_READ_ONLY"), 1);
+    GLint texture_units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &texture_units);
+    for (GLint unit = 0; unit < texture_units; ++unit)
+        ASSERT_EQ(QOZ_C_Texture_ResetTextureUnit(0, static_cast<unsigned long>(unit)), 1) << unit;
+    EXPECT_EQ(image_state(GL_IMAGE_BINDING_NAME, 1), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(CapiTextureGL, RenderTargetTexturesGoOnUnitsAndMissingTargetsResetThem)
 {
     vyk::Texture* texture = make_texture(TEXELS);
