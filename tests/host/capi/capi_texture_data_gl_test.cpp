@@ -242,6 +242,16 @@ TEST_F(CapiTextureDataGL, AFileReplacesTheGpuCopyWithItsColoursOnly)
             EXPECT_EQ(gpu[i * 4 + c], rgba[i * 4 + c]);
         EXPECT_EQ(gpu[i * 4 + 3], 255) << "the file's alpha is not sent";
     }
+
+    // Without the absolute flag the name is read in the scene's directory.
+    ASSERT_TRUE(core->_set_scenegraph_directory((folder + "/").c_str()));
+    const unsigned char opaque[16] = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};
+    ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, opaque, 8), 0);
+    EXPECT_EQ(qoz_texture_update_gpu_memory_from_file(0, t->getid(), "faded.png", 1), 0)
+        << "taken as it is, the name names no file here";
+    ASSERT_EQ(qoz_texture_update_gpu_memory_from_file(0, t->getid(), "faded.png", 0), 1);
+    EXPECT_EQ(gpu_pixels(t), Bytes(opaque, opaque + 16));
+
     EXPECT_EQ(qoz_texture_update_gpu_memory_from_file(0, t->getid(), (folder + "/none.png").c_str(), 1), 0);
     EXPECT_EQ(qoz_texture_update_gpu_memory_from_file(0, t->getid(), nullptr, 1), 0);
 }
