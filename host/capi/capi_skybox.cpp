@@ -30,12 +30,22 @@ bool names_every_face(const char** face_files)
 }
 
 // Relative names are appended to the scene's directory as they are: it ends with its separator.
-void face_paths(qoz::Core3D& core, const char** face_files, bool is_absolute_path,
-                std::string* paths)
+bool load_faces(qoz::Core3D& core, vyk::Renderer* renderer, vyk::Skybox& skybox,
+                const char** face_files, bool is_absolute_path, int pixel_format)
 {
     const std::string directory = is_absolute_path ? "" : core.get_scenegraph_directory();
-    for (int face = 0; face < NUM_FACES; ++face)
+    std::string paths[NUM_FACES];
+    const char* names[NUM_FACES];
+    for (int face = 0; face < NUM_FACES; ++face) {
         paths[face] = directory + face_files[face];
+        names[face] = paths[face].c_str();
+    }
+    if (skybox.load_all_faces_from_files(renderer, names,
+                                         static_cast<vyk::PIXEL_FORMAT>(pixel_format)))
+        return true;
+    qoz::Utils::tracef_error("Skybox (id=%d): its six faces (+X: %.512s) could not be loaded",
+                             skybox.getid(), names[vyk::CUBEMAP_FACE_POSITIVE_X]);
+    return false;
 }
 
 }  // namespace
@@ -55,16 +65,7 @@ QOZ_API int qoz_skybox_create(int window_id, int* skybox_id, const char** face_f
         return 0;
     window->add_scene_node(node);
     auto* skybox = static_cast<vyk::Skybox*>(node->get_VYK_node());
-
-    std::string paths[NUM_FACES];
-    face_paths(*core, face_files, is_absolute_path, paths);
-    const char* names[NUM_FACES];
-    for (int face = 0; face < NUM_FACES; ++face)
-        names[face] = paths[face].c_str();
-    if (!skybox->load_all_faces_from_files(renderer, names,
-                                           static_cast<vyk::PIXEL_FORMAT>(pixel_format))) {
-        qoz::Utils::tracef_error("Skybox (id=%d): its six faces (+X: %.512s) could not be loaded",
-                                 skybox->getid(), names[vyk::CUBEMAP_FACE_POSITIVE_X]);
+    if (!load_faces(*core, renderer, *skybox, face_files, is_absolute_path, pixel_format)) {
         // Kept: scripts test the id they get for -1.
         if (skybox_id)
             *skybox_id = -1;
