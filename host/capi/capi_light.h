@@ -18,8 +18,9 @@ QOZ_API int qoz_light_create(int window_id, int* light_id);
 // ---- Slot and binding ----
 // The slot names the light's uniforms ("vyk_light_diffuse_2") and its fixed-function light.
 QOZ_API int qoz_light_set_index(int window_id, int light_id, unsigned int index);
-// Sends the light to the program active on the window's renderer (or to the fixed-function
-// light of its slot); 0 while the window has no renderer.
+// Sends the light to the window's renderer: a new light sets the fixed-function light of its
+// slot, one whose fixed-function path a scene switched off the uniforms of its slot in the
+// program active then. 0 while the window has no renderer.
 QOZ_API int qoz_light_bind(int window_id, int light_id);
 // No light is involved: the window's renderer lights both sides of faces, or only the front.
 QOZ_API int qoz_light_model_double_side(int window_id, int state);
