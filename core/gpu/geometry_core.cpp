@@ -110,7 +110,17 @@ bool GeometryCore::alloc_vertex_data()
     vertex_alignment_ = params_.vertex_alignment;
     draw_range_first = 0;
     draw_range_count = static_cast<uint32_t>(n);
+    if (alloc_vertex_arrays(n))
+        return true;
+    // A count without the arrays behind it would send every access, upload and draw to data
+    // that is not there: the core is left empty instead.
+    free_vertex_data();
+    draw_range_count = 0;
+    return false;
+}
 
+bool GeometryCore::alloc_vertex_arrays(uint64_t n)
+{
     try {
         if (has_std_attribs_) {
             if (has_separate_arrays_) {

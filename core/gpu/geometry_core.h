@@ -55,7 +55,8 @@ public:
     virtual Vertex* get_vertex_ptr();
 
     // ---- Storage ----
-    // Replaces any earlier vertex storage.
+    // Replaces any earlier vertex storage. A failure leaves no vertices (count and drawn range
+    // 0); a count of 0 is refused and changes nothing.
     virtual bool alloc_vertex_data();
     virtual void free_vertex_data();
     // Each replaces any earlier face storage; n = 0 leaves none.
@@ -332,6 +333,9 @@ private:
     int get_std_attrib_location(unsigned long a);
     // The array i in use with data, or null.
     VertexAttribArray* array_with_data(unsigned long i) const;
+    // The arrays of n vertices in the layout alloc_vertex_data has just taken; false, logged,
+    // when one cannot be had.
+    bool alloc_vertex_arrays(uint64_t n);
     void free_interleaved_array();
     bool copy_faces_from(const GeometryCore* src);
 

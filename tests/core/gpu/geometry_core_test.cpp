@@ -335,6 +335,67 @@ TEST(GeometryCoreTest, AllocationFailuresAreLoggedAndReportedAsFalse)
     EXPECT_EQ(core.get_index_buffer_data_ptr(), nullptr);
 }
 
+// A core that held vertices before, then failed to allocate more, in each layout: nothing of the
+// count asked for nor of the earlier vertices is left for accessors, uploads or draws to reach.
+TEST(GeometryCoreTest, AFailedVertexAllocationLeavesAnEmptyCoreThatCanAllocateAgain)
+{
+    struct Case {
+        const char* name;
+        bool separate;
+        int alignment;
+        unsigned long user_attribs;
+    };
+    const Case cases[] = {
+        {"interleaved", false, 0, 0},
+        {"aligned interleaved", false, 16, 0},
+        {"interleaved with a user array", false, 0, 1},
+        {"separate arrays", true, 0, 0},
+        {"separate arrays with a user array", true, 0, 1},
+    };
+    const unsigned long huge = 1ul << 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture capture;
+        GeometryCore core;
+        GeometryCoreAllocParams params;
+        params.use_separate_arrays = c.separate;
+        params.vertex_alignment = c.alignment;
+        params.num_user_attribs = c.user_attribs;
+        params.num_vertices = 4;
+        core.set_alloc_params(params);
+        ASSERT_TRUE(core.alloc_vertex_data());
+        ASSERT_TRUE(core.set_position(3, vec4(1, 2, 3, 1)));
+        ASSERT_TRUE(core.alloc_face_data(2, false));
+
+        core.set_alloc_params_num_vertices(huge);
+        EXPECT_FALSE(core.alloc_vertex_data());
+        EXPECT_FALSE(capture.lines().empty()) << "the failure is logged";
+        EXPECT_EQ(core.get_num_vertices(), 0u);
+        EXPECT_EQ(core.draw_range_first, 0u);
+        EXPECT_EQ(core.draw_range_count, 0u);
+        EXPECT_EQ(core.get_vertex_ptr(), nullptr);
+        EXPECT_EQ(core.get_num_vertex_attrib_arrays(), 0u);
+        EXPECT_EQ(core.get_vertex_particles(), nullptr);
+        EXPECT_EQ(core.get_total_vertex_buffer_size(), 0u);
+        EXPECT_FALSE(core.is_update_vertex_buffer_needed());
+        for (unsigned long k : {0ul, 3ul, 4ul, huge - 1}) {
+            EXPECT_FALSE(core.set_position(k, vec4(5, 5, 5, 1))) << k;
+            EXPECT_FALSE(core.set_color(k, vec4(1, 0, 0, 1))) << k;
+            expect_vec4(core.get_position_4f(k), 0, 0, 0, 1);
+            EXPECT_EQ(core.get_vertex(k), nullptr) << k;
+            expect_default_vertex(core.get_vertex_v2(k));
+        }
+        EXPECT_EQ(core.get_num_faces(), 2u) << "the faces are not the vertex allocation's";
+
+        core.set_alloc_params_num_vertices(6);
+        ASSERT_TRUE(core.alloc_vertex_data());
+        EXPECT_EQ(core.get_num_vertices(), 6u);
+        EXPECT_EQ(core.draw_range_count, 6u);
+        EXPECT_TRUE(core.set_position(5, vec4(1, 2, 3, 1)));
+        expect_vec4(core.get_position_4f(5), 1, 2, 3, 1);
+    }
+}
+
 // ---- Faces ----
 
 TEST(GeometryCoreTest, FaceWidthFollowsVertexCountAndTheForcingFlags)

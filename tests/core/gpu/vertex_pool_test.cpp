@@ -160,6 +160,39 @@ TEST(VertexPool, InitPoolOfNoVerticesFailsAndStaysALineStrip)
     EXPECT_EQ(pool->get_pool_size(), 0u);
 }
 
+// The pool held points before: after the failure it holds none, neither the earlier ones nor
+// the count asked for, and a later allocation works again.
+TEST(VertexPool, InitPoolThatFailsLeavesAnEmptyPool)
+{
+    const unsigned long huge = 1ul << 60;
+    for (const Layout& layout : LAYOUTS) {
+        SCOPED_TRACE(layout.name);
+        LogCapture log;
+        RecordingRenderer renderer;
+        Owned<VertexPool> pool = make_pool(4, layout.separate);
+        pool->set_vertex_position(3, vec3(1, 2, 3));
+
+        EXPECT_FALSE(pool->init_pool(huge, layout.separate));
+        VertexPoolData* core = pool->get_vertex_pool_data();
+        EXPECT_EQ(pool->get_pool_size(), 0u);
+        EXPECT_EQ(pool->get_num_vertices(nullptr), 0u);
+        EXPECT_EQ(core->draw_range_count, 0u);
+        EXPECT_EQ(pool->get_pool_ptr(), nullptr);
+        EXPECT_EQ(pool->get_position_ptr(), nullptr);
+        for (unsigned long k : {3ul, huge - 1}) {
+            pool->set_vertex_color(k, vec4(1, 0, 0, 1));
+            EXPECT_TRUE(same_vec4(pool->get_vertex_position(k), vec4())) << k;
+            EXPECT_TRUE(same_vec4(pool->get_vertex_color(k), vec4())) << k;
+            EXPECT_EQ(pool->get_vertex(k), nullptr) << k;
+        }
+        EXPECT_EQ(pool->map_vertex_buffer(&renderer), nullptr) << "nothing to write into";
+
+        ASSERT_TRUE(pool->init_pool(2, layout.separate));
+        EXPECT_EQ(pool->get_pool_size(), 2u);
+        EXPECT_EQ(core->draw_range_count, 2u);
+    }
+}
+
 // ---- Vertex values ----
 
 struct SetterCase {
