@@ -299,6 +299,12 @@ public:
     unsigned int vertex_array_object = 0;
     // Made by the renderer's index buffer allocation.
     unsigned int index_buffer_name = 0;
+    // The sizes in bytes the renderer made the GPU buffers for: the vertex buffer image, its
+    // interleaved block (where the generic arrays start) and the index data. A core whose
+    // sizes moved since gets new buffers at its next upload.
+    uint32_t gpu_vertex_image_size = 0;
+    uint32_t gpu_interleaved_block_size = 0;
+    uint32_t gpu_index_data_size = 0;
     void* mapped_vertex_buffer = nullptr;
     uint32_t draw_range_first = 0;
     uint32_t draw_range_count = 0;

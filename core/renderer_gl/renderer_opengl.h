@@ -693,6 +693,11 @@ private:
     // The context current from now on: another one than before has a binding of its own,
     // unknown, so counted as parked.
     void vertex_array_context_changed(const void* context);
+
+    // ---- A geometry core's own buffers ----
+    // Its vertex buffer and vertex-array object go, its index buffer stays; the next upload
+    // makes new ones.
+    void release_gcore_vertex_buffer(GeometryCore* core);
 };
 
 }  // namespace vyk

@@ -270,6 +270,16 @@ VertexRange drawable_range(GeometryCore* core)
     return {static_cast<GLint>(first), static_cast<GLsizei>(count)};
 }
 
+// Whether the vertex buffer was made for the core's layout as it is now: a re-allocation moves
+// the image's size and, with separate arrays, where each array starts.
+bool vertex_buffer_fits(GeometryCore* core)
+{
+    const unsigned long interleaved = core->get_interleaved_vertex_array_size();
+    return core->gpu_interleaved_block_size == interleaved &&
+           core->gpu_vertex_image_size ==
+               static_cast<uint32_t>(interleaved + core->get_separate_vertex_arrays_size());
+}
+
 }  // namespace
 
 // ---- The bound vertex-array object ----
@@ -368,8 +378,13 @@ bool RendererOpenGL::vertex_buffer_gcore_alloc(RendererGpu* gpu, GeometryCore* c
 {
     if (!core)
         return false;
-    if (core->is_vb_uploaded())
-        return true;
+    if (core->is_vb_uploaded()) {
+        // An outside source is its owner's to size; buffers of another thread's context are
+        // only that thread's to replace, as they are only its to kill.
+        if (core->is_external_vb_source() || vertex_buffer_fits(core) || !core->check_thread())
+            return true;
+        release_gcore_vertex_buffer(core);
+    }
     if (core->is_external_vb_source()) {
         GpuBufferData* source = core->get_vb_source();
         if (source && !source->is_allocated())
@@ -382,6 +397,8 @@ bool RendererOpenGL::vertex_buffer_gcore_alloc(RendererGpu* gpu, GeometryCore* c
             usage_to_use(*gl_, GPU_BUFFER_TYPE_VERTEX, core->get_vertex_buffer_usage());
         if (!gpu_buffer_alloc(gpu, core->vb(), core->get_vertex_buffer_type(), usage, size, nullptr))
             return false;
+        core->gpu_vertex_image_size = size;
+        core->gpu_interleaved_block_size = static_cast<uint32_t>(core->get_interleaved_vertex_array_size());
         // A new buffer holds nothing yet: the next update sends every vertex, also when the
         // core was uploaded and killed before and its flags say everything was sent.
         core->update_interleaved_vertex_array_set_state(true);
@@ -398,19 +415,25 @@ bool RendererOpenGL::index_buffer_gcore_alloc(RendererGpu* /*gpu*/, GeometryCore
 {
     if (!core)
         return false;
-    if (core->is_ib_uploaded())
-        return true;
     const uint32_t size = core->get_total_index_buffer_size();
+    const bool uploaded = core->is_ib_uploaded();
+    // Faces freed since leave the buffer unused until faces come back.
+    if (uploaded && (size == 0 || size == core->gpu_index_data_size || !core->check_thread()))
+        return true;
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     if (size == 0 || !gl.glGenBuffers || !gl.glBindBuffer || !gl.glBufferData)
         return false;
     const BUFFER_OBJECT_USAGE usage =
         usage_to_use(*gl_, GPU_BUFFER_TYPE_INDEX, core->get_index_buffer_usage());
     _release_parked_vertex_array();
-    gl.glGenBuffers(1, &core->index_buffer_name);
+    // A buffer of another size keeps its name and takes new storage, so that the vertex-array
+    // object that binds it stays right.
+    if (!uploaded)
+        gl.glGenBuffers(1, &core->index_buffer_name);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, core->index_buffer_name);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, size, nullptr, _convert_bufer_object_usage(usage));
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    core->gpu_index_data_size = size;
     core->ib_uploaded_set_state(true);
     // The indices themselves go with the next update.
     core->ib_update_faces_list_set_state(true);
@@ -640,6 +663,21 @@ bool RendererOpenGL::vertex_buffer_gcore_kill(GeometryCore* core)
     // whatever those names mean in its own context, or nothing at all.
     if (!core || !core->check_thread())
         return false;
+    release_gcore_vertex_buffer(core);
+    if (core->index_buffer_name != 0) {
+        if (gl_->func.glDeleteBuffers)
+            gl_->func.glDeleteBuffers(1, &core->index_buffer_name);
+        core->index_buffer_name = 0;
+        core->gpu_index_data_size = 0;
+        core->ib_uploaded_set_state(false);
+    }
+    return true;
+}
+
+// The vertex-array object goes with the vertex buffer: it points into that buffer at the
+// offsets of the layout it was made for.
+void RendererOpenGL::release_gcore_vertex_buffer(GeometryCore* core)
+{
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     if (core->vertex_array_object != 0 && gl.glDeleteVertexArrays) {
         gl.glDeleteVertexArrays(1, &core->vertex_array_object);
@@ -650,13 +688,8 @@ bool RendererOpenGL::vertex_buffer_gcore_kill(GeometryCore* core)
     _release_parked_vertex_array();
     gpu_buffer_free(core->vb());
     core->vb_uploaded_set_state(false);
-    if (core->index_buffer_name != 0) {
-        if (gl.glDeleteBuffers)
-            gl.glDeleteBuffers(1, &core->index_buffer_name);
-        core->index_buffer_name = 0;
-        core->ib_uploaded_set_state(false);
-    }
-    return true;
+    core->gpu_vertex_image_size = 0;
+    core->gpu_interleaved_block_size = 0;
 }
 
 // ---- Array buffers by GL name ----

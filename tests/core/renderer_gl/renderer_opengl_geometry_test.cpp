@@ -354,6 +354,9 @@ protected:
     // Draws a triangle, does one kind of buffer work, then draws the triangle again.
     void draw_across_buffer_work(const Shaders& shaders);
 
+    // Draws one store re-allocated to more, then fewer quads than its buffers were made for.
+    void draw_reallocated_stores(const Shaders& shaders);
+
     GeometryRenderer* renderer_ = nullptr;
 };
 
@@ -472,6 +475,120 @@ TEST_F(GeometryCoreProfileTest, ColourEditsReachTheNextDraw)
         EXPECT_FALSE(core->is_update_vertex_buffer_needed());
         EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
     }
+}
+
+// ---- Re-allocated stores ----
+
+const vec4 QUADRANT_COLOURS[4] = {RED, GREEN, BLUE, YELLOW};
+
+// `quads` quads drawn as triangles, quad q over quadrant q in its own colour: six vertices a
+// quad without faces, four and two faces with them.
+void allocate_quads(GeometryCore* core, unsigned long quads, bool separate, bool indexed)
+{
+    vyk::GeometryCoreAllocParams params;
+    params.num_vertices = quads * (indexed ? 4 : 6);
+    params.use_separate_arrays = separate;
+    core->set_alloc_params(params);
+    ASSERT_TRUE(core->alloc_vertex_data());
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const unsigned int triangles[6] = {0, 1, 2, 0, 2, 3};
+    const unsigned long per_quad = indexed ? 4 : 6;
+    for (unsigned long q = 0; q < quads; ++q)
+        for (unsigned long k = 0; k < per_quad; ++k) {
+            const float* corner = corners[indexed ? k : triangles[k]];
+            ASSERT_TRUE(core->set_position(per_quad * q + k, QUADRANT_CENTRES[q][0] + 0.4f * corner[0],
+                                           QUADRANT_CENTRES[q][1] + 0.4f * corner[1], 0.0f, 1.0f));
+            ASSERT_TRUE(core->set_color(per_quad * q + k, QUADRANT_COLOURS[q]));
+        }
+    if (!indexed) {
+        core->free_face_data();
+        return;
+    }
+    ASSERT_TRUE(core->alloc_face_data(2 * quads, false));
+    for (unsigned int q = 0; q < quads; ++q)
+        for (unsigned int f = 0; f < 2; ++f)
+            core->set_face_indices(2 * q + f, 4 * q + triangles[3 * f], 4 * q + triangles[3 * f + 1],
+                                   4 * q + triangles[3 * f + 2]);
+    core->ib_update_faces_list_set_state(true);
+}
+
+void GeometryTest::draw_reallocated_stores(const Shaders& shaders)
+{
+    ASSERT_NE(use_program(renderer_->state().func, shaders), 0u);
+    for (bool separate : {false, true}) {
+        for (bool indexed : {false, true}) {
+            SCOPED_TRACE(std::string(separate ? "separate arrays" : "interleaved") +
+                         (indexed ? ", indexed" : ", without faces"));
+            GeometryCore core;
+            // Drawn first with one quad; then more than its buffers hold, fewer, and more again
+            // within what the largest buffers held.
+            for (unsigned long quads : {1ul, 4ul, 2ul, 3ul}) {
+                SCOPED_TRACE(testing::Message() << quads << " quads");
+                allocate_quads(&core, quads, separate, indexed);
+                // The second draw finds the buffers already fitting.
+                for (int pass = 0; pass < 2; ++pass) {
+                    clear_view();
+                    draw(&core);
+                    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+                    for (unsigned long q = 0; q < 4; ++q)
+                        EXPECT_TRUE(pixel_is(QUADRANT_PROBES[q][0], QUADRANT_PROBES[q][1],
+                                             q < quads ? QUADRANT_COLOURS[q] : BLACK))
+                            << "quadrant " << q << ", draw " << pass + 1;
+                }
+                EXPECT_EQ(core.vb()->size, core.get_total_vertex_buffer_size());
+            }
+            EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(&core));
+        }
+    }
+}
+
+TEST_F(GeometryCoreProfileTest, AStoreReallocatedAfterItsFirstDrawDrawsEveryVertexItHoldsNow)
+{
+    draw_reallocated_stores(GENERIC_150);
+}
+
+TEST_F(GeometryGL21Test, AStoreReallocatedAfterItsFirstDrawDrawsEveryVertexItHoldsNow)
+{
+    draw_reallocated_stores(GENERIC_120);
+}
+
+// The vertex buffer is made again, the old one deleted with the vertex-array object that pointed
+// into it; the index buffer keeps its name, which that object binds, and takes storage of the
+// new size.
+TEST_F(GeometryCoreProfileTest, AReallocatedStoreGetsBuffersOfItsNewSizesAndNoOthers)
+{
+    typedef GLboolean(APIENTRYP IsBuffer)(GLuint);
+    IsBuffer is_buffer = reinterpret_cast<IsBuffer>(platform::gl_get_proc_address("glIsBuffer"));
+    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+    ASSERT_NE(use_program(gl, GENERIC_150), 0u);
+    GeometryCore core;
+    allocate_quads(&core, 1, true, true);
+    draw(&core);
+    const unsigned int first_vertex_buffer = core.vb()->buffer_object;
+    const unsigned int index_buffer = core.index_buffer_name;
+    ASSERT_NE(core.vertex_array_object, 0u);
+
+    allocate_quads(&core, 4, true, true);
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, &core));
+    EXPECT_FALSE(is_buffer(first_vertex_buffer));
+    EXPECT_EQ(core.vertex_array_object, 0u) << "made again at the next bind";
+    EXPECT_TRUE(is_buffer(core.vb()->buffer_object));
+    // Four separate arrays of 16 vertices, four floats each.
+    EXPECT_EQ(core.vb()->size, 4u * 16 * 16);
+    EXPECT_EQ(core.index_buffer_name, index_buffer);
+    EXPECT_TRUE(core.is_ib_update_faces_list_needed());
+    GLint index_size = 0;
+    gl.glBindBuffer(GL_COPY_READ_BUFFER, index_buffer);
+    gl.glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &index_size);
+    gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    EXPECT_EQ(index_size, 8 * 6) << "eight 16-bit faces";
+
+    clear_view();
+    draw(&core);
+    for (unsigned long q = 0; q < 4; ++q)
+        EXPECT_TRUE(pixel_is(QUADRANT_PROBES[q][0], QUADRANT_PROBES[q][1], QUADRANT_COLOURS[q]));
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(&core));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // ---- Index width ----
