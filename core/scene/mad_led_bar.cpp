@@ -4,12 +4,9 @@
 
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/renderer.h"
 #include "core/gpu/vertex.h"
 #include "core/gpu/vertex_pool.h"
-#include "core/gpu/vertex_pool_data.h"
 #include "core/mesh/mesh_alloc_params.h"
-#include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_plane.h"
 
 namespace vyk {
@@ -18,9 +15,6 @@ namespace {
 
 const vec4 LED_COLOR(1.0f, 1.0f, 1.0f, 1.0f);
 const vec4 LED_NORMAL(0.0f, 1.0f, 0.0f, 0.0f);
-
-GeometryCore* core_of(VertexPool* pool) { return pool->get_vertex_pool_data(); }
-GeometryCore* core_of(MeshPlane* plane) { return plane->get_mesh_data(); }
 
 }  // namespace
 
@@ -39,7 +33,6 @@ bool MadLedBar::initialize(const vec3& start, const vec3& end, unsigned long cou
         pool_.node = new VertexPool;
         adopt(pool_.node);
     }
-    pool_.reshaped = true;
     // The pool's core logs why it holds nothing.
     if (!pool_.node->init_pool(count, false))
         return lose_leds(pool_);
@@ -85,7 +78,6 @@ bool MadLedBar::initialize(const vec3& start, const vec3& end, unsigned long cou
         LogMgr::get()->tracef_error("LED bar %s - a strip cannot hold %lu LEDs.", get_name(), count);
         return lose_leds(plane_);
     }
-    plane_.reshaped = true;
     plane_.node->set_build_params(span.length(), width, static_cast<int>(count), 1);
     // The plane logs why it could not be built.
     if (!plane_.node->build(nullptr))
@@ -156,15 +148,6 @@ void MadLedBar::give_back_forms(Renderer* renderer)
     give_back(plane_, renderer);
 }
 
-template <class Kind>
-void MadLedBar::release_stale_buffers(Form<Kind>& form, Renderer* renderer)
-{
-    if (!form.node || !form.reshaped)
-        return;
-    form.reshaped = false;
-    renderer->vertex_buffer_gcore_kill(core_of(form.node));
-}
-
 // ---- Node and object hooks ----
 
 // A kill would destroy the listed forms without cleaning them; they go first, cleaned.
@@ -191,8 +174,6 @@ void MadLedBar::_render(Renderer* renderer)
 {
     if (!renderer || num_leds_ == 0)
         return;
-    release_stale_buffers(pool_, renderer);
-    release_stale_buffers(plane_, renderer);
     if (VertexPool* pool = pool_.lit_node())
         pool->_render(renderer);
     if (MeshPlane* plane = plane_.lit_node())

@@ -72,8 +72,6 @@ private:
         // A form whose allocation failed stays a child, so that its GPU buffers still go at the
         // clean-up, but it holds no LEDs: the bar leaves it out and it is not drawn as a child.
         bool lit = false;
-        // Re-allocated since its GPU buffers were made: they may be too small for it now.
-        bool reshaped = false;
 
         Kind* lit_node() const { return lit ? node : nullptr; }
     };
@@ -88,10 +86,6 @@ private:
     template <class Kind>
     void give_back(Form<Kind>& form, Renderer* renderer);
     void give_back_forms(Renderer* renderer);
-    // The bar draws on the thread that made the buffers, so they can go there; the draw that
-    // follows makes new ones of the new size.
-    template <class Kind>
-    void release_stale_buffers(Form<Kind>& form, Renderer* renderer);
 
     void place_points(unsigned long count);
     // The normal too when one is given.
