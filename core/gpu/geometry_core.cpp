@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/utils.h"
@@ -358,9 +359,10 @@ VertexAttribArray* GeometryCore::alloc_new_vertex_attrib_array(unsigned long num
             n + 1, static_cast<int>(MAX_VERTEX_ATTRIBS));
         return nullptr;
     }
-    VertexAttribArray* array = nullptr;
+    // Owned here until it is in its slot: a throw on the way must not lose it.
+    std::unique_ptr<VertexAttribArray> array;
     try {
-        array = new VertexAttribArray;
+        array.reset(new VertexAttribArray);
     } catch (const std::exception& e) {
         LogMgr::get()->tracef_error(
             "Geometry core allocation failed for vertex attrib array %lu - %lu vertices "
@@ -380,12 +382,11 @@ VertexAttribArray* GeometryCore::alloc_new_vertex_attrib_array(unsigned long num
             "Geometry core allocation failed for vertex attrib array %lu - %lu vertices "
             "required - unknown error",
             n + 1, num_elements);
-        delete array;
         return nullptr;
     }
-    vertex_attrib_arrays_[n] = array;
+    vertex_attrib_arrays_[n] = array.release();
     num_vertex_attrib_arrays_ = n + 1;
-    return array;
+    return vertex_attrib_arrays_[n];
 }
 
 bool GeometryCore::alloc_vertex_attrib_arrays(unsigned long count, unsigned long num_elements)

@@ -1,5 +1,6 @@
 #include "core/gpu/vertex_attrib_array.h"
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -15,11 +16,12 @@ namespace {
 // ---- Storage of one dimension ----
 
 // Plain arrays are value-initialised, so every new element has its type's initial value
-// (floats 0). A count whose bytes do not fit answers null rather than a short block.
+// (floats 0). A count whose bytes do not fit answers null rather than a short block; the
+// bound is the signed one, past which an array new throws even in its nothrow form.
 template <typename T>
 T* new_plain(unsigned long count)
 {
-    if (count > std::numeric_limits<size_t>::max() / sizeof(T))
+    if (count > static_cast<size_t>(std::numeric_limits<ptrdiff_t>::max()) / sizeof(T))
         return nullptr;
     return new (std::nothrow) T[count]();
 }

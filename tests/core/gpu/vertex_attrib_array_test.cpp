@@ -86,6 +86,28 @@ TEST(VertexAttribArrayTest, AllocationByDimensionGivesSizesAndInitialValues)
     }
 }
 
+// Counts whose bytes fit a size_t but not the signed size an array may span (3 x 2^62 bytes),
+// and counts whose bytes fit nothing: refused without a throw, the array kept as it was.
+TEST(VertexAttribArrayTest, ACountPastAnyArrayIsRefusedAndKeepsTheArrayAsItWas)
+{
+    for (int dimension = 1; dimension <= 4; ++dimension) {
+        const unsigned long past_signed = (3ul << 60) / static_cast<unsigned long>(dimension);
+        for (unsigned long count : {past_signed, 1ul << 62}) {
+            SCOPED_TRACE(testing::Message() << "dimension " << dimension << ", " << count << " elements");
+            VertexAttribArray a;
+            ASSERT_TRUE(a.alloc_data_v2(4, 5, 0));
+            a.set_element_vec4(4, vec4(1, 2, 3, 4));
+            bool allocated = true;
+            EXPECT_NO_THROW(allocated = a.alloc_data_v2(dimension, count, 0));
+            EXPECT_FALSE(allocated);
+            EXPECT_EQ(a.get_num_elements(), 5u);
+            EXPECT_EQ(a.get_element_dim(), 4u);
+            expect_vec4(a.get_element_vec4(4), 1, 2, 3, 4);
+            a.free_data();
+        }
+    }
+}
+
 TEST(VertexAttribArrayTest, AllocDataIsFourFloatsPerElement)
 {
     VertexAttribArray a;
