@@ -218,14 +218,13 @@ int copy_log(const char* log, char* buffer, unsigned long count)
 using ProgramAction = int (*)(Renderer* renderer, GpuProgram* program);
 
 // The id forms' shared road: program id 0 makes no program current, a program id the window
-// does not hold answers 0.
+// does not hold answers 0, and so does a window without a renderer.
 int with_program_or_none(int window_id, int program_id, ProgramAction action,
                          bool (Renderer::*none)(vyk::GpuProgramData*))
 {
-    qoz::Window3D* window = capi::window(window_id);
-    if (!window)
+    Renderer* renderer = capi::renderer(window_id);
+    if (!renderer)
         return 0;
-    Renderer* renderer = window->get_renderer();
     if (program_id == 0) {
         (renderer->*none)(nullptr);
         return 1;
@@ -421,12 +420,12 @@ QOZ_API int qoz_gpu_program_get_shader_info_log(int window_id, int program_id,
 {
     if (!buffer || !stage_name || !*stage_name)
         return 0;
-    qoz::Window3D* window = capi::window(window_id);
+    Renderer* renderer = capi::renderer(window_id);
     GpuProgram* program = program_of(window_id, program_id);
-    if (!window || !program)
+    if (!renderer || !program)
         return 0;
-    return copy_log(window->get_renderer()->gpu_program_get_shader_info_log(
-                        program->get_data_ptr(), stage_named(stage_name)),
+    return copy_log(renderer->gpu_program_get_shader_info_log(program->get_data_ptr(),
+                                                              stage_named(stage_name)),
                     buffer, count);
 }
 
@@ -435,18 +434,17 @@ QOZ_API int qoz_gpu_program_get_info_log(int window_id, int program_id, char* bu
 {
     if (!buffer)
         return 0;
-    qoz::Window3D* window = capi::window(window_id);
+    Renderer* renderer = capi::renderer(window_id);
     GpuProgram* program = program_of(window_id, program_id);
-    if (!window || !program)
+    if (!renderer || !program)
         return 0;
-    return copy_log(window->get_renderer()->gpu_program_get_info_log(program->get_data_ptr()),
-                    buffer, count);
+    return copy_log(renderer->gpu_program_get_info_log(program->get_data_ptr()), buffer, count);
 }
 
 QOZ_API int qoz_gpu_program_set_max_compiler_threads(int window_id, unsigned int count)
 {
-    qoz::Window3D* window = capi::window(window_id);
-    return window && window->get_renderer()->gpu_program_set_max_compiler_threads(count) ? 1 : 0;
+    Renderer* renderer = capi::renderer(window_id);
+    return renderer && renderer->gpu_program_set_max_compiler_threads(count) ? 1 : 0;
 }
 
 // ---- Binding, activation and compute ----

@@ -72,7 +72,8 @@ QOZ_API int qoz_gpu_program_create_from_spirv_module_file(
     const char* tess_control, const char* tess_control_arg, const char* tess_eval,
     const char* tess_eval_arg, const char* compute, const char* compute_arg);
 
-// ---- Logs and compiler settings ----
+// ---- Logs and compiler settings: the window's renderer answers, so a window without one
+// answers 0 ----
 // The stage is named "vertex", "pixel", "geometry", "tess_control", "tess_eval" or "compute";
 // any other non-empty name reads the vertex stage. The log is copied as strncpy does: zeros
 // after a shorter one up to count, no terminator after a longer one cut to count. An empty
@@ -87,7 +88,7 @@ QOZ_API int qoz_gpu_program_set_max_compiler_threads(int window_id, unsigned int
 
 // ---- Binding, activation and compute ----
 // Program id 0 makes no program current and answers 1. Bind reports a failed link with 0;
-// Activate answers 1 whenever the program is found.
+// Activate answers 1 whenever the program is found. A window without a renderer answers 0.
 QOZ_API int qoz_gpu_program_bind(int window_id, int program_id);
 QOZ_API int QOZ_C_GpuProgram_Activate(int window_id, int program_id);
 QOZ_API int QOZ_C_GpuProgram_Deactivate(int window_id, int program_id);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "core/gpu/gpu_program.h"
@@ -282,6 +283,32 @@ TEST_F(CapiGpuProgramWindow, IdZeroMakesNoProgramCurrentAndOtherIdsMustNameAProg
     EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, id), 1);
     EXPECT_EQ(recording->call_texts(), std::vector<std::string>{"gpu_program_activate(null)"})
         << "deactivating a program makes none current";
+}
+
+// A window whose renderer is gone (cleaned up, still listed) must not be asked for anything.
+TEST_F(CapiGpuProgramWindow, AWindowWithoutRendererAnswersZeroWhereItsRendererWouldBeAsked)
+{
+    const int window_id = win->getid();
+    ASSERT_TRUE(core->cleanup_window3d(window_id));
+    ASSERT_EQ(core->get_window3d(window_id), win);
+    ASSERT_EQ(win->get_renderer(), nullptr);
+    char buffer[8] = {};
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+    };
+    const Case cases[] = {
+        {"shader log", [&] { return qoz_gpu_program_get_shader_info_log(window_id, id, "pixel", buffer, 8); }},
+        {"program log", [&] { return qoz_gpu_program_get_info_log(window_id, id, buffer, 8); }},
+        {"compiler threads", [&] { return qoz_gpu_program_set_max_compiler_threads(window_id, 2); }},
+        {"bind of id 0", [&] { return qoz_gpu_program_bind(window_id, 0); }},
+        {"activate of id 0", [&] { return QOZ_C_GpuProgram_Activate(window_id, 0); }},
+        {"deactivate of id 0", [&] { return QOZ_C_GpuProgram_Deactivate(window_id, 0); }},
+        {"bind", [&] { return qoz_gpu_program_bind(window_id, id); }},
+        {"compute", [&] { return QOZ_C_GpuProgram_RunCompute(window_id, id, 1, 1, 1); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.call(), 0) << c.what;
 }
 
 TEST_F(CapiGpuProgramWindow, PointerFormsActOnlyOnLiveRenderersAndPrograms)
