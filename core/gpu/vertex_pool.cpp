@@ -124,19 +124,19 @@ bool VertexPool::has_records() { return data_->get_vertex_ptr() != nullptr; }
 
 // ---- Vertex values: the core checks every index ----
 
-void VertexPool::set_vertex_position(unsigned long index, const vec4& position)
+bool VertexPool::set_vertex_position(unsigned long index, const vec4& position)
 {
-    data_->set_position(index, position);
+    return data_->set_position(index, position);
 }
 
-void VertexPool::set_vertex_position(unsigned long index, const vec3& position)
+bool VertexPool::set_vertex_position(unsigned long index, const vec3& position)
 {
-    data_->set_position(index, position);
+    return data_->set_position(index, position);
 }
 
-void VertexPool::set_vertex_position(unsigned long index, float x, float y, float z, float w)
+bool VertexPool::set_vertex_position(unsigned long index, float x, float y, float z, float w)
 {
-    data_->set_position(index, x, y, z, w);
+    return data_->set_position(index, x, y, z, w);
 }
 
 void VertexPool::set_vertex_position_fast(unsigned long index, const vec4& position)
@@ -144,14 +144,14 @@ void VertexPool::set_vertex_position_fast(unsigned long index, const vec4& posit
     data_->set_vertex_position_fast(index, position);
 }
 
-void VertexPool::set_vertex_color(unsigned long index, const vec4& color)
+bool VertexPool::set_vertex_color(unsigned long index, const vec4& color)
 {
-    data_->set_color(index, color);
+    return data_->set_color(index, color);
 }
 
-void VertexPool::set_vertex_color(unsigned long index, float r, float g, float b, float a)
+bool VertexPool::set_vertex_color(unsigned long index, float r, float g, float b, float a)
 {
-    data_->set_color(index, r, g, b, a);
+    return data_->set_color(index, r, g, b, a);
 }
 
 void VertexPool::set_vertex_normal(unsigned long index, const vec4& normal)

@@ -57,15 +57,15 @@ public:
     float* get_position_ptr();
     float* get_color_ptr();
 
-    // ---- Vertex values ----
-    void set_vertex_position(unsigned long index, const vec4& position);
+    // ---- Vertex values: the setters answer false for an index past the pool ----
+    bool set_vertex_position(unsigned long index, const vec4& position);
     // w 1.
-    void set_vertex_position(unsigned long index, const vec3& position);
-    void set_vertex_position(unsigned long index, float x, float y, float z, float w);
+    bool set_vertex_position(unsigned long index, const vec3& position);
+    bool set_vertex_position(unsigned long index, float x, float y, float z, float w);
     // Interleaved pools; for generators' bulk writes.
     void set_vertex_position_fast(unsigned long index, const vec4& position);
-    void set_vertex_color(unsigned long index, const vec4& color);
-    void set_vertex_color(unsigned long index, float r, float g, float b, float a);
+    bool set_vertex_color(unsigned long index, const vec4& color);
+    bool set_vertex_color(unsigned long index, float r, float g, float b, float a);
     void set_vertex_normal(unsigned long index, const vec4& normal);
     // w 0.
     void set_vertex_normal(unsigned long index, const vec3& normal);

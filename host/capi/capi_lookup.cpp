@@ -150,5 +150,13 @@ void discard_node(Window3D& window, SceneNode* node)
         store->kill_node(node, window.get_renderer(), window.getid());
 }
 
+void discard_node(Window3D* window, SceneNode* node)
+{
+    if (window)
+        discard_node(*window, node);
+    else if (SceneData* store = scene_data())
+        store->kill_node(node, nullptr, 0);
+}
+
 }  // namespace capi
 }  // namespace qoz

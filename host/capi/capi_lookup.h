@@ -86,6 +86,9 @@ vyk::RenderWindow* live_render_window(const void* renderer, const void* render_w
 // and id, so that what it made on the GPU goes too. A failed creator must not leave a node
 // filed under an id nobody got: a script retrying every frame would pile them up.
 void discard_node(Window3D& window, SceneNode* node);
+// The same for a creator whose window may be missing: without one the node is filed in the
+// scene's store alone, and goes from there.
+void discard_node(Window3D* window, SceneNode* node);
 
 }  // namespace capi
 }  // namespace qoz

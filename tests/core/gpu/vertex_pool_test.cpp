@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/foundation/node_type.h"
@@ -274,6 +275,29 @@ TEST(VertexPool, IndicesPastThePoolAreNotWrittenAndReadTheDefault)
             EXPECT_TRUE(same_vec4(pool->get_vertex_position(k), vec4()));
             EXPECT_TRUE(same_vec4(pool->get_vertex_color(k), vec4()));
             EXPECT_TRUE(same_vec4(pool->get_vertex_normal(k), vec4()));
+        }
+    }
+}
+
+// Scripts report what the pool answered, so each position and colour setter says whether the
+// index was a point of the pool.
+TEST(VertexPool, PositionAndColourSettersAnswerWhetherTheIndexIsAPoint)
+{
+    using Setter = std::function<bool(Pool&, unsigned long)>;
+    const std::pair<const char*, Setter> setters[] = {
+        {"position vec4", [](Pool& p, unsigned long k) { return p.set_vertex_position(k, vec4(1, 2, 3, 4)); }},
+        {"position vec3", [](Pool& p, unsigned long k) { return p.set_vertex_position(k, vec3(1, 2, 3)); }},
+        {"position floats", [](Pool& p, unsigned long k) { return p.set_vertex_position(k, 1, 2, 3, 4); }},
+        {"color vec4", [](Pool& p, unsigned long k) { return p.set_vertex_color(k, vec4(1, 0, 0, 1)); }},
+        {"color floats", [](Pool& p, unsigned long k) { return p.set_vertex_color(k, 1, 0, 0, 1); }},
+    };
+    for (const Layout& layout : LAYOUTS) {
+        Owned<VertexPool> pool = make_pool(4, layout.separate);
+        for (const auto& setter : setters) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + setter.first);
+            EXPECT_TRUE(setter.second(*pool, 3));
+            EXPECT_FALSE(setter.second(*pool, 4));
+            EXPECT_FALSE(setter.second(*pool, ULONG_MAX));
         }
     }
 }

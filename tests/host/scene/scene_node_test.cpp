@@ -290,9 +290,12 @@ TEST(SceneNodeKindsTest, NBodyArraysStartAtRestWithZeroMassAndDamping)
         EXPECT_EQ(pool.nbody_masses[i], 0.0f);
         EXPECT_EQ(pool.nbody_vel_damping[i], 0.0f);
     }
+    EXPECT_EQ(pool.nbody_size(), 3u);
     ASSERT_TRUE(pool.nbody_alloc(2));  // replaces the arrays
+    EXPECT_EQ(pool.nbody_size(), 2u);
     pool.nbody_free();
     EXPECT_EQ(pool.nbody_masses, nullptr);
+    EXPECT_EQ(pool.nbody_size(), 0u);
 }
 
 }  // namespace
