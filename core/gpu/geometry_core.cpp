@@ -399,13 +399,16 @@ bool GeometryCore::alloc_vertex_attrib_arrays(unsigned long count, unsigned long
     return true;
 }
 
-void GeometryCore::free_vertex_attrib_arrays()
+void GeometryCore::free_vertex_attrib_arrays() { free_vertex_attrib_arrays_from(0); }
+
+void GeometryCore::free_vertex_attrib_arrays_from(unsigned long first)
 {
-    num_vertex_attrib_arrays_ = 0;
-    for (VertexAttribArray*& array : vertex_attrib_arrays_) {
-        delete array;
-        array = nullptr;
+    for (unsigned long i = first; i < MAX_VERTEX_ATTRIBS; ++i) {
+        delete vertex_attrib_arrays_[i];
+        vertex_attrib_arrays_[i] = nullptr;
     }
+    if (num_vertex_attrib_arrays_ > first)
+        num_vertex_attrib_arrays_ = first;
 }
 
 bool GeometryCore::init_standard_vertex_attrib_arrays(unsigned long n)

@@ -208,6 +208,9 @@ public:
     // Replaces every array by up to min(count, 16) new ones. Always true.
     bool alloc_vertex_attrib_arrays(unsigned long count, unsigned long num_elements);
     void free_vertex_attrib_arrays();
+    // Releases the arrays from index `first` on, for a caller that appended several and must
+    // give them all back when one fails.
+    void free_vertex_attrib_arrays_from(unsigned long first);
     // Arrays 0 to 3 with the standard names at locations 0 to 3.
     bool init_standard_vertex_attrib_arrays(unsigned long n);
     // Appends the parameters' user arrays, stopping at the first failure. Always true.

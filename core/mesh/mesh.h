@@ -241,7 +241,9 @@ public:
     // ---- Instancing (mesh_instancing.cpp) ----
     // Appends the per-instance arrays. A later call may not ask for more instances than the
     // first set of arrays holds. In an interleaved mesh the arrays take attribute locations
-    // from 4, after those its vertices feed.
+    // from 4, after those its vertices feed. False, logged and with the mesh unchanged, for no
+    // instances or arrays, more instances than a 32-bit array size holds as vec4s, more arrays
+    // than the data has room for, or an array that cannot be made.
     bool instancing_init(unsigned long num_instances, InstancingInitParams& params);
     unsigned long get_num_instances();
     // Ignored above the instance count.

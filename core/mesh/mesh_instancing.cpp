@@ -4,12 +4,15 @@
 // Stream k is the generic array at the data's first per-instance index + k (an index among
 // the generic arrays, not an attribute location); position, rotation, scale, colour and misc
 // are streams 0 to 4, so every named accessor is one row over the stream accessors.
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/mat4.h"
 #include "core/foundation/quat.h"
 #include "core/foundation/tripod.h"
+#include "core/gpu/geometry_core.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/instancing_init_params.h"
 #include "core/mesh/mesh.h"
@@ -46,50 +49,109 @@ unsigned long stream_index(const GeometryCore* data, unsigned long k)
 
 // ---- Set-up and counts ----
 
-// The first set of arrays stays the one every accessor and the draw use: a later set-up may
-// re-count the instances but never beyond what that set holds, or writes and the instanced
-// draw would run past its arrays.
+namespace {
+
+// The most instances whose vec4 array's byte size still fits the arrays' 32-bit size: past it
+// the size wraps and the GPU buffer would come out smaller than the array it holds.
+constexpr unsigned long MAX_INSTANCES = UINT32_MAX / sizeof(vec4);
+
+__attribute__((format(printf, 2, 3))) void log_instancing_failure(Mesh& mesh,
+                                                                   const char* reason, ...)
+{
+    char text[160];
+    va_list args;
+    va_start(args, reason);
+    vsnprintf(text, sizeof text, reason, args);
+    va_end(args);
+    LogMgr::get()->tracef_error("Mesh %s::%d - instancing init failed - %s", mesh.get_name(),
+                                mesh.getid(), text);
+}
+
+// Logs why a set-up cannot be made, before anything is allocated: the mesh stays as it is.
+// `first_set` is the position array of an earlier set-up still in use, or null.
+bool refuse_instancing(Mesh& mesh, MeshData* data, const VertexAttribArray* first_set,
+                       unsigned long num_instances, unsigned long num_arrays)
+{
+    if (!data) {
+        log_instancing_failure(mesh, "the mesh has no data (%lu instances, %lu arrays).",
+                               num_instances, num_arrays);
+        return true;
+    }
+    if (num_instances == 0 || num_arrays == 0) {
+        log_instancing_failure(mesh, "%lu instances of %lu arrays: nothing to create.",
+                               num_instances, num_arrays);
+        return true;
+    }
+    if (num_instances > MAX_INSTANCES) {
+        log_instancing_failure(mesh, "%lu instances required, an instance array holds %lu.",
+                               num_instances, MAX_INSTANCES);
+        return true;
+    }
+    // The first set stays the one every accessor and the draw use: a later set-up may
+    // re-count the instances but never beyond what that set holds, or writes and the
+    // instanced draw would run past its arrays.
+    if (first_set && num_instances > first_set->get_num_elements()) {
+        log_instancing_failure(mesh, "%lu instances required, the instance arrays hold %u.",
+                               num_instances, first_set->get_num_elements());
+        return true;
+    }
+    const unsigned long room =
+        GeometryCore::MAX_VERTEX_ATTRIBS - data->get_num_vertex_attrib_arrays();
+    if (num_arrays > room) {
+        log_instancing_failure(mesh, "%lu instance arrays required, room for %lu more.",
+                               num_arrays, room);
+        return true;
+    }
+    return false;
+}
+
+void name_instance_array(VertexAttribArray& array, unsigned long index, unsigned long k,
+                         bool built_in_names, bool interleaved)
+{
+    array.set_divisor(1);
+    // The interleaved vertex feeds locations 0 to 3 itself: per-instance arrays go to the
+    // slots after them, where GPU programs bind the built-in instance names (4 to 8).
+    if (interleaved)
+        array.set_location(static_cast<int>(index) + NUM_INTERLEAVED_LOCATIONS);
+    if (built_in_names) {
+        array.set_name(k < NUM_BUILT_IN_NAMES ? BUILT_IN_NAMES[k] : "");
+    } else {
+        char name[VertexAttribArray::NAME_SIZE];
+        snprintf(name, sizeof name, "qoz3d_Instance_Attrib%d", array.get_location());
+        array.set_name(name);
+    }
+}
+
+}  // namespace
+
+// The counts change only once every array exists: a set-up that fails half way gives back
+// the arrays it made, so the draw never counts instances that arrays it reads do not hold.
 bool Mesh::instancing_init(unsigned long num_instances, InstancingInitParams& params)
 {
-    if (!data_ || num_instances == 0 || params.num_vertex_attribs == 0)
-        return false;
     VertexAttribArray* first_set = instance_array(STREAM_POSITION);
-    if (first_set && first_set->get_divisor() != 0) {
-        if (num_instances > first_set->get_num_elements()) {
-            LogMgr::get()->tracef_error(
-                "Mesh %s::%d - instancing init failed - %lu instances required, the instance "
-                "arrays hold %u.",
-                get_name(), getid(), num_instances, first_set->get_num_elements());
-            return false;
-        }
-    } else {
-        // The arrays of an earlier set-up went with the vertex data: start afresh.
-        data_->first_instance_attrib_location = -1;
-    }
+    // The arrays of an earlier set-up went with the vertex data: this one starts afresh.
+    if (first_set && first_set->get_divisor() == 0)
+        first_set = nullptr;
+    if (refuse_instancing(*this, data_, first_set, num_instances, params.num_vertex_attribs))
+        return false;
 
-    data_->num_instances = num_instances;
-    data_->num_instances_to_draw = num_instances;
+    const unsigned long first_new = data_->get_num_vertex_attrib_arrays();
     for (unsigned long k = 0; k < params.num_vertex_attribs; ++k) {
         VertexAttribArray* array = data_->alloc_new_vertex_attrib_array(num_instances);
-        // The data has logged why; every further array would fail the same way.
-        if (!array)
-            break;
-        array->set_divisor(1);
-        const int index = static_cast<int>(data_->get_num_vertex_attrib_arrays()) - 1;
-        // The interleaved vertex feeds locations 0 to 3 itself: per-instance arrays go to the
-        // slots after them, where GPU programs bind the built-in instance names (4 to 8).
-        if (data_->get_vertex_ptr())
-            array->set_location(index + NUM_INTERLEAVED_LOCATIONS);
-        if (data_->first_instance_attrib_location == -1)
-            data_->first_instance_attrib_location = index;
-        if (params.use_built_in_names) {
-            array->set_name(k < NUM_BUILT_IN_NAMES ? BUILT_IN_NAMES[k] : "");
-        } else {
-            char name[VertexAttribArray::NAME_SIZE];
-            snprintf(name, sizeof name, "qoz3d_Instance_Attrib%d", array->get_location());
-            array->set_name(name);
+        // An array without data (a slot whose dimension is not 1 to 4) holds no instance.
+        if (!array || !array->get_data_ptr()) {
+            data_->free_vertex_attrib_arrays_from(first_new);
+            log_instancing_failure(*this, "instance array %lu of %lu could not be made.", k + 1,
+                                   static_cast<unsigned long>(params.num_vertex_attribs));
+            return false;
         }
+        name_instance_array(*array, first_new + k, k, params.use_built_in_names,
+                            data_->get_vertex_ptr() != nullptr);
     }
+    if (!first_set)
+        data_->first_instance_attrib_location = static_cast<int32_t>(first_new);
+    data_->num_instances = num_instances;
+    data_->num_instances_to_draw = num_instances;
     return true;
 }
 

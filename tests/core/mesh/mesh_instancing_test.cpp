@@ -3,14 +3,18 @@
 // transforms in every order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/foundation/mat4.h"
 #include "core/foundation/quat.h"
 #include "core/foundation/tripod.h"
+#include "core/gpu/geometry_core.h"
 #include "core/gpu/vertex_attrib_array.h"
+#include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/instancing_init_params.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/core/mesh/mesh_test_util.h"
 
 namespace {
@@ -126,6 +130,65 @@ TEST(MeshInstancingTest, ALaterSetUpMayNotOutgrowTheFirstArrays)
     EXPECT_EQ(mesh->get_instance_pos_va_index(), 0);
     std::vector<vec4> values(40, vec4(1, 2, 3, 4));
     EXPECT_TRUE(mesh->set_instance_positions(values.data()));
+}
+
+// A refused or failed set-up is logged and leaves the mesh as it was: no counts without every
+// array, and no arrays left behind, on a fresh mesh and on one set up before.
+TEST(MeshInstancingTest, ARefusedOrFailedSetUpIsLoggedAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        unsigned long instances;
+        unsigned long arrays;
+        // Which array of this set-up is made without data (a slot of dimension 0), from 0; or
+        // -1.
+        int array_without_data;
+        // A refusal only once the earlier set-up's arrays take their room.
+        bool only_after_earlier = false;
+    };
+    const unsigned long most = UINT32_MAX / sizeof(vec4);
+    const Case cases[] = {
+        {"no instances", 0, 5, -1},
+        {"2^32 instances", 1ul << 32, 5, -1},
+        {"2^64 - 1 instances, a script's -1", ~0ul, 5, -1},
+        {"one more than a 32-bit size holds as vec4s", most + 1, 5, -1},
+        {"more arrays than a data holds", 10, 17, -1},
+        {"more arrays than the data has room for after an earlier set-up", 10, 12, -1, true},
+        {"an array that cannot be made half way", 10, 5, 2},
+    };
+    for (bool earlier : {false, true}) {
+        for (const Case& c : cases) {
+            if (c.only_after_earlier && !earlier)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (earlier ? ", after a set-up of 20" : ""));
+            Owned<Mesh> mesh = make<Mesh>();
+            ASSERT_TRUE(alloc(*mesh, 3));
+            InstancingInitParams params;
+            if (earlier) {
+                ASSERT_TRUE(mesh->instancing_init(20, params));
+            }
+            MeshData* data = mesh->get_mesh_data();
+            const unsigned long arrays = data->get_num_vertex_attrib_arrays();
+            if (c.array_without_data >= 0) {
+                vyk::MeshDataVertexAttribsAllocParams dims = mesh->get_vertex_alloc_params();
+                dims.set_vertex_attrib_dim(arrays + static_cast<unsigned long>(c.array_without_data), 0);
+                mesh->set_vertex_alloc_params(dims);
+            }
+            const uint64_t instances = data->num_instances;
+            const int first = mesh->get_instance_pos_va_index();
+
+            LogCapture log;
+            params.num_vertex_attribs = c.arrays;
+            EXPECT_FALSE(mesh->instancing_init(c.instances, params));
+            EXPECT_TRUE(log.has_line_starting("Mesh ")) << "the refusal is logged";
+            EXPECT_EQ(data->num_instances, instances);
+            EXPECT_EQ(data->num_instances_to_draw, instances);
+            EXPECT_EQ(mesh->get_instance_pos_va_index(), first);
+            EXPECT_EQ(data->get_num_vertex_attrib_arrays(), arrays);
+            for (unsigned long i = arrays; i < vyk::GeometryCore::MAX_VERTEX_ATTRIBS; ++i)
+                EXPECT_EQ(data->get_vertex_attrib_array(i), nullptr) << "array " << i;
+        }
+    }
 }
 
 TEST(MeshInstancingTest, InstancesToRenderNeverExceedTheInstanceCount)
