@@ -173,4 +173,94 @@ QOZ_API int qoz_mesh_user_geometry_add_face32(int mesh_id, unsigned long a, unsi
 QOZ_API int qoz_mesh_user_geometry_add_face32_ptr(void* mesh, unsigned long a, unsigned long b,
                                                   unsigned long c);
 
+// ---- Instancing, sharing and clearing, in the window given ----
+// Five per-instance arrays that GPU programs read as qoz3d_Instance_Position, _Rotation,
+// _Scale, _Color and _Misc. 0, with the mesh unchanged and the reason logged, for a count of 0,
+// more instances than an array holds, or arrays that cannot be made.
+QOZ_API int QOZ_C_Mesh_InitInstancing(int window_id, int mesh_id, unsigned long num_instances);
+QOZ_API int QOZ_C_Mesh_InitInstancing_ptr(void* mesh, unsigned long num_instances);
+// 0 above the instance count.
+QOZ_API int qoz_mesh_set_num_instances_to_render(int window_id, int mesh_id,
+                                                 unsigned long count);
+// Each answers 0 for an instance at or past the count. The orientation, axis-angle and second
+// orientation forms all write the rotation array; the GPU program decides how to read it.
+QOZ_API int QOZ_C_Mesh_SetInstancePosition(int window_id, int mesh_id, unsigned long instance,
+                                           float x, float y, float z);
+QOZ_API int qoz_mesh_set_instance_position_v2(int window_id, int mesh_id, unsigned long instance,
+                                              float x, float y, float z, float w);
+QOZ_API int QOZ_C_Mesh_SetInstancePosition_ptr(void* mesh, unsigned long instance, float x,
+                                               float y, float z);
+// (pitch, yaw, roll, 0); the pointer form stores 1 as the fourth component.
+QOZ_API int QOZ_C_Mesh_SetInstanceOrientation(int window_id, int mesh_id, unsigned long instance,
+                                              float pitch, float yaw, float roll);
+QOZ_API int QOZ_C_Mesh_SetInstanceOrientation_ptr(void* mesh, unsigned long instance,
+                                                  float pitch, float yaw, float roll);
+QOZ_API int qoz_mesh_set_instance_orientation_v2(int window_id, int mesh_id,
+                                                 unsigned long instance, float x, float y,
+                                                 float z, float w);
+QOZ_API int QOZ_C_Mesh_SetInstanceAxisAngle(int window_id, int mesh_id, unsigned long instance,
+                                            float x, float y, float z, float angle);
+QOZ_API int QOZ_C_Mesh_SetInstanceColor(int window_id, int mesh_id, unsigned long instance,
+                                        float r, float g, float b, float a);
+QOZ_API int QOZ_C_Mesh_SetInstanceScale(int window_id, int mesh_id, unsigned long instance,
+                                        float x, float y, float z);
+// The first mesh draws the second's data from then on; a mesh shared with itself keeps its own.
+QOZ_API int qoz_mesh_share_mesh_data(int window_id, int mesh_id, int shared_mesh_id);
+// A null renderer shares without giving GPU buffers back; any other must draw a live window.
+QOZ_API int qoz_mesh_share_mesh_data_ptr(void* renderer, void* mesh, void* shared_mesh);
+// Freeing the GPU copy needs the window's renderer.
+QOZ_API int qoz_mesh_clear_cpu_gpu_data(int window_id, int mesh_id, bool clear_cpu,
+                                        bool clear_gpu);
+
+// ---- Subsets, wireframe quads, tweening and voxels, in the current window ----
+// One subset per material of the mesh, drawn with the faces from the first to the last that
+// use it.
+QOZ_API int qoz_mesh_init_subsets(int mesh_id, unsigned long* count);
+// The count pointer is required.
+QOZ_API int qoz_mesh_get_num_subsets(int mesh_id, unsigned long* count);
+// Need the window's renderer; 0 for a subset past the table.
+QOZ_API int qoz_mesh_render_subset(int mesh_id, unsigned long subset);
+QOZ_API int qoz_mesh_render_subset_geometry(int mesh_id, unsigned long subset);
+QOZ_API int qoz_mesh_render_subset_geometry_draw(int mesh_id, unsigned long subset);
+QOZ_API int qoz_mesh_set_render_wireframe_quad_state(int mesh_id, int state);
+QOZ_API int qoz_mesh_get_render_wireframe_quad_state(int mesh_id, int* state);
+// The tween mesh's positions and normals between the start's (alpha 0) and the end's (1).
+QOZ_API int qoz_mesh_do_linear_tweening(int start_mesh_id, int end_mesh_id, int tween_mesh_id,
+                                        float alpha);
+QOZ_API int qoz_mesh_voxelize(int mesh_id, float size_x, float size_y, float size_z,
+                              float precision);
+
+// ---- Vertex-allocation parameters of the meshes made from now on ----
+// The window id is not read: the core holds one record for every window. Flags are on when
+// not 0. Meshes made before keep their parameters.
+QOZ_API int qoz_mesh_set_vertex_alloc_params(int window_id, int use_std_attribs,
+                                             unsigned long num_user_attribs,
+                                             int use_separate_arrays, int force_face_u32,
+                                             int alignment, int use_vertex_particles);
+QOZ_API int qoz_mesh_set_vertex_alloc_params_separate_vertex_arrays(int window_id,
+                                                                    int use_separate_arrays);
+// Slots 0 to 15; any other changes nothing and still answers 1.
+QOZ_API int qoz_mesh_alloc_params_set_vertex_attrib_dim(int window_id, unsigned long slot,
+                                                        int dimension);
+
+// ---- Mega geometries: shared stores that meshes are copied into and drawn from ----
+// The window id is not read: each works with the current window's renderer and meshes.
+// Room for that many vertices and triangles. 0, with nothing made or listed and no id written,
+// without a current window's renderer, for an empty store, or when a store cannot be made.
+QOZ_API int qoz_mesh_mega_geometry_alloc(int window_id, int* geometry_id,
+                                         unsigned long num_vertices, unsigned long num_faces);
+QOZ_API int qoz_mesh_mega_geometry_free(int window_id, int geometry_id);
+QOZ_API int qoz_mesh_mega_geometry_bind(int window_id, int geometry_id);
+QOZ_API int qoz_mesh_mega_geometry_unbind(int window_id, int geometry_id);
+// Sends what meshes were copied in since the last upload.
+QOZ_API int qoz_mesh_mega_geometry_upload(int window_id, int geometry_id);
+// Copies the mesh in; from then on the mesh draws only through qoz_mesh_mega_geometry_draw_mesh,
+// also after the mega geometry is freed. Needs interleaved vertices and 32-bit faces (the
+// allocation parameters' force_face_u32) and room left.
+QOZ_API int qoz_mesh_mega_geometry_upload_mesh(int window_id, int geometry_id, int mesh_id);
+// Between bind and unbind. With bind_uniforms the mesh's matrices go to the active program
+// first. 0 for a mesh not copied into that mega geometry.
+QOZ_API int qoz_mesh_mega_geometry_draw_mesh(int window_id, int geometry_id, int mesh_id,
+                                             bool bind_uniforms);
+
 }  // extern "C"
