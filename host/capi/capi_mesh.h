@@ -262,5 +262,14 @@ QOZ_API int qoz_mesh_mega_geometry_upload_mesh(int window_id, int geometry_id, i
 // first. 0 for a mesh not copied into that mega geometry.
 QOZ_API int qoz_mesh_mega_geometry_draw_mesh(int window_id, int geometry_id, int mesh_id,
                                              bool bind_uniforms);
+// ---- Meshes from data libraries ----
+// A new mesh of the window from a data library's mesh (capi_datalib.h): its vertices with
+// their positions, normals and texture coordinates, coloured white, and its triangles, with the
+// core's vertex-allocation parameters. Not built: a script builds or draws it as any filled
+// mesh. 0, with no node left and the id unwritten, for a null name, a library or resource
+// that is missing or answers a zero count or a null array, a missing window, an allocation
+// that fails or a face naming a vertex the mesh does not have; the last two are logged.
+QOZ_API int qoz_mesh_create_from_dynlib(int window_id, const char* library_filename,
+                                        bool absolute_path, const char* resource, int* mesh_id);
 
 }  // extern "C"

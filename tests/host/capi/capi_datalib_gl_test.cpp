@@ -1,0 +1,84 @@
+// Meshes from a data library on a real headless window whose render thread is the test's: the
+// library's triangle drawn where its vertices put it.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/foundation/kernel.h"
+#include "core/foundation/renderer.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/pixel_format.h"
+#include "core/mesh/mesh.h"
+#include "host/capi/capi_lookup.h"
+#include "host/capi/capi_mesh.h"
+#include "host/capi/capi_texture.h"
+#include "tests/host/capi/capi_gl_window.h"
+#include "tests/host/gl_quad.h"
+
+namespace {
+
+const int VIEW_SIZE = 64;
+const std::string FULL_LIBRARY =
+    std::string(ZORVANE_TEST_DATALIB_DIR) + "datalib_test_all_x64.so";
+
+class CapiDatalibGL : public capitest::CapiGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(open_window("datalib", VIEW_SIZE, VIEW_SIZE));
+        // As the engine kernel's start does: the codecs decode the library's image files.
+        vyk::Kernel::get()->init_texture_mgr_core_image_plugins();
+        renderer = window->get_renderer();
+        ASSERT_NE(renderer, nullptr);
+    }
+
+    vyk::Renderer* renderer = nullptr;
+};
+
+// Positions taken as clip coordinates as they are.
+const char* const CLIP_SPACE_VERTEX_SHADER =
+    "#version 330\n"
+    "in vec4 qoz3d_Position;\n"
+    "void main() { gl_Position = qoz3d_Position; }\n";
+
+// The library's triangle has its corners at (-0.5, -0.5), (0.5, -0.5) and (0, 0.5) of clip
+// space: pixels (16, 16), (48, 16) and (32, 48) of the view.
+TEST_F(CapiDatalibGL, LibrarysTriangleDrawsWhereItsVerticesLie)
+{
+    int id = 0;
+    ASSERT_EQ(qoz_mesh_create_from_dynlib(0, FULL_LIBRARY.c_str(), true, "triangle", &id), 1);
+    ASSERT_EQ(qoz_mesh_build(id), 1);
+    const std::string white = hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
+    vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+        renderer, CLIP_SPACE_VERTEX_SHADER, white.c_str(), nullptr, nullptr, nullptr, nullptr,
+        "white");
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->is_valid());
+    glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
+    renderer->set_depth_test_state(false);
+    renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(program->bind(renderer));
+    auto* mesh = qoz::capi::node_as<vyk::Mesh>(0, id, vyk::NODE_TYPE_MESH);
+    ASSERT_NE(mesh, nullptr);
+    mesh->render(renderer, nullptr);
+    program->unbind(renderer);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const hosttest::PixelSet lit = hosttest::lit_pixels(VIEW_SIZE, VIEW_SIZE);
+
+    const std::pair<int, int> inside[] = {{32, 20}, {20, 18}, {44, 18}, {32, 44}, {32, 32}};
+    const std::pair<int, int> outside[] = {{10, 10}, {32, 12}, {32, 52}, {20, 40}, {44, 40},
+                                           {52, 17}, {12, 17}};
+    for (const auto& p : inside)
+        EXPECT_EQ(lit.count(p), 1u) << "dark inside at (" << p.first << ", " << p.second << ")";
+    for (const auto& p : outside)
+        EXPECT_EQ(lit.count(p), 0u) << "lit outside at (" << p.first << ", " << p.second << ")";
+    // Half of a 32 x 32 square.
+    EXPECT_NEAR(static_cast<double>(lit.size()), 512.0, 40.0);
+}
+
+}  // namespace
