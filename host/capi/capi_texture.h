@@ -260,5 +260,35 @@ QOZ_API int qoz_texture_update_alpha_channel_binary(int window_id, int texture_i
 // is made width x height in the first's format when it is not; 8-bit RGB(A) and BGR(A) only.
 QOZ_API int qoz_texture_copy_sub_texture(int window_id, int texture_id, int second_texture_id,
                                          int x, int y, int width, int height);
+// ---- Textures from data libraries and the height-map plug-in ----
+// A 2D texture from the image file a data library carries under the resource name
+// (capi_datalib.h), decoded as RGB 8-bit and then converted to the pixel format, so an alpha
+// channel of the file does not survive; sent to the GPU on unit 0, the CPU copy kept. The cube
+// form takes six resource names, faces +X, -X, +Y, -Y, +Z, -Z, and asks for them in that order.
+// 0 with no message and no node for a null name (or array), a missing library, window or
+// resource (the cube stops at the first face missing); an image that does not decode is
+// logged, the cube's message naming its +X resource, and leaves no node. The id out-pointer
+// comes after the names and is written only on 1.
+QOZ_API int qoz_texture_create_from_dynlib(int window_id, const char* library_filename,
+                                           bool absolute_path, const char* resource,
+                                           int* texture_id, int pixel_format);
+QOZ_API int qoz_texture_cube_create_from_dynlib(int window_id, const char* library_filename,
+                                                bool absolute_path, const char** resources,
+                                                int* texture_id, int pixel_format);
+// New textures the height-map plug-in paints, the numbers and arrays passed to it unchanged;
+// sent to the GPU without mipmaps. 0 without a message or node while no such plug-in is
+// loaded; a plug-in that answers failure is logged and leaves none of the new nodes behind.
+// The ids are written only on 1, each where its pointer is not null.
+QOZ_API int qoz_texture_heman_generate_color_gradient(int window_id, int* texture_id, int width,
+                                                      int num_colors, int* positions,
+                                                      unsigned char* colors);
+QOZ_API int qoz_texture_heman_generate_island_map(int window_id, int* first_id, int* second_id,
+                                                  int* third_id, int width, int height,
+                                                  int seed, int detail, int* values,
+                                                  unsigned char* bytes);
+QOZ_API int qoz_texture_heman_generate_planet_map(int window_id, int* first_id, int* second_id,
+                                                  int* third_id, int width, int height,
+                                                  int seed, int detail, int* values,
+                                                  unsigned char* bytes);
 
 }  // extern "C"

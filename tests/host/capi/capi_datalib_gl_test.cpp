@@ -1,5 +1,6 @@
-// Meshes from a data library on a real headless window whose render thread is the test's: the
-// library's triangle drawn where its vertices put it.
+// Meshes and textures from a data library on a real headless window whose render thread is the
+// test's: the library's triangle drawn where its vertices put it, and the GPU copies of a
+// texture and of a cube in the library's colours, the file's alpha gone.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,55 @@ TEST_F(CapiDatalibGL, LibrarysTriangleDrawsWhereItsVerticesLie)
         EXPECT_EQ(lit.count(p), 0u) << "lit outside at (" << p.first << ", " << p.second << ")";
     // Half of a 32 x 32 square.
     EXPECT_NEAR(static_cast<double>(lit.size()), 512.0, 40.0);
+}
+
+using Rgba = std::array<int, 4>;
+
+// The level-0 texels of the image bound at `target` on unit 0, as RGBA bytes.
+std::vector<Rgba> gpu_texels(GLenum target, int count)
+{
+    std::vector<unsigned char> bytes(static_cast<size_t>(count) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    std::vector<Rgba> texels;
+    for (int i = 0; i < count; ++i)
+        texels.push_back({bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]});
+    return texels;
+}
+
+// The library's picture has alphas 0, 64, 128 and 192: none reaches the GPU.
+TEST_F(CapiDatalibGL, TextureInFormat3ReachesTheGpuWithTheFilesColoursAndFullAlpha)
+{
+    int id = 0;
+    ASSERT_EQ(qoz_texture_create_from_dynlib(0, FULL_LIBRARY.c_str(), true, "rgba.png", &id,
+                                             vyk::PIXEL_FORMAT_RGBA_U8),
+              1);
+    ASSERT_EQ(QOZ_C_Texture_Activate(0, id, 0), 1);
+    std::vector<Rgba> texels = gpu_texels(GL_TEXTURE_2D, 4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::sort(texels.begin(), texels.end());
+    EXPECT_EQ(texels, (std::vector<Rgba>{{0, 0, 255, 255},
+                                         {0, 255, 0, 255},
+                                         {255, 0, 0, 255},
+                                         {255, 255, 255, 255}}));
+}
+
+TEST_F(CapiDatalibGL, CubeReachesTheGpuWithEachFaceInItsColour)
+{
+    const char* faces[6] = {"posx.png", "negx.png", "posy.png",
+                            "negy.png", "posz.png", "negz.png"};
+    int id = 0;
+    ASSERT_EQ(qoz_texture_cube_create_from_dynlib(0, FULL_LIBRARY.c_str(), true, faces, &id,
+                                                  vyk::PIXEL_FORMAT_RGB_U8),
+              1);
+    ASSERT_EQ(QOZ_C_Texture_Activate(0, id, 0), 1);
+    const Rgba colours[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                             {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(gpu_texels(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 4),
+                  std::vector<Rgba>(4, colours[face]))
+            << "face " << face;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
