@@ -1,6 +1,8 @@
 // The one road of the script API's texture creators from their arguments to a texture node.
 #include "host/capi/capi_texture_common.h"
 
+#include <vector>
+
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/texture.h"
@@ -46,8 +48,8 @@ void hand_out(const vyk::Texture& texture, int* texture_id)
         *texture_id = texture.getid();
 }
 
-// The node is filed before its texture is filled: loads and creations work on a texture that
-// the window already knows.
+// The nodes are filed before their textures are filled: loads and creations work on textures
+// that the window already knows.
 SceneNodeTexture* file_texture_node(Window3D& window)
 {
     Core3D* the_core = core();
@@ -58,45 +60,104 @@ SceneNodeTexture* file_texture_node(Window3D& window)
     return node;
 }
 
+vyk::Texture* texture_of(SceneNodeTexture& node)
+{
+    return static_cast<vyk::Texture*>(node.get_VYK_node());
+}
+
+void discard_all(Window3D& window, const std::vector<SceneNodeTexture*>& nodes)
+{
+    for (SceneNodeTexture* node : nodes)
+        discard_node(window, node);
+}
+
+// One node per texture, each added to the window right after it is made; false, with those
+// already made discarded, when one cannot be made.
+bool file_texture_nodes(Window3D& window, size_t count, std::vector<SceneNodeTexture*>& nodes,
+                        std::vector<vyk::Texture*>& textures)
+{
+    for (size_t i = 0; i < count; ++i) {
+        SceneNodeTexture* node = file_texture_node(window);
+        if (node)
+            nodes.push_back(node);
+        vyk::Texture* texture = node ? texture_of(*node) : nullptr;
+        if (!texture) {
+            discard_all(window, nodes);
+            return false;
+        }
+        textures.push_back(texture);
+    }
+    return true;
+}
+
 void complete(Window3D& window, SceneNodeTexture& node, vyk::Texture& texture,
-              const TextureCreation& creation)
+              int* texture_id, const TextureCreation& creation)
 {
     if (creation.finish)
         creation.finish(texture);
     upload(window, texture, creation.upload);
     if (creation.mark_compiled)
         node.set_compiled(true);
+    if (!creation.id_before_fill)
+        hand_out(texture, texture_id);
     if (creation.free_cpu_copy)
         vyk::TextureMgr::get()->free_image_resource(&texture);
+}
+
+using FillAll = std::function<bool(Window3D& window, const std::vector<SceneNodeTexture*>& nodes,
+                                   const std::vector<vyk::Texture*>& textures)>;
+
+int run_creation(int window_id, int* const* texture_ids, size_t count,
+                 const TextureCreation& creation, const FillAll& fill)
+{
+    if (!creation.arguments_valid || count == 0)
+        return 0;
+    Window3D* window = capi::window(window_id);
+    if (!window || (creation.ready && !creation.ready(*window)))
+        return 0;
+    std::vector<SceneNodeTexture*> nodes;
+    std::vector<vyk::Texture*> textures;
+    if (!file_texture_nodes(*window, count, nodes, textures))
+        return 0;
+    if (creation.id_before_fill)
+        for (size_t i = 0; i < count; ++i)
+            hand_out(*textures[i], texture_ids[i]);
+    if (!fill(*window, nodes, textures)) {
+        if (!creation.failure_message.empty())
+            Utils::tracef_error("%s", creation.failure_message.c_str());
+        // Kept: nodes whose ids went out stay for the scene's clean-up, as scripts know them.
+        if (!creation.id_before_fill)
+            discard_all(*window, nodes);
+        return 0;
+    }
+    for (size_t i = 0; i < count; ++i)
+        complete(*window, *nodes[i], *textures[i], texture_ids[i], creation);
+    return 1;
 }
 
 }  // namespace
 
 int create_texture(int window_id, int* texture_id, const TextureCreation& creation)
 {
-    if (!creation.arguments_valid || !creation.fill)
+    if (!creation.fill)
         return 0;
-    Window3D* window = capi::window(window_id);
-    if (!window || (creation.ready && !creation.ready(*window)))
+    return run_creation(window_id, &texture_id, 1, creation,
+                        [&creation](Window3D& window, const std::vector<SceneNodeTexture*>& nodes,
+                                    const std::vector<vyk::Texture*>& textures) {
+                            return creation.fill(window, *nodes[0], *textures[0]);
+                        });
+}
+
+int create_textures(int window_id, int* const* texture_ids, size_t count,
+                    const TextureCreation& creation)
+{
+    if (!texture_ids || !creation.fill_together)
         return 0;
-    SceneNodeTexture* node = file_texture_node(*window);
-    auto* texture = node ? static_cast<vyk::Texture*>(node->get_VYK_node()) : nullptr;
-    if (!texture)
-        return 0;
-    if (creation.id_before_fill)
-        hand_out(*texture, texture_id);
-    if (!creation.fill(*window, *node, *texture)) {
-        if (!creation.failure_message.empty())
-            Utils::tracef_error("%s", creation.failure_message.c_str());
-        // Kept: a node whose id went out stays for the scene's clean-up, as scripts know it.
-        if (!creation.id_before_fill)
-            discard_node(*window, node);
-        return 0;
-    }
-    complete(*window, *node, *texture, creation);
-    if (!creation.id_before_fill)
-        hand_out(*texture, texture_id);
-    return 1;
+    return run_creation(window_id, texture_ids, count, creation,
+                        [&creation](Window3D& window, const std::vector<SceneNodeTexture*>&,
+                                    const std::vector<vyk::Texture*>& textures) {
+                            return creation.fill_together(window, textures.data());
+                        });
 }
 
 std::string scene_path(const char* filename, bool absolute_path)

@@ -3,6 +3,7 @@
 // when it could not be filled. Every texture creator takes it, whatever fills its pixels.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,9 @@ struct TextureCreation {
     std::function<bool(Window3D& window)> ready;
     // Loads or creates the pixels of the new texture; false fails the creation.
     std::function<bool(Window3D& window, SceneNodeTexture& node, vyk::Texture& texture)> fill;
+    // Takes the place of `fill` in a creation of several textures (`create_textures`): fills
+    // them all at once, given in the order they were made; false fails the creation.
+    std::function<bool(Window3D& window, vyk::Texture* const* textures)> fill_together;
     // Options applied to the filled texture before its upload. Optional.
     std::function<void(vyk::Texture& texture)> finish;
     // Logged at error level as it stands when `fill` fails; empty logs nothing.
@@ -55,6 +59,13 @@ struct TextureCreation {
 // 1 with the new id written through `texture_id` when it is not null; else 0 with the caller's
 // id unchanged (unless the id went out before the fill).
 int create_texture(int window_id, int* texture_id, const TextureCreation& creation);
+
+// The same road for `count` textures that one fill makes together: each node is filed and added
+// to the window in turn, and each filled texture is completed in that order, its id going out
+// through its own pointer of `texture_ids` when that is not null. A failed fill logs once and
+// discards every node, in the order they were made.
+int create_textures(int window_id, int* const* texture_ids, size_t count,
+                    const TextureCreation& creation);
 
 // A script's file name against the scene directory, joined with nothing between them, unless
 // the name is absolute.

@@ -1,8 +1,8 @@
 // Textures from the image files a data library carries, and textures the height-map plug-in
 // paints.
 #include <cstddef>
+#include <string>
 
-#include "core/foundation/node.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
@@ -10,8 +10,8 @@
 #include "host/capi/capi_datalib.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
+#include "host/capi/capi_texture_common.h"
 #include "host/core/core_3d.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_texture.h"
 #include "plugins/heman/heman_plugin_interface.h"
@@ -19,37 +19,12 @@
 namespace {
 
 namespace capi = qoz::capi;
+using capi::TextureCreation;
 using qoz::SceneNodeTexture;
 using qoz::Window3D;
 using vyk::Texture;
 
 const char* const CREATION_FAILED = "***Texture creation / loading failed";
-
-// ---- A texture node's life: made, then sent and handed out, or discarded ----
-
-// A default texture node, filed in the scene and added to the window; null without a scene.
-SceneNodeTexture* new_texture_node(Window3D& window)
-{
-    qoz::Core3D* core = capi::core();
-    SceneNodeTexture* node = core ? core->_scene_graph_create_default_node_texture(nullptr)
-                                  : nullptr;
-    if (!node || !node->get_VYK_node())
-        return nullptr;
-    window.add_scene_node(node);
-    return node;
-}
-
-Texture* texture_of(SceneNodeTexture* node) { return static_cast<Texture*>(node->get_VYK_node()); }
-
-// The pixels go to the GPU on unit 0; a failed upload is no failure of the creation: the texture
-// keeps its CPU pixels for a later one.
-void hand_out(Window3D& window, SceneNodeTexture* node, int* texture_id)
-{
-    texture_of(node)->upload(window.get_renderer(), 0, false);
-    node->set_compiled(true);
-    if (texture_id)
-        *texture_id = node->get_VYK_node()->getid();
-}
 
 // ---- Data libraries ----
 
@@ -95,14 +70,15 @@ bool all_named(const char** names)
     return true;
 }
 
-// The decoded image, in the format asked for: the image arrives as RGB 8-bit, so an alpha
-// channel of the file does not survive.
-int convert_and_hand_out(Window3D& window, SceneNodeTexture* node, int pixel_format,
-                         int* texture_id)
+// A library image is decoded as RGB 8-bit and converted to the format asked for afterwards, so
+// an alpha channel of the file does not survive. No mipmaps are asked for and the CPU copy stays.
+TextureCreation library_image(int pixel_format)
 {
-    texture_of(node)->update_pixel_format(static_cast<vyk::PIXEL_FORMAT>(pixel_format));
-    hand_out(window, node, texture_id);
-    return 1;
+    TextureCreation creation;
+    creation.finish = [pixel_format](Texture& texture) {
+        texture.update_pixel_format(static_cast<vyk::PIXEL_FORMAT>(pixel_format));
+    };
+    return creation;
 }
 
 // ---- The height-map plug-in ----
@@ -113,46 +89,21 @@ HemanPluginInterface* heman_plugin(qoz::Core3D& core)
     return static_cast<HemanPluginInterface*>(core.get_plugin_heman());
 }
 
-// One new texture node per id out-pointer, each added to the window right after it is made;
-// false, with those already made discarded, when one cannot be made.
-bool new_texture_nodes(Window3D& window, size_t count, SceneNodeTexture** nodes)
-{
-    for (size_t i = 0; i < count; ++i) {
-        nodes[i] = new_texture_node(window);
-        if (!nodes[i]) {
-            for (size_t made = 0; made < i; ++made)
-                capi::discard_node(window, nodes[made]);
-            return false;
-        }
-    }
-    return true;
-}
-
-// Runs the plug-in's generator on `count` new textures. On success each is sent without
-// mipmaps and its id written; on failure every node goes, in the order they were made.
+// Runs the plug-in's generator on `count` new textures, each sent without mipmaps.
 template <class Generate>
-int generate(int window_id, size_t count, int** texture_ids, Generate generate_pixels)
+int generate(int window_id, size_t count, int* const* texture_ids, Generate generate_pixels)
 {
     qoz::Core3D* core = capi::core();
     HemanPluginInterface* plugin = core ? heman_plugin(*core) : nullptr;
-    Window3D* window = plugin ? capi::window(window_id) : nullptr;
-    SceneNodeTexture* nodes[3] = {};
-    if (!window || !new_texture_nodes(*window, count, nodes))
-        return 0;
-    Texture* textures[3] = {};
-    for (size_t i = 0; i < count; ++i)
-        textures[i] = texture_of(nodes[i]);
-    if (!generate_pixels(*plugin, textures)) {
-        qoz::Utils::tracef_error("%s", CREATION_FAILED);
-        for (size_t i = 0; i < count; ++i)
-            capi::discard_node(*window, nodes[i]);
-        return 0;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        textures[i]->gen_mipmaps(false);
-        hand_out(*window, nodes[i], texture_ids[i]);
-    }
-    return 1;
+    TextureCreation creation;
+    // An empty slot answers 0 with nothing made and nothing logged.
+    creation.arguments_valid = plugin != nullptr;
+    creation.fill_together = [plugin, &generate_pixels](Window3D&, Texture* const* textures) {
+        return generate_pixels(*plugin, textures);
+    };
+    creation.finish = [](Texture& texture) { texture.gen_mipmaps(false); };
+    creation.failure_message = CREATION_FAILED;
+    return capi::create_textures(window_id, texture_ids, count, creation);
 }
 
 using MapGenerator = bool (HemanPluginInterface::*)(Texture*, Texture*, Texture*, int, int, int,
@@ -162,7 +113,7 @@ int generate_map(int window_id, int* first_id, int* second_id, int* third_id, in
                  int c, int d, int* values, unsigned char* bytes, MapGenerator generator)
 {
     int* ids[3] = {first_id, second_id, third_id};
-    return generate(window_id, 3, ids, [&](HemanPluginInterface& plugin, Texture** textures) {
+    return generate(window_id, 3, ids, [&](HemanPluginInterface& plugin, Texture* const* textures) {
         return (plugin.*generator)(textures[0], textures[1], textures[2], a, b, c, d, values,
                                    bytes);
     });
@@ -182,19 +133,16 @@ int qoz_texture_create_from_dynlib(int window_id, const char* library_filename,
         return 0;
     capi::DataLibrary library(library_filename, absolute_path);
     const Resource image = read_resource(library, resource);
-    if (!image.present())
-        return 0;
-    Window3D* window = capi::window(window_id);
-    SceneNodeTexture* node = window ? new_texture_node(*window) : nullptr;
-    if (!node)
-        return 0;
-    if (!vyk::TextureMgr::get()->load_texture_2d_from_memory(
-            texture_of(node), image.data, image.size, false, vyk::PIXEL_FORMAT_RGB_U8)) {
-        qoz::Utils::tracef_error("Unable to load a texture (%s) from dynlib.", resource);
-        capi::discard_node(*window, node);
-        return 0;
-    }
-    return convert_and_hand_out(*window, node, pixel_format, texture_id);
+    TextureCreation creation = library_image(pixel_format);
+    // A missing resource is no failure to report: nothing is made.
+    creation.arguments_valid = image.present();
+    creation.fill = [&image](Window3D&, SceneNodeTexture&, Texture& texture) {
+        return vyk::TextureMgr::get()->load_texture_2d_from_memory(
+            &texture, image.data, image.size, false, vyk::PIXEL_FORMAT_RGB_U8);
+    };
+    creation.failure_message =
+        std::string("Unable to load a texture (") + resource + ") from dynlib.";
+    return capi::create_texture(window_id, texture_id, creation);
 }
 
 int qoz_texture_cube_create_from_dynlib(int window_id, const char* library_filename,
@@ -203,26 +151,20 @@ int qoz_texture_cube_create_from_dynlib(int window_id, const char* library_filen
 {
     if (!library_filename || !all_named(resources) || !capi::core())
         return 0;
-    Window3D* window = capi::window(window_id);
-    if (!window)
-        return 0;
     capi::DataLibrary library(library_filename, absolute_path);
     unsigned char* datas[CUBE_FACES] = {};
     unsigned long sizes[CUBE_FACES] = {};
-    if (!read_cube_faces(library, resources, datas, sizes))
-        return 0;
-    SceneNodeTexture* node = new_texture_node(*window);
-    if (!node)
-        return 0;
-    if (!vyk::TextureMgr::get()->load_texture_cube_from_memory(texture_of(node), datas, sizes,
-                                                               false)) {
-        // Kept: the message names the +X face whichever face failed.
-        qoz::Utils::tracef_error("Unable to load cube texture (posx name: %s) from dynlib.",
-                                 resources[vyk::CUBEMAP_FACE_POSITIVE_X]);
-        capi::discard_node(*window, node);
-        return 0;
-    }
-    return convert_and_hand_out(*window, node, pixel_format, texture_id);
+    TextureCreation creation = library_image(pixel_format);
+    // The faces are asked for once the window is found; a missing one is no failure to report.
+    creation.ready = [&](Window3D&) { return read_cube_faces(library, resources, datas, sizes); };
+    creation.fill = [&datas, &sizes](Window3D&, SceneNodeTexture&, Texture& texture) {
+        return vyk::TextureMgr::get()->load_texture_cube_from_memory(&texture, datas, sizes,
+                                                                     false);
+    };
+    // Kept: the message names the +X face whichever face failed.
+    creation.failure_message = std::string("Unable to load cube texture (posx name: ") +
+                               resources[vyk::CUBEMAP_FACE_POSITIVE_X] + ") from dynlib.";
+    return capi::create_texture(window_id, texture_id, creation);
 }
 
 // ---- The height-map plug-in ----
@@ -232,7 +174,7 @@ int qoz_texture_heman_generate_color_gradient(int window_id, int* texture_id, in
                                               unsigned char* colors)
 {
     int* ids[1] = {texture_id};
-    return generate(window_id, 1, ids, [&](HemanPluginInterface& plugin, Texture** textures) {
+    return generate(window_id, 1, ids, [&](HemanPluginInterface& plugin, Texture* const* textures) {
         return plugin.generate_color_gradient(textures[0], width, num_colors, positions,
                                               colors);
     });
