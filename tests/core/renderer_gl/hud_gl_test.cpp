@@ -20,47 +20,14 @@
 #include "core/scene/tripod_visualizer_camera.h"
 #include "core/scene/tripod_visualizer_object.h"
 #include "tests/core/gpu/temp_folder.h"
-#include "tests/core/renderer_gl/renderer_gl_fixture.h"
+#include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 
 namespace {
 
+using gltest::LineFrame;
 using gltest::VIEW_SIZE;
 using vyk::mat4;
 using vyk::vec4;
-
-typedef std::vector<unsigned char> Frame;
-
-Frame read_frame()
-{
-    platform::gl_finish();
-    Frame rgba(VIEW_SIZE * VIEW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, VIEW_SIZE, VIEW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
-
-const unsigned char* pixel_at(const Frame& frame, int x, int y)
-{
-    return &frame[static_cast<size_t>((y * VIEW_SIZE + x) * 4)];
-}
-
-// Each channel within `tolerance` of full (1) or empty (0).
-bool pixel_near(const Frame& frame, int x, int y, const vec4& expected, int tolerance)
-{
-    const unsigned char* p = pixel_at(frame, x, y);
-    const float wanted[3] = {expected.x, expected.y, expected.z};
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(p[c] - static_cast<int>(wanted[c] * 255.0f)) > tolerance)
-            return false;
-    return true;
-}
-
-std::string pixel_text(const Frame& frame, int x, int y)
-{
-    const unsigned char* p = pixel_at(frame, x, y);
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p[0]) + ", " +
-           std::to_string(p[1]) + ", " + std::to_string(p[2]);
-}
 
 // "#version 120" on a GL 2.1 context, "#version 150" on the 4.5 one Mesa gives for a 2.1 request.
 std::string expected_glsl_version()
@@ -136,7 +103,7 @@ TEST_F(OverlayGLTest, AHudPictureShowsInItsRectangleWithItsRowsFlipped)
     hud.render(renderer_, 16, 16, 32, 32, false, vyk::BLEND_FACTOR_ONE, vyk::BLEND_FACTOR_ZERO);
     EXPECT_TRUE(takes_glsl_version(hud.get_gpu_program()));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const Frame frame = read_frame();
+    const LineFrame frame;
 
     struct Probe {
         int x, y;
@@ -146,11 +113,11 @@ TEST_F(OverlayGLTest, AHudPictureShowsInItsRectangleWithItsRowsFlipped)
     // neighbouring texel there.
     const Probe inside[] = {{24, 24, RED}, {40, 24, GREEN}, {24, 40, BLUE}, {40, 40, WHITE}};
     for (const Probe& p : inside)
-        EXPECT_TRUE(pixel_near(frame, p.x, p.y, p.colour, 24)) << pixel_text(frame, p.x, p.y);
+        EXPECT_TRUE(frame.near(p.x, p.y, p.colour, 24));
     // Nothing outside the rectangle.
     const Probe outside[] = {{15, 30, BLACK}, {48, 30, BLACK}, {30, 15, BLACK}, {30, 48, BLACK}, {2, 60, BLACK}};
     for (const Probe& p : outside)
-        EXPECT_TRUE(pixel_near(frame, p.x, p.y, p.colour, 0)) << pixel_text(frame, p.x, p.y);
+        EXPECT_TRUE(frame.near(p.x, p.y, p.colour, 0));
     // The viewport is the whole view again.
     GLint viewport[4] = {-1, -1, -1, -1};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -176,24 +143,16 @@ Projected project(vyk::aux::TripodVisualizerCamera& tripod, vyk::Camera& viewed,
 }
 
 // A pixel of the colour within a pixel of (x, y): lines are one pixel wide.
-::testing::AssertionResult lit_near(const Frame& frame, float x, float y, const vec4& colour)
+::testing::AssertionResult lit_near(const LineFrame& frame, float x, float y, const vec4& colour)
 {
     const int cx = static_cast<int>(x), cy = static_cast<int>(y);
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             const int px = cx + dx, py = cy + dy;
-            if (px >= 0 && py >= 0 && px < VIEW_SIZE && py < VIEW_SIZE && pixel_near(frame, px, py, colour, 8))
+            if (px >= 0 && py >= 0 && px < VIEW_SIZE && py < VIEW_SIZE && frame.near(px, py, colour, 8))
                 return ::testing::AssertionSuccess();
         }
-    return ::testing::AssertionFailure() << "nothing of that colour around " << pixel_text(frame, cx, cy);
-}
-
-int lit_count(const Frame& frame)
-{
-    int lit = 0;
-    for (size_t i = 0; i < frame.size(); i += 4)
-        lit += frame[i] || frame[i + 1] || frame[i + 2] ? 1 : 0;
-    return lit;
+    return ::testing::AssertionFailure() << "nothing of that colour around " << frame.describe(cx, cy);
 }
 
 TEST_F(OverlayGLTest, TripodAxesShowTheirColoursWhereTheirTipsProject)
@@ -215,7 +174,7 @@ TEST_F(OverlayGLTest, TripodAxesShowTheirColoursWhereTheirTipsProject)
         viewed.set_orientation(c.orientation);
         ASSERT_TRUE(tripod.render(renderer_, &viewed, 0, 0, VIEW_SIZE, VIEW_SIZE));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const Frame frame = read_frame();
+        const LineFrame frame;
         const vec4 tips[3] = {vec4(1, 0, 0, 1), vec4(0, 1, 0, 1), vec4(0, 0, 1, 1)};
         const vec4 colours[3] = {RED, GREEN, BLUE};
         const Projected origin = project(tripod, viewed, vec4(0, 0, 0, 1));
@@ -229,11 +188,12 @@ TEST_F(OverlayGLTest, TripodAxesShowTheirColoursWhereTheirTipsProject)
             EXPECT_TRUE(lit_near(frame, x, y, colours[axis])) << "axis " << axis;
             // Nothing past the tip.
             const float bx = origin.x + 1.3f * (tip.x - origin.x), by = origin.y + 1.3f * (tip.y - origin.y);
-            if (bx >= 0 && by >= 0 && bx < VIEW_SIZE && by < VIEW_SIZE)
-                EXPECT_TRUE(pixel_near(frame, static_cast<int>(bx), static_cast<int>(by), BLACK, 0))
-                    << "past the tip of axis " << axis << ": " << pixel_text(frame, int(bx), int(by));
+            if (bx >= 0 && by >= 0 && bx < VIEW_SIZE && by < VIEW_SIZE) {
+                EXPECT_TRUE(frame.near(static_cast<int>(bx), static_cast<int>(by), BLACK, 0))
+                    << "past the tip of axis " << axis;
+            }
         }
-        EXPECT_GT(lit_count(frame), 20);
+        EXPECT_GT(frame.lit_count(), 20);
     }
     // Unturned, x and y lie along the view's axes: the tips at 1 / (3 tan 22.5°) of the half
     // view from the centre.
@@ -251,16 +211,16 @@ TEST_F(OverlayGLTest, AMovedCameraDrawsTheSameTripod)
     tripod.set_scale(1.2f);
     vyk::quat turned(-0.3f, 0.2f, 0.15f, 0.9f);
     turned.normalize();
-    std::vector<Frame> frames;
+    std::vector<LineFrame> frames;
     for (const vec4& position : {vec4(0, 0, 0, 1), vec4(7, -4, 12, 1)}) {
         renderer_->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
         vyk::Camera viewed;
         viewed.set_position(position);
         viewed.set_orientation(turned);
         ASSERT_TRUE(tripod.render(renderer_, &viewed, 8, 8, 48, 48));
-        frames.push_back(read_frame());
+        frames.emplace_back();
     }
-    EXPECT_GT(lit_count(frames[0]), 20);
+    EXPECT_GT(frames[0].lit_count(), 20);
     EXPECT_TRUE(frames[0] == frames[1]);
     tripod.cleanup(renderer_);
 }
@@ -285,7 +245,7 @@ TEST_F(OverlayGLTest, AnObjectTripodTakesTheObjectsPlaceTurnAndScale)
     object.set_scale(0.5f, 0.5f, 0.5f);
     ASSERT_TRUE(tripod.render(renderer_, &object));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const Frame frame = read_frame();
+    const LineFrame frame;
     EXPECT_TRUE(lit_near(frame, 16, 27, RED));
     EXPECT_TRUE(lit_near(frame, 5, 16, GREEN));
     EXPECT_FALSE(lit_near(frame, 27, 16, RED)) << "x is turned away from the view's x";

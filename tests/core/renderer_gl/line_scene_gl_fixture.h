@@ -1,6 +1,7 @@
 // The fixture of the tests that draw scene objects made of lines on a real context: a started
 // renderer over the whole view, no depth test, a program that colours by vertex colour in the
-// GLSL its entry offers (1.50, or 1.20 on the GL 2.1 entry), and the frame read back.
+// GLSL its entry offers (1.50, or 1.20 on the GL 2.1 entry), and the frame read back, which
+// tests drawing with programs of their own read as well.
 #pragma once
 
 #include <GL/gl.h>
@@ -17,6 +18,9 @@
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace gltest {
+
+// The centre of pixel p in clip space, on a view projected by identity.
+inline float ndc(int p) { return (static_cast<float>(p) + 0.5f) * 2.0f / VIEW_SIZE - 1.0f; }
 
 // Frames are read as RGBA rows from the bottom of the view.
 class LineFrame {
@@ -41,9 +45,39 @@ public:
         const float wanted[3] = {expected.x, expected.y, expected.z};
         for (int c = 0; c < 3; ++c)
             if (wanted[c] > 0.5f ? p[c] < 250 : p[c] > 5)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", "
-                                                     << int(p[1]) << ", " << int(p[2]);
+                return ::testing::AssertionFailure() << describe(x, y);
         return ::testing::AssertionSuccess();
+    }
+
+    // Each channel within `tolerance` of 255 times the expected one.
+    ::testing::AssertionResult near(int x, int y, const vyk::vec4& expected, int tolerance) const
+    {
+        const unsigned char* p = at(x, y);
+        const float wanted[3] = {expected.x, expected.y, expected.z};
+        for (int c = 0; c < 3; ++c) {
+            const int difference = static_cast<int>(p[c]) - static_cast<int>(wanted[c] * 255.0f + 0.5f);
+            if (difference > tolerance || difference < -tolerance)
+                return ::testing::AssertionFailure() << describe(x, y);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    int lit_count() const
+    {
+        int lit = 0;
+        for (int y = 0; y < VIEW_SIZE; ++y)
+            for (int x = 0; x < VIEW_SIZE; ++x)
+                lit += is_lit(x, y) ? 1 : 0;
+        return lit;
+    }
+
+    bool operator==(const LineFrame& other) const { return rgba_ == other.rgba_; }
+
+    std::string describe(int x, int y) const
+    {
+        const unsigned char* p = at(x, y);
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p[0]) + ", " +
+               std::to_string(p[1]) + ", " + std::to_string(p[2]);
     }
 
     // Every lit pixel is one that `allowed` accepts.

@@ -13,14 +13,11 @@
 namespace {
 
 using gltest::LineFrame;
-using gltest::VIEW_SIZE;
+using gltest::ndc;
 using vyk::MiniSpline;
 using vyk::vec4;
 
 const vec4 WHITE(1, 1, 1, 1);
-
-// The centre of pixel p in clip space (the view is identity-projected).
-float ndc(int p) { return (static_cast<float>(p) + 0.5f) * 2.0f / VIEW_SIZE - 1.0f; }
 
 const int ROW = 40;
 const int FIRST = 8;

@@ -4,49 +4,22 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "core/foundation/mat4.h"
 #include "core/foundation/node.h"
 #include "core/foundation/vec4.h"
-#include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/scene/polyline.h"
 #include "core/scene/polyline_data.h"
 #include "tests/core/foundation/log_capture.h"
-#include "tests/core/renderer_gl/renderer_gl_fixture.h"
+#include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 
 namespace {
 
-using gltest::gl_int;
+using gltest::LineFrame;
+using gltest::ndc;
 using gltest::VIEW_SIZE;
 using vyk::Polyline;
 using vyk::vec4;
-
-// Placed by the automatic matrix, coloured by the vertex colour.
-const char* const VERTEX_COLOUR_150 =
-    "#version 150\n"
-    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
-    "in vec4 qoz3d_Position;\n"
-    "in vec4 qoz3d_Color;\n"
-    "out vec4 colour;\n"
-    "void main() { gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position; colour = qoz3d_Color; }\n";
-
-const char* const FRAGMENT_150 =
-    "#version 150\n"
-    "in vec4 colour;\n"
-    "out vec4 frag_colour;\n"
-    "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
-
-const char* const VERTEX_COLOUR_120 =
-    "#version 120\n"
-    "varying vec4 colour;\n"
-    "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; colour = gl_Color; }\n";
-
-const char* const FRAGMENT_120 =
-    "#version 120\n"
-    "varying vec4 colour;\n"
-    "void main() { gl_FragColor = vec4(colour.rgb, 1.0); }\n";
 
 const vec4 BLACK(0, 0, 0, 1);
 const vec4 GREEN(0, 1, 0, 1);
@@ -57,43 +30,6 @@ struct Kill {
     void operator()(vyk::Node* node) const { node->kill(renderer, nullptr); }
     vyk::Renderer* renderer;
 };
-
-// The centre of pixel p in clip space (the view is identity-projected).
-float ndc(int p) { return (static_cast<float>(p) + 0.5f) * 2.0f / VIEW_SIZE - 1.0f; }
-
-typedef std::vector<unsigned char> Frame;
-
-Frame read_frame()
-{
-    platform::gl_finish();
-    Frame rgba(VIEW_SIZE * VIEW_SIZE * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, VIEW_SIZE, VIEW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
-
-const unsigned char* pixel_at(const Frame& frame, int x, int y)
-{
-    return &frame[static_cast<size_t>((y * VIEW_SIZE + x) * 4)];
-}
-
-bool is_lit(const Frame& frame, int x, int y)
-{
-    const unsigned char* p = pixel_at(frame, x, y);
-    return p[0] || p[1] || p[2];
-}
-
-// Each channel full (1) or empty (0).
-::testing::AssertionResult pixel_is(const Frame& frame, int x, int y, const vec4& expected)
-{
-    const unsigned char* p = pixel_at(frame, x, y);
-    const float wanted[3] = {expected.x, expected.y, expected.z};
-    for (int c = 0; c < 3; ++c)
-        if (wanted[c] > 0.5f ? p[c] < 250 : p[c] > 5)
-            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", "
-                                                 << int(p[1]) << ", " << int(p[2]);
-    return ::testing::AssertionSuccess();
-}
 
 // ---- A square outline, pixels 16 to 47 each way ----
 
@@ -116,41 +52,18 @@ std::unique_ptr<Polyline, Kill> square(vyk::Renderer* renderer, vyk::LINE_RENDER
     return polyline;
 }
 
-::testing::AssertionResult sides_lit(const Frame& frame, const std::array<bool, 4>& lit)
+::testing::AssertionResult sides_lit(const LineFrame& frame, const std::array<bool, 4>& lit)
 {
     for (int s = 0; s < 4; ++s) {
-        ::testing::AssertionResult result = pixel_is(frame, SIDE_PROBES[s][0], SIDE_PROBES[s][1], lit[s] ? GREEN : BLACK);
+        ::testing::AssertionResult result = frame.is(SIDE_PROBES[s][0], SIDE_PROBES[s][1], lit[s] ? GREEN : BLACK);
         if (!result)
             return result << " on side " << s;
     }
-    return pixel_is(frame, MID, MID, BLACK) << " inside the square";
+    return frame.is(MID, MID, BLACK) << " inside the square";
 }
 
-class PolylineGLTestBase : public gltest::RendererGLTest {
+class PolylineGLTestBase : public gltest::LineSceneGLTest {
 protected:
-    void start(int major)
-    {
-        renderer_ = start_renderer(major);
-        ASSERT_NE(renderer_, nullptr);
-        renderer_->state().max_vertex_attribs = gl_int(GL_MAX_VERTEX_ATTRIBS);
-        renderer_->set_depth_test_state(false);
-        ASSERT_TRUE(renderer_->set_viewport(nullptr, 0, 0, VIEW_SIZE, VIEW_SIZE));
-        renderer_->set_projection_matrix(vyk::mat4(), false);
-        renderer_->set_view_matrix(vyk::mat4(), false);
-        clear();
-    }
-
-    void clear() { renderer_->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f); }
-
-    void bind_program(const char* vertex, const char* fragment, const char* name)
-    {
-        vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
-            renderer_, vertex, fragment, nullptr, nullptr, nullptr, nullptr, name);
-        ASSERT_NE(program, nullptr);
-        ASSERT_TRUE(program->is_valid());
-        ASSERT_TRUE(program->bind(renderer_));
-    }
-
     // Lines, a strip and a loop over the same four corners light their own segments.
     void check_modes_light_their_segments()
     {
@@ -169,7 +82,7 @@ protected:
             std::unique_ptr<Polyline, Kill> polyline = square(renderer_, c.mode);
             polyline->render(renderer_, nullptr);
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-            EXPECT_TRUE(sides_lit(read_frame(), c.lit));
+            EXPECT_TRUE(sides_lit(LineFrame(), c.lit));
         }
     }
 
@@ -195,13 +108,12 @@ protected:
             polyline->get_polyline_data()->set_vertex_draw_range(c.first, c.count);
             polyline->render(renderer_, nullptr);
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-            EXPECT_TRUE(sides_lit(read_frame(), c.lit));
+            EXPECT_TRUE(sides_lit(LineFrame(), c.lit));
             EXPECT_EQ(polyline->get_vertex_start_offset(), c.first);
             EXPECT_EQ(static_cast<int32_t>(polyline->get_polyline_data()->draw_range_count), c.count);
         }
     }
 
-    gltest::InspectableRenderer* renderer_ = nullptr;
 };
 
 class PolylineGLTest : public PolylineGLTestBase {
@@ -220,49 +132,40 @@ protected:
     {
         PolylineGLTestBase::SetUp();
         start(2);
-        if (HasFatalFailure())
-            return;
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        if (std::string(version).rfind("2.1", 0) != 0)
-            GTEST_SKIP() << "needs MESA_GL_VERSION_OVERRIDE=2.1, the context is " << version;
     }
 };
 
 TEST_F(PolylineGLTest, LinesAStripAndALoopLightTheirSegments)
 {
-    bind_program(VERTEX_COLOUR_150, FRAGMENT_150, "polyline_colour_150");
     check_modes_light_their_segments();
 }
 
 TEST_F(PolylineGL21Test, LinesAStripAndALoopLightTheirSegments)
 {
-    bind_program(VERTEX_COLOUR_120, FRAGMENT_120, "polyline_colour_120");
     check_modes_light_their_segments();
 }
 
 TEST_F(PolylineGLTest, AStoreRangeBeyondTheVerticesDrawsOnlyTheVertices)
 {
-    bind_program(VERTEX_COLOUR_150, FRAGMENT_150, "polyline_colour_150");
     check_store_range_is_drawn_within_the_vertices();
 }
 
 TEST_F(PolylineGL21Test, AStoreRangeBeyondTheVerticesDrawsOnlyTheVertices)
 {
-    bind_program(VERTEX_COLOUR_120, FRAGMENT_120, "polyline_colour_120");
     check_store_range_is_drawn_within_the_vertices();
 }
 
 // Lit pixels along the column x (or the row y) through the middle of a line.
-int lit_run(const Frame& frame, bool column, int at, const vec4& colour)
+int lit_run(const LineFrame& frame, bool column, int at, const vec4& colour)
 {
     int lit = 0;
     for (int i = 0; i < VIEW_SIZE; ++i) {
         const int x = column ? at : i;
         const int y = column ? i : at;
-        if (!is_lit(frame, x, y))
+        if (!frame.is_lit(x, y))
             continue;
         ++lit;
-        EXPECT_TRUE(pixel_is(frame, x, y, colour));
+        EXPECT_TRUE(frame.is(x, y, colour));
     }
     return lit;
 }
@@ -290,7 +193,7 @@ TEST_F(PolylineGLTest, AWideLineIsItsWidthInPixelsAcrossInItsVertexColours)
         }
         line->render(renderer_, nullptr);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const Frame frame = read_frame();
+        const LineFrame frame;
         // Across the line at two places along it; nothing lit beyond its ends.
         for (int at : {16, 44}) {
             SCOPED_TRACE(at);
@@ -299,7 +202,7 @@ TEST_F(PolylineGLTest, AWideLineIsItsWidthInPixelsAcrossInItsVertexColours)
             EXPECT_LE(across, 7);
         }
         const int beyond_end = 60;
-        EXPECT_FALSE(c.horizontal ? is_lit(frame, beyond_end, MID) : is_lit(frame, MID, beyond_end));
+        EXPECT_FALSE(c.horizontal ? frame.is_lit(beyond_end, MID) : frame.is_lit(MID, beyond_end));
     }
 }
 
