@@ -329,18 +329,27 @@ bool Polyline::set_vertex_color(unsigned long i, const vec4& c) { return data_ &
 
 vec4 Polyline::get_vertex_color(unsigned long i) { return data_ ? data_->get_color(i) : vec4(); }
 
-bool Polyline::set_vertices_position(const float* src, int start, int count)
+bool Polyline::bulk_copy_range(const char* operation, const float* src, int start, int count,
+                               unsigned long* first, unsigned long* copied)
 {
     if (!src || start < 0) {
-        LogMgr::get()->tracef_error("Polyline %s - set_vertices_position: %s refused", get_name(),
+        LogMgr::get()->tracef_error("Polyline %s - %s: %s refused", get_name(), operation,
                                     src ? "a negative start" : "a null source");
         return false;
     }
     const unsigned long n = num_vertices();
-    const unsigned long first = static_cast<unsigned long>(start);
-    if (count <= 0 || first >= n)
+    *first = static_cast<unsigned long>(start);
+    *copied = count <= 0 || *first >= n ? 0 : std::min(static_cast<unsigned long>(count), n - *first);
+    return true;
+}
+
+bool Polyline::set_vertices_position(const float* src, int start, int count)
+{
+    unsigned long first = 0, copied = 0;
+    if (!bulk_copy_range("set_vertices_position", src, start, count, &first, &copied))
+        return false;
+    if (copied == 0)
         return true;
-    const unsigned long copied = std::min(static_cast<unsigned long>(count), n - first);
     float* positions = data_->get_position_ptr();
     VertexAttribArray* array = data_->get_vertex_attrib_array(0);
     if (positions && array && data_->get_position_vector_dim() == 4) {
@@ -355,16 +364,9 @@ bool Polyline::set_vertices_position(const float* src, int start, int count)
 
 bool Polyline::set_vertices_color(const float* src, int start, int count)
 {
-    if (!src || start < 0) {
-        LogMgr::get()->tracef_error("Polyline %s - set_vertices_color: %s refused", get_name(),
-                                    src ? "a negative start" : "a null source");
+    unsigned long first = 0, copied = 0;
+    if (!bulk_copy_range("set_vertices_color", src, start, count, &first, &copied))
         return false;
-    }
-    const unsigned long n = num_vertices();
-    const unsigned long first = static_cast<unsigned long>(start);
-    if (count <= 0 || first >= n)
-        return true;
-    const unsigned long copied = std::min(static_cast<unsigned long>(count), n - first);
     for (unsigned long k = 0; k < copied; ++k)
         data_->set_color(first + k, vec4(src[4 * k], src[4 * k + 1], src[4 * k + 2], src[4 * k + 3]));
     return true;

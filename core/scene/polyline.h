@@ -125,6 +125,10 @@ private:
     struct WideLineData;
 
     unsigned long num_vertices() const;
+    // The vertices a bulk copy of `count` source elements from `start` may write: false (logged)
+    // for a null source or a negative start, else the first vertex and how many fit the store.
+    bool bulk_copy_range(const char* operation, const float* src, int start, int count,
+                         unsigned long* first, unsigned long* copied);
     // Whether the next point fits: the point, and from the second point on the vertices it
     // writes, within the points array and the store.
     bool wideline_has_room() const;
