@@ -63,6 +63,21 @@ inline const char* const COLOURED_PIXEL_SHADER =
     "out vec4 frag_colour;\n"
     "void main() { frag_colour = vec4(colour.rgb, 1.0); }\n";
 
+// Samples the texture `picture` names across a 32-pixel square view: each texel of a
+// 2 x 2 texture fills one quarter.
+inline const char* const SAMPLING_PIXEL_SHADER =
+    "#version 330\n"
+    "uniform sampler2D picture;\n"
+    "out vec4 colour;\n"
+    "void main() { colour = texture(picture, gl_FragCoord.xy / 32.0); }\n";
+
+// A GL entry point by name, for the ones the system's GL header does not declare.
+template <class F>
+F gl_proc(const char* name)
+{
+    return reinterpret_cast<F>(platform::gl_get_proc_address(name));
+}
+
 // A pixel shader writing one colour, given as four GLSL floats ("1.0, 0.0, 0.0, 1.0").
 inline std::string solid_pixel_shader(const char* colour)
 {
@@ -122,6 +137,26 @@ inline void read_quarters(int view_size, Pixel (&quarters)[4])
     for (int i = 0; i < 4; ++i)
         quarters[i] = read_pixel((i % 2) * view_size / 2 + view_size / 4,
                                  (i / 2) * view_size / 2 + view_size / 4);
+}
+
+// Clears a square view and draws the quad with the program bound now through a vertex array of
+// its own (core profiles draw nothing without one); the colours at the middles of its quarters.
+inline void draw_quad_quarters(int view_size, Pixel (&quarters)[4])
+{
+    auto gen = gl_proc<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
+    auto bind = gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
+    auto del = gl_proc<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
+    glViewport(0, 0, view_size, view_size);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLuint array = 0;
+    gen(1, &array);
+    bind(array);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    bind(0);
+    del(1, &array);
+    read_quarters(view_size, quarters);
 }
 
 // Where the view is not black, as (x, y) from its bottom-left corner.

@@ -36,18 +36,8 @@ const int VIEW = 32;
 const int SIDE = 4;
 const int RGBA = vyk::PIXEL_FORMAT_RGBA_U8;
 
-// Samples the texture bound to unit 0 across the whole view.
-const char* const SAMPLING_PIXEL_SHADER =
-    "#version 330\n"
-    "uniform sampler2D picture;\n"
-    "out vec4 colour;\n"
-    "void main() { colour = texture(picture, gl_FragCoord.xy / 32.0); }\n";
-
-template <class F>
-F gl_proc(const char* name)
-{
-    return reinterpret_cast<F>(platform::gl_get_proc_address(name));
-}
+using hosttest::gl_proc;
+using hosttest::SAMPLING_PIXEL_SHADER;
 
 // A different colour for every texel of a SIDE × SIDE image, first row first.
 std::vector<unsigned char> distinct_texels()
@@ -114,20 +104,7 @@ protected:
         ASSERT_EQ(qoz_gpu_program_bind(0, program), 1);
         texture->set_filtering_mode(renderer, vyk::SAMPLER_FILTERING_MODE_NEAREST);
         ASSERT_TRUE(texture->bind(renderer, 0));
-        auto gen = gl_proc<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
-        auto bind = gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
-        auto del = gl_proc<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
-        glViewport(0, 0, VIEW, VIEW);
-        glDisable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        GLuint array = 0;
-        gen(1, &array);
-        bind(array);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        bind(0);
-        del(1, &array);
-        hosttest::read_quarters(VIEW, quarters);
+        hosttest::draw_quad_quarters(VIEW, quarters);
     }
 
     vyk::Renderer* renderer = nullptr;

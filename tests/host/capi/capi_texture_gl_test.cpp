@@ -31,18 +31,8 @@ using hosttest::Pixel;
 const int SIZE = 32;
 const int SAMPLED_UNIT = 3;
 
-// Samples the texture on the sampler's unit across the whole view.
-const char* const SAMPLING_PIXEL_SHADER =
-    "#version 330\n"
-    "uniform sampler2D picture;\n"
-    "out vec4 colour;\n"
-    "void main() { colour = texture(picture, gl_FragCoord.xy / 32.0); }\n";
-
-template <class F>
-F gl_proc(const char* name)
-{
-    return reinterpret_cast<F>(platform::gl_get_proc_address(name));
-}
+using hosttest::gl_proc;
+using hosttest::SAMPLING_PIXEL_SHADER;
 
 class CapiTextureGL : public capitest::CapiGLTest {
 protected:
@@ -114,20 +104,7 @@ protected:
     // bottom row first.
     static void draw(Pixel (&quarters)[4])
     {
-        auto gen = gl_proc<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
-        auto bind = gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
-        auto del = gl_proc<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
-        glViewport(0, 0, SIZE, SIZE);
-        glDisable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        GLuint array = 0;
-        gen(1, &array);
-        bind(array);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        bind(0);
-        del(1, &array);
-        hosttest::read_quarters(SIZE, quarters);
+        hosttest::draw_quad_quarters(SIZE, quarters);
     }
 
     vyk::Renderer* renderer = nullptr;

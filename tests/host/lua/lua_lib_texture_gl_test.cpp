@@ -29,21 +29,11 @@ using hosttest::Pixel;
 // The quad is drawn in a square of this size in the window's corner.
 const int VIEW = 32;
 
-// Samples the texture across the square: each texel of a 2 × 2 texture fills one quarter.
-const char* const SAMPLING_PIXEL_SHADER =
-    "#version 330\n"
-    "uniform sampler2D picture;\n"
-    "out vec4 colour;\n"
-    "void main() { colour = texture(picture, gl_FragCoord.xy / 32.0); }\n";
-
 // Bottom row first.
 const Pixel TEXELS[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
 
-template <class F>
-F gl_proc(const char* name)
-{
-    return reinterpret_cast<F>(platform::gl_get_proc_address(name));
-}
+using hosttest::gl_proc;
+using hosttest::SAMPLING_PIXEL_SHADER;
 
 class LuaLibTextureGLTest : public luatest::LuaScriptGLTest {
 protected:
