@@ -1,0 +1,40 @@
+// What every GUI operation asks before it touches ImGui: is the GUI running, is the caller its
+// owner, is a frame open; and the stack of scopes (windows, groups, trees, ...) open in the
+// current frame, so that unmatched ends do nothing and frame_end closes what a script left open.
+// Internal to the GUI wrapper.
+#pragma once
+
+namespace vyk {
+namespace imgui {
+namespace session {
+
+enum class Scope {
+    Window,
+    Group,
+    Tree,
+    ItemWidth,
+    Menu,
+    MenuBar,
+    MainMenuBar,
+    TabBar,
+};
+
+// Initialised and called from the owning thread (a foreign thread is logged once).
+bool owned();
+// owned() and a frame is open between frame_begin and frame_end.
+bool in_frame();
+
+// Records a scope that ImGui has opened in this frame.
+void push(Scope scope);
+// When a scope of this kind is open: closes the scopes opened inside it (innermost first,
+// through ImGui), pops it and answers true; the caller then calls ImGui's matching end.
+// False, and nothing changes, when none is open: an unmatched end does nothing.
+bool pop(Scope scope);
+// Closes every open scope, innermost first (frame_end; one log line when there were any).
+void close_all();
+// Whether a scope of this kind is open anywhere in the stack (a tab needs a begun tab bar).
+bool is_open(Scope scope);
+
+}  // namespace session
+}  // namespace imgui
+}  // namespace vyk
