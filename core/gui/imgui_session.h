@@ -4,7 +4,13 @@
 // Internal to the GUI wrapper.
 #pragma once
 
+#include <mutex>
+
 namespace vyk {
+
+class Renderer;
+class RenderWindow;
+
 namespace imgui {
 namespace session {
 
@@ -34,6 +40,21 @@ bool pop(Scope scope);
 void close_all();
 // Whether a scope of this kind is open anywhere in the stack (a tab needs a begun tab bar).
 bool is_open(Scope scope);
+
+// ---- life cycle (the wrapper's) ----
+// The GUI now runs for the calling thread with this renderer and window; sets the initialised
+// flag.
+void start(Renderer* renderer, RenderWindow* window);
+// Clears the flag, the owner, the open frame and the scope stack.
+void stop();
+// The renderer of the running GUI's init (null when not running).
+Renderer* owner_renderer();
+// The frame's open state (frame_begin, frame_end).
+void set_frame_open(bool open);
+
+// ---- registries ----
+// Guards the widget registries, which other threads may read (plot lines before init).
+std::mutex& registry_mutex();
 
 }  // namespace session
 }  // namespace imgui

@@ -1,0 +1,186 @@
+// The GUI's life cycle, frames and input over Dear ImGui: one context per process, owned by
+// the thread, renderer and window of its init.
+#include "core/gui/imgui_wrapper.h"
+
+#include <imgui.h>
+
+#include "core/foundation/log_mgr.h"
+#include "core/foundation/renderer.h"
+#include "core/gui/imgui_compat.h"
+#include "core/gui/imgui_registries.h"
+#include "core/gui/imgui_session.h"
+
+namespace vyk {
+
+bool g_imgui_initialized = false;
+
+namespace imgui {
+
+namespace {
+
+struct KeyMapping {
+    ImGuiKey_ gui_key;
+    KeyCode code;
+};
+
+// The GUI's navigation and editing keys by engine key code; the others (page keys, insert,
+// escape, the editing shortcuts' letters) stay unmapped, so they do nothing in the GUI.
+const KeyMapping KEY_MAP[] = {
+    {ImGuiKey_Tab, KEY_TAB},
+    {ImGuiKey_LeftArrow, static_cast<KeyCode>(203)},
+    {ImGuiKey_RightArrow, static_cast<KeyCode>(205)},
+    {ImGuiKey_UpArrow, static_cast<KeyCode>(200)},
+    {ImGuiKey_DownArrow, static_cast<KeyCode>(208)},
+    {ImGuiKey_Home, static_cast<KeyCode>(199)},
+    {ImGuiKey_End, static_cast<KeyCode>(207)},
+    {ImGuiKey_Delete, static_cast<KeyCode>(211)},
+    {ImGuiKey_Backspace, KEY_BACKSPACE},
+    {ImGuiKey_Enter, static_cast<KeyCode>(28)},
+};
+
+constexpr unsigned int KEY_TABLE_SIZE = 512;
+constexpr unsigned int LARGEST_CHARACTER = 0xFFFF;
+
+DrawFunction g_draw_function = nullptr;
+
+void write_key_map(ImGuiIO& io)
+{
+    for (const KeyMapping& mapping : KEY_MAP) {
+        io.KeyMap[mapping.gui_key] = static_cast<int>(mapping.code);
+    }
+}
+
+// A renderer's back end builds the atlas when it makes the font texture; without one (a
+// renderer that only records) ImGui would assert at the first frame.
+void build_font_atlas_if_needed(ImGuiIO& io)
+{
+    if (io.Fonts->IsBuilt()) return;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
+// Ends ImGui's frame without drawing it: the GUI is going away.
+void abandon_open_frame()
+{
+    if (!session::in_frame()) return;
+    session::close_all();
+    ImGui::EndFrame();
+    session::set_frame_open(false);
+}
+
+}  // namespace
+
+bool init(Renderer* renderer, RenderWindow* window)
+{
+    if (renderer == nullptr) {
+        LogMgr::get()->tracef_error("GUI init: no renderer to draw with");
+        return false;
+    }
+    if (g_imgui_initialized) {
+        if (!session::owned()) return false;
+        if (session::owner_renderer() != renderer) {
+            LogMgr::get()->tracef_error("GUI init: the GUI already runs with another renderer");
+            return false;
+        }
+        return true;
+    }
+    // The context comes first: the renderer's back end reads its font atlas.
+    ImGui::CreateContext();
+    write_key_map(ImGui::GetIO());
+    session::start(renderer, window);
+    renderer->imgui_initialize(window);
+    return true;
+}
+
+void terminate(Renderer* renderer)
+{
+    if (!g_imgui_initialized || !session::owned()) return;
+    abandon_open_frame();
+    registries_clear();
+    if (renderer != nullptr) renderer->imgui_terminate();
+    g_draw_function = nullptr;
+    ImGui::DestroyContext();
+    session::stop();
+}
+
+void renderer_stopping(Renderer* renderer)
+{
+    if (!g_imgui_initialized || renderer == nullptr) return;
+    if (session::owner_renderer() != renderer) return;
+    terminate(renderer);
+}
+
+void frame_begin(int width, int height, int mouse_x, int mouse_y, bool left_button,
+                 bool right_button, float frame_time)
+{
+    if (!session::owned()) return;
+    if (session::in_frame()) frame_end();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(compat::display_extent(width), compat::display_extent(height));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = compat::frame_time(frame_time);
+    io.MousePos = ImVec2(static_cast<float>(mouse_x), static_cast<float>(mouse_y));
+    io.MouseDown[0] = left_button;
+    io.MouseDown[1] = right_button;
+    build_font_atlas_if_needed(io);
+    ImGui::NewFrame();
+    session::set_frame_open(true);
+}
+
+void frame_end()
+{
+    if (!session::in_frame()) return;
+    session::close_all();
+    ImGui::Render();
+    session::set_frame_open(false);
+    ImDrawData* data = ImGui::GetDrawData();
+    if (g_draw_function != nullptr && data != nullptr && data->CmdListsCount > 0) {
+        g_draw_function(data);
+    }
+}
+
+void set_key(KeyCode code, int state)
+{
+    if (!session::owned()) return;
+    if (code >= KEY_TABLE_SIZE || (state != 0 && state != 1)) return;
+    ImGui::GetIO().KeysDown[code] = state == 1;
+}
+
+void add_input_char(unsigned int character)
+{
+    if (!session::owned()) return;
+    if (character == 0 || character > LARGEST_CHARACTER) return;
+    ImGui::GetIO().AddInputCharacter(character);
+}
+
+void frame_show_test_window()
+{
+    if (!session::in_frame()) return;
+    // Reopened at every call: closing either window lasts one frame.
+    bool metrics_open = true;
+    bool demo_open = true;
+    ImGui::ShowMetricsWindow(&metrics_open);
+    ImGui::ShowDemoWindow(&demo_open);
+}
+
+const char* get_version()
+{
+    return ImGui::GetVersion();
+}
+
+void set_draw_function(DrawFunction draw)
+{
+    g_draw_function = draw;
+}
+
+}  // namespace imgui
+}  // namespace vyk
+
+// ---- stand-in until the widget registries land: the registries' own definition wins ----
+namespace vyk {
+namespace imgui {
+__attribute__((weak)) void registries_clear() {}
+}  // namespace imgui
+}  // namespace vyk
