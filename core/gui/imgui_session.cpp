@@ -128,9 +128,10 @@ bool is_open(Scope scope)
     return false;
 }
 
-void start(Renderer* renderer, RenderWindow* window)
+bool start(Renderer* renderer, RenderWindow* window)
 {
     std::lock_guard<std::mutex> lock(g_state_mutex);
+    if (g_owner.running) return false;
     g_owner = Owner{};
     g_owner.running = true;
     g_owner.thread = std::this_thread::get_id();
@@ -139,6 +140,7 @@ void start(Renderer* renderer, RenderWindow* window)
     g_frame_open = false;
     g_scopes.clear();
     g_imgui_initialized = true;
+    return true;
 }
 
 void stop()

@@ -42,9 +42,10 @@ void close_all();
 bool is_open(Scope scope);
 
 // ---- life cycle (the wrapper's) ----
-// The GUI now runs for the calling thread with this renderer and window; sets the initialised
-// flag.
-void start(Renderer* renderer, RenderWindow* window);
+// Claims the GUI for the calling thread, this renderer and window, and sets the initialised
+// flag; false, and nothing changes, when it already runs (for any thread). One check and claim,
+// so that two threads starting at once cannot both create a context.
+bool start(Renderer* renderer, RenderWindow* window);
 // Clears the flag, the owner, the open frame and the scope stack.
 void stop();
 // The renderer of the running GUI's init (null when not running).

@@ -78,25 +78,24 @@ bool init(Renderer* renderer, RenderWindow* window)
         LogMgr::get()->tracef_error("GUI init: no renderer to draw with");
         return false;
     }
-    if (g_imgui_initialized) {
-        if (!session::owned()) return false;
-        if (session::owner_renderer() != renderer) {
-            LogMgr::get()->tracef_error("GUI init: the GUI already runs with another renderer");
-            return false;
-        }
+    if (session::start(renderer, window)) {
+        // The context comes first: the renderer's back end reads its font atlas.
+        ImGui::CreateContext();
+        write_key_map(ImGui::GetIO());
+        renderer->imgui_initialize(window);
         return true;
     }
-    // The context comes first: the renderer's back end reads its font atlas.
-    ImGui::CreateContext();
-    write_key_map(ImGui::GetIO());
-    session::start(renderer, window);
-    renderer->imgui_initialize(window);
+    if (!session::owned()) return false;
+    if (session::owner_renderer() != renderer) {
+        LogMgr::get()->tracef_error("GUI init: the GUI already runs with another renderer");
+        return false;
+    }
     return true;
 }
 
 void terminate(Renderer* renderer)
 {
-    if (!g_imgui_initialized || !session::owned()) return;
+    if (!session::owned()) return;
     abandon_open_frame();
     registries_clear();
     if (renderer != nullptr) renderer->imgui_terminate();
@@ -107,8 +106,8 @@ void terminate(Renderer* renderer)
 
 void renderer_stopping(Renderer* renderer)
 {
-    if (!g_imgui_initialized || renderer == nullptr) return;
-    if (session::owner_renderer() != renderer) return;
+    // Not running, or another renderer's GUI: that renderer's names are not ours to free.
+    if (renderer == nullptr || session::owner_renderer() != renderer) return;
     terminate(renderer);
 }
 

@@ -10,8 +10,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "core/foundation/log_mgr.h"
 #include "core/gui/imgui_session.h"
 #include "core/gui/imgui_wrapper.h"
 #include "tests/support/recording_renderer.h"
@@ -43,6 +46,46 @@ public:
 private:
     std::filesystem::path previous_;
     std::string path_;
+};
+
+// The default log's lines while it lives (the log has no file then).
+class LogLines {
+public:
+    LogLines()
+    {
+        vyk::LogMgr* logs = vyk::LogMgr::get();
+        EXPECT_TRUE(logs->start(nullptr, true));
+        if (logs->get_default_log() != nullptr) {
+            logs->get_default_log()->set_trace_callback(&LogLines::collect, this);
+        }
+    }
+    ~LogLines() { vyk::LogMgr::get()->stop(); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+    size_t count_containing(const std::string& part) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t count = 0;
+        for (const std::string& line : lines_) count += line.find(part) != std::string::npos;
+        return count;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+
+    static void collect(const char* text, void* user)
+    {
+        LogLines* self = static_cast<LogLines*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->lines_.push_back(text);
+    }
 };
 
 // What the draw function registered by the recording back end was given.

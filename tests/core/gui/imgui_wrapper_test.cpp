@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -73,7 +74,9 @@ TEST(GuiLifeCycleTest, TerminateBeforeInitTouchesNeitherRendererNorLibrary)
 
 TEST(GuiLifeCycleTest, InitWithoutRendererFailsAndStartsNothing)
 {
+    guitest::LogLines log;
     EXPECT_FALSE(imgui::init(nullptr, nullptr));
+    EXPECT_EQ(log.count_containing("no renderer"), 1u);
     EXPECT_FALSE(vyk::g_imgui_initialized);
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 }
@@ -103,6 +106,32 @@ TEST(GuiLifeCycleTest, SettingsFileLandsInTheWorkingFolder)
     run_frame_with_window("settings");
     imgui::terminate(&renderer);
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/imgui.ini"));
+}
+
+TEST(GuiLifeCycleTest, TwoThreadsStartingAtOnceMakeOneGui)
+{
+    guitest::WorkingFolder folder;
+    GuiRecordingRenderer renderers[2];
+    std::atomic<bool> go{false};
+    std::atomic<int> started{0};
+    bool answers[2] = {false, false};
+    auto start = [&](int i) {
+        while (!go) std::this_thread::yield();
+        answers[i] = imgui::init(&renderers[i], nullptr);
+        ++started;
+        // The winner keeps the GUI until the loser has tried.
+        while (started < 2) std::this_thread::yield();
+        if (answers[i]) imgui::terminate(&renderers[i]);
+    };
+    std::thread first(start, 0);
+    std::thread second(start, 1);
+    go = true;
+    first.join();
+    second.join();
+    EXPECT_NE(answers[0], answers[1]);
+    EXPECT_EQ(renderers[0].count("imgui_initialize") + renderers[1].count("imgui_initialize"), 1u);
+    EXPECT_FALSE(vyk::g_imgui_initialized);
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 }
 
 // ---- a running GUI ----
@@ -266,6 +295,7 @@ TEST_F(GuiWrapperTest, TestWindowsStayOpenWhileCalledEveryFrame)
 
 TEST_F(GuiWrapperTest, UnmatchedEndDoesNothingAndAnEndClosesWhatWasOpenedInside)
 {
+    guitest::LogLines log;
     run_frame([] {
         EXPECT_FALSE(session::pop(session::Scope::Window));
         EXPECT_FALSE(session::pop(session::Scope::Tree));
@@ -287,9 +317,28 @@ TEST_F(GuiWrapperTest, UnmatchedEndDoesNothingAndAnEndClosesWhatWasOpenedInside)
         ImGui::End();
         EXPECT_FALSE(session::pop(session::Scope::Window));
     });
+    EXPECT_EQ(log.count_containing("left open"), 0u);
     DrawLog::reset();
     run_frame_with_window();
     EXPECT_EQ(DrawLog::frames_drawn, 1);
+}
+
+TEST_F(GuiWrapperTest, FrameEndClosesWhatIsLeftOpenInnermostFirstWithOneLogLine)
+{
+    guitest::LogLines log;
+    run_frame([] {
+        ImGui::Begin("outer");
+        session::push(session::Scope::Window);
+        ImGui::TreePush("tree");
+        session::push(session::Scope::Tree);
+        ImGui::BeginTabBar("tabs");
+        session::push(session::Scope::TabBar);
+    });
+    EXPECT_EQ(log.count_containing("left open"), 1u);
+    EXPECT_EQ(log.count_containing("3 scope(s) left open: tab bar, tree, window"), 1u);
+    EXPECT_FALSE(session::is_open(session::Scope::Window));
+    run_frame_with_window();
+    EXPECT_EQ(log.count_containing("left open"), 1u);
 }
 
 TEST_F(GuiWrapperTest, TerminateInsideAFrameClosesItWithoutDrawingAndInitStartsAgain)
@@ -311,11 +360,13 @@ TEST_F(GuiWrapperTest, TerminateInsideAFrameClosesItWithoutDrawingAndInitStartsA
 
 TEST_F(GuiWrapperTest, AnotherThreadGetsNeutralAnswersAndChangesNothing)
 {
+    guitest::LogLines log;
     GuiRecordingRenderer other;
     imgui::frame_begin(320, 200, 0, 0, false, false, guitest::FRAME_TIME);
     bool init_answer = true;
     bool owned = true;
     bool in_frame = true;
+    size_t logged_by_first = 0;
     std::thread foreign([&] {
         init_answer = imgui::init(&other, nullptr);
         owned = session::owned();
@@ -327,8 +378,17 @@ TEST_F(GuiWrapperTest, AnotherThreadGetsNeutralAnswersAndChangesNothing)
         imgui::frame_show_test_window();
         imgui::renderer_stopping(&renderer_);
         imgui::terminate(&renderer_);
+        logged_by_first = log.count_containing("thread that does not own it");
+        // Started while the first lives, so that the two cannot share an id.
+        std::thread second([] {
+            imgui::set_key(TAB, 1);
+            imgui::set_key(TAB, 0);
+        });
+        second.join();
     });
     foreign.join();
+    EXPECT_EQ(logged_by_first, 1u);
+    EXPECT_EQ(log.count_containing("thread that does not own it"), 2u);
     EXPECT_FALSE(init_answer);
     EXPECT_FALSE(owned);
     EXPECT_FALSE(in_frame);
