@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/gui/imgui_wrapper.h"
 #include "core/renderer_gl/renderer_gpu.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
@@ -76,6 +77,8 @@ bool RendererOpenGL::stop()
         return true;
     if (gl_->owner_thread != std::this_thread::get_id())
         return false;
+    // The GUI's draw resources live in this context: they go while its names are still ours.
+    imgui::renderer_stopping(this);
     gpu_render_target_killall(nullptr);
     unregister_all_capabilities();
     gl_->func.clear();
