@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/foundation/log_mgr.h"
-#include "core/gui/imgui_wrapper.h"
 
 namespace vyk {
 namespace imgui {
@@ -139,7 +138,6 @@ bool start(Renderer* renderer, RenderWindow* window)
     g_owner.window = window;
     g_frame_open = false;
     g_scopes.clear();
-    g_imgui_initialized = true;
     return true;
 }
 
@@ -149,7 +147,6 @@ void stop()
     g_owner = Owner{};
     g_frame_open = false;
     g_scopes.clear();
-    g_imgui_initialized = false;
 }
 
 Renderer* owner_renderer()

@@ -42,11 +42,11 @@ void close_all();
 bool is_open(Scope scope);
 
 // ---- life cycle (the wrapper's) ----
-// Claims the GUI for the calling thread, this renderer and window, and sets the initialised
-// flag; false, and nothing changes, when it already runs (for any thread). One check and claim,
-// so that two threads starting at once cannot both create a context.
+// Claims the GUI for the calling thread, this renderer and window; false, and nothing changes,
+// when it already runs (for any thread). One check and claim, so that two threads starting at
+// once cannot both create a context.
 bool start(Renderer* renderer, RenderWindow* window);
-// Clears the flag, the owner, the open frame and the scope stack.
+// Clears the owner, the open frame and the scope stack.
 void stop();
 // The renderer of the running GUI's init (null when not running).
 Renderer* owner_renderer();

@@ -82,6 +82,7 @@ bool init(Renderer* renderer, RenderWindow* window)
         // The context comes first: the renderer's back end reads its font atlas.
         ImGui::CreateContext();
         write_key_map(ImGui::GetIO());
+        g_imgui_initialized = true;
         renderer->imgui_initialize(window);
         return true;
     }
@@ -101,6 +102,7 @@ void terminate(Renderer* renderer)
     if (renderer != nullptr) renderer->imgui_terminate();
     g_draw_function = nullptr;
     ImGui::DestroyContext();
+    g_imgui_initialized = false;
     session::stop();
 }
 
