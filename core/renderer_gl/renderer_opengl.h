@@ -10,6 +10,9 @@
 
 #include "core/foundation/null_renderer.h"
 
+struct ImDrawData;
+struct ImDrawList;
+
 namespace vyk {
 
 struct OpenGLCap;
@@ -316,6 +319,22 @@ public:
                                   const char* text, size_t length) override;
     bool font_bitmap_linux_render_3d(FontData* font, float x, float y, float z, float r, float g,
                                      float b, float a, const char* text, size_t length) override;
+
+    // ---- GUI draw back end (one GUI per process) ----
+    // The GUI program's GLSL: 1.20 with client arrays (the GL 2 draw), or 1.30 / 1.50 with a
+    // vertex-array object and streamed buffers (the GL 3 draw).
+    enum class ImguiDialect { GLSL_120, GLSL_130, GLSL_150 };
+    // By context version; the GL 2 draw also wherever the vertex-array entry points are missing.
+    static ImguiDialect imgui_dialect(int major, int minor, bool has_vertex_arrays);
+    // Makes the GUI's program, buffers and font-atlas texture on the current context, once per
+    // process, and registers the draw function of its dialect with the GUI; always true.
+    bool imgui_initialize(RenderWindow* window) override;
+    // Deletes them; a renderer that did not make them deletes nothing. Always true.
+    bool imgui_terminate() override;
+    // The draw functions of a finished GUI frame; both do nothing while no GUI objects exist.
+    static void imgui_render_draw_lists_gl2(ImDrawData* data);
+    static void imgui_render_draw_lists_gl3(ImDrawData* data);
+
     // ---- GPU programs ----
     // Everything acts on the GL program in use: uniform values go to it whatever record is
     // named, so callers activate the program first. Stages outside 0 to 7 are refused. The
@@ -693,6 +712,18 @@ private:
     // The context current from now on: another one than before has a binding of its own,
     // unknown, so counted as parked.
     void vertex_array_context_changed(const void* context);
+
+    // ---- GUI draw back end ----
+    void imgui_render_draw_lists(ImDrawData* data, bool gl3);
+    // The GUI's blend, depth, scissor, viewport, program and vertex set-up for a frame of the
+    // given framebuffer size; again after a reset marker.
+    void imgui_apply_render_state(ImDrawData* data, int fb_width, int fb_height, bool gl3);
+    // The list's vertices and indices where the draw reads them: the streamed buffers (GL 3)
+    // or client arrays over the list's own memory (GL 2).
+    void imgui_set_list_vertices(const ImDrawList* list, bool gl3);
+    // What a GUI frame left, in the state cache, so later draws bind what they need; the
+    // texture is the one it left bound on unit 0, or 0 when that is not known to it.
+    void imgui_record_left_state(unsigned int left_texture);
 
     // ---- A geometry core's own buffers ----
     // Its vertex buffer and vertex-array object go, its index buffer stays; the next upload

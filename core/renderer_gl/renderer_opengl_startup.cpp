@@ -78,7 +78,9 @@ bool RendererOpenGL::stop()
     if (gl_->owner_thread != std::this_thread::get_id())
         return false;
     // The GUI's draw resources live in this context: they go while its names are still ours.
+    // A back end started without the GUI wrapper goes too, so no later context meets its names.
     imgui::renderer_stopping(this);
+    imgui_terminate();
     gpu_render_target_killall(nullptr);
     unregister_all_capabilities();
     gl_->func.clear();
