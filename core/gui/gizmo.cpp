@@ -537,8 +537,10 @@ void manipulate(const float* view, const float* projection, Operation operation,
     const Camera camera = make_camera(view, projection, viewport());
     if (!(camera.rect.width > 0.0f && camera.rect.height > 0.0f))
         return;
-    const int active_axis = owns_drag(call) ? continue_drag(camera, operation, snap, matrix)
-                                            : hover_or_pick(camera, operation, mode, matrix, call);
+    int active_axis = owns_drag(call) ? continue_drag(camera, operation, snap, matrix) : -1;
+    // A drag that ended here leaves the handle under the mouse hovered.
+    if (active_axis < 0)
+        active_axis = hover_or_pick(camera, operation, mode, matrix, call);
     if (active_axis >= 0)
         g_state.over = true;
     ImDrawList* list = g_state.window_list ? g_state.window_list : ImGui::GetForegroundDrawList();

@@ -13,11 +13,14 @@ namespace {
 // stays right whoever ends a bar (this layer or the GUI's closing of what a script left open).
 bool in_tab_bar() { return GImGui != nullptr && GImGui->CurrentTabBar != nullptr; }
 
+// A null name, or an empty one, whose ID would be the window's own (ImGui asserts on that).
+bool names_something(const char* name) { return name && *name; }
+
 }  // namespace
 
 bool begin_tab_bar(const char* name)
 {
-    if (!name || !ImGui::BeginTabBar(name))
+    if (!names_something(name) || !ImGui::BeginTabBar(name))
         return false;
     draw_tabs_background();
     return true;
@@ -25,7 +28,7 @@ bool begin_tab_bar(const char* name)
 
 bool add_tab(const char* name)
 {
-    if (!name || !in_tab_bar() || !ImGui::BeginTabItem(name))
+    if (!names_something(name) || !in_tab_bar() || !ImGui::BeginTabItem(name))
         return false;
     // The tab's content is the caller's to draw after this call, outside ImGui's item scope:
     // ending the item at once leaves nothing open that the caller would have to close.

@@ -1,7 +1,8 @@
 // Tab bars for the GUI's scripts, over Dear ImGui's own tab bars. A tab bar is begun by name in
 // the current window; each tab added to it answers whether it is the selected one, and the
 // caller draws that tab's content after it. ImGui keeps the bars and their selection; this
-// layer keeps no state and only guards the calls ImGui would assert on.
+// layer keeps no state and only guards the calls ImGui would assert on. A null or empty name
+// names nothing: begin and add answer false.
 #pragma once
 
 namespace vyk {
