@@ -9,6 +9,7 @@
 #include "core/gui/gizmo.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <atomic>
 #include <cmath>
@@ -436,7 +437,9 @@ struct State {
     // The GUI thread's alone.
     int frame = -1;
     int calls = 0;
-    ImDrawList* window_list = nullptr;
+    // The window of set_draw_list, by ID: a pointer would outlive a GUI ended and started again
+    // within what looks like the same frame number.
+    ImGuiID window = 0;
     Rect rect;
     Drag drag;
 };
@@ -451,7 +454,7 @@ void end_drag()
 }
 
 // Per-frame state lapses when the GUI's frame changes, whether or not begin_frame was called:
-// a window's draw list is only the window's for the frame it was taken in.
+// set_draw_list holds for the frame it was called in.
 void follow_frame()
 {
     const int frame = ImGui::GetFrameCount();
@@ -459,7 +462,7 @@ void follow_frame()
         return;
     g_state.frame = frame;
     g_state.calls = 0;
-    g_state.window_list = nullptr;
+    g_state.window = 0;
     g_state.over = false;
 }
 
@@ -471,6 +474,12 @@ Rect viewport()
         return r;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     return Rect{0.0f, 0.0f, display.x, display.y};
+}
+
+ImDrawList* draw_list()
+{
+    ImGuiWindow* window = g_state.window ? ImGui::FindWindowByID(g_state.window) : nullptr;
+    return window ? window->DrawList : ImGui::GetForegroundDrawList();
 }
 
 bool owns_drag(int call)
@@ -514,7 +523,7 @@ int hover_or_pick(const Camera& camera, Operation operation, Mode mode, const fl
 void begin_frame()
 {
     follow_frame();
-    g_state.window_list = nullptr;
+    g_state.window = 0;
     if (g_state.dragging && !ImGui::IsMouseDown(0))
         end_drag();
 }
@@ -522,7 +531,7 @@ void begin_frame()
 void set_draw_list()
 {
     follow_frame();
-    g_state.window_list = ImGui::GetWindowDrawList();
+    g_state.window = ImGui::GetCurrentWindowRead()->ID;
 }
 
 void set_rect(float x, float y, float width, float height) { g_state.rect = Rect{x, y, width, height}; }
@@ -543,8 +552,7 @@ void manipulate(const float* view, const float* projection, Operation operation,
         active_axis = hover_or_pick(camera, operation, mode, matrix, call);
     if (active_axis >= 0)
         g_state.over = true;
-    ImDrawList* list = g_state.window_list ? g_state.window_list : ImGui::GetForegroundDrawList();
-    draw_handles(list, build_handles(camera, matrix, operation, mode), operation, active_axis, g_state.enabled,
+    draw_handles(draw_list(), build_handles(camera, matrix, operation, mode), operation, active_axis, g_state.enabled,
                  camera.rect);
 }
 

@@ -494,4 +494,23 @@ TEST_F(GizmoDragTest, AfterSetDrawListHandlesDrawIntoTheCurrentWindow)
     vyk::imgui::frame_end();
 }
 
+TEST_F(GizmoDragTest, ADrawListChoiceDoesNotOutliveItsGui)
+{
+    // The same frame number in a GUI started again: the window of the first is gone.
+    guitest::run_frame([] {
+        ImGui::Begin("gone");
+        vyk::imgui::gizmo_set_draw_list();
+        ImGui::End();
+    });
+    vyk::imgui::terminate(&renderer_);
+    ASSERT_TRUE(vyk::imgui::init(&renderer_, nullptr));
+    mat4 m;
+    guitest::run_frame([&] {
+        ImDrawList* foreground = ImGui::GetForegroundDrawList();
+        const int before = vertices(foreground);
+        vyk::imgui::gizmo_manipulate(view.ptr(), projection.ptr(), "scale", "local", m.ptr(), nullptr);
+        EXPECT_GT(vertices(foreground), before);
+    });
+}
+
 }  // namespace
