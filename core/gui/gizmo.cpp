@@ -431,14 +431,14 @@ struct State {
     std::atomic<bool> enabled{true};
     std::atomic<bool> over{false};
     std::atomic<bool> dragging{false};
-    // The GUI context of the drag: a GUI ended and started again does not inherit it.
-    std::atomic<ImGuiContext*> drag_context{nullptr};
 
     // The GUI thread's alone.
+    // The GUI whose end resets this state. A GUI ended and started again may get its context at
+    // the same address and count its frames from the same numbers: only its end tells them apart.
+    ImGuiContext* watched = nullptr;
     int frame = -1;
     int calls = 0;
-    // The window of set_draw_list, by ID: a pointer would outlive a GUI ended and started again
-    // within what looks like the same frame number.
+    // The window of set_draw_list, by ID: ImGui may drop a window, never an ID.
     ImGuiID window = 0;
     Rect rect;
     Drag drag;
@@ -449,14 +449,36 @@ State g_state;
 void end_drag()
 {
     g_state.dragging = false;
-    g_state.drag_context = nullptr;
     g_state.drag.call = -1;
+}
+
+void forget_gui(ImGuiContext*, ImGuiContextHook*)
+{
+    end_drag();
+    g_state.watched = nullptr;
+    g_state.frame = -1;
+    g_state.calls = 0;
+    g_state.window = 0;
+    g_state.over = false;
+}
+
+void watch_gui()
+{
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (g_state.watched == context)
+        return;
+    ImGuiContextHook hook;
+    hook.Type = ImGuiContextHookType_Shutdown;
+    hook.Callback = &forget_gui;
+    ImGui::AddContextHook(context, &hook);
+    g_state.watched = context;
 }
 
 // Per-frame state lapses when the GUI's frame changes, whether or not begin_frame was called:
 // set_draw_list holds for the frame it was called in.
 void follow_frame()
 {
+    watch_gui();
     const int frame = ImGui::GetFrameCount();
     if (frame == g_state.frame)
         return;
@@ -484,7 +506,7 @@ ImDrawList* draw_list()
 
 bool owns_drag(int call)
 {
-    return g_state.dragging && g_state.drag.call == call && g_state.drag_context == ImGui::GetCurrentContext();
+    return g_state.dragging && g_state.drag.call == call;
 }
 
 // Follows the drag this call owns; the axis it drags, or -1 once it has ended.
@@ -510,7 +532,6 @@ int hover_or_pick(const Camera& camera, Operation operation, Mode mode, const fl
     if (axis >= 0 && ImGui::IsMouseClicked(0) &&
         start_drag(camera, h, operation, mode, axis, mouse, matrix, &g_state.drag)) {
         g_state.drag.call = call;
-        g_state.drag_context = ImGui::GetCurrentContext();
         g_state.dragging = true;
     }
     return axis;
@@ -558,7 +579,7 @@ void manipulate(const float* view, const float* projection, Operation operation,
 
 bool is_over() { return g_state.over && g_state.enabled; }
 
-bool is_using() { return g_state.dragging && g_state.drag_context == ImGui::GetCurrentContext(); }
+bool is_using() { return g_state.dragging; }
 
 void enable(bool enable)
 {

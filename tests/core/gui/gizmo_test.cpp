@@ -513,4 +513,18 @@ TEST_F(GizmoDragTest, ADrawListChoiceDoesNotOutliveItsGui)
     });
 }
 
+TEST_F(GizmoDragTest, ADragEndsWithItsGui)
+{
+    mat4 m;
+    const ImVec2 from = at(0, 0.75f * kHandle), to = at(0, 0.75f * kHandle + 100);
+    frame(from.x, from.y, true, "translate", "world", m.ptr());
+    ASSERT_TRUE(vyk::imgui::gizmo_is_using());
+    vyk::imgui::terminate(&renderer_);
+    EXPECT_FALSE(vyk::imgui::gizmo_is_using());
+    ASSERT_TRUE(vyk::imgui::init(&renderer_, nullptr));
+    vyk::imgui::gizmo_set_rect(0.0f, 0.0f, kWidth, kHeight);
+    drag(from, to, "translate", "world", m.ptr());
+    EXPECT_NEAR(m.m[12], 100.0f * units_per_pixel(), units_per_pixel());
+}
+
 }  // namespace
