@@ -178,10 +178,3 @@ void set_draw_function(DrawFunction draw)
 
 }  // namespace imgui
 }  // namespace vyk
-
-// ---- stand-in until the widget registries land: the registries' own definition wins ----
-namespace vyk {
-namespace imgui {
-__attribute__((weak)) void registries_clear() {}
-}  // namespace imgui
-}  // namespace vyk
