@@ -27,8 +27,8 @@
 //   arg_size (unsigned 64 bits), arg_flag (bool), arg_integer (an int by the language's own
 //   integer rule), arg_string (a text, converting what the language converts), arg_string_only
 //   (a text only from a text), arg_float_if_number(state, n, fallback), arg_any_as_text(state,
-//   n, buffer) (any value shown as a text, written into buffer unless it is a text already),
-//   arg_pointer
+//   n, buffer, rule) (any value shown as a text by the ShowRule, written into buffer unless it
+//   is a text already), arg_pointer
 // Table arrays: check_table(state, n) (the one reader that may fail the call), then
 //   arg_table_ints, arg_table_floats, arg_table_sizes (state, n, count) and
 //   arg_table_vectors(state, n, count, components), each giving a block the language owns for
@@ -48,6 +48,11 @@ namespace binding {
 
 // The characters of a text that arg_any_as_text writes, its terminator included.
 constexpr size_t ANY_TEXT_BUFFER = 32;
+
+// How arg_any_as_text shows the values that are neither texts nor numbers: each language's rule
+// of that name. Values: nil as "nil", a boolean as the integer the language makes of it. Gui:
+// nil as "[nil]", a boolean not allowed.
+enum class ShowRule { Values, Gui };
 
 // ---- Giving back one value, by its type ----
 
@@ -138,8 +143,9 @@ struct StringOnly : In<const char*> {
     }
 };
 
-// A text shown whatever its argument's type (arg_any_as_text).
-struct AnyAsText {
+// A text shown whatever its argument's type (arg_any_as_text), by the rule.
+template <ShowRule Rule>
+struct AnyAsTextBy {
     struct Value {
         const char* text;  // null when the text is in `buffer`
         char buffer[ANY_TEXT_BUFFER];
@@ -150,7 +156,7 @@ struct AnyAsText {
     static Value read(typename L::State state, int index)
     {
         Value value{};
-        const char* text = L::arg_any_as_text(state, index, value.buffer);
+        const char* text = L::arg_any_as_text(state, index, value.buffer, Rule);
         // The value is copied out of this frame: remember the buffer by position, not address.
         value.text = text == value.buffer ? nullptr : text;
         return value;
@@ -162,6 +168,8 @@ struct AnyAsText {
         return 0;
     }
 };
+using AnyAsText = AnyAsTextBy<ShowRule::Values>;
+using AnyAsGuiText = AnyAsTextBy<ShowRule::Gui>;
 
 // N values of Element read from N arguments in a row (absent ones read as none), passed as an
 // array.
@@ -206,7 +214,7 @@ struct ArgAt : K {
 
 // The length of the text at argument Argument, read again by the same rule as the text itself,
 // for the exports that take a length after the text; a missing text gives 0.
-template <int Argument>
+template <int Argument, ShowRule Rule = ShowRule::Values>
 struct AnyTextLength {
     using Value = unsigned long;
     static constexpr int width = 0;
@@ -215,7 +223,7 @@ struct AnyTextLength {
     static Value read(typename L::State state, int)
     {
         char buffer[ANY_TEXT_BUFFER] = {};
-        return std::strlen(L::arg_any_as_text(state, Argument, buffer));
+        return std::strlen(L::arg_any_as_text(state, Argument, buffer, Rule));
     }
     static unsigned long pass(Value& value) { return value; }
     template <class L>

@@ -110,8 +110,13 @@ bool lua_arg_is_text_or_number(lua_State* state, int index)
     return type == LUA_TSTRING || type == LUA_TNUMBER;
 }
 
-const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_ARG_TEXT_BUFFER])
+const LuaShowRule LUA_SHOW_VALUES = {"nil", true};
+const LuaShowRule LUA_SHOW_GUI = {"[nil]", false};
+
+const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_ARG_TEXT_BUFFER],
+                                const LuaShowRule& rule)
 {
+    static const char* const NOT_ALLOWED = "[_NOT_ALLOWED_]";
     int type = present(state, index) ? lua_type(state, index) : LUA_TNONE;
     switch (type) {
     case LUA_TSTRING:
@@ -122,13 +127,16 @@ const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_
         return buffer;
     case LUA_TNONE:
     case LUA_TNIL:
-        snprintf(buffer, sizeof buffer, "%s", "nil");
+        snprintf(buffer, sizeof buffer, "%s", rule.nil_text);
         return buffer;
     case LUA_TBOOLEAN:
-        snprintf(buffer, sizeof buffer, "%d", lua_arg_integer(state, index));
+        if (rule.booleans_as_integers)
+            snprintf(buffer, sizeof buffer, "%d", lua_arg_integer(state, index));
+        else
+            snprintf(buffer, sizeof buffer, "%s", NOT_ALLOWED);
         return buffer;
     default:
-        snprintf(buffer, sizeof buffer, "%s", "[_NOT_ALLOWED_]");
+        snprintf(buffer, sizeof buffer, "%s", NOT_ALLOWED);
         return buffer;
     }
 }

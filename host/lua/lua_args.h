@@ -49,12 +49,25 @@ const char* lua_arg_string(lua_State* state, int index);
 float lua_arg_float_if_number(lua_State* state, int index, float fallback);
 // True when the argument is a string or a number: the arguments that name things by text.
 bool lua_arg_is_text_or_number(lua_State* state, int index);
+// How lua_arg_any_as_text shows the values that are neither strings nor numbers; the libraries
+// that draw texts differ there, and scripts compare against what they show.
+struct LuaShowRule {
+    // Nil or an absent argument.
+    const char* nil_text;
+    // A boolean through Lua's integer conversion and "%d" (so "0"); else it is not allowed.
+    bool booleans_as_integers;
+};
+// Most libraries: "nil", and booleans as "0".
+extern const LuaShowRule LUA_SHOW_VALUES;
+// The GUI's texts: "[nil]", and booleans not allowed.
+extern const LuaShowRule LUA_SHOW_GUI;
+
 // The text of an argument that is shown whatever its type: a string is itself; a number is
-// formatted "%f" at single precision; nil or an absent argument is "nil"; a boolean goes
-// through Lua's integer conversion and "%d" (so "0"); tables, functions, userdata and threads
-// are "[_NOT_ALLOWED_]". Texts other than strings are written into `buffer`, cut to fit.
-const char* lua_arg_any_as_text(lua_State* state, int index,
-                                char (&buffer)[LUA_ARG_TEXT_BUFFER]);
+// formatted "%f" at single precision; nil, absent arguments and booleans as the rule says;
+// tables, functions, userdata and threads are "[_NOT_ALLOWED_]". Texts other than strings are
+// written into `buffer`, cut to fit.
+const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_ARG_TEXT_BUFFER],
+                                const LuaShowRule& rule);
 // A light userdata's pointer or a full userdata's block; anything else is null.
 void* lua_arg_pointer(lua_State* state, int index);
 // Raises Lua's argument error unless the argument is a table.

@@ -59,9 +59,12 @@ struct LuaLanguage {
     }
     static_assert(binding::ANY_TEXT_BUFFER == LUA_ARG_TEXT_BUFFER, "one buffer size for both");
     static const char* arg_any_as_text(State state, int index,
-                                       char (&buffer)[binding::ANY_TEXT_BUFFER])
+                                       char (&buffer)[binding::ANY_TEXT_BUFFER],
+                                       binding::ShowRule rule)
     {
-        return lua_arg_any_as_text(state, index, buffer);
+        const LuaShowRule& lua_rule =
+            rule == binding::ShowRule::Gui ? LUA_SHOW_GUI : LUA_SHOW_VALUES;
+        return lua_arg_any_as_text(state, index, buffer, lua_rule);
     }
     static void* arg_pointer(State state, int index) { return lua_arg_pointer(state, index); }
 

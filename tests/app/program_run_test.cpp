@@ -252,9 +252,9 @@ std::string ErrorLines(const std::string& log)
 }
 
 // The program's own NULL scene (no scene file, no default scene) and the example scenes (the
-// one `make run` shows, the generated shapes and the parametric ones), each run headless as a
-// benchmark: each compiles, runs its scripts through the script libraries without an error and
-// logs a score.
+// one `make run` shows, the generated shapes, the parametric ones and the GUI), each run
+// headless as a benchmark: each compiles, runs its scripts through the script libraries without
+// an error and logs a score.
 TEST(ZorvaneScenes, TheNullSceneAndTheExampleScenesRunCleanly)
 {
     struct Case {
@@ -267,6 +267,7 @@ TEST(ZorvaneScenes, TheNullSceneAndTheExampleScenesRunCleanly)
         {"examples/shapes.xml", {DemoFile(std::string(ZORVANE_EXAMPLES_DIR) + "/shapes.xml")}},
         {"examples/parametric.xml",
          {DemoFile(std::string(ZORVANE_EXAMPLES_DIR) + "/parametric.xml")}},
+        {"examples/gui.xml", {DemoFile(std::string(ZORVANE_EXAMPLES_DIR) + "/gui.xml")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
-// The program zorvane as a child process of a test, headless, in an application folder: a clean
-// environment names only that folder (and passes on the sanitizers' settings of the test run),
-// and the program's standard output goes to stdout.txt there.
+// The program zorvane as a child process of a test, headless, in an application folder that is
+// also its working folder: a clean environment names only that folder (and passes on the
+// sanitizers' settings of the test run), and the program's standard output goes to stdout.txt
+// there.
 #pragma once
 
 #include <fcntl.h>
@@ -44,6 +45,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // What the program writes into its working folder (the GUI's window layout) stays in the
+        // test's folder, out of the build tree.
+        posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
         started_ = posix_spawn(&pid_, ZORVANE_PROGRAM, &actions, nullptr, argv.data(),
                                environment.data()) == 0;
         if (!started_)

@@ -106,6 +106,7 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"integer", qoz::lua_fn<take_integer, qoz::binding::Integer>},
     {"string", qoz::lua_fn<take_string>},
     {"text", qoz::lua_fn<take_text, qoz::binding::AnyAsText>},
+    {"gui_text", qoz::lua_fn<take_text, qoz::binding::AnyAsGuiText>},
     {"pointer", qoz::lua_fn<take_pointer>},
     {"long_row", qoz::lua_fn<take_long_row, LongRow>},
     {"id", qoz::lua_fn<give_id>},
@@ -245,22 +246,33 @@ TEST_F(LuaBindTest, NumbersBeyondTheirWidthWrapExactly)
     }
 }
 
-TEST_F(LuaBindTest, AnyValueBecomesAText)
+// The GUI's texts show nil and booleans apart from the other libraries' texts.
+TEST_F(LuaBindTest, AnyValueBecomesATextByTheRuleOfItsRow)
 {
     struct Case {
         const char* value;
         const char* text;
+        const char* gui_text;
     };
+    const char* not_allowed = "[_NOT_ALLOWED_]";
     const Case cases[] = {
-        {"3.25", "3.250000"},      {"'3.25'", "3.25"}, {"", "nil"},
-        {"nil", "nil"},            {"{}", "[_NOT_ALLOWED_]"},
-        {"print", "[_NOT_ALLOWED_]"}, {"true", "0"},   {"false", "0"},
-        {"-1", "-1.000000"},
+        {"3.25", "3.250000", "3.250000"},
+        {"'3.25'", "3.25", "3.25"},
+        {"", "nil", "[nil]"},
+        {"nil", "nil", "[nil]"},
+        {"{}", not_allowed, not_allowed},
+        {"print", not_allowed, not_allowed},
+        {"true", "0", not_allowed},
+        {"false", "0", not_allowed},
+        {"-1", "-1.000000", "-1.000000"},
+        {"16777217", "16777216.000000", "16777216.000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         pass("text", c.value);
         EXPECT_EQ(g_received.text, c.text);
+        pass("gui_text", c.value);
+        EXPECT_EQ(g_received.text, c.gui_text);
     }
 }
 
