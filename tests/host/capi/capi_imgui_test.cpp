@@ -7,6 +7,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -176,14 +178,18 @@ TEST_F(CapiImGui, FourFloatWidgetsTakeTheirInitialValuesBeforeTheOutput)
     ASSERT_EQ(qoz_imgui_init(0), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const float initial[4] = {0.125f, 0.25f, 0.5f, 0.75f};
+        const float expected[4] = {0.125f, 0.25f, 0.5f, 0.75f};
+        float initial[4];
+        std::copy(expected, expected + 4, initial);
         float out[4] = {};
         frame_begin();
         c.call(initial, out);
         c.call(initial, nullptr);
         qoz_imgui_frame_end();
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(out[i], initial[i]) << i;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(out[i], expected[i]) << i;
+            EXPECT_EQ(initial[i], expected[i]) << i;
+        }
     }
 }
 
@@ -212,6 +218,37 @@ TEST_F(CapiImGui, FailedCreationsAnswerAllBitsSetAndTheNextOneTheNextIndex)
     frame_begin();
     EXPECT_EQ(qoz_imgui_combo_box_draw(combo, 0), 0);
     qoz_imgui_frame_end();
+}
+
+// The user's click picks the entry's selection for good: neither the list box nor the combo
+// box over the same entry goes back to the selection the script keeps passing.
+TEST_F(CapiImGui, AChoiceOfTheUserOutlastsAnotherInitialSelection)
+{
+    ASSERT_EQ(qoz_imgui_init(0), 1);
+    const size_t box = qoz_imgui_combo_box_create("box");
+    for (const char* item : {"zero", "one", "two"})
+        ASSERT_TRUE(qoz_imgui_combo_box_add_item(box, item));
+    // The third item's row: the window's padding, the list's frame padding, then rows of the
+    // default font's height and the item spacing.
+    const int x = 30;
+    const int y = 8 + 3 + 2 * (13 + 4) + 6;
+    auto list_frame = [&](bool left) {
+        frame_begin(x, y, left);
+        EXPECT_TRUE(qoz_imgui_begin("list", 0, 0, DISPLAY, DISPLAY, 1, 0, 0, nullptr));
+        const int selection = qoz_imgui_list_box_draw(box, 0);
+        qoz_imgui_end();
+        qoz_imgui_frame_end();
+        return selection;
+    };
+    EXPECT_EQ(list_frame(false), 0);
+    list_frame(true);
+    list_frame(false);
+    EXPECT_EQ(list_frame(false), 2);
+    for (int initial : {1, 0}) {
+        frame_begin();
+        EXPECT_EQ(qoz_imgui_combo_box_draw(box, initial), 2) << initial;
+        qoz_imgui_frame_end();
+    }
 }
 
 // ---- Windows ----
@@ -303,6 +340,53 @@ TEST_F(CapiImGui, WorldModeWithoutADragKeepsAChildsLocalTransform)
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(after.m[i], before.m[i]) << i;
     }
+}
+
+// A world-mode drag edits the child's absolute transform; what is stored is the transform
+// relative to its parent, so the child ends where the mouse put it, not moved again by the
+// parent's turn and offset.
+TEST_F(CapiImGui, AWorldModeDragMovesAChildAlongTheWorldAxisOnly)
+{
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Perspective_Default_Settings(&camera, 0, 0, 20, 0, 0, 0), 1);
+    // The parent turns the child's offset (1, 0, 0) back onto the origin, the screen's centre.
+    const float turn = 40.0f;
+    const float radians = turn * 3.14159265f / 180.0f;
+    const int parent = object_at(-std::cos(radians), -std::sin(radians), 0, turn);
+    const int child = object_at(1, 0, 0, 15);
+    ASSERT_EQ(qoz_node_add_child(parent, child), 1);
+    const vyk::mat4 before = object(child)->get_absolute_transform();
+    ASSERT_NEAR(before.m[12], 0, 1e-5);
+    ASSERT_NEAR(before.m[13], 0, 1e-5);
+    ASSERT_EQ(qoz_imgui_init(0), 1);
+
+    auto gizmo_frame = [&](int x, int y, bool left) {
+        frame_begin(x, y, left);
+        qoz_imgui_gizmo_begin_frame();
+        qoz_imgui_gizmo_set_rect(0, 0, DISPLAY, DISPLAY);
+        EXPECT_EQ(qoz_imgui_gizmo_manipulate(camera, child, "translate", "world"), 1);
+        const bool over = qoz_imgui_gizmo_is_over();
+        qoz_imgui_frame_end();
+        return over;
+    };
+    // The x arrow leaves the centre to the right: the first point over it along that line.
+    const int centre = DISPLAY / 2;
+    int handle = -1;
+    for (int x = centre + 2; x < DISPLAY && handle < 0; ++x) {
+        if (gizmo_frame(x, centre, false))
+            handle = x;
+    }
+    ASSERT_GE(handle, 0) << "no handle right of the centre";
+    gizmo_frame(handle, centre, true);
+    gizmo_frame(handle + 8, centre, true);
+    gizmo_frame(handle + 8, centre, false);
+
+    const vyk::mat4 after = object(child)->get_absolute_transform();
+    EXPECT_GT(after.m[12], 0.1f) << "moved along world x";
+    EXPECT_NEAR(after.m[13], 0, 1e-4);
+    EXPECT_NEAR(after.m[14], 0, 1e-4);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(after.m[i], before.m[i], 1e-5) << "the turn stays, element " << i;
 }
 
 }  // namespace
