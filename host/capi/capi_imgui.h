@@ -4,9 +4,10 @@
 //
 // Each function forwards to the engine's GUI operation of the same name, which keeps the state:
 // before `qoz_imgui_init`, outside a frame and on any thread but the one that started the GUI,
-// the operations do nothing and answer false, 0 or null (a combo box or list box -1; a plot
-// line's or combo box's creation all bits set). Texts are shown as they stand, never used as
-// format strings. Texture, camera and object ids name nodes of the current window.
+// the operations do nothing and answer false, 0 or null (a combo or list box draws -1, a combo
+// box's creation answers all bits set); the plot lines and the gizmo's matrices work before
+// init too. Texts are shown as they stand, never used as format strings. Texture, camera and
+// object ids name nodes of the current window.
 #pragma once
 
 #include <cstddef>
