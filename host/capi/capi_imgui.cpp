@@ -71,7 +71,8 @@ void manipulate_object(vyk::Camera& camera, vyk::Object& object, const char* ope
     mat4 edited = before;
     vyk::imgui::gizmo_manipulate(view.ptr(), projection.ptr(), operation, mode, edited.ptr(),
                                  nullptr);
-    if (!(edited != before.ptr()))
+    const bool edited_by_mouse = edited != before.ptr();
+    if (!edited_by_mouse)
         return;
     if (!world) {
         object.set_transform(edited);
