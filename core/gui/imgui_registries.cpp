@@ -407,7 +407,13 @@ bool combo_box_add_item(unsigned long index, const char* text)
     return true;
 }
 
-int combo_box_draw(unsigned long index, int default_selection)
+namespace {
+
+// ImGui's combo and list boxes take the same arguments: one record serves both.
+typedef bool (*ItemListWidget)(const char* label, int* current, const char* const items[], int count,
+                               int height_in_items);
+
+int draw_item_list(ItemListWidget widget, unsigned long index, int default_selection)
 {
     if (!session::in_frame())
         return -1;
@@ -415,22 +421,21 @@ int combo_box_draw(unsigned long index, int default_selection)
     imgui_combo_box_s* box = combo_to_draw(index, default_selection);
     if (!box)
         return -1;
-    ImGui::Combo(box->label.c_str(), &box->selected, box->display_pointers.data(),
-                 static_cast<int>(box->display_pointers.size()));
+    widget(box->label.c_str(), &box->selected, box->display_pointers.data(),
+           static_cast<int>(box->display_pointers.size()), -1);
     return box->selected;
+}
+
+}  // namespace
+
+int combo_box_draw(unsigned long index, int default_selection)
+{
+    return draw_item_list(&ImGui::Combo, index, default_selection);
 }
 
 int list_box_draw(unsigned long index, int default_selection)
 {
-    if (!session::in_frame())
-        return -1;
-    std::lock_guard<std::mutex> lock(registries().mutex);
-    imgui_combo_box_s* box = combo_to_draw(index, default_selection);
-    if (!box)
-        return -1;
-    ImGui::ListBox(box->label.c_str(), &box->selected, box->display_pointers.data(),
-                   static_cast<int>(box->display_pointers.size()));
-    return box->selected;
+    return draw_item_list(&ImGui::ListBox, index, default_selection);
 }
 
 void registries_clear()

@@ -27,15 +27,15 @@ struct KeyMapping {
 // escape, the editing shortcuts' letters) stay unmapped, so they do nothing in the GUI.
 const KeyMapping KEY_MAP[] = {
     {ImGuiKey_Tab, KEY_TAB},
-    {ImGuiKey_LeftArrow, static_cast<KeyCode>(203)},
-    {ImGuiKey_RightArrow, static_cast<KeyCode>(205)},
-    {ImGuiKey_UpArrow, static_cast<KeyCode>(200)},
-    {ImGuiKey_DownArrow, static_cast<KeyCode>(208)},
-    {ImGuiKey_Home, static_cast<KeyCode>(199)},
-    {ImGuiKey_End, static_cast<KeyCode>(207)},
-    {ImGuiKey_Delete, static_cast<KeyCode>(211)},
+    {ImGuiKey_LeftArrow, KEY_LEFT},
+    {ImGuiKey_RightArrow, KEY_RIGHT},
+    {ImGuiKey_UpArrow, KEY_UP},
+    {ImGuiKey_DownArrow, KEY_DOWN},
+    {ImGuiKey_Home, KEY_HOME},
+    {ImGuiKey_End, KEY_END},
+    {ImGuiKey_Delete, KEY_DELETE},
     {ImGuiKey_Backspace, KEY_BACKSPACE},
-    {ImGuiKey_Enter, static_cast<KeyCode>(28)},
+    {ImGuiKey_Enter, KEY_RETURN},
 };
 
 constexpr unsigned int KEY_TABLE_SIZE = 512;
