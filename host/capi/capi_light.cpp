@@ -13,6 +13,7 @@
 namespace {
 
 namespace capi = qoz::capi;
+using capi::put;
 using vyk::Light;
 using vyk::vec4;
 
@@ -38,12 +39,6 @@ using GetColour = const vec4& (Light::*)() const;
 int set_colour(int window_id, int light_id, SetColour set, float r, float g, float b, float a)
 {
     return with_light(window_id, light_id, [&](Light& light) { (light.*set)(r, g, b, a); });
-}
-
-void put(float* out, float value)
-{
-    if (out)
-        *out = value;
 }
 
 int get_colour(int window_id, int light_id, GetColour get, float* r, float* g, float* b,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/foundation/node.h"
+#include "core/foundation/vec4.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
@@ -156,6 +157,21 @@ void discard_node(Window3D* window, SceneNode* node)
         discard_node(*window, node);
     else if (SceneData* store = scene_data())
         store->kill_node(node, nullptr, 0);
+}
+
+void put(float* out, float value)
+{
+    if (out)
+        *out = value;
+}
+
+int put_all(const vyk::vec4& v, float* x, float* y, float* z, float* w)
+{
+    put(x, v.x);
+    put(y, v.y);
+    put(z, v.z);
+    put(w, v.w);
+    return 1;
 }
 
 }  // namespace capi

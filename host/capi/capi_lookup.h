@@ -10,6 +10,7 @@ namespace vyk {
 class Node;
 class RenderWindow;
 class Renderer;
+struct vec4;
 }
 
 namespace qoz {
@@ -89,6 +90,12 @@ void discard_node(Window3D& window, SceneNode* node);
 // The same for a creator whose window may be missing: without one the node is filed in the
 // scene's store alone, and goes from there.
 void discard_node(Window3D* window, SceneNode* node);
+
+// ---- Out-pointers ----
+// Writes the value through `out` when the caller gave one.
+void put(float* out, float value);
+// Writes the four components through the out-pointers given; answers 1.
+int put_all(const vyk::vec4& v, float* x, float* y, float* z, float* w);
 
 }  // namespace capi
 }  // namespace qoz

@@ -36,6 +36,8 @@
 namespace {
 
 namespace capi = qoz::capi;
+using capi::put;
+using capi::put_all;
 using vyk::vec4;
 
 // ---- Lookups ----
@@ -68,23 +70,6 @@ const unsigned long BOX_FACES = 6;
 vyk::Mesh* with_vertex(vyk::Mesh* mesh, unsigned long vertex)
 {
     return mesh && vertex < mesh->get_num_vertices(nullptr) ? mesh : nullptr;
-}
-
-// ---- Results ----
-
-void put(float* out, float value)
-{
-    if (out)
-        *out = value;
-}
-
-int put_all(const vec4& v, float* x, float* y, float* z, float* w)
-{
-    put(x, v.x);
-    put(y, v.y);
-    put(z, v.z);
-    put(w, v.w);
-    return 1;
 }
 
 // ---- Creation ----

@@ -20,6 +20,8 @@
 namespace {
 
 namespace capi = qoz::capi;
+using capi::put;
+using capi::put_all;
 using vyk::vec4;
 using vyk::VertexPool;
 
@@ -90,23 +92,6 @@ int nbody_set_one(int window_id, int pool_id, T* qoz::SceneNodeVertexPool::*arra
     if (!node || index >= nbody_count(node))
         return 0;
     (node->*array)[index] = value;
-    return 1;
-}
-
-// ---- Results ----
-
-void put(float* out, float value)
-{
-    if (out)
-        *out = value;
-}
-
-int put_all(const vec4& v, float* x, float* y, float* z, float* w)
-{
-    put(x, v.x);
-    put(y, v.y);
-    put(z, v.z);
-    put(w, v.w);
     return 1;
 }
 
