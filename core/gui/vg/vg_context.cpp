@@ -154,34 +154,6 @@ void nvgFill(NVGcontext* ctx)
 {
 }
 
-void nvgStrokeColor(NVGcontext* ctx, NVGcolor color)
-{
-}
-
-void nvgStrokePaint(NVGcontext* ctx, NVGpaint paint)
-{
-}
-
-void nvgStrokeWidth(NVGcontext* ctx, float width)
-{
-}
-
-void nvgLineCap(NVGcontext* ctx, int cap)
-{
-}
-
-void nvgLineJoin(NVGcontext* ctx, int join)
-{
-}
-
-void nvgMiterLimit(NVGcontext* ctx, float limit)
-{
-}
-
-void nvgStroke(NVGcontext* ctx)
-{
-}
-
 NVGpaint nvgLinearGradient(NVGcontext* ctx, float sx, float sy, float ex, float ey, NVGcolor icol, NVGcolor ocol)
 {
     return NVGpaint{};

@@ -7,15 +7,25 @@
 
 namespace vyk {
 
-// Position in window pixels; u, v: for fringes and strokes, u runs 0..1 across the stroke
-// (0.5 on its centre line) and v is 1 inside and 0 on the fringe's outer edge; for text they
-// are atlas coordinates in 0..1.
+// Position in window pixels and (u, v). For fills and strokes the back end's coverage, with
+// NVG_ANTIALIAS only, is min(1, (1 - |2u - 1|) * stroke_mult) * min(1, v): u runs 0..1 across a
+// stroke strip (0.5 on its centre line), a fill's interior and the inner edge of its fringe have
+// u = 0.5 and the fringe's outer edge u = 0; v is 1 except at the far end of a cap's fringe (0).
+// stroke_mult is 1 for fills and (stroke_width / 2 + fringe / 2) / fringe for strokes. For text,
+// (u, v) are atlas coordinates in 0..1 and coverage is the atlas texel.
 struct VgVertex {
     float x, y, u, v;
 };
 
-// The scissor rectangle centred on the origin of its own space (half extents), xform mapping
-// that space to window pixels; extent below zero: no scissor.
+// The scissor rectangle centred on the origin of its own space, extent its half width and half
+// height, xform mapping that space to window pixels; extent[0] below zero: no scissor.
+//
+// Paints (NVGpaint) map the same way: xform maps paint space to window pixels; at a pixel p,
+// with q = inverse(xform) p and d the signed distance (negative inside) from q to the box of
+// half extents `extent` and corner radius `radius` centred on the origin, the colour is
+// mix(innerColor, outerColor, clamp((d + feather / 2) / feather, 0, 1)). Colours arrive
+// straight (not premultiplied) and already include the global alpha; the back end
+// premultiplies and blends with (ONE, ONE_MINUS_SRC_ALPHA).
 struct VgScissor {
     float xform[6];
     float extent[2];
