@@ -31,6 +31,8 @@ NVGcontext* vg_create_context(std::unique_ptr<VgRenderer> renderer, int flags)
 
 void vg_delete_context(NVGcontext* ctx) { delete ctx; }
 
+void vg_flatten_paths(NVGcontext*) {}
+
 VgState& vg_state(NVGcontext* ctx) { return ctx->states[ctx->nstates > 0 ? ctx->nstates - 1 : 0]; }
 
 void vg_xform_identity(float*) {}

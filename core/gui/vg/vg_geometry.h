@@ -1,7 +1,7 @@
 // Turns the flattened paths of a cache into vertices: extrusion at each corner (joins), the
 // interior fans and fringes of a fill, and the strips of a stroke with its caps and joins.
 // Each writes its vertices into cache.verts and sets the paths' ranges (fill_first/fill_count,
-// stroke_first/stroke_count); false when nothing could be made.
+// stroke_first/stroke_count) and cache.draws; false when nothing could be made.
 #pragma once
 
 #include "core/gui/vg/vg_path.h"

@@ -8,6 +8,8 @@
 
 namespace vyk {
 
+struct NVGcontext;
+
 // Recorded path commands, each followed by its points (x, y pairs).
 enum VgCommand {
     VG_MOVETO = 0,    // x y
@@ -57,5 +59,11 @@ struct VgPathCache {
 
     void clear();
 };
+
+// Flattens the context's recorded commands into its cache: curves within its tess_tol, points
+// closer than its dist_tol merged, each sub-path turned to its winding (solid counter-clockwise
+// on screen, holes clockwise), directions, lengths and bounds set. A path flattened once is
+// reused until the next path command.
+void vg_flatten_paths(NVGcontext* ctx);
 
 }  // namespace vyk
