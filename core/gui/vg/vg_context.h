@@ -39,6 +39,7 @@ struct NVGcontext {
 
     std::vector<float> commands;  // the current path, in window space
     float command_x = 0, command_y = 0;
+    bool cache_current = false;  // the cache holds these commands flattened
 
     VgState states[VG_MAX_STATES];
     int nstates = 0;
@@ -63,5 +64,13 @@ void vg_delete_context(NVGcontext* ctx);
 
 // The state on top of the stack.
 VgState& vg_state(NVGcontext* ctx);
+
+// ---- paints shared by fills, strokes and text ----
+// A solid colour: identity transform, no extent, radius 0, feather 1, inner = outer.
+NVGpaint vg_color_paint(NVGcolor color);
+// The paint as made in the state's space, carried to window space (nvgFillPaint, nvgStrokePaint).
+NVGpaint vg_paint_to_window(const NVGpaint& paint, const VgState& state);
+// Both colours' alpha times `alpha` (the global alpha, a thin stroke's share).
+NVGpaint vg_paint_times_alpha(const NVGpaint& paint, float alpha);
 
 }  // namespace vyk

@@ -60,6 +60,13 @@ struct VgPathCache {
     void clear();
 };
 
+// How many points follow a command (the winding's value is not a point).
+int vg_command_points(int command);
+
+// Flattens recorded commands into the cache (what vg_flatten_paths does for a context).
+void vg_flatten_commands(const std::vector<float>& commands, float tess_tol, float dist_tol,
+                         VgPathCache& cache);
+
 // Flattens the context's recorded commands into its cache: curves within its tess_tol, points
 // closer than its dist_tol merged, each sub-path turned to its winding (solid counter-clockwise
 // on screen, holes clockwise), directions, lengths and bounds set. A path flattened once is
