@@ -14,6 +14,7 @@ namespace {
 const float PI = 3.14159265358979323846f;
 // Control-point distance of a cubic quarter circle: the curve meets the circle at the middle.
 const float KAPPA90 = 0.5522847493f;
+
 // Appends one command with its points carried to window space by the state's transform.
 void record(NVGcontext* ctx, std::initializer_list<float> values)
 {
@@ -35,8 +36,6 @@ void record(NVGcontext* ctx, std::initializer_list<float> values)
 }
 
 }  // namespace
-
-// ---- commands ----
 
 void nvgBeginPath(NVGcontext* ctx)
 {
@@ -92,7 +91,8 @@ void nvgArc(NVGcontext* ctx, float cx, float cy, float r, float a0, float a1, in
     else
         da = std::fabs(da) >= full_turn ? -full_turn : (da > 0.0f ? da - full_turn : da);
 
-    const int ndivs = std::max(1, std::min(4, static_cast<int>(std::ceil(std::fabs(da) / (PI * 0.5f) - 1e-4f))));
+    const int quarter_turns = static_cast<int>(std::ceil(std::fabs(da) / (PI * 0.5f) - 1e-4f));
+    const int ndivs = std::max(1, std::min(4, quarter_turns));
     const float step = da / ndivs;
     const float k = 4.0f / 3.0f * std::tan(step / 4.0f) * r;
     float px = cx + std::cos(a0) * r;

@@ -45,6 +45,8 @@ void nvgBeginFrame(NVGcontext* ctx, float width, float height, float ratio)
     ctx->tess_tol = 0.25f / ratio;
     ctx->dist_tol = 0.01f / ratio;
     ctx->fringe_width = 1.0f / ratio;
+    // A path kept from the last frame is flattened again at this frame's tolerances.
+    ctx->cache_current = false;
     ctx->renderer->viewport(width, height, ratio);
 }
 

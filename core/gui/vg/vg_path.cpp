@@ -39,13 +39,14 @@ void VgPathCache::clear()
         b = 0.0f;
 }
 
-// ---- flattening ----
-
 namespace {
 
 class Flattener {
 public:
-    Flattener(VgPathCache& cache, float tess_tol, float dist_tol) : cache_(cache), dist_tol_(dist_tol), tess_tol_(tess_tol) {}
+    Flattener(VgPathCache& cache, float tess_tol, float dist_tol)
+        : cache_(cache), dist_tol_(dist_tol), tess_tol_(tess_tol)
+    {
+    }
 
     void run(const std::vector<float>& commands)
     {
@@ -175,7 +176,8 @@ private:
     void finish(VgPath& path)
     {
         VgPoint* pts = &cache_.points[path.first];
-        if (path.count > 1 && near(pts[0].x, pts[0].y, pts[path.count - 1].x, pts[path.count - 1].y, dist_tol_)) {
+        const VgPoint& last = pts[path.count - 1];
+        if (path.count > 1 && near(pts[0].x, pts[0].y, last.x, last.y, dist_tol_)) {
             path.count--;
             path.closed = true;
         }

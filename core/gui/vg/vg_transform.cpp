@@ -73,12 +73,13 @@ bool vg_xform_inverse(float* inv, const float* t)
         return false;
     }
     const double invdet = 1.0 / det;
-    inv[0] = static_cast<float>(t[3] * invdet);
-    inv[2] = static_cast<float>(-t[2] * invdet);
-    inv[4] = static_cast<float>((static_cast<double>(t[2]) * t[5] - static_cast<double>(t[3]) * t[4]) * invdet);
-    inv[1] = static_cast<float>(-t[1] * invdet);
-    inv[3] = static_cast<float>(t[0] * invdet);
-    inv[5] = static_cast<float>((static_cast<double>(t[1]) * t[4] - static_cast<double>(t[0]) * t[5]) * invdet);
+    const double a = t[0], b = t[1], c = t[2], d = t[3], e = t[4], f = t[5];
+    inv[0] = static_cast<float>(d * invdet);
+    inv[2] = static_cast<float>(-c * invdet);
+    inv[4] = static_cast<float>((c * f - d * e) * invdet);
+    inv[1] = static_cast<float>(-b * invdet);
+    inv[3] = static_cast<float>(a * invdet);
+    inv[5] = static_cast<float>((b * e - a * f) * invdet);
     return true;
 }
 

@@ -42,8 +42,8 @@ public:
         const Rgba got = at(x, y);
         for (int c = 0; c < 3; ++c)
             if (std::abs(got[c] - expected[c]) > tolerance)
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is " << describe(got) << ", not " << describe(expected);
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                                     << describe(got) << ", not " << describe(expected);
         return ::testing::AssertionSuccess();
     }
 

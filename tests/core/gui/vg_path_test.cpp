@@ -253,7 +253,7 @@ TEST_F(VgPaths, SegmentsCarryTheirDirectionAndLengthToTheNextPoint)
     }
 }
 
-TEST_F(VgPaths, AFlattenedPathIsReusedUntilTheNextPathCommand)
+TEST_F(VgPaths, AFlattenedPathIsReusedUntilTheNextPathCommandOrFrame)
 {
     nvgBeginPath(ctx);
     nvgRect(ctx, 0, 0, 10, 10);
@@ -262,6 +262,11 @@ TEST_F(VgPaths, AFlattenedPathIsReusedUntilTheNextPathCommand)
     vg_flatten_paths(ctx);
     EXPECT_FLOAT_EQ(ctx->cache.points[0].x, 999);
     nvgLineTo(ctx, 5, 5);
+    vg_flatten_paths(ctx);
+    EXPECT_NE(ctx->cache.points[0].x, 999);
+    // A new frame may bring a new pixel ratio, and with it new tolerances.
+    ctx->cache.points[0].x = 999;
+    nvgBeginFrame(ctx, 640, 480, 1);
     vg_flatten_paths(ctx);
     EXPECT_NE(ctx->cache.points[0].x, 999);
     nvgBeginPath(ctx);

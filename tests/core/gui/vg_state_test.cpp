@@ -307,7 +307,8 @@ TEST(VgScissor, IntersectingKeepsTheOverlapAsAnAxisAlignedRectangle)
         {"inside", {10, 10, 40, 40}, 0, {20, 20, 5, 5}, {20, 20, 25, 25}},
         {"disjoint", {0, 0, 10, 10}, 0, {20, 20, 10, 10}, {0, 0, -1, -1}},
         // A square turned by 45 degrees seen from the turned space is a bigger square.
-        {"turned", {-10, -10, 20, 20}, PI / 4, {-100, -100, 200, 200}, {-14.142f, -14.142f, 14.142f, 14.142f}},
+        {"turned", {-10, -10, 20, 20}, PI / 4, {-100, -100, 200, 200},
+         {-14.142f, -14.142f, 14.142f, 14.142f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
