@@ -1,5 +1,7 @@
 #include "core/gui/vg/vg_gl3_program.h"
 
+#include <cstdio>
+
 
 #include "core/foundation/log_mgr.h"
 #include "core/gui/vg/vg_gl3_functions.h"
@@ -26,7 +28,7 @@ void main()
 // The block's layout is VgGL3Uniforms's: matrices as three columns each, then the scalars.
 const char* const FRAGMENT_BODY = R"(
 layout(std140) uniform frag {
-    vec4 data[11];
+    vec4 data[UNIFORM_VEC4S];
 };
 uniform sampler2D tex;
 in vec2 frag_tcoord;
@@ -135,7 +137,9 @@ bool VgGL3Program::link(const VgGL3Functions& gl)
 
 bool VgGL3Program::build(const VgGL3Functions& gl, bool antialias)
 {
-    const char* define = antialias ? "#define EDGE_ANTIALIAS 1\n" : "\n";
+    char define[96];
+    snprintf(define, sizeof define, "#define UNIFORM_VEC4S %d\n%s", UNIFORM_VEC4S,
+             antialias ? "#define EDGE_ANTIALIAS 1\n" : "");
     program_ = gl.glCreateProgram();
     shaders_[0] = compile(gl, GL_VERTEX_SHADER, define, VERTEX_BODY);
     shaders_[1] = compile(gl, GL_FRAGMENT_SHADER, define, FRAGMENT_BODY);
