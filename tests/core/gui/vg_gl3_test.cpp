@@ -326,6 +326,63 @@ TEST_F(VgGL3Test, AHalfAlphaStrokeBlendsOnceWhereItCrossesItselfWithStencilStrok
     }
 }
 
+// ---- Frames ----
+
+TEST_F(VgGL3Test, CallsDrawInTheOrderRecordedAndCancelDropsThem)
+{
+    std::unique_ptr<vyk::VgGL3Renderer> vg = back_end(0);
+    const RectPath left(8, 8, 40, 40);
+    const RectPath right(24, 24, 56, 56);
+    const VgPathDraw first = left.draw(true);
+    const VgPathDraw second = right.draw(false);
+    const float left_bounds[4] = {8, 8, 40, 40};
+    const float right_bounds[4] = {24, 24, 56, 56};
+    vg->fill(solid(1, 0, 0, 1), NO_SCISSOR, 1.0f, left_bounds, &first, 1);
+    vg->fill(solid(0, 1, 0, 0.5f), NO_SCISSOR, 1.0f, right_bounds, &second, 1);
+    flush(*vg);
+    EXPECT_TRUE(pixel_near(16, 16, RED));
+    EXPECT_TRUE(pixel_near(32, 32, {128, 128, 0})) << "half green over red";
+    EXPECT_TRUE(pixel_near(48, 48, {0, 128, 127})) << "half green over blue";
+
+    // A cancelled frame draws nothing, and the next frame only its own calls.
+    renderer_->clear_color_buffer(0, 0, 1, 1);
+    vg->viewport(VIEW_SIZE, VIEW_SIZE, 1.0f);
+    vg->fill(solid(1, 0, 0, 1), NO_SCISSOR, 1.0f, left_bounds, &first, 1);
+    vg->cancel();
+    vg->viewport(VIEW_SIZE, VIEW_SIZE, 1.0f);
+    vg->fill(solid(0, 1, 0, 1), NO_SCISSOR, 1.0f, right_bounds, &second, 1);
+    flush(*vg);
+    EXPECT_TRUE(pixel_near(16, 16, BLUE));
+    EXPECT_TRUE(pixel_near(48, 48, {0, 255, 0}));
+}
+
+TEST_F(VgGL3Test, WindowPixelsMapOntoTheCallersViewportWhateverTheRatio)
+{
+    // 32 x 32 window pixels at two framebuffer pixels each over the 64 x 64 viewport: the
+    // rectangle 4..12 covers framebuffer pixels 8..24, and the scissor's soft edge is one
+    // framebuffer pixel wide, half a window pixel.
+    std::unique_ptr<vyk::VgGL3Renderer> vg = back_end(0);
+    vg->viewport(32, 32, 2.0f);
+    const RectPath rect(4, 4, 12, 12);
+    const VgPathDraw path = rect.draw(true);
+    const float bounds[4] = {4, 4, 12, 12};
+    vg->fill(solid(1, 0, 0, 1), NO_SCISSOR, 0.5f, bounds, &path, 1);
+    const RectPath wide(16, 0, 32, 32);
+    const VgPathDraw wide_path = wide.draw(true);
+    const float wide_bounds[4] = {16, 0, 32, 32};
+    // Its edge at window x 20.25: framebuffer x 40.5, through the centre of pixel 40.
+    const VgScissor scissor = {{1, 0, 0, 1, 26.125f, 16}, {5.875f, 16}};
+    vg->fill(solid(1, 0, 0, 1), scissor, 0.5f, wide_bounds, &wide_path, 1);
+    flush(*vg);
+    EXPECT_TRUE(pixel_near(8, 8, RED));
+    EXPECT_TRUE(pixel_near(23, 23, RED));
+    EXPECT_TRUE(pixel_near(24, 16, BLUE));
+    EXPECT_TRUE(pixel_near(39, 16, BLUE));
+    EXPECT_TRUE(pixel_near(40, 16, HALF_RED_ON_BLUE));
+    EXPECT_TRUE(pixel_near(41, 16, RED));
+    EXPECT_TRUE(pixel_near(63, 63, RED));
+}
+
 // ---- Paints ----
 
 TEST_F(VgGL3Test, GradientPaintsRampFromInnerToOuterColourOverTheirBox)
