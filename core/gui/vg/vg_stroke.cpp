@@ -11,40 +11,21 @@ namespace vyk {
 
 namespace {
 
-// Strokes wider than this are taken as this wide: the strip would only cover the view.
+// A bound on the width, so that a large scale cannot make strips of any size.
 const float MAX_STROKE_WIDTH = 200.0f;
-
-NVGpaint solid_paint(NVGcolor color)
-{
-    NVGpaint paint{};
-    vg_xform_identity(paint.xform);
-    paint.feather = 1.0f;
-    paint.innerColor = color;
-    paint.outerColor = color;
-    return paint;
-}
-
-void scale_alpha(NVGpaint& paint, float factor)
-{
-    paint.innerColor.a *= factor;
-    paint.outerColor.a *= factor;
-}
 
 }  // namespace
 
 void nvgStrokeColor(NVGcontext* ctx, NVGcolor color)
 {
     if (ctx)
-        vg_state(ctx).stroke = solid_paint(color);
+        vg_state(ctx).stroke = vg_color_paint(color);
 }
 
 void nvgStrokePaint(NVGcontext* ctx, NVGpaint paint)
 {
-    if (!ctx)
-        return;
-    VgState& state = vg_state(ctx);
-    vg_xform_multiply(paint.xform, state.xform);
-    state.stroke = paint;
+    if (ctx)
+        vg_state(ctx).stroke = vg_paint_to_window(paint, vg_state(ctx));
 }
 
 void nvgStrokeWidth(NVGcontext* ctx, float width)
@@ -82,10 +63,10 @@ void nvgStroke(NVGcontext* ctx)
     NVGpaint paint = state.stroke;
     // A line thinner than a pixel is drawn one fringe wide at the alpha its area would give.
     if (width < fringe) {
-        scale_alpha(paint, width / fringe);
+        paint = vg_paint_times_alpha(paint, width / fringe);
         width = fringe;
     }
-    scale_alpha(paint, state.alpha);
+    paint = vg_paint_times_alpha(paint, state.alpha);
 
     vg_flatten_paths(ctx);
     const bool antialias = ctx->flags & NVG_ANTIALIAS;

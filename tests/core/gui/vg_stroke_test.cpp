@@ -1,6 +1,7 @@
 // Joins and stroke strips built from flattened paths laid out by hand: the flags and extrusion
 // at corners, where caps end, which joins reach the outer corner, and that every strip is one
-// connected band with the coverage coordinates the back end reads. Screen space: y grows down.
+// connected band with the coverage coordinates the back end reads; then the stroke calls as a
+// recording back end sees them. Screen space: y grows down.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +9,10 @@
 #include <vector>
 
 #include "core/gui/vg/vg.h"
+#include "core/gui/vg/vg_context.h"
 #include "core/gui/vg/vg_geometry.h"
+#include "core/gui/vg/vg_transform.h"
+#include "tests/core/gui/vg_recording_renderer.h"
 
 namespace {
 
@@ -371,6 +375,154 @@ TEST(VgStroke, RoundPartsDivideFinerForLargerWidths)
         ++chords;
     }
     EXPECT_GT(chords, 8);
+}
+
+// ---- the stroke calls ----
+
+// The one stroke nvgStroke hands the back end for the current path.
+const vgtest::RecordedCall* only_stroke(const vgtest::VgRecordingRenderer& recorder)
+{
+    if (recorder.calls.size() != 1 || recorder.calls[0].kind != vgtest::CallKind::STROKE) {
+        ADD_FAILURE() << "expected one stroke, got " << recorder.calls.size() << " calls";
+        return nullptr;
+    }
+    return &recorder.calls[0];
+}
+
+TEST(VgStrokeCalls, WidthFollowsTheTransformAndThinLinesTradeWidthForAlpha)
+{
+    const struct {
+        int flags;
+        float scale, width, alpha;
+        float drawn_width, drawn_alpha, half_extent;  // half_extent: the strip's, across the line
+    } cases[] = {
+        {vyk::NVG_ANTIALIAS, 1, 4, 1, 4, 1, 2.5f},
+        {0, 1, 4, 1, 4, 1, 2},
+        {vyk::NVG_ANTIALIAS, 3, 2, 1, 6, 1, 3.5f},
+        {vyk::NVG_ANTIALIAS, 1, 0.25f, 1, 1, 0.25f, 1},
+        {0, 1, 0.25f, 0.5f, 1, 0.125f, 0.5f},
+        {vyk::NVG_ANTIALIAS, 1, 500, 1, 200, 1, 100.5f},
+        {vyk::NVG_ANTIALIAS, 1, -3, 1, 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " scale " << c.scale << " width "
+                                        << c.width << " alpha " << c.alpha);
+        vgtest::RecordingContext rc(c.flags);
+        vyk::NVGcontext* ctx = rc.ctx();
+        vyk::nvgBeginFrame(ctx, 64, 64, 1);
+        vyk::nvgScale(ctx, c.scale, c.scale);
+        vyk::nvgGlobalAlpha(ctx, c.alpha);
+        vyk::nvgStrokeWidth(ctx, c.width);
+        vyk::nvgStrokeColor(ctx, vyk::nvgRGBAf(1, 1, 1, 1));
+        vyk::nvgBeginPath(ctx);
+        vyk::nvgMoveTo(ctx, 2 / c.scale, 20 / c.scale);
+        vyk::nvgLineTo(ctx, 40 / c.scale, 20 / c.scale);
+        vyk::nvgStroke(ctx);
+
+        const vgtest::RecordedCall* call = only_stroke(rc.recorder());
+        ASSERT_NE(call, nullptr);
+        EXPECT_FLOAT_EQ(call->stroke_width, c.drawn_width);
+        EXPECT_FLOAT_EQ(call->fringe, 1);
+        EXPECT_NEAR(call->paint.innerColor.a, c.drawn_alpha, 1e-6f);
+        EXPECT_NEAR(call->paint.outerColor.a, c.drawn_alpha, 1e-6f);
+        ASSERT_EQ(call->paths.size(), 1u);
+        float top = 1e9f, bottom = -1e9f;
+        for (const VgVertex& v : call->paths[0].stroke) {
+            top = std::fmin(top, v.y);
+            bottom = std::fmax(bottom, v.y);
+        }
+        EXPECT_NEAR(20 - top, c.half_extent, 1e-4f);
+        EXPECT_NEAR(bottom - 20, c.half_extent, 1e-4f);
+    }
+}
+
+TEST(VgStrokeCalls, CapJoinAndLimitShapeTheStripAndTheyAreSavedWithTheState)
+{
+    vgtest::RecordingContext rc(0);
+    vyk::NVGcontext* ctx = rc.ctx();
+    vyk::nvgBeginFrame(ctx, 64, 64, 1);
+    vyk::nvgSave(ctx);
+    vyk::nvgStrokeWidth(ctx, 8);
+    vyk::nvgLineCap(ctx, vyk::NVG_SQUARE);
+    vyk::nvgLineJoin(ctx, vyk::NVG_BEVEL);
+    vyk::nvgMiterLimit(ctx, 3);
+    const vyk::VgState& state = vyk::vg_state(ctx);
+    EXPECT_FLOAT_EQ(state.stroke_width, 8);
+    EXPECT_EQ(state.line_cap, vyk::NVG_SQUARE);
+    EXPECT_EQ(state.line_join, vyk::NVG_BEVEL);
+    EXPECT_FLOAT_EQ(state.miter_limit, 3);
+
+    // Right along y 20, then down along x 30: the square cap starts 4 before x 8 and the bevel
+    // leaves no vertex on the outer corner (34, 16).
+    vyk::nvgBeginPath(ctx);
+    vyk::nvgMoveTo(ctx, 8, 20);
+    vyk::nvgLineTo(ctx, 30, 20);
+    vyk::nvgLineTo(ctx, 30, 50);
+    vyk::nvgStroke(ctx);
+    const vgtest::RecordedCall* call = only_stroke(rc.recorder());
+    ASSERT_NE(call, nullptr);
+    float left = 1e9f;
+    bool corner_vertex = false;
+    for (const VgVertex& v : call->paths.at(0).stroke) {
+        left = std::fmin(left, v.x);
+        corner_vertex |= std::fabs(v.x - 34) < 1e-3f && std::fabs(v.y - 16) < 1e-3f;
+    }
+    EXPECT_FLOAT_EQ(left, 4);
+    EXPECT_FALSE(corner_vertex);
+
+    vyk::nvgRestore(ctx);
+    const vyk::VgState& restored = vyk::vg_state(ctx);
+    EXPECT_FLOAT_EQ(restored.stroke_width, 1);
+    EXPECT_EQ(restored.line_cap, vyk::NVG_BUTT);
+    EXPECT_EQ(restored.line_join, vyk::NVG_MITER);
+    EXPECT_FLOAT_EQ(restored.miter_limit, 10);
+}
+
+TEST(VgStrokeCalls, AStrokePaintIsCarriedIntoWindowSpaceByTheTransform)
+{
+    vgtest::RecordingContext rc;
+    vyk::NVGcontext* ctx = rc.ctx();
+    vyk::nvgBeginFrame(ctx, 64, 64, 1);
+    vyk::nvgTranslate(ctx, 10, 20);
+    vyk::nvgScale(ctx, 2, 2);
+    vyk::NVGpaint paint = vyk::nvgRadialGradient(ctx, 5, 0, 1, 3, vyk::nvgRGBAf(1, 0, 0, 1),
+                                                 vyk::nvgRGBAf(0, 0, 1, 1));
+    vyk::nvgStrokePaint(ctx, paint);
+    const vyk::NVGpaint& stored = vyk::vg_state(ctx).stroke;
+    // The gradient's centre (5, 0) in the scaled and translated space is (20, 20) on screen.
+    float x = 0, y = 0;
+    vyk::vg_xform_point(&x, &y, stored.xform, 0, 0);
+    EXPECT_FLOAT_EQ(x, 20);
+    EXPECT_FLOAT_EQ(y, 20);
+    EXPECT_FLOAT_EQ(stored.innerColor.r, 1);
+    EXPECT_FLOAT_EQ(stored.outerColor.b, 1);
+
+    vyk::nvgStrokeColor(ctx, vyk::nvgRGBA(0, 255, 0, 255));
+    const vyk::NVGpaint& solid = vyk::vg_state(ctx).stroke;
+    EXPECT_FLOAT_EQ(solid.xform[0], 1);
+    EXPECT_FLOAT_EQ(solid.xform[4], 0);
+    EXPECT_FLOAT_EQ(solid.innerColor.g, 1);
+    EXPECT_FLOAT_EQ(solid.outerColor.g, 1);
+}
+
+TEST(VgStrokeCalls, AnEmptyPathOrANullContextStrokesNothing)
+{
+    vgtest::RecordingContext rc;
+    vyk::NVGcontext* ctx = rc.ctx();
+    vyk::nvgBeginFrame(ctx, 64, 64, 1);
+    vyk::nvgBeginPath(ctx);
+    vyk::nvgStroke(ctx);
+    vyk::nvgMoveTo(ctx, 5, 5);
+    vyk::nvgStroke(ctx);
+    EXPECT_TRUE(rc.recorder().calls.empty());
+
+    vyk::nvgStrokeColor(nullptr, vyk::nvgRGBA(1, 2, 3, 4));
+    vyk::nvgStrokePaint(nullptr, vyk::NVGpaint{});
+    vyk::nvgStrokeWidth(nullptr, 2);
+    vyk::nvgLineCap(nullptr, vyk::NVG_ROUND);
+    vyk::nvgLineJoin(nullptr, vyk::NVG_ROUND);
+    vyk::nvgMiterLimit(nullptr, 2);
+    vyk::nvgStroke(nullptr);
 }
 
 }  // namespace
