@@ -36,13 +36,18 @@ Vec2 unit_direction(const VgPoint& from, const VgPoint& to)
     return {dx, dy};
 }
 
-// Chords of a half circle for round caps and joins: fine enough that the chord stays within tol of the arc.
+// Past this many chords a half circle gains nothing visible; a tiny tolerance (a huge pixel
+// ratio) would otherwise ask for thousands.
+const int MAX_HALF_TURN_CHORDS = 256;
+
+// Chords of an arc of a round cap or join, each within tol of the arc.
 int curve_divisions(float radius, float arc, float tol)
 {
     const float step = std::acos(radius / (radius + tol)) * 2.0f;
+    // A tolerance lost against the radius in float precision asks for the finest division.
     if (!(step > 0.0f))
-        return 2;
-    return std::max(2, static_cast<int>(std::ceil(arc / step)));
+        return MAX_HALF_TURN_CHORDS;
+    return std::clamp(static_cast<int>(std::ceil(arc / step)), 2, MAX_HALF_TURN_CHORDS);
 }
 
 // True when the inner offset corner would lie past the end of the shorter of its two segments
@@ -71,8 +76,9 @@ void join_point(VgPoint& p0, VgPoint& p1, float w, int line_join, float miter_li
     if (inner_sides_overlap(cos2, w, std::min(p0.len, p1.len)))
         p1.flags |= VG_PR_INNERBEVEL;
     // The miter's length over the stroke's width is 1 / cos(turn / 2).
+    const bool past_limit = cos2 * miter_limit * miter_limit < 1.0f;
     if ((p1.flags & VG_PT_CORNER) &&
-        (line_join == NVG_BEVEL || line_join == NVG_ROUND || cos2 * miter_limit * miter_limit < 1.0f))
+        (line_join == NVG_BEVEL || line_join == NVG_ROUND || past_limit))
         p1.flags |= VG_PT_BEVEL;
 }
 
@@ -164,7 +170,8 @@ public:
             a1 -= 2.0f * PI;
         if (!left_turn && a1 < a0)
             a1 += 2.0f * PI;
-        const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(a1 - a0) / PI * half_turn_chords_)), 1,
+        const float turn = std::fabs(a1 - a0) / PI;
+        const int n = std::clamp(static_cast<int>(std::ceil(turn * half_turn_chords_)), 1,
                                  half_turn_chords_);
 
         if (left_turn)

@@ -206,7 +206,8 @@ TEST(VgStroke, CapsEndWhereTheirKindSays)
     for (const auto& c : cases) {
         const float w = 4 + c.fringe / 2;
         const float tol = c.cap == vyk::NVG_ROUND ? TESS_TOL : 1e-4f;
-        VgPathCache cache = stroked({{10, 20}, {50, 20}}, false, w, c.fringe, c.cap, vyk::NVG_MITER);
+        VgPathCache cache =
+            stroked({{10, 20}, {50, 20}}, false, w, c.fringe, c.cap, vyk::NVG_MITER);
         const Extent e = extent_of(cache);
         EXPECT_NEAR(e.min_x, c.min_x, tol) << "cap " << c.cap << " fringe " << c.fringe;
         EXPECT_NEAR(e.max_x, c.max_x, tol) << "cap " << c.cap << " fringe " << c.fringe;
@@ -217,7 +218,8 @@ TEST(VgStroke, CapsEndWhereTheirKindSays)
 
 TEST(VgStroke, FlatCapFringeFadesOutPastTheEnd)
 {
-    VgPathCache cache = stroked({{10, 20}, {50, 20}}, false, 4.5f, 1, vyk::NVG_BUTT, vyk::NVG_MITER);
+    VgPathCache cache =
+        stroked({{10, 20}, {50, 20}}, false, 4.5f, 1, vyk::NVG_BUTT, vyk::NVG_MITER);
     ASSERT_EQ(cache.verts.size(), 8u);
     for (const VgVertex& v : cache.verts) {
         const bool beyond = v.x < 10 || v.x > 50;
@@ -359,7 +361,7 @@ TEST(VgStroke, DrawsPointAtEachPathsStrip)
     EXPECT_FALSE(vyk::vg_expand_stroke(empty, 1, 0, vyk::NVG_BUTT, vyk::NVG_MITER, 10, TESS_TOL));
 }
 
-TEST(VgStroke, RoundPartsDivideFinerForLargerWidths)
+TEST(VgStroke, RoundPartsDivideFinerForLargerWidthsUpToABound)
 {
     const Polyline line{{0, 0}, {100, 0}};
     VgPathCache thin = stroked(line, false, 2, 0, vyk::NVG_ROUND, vyk::NVG_MITER);
@@ -375,6 +377,15 @@ TEST(VgStroke, RoundPartsDivideFinerForLargerWidths)
         ++chords;
     }
     EXPECT_GT(chords, 8);
+
+    // A tiny or vanishing tolerance (a huge pixel ratio) still gives caps of a few hundred
+    // chords.
+    for (const float tol : {1e-4f, 1e-9f}) {
+        VgPathCache fine = cache_of(line, false);
+        ASSERT_TRUE(vyk::vg_expand_stroke(fine, 40, 0, vyk::NVG_ROUND, vyk::NVG_ROUND, 10, tol));
+        EXPECT_LT(fine.verts.size(), 2000u);
+        EXPECT_GT(fine.verts.size(), thick.verts.size());
+    }
 }
 
 // ---- the stroke calls ----
