@@ -5,7 +5,6 @@
 
 #include "core/foundation/log_mgr.h"
 #include "core/gui/vg/vg_gl3_functions.h"
-#include "core/renderer_gl/gl_back_end_entry_points.h"
 
 namespace vyk {
 
@@ -145,12 +144,12 @@ bool VgGL3Program::build(const VgGL3Functions& gl, bool antialias)
     shaders_[1] = compile(gl, GL_FRAGMENT_SHADER, define, FRAGMENT_BODY);
     if (!program_ || !shaders_[0] || !shaders_[1] || !link(gl))
         return false;
-    const GLuint block = glGetUniformBlockIndex.load()(program_, "frag");
+    const GLuint block = gl.glGetUniformBlockIndex(program_, "frag");
     if (block == GL_INVALID_INDEX) {
         log_failure("program's uniform block", "no block named frag");
         return false;
     }
-    glUniformBlockBinding.load()(program_, block, UNIFORM_BINDING);
+    gl.glUniformBlockBinding(program_, block, UNIFORM_BINDING);
     view_size_location_ = gl.glGetUniformLocation(program_, "view_size");
     gl.glUseProgram(program_);
     gl.glUniform1i(gl.glGetUniformLocation(program_, "tex"), 0);

@@ -195,7 +195,7 @@ protected:
 
 // ---- Creation ----
 
-TEST_F(VgGL3Test, CreationNeedsEveryHandedOverEntryPoint)
+TEST_F(VgGL3Test, CreationNeedsEveryHandedOverEntryPointAndKeepsItsOwnCopies)
 {
     struct Case {
         const char* name;
@@ -221,7 +221,20 @@ TEST_F(VgGL3Test, CreationNeedsEveryHandedOverEntryPoint)
     ASSERT_NE(ctx, nullptr);
     EXPECT_NE(ctx->renderer, nullptr);
     EXPECT_EQ(ctx->flags, vyk::NVG_ANTIALIAS | vyk::NVG_STENCIL_STROKES);
+
+    // A context made keeps the entry points it was made with, whatever is handed over later.
+    for (const Case& c : cases)
+        c.remove();
+    renderer_->clear_color_depth_stencil_buffers(0, 0, 1, 1, 1, 0);
+    ctx->renderer->viewport(VIEW_SIZE, VIEW_SIZE, 1.0f);
+    const std::vector<VgVertex> chevron = fan_of({{10, 10}, {50, 30}, {10, 50}, {30, 30}});
+    const VgPathDraw path = fan_only(chevron);
+    const float bounds[4] = {10, 10, 50, 50};
+    ctx->renderer->fill(solid(1, 0, 0, 1), NO_SCISSOR, 1.0f, bounds, &path, 1);
+    ctx->renderer->flush();
+    EXPECT_TRUE(pixel_near(40, 30, RED));
     vyk::nvgDeleteGL3(ctx);
+    ASSERT_TRUE(_gl_init_func_pointers(renderer_));
     vyk::nvgDeleteGL3(nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
