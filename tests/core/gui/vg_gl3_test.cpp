@@ -684,11 +684,15 @@ TEST_P(VgGL3StateTest, AQuadDrawnThroughTheRendererAfterAVectorFrameReadsBackAsW
     quad.set_face_indices(1, 0, 2, 3);
     const unsigned int program = quad_program();
 
-    // The renderer's state before: blending on, depth on, a texture on units 0 and 1 (1 active)
-    // and an unpack alignment of its own.
+    // The renderer's state before: blending on, depth on, scissoring on over the whole view,
+    // back faces culled, a texture on units 0 and 1 (1 active) and an unpack alignment of its own.
     renderer_->set_blend_state(true);
     renderer_->set_blend_factors(vyk::BLEND_FACTOR_SRC_ALPHA, vyk::BLEND_FACTOR_ONE_MINUS_SRC_ALPHA);
     renderer_->set_depth_test_state(true);
+    renderer_->set_scissor_state(true);
+    ASSERT_TRUE(renderer_->set_scissor(nullptr, 0, 0, VIEW_SIZE, VIEW_SIZE));
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     GLuint textures[2] = {};
     glGenTextures(2, textures);
     renderer_->gl_texture_2d_bind(textures[0], 0);
@@ -705,7 +709,10 @@ TEST_P(VgGL3StateTest, AQuadDrawnThroughTheRendererAfterAVectorFrameReadsBackAsW
     ASSERT_NE(ctx, nullptr);
     vector_frame(*ctx->renderer);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_NE(read_view(), without) << "the vector frame drew";
+    // Drawn whatever the renderer had set: the stroke blended once over the star's centre, the
+    // text quad at the texture's filled middle.
+    EXPECT_TRUE(pixel_near(32, 32, {255, 128, 0}, 3));
+    EXPECT_TRUE(pixel_near(12, 12, {200, 200, 255}, 3));
     EXPECT_EQ(GlSnapshot().values, before.values);
 
     // The program is the test's own, bound past the cache: the snapshot holds it.
