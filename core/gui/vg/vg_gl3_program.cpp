@@ -75,7 +75,8 @@ float edge_coverage()
 void main()
 {
     vec2 point = (paint_mat * vec3(frag_position, 1.0)).xy;
-    float ramp = clamp((rounded_box_distance(point, paint_extent, paint_radius) + paint_feather * 0.5) / paint_feather, 0.0, 1.0);
+    float box_distance = rounded_box_distance(point, paint_extent, paint_radius);
+    float ramp = clamp((box_distance + paint_feather * 0.5) / paint_feather, 0.0, 1.0);
     vec4 colour = mix(inner_colour, outer_colour, ramp);
     float coverage;
     if (textured > 0.5) {
@@ -109,7 +110,9 @@ GLuint VgGL3Program::compile(const VgGL3Functions& gl, GLenum stage, const char*
     if (!compiled) {
         char words[1024] = {};
         gl.glGetShaderInfoLog(shader, sizeof words, nullptr, words);
-        log_failure(stage == GL_VERTEX_SHADER ? "vertex shader's compilation" : "fragment shader's compilation", words);
+        log_failure(stage == GL_VERTEX_SHADER ? "vertex shader's compilation"
+                                              : "fragment shader's compilation",
+                    words);
         gl.glDeleteShader(shader);
         return 0;
     }
