@@ -9,21 +9,15 @@
 #include "core/gui/vg/vg_context.h"
 #include "core/gui/vg/vg_gl3_state_guard.h"
 #include "core/gui/vg/vg_gl3_uniforms.h"
-#include "core/renderer_gl/gl_back_end_entry_points.h"
 
 namespace vyk {
 
 namespace {
 
 // A stroke's first stencil pass keeps only fragments that cover their pixel fully (to within
-// half a step of 8-bit colour); the partly covered edge follows where nothing was drawn yet.
+// half a level of 8-bit colour); the partly covered edge follows where nothing was drawn yet.
 const float FULL_COVERAGE_THRESHOLD = 1.0f - 0.5f / 255.0f;
 const float NO_THRESHOLD = -1.0f;
-
-void log_error(const char* format, const char* detail)
-{
-    LogMgr::get()->tracef_error(format, detail);
-}
 
 const void* byte_offset(size_t offset) { return reinterpret_cast<const void*>(offset); }
 
@@ -38,8 +32,8 @@ VgGL3Renderer::~VgGL3Renderer()
     forget_frame();
     for (const auto& entry : textures_)
         glDeleteTextures(1, &entry.second.name);
-    if (vertex_array_ && glDeleteVertexArrays.load())
-        glDeleteVertexArrays.load()(1, &vertex_array_);
+    if (vertex_array_)
+        gl_.glDeleteVertexArrays(1, &vertex_array_);
     const GLuint buffers[2] = {vertex_buffer_, uniform_buffer_};
     for (GLuint buffer : buffers) {
         if (buffer)
@@ -50,17 +44,11 @@ VgGL3Renderer::~VgGL3Renderer()
 
 // ---- Set-up ----
 
-bool VgGL3Renderer::entry_points_handed_over()
-{
-    return glGetUniformBlockIndex.load() && glBindVertexArray.load() && glDeleteVertexArrays.load() &&
-           glGenVertexArrays.load() && glUniformBlockBinding.load() && glBindBufferRange.load();
-}
-
 bool VgGL3Renderer::glsl_150_available()
 {
     const char* text = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
     if (!text) {
-        log_error("NanoVG GL3 - no GLSL version to read%s: is a GL context current?", "");
+        LogMgr::get()->tracef_error("NanoVG GL3 - no GLSL version to read: is a GL context current?");
         return false;
     }
     const char* digits = text;
@@ -69,7 +57,7 @@ bool VgGL3Renderer::glsl_150_available()
     int major = 0;
     int minor = 0;
     if (sscanf(digits, "%d.%d", &major, &minor) < 1 || major * 100 + minor < 150) {
-        log_error("NanoVG GL3 - GLSL 1.50 is needed, the context offers \"%s\"", text);
+        LogMgr::get()->tracef_error("NanoVG GL3 - GLSL 1.50 is needed, the context offers \"%s\"", text);
         return false;
     }
     return true;
@@ -77,15 +65,15 @@ bool VgGL3Renderer::glsl_150_available()
 
 bool VgGL3Renderer::make_buffers()
 {
-    glGenVertexArrays.load()(1, &vertex_array_);
+    gl_.glGenVertexArrays(1, &vertex_array_);
     gl_.glGenBuffers(1, &vertex_buffer_);
     gl_.glGenBuffers(1, &uniform_buffer_);
     if (!vertex_array_ || !vertex_buffer_ || !uniform_buffer_) {
-        log_error("NanoVG GL3 - the vertex array or buffers could not be made%s", "");
+        LogMgr::get()->tracef_error("NanoVG GL3 - the vertex array or buffers could not be made");
         return false;
     }
     // The object keeps the attribute layout over the one buffer that every frame refills.
-    glBindVertexArray.load()(vertex_array_);
+    gl_.glBindVertexArray(vertex_array_);
     gl_.glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
     gl_.glEnableVertexAttribArray(VgGL3Program::POSITION_ATTRIBUTE);
     gl_.glEnableVertexAttribArray(VgGL3Program::TEXCOORD_ATTRIBUTE);
@@ -98,12 +86,8 @@ bool VgGL3Renderer::make_buffers()
 
 bool VgGL3Renderer::init()
 {
-    if (!entry_points_handed_over()) {
-        log_error("NanoVG GL3 - the GL entry points were not handed over%s: "
-                  "_gl_init_func_pointers needs a started OpenGL renderer first", "");
-        return false;
-    }
-    if (!glsl_150_available() || !gl_.load())
+    // The hand-over first: without it the GL may not even be current.
+    if (!gl_.load() || !glsl_150_available())
         return false;
     functions_loaded_ = true;
 
@@ -145,7 +129,7 @@ int VgGL3Renderer::create_alpha_texture(int width, int height, const unsigned ch
     GLuint name = 0;
     glGenTextures(1, &name);
     if (!name) {
-        log_error("NanoVG GL3 - the GL made no texture%s", "");
+        LogMgr::get()->tracef_error("NanoVG GL3 - the GL made no texture");
         return 0;
     }
     glBindTexture(GL_TEXTURE_2D, name);
@@ -336,12 +320,12 @@ void VgGL3Renderer::set_draw_state()
     glStencilMask(0xff);
     glStencilFunc(GL_ALWAYS, 0, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    glBindVertexArray.load()(vertex_array_);
+    gl_.glBindVertexArray(vertex_array_);
 }
 
 void VgGL3Renderer::bind_uniforms(int index)
 {
-    glBindBufferRange.load()(GL_UNIFORM_BUFFER, VgGL3Program::UNIFORM_BINDING, uniform_buffer_,
+    gl_.glBindBufferRange(GL_UNIFORM_BUFFER, VgGL3Program::UNIFORM_BINDING, uniform_buffer_,
                              static_cast<GLintptr>(static_cast<size_t>(index) * uniform_stride_),
                              static_cast<GLsizeiptr>(sizeof(VgGL3Uniforms)));
 }

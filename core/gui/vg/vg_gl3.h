@@ -82,7 +82,6 @@ private:
     };
 
     // ---- Set-up ----
-    static bool entry_points_handed_over();
     static bool glsl_150_available();
     bool make_buffers();
 

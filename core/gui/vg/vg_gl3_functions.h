@@ -1,11 +1,20 @@
-// The GL entry points of the vector-graphics GL 3 back end beyond GL 1.1 and beyond the six that
-// _gl_init_func_pointers hands over (gl_back_end_entry_points.h), looked up by name.
+// The GL entry points of the vector-graphics GL 3 back end beyond GL 1.1: the six that
+// _gl_init_func_pointers hands over (gl_back_end_entry_points.h), copied so that a later hand-over
+// for another renderer leaves a live back end as it is, and the others, looked up by name.
 #pragma once
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 namespace vyk {
+
+#define VG_GL3_HANDED_OVER_FUNCTIONS(X)                         \
+    X(PFNGLGETUNIFORMBLOCKINDEXPROC, glGetUniformBlockIndex)    \
+    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)              \
+    X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)        \
+    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)              \
+    X(PFNGLUNIFORMBLOCKBINDINGPROC, glUniformBlockBinding)      \
+    X(PFNGLBINDBUFFERRANGEPROC, glBindBufferRange)
 
 #define VG_GL3_FUNCTIONS(X)                                     \
     X(PFNGLCREATESHADERPROC, glCreateShader)                    \
@@ -43,11 +52,12 @@ namespace vyk {
 
 struct VgGL3Functions {
 #define VG_GL3_FUNCTION_MEMBER(type, name) type name = nullptr;
+    VG_GL3_HANDED_OVER_FUNCTIONS(VG_GL3_FUNCTION_MEMBER)
     VG_GL3_FUNCTIONS(VG_GL3_FUNCTION_MEMBER)
 #undef VG_GL3_FUNCTION_MEMBER
 
-    // Looks every entry up through _VYK_get_proc_address; false, logging the first one not
-    // found, when any is missing.
+    // Copies the handed-over entries and looks the others up through _VYK_get_proc_address;
+    // false, logging the first one missing, when any is.
     bool load();
 };
 

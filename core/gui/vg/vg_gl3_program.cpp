@@ -5,7 +5,6 @@
 
 #include "core/foundation/log_mgr.h"
 #include "core/gui/vg/vg_gl3_functions.h"
-#include "core/renderer_gl/gl_back_end_entry_points.h"
 
 namespace vyk {
 
@@ -76,7 +75,8 @@ float edge_coverage()
 void main()
 {
     vec2 point = (paint_mat * vec3(frag_position, 1.0)).xy;
-    float ramp = clamp((rounded_box_distance(point, paint_extent, paint_radius) + paint_feather * 0.5) / paint_feather, 0.0, 1.0);
+    float box_distance = rounded_box_distance(point, paint_extent, paint_radius);
+    float ramp = clamp((box_distance + paint_feather * 0.5) / paint_feather, 0.0, 1.0);
     vec4 colour = mix(inner_colour, outer_colour, ramp);
     float coverage;
     if (textured > 0.5) {
@@ -110,7 +110,9 @@ GLuint VgGL3Program::compile(const VgGL3Functions& gl, GLenum stage, const char*
     if (!compiled) {
         char words[1024] = {};
         gl.glGetShaderInfoLog(shader, sizeof words, nullptr, words);
-        log_failure(stage == GL_VERTEX_SHADER ? "vertex shader's compilation" : "fragment shader's compilation", words);
+        log_failure(stage == GL_VERTEX_SHADER ? "vertex shader's compilation"
+                                              : "fragment shader's compilation",
+                    words);
         gl.glDeleteShader(shader);
         return 0;
     }
@@ -145,12 +147,12 @@ bool VgGL3Program::build(const VgGL3Functions& gl, bool antialias)
     shaders_[1] = compile(gl, GL_FRAGMENT_SHADER, define, FRAGMENT_BODY);
     if (!program_ || !shaders_[0] || !shaders_[1] || !link(gl))
         return false;
-    const GLuint block = glGetUniformBlockIndex.load()(program_, "frag");
+    const GLuint block = gl.glGetUniformBlockIndex(program_, "frag");
     if (block == GL_INVALID_INDEX) {
         log_failure("program's uniform block", "no block named frag");
         return false;
     }
-    glUniformBlockBinding.load()(program_, block, UNIFORM_BINDING);
+    gl.glUniformBlockBinding(program_, block, UNIFORM_BINDING);
     view_size_location_ = gl.glGetUniformLocation(program_, "view_size");
     gl.glUseProgram(program_);
     gl.glUniform1i(gl.glGetUniformLocation(program_, "tex"), 0);

@@ -1,7 +1,6 @@
 #include "core/gui/vg/vg_gl3_state_guard.h"
 
 #include "core/gui/vg/vg_gl3_functions.h"
-#include "core/renderer_gl/gl_back_end_entry_points.h"
 
 namespace vyk {
 
@@ -128,11 +127,11 @@ void VgGL3StateGuard::restore_draw()
         glPolygonMode(GL_FRONT, static_cast<GLenum>(polygon_mode_[0]));
         glPolygonMode(GL_BACK, static_cast<GLenum>(polygon_mode_[1]));
     }
-    glBindVertexArray.load()(static_cast<GLuint>(vertex_array_));
+    gl_.glBindVertexArray(static_cast<GLuint>(vertex_array_));
     gl_.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array_buffer_));
     // Binding an indexed point also moves the general binding: the general one goes back last.
     if (uniform_buffer0_size_ > 0)
-        glBindBufferRange.load()(GL_UNIFORM_BUFFER, 0, static_cast<GLuint>(uniform_buffer0_),
+        gl_.glBindBufferRange(GL_UNIFORM_BUFFER, 0, static_cast<GLuint>(uniform_buffer0_),
                                  static_cast<GLintptr>(uniform_buffer0_start_),
                                  static_cast<GLsizeiptr>(uniform_buffer0_size_));
     else

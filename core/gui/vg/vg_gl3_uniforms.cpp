@@ -83,7 +83,7 @@ void write_paint(VgGL3Uniforms& u, const NVGpaint& paint)
     shape[0] = paint.extent[0];
     shape[1] = paint.extent[1];
     shape[2] = paint.radius;
-    // A zero feather would divide by zero: the ramp becomes a step.
+    // A zero feather would divide by zero: the ramp becomes a hard edge.
     shape[3] = std::max(paint.feather, 1e-4f);
 }
 

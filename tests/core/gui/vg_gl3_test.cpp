@@ -195,7 +195,7 @@ protected:
 
 // ---- Creation ----
 
-TEST_F(VgGL3Test, CreationNeedsEveryHandedOverEntryPoint)
+TEST_F(VgGL3Test, CreationNeedsEveryHandedOverEntryPointAndKeepsItsOwnCopies)
 {
     struct Case {
         const char* name;
@@ -221,7 +221,20 @@ TEST_F(VgGL3Test, CreationNeedsEveryHandedOverEntryPoint)
     ASSERT_NE(ctx, nullptr);
     EXPECT_NE(ctx->renderer, nullptr);
     EXPECT_EQ(ctx->flags, vyk::NVG_ANTIALIAS | vyk::NVG_STENCIL_STROKES);
+
+    // A context made keeps the entry points it was made with, whatever is handed over later.
+    for (const Case& c : cases)
+        c.remove();
+    renderer_->clear_color_depth_stencil_buffers(0, 0, 1, 1, 1, 0);
+    ctx->renderer->viewport(VIEW_SIZE, VIEW_SIZE, 1.0f);
+    const std::vector<VgVertex> chevron = fan_of({{10, 10}, {50, 30}, {10, 50}, {30, 30}});
+    const VgPathDraw path = fan_only(chevron);
+    const float bounds[4] = {10, 10, 50, 50};
+    ctx->renderer->fill(solid(1, 0, 0, 1), NO_SCISSOR, 1.0f, bounds, &path, 1);
+    ctx->renderer->flush();
+    EXPECT_TRUE(pixel_near(40, 30, RED));
     vyk::nvgDeleteGL3(ctx);
+    ASSERT_TRUE(_gl_init_func_pointers(renderer_));
     vyk::nvgDeleteGL3(nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -671,11 +684,15 @@ TEST_P(VgGL3StateTest, AQuadDrawnThroughTheRendererAfterAVectorFrameReadsBackAsW
     quad.set_face_indices(1, 0, 2, 3);
     const unsigned int program = quad_program();
 
-    // The renderer's state before: blending on, depth on, a texture on units 0 and 1 (1 active)
-    // and an unpack alignment of its own.
+    // The renderer's state before: blending on, depth on, scissoring on over the whole view,
+    // back faces culled, a texture on units 0 and 1 (1 active) and an unpack alignment of its own.
     renderer_->set_blend_state(true);
     renderer_->set_blend_factors(vyk::BLEND_FACTOR_SRC_ALPHA, vyk::BLEND_FACTOR_ONE_MINUS_SRC_ALPHA);
     renderer_->set_depth_test_state(true);
+    renderer_->set_scissor_state(true);
+    ASSERT_TRUE(renderer_->set_scissor(nullptr, 0, 0, VIEW_SIZE, VIEW_SIZE));
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     GLuint textures[2] = {};
     glGenTextures(2, textures);
     renderer_->gl_texture_2d_bind(textures[0], 0);
@@ -692,7 +709,10 @@ TEST_P(VgGL3StateTest, AQuadDrawnThroughTheRendererAfterAVectorFrameReadsBackAsW
     ASSERT_NE(ctx, nullptr);
     vector_frame(*ctx->renderer);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_NE(read_view(), without) << "the vector frame drew";
+    // Drawn whatever the renderer had set: the stroke blended once over the star's centre, the
+    // text quad at the texture's filled middle.
+    EXPECT_TRUE(pixel_near(32, 32, {255, 128, 0}, 3));
+    EXPECT_TRUE(pixel_near(12, 12, {200, 200, 255}, 3));
     EXPECT_EQ(GlSnapshot().values, before.values);
 
     // The program is the test's own, bound past the cache: the snapshot holds it.
