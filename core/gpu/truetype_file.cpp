@@ -1,6 +1,7 @@
 #include "core/gpu/truetype_file.h"
 
 #include <stb/stb_truetype.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,12 @@ std::unique_ptr<unsigned char[]> truetype_read_file(const char* filename, size_t
     FILE* file = std::fopen(filename, "rb");
     if (!file)
         return nullptr;
+    // A folder opens too, and seeking to its end answers a length of no meaning.
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
         length = std::ftell(file);
