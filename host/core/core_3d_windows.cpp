@@ -4,6 +4,7 @@
 
 #include "core/foundation/renderer.h"
 #include "core/foundation/utils.h"
+#include "core/gui/nvg_wrapper.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
 #include "host/core/utils.h"
@@ -230,6 +231,9 @@ bool Core3D::cleanup_window3d(Window3D* window)
         return false;
     // TERMINATE scripts still find their script hosts and the window's nodes.
     run_scripts_terminate(window);
+    // The vector drawing's GL objects live in this window's GL context when it initialised it:
+    // they go with it, and the next init starts afresh.
+    vyk::nvg::terminate_for(window->get_renderer());
     window->cleanup_scripts();
     cleanup_window3d_scripting_plugins(window);
     // The artifact-scanner slot stays empty on this platform: there is nothing to clean.
