@@ -147,8 +147,8 @@ void draw_line_badge(NVGcontext* ctx, const HitRow& hit)
     nvgText(ctx, hit.badge_x, hit.badge_y, label, nullptr);
 }
 
-// How far the mouse is from the box's centre, in box sizes along one axis; a box without
-// extent (no face loaded) counts as far away on that axis only when the mouse is off-centre.
+// How far the mouse is from the box's centre, in box sizes along one axis. A box without extent
+// on that axis (no face loaded, so no text to show) counts as near rather than dividing by zero.
 float distance_in_sizes(float mouse, float low, float high)
 {
     const float size = low - high;

@@ -93,5 +93,30 @@ TEST_F(NvgDemoRecorded, ThePupilsFollowTheMouseAndBlink)
     }
 }
 
+// Scripts choose the boxes: an empty one, and a paragraph without its face, still give only
+// finite geometry (no division by a zero size reaches the back end).
+TEST_F(NvgDemoRecorded, EmptyBoxesAndAMissingFaceDrawOnlyFiniteGeometry)
+{
+    NVG_drawEyes(ctx, 10, 10, 0, 0, 50, 50, 1);
+    NVG_drawGraph(ctx, 10, 10, 0, 0, 1);
+    NVG_drawParagraph(ctx, 10, 10, 0, 0, 10, 10);
+    NVG_drawParagraph(ctx, 10, 10, 150, 100, 20, 12);
+    NVG_drawColorwheel(ctx, 10, 10, 0, 0, 1);
+    NVG_drawLines(ctx, 10, 10, 0, 0, 1);
+    NVG_drawWidths(ctx, 10, 10, 0);
+    NVG_drawCaps(ctx, 10, 10, 0);
+    NVG_drawScissor(ctx, 10, 10, 1);
+    ASSERT_FALSE(calls().empty());
+    for (const vgtest::RecordedCall& call : calls()) {
+        EXPECT_TRUE(std::isfinite(call.paint.innerColor.a));
+        for (const vgtest::RecordedPath& path : call.paths) {
+            for (const VgVertex& v : path.fill)
+                ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+            for (const VgVertex& v : path.stroke)
+                ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vyk
