@@ -178,3 +178,35 @@ TEST_F(VgFillGL, SavedStatesDrawWithWhatTheyHeld)
     EXPECT_TRUE(frame.near(33, 33, RED));
     EXPECT_TRUE(frame.black(20, 20));
 }
+
+TEST_F(VgFillGL, AnAntialiasedCircleHasSoftEdgePixelsAndAPlainOneNone)
+{
+    const struct {
+        int flags;
+        bool soft;
+    } cases[] = {{NVG_ANTIALIAS | NVG_STENCIL_STROKES, true}, {NVG_STENCIL_STROKES, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const VgFrame frame = draw(
+            [](NVGcontext* ctx) {
+                nvgBeginPath(ctx);
+                nvgCircle(ctx, 32, 32, 20.3f);
+                nvgFillColor(ctx, nvgRGBA(0, 255, 0, 255));
+                nvgFill(ctx);
+            },
+            c.flags);
+        int between = 0, full = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int g = frame.at(x, y)[1];
+                between += g > 16 && g < 240;
+                full += g >= 240;
+            }
+        // Every edge pixel of the circle's outline, some 2 pi r of them, is partly covered.
+        if (c.soft)
+            EXPECT_GT(between, 100);
+        else
+            EXPECT_EQ(between, 0);
+        EXPECT_NEAR(full, PI * 20.3f * 20.3f, 2 * PI * 20.3f);
+    }
+}
