@@ -313,6 +313,34 @@ TEST(VgStroke, StripsCoverTheWholeCentreLineForEveryJoinAndCap)
     }
 }
 
+// Distance from (x, y) to the segment a-b.
+float segment_distance(std::pair<float, float> a, std::pair<float, float> b, float x, float y)
+{
+    const float dx = b.first - a.first, dy = b.second - a.second;
+    float t = ((x - a.first) * dx + (y - a.second) * dy) / (dx * dx + dy * dy);
+    t = std::fmin(1.0f, std::fmax(0.0f, t));
+    return std::hypot(x - (a.first + dx * t), y - (a.second + dy * t));
+}
+
+TEST(VgStroke, AShortSegmentAfterASharpTurnKeepsTheInnerSideWithinTheStroke)
+{
+    // A turn of some 160 degrees onto a segment shorter than the inner corner's reach: the
+    // inner sides' meeting point would lie far back along the first segment, and a strip
+    // through it would cover ground no segment is near. Below the path and left of the corner
+    // (away from the outer miter's wedge), every covered point lies within w of a segment.
+    const Polyline line{{10, 30}, {40, 30}, {30, 33}};
+    const float w = 4;
+    const VgPathCache cache = stroked(line, false, w, 0, vyk::NVG_BUTT, vyk::NVG_MITER);
+    int outside = 0;
+    for (float y = 30; y < 45; y += 0.5f)
+        for (float x = 0; x < 40; x += 0.5f)
+            if (covered(cache, x + 0.01f, y + 0.013f) &&
+                segment_distance(line[0], line[1], x, y) > w + 0.05f &&
+                segment_distance(line[1], line[2], x, y) > w + 0.05f)
+                ++outside;
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(VgStroke, StripTopologyOfOpenAndClosedPaths)
 {
     const Polyline bend{{10, 10}, {30, 10}, {30, 30}};
