@@ -206,7 +206,8 @@ TEST_F(NvgParagraph, TheTooltipFadesOutAsTheMouseComesNear)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const vgtest::RecordedCall* drawn = bubble(draw(c.mx, c.my));
+        const std::vector<vgtest::RecordedCall> calls = draw(c.mx, c.my);
+        const vgtest::RecordedCall* drawn = bubble(calls);
         ASSERT_NE(drawn, nullptr);
         EXPECT_NEAR(drawn->paint.innerColor.a, c.alpha, 0.02f);
     }
