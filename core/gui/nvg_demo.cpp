@@ -2,6 +2,9 @@
 // and the mouse, so a caller may draw any of them alone at any place.
 #include "core/gui/nvg_demo.h"
 
+#include "core/gui/nvg_widgets.h"
+#include "core/gui/nvg_wrapper.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -256,6 +259,25 @@ void draw_shade_triangle(NVGcontext* ctx, float r, float hue)
                                       nvgRGBA(0, 0, 0, 0)));
 }
 
+// ---- widget panel ----
+
+void draw_widget_panel(NVGcontext* ctx)
+{
+    NVG_drawWindow(ctx, "Widgets `n Stuff", 50, 50, 300, 400, nullptr, nullptr);
+    NVG_drawSearchBox(ctx, "Search", 60, 95, 280, 25);
+    NVG_drawDropDown(ctx, "Effects", 60, 135, 280, 28);
+    NVG_drawLabel(ctx, "Login", 60, 180, 280, 20, nullptr);
+    NVG_drawEditBox(ctx, "Email", 60, 205, 280, 28);
+    NVG_drawEditBox(ctx, "Password", 60, 240, 280, 28);
+    NVG_drawCheckBox(ctx, "Remember me", 60, 278, 140, 28, true, nullptr, nullptr);
+    NVG_drawButton(ctx, 0xE740, "Sign in", 198, 278, 140, 28, nvgRGBA(0, 96, 128, 255));
+    NVG_drawLabel(ctx, "Diameter", 60, 323, 280, 20, nullptr);
+    NVG_drawEditBoxNum(ctx, "123.00", "px", 240, 348, 100, 28);
+    NVG_drawSlider(ctx, 0.4f, 60, 348, 170, 28, nullptr);
+    NVG_drawButton(ctx, 0xE729, "Delete", 60, 403, 160, 28, nvgRGBA(128, 16, 8, 255));
+    NVG_drawButton(ctx, 0, "Cancel", 230, 403, 110, 28, nvgRGBA(0, 0, 0, 0));
+}
+
 }  // namespace
 
 void NVG_drawGraph(NVGcontext* ctx, float x, float y, float w, float h, float t)
@@ -493,5 +515,46 @@ void NVG_drawWidths(NVGcontext* ctx, float x, float y, float width)
     }
     nvgRestore(ctx);
 }
+
+namespace nvg {
+
+// The window's size meets the layout's constants in whole pixels, as the layout was made.
+bool render_demo(int width, int height, int mouse_x, int mouse_y, float t)
+{
+    NVGcontext* ctx = context_of_caller();
+    if (!ctx)
+        return false;
+    const float mx = static_cast<float>(mouse_x);
+    const float my = static_cast<float>(mouse_y);
+    nvgBeginFrame(ctx, static_cast<float>(width), static_cast<float>(height), 1.0f);
+    NVG_drawEyes(ctx, static_cast<float>(width - 250), 50, 150, 100, mx, my, t);
+    NVG_drawGraph(ctx, 0, static_cast<float>(height / 2), static_cast<float>(width),
+                  static_cast<float>(height / 2), t);
+    NVG_drawParagraph(ctx, static_cast<float>(width - 450), 50, 150, 100, mx, my);
+    NVG_drawColorwheel(ctx, static_cast<float>(width - 300), static_cast<float>(height - 300),
+                       250, 250, t);
+    NVG_drawLines(ctx, 120, static_cast<float>(height - 50), 600, 50, t);
+    NVG_drawWidths(ctx, 10, 50, 30);
+    NVG_drawCaps(ctx, 10, 300, 30);
+    nvgSave(ctx);
+    draw_widget_panel(ctx);
+    nvgRestore(ctx);
+    nvgEndFrame(ctx);
+    return true;
+}
+
+void demo_graph_draw(float x, float y, float w, float h, float t)
+{
+    if (NVGcontext* ctx = context_of_caller())
+        NVG_drawGraph(ctx, x, y, w, h, t);
+}
+
+void demo_eyes_draw(float x, float y, float w, float h, float mouse_x, float mouse_y, float t)
+{
+    if (NVGcontext* ctx = context_of_caller())
+        NVG_drawEyes(ctx, x, y, w, h, mouse_x, mouse_y, t);
+}
+
+}  // namespace nvg
 
 }  // namespace vyk

@@ -1,6 +1,9 @@
 // Ready-made widget drawings: each is a fixed sequence of paths, paints and texts on the context
-// it is given. A null colour picks the widget's own default; a null text draws no text.
+// it is given, or on the wrapper's current context. A null colour picks the widget's own default;
+// a null text draws no text.
 #include "core/gui/nvg_widgets.h"
+
+#include "core/gui/nvg_wrapper.h"
 
 namespace vyk {
 
@@ -314,5 +317,42 @@ void NVG_drawSlider(NVGcontext* ctx, float position, float x, float y, float w, 
     stroke_color(ctx, nvgRGBA(0, 0, 0, 92));
     nvgRestore(ctx);
 }
+
+namespace nvg {
+
+void window_draw(const char* title, float x, float y, float w, float h, const float* body_rgba,
+                 const float* title_rgba)
+{
+    if (NVGcontext* ctx = context_of_caller())
+        NVG_drawWindow(ctx, title, x, y, w, h, body_rgba, title_rgba);
+}
+
+void label_draw(const char* text, float x, float y, float w, float h, const float* rgba)
+{
+    if (NVGcontext* ctx = context_of_caller())
+        NVG_drawLabel(ctx, text, x, y, w, h, rgba);
+}
+
+void check_box_draw(float x, float y, float w, float h, bool checked, const char* text,
+                    const float* text_rgba, const float* check_rgba)
+{
+    if (NVGcontext* ctx = context_of_caller())
+        NVG_drawCheckBox(ctx, text, x, y, w, h, checked, text_rgba, check_rgba);
+}
+
+void button_draw(int icon, const char* text, float x, float y, float w, float h,
+                 const float* rgba)
+{
+    if (NVGcontext* ctx = context_of_caller())
+        NVG_drawButton(ctx, icon, text, x, y, w, h, color_or(rgba, nvgRGBA(0, 0, 0, 0)));
+}
+
+void slider_draw(float position, float x, float y, float w, float h, const float* knob_rgba)
+{
+    if (NVGcontext* ctx = context_of_caller())
+        NVG_drawSlider(ctx, position, x, y, w, h, knob_rgba);
+}
+
+}  // namespace nvg
 
 }  // namespace vyk

@@ -118,5 +118,100 @@ TEST_F(NvgDemoRecorded, EmptyBoxesAndAMissingFaceDrawOnlyFiniteGeometry)
     }
 }
 
+const char* const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The paragraph in its column at (300, 50), 150 wide, with "sans" loaded.
+class NvgParagraph : public ::testing::Test {
+protected:
+    static constexpr float X = 300, Y = 50, WIDTH = 150;
+
+    void SetUp() override
+    {
+        ASSERT_GE(nvgCreateFont(ctx, "sans", SANS), 0);
+        nvgBeginFrame(ctx, 800, 600, 1);
+    }
+
+    std::vector<vgtest::RecordedCall> draw(float mx, float my)
+    {
+        rc.recorder().calls.clear();
+        NVG_drawParagraph(ctx, X, Y, WIDTH, 100, mx, my);
+        return rc.recorder().calls;
+    }
+
+    // The tooltip's bubble: its grey whatever the alpha.
+    static const vgtest::RecordedCall* bubble(const std::vector<vgtest::RecordedCall>& calls)
+    {
+        for (const vgtest::RecordedCall& call : calls) {
+            const NVGcolor c = call.paint.innerColor;
+            if (call.kind == vgtest::CallKind::FILL && nvgtest::same_color(c, nvgRGBAf(220 / 255.0f, 220 / 255.0f, 220 / 255.0f, c.a)))
+                return &call;
+        }
+        return nullptr;
+    }
+
+    vgtest::RecordingContext rc;
+    NVGcontext* ctx = rc.ctx();
+};
+
+// The caret and the amber line number appear only while the mouse is inside the column over a
+// row, and that row alone is lit.
+TEST_F(NvgParagraph, TheCaretAndLineNumberShowOnlyWhileTheMouseIsOverARow)
+{
+    struct Case {
+        const char* name;
+        float mx, my;
+        size_t amber, lit;
+    };
+    const Case cases[] = {
+        {"over the first row", X + 20, Y + 2, 2, 1},
+        {"over the second row", X + 20, Y + 25, 2, 1},
+        {"left of the column", X - 1, Y + 2, 0, 0},
+        {"on its right edge", X + WIDTH, Y + 2, 0, 0},
+        {"above it", X + 20, Y - 1, 0, 0},
+        {"below the rows", X + 20, Y + 1000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<vgtest::RecordedCall> calls = draw(c.mx, c.my);
+        EXPECT_EQ(nvgtest::solid_fills(calls, nvgRGBA(255, 192, 0, 255)).size(), c.amber);
+        EXPECT_EQ(nvgtest::solid_fills(calls, nvgRGBA(255, 255, 255, 64)).size(), c.lit);
+        EXPECT_GT(nvgtest::solid_fills(calls, nvgRGBA(255, 255, 255, 16)).size(), 3u);
+    }
+}
+
+// The tooltip is gone while the mouse is over its box and fully there from one box size past
+// its edge; in between it fades with the distance from the box's centre.
+TEST_F(NvgParagraph, TheTooltipFadesOutAsTheMouseComesNear)
+{
+    const std::vector<vgtest::RecordedCall> away = draw(5000, 5000);
+    const vgtest::RecordedCall* far_bubble = bubble(away);
+    ASSERT_NE(far_bubble, nullptr);
+    EXPECT_FLOAT_EQ(far_bubble->paint.innerColor.a, 1);
+    // The bubble is the box grown by 2 with a tip 10 above the box.
+    const float* b = far_bubble->bounds;
+    const float box_width = b[2] - b[0] - 4;
+    const float centre_x = (b[0] + b[2]) / 2;
+    const float centre_y = (b[1] + 10 + b[3] - 2) / 2;
+    ASSERT_GT(box_width, 100);
+
+    struct Case {
+        const char* name;
+        float mx, my;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"over the box", centre_x, centre_y, 0},
+        {"three quarters of a width off", centre_x + 0.75f * box_width, centre_y, 0.25f},
+        {"a width past its edge", centre_x - 1.5f * box_width, centre_y, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<vgtest::RecordedCall> calls = draw(c.mx, c.my);
+        const vgtest::RecordedCall* drawn = bubble(calls);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_NEAR(drawn->paint.innerColor.a, c.alpha, 0.02f);
+    }
+}
+
 }  // namespace
 }  // namespace vyk
