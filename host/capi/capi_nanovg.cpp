@@ -2,6 +2,8 @@
 // the same name; only init and terminate look the current window up, for its renderer.
 #include "host/capi/capi_nanovg.h"
 
+#include "core/gui/nvg_demo.h"
+#include "core/gui/nvg_widgets.h"
 #include "core/gui/nvg_wrapper.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
@@ -199,3 +201,52 @@ int qoz_nanovg_reset_transform() { return drawn(nvg::reset_transform); }
 int qoz_nanovg_translate(float x, float y) { return drawn(nvg::translate, x, y); }
 int qoz_nanovg_rotate(float angle) { return drawn(nvg::rotate, angle); }
 int qoz_nanovg_scale(float x, float y) { return drawn(nvg::scale, x, y); }
+
+// ---- Widgets and demonstration drawings ----
+
+int qoz_nanovg_render_demo(int width, int height, int mouse_x, int mouse_y, float time)
+{
+    return nvg::render_demo(width, height, mouse_x, mouse_y, time) ? 1 : 0;
+}
+
+int qoz_nanovg_check_box_draw(float x, float y, float width, float height, bool checked,
+                              const char* label, const float* label_rgba, const float* check_rgba)
+{
+    return drawn(nvg::check_box_draw, x, y, width, height, checked, label, label_rgba,
+                 check_rgba);
+}
+
+int qoz_nanovg_slider_draw(float position, float x, float y, float width, float height,
+                           const float* rgba)
+{
+    return drawn(nvg::slider_draw, position, x, y, width, height, rgba);
+}
+
+int qoz_nanovg_label_draw(const char* text, float x, float y, float width, float height,
+                          const float* rgba)
+{
+    return drawn(nvg::label_draw, text, x, y, width, height, rgba);
+}
+
+int qoz_nanovg_button_draw(int icon, const char* text, float x, float y, float width, float height,
+                           const float* rgba)
+{
+    return drawn(nvg::button_draw, icon, text, x, y, width, height, rgba);
+}
+
+int qoz_nanovg_window_draw(const char* title, float x, float y, float width, float height,
+                           const float* body_rgba, const float* title_rgba)
+{
+    return drawn(nvg::window_draw, title, x, y, width, height, body_rgba, title_rgba);
+}
+
+int qoz_nanovg_demo_graph_draw(float x, float y, float width, float height, float time)
+{
+    return drawn(nvg::demo_graph_draw, x, y, width, height, time);
+}
+
+int qoz_nanovg_demo_eyes_draw(float x, float y, float width, float height, float mouse_x,
+                              float mouse_y, float time)
+{
+    return drawn(nvg::demo_eyes_draw, x, y, width, height, mouse_x, mouse_y, time);
+}

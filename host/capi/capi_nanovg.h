@@ -28,6 +28,8 @@ QOZ_API int qoz_nanovg_init(bool antialias);
 QOZ_API int qoz_nanovg_terminate();
 QOZ_API int qoz_nanovg_begin_frame(int width, int height, float pixel_ratio);
 QOZ_API int qoz_nanovg_end_frame();
+// The whole demonstration scene in a frame of its own (pixel ratio 1): 1, or 0 without context.
+QOZ_API int qoz_nanovg_render_demo(int width, int height, int mouse_x, int mouse_y, float time);
 // Loads a TrueType file under the face name: 1, or 0 when it cannot (also without context).
 QOZ_API int qoz_nanovg_load_font(const char* face, const char* filename);
 
@@ -104,5 +106,25 @@ QOZ_API int qoz_nanovg_translate(float x, float y);
 // Radians.
 QOZ_API int qoz_nanovg_rotate(float angle);
 QOZ_API int qoz_nanovg_scale(float x, float y);
+
+// ---- Widgets and demonstration drawings; faces "sans", "sans-bold", "icons" loaded first ----
+
+QOZ_API int qoz_nanovg_check_box_draw(float x, float y, float width, float height, bool checked,
+                                      const char* label, const float* label_rgba,
+                                      const float* check_rgba);
+// Position 0..1.
+QOZ_API int qoz_nanovg_slider_draw(float position, float x, float y, float width, float height,
+                                   const float* rgba);
+QOZ_API int qoz_nanovg_label_draw(const char* text, float x, float y, float width, float height,
+                                  const float* rgba);
+// Icon: a code point of the "icons" face, 0 for none; a null colour is black (no colour fill).
+QOZ_API int qoz_nanovg_button_draw(int icon, const char* text, float x, float y, float width,
+                                   float height, const float* rgba);
+QOZ_API int qoz_nanovg_window_draw(const char* title, float x, float y, float width,
+                                   float height, const float* body_rgba,
+                                   const float* title_rgba);
+QOZ_API int qoz_nanovg_demo_graph_draw(float x, float y, float width, float height, float time);
+QOZ_API int qoz_nanovg_demo_eyes_draw(float x, float y, float width, float height, float mouse_x,
+                                      float mouse_y, float time);
 
 }  // extern "C"

@@ -114,6 +114,18 @@ TEST_F(CapiNanoVGGL, EdgeCases)
              frame(white_square);
              EXPECT_EQ(lit(), PixelSet{});
          }},
+        {"render_demo without a context answers 0 and draws nothing", false,
+         [] {
+             ASSERT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
+             EXPECT_EQ(qoz_nanovg_render_demo(WIDTH, HEIGHT, 0, 0, 1), 0);
+             EXPECT_EQ(lit(), PixelSet{});
+         }},
+        {"render_demo on a context answers 1 and draws its frame", true,
+         [] {
+             ASSERT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
+             EXPECT_EQ(qoz_nanovg_render_demo(WIDTH, HEIGHT, 0, 0, 1), 1);
+             EXPECT_NE(lit(), PixelSet{});
+         }},
         {"init twice answers 1 both times and makes one context", true,
          [] {
              EXPECT_EQ(qoz_nanovg_init(true), 1);

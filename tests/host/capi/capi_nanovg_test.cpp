@@ -43,7 +43,7 @@ TEST_F(CapiNanoVG, InitOnAWindowThatDrawsWithoutOpenGLFailsWithItsMessage)
     EXPECT_EQ(qoz_nanovg_terminate(), 1);
 }
 
-TEST_F(CapiNanoVG, BeforeInitEveryDrawingFunctionAnswersOneAndLoadingAFontZero)
+TEST_F(CapiNanoVG, BeforeInitEveryDrawingFunctionAnswersOneAndLoadingAFontOrTheDemoZero)
 {
     ASSERT_NE(window(), nullptr);
     const float red[4] = {1, 0, 0, 1};
@@ -86,6 +86,13 @@ TEST_F(CapiNanoVG, BeforeInitEveryDrawingFunctionAnswersOneAndLoadingAFontZero)
         [] { return qoz_nanovg_translate(3, 4); },
         [] { return qoz_nanovg_rotate(0.5f); },
         [] { return qoz_nanovg_scale(2, 2); },
+        [&] { return qoz_nanovg_check_box_draw(1, 1, 30, 10, true, "box", red, red); },
+        [&] { return qoz_nanovg_slider_draw(0.5f, 1, 1, 30, 10, red); },
+        [&] { return qoz_nanovg_label_draw("label", 1, 1, 30, 10, red); },
+        [&] { return qoz_nanovg_button_draw(0, "button", 1, 1, 30, 10, red); },
+        [&] { return qoz_nanovg_window_draw("window", 1, 1, 30, 30, red, red); },
+        [] { return qoz_nanovg_demo_graph_draw(1, 1, 30, 30, 1); },
+        [] { return qoz_nanovg_demo_eyes_draw(1, 1, 30, 30, 5, 5, 1); },
         [] { return qoz_nanovg_end_frame(); },
     };
     for (size_t i = 0; i < drawing.size(); ++i)
@@ -93,6 +100,7 @@ TEST_F(CapiNanoVG, BeforeInitEveryDrawingFunctionAnswersOneAndLoadingAFontZero)
     for (float value : bounds)
         EXPECT_EQ(value, -7) << "text_bounds wrote nothing";
     EXPECT_EQ(qoz_nanovg_load_font("sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 0);
+    EXPECT_EQ(qoz_nanovg_render_demo(64, 64, 0, 0, 1), 0);
     EXPECT_EQ(vyk::nvg::get_num_contexts(), 0u);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "host/capi/capi_nanovg.h"
 #include "host/capi/capi_renderer.h"
@@ -167,5 +168,65 @@ TEST_F(LuaLibNvgFrameGL, BeginFrameCutsItsSizeToIntegers)
         << "the frame's last pixel is the window's bottom-right one";
 }
 
+
+// ---- widgets and the demonstration screen ----
+
+class LuaLibNvgWidgetsGL : public LuaLibNvgGL {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LuaLibNvgGL::SetUp());
+        ASSERT_TRUE(lua_runs(state,
+                             "kq_nvg.init(1)\n"
+                             "local sans = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'\n"
+                             "kq_nvg.load_font('sans', sans)\n"
+                             "kq_nvg.load_font('sans-bold', "
+                             "'/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf')\n"
+                             "kq_nvg.load_font('icons', sans)"));
+    }
+
+    // The whole window after a frame of `script_drawing`.
+    std::vector<hosttest::Pixel> frame_of(const std::string& script_drawing)
+    {
+        lit_by_script(script_drawing);
+        return hosttest::read_frame(WIDTH, HEIGHT);
+    }
+};
+
+TEST_F(LuaLibNvgWidgetsGL, WindowDrawIsWindowDrawV2WithoutColoursAndItsColoursReplaceTheDefaults)
+{
+    const auto plain = frame_of("kq_nvg.window_draw('W', 2, 2, 60, 44)");
+    EXPECT_EQ(frame_of("kq_nvg.window_draw_v2('W', 2, 2, 60, 44)"), plain);
+    EXPECT_NE(frame_of("kq_nvg.window_draw_v2('W', 2, 2, 60, 44, 1, 0, 0, 1, 0, 0, 1, 1)"), plain);
+}
+
+// A colour given as four zeros is transparent; left out, it is the widget's own.
+TEST_F(LuaLibNvgWidgetsGL, ColoursLeftOutAreTheWidgetsOwnAndZerosAreTransparent)
+{
+    EXPECT_NE(lit_by_script("kq_nvg.label_draw('Hi', 4, 4, 56, 40)"), PixelSet{});
+    EXPECT_EQ(lit_by_script("kq_nvg.label_draw('Hi', 4, 4, 56, 40, 0, 0, 0, 0)"), PixelSet{});
+}
+
+TEST_F(LuaLibNvgWidgetsGL, CheckBoxDrawsItsMarkOnlyWhenChecked)
+{
+    const auto unchecked =
+        frame_of("kq_nvg.check_box_draw(4, 4, 56, 28, 0, 'x', 1, 1, 1, 1, 1, 1, 1, 1)");
+    EXPECT_NE(frame_of("kq_nvg.check_box_draw(4, 4, 56, 28, 1, 'x', 1, 1, 1, 1, 1, 1, 1, 1)"),
+              unchecked);
+    EXPECT_EQ(frame_of("kq_nvg.check_box_draw(4, 4, 56, 28, true, 'x', 1, 1, 1, 1, 1, 1, 1, 1)"),
+              unchecked)
+        << "true is not a number: unchecked";
+}
+
+TEST_F(LuaLibNvgWidgetsGL, DemoDrawCutsSizeAndMouseToIntegers)
+{
+    clear();
+    ASSERT_TRUE(lua_runs(state, "kq_nvg.demo_draw(64.9, 48.9, 10.7, 10.2, 0.5)"));
+    const auto by_script = hosttest::read_frame(WIDTH, HEIGHT);
+    clear();
+    ASSERT_EQ(qoz_nanovg_render_demo(64, 48, 10, 10, 0.5f), 1);
+    EXPECT_EQ(hosttest::read_frame(WIDTH, HEIGHT), by_script);
+    EXPECT_NE(hosttest::lit_pixels(WIDTH, HEIGHT), PixelSet{});
+}
 
 }  // namespace
