@@ -369,6 +369,47 @@ TEST(MainLoopDeathTest, ARenderThreadThatNeverEndsIsLeftRunningAndFailsTheRun)
     EXPECT_TRUE(LastLineIsTheExit(log)) << log;
 }
 
+// ---- The vector-graphics example ----
+
+// Where the example fills a rounded rectangle of its own, right of the demo's widget panel, and
+// in which colour; it is drawn over everything else of the frame.
+constexpr int EXAMPLE_SHAPE_X = 430;
+constexpr int EXAMPLE_SHAPE_Y = 100;
+const Colour EXAMPLE_SHAPE_COLOUR = {255, 128, 0};
+// The first frames also load the faces and fill the glyph atlas: a few are allowed for.
+constexpr int EXAMPLE_FRAMES_TO_WAIT = 20;
+std::atomic<bool> g_example_shape_seen{false};
+
+void CheckTheExamplesShape(QOZAPP_Window* window)
+{
+    const int frame = ++g_frames;
+    if (g_example_shape_seen.load())
+        return;
+    const int height = window->current_height.load();
+    const hosttest::Pixel p = hosttest::read_pixel(EXAMPLE_SHAPE_X, height - 1 - EXAMPLE_SHAPE_Y);
+    const Colour& c = EXAMPLE_SHAPE_COLOUR;
+    if (Near(p[0], c.r) && Near(p[1], c.g) && Near(p[2], c.b)) {
+        g_example_shape_seen = true;
+        PushKeyDown(SDL_SCANCODE_ESCAPE);
+    } else if (frame == EXAMPLE_FRAMES_TO_WAIT) {
+        std::fprintf(stderr, "frame %d: the shape's pixel is (%d, %d, %d)\n", frame, p[0], p[1],
+                     p[2]);
+        PushKeyDown(SDL_SCANCODE_ESCAPE);
+    }
+}
+
+TEST(MainLoopDeathTest, TheVectorGraphicsExampleFillsItsOwnShapeInItsColour)
+{
+    AppFolder folder;
+    EXPECT_EXIT(
+        {
+            g_render_thread_frame_hook = &CheckTheExamplesShape;
+            RunMain(folder, std::string(ZORVANE_EXAMPLES_DIR) + "/vector_graphics.xml",
+                    [] { return g_example_shape_seen.load(); });
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // ---- Two windows ----
 
 std::mutex g_threads_lock;
