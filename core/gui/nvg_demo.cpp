@@ -3,6 +3,7 @@
 #include "core/gui/nvg_demo.h"
 
 #include "core/gui/nvg_widgets.h"
+#include "core/gui/nvg_draw_steps.h"
 #include "core/gui/nvg_wrapper.h"
 
 #include <algorithm>
@@ -12,35 +13,17 @@
 
 namespace vyk {
 
+using namespace nvg_steps;
+
 namespace {
 
 const float PI = 3.14159265358979323846f;
-
-float cut(float value) { return static_cast<float>(static_cast<int>(value)); }
 
 float max_float(float a, float b) { return a > b ? a : b; }
 
 float clamp_float(float value, float low, float high)
 {
     return value < low ? low : (value > high ? high : value);
-}
-
-void fill_paint(NVGcontext* ctx, NVGpaint paint)
-{
-    nvgFillPaint(ctx, paint);
-    nvgFill(ctx);
-}
-
-void fill_color(NVGcontext* ctx, NVGcolor color)
-{
-    nvgFillColor(ctx, color);
-    nvgFill(ctx);
-}
-
-void stroke_color(NVGcontext* ctx, NVGcolor color)
-{
-    nvgStrokeColor(ctx, color);
-    nvgStroke(ctx);
 }
 
 // ---- graph ----

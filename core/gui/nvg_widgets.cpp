@@ -3,9 +3,12 @@
 // a null text draws no text.
 #include "core/gui/nvg_widgets.h"
 
+#include "core/gui/nvg_draw_steps.h"
 #include "core/gui/nvg_wrapper.h"
 
 namespace vyk {
+
+using namespace nvg_steps;
 
 namespace {
 
@@ -24,8 +27,6 @@ const char* const FACE_ICONS = "icons";
 
 // Icons are drawn larger than the box so that their glyphs fill it.
 const float ICON_SIZE_PER_HEIGHT = 1.3f;
-
-float cut(float value) { return static_cast<float>(static_cast<int>(value)); }
 
 NVGcolor color_or(const float* rgba, NVGcolor fallback)
 {
@@ -58,24 +59,6 @@ void draw_icon(NVGcontext* ctx, int code_point, float x, float y, float h, int a
 float advance_of(NVGcontext* ctx, const char* text)
 {
     return text ? nvgTextBounds(ctx, 0, 0, text, nullptr, nullptr) : 0.0f;
-}
-
-void fill_paint(NVGcontext* ctx, NVGpaint paint)
-{
-    nvgFillPaint(ctx, paint);
-    nvgFill(ctx);
-}
-
-void fill_color(NVGcontext* ctx, NVGcolor color)
-{
-    nvgFillColor(ctx, color);
-    nvgFill(ctx);
-}
-
-void stroke_color(NVGcontext* ctx, NVGcolor color)
-{
-    nvgStrokeColor(ctx, color);
-    nvgStroke(ctx);
 }
 
 // The thin dark outline half a pixel inside a widget's edge, so that it lands on whole pixels.
