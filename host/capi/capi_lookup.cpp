@@ -101,6 +101,18 @@ vyk::Renderer* renderer(int window_id)
     return found ? found->get_renderer() : nullptr;
 }
 
+Window3D* window_of_calling_thread()
+{
+    Core3D* the_core = core();
+    return the_core ? the_core->get_window3d_in_current_thread() : nullptr;
+}
+
+vyk::Renderer* renderer_of_calling_thread()
+{
+    Window3D* found = window_of_calling_thread();
+    return found ? found->get_renderer() : nullptr;
+}
+
 bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind)
 {
     return kind_matches(node, kind);

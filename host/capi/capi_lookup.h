@@ -43,6 +43,11 @@ Window3D* window(int window_id);
 // The renderer of that window; null without the window.
 vyk::Renderer* renderer(int window_id);
 
+// The window whose render thread is the caller (whatever id a function was given), and its
+// renderer; null on any other thread.
+Window3D* window_of_calling_thread();
+vyk::Renderer* renderer_of_calling_thread();
+
 // Whether the node passes the lookup test of the kind: objects, meshes and splines match
 // their own class and every class derived from it (every mesh generator is a mesh), every
 // other kind only its exact code. False for null.

@@ -564,9 +564,8 @@ QOZ_API int qoz_renderer_update_fixed_mvp_matrices(int /*window_id*/, int camera
                                                    bool projection, bool view, int object_id)
 {
     using namespace qoz::capi;
-    qoz::Core3D* the_core = core();
-    qoz::Window3D* mine = the_core ? the_core->get_window3d_in_current_thread() : nullptr;
-    vyk::Renderer* renderer = mine ? mine->get_renderer() : nullptr;
+    qoz::Window3D* mine = window_of_calling_thread();
+    vyk::Renderer* renderer = renderer_of_calling_thread();
     if (!renderer)
         return 0;
     load_fixed_matrices(*renderer,
