@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/foundation/mat4.h"
@@ -17,11 +19,14 @@
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_data.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"
+#include "host/capi/capi_texture.h"
 #include "host/core/window_3d.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
@@ -455,7 +460,29 @@ TEST_F(CapiGpuBufferGL, BindlessValueNeedsATextureOfTheWindow)
     EXPECT_EQ(qoz_gpu_buffer_set_value_1ui64_bindless_texture(0, id, 0, id), 0)
         << "a buffer is no texture";
     EXPECT_EQ(qoz_gpu_buffer_set_value_1ui64_bindless_texture(0, id, 0, 12345), 0);
+
+    // The handle as the texture's record holds it: 0 where the GL makes none resident.
+    int texture = 0;
+    ASSERT_EQ(qoz_texture_create_2d(0, &texture, 2, 2, 3, false), 1);
+    qoz_texture_bindless_make_resident(0, texture, 1);
+    ASSERT_EQ(qoz_gpu_buffer_set_value_1ui(0, id, 4, 0xFFFFFFFFu), 1);
+    ASSERT_EQ(qoz_gpu_buffer_set_value_1ui(0, id, 8, 0xFFFFFFFFu), 1);
+    ASSERT_EQ(qoz_gpu_buffer_set_value_1ui(0, id, 12, 0xFFFFFFFFu), 1);
+    EXPECT_EQ(qoz_gpu_buffer_set_value_1ui64_bindless_texture(0, id, 4, texture), 1);
+    EXPECT_EQ(qoz_gpu_buffer_set_value_1ui64_bindless_texture(0, id, 12, texture), 0)
+        << "eight bytes from byte 12 pass the end";
     ASSERT_EQ(qoz_gpu_buffer_unmap(0, id), 1);
+
+    const uint64_t handle = window->fetch_VYK_texture(texture)->get_data_ptr()->bindless_handle;
+    ASSERT_EQ(qoz_gpu_buffer_bind(0, id), 1);
+    float as_floats[2] = {};
+    unsigned int last = 0;
+    ASSERT_EQ(qoz_gpu_buffer_sub_data_read_2f(0, id, 4, as_floats), 1);
+    uint64_t stored = 0;
+    memcpy(&stored, as_floats, sizeof stored);
+    ASSERT_EQ(qoz_gpu_buffer_sub_data_read_1ui(0, id, 12, &last), 1);
+    EXPECT_EQ(stored, handle);
+    EXPECT_EQ(last, 0xFFFFFFFFu);
 }
 
 }  // namespace
