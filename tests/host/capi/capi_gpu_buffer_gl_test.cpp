@@ -175,7 +175,8 @@ TEST_F(CapiGpuBufferGL, RefusedCreationsLeaveNoNode)
         {"null id", qoz_gpu_buffer_create(0, nullptr, "UNIFORM", nullptr, 16, nullptr)},
         {"no window", qoz_gpu_buffer_create(99, &id, "UNIFORM", nullptr, 16, nullptr)},
         {"no program", qoz_gpu_buffer_create_uniform(0, &id, nullptr, program + 100, 0, nullptr)},
-        {"uniform null id", qoz_gpu_buffer_create_uniform(0, nullptr, nullptr, program, 0, nullptr)},
+        {"uniform null id",
+         qoz_gpu_buffer_create_uniform(0, nullptr, nullptr, program, 0, nullptr)},
         {"uniform no window", qoz_gpu_buffer_create_uniform(99, &id, nullptr, program, 0, nullptr)},
     };
     for (const Case& c : cases)
@@ -254,6 +255,13 @@ TEST_F(CapiGpuBufferGL, RangeMappingCountsOffsetsFromTheRangeStart)
     ASSERT_EQ(qoz_gpu_buffer_bind(0, id), 1);
     EXPECT_EQ(read_4f(id, 16), (Floats4{0, 5, 6, 7}));
     EXPECT_EQ(read_4f(id, 32), (Floats4{0, 0, 0, 0}));
+
+    // Bit names joined by a bar give every bit they name.
+    const char* const joined = "GL_MAP_WRITE_BIT|GL_MAP_INVALIDATE_BUFFER_BIT";
+    ASSERT_EQ(qoz_gpu_buffer_map_range(0, id, 0, 16, joined), 1);
+    EXPECT_EQ(buffer_parameter(data_of(id), GL_SHADER_STORAGE_BUFFER, GL_BUFFER_ACCESS_FLAGS),
+              GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    ASSERT_EQ(qoz_gpu_buffer_unmap(0, id), 1);
 }
 
 TEST_F(CapiGpuBufferGL, SubDataCopiesEachWidth)
