@@ -94,13 +94,18 @@ const char* program_log(RendererOpenGLState& state, GLuint program)
                          state.func.glGetProgramInfoLog);
 }
 
-// Stores a non-empty compiler log as the stage's log.
+// Stores the compiler's log as the stage's log. A failed compile always replaces the kept log,
+// with an empty one when the driver gave none: a script must never read the errors of an earlier
+// compile as the reason this one failed. A good compile keeps the old log unless it brings one.
 void keep_shader_log(RendererOpenGLState& state, GpuProgramData* program, GPU_SHADER_TYPE stage,
-                     GLuint shader)
+                     GLuint shader, bool compiled)
 {
     const char* log = shader_log(state, shader);
-    if (log && log[0])
+    const bool has_text = log && log[0];
+    if (has_text)
         program->set_shader_info_log(stage, log, strlen(log));
+    else if (!compiled)
+        program->set_shader_info_log(stage, "", 1);
 }
 
 void release_stage_shader(const VYK_Renderer_OpenGL_Func& gl, GpuProgramData* program, int stage)
@@ -366,7 +371,7 @@ bool RendererOpenGL::gpu_program_load_shader_from_memory(GpuProgramData* program
     const bool compiled = compile(gl, shader, source);
     if (compiled)
         gl.glAttachShader(program->program_object, shader);
-    keep_shader_log(*gl_, program, stage, shader);
+    keep_shader_log(*gl_, program, stage, shader, compiled);
     if (!compiled) {
         gl.glDeleteShader(shader);
         program->stage_shader_objects[stage] = 0;
@@ -410,7 +415,7 @@ bool RendererOpenGL::gpu_program_update_shader(GpuProgramData* program, GPU_SHAD
         return false;
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     if (!compile(gl, shader, source)) {
-        keep_shader_log(*gl_, program, stage, shader);
+        keep_shader_log(*gl_, program, stage, shader, false);
         gl.glDeleteShader(shader);
         return false;
     }
@@ -871,8 +876,10 @@ const char* RendererOpenGL::gpu_program_get_shader_info_log(GpuProgramData* prog
         return nullptr;
     // A stage that failed to compile leaves no shader to ask: its log is the one the record
     // kept when the compile failed, which is the log a script most needs to read.
-    if (!program->stage_shader_objects[stage])
-        return program->get_shader_info_log(stage);
+    if (!program->stage_shader_objects[stage]) {
+        const char* kept = program->get_shader_info_log(stage);
+        return kept && kept[0] ? kept : nullptr;
+    }
     return shader_log(*gl_, program->stage_shader_objects[stage]);
 }
 

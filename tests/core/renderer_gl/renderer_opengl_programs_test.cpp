@@ -223,6 +223,68 @@ TEST_F(GpuProgramGLTest, CompilerLogReachesTheManagersErrorLine)
     EXPECT_EQ(attached_shader_count(gl(), data->program_object), 1);
 }
 
+// A driver that compiles without saying why it failed: the log length it reports is 0.
+PFNGLGETSHADERIVPROC real_get_shader_iv = nullptr;
+
+void APIENTRY get_shader_iv_without_log(GLuint shader, GLenum name, GLint* value)
+{
+    real_get_shader_iv(shader, name, value);
+    if (name == GL_INFO_LOG_LENGTH)
+        *value = 0;
+}
+
+const char* const OTHER_BROKEN_PIXEL_330 =
+    "#version 330\n"
+    "out vec4 colour;\n"
+    "void main() { colour = other_missing_value; }\n";
+
+TEST_F(GpuProgramGLTest, FailedCompileWithoutALogLeavesNoEarlierLogReadable)
+{
+    struct Case {
+        const char* what;
+        // Compiles the pixel stage of the program again; false when it failed.
+        bool (*recompile)(vyk::Renderer* renderer, vyk::GpuProgramData* data, const char* text);
+    };
+    const Case cases[] = {
+        {"loaded stage",
+         [](vyk::Renderer* renderer, vyk::GpuProgramData* data, const char* text) {
+             return renderer->gpu_program_load_shader_from_memory_v2(
+                 data, vyk::GPU_SHADER_TYPE_PIXEL, text, strlen(text), nullptr);
+         }},
+        {"live replacement",
+         [](vyk::Renderer* renderer, vyk::GpuProgramData* data, const char* text) {
+             return renderer->gpu_program_update_shader(data, vyk::GPU_SHADER_TYPE_PIXEL, text,
+                                                        strlen(text));
+         }},
+    };
+    for (const Case& c : cases) {
+        vyk::GpuProgram* program = program_from_stages(c.what, VERTEX_330, BROKEN_PIXEL_330);
+        vyk::GpuProgramData* data = program->get_data_ptr();
+        const char* first = data->get_shader_info_log(vyk::GPU_SHADER_TYPE_PIXEL);
+        ASSERT_NE(first, nullptr) << c.what;
+        ASSERT_NE(std::string(first).find("no_such_value"), std::string::npos) << c.what;
+
+        vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+        real_get_shader_iv = gl.glGetShaderiv;
+        gl.glGetShaderiv = get_shader_iv_without_log;
+        const bool compiled = c.recompile(renderer_, data, OTHER_BROKEN_PIXEL_330);
+        gl.glGetShaderiv = real_get_shader_iv;
+
+        EXPECT_FALSE(compiled) << c.what;
+        const char* kept = data->get_shader_info_log(vyk::GPU_SHADER_TYPE_PIXEL);
+        EXPECT_TRUE(kept == nullptr || std::string(kept).empty()) << c.what << ": " << kept;
+        EXPECT_EQ(renderer_->gpu_program_get_shader_info_log(data, vyk::GPU_SHADER_TYPE_PIXEL),
+                  nullptr)
+            << c.what;
+
+        // A failed compile that brings its own log replaces the kept one as before.
+        EXPECT_FALSE(c.recompile(renderer_, data, BROKEN_PIXEL_330)) << c.what;
+        kept = data->get_shader_info_log(vyk::GPU_SHADER_TYPE_PIXEL);
+        ASSERT_NE(kept, nullptr) << c.what;
+        EXPECT_NE(std::string(kept).find("no_such_value"), std::string::npos) << c.what;
+    }
+}
+
 TEST_F(GpuProgramGLTest, SpirvModulesAreNotLoadedOnOpenGL)
 {
     vyk::GpuProgram program;
