@@ -104,6 +104,7 @@ public:
     void set_master_lua_state(void* state) { master_lua_state = state; }
     void* get_master_lua_state() { return master_lua_state; }
     void set_syphon_render_target(vyk::GpuRenderTarget* target) { syphon_render_target = target; }
+    vyk::GpuRenderTarget* get_syphon_render_target() const { return syphon_render_target; }
 
     // ---- Set-up, on the render thread ----
     // Makes the renderer, the render window with its GL context (current on the calling
