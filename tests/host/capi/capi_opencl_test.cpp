@@ -130,3 +130,134 @@ TEST_F(CapiOpenCL, WithoutThePluginEveryFunctionAnswersZeroAndWritesNothing)
         }
     }
 }
+
+TEST_F(CapiOpenCL, TheLoadedPluginIsTheOneTheKernelHandsOutAndAnUnloadedOneIsGone)
+{
+    EXPECT_EQ(kernel()->get_plugin_opencl(), nullptr);
+    const int id = load("plugin_slot_opencl_recording");
+    ASSERT_GT(id, 0);
+    vyk::OpenCLPlugin* handed = kernel()->get_plugin_opencl();
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(static_cast<vyk::Plugin*>(handed), core->get_plugin_opencl());
+    EXPECT_EQ(qoz::capi::opencl_plugin(), handed);
+
+    EXPECT_GE(kernel()->unload_plugin(id), 0);
+    EXPECT_EQ(kernel()->get_plugin_opencl(), nullptr);
+    EXPECT_EQ(qoz::capi::opencl_plugin(), nullptr);
+    unsigned count = UNTOUCHED;
+    EXPECT_EQ(qoz_compute_layer_get_num_platforms(&count), 0);
+    EXPECT_EQ(count, UNTOUCHED);
+}
+
+TEST_F(CapiOpenCL, PlatformTextsArriveVendorFirstAndAnIndexAtTheCountLeavesThemAlone)
+{
+    vyk::RecordingOpenCL* fake = load_fake();
+    ASSERT_NE(fake, nullptr);
+
+    Outputs known;
+    ASSERT_EQ(qoz_compute_layer_get_platform_info(1, known.texts[0], known.texts[1],
+                                                  known.texts[2]), 1);
+    EXPECT_STREQ(known.texts[0], "vendor B");
+    EXPECT_STREQ(known.texts[1], "name B");
+    EXPECT_STREQ(known.texts[2], "version B");
+
+    Outputs at_count;
+    EXPECT_EQ(qoz_compute_layer_get_platform_info(2, at_count.texts[0], at_count.texts[1],
+                                                  at_count.texts[2]), 1);
+    EXPECT_TRUE(at_count.untouched());
+    EXPECT_EQ(fake->calls, (std::vector<std::string>{"get_platform_info", "get_platform_info"}));
+
+    // Null buffers are skipped, the others still filled.
+    Outputs some;
+    EXPECT_EQ(qoz_compute_layer_get_platform_info(0, nullptr, some.texts[1], nullptr), 1);
+    EXPECT_STREQ(some.texts[1], "name A");
+}
+
+TEST_F(CapiOpenCL, DeviceTextsArriveVendorNameVersionDriver)
+{
+    ASSERT_NE(load_fake(), nullptr);
+    Outputs outputs;
+    ASSERT_EQ(qoz_compute_layer_get_device_info(0, 2, outputs.texts[0], outputs.texts[1],
+                                                outputs.texts[2], outputs.texts[3]), 1);
+    EXPECT_STREQ(outputs.texts[0], "vendor A2");
+    EXPECT_STREQ(outputs.texts[1], "name A2");
+    EXPECT_STREQ(outputs.texts[2], "version A2");
+    EXPECT_STREQ(outputs.texts[3], "driver A2");
+
+    Outputs unknown;
+    EXPECT_EQ(qoz_compute_layer_get_device_info(0, 3, unknown.texts[0], unknown.texts[1],
+                                                unknown.texts[2], unknown.texts[3]), 1);
+    EXPECT_TRUE(unknown.untouched());
+}
+
+TEST_F(CapiOpenCL, CountsAreWrittenForKnownPlatformsAndAPluginWithoutDataCountsNone)
+{
+    vyk::RecordingOpenCL* fake = load_fake();
+    ASSERT_NE(fake, nullptr);
+
+    unsigned platforms = UNTOUCHED;
+    EXPECT_EQ(qoz_compute_layer_get_num_platforms(&platforms), 1);
+    EXPECT_EQ(platforms, 2u);
+    EXPECT_EQ(qoz_compute_layer_get_num_platforms(nullptr), 1);
+
+    struct DeviceCount {
+        unsigned platform;
+        unsigned expected;
+    };
+    for (const DeviceCount& c : {DeviceCount{0, 3}, DeviceCount{1, 0}, DeviceCount{2, UNTOUCHED}}) {
+        unsigned devices = UNTOUCHED;
+        EXPECT_EQ(qoz_compute_layer_get_num_devices(c.platform, &devices), 1) << c.platform;
+        EXPECT_EQ(devices, c.expected) << c.platform;
+    }
+
+    // The plug-in writes nothing then; the caller still reads a count.
+    fake->has_data = false;
+    platforms = UNTOUCHED;
+    EXPECT_EQ(qoz_compute_layer_get_num_platforms(&platforms), 1);
+    EXPECT_EQ(platforms, 0u);
+}
+
+TEST_F(CapiOpenCL, DeviceTypesAreTheirCodesAndAnUnknownDeviceReadsZero)
+{
+    ASSERT_NE(load_fake(), nullptr);
+    struct Case {
+        unsigned platform, device;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, 1},  // GPU
+        {0, 1, 2},  // CPU
+        {0, 2, 4},  // any other
+        {0, 3, 0},  // past the platform's devices
+        {1, 0, 0},  // a platform without devices
+        {5, 0, 0},  // no such platform
+    };
+    for (const Case& c : cases) {
+        int type = int(UNTOUCHED);
+        EXPECT_EQ(qoz_compute_layer_get_device_type(c.platform, c.device, &type), 1)
+            << c.platform << "/" << c.device;
+        EXPECT_EQ(type, c.expected) << c.platform << "/" << c.device;
+    }
+    EXPECT_EQ(qoz_compute_layer_get_device_type(0, 0, nullptr), 0);
+}
+
+TEST_F(CapiOpenCL, ComputeUnitsReachTheGivenOutputsOnly)
+{
+    ASSERT_NE(load_fake(), nullptr);
+    Outputs all;
+    ASSERT_EQ(qoz_compute_layer_get_device_compute_units_info(0, 1, &all.u[0], &all.u[1],
+                                                              &all.u[2]), 1);
+    EXPECT_EQ(all.u[0], 4u);
+    EXPECT_EQ(all.u[1], 3000u);
+    EXPECT_EQ(all.u[2], 12000u);
+
+    Outputs clock_only;
+    EXPECT_EQ(qoz_compute_layer_get_device_compute_units_info(0, 0, nullptr, &clock_only.u[1],
+                                                              nullptr), 1);
+    EXPECT_EQ(clock_only.u[1], 1500u);
+
+    Outputs unknown;
+    EXPECT_EQ(qoz_compute_layer_get_device_compute_units_info(0, 9, &unknown.u[0],
+                                                              &unknown.u[1], &unknown.u[2]), 1);
+    EXPECT_TRUE(unknown.untouched());
+}
