@@ -6,7 +6,9 @@
 
 #include <cstring>
 
+#include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/node.h"
+#include "core/foundation/opencl_plugin.h"
 #include "core/foundation/vec4.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
@@ -14,6 +16,7 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
+#include "plugins/gpumon/gpu_monitor.h"
 
 namespace qoz {
 namespace capi {
@@ -184,6 +187,28 @@ int put_all(const vyk::vec4& v, float* x, float* y, float* z, float* w)
     put(z, v.z);
     put(w, v.w);
     return 1;
+}
+
+
+// ---- Plug-ins ----
+
+Kernel* kernel() { return Kernel::m_ptr_instance.load(); }
+
+// The compute functions are described against the core's slot, the monitor's and the text
+// plug-in's against the kernel's copies.
+vyk::OpenCLPlugin* opencl_plugin()
+{
+    return core_slot_plugin<vyk::OpenCLPlugin>(&Core3D::get_plugin_opencl);
+}
+
+vyk::GpuMonitor* gpu_monitor_plugin()
+{
+    return kernel_copy_plugin<vyk::GpuMonitor>(&Kernel::get_plugin_gpumon);
+}
+
+vyk::FreeTypeGLPluginInterface* text_plugin()
+{
+    return kernel_copy_plugin<vyk::FreeTypeGLPluginInterface>(&Kernel::get_plugin_freetypegl);
 }
 
 }  // namespace capi

@@ -7,7 +7,10 @@
 #include "host/scene/scene_node_type.h"
 
 namespace vyk {
+class FreeTypeGLPluginInterface;
+class GpuMonitor;
 class Node;
+class OpenCLPlugin;
 class RenderWindow;
 class Renderer;
 struct vec4;
@@ -16,6 +19,7 @@ struct vec4;
 namespace qoz {
 
 class Core3D;
+class Kernel;
 class SceneData;
 class SceneNode;
 class Window3D;
@@ -101,6 +105,41 @@ void discard_node(Window3D* window, SceneNode* node);
 void put(float* out, float value);
 // Writes the four components through the out-pointers given; answers 1.
 int put_all(const vyk::vec4& v, float* x, float* y, float* z, float* w);
+
+
+// ---- Plug-ins ----
+// A loaded plug-in as the interface its functions call: from the core's slot or the kernel's
+// copy of it, whichever the function is described against. A slot holds whatever plug-in
+// carried the slot's type and name, so it is cast; null without a kernel, a core, the plug-in
+// or that interface.
+
+// The host kernel; null while there is none.
+Kernel* kernel();
+
+template <class Interface, class SlotGetter>
+Interface* core_slot_plugin(SlotGetter slot)
+{
+    Core3D* the_core = core();
+    return the_core ? dynamic_cast<Interface*>((the_core->*slot)()) : nullptr;
+}
+
+template <class Interface, class CopyGetter>
+Interface* kernel_copy_plugin(CopyGetter copy)
+{
+    Kernel* the_kernel = kernel();
+    return the_kernel ? dynamic_cast<Interface*>((the_kernel->*copy)()) : nullptr;
+}
+
+// What `call` answers with the plug-in, or the function's answer without one.
+template <class Interface, class Answer, class Call>
+Answer with_plugin(Interface* plugin, Answer absent, Call call)
+{
+    return plugin ? call(*plugin) : absent;
+}
+
+vyk::OpenCLPlugin* opencl_plugin();
+vyk::GpuMonitor* gpu_monitor_plugin();
+vyk::FreeTypeGLPluginInterface* text_plugin();
 
 }  // namespace capi
 }  // namespace qoz
