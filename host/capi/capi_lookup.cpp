@@ -194,8 +194,8 @@ int put_all(const vyk::vec4& v, float* x, float* y, float* z, float* w)
 
 Kernel* kernel() { return Kernel::m_ptr_instance.load(); }
 
-// The compute functions are described against the core's slot, the monitor's and the text
-// plug-in's against the kernel's copies.
+// The compute functions ask the core's slot; the overlay asks the kernel's copies, which the
+// kernel keeps in step with the slots on every load and unload.
 vyk::OpenCLPlugin* opencl_plugin()
 {
     return core_slot_plugin<vyk::OpenCLPlugin>(&Core3D::get_plugin_opencl);

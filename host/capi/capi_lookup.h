@@ -106,10 +106,9 @@ void put(float* out, float value);
 // Writes the four components through the out-pointers given; answers 1.
 int put_all(const vyk::vec4& v, float* x, float* y, float* z, float* w);
 
-
 // ---- Plug-ins ----
-// A loaded plug-in as the interface its functions call: from the core's slot or the kernel's
-// copy of it, whichever the function is described against. A slot holds whatever plug-in
+// A loaded plug-in as the interface its functions call, from the core's slot or from the
+// kernel's copy of it. A slot holds whatever plug-in
 // carried the slot's type and name, so it is cast; null without a kernel, a core, the plug-in
 // or that interface.
 

@@ -200,7 +200,7 @@ TEST_F(CapiGpuMonitor, AMissingWindowGivesZeroWithoutAskingThePlugin)
     }
 }
 
-TEST_F(CapiGpuMonitor, PlainCallsReachThePluginAndAnswerAsDescribed)
+TEST_F(CapiGpuMonitor, PlainCallsReachThePluginAndAnswerOneOrThePluginsAnswer)
 {
     vyk::RecordingGpuMonitor* fake = load_fake();
     ASSERT_NE(fake, nullptr);
