@@ -96,8 +96,9 @@ TEST_F(CapiPsPolylineGL, AWideLineOfPointsWithoutAColourIsWhiteAndItsWidthAcross
     for (int x : {8, 24, 40, 56}) {
         float point[4] = {ndc(x), ndc(row), 0, 1};
         ASSERT_EQ(qoz_polyline_wideline_add_point(line, point, nullptr, &index), 1);
-        if (x == 8)
+        if (x == 8) {
             EXPECT_EQ(index, -1) << "the first point only starts the line";
+        }
     }
     ASSERT_EQ(qoz_object_render(0, line), 1);
     const std::map<Spot, hosttest::Pixel> drawn = lit();

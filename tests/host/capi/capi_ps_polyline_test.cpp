@@ -110,10 +110,12 @@ TEST_F(CapiParticles, AnEmittersIdWorksAtOnceWhateverWindowIdItWasMadeWith)
     ASSERT_EQ(qoz_ps_get_num_alive_particles(UNREAD_WINDOW, system_id, &alive), 1);
     ASSERT_EQ(alive, 4u);
     vyk::ParticlePool* pool = system->get_particle_pool();
-    for (size_t slot = 0; slot < pool->get_num_particles(); ++slot)
-        if (pool->get_life()[slot] > 0.0f)
+    for (size_t slot = 0; slot < pool->get_num_particles(); ++slot) {
+        if (pool->get_life()[slot] > 0.0f) {
             EXPECT_EQ(floats_of(pool->get_positions()[slot]), (std::vector<float>{1, 2, 3}))
                 << "slot " << slot;
+        }
+    }
 }
 
 TEST_F(CapiParticles, ActionsAreMadeOfTheirTypeAndTheSettersTellEmittersFromActions)
