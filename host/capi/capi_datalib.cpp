@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 
@@ -83,6 +85,17 @@ const DatalibVertex* DataLibrary::get_vertices(const char* resource)
 const DatalibFace* DataLibrary::get_faces(const char* resource)
 {
     return static_cast<const DatalibFace*>(call<const void*>("get_faces", resource));
+}
+
+bool DataLibrary::get_text(const char* resource, std::string& text)
+{
+    const unsigned long size = get_size(resource);
+    const unsigned char* data = get_data(resource);
+    if (!size || !data)
+        return false;
+    const char* characters = reinterpret_cast<const char*>(data);
+    text.assign(characters, strnlen(characters, size));
+    return true;
 }
 
 }  // namespace capi

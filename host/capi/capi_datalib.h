@@ -59,6 +59,11 @@ public:
     const DatalibVertex* get_vertices(const char* resource);
     const DatalibFace* get_faces(const char* resource);
 
+    // A text resource (a font description, a script), asked as size then bytes and read up to
+    // its first zero but never past its size, so a text that lacks its final zero ends with
+    // its last byte. False, with `text` untouched, when either answer is 0.
+    bool get_text(const char* resource, std::string& text);
+
     // The file that was opened, or tried.
     const std::string& get_path() const { return path_; }
 

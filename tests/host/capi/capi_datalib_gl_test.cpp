@@ -1,6 +1,7 @@
-// Meshes and textures from a data library on a real headless window whose render thread is the
-// test's: the library's triangle drawn where its vertices put it, and the GPU copies of a
-// texture and of a cube in the library's colours, the file's alpha gone.
+// Meshes, textures and fonts from a data library on a real headless window whose render thread
+// is the test's: the library's triangle drawn where its vertices put it, the GPU copies of a
+// texture and of a cube in the library's colours, the file's alpha gone, and a font's glyph
+// drawn from the library's page image.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -16,8 +17,10 @@
 #include "core/gpu/pixel_format.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/capi_font.h"
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_texture.h"
+#include "host/capi/capi_utils_data_dylib.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
@@ -129,6 +132,62 @@ TEST_F(CapiDatalibGL, CubeReachesTheGpuWithEachFaceInItsColour)
                   std::vector<Rgba>(4, colours[face]))
             << "face " << face;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---- Fonts ----
+
+// Text units are window pixels, y up from the top edge at 0.
+const char* const BMFONT_VERTEX_SHADER =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_TexCoord0;\n"
+    "out vec2 uv;\n"
+    "void main()\n"
+    "{\n"
+    "    gl_Position = vec4(qoz3d_Position.x / 32.0 - 1.0, qoz3d_Position.y / 32.0 + 1.0, 0.0,"
+    " 1.0);\n"
+    "    uv = qoz3d_TexCoord0.xy;\n"
+    "}\n";
+
+const char* const BMFONT_FRAGMENT_SHADER =
+    "#version 150\n"
+    "uniform sampler2D page;\n"
+    "in vec2 uv;\n"
+    "out vec4 frag_colour;\n"
+    "void main() { frag_colour = vec4(texture(page, uv).rgb, 1.0); }\n";
+
+// The library's 'A' is its page's white 10 x 12 rectangle, drawn 1 right of and 2 below the
+// pen: queued at (8, 10), it covers x 9 to 18 and, counted from the bottom, y 40 to 51.
+TEST_F(CapiDatalibGL, FontFromTheLibraryDrawsItsGlyphFromTheLibrarysPage)
+{
+    int id = 0;
+    ASSERT_EQ(qoz_utils_bm_font_create_from_dynlib(0, FULL_LIBRARY.c_str(), true, "blocks.xml",
+                                                   &id),
+              1);
+    int texture_id = 0;
+    ASSERT_EQ(qoz_utils_bm_font_get_charset_texture(0, id, &texture_id), 1);
+    ASSERT_EQ(QOZ_C_Texture_Activate(0, texture_id, 0), 1);
+    vyk::GpuProgram* program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+        renderer, BMFONT_VERTEX_SHADER, BMFONT_FRAGMENT_SHADER, nullptr, nullptr, nullptr,
+        nullptr, "library font");
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->is_valid());
+    glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
+    renderer->set_depth_test_state(false);
+    renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(program->bind(renderer));
+    EXPECT_EQ(qoz_utils_bm_font_draw_reset(0, id), 1);
+    EXPECT_EQ(qoz_utils_bm_font_draw_text_2d(0, id, 8, 10, 1, 1, 1, 1, "A"), 1);
+    EXPECT_EQ(qoz_utils_bm_font_update(0, id, 0), 1);
+    EXPECT_EQ(qoz_utils_bm_font_render(0, id), 1);
+    program->unbind(renderer);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    hosttest::PixelSet glyph;
+    for (int y = 40; y < 52; ++y)
+        for (int x = 9; x < 19; ++x)
+            glyph.insert({x, y});
+    EXPECT_TRUE(hosttest::lit_pixels(VIEW_SIZE, VIEW_SIZE) == glyph);
 }
 
 }  // namespace

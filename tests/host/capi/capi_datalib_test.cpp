@@ -25,6 +25,7 @@
 #include "host/scene/scene_node.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
+#include "tests/host/capi/datalib/request_record.h"
 
 namespace {
 
@@ -45,35 +46,6 @@ std::string library_path(const char* variant) { return LIBRARY_FOLDER + library_
 
 const std::string FULL_LIBRARY = library_path("all");
 const std::string MISSING_LIBRARY = LIBRARY_FOLDER + "no_such_library.so";
-
-// The test library's record of the entry points asked, read through a handle of the test's own:
-// it keeps the library loaded while the host opens and closes it.
-class RequestRecord {
-public:
-    RequestRecord() : handle_(dlopen(FULL_LIBRARY.c_str(), RTLD_NOW | RTLD_LOCAL))
-    {
-        if (!handle_)
-            return;
-        read_ = reinterpret_cast<const char* (*)()>(dlsym(handle_, "datalib_test_requests"));
-        clear_ = reinterpret_cast<void (*)()>(dlsym(handle_, "datalib_test_clear_requests"));
-    }
-    ~RequestRecord()
-    {
-        if (handle_)
-            dlclose(handle_);
-    }
-    RequestRecord(const RequestRecord&) = delete;
-    RequestRecord& operator=(const RequestRecord&) = delete;
-
-    bool ready() const { return read_ && clear_; }
-    std::string requests() const { return read_(); }
-    void clear() const { clear_(); }
-
-private:
-    void* handle_;
-    const char* (*read_)() = nullptr;
-    void (*clear_)() = nullptr;
-};
 
 class CapiDatalib : public StartedCore {
 protected:
@@ -116,7 +88,7 @@ protected:
     }
 
     qoz::Window3D* win = nullptr;
-    RequestRecord record;
+    RequestRecord record{FULL_LIBRARY};
 };
 
 // ---- Meshes ----

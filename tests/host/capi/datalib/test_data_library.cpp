@@ -1,10 +1,11 @@
-// A data library for the data-library tests: PNG files and triangle meshes under resource
-// names, and a record of every entry point asked, which tests read through a handle of their
-// own on the library. One source builds the variants: DATALIB_NO_BYTES leaves out the byte
-// entry points, DATALIB_NO_MESHES the mesh ones.
+// A data library for the data-library tests: PNG files, texts (BMFont descriptions, Lua
+// scripts) and triangle meshes under resource names, and a record of every entry point asked,
+// which tests read through a handle of their own on the library. One source builds the
+// variants: DATALIB_NO_BYTES leaves out the byte entry points, DATALIB_NO_MESHES the mesh ones.
 #include <png.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -52,6 +53,54 @@ struct ByteResource {
     bool size_zero = false;
 };
 
+// ---- Texts ----
+
+// A text's bytes with its final zero, or without it: the size then ends at its last character,
+// and so does the library's copy, which a read past the size leaves.
+[[maybe_unused]] Bytes text_bytes(const char* text, bool terminated = true)
+{
+    Bytes bytes(text, text + std::strlen(text));
+    if (terminated)
+        bytes.push_back(0);
+    return bytes;
+}
+
+// 'A' is a 10 by 12 rectangle at the page's top-left corner, drawn 1 right of and 2 below the
+// pen.
+const char* const FONT_DESCRIPTION =
+    "<?xml version=\"1.0\"?>\n"
+    "<font>\n"
+    "  <info face=\"Blocks\" size=\"12\" padding=\"0,0,0,0\" spacing=\"0,0\"/>\n"
+    "  <common lineHeight=\"14\" base=\"12\" scaleW=\"32\" scaleH=\"32\" pages=\"1\"/>\n"
+    "  <pages><page id=\"0\" file=\"blocks.png\"/></pages>\n"
+    "  <chars count=\"1\">\n"
+    "    <char id=\"65\" x=\"0\" y=\"0\" width=\"10\" height=\"12\" xoffset=\"1\" yoffset=\"2\""
+    " xadvance=\"12\" page=\"0\"/>\n"
+    "  </chars>\n"
+    "</font>\n";
+
+[[maybe_unused]] std::string description_with_page(const char* page)
+{
+    std::string text = FONT_DESCRIPTION;
+    text.replace(text.find("blocks.png"), 10, page);
+    return text;
+}
+
+const int PAGE_SIZE = 32;
+
+// White in the rectangle of 'A' and in its mirror image, so that the glyph is white whichever
+// row the texture starts from; black elsewhere.
+[[maybe_unused]] Bytes font_page()
+{
+    Bytes rgb(PAGE_SIZE * PAGE_SIZE * 3, 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 10; ++x)
+            for (int row : {y, PAGE_SIZE - 1 - y})
+                for (int c = 0; c < 3; ++c)
+                    rgb[(row * PAGE_SIZE + x) * 3 + c] = 255;
+    return encode_png(PAGE_SIZE, PAGE_SIZE, 3, rgb);
+}
+
 // Six 2 x 2 faces, each in a colour of its own, a 2 x 2 RGBA picture whose alphas all differ
 // from 255, bytes that no codec decodes, and a resource with bytes but no size.
 // Unused in the variant without byte entry points, as the meshes are in the one without mesh
@@ -72,6 +121,25 @@ struct ByteResource {
         {"negz.png", {solid_rgb(255, 0, 255), false}},
         {"garbage.png", {Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, false}},
         {"sizeless.png", {solid_rgb(255, 255, 255), true}},
+        // A BMFont description with its page image, one whose page image the library lacks,
+        // one without its final zero, one that names no page, one whose page no codec decodes,
+        // and one that is no XML.
+        {"blocks.xml", {text_bytes(FONT_DESCRIPTION), false}},
+        {"blocks.png", {font_page(), false}},
+        {"no_image.xml", {text_bytes(description_with_page("absent.png").c_str()), false}},
+        {"blocks_unterminated.xml", {text_bytes(FONT_DESCRIPTION, false), false}},
+        {"no_page.xml",
+         {text_bytes("<font><common scaleW=\"32\" scaleH=\"32\"/><chars/></font>"), false}},
+        {"garbage_page.xml", {text_bytes(description_with_page("garbage.png").c_str()), false}},
+        {"not_xml.xml", {text_bytes("<font><chars></font"), false}},
+        // Lua scripts: one that sets a global, one without its final zero, one whose text ends
+        // at a zero before its size does, and one that does not compile.
+        {"set_global.lua", {text_bytes("zorvane_from_library = 42"), false}},
+        {"unterminated.lua", {text_bytes("zorvane_unterminated = 7", false), false}},
+        {"cut.lua", {Bytes{'z', 'o', 'r', 'v', 'a', 'n', 'e', '_', 'c', 'u', 't', ' ', '=', ' ',
+                           '1', 0, 'x', 'x', 'x', ' ', '=', '('},
+                     false}},
+        {"broken.lua", {text_bytes("zorvane_broken = = 1"), false}},
     };
     return resources;
 }
