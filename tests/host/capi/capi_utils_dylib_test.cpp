@@ -3,6 +3,7 @@
 // library unloaded while other threads still run in it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -239,6 +240,34 @@ TEST_F(CapiUserLibraryThreads, UnloadDuringFramesOnTwoThreadsClosesTheLibraryAft
         EXPECT_EQ(results[t], 12) << "thread " << t;
     }
     EXPECT_TRUE(gate.unloaded) << "still loaded after the last frame returned";
+}
+
+// The list is shared by every window's thread: loads and unloads on one thread while another
+// calls into a library that stays loaded.
+TEST_F(CapiUserLibraryThreads, CallsIntoOneLibraryGoOnWhileAnotherThreadLoadsAndUnloads)
+{
+    const int stable = load(FRAME_ONLY_LIBRARY);
+    std::atomic<bool> done{false};
+    int failures = 0;
+    std::thread caller([&] {
+        while (!done) {
+            int result = NO_RESULT;
+            if (qoz_utils_dylib_frame(NO_WINDOW, stable, 1.0f, nullptr, &result) != 1 ||
+                result != 5)
+                ++failures;
+        }
+    });
+    for (int round = 0; round < 50; ++round) {
+        std::vector<int> ids;
+        for (int i = 0; i < 4; ++i)
+            ids.push_back(load(FULL_LIBRARY));
+        for (int id : ids)
+            EXPECT_EQ(qoz_utils_dylib_unload(0, id), 1);
+    }
+    done = true;
+    caller.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(qoz_utils_dylib_unload(0, stable), 1);
 }
 
 }  // namespace
