@@ -237,6 +237,8 @@ bool Window3D::cleanup()
         delete tripod_object;
         tripod_object = nullptr;
     }
+    tripod_camera_scale.reset();
+    tripod_object_scale.reset();
     if (scene_data) {
         scene_data->cleanup(renderer, id);
         delete scene_data;
@@ -515,22 +517,41 @@ bool Window3D::update_scene_data(SceneData* scene_data_of_scene)
 
 // ---- Axis tripods ----
 
+namespace {
+
+// A tripod holds its axes only once its initialisation succeeded: until then a length set
+// would be lost, so it waits for the first initialisation that succeeds.
+template <class Tripod>
+Tripod* tripod_in_use(Tripod*& tripod, vyk::Renderer* renderer, std::optional<float>& scale)
+{
+    if (!tripod)
+        tripod = new Tripod;
+    if (!tripod->get_polyline() && tripod->init(renderer) && scale) {
+        tripod->set_scale(*scale);
+        scale.reset();
+    }
+    return tripod;
+}
+
+template <class Tripod>
+void set_tripod_scale(Tripod* tripod, std::optional<float>& kept, float scale)
+{
+    if (tripod->get_polyline())
+        tripod->set_scale(scale);
+    else
+        kept = scale;
+}
+
+}  // namespace
+
 vyk::aux::TripodVisualizerCamera* Window3D::get_tripod_camera()
 {
-    if (!tripod_camera) {
-        tripod_camera = new vyk::aux::TripodVisualizerCamera;
-        tripod_camera->init(renderer);
-    }
-    return tripod_camera;
+    return tripod_in_use(tripod_camera, renderer, tripod_camera_scale);
 }
 
 vyk::aux::TripodVisualizerObject* Window3D::get_tripod_object()
 {
-    if (!tripod_object) {
-        tripod_object = new vyk::aux::TripodVisualizerObject;
-        tripod_object->init(renderer);
-    }
-    return tripod_object;
+    return tripod_in_use(tripod_object, renderer, tripod_object_scale);
 }
 
 bool Window3D::render_tripod_camera(vyk::Camera* camera, int x, int y, int width, int height)
@@ -543,8 +564,15 @@ bool Window3D::render_tripod_object(vyk::Object* object)
     return get_tripod_object()->render(renderer, object);
 }
 
-void Window3D::tripod_camera_set_scale(float scale) { get_tripod_camera()->set_scale(scale); }
-void Window3D::tripod_object_set_scale(float scale) { get_tripod_object()->set_scale(scale); }
+void Window3D::tripod_camera_set_scale(float scale)
+{
+    set_tripod_scale(get_tripod_camera(), tripod_camera_scale, scale);
+}
+
+void Window3D::tripod_object_set_scale(float scale)
+{
+    set_tripod_scale(get_tripod_object(), tripod_object_scale, scale);
+}
 
 // ---- Signals ----
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/foundation/keyboard.h"
@@ -189,8 +190,10 @@ public:
 
     // ---- Axis tripods, on the render thread ----
     // Each tripod is made and initialised with the window's renderer on first use and kept
-    // until cleanup. The renders answer the tripod's own result; the viewport is the rectangle
-    // the camera's tripod is drawn in.
+    // until cleanup; one whose initialisation failed (no renderer yet, a program that did not
+    // build) is initialised again at each use until it succeeds, and then takes the length
+    // last set meanwhile. The renders answer the tripod's own result; the viewport is the
+    // rectangle the camera's tripod is drawn in.
     bool render_tripod_camera(vyk::Camera* camera, int x, int y, int width, int height);
     bool render_tripod_object(vyk::Object* object);
     void tripod_camera_set_scale(float scale);
@@ -287,6 +290,9 @@ private:
     vyk::GpuRenderTarget* syphon_render_target = nullptr;
     vyk::aux::TripodVisualizerCamera* tripod_camera = nullptr;
     vyk::aux::TripodVisualizerObject* tripod_object = nullptr;
+    // A length set while the tripod could not take it.
+    std::optional<float> tripod_camera_scale;
+    std::optional<float> tripod_object_scale;
     int32_t id;
     // Scripts post on the render thread while the host takes them.
     std::vector<int32_t> signals;

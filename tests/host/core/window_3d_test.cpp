@@ -12,6 +12,7 @@
 #include "core/foundation/object.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/render_window_data.h"
+#include "core/gpu/geometry_core.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/scene/camera.h"
@@ -312,6 +313,44 @@ TEST_F(RecordingWindowTest, TripodsAreMadeOnFirstUseAndGoWithCleanup)
     // A window cleaned up makes them again on use, and cleanup again frees them.
     window.tripod_object_set_scale(1.0f);
     EXPECT_TRUE(window.cleanup());
+}
+
+// A tripod first used while its program could not be built draws once it can, with the length
+// set before it ever drew.
+TEST_F(RecordingWindowTest, ATripodWhoseFirstUseFailedDrawsLaterWithTheLengthSetMeanwhile)
+{
+    ASSERT_TRUE(init());
+    vyk::RecordingRendererBase* renderer = recording_of(&window);
+    vyk::Camera camera;
+    vyk::Object object;
+    const struct {
+        const char* what;
+        std::function<void(float)> scale;
+        std::function<bool()> render;
+    } kinds[] = {
+        {"camera", [&](float s) { window.tripod_camera_set_scale(s); },
+         [&] { return window.render_tripod_camera(&camera, 0, 0, 64, 48); }},
+        {"object", [&](float s) { window.tripod_object_set_scale(s); },
+         [&] { return window.render_tripod_object(&object); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        renderer->set_answer("gpu_program_load_shader_from_memory", false);
+        kind.scale(0.5f);
+        EXPECT_FALSE(kind.render());
+        renderer->clear_answer("gpu_program_load_shader_from_memory");
+        // The x axis's tip is the second vertex.
+        float tip_x = 0.0f;
+        renderer->set_hook("vertex_buffer_gcore_draw", [&tip_x](vyk::GeometryCore* core) {
+            tip_x = core->get_position_ptr()[core->get_position_vector_dim()];
+        });
+        EXPECT_TRUE(kind.render());
+        EXPECT_EQ(tip_x, 0.5f);
+        kind.scale(2.0f);
+        EXPECT_TRUE(kind.render());
+        EXPECT_EQ(tip_x, 2.0f);
+        renderer->clear_hook("vertex_buffer_gcore_draw");
+    }
 }
 
 TEST_F(RecordingWindowTest, SceneDataIsCopiedOnlyWhenItsVersionDiffers)
