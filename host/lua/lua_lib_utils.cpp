@@ -6,6 +6,7 @@
 
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_utils.h"
+#include "host/capi/capi_utils_screenshot.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 
@@ -56,6 +57,10 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"cpu_usage_get_core_usage", lua_fn_result<qoz_utils_cpu_usage_get_core_usage>},
     {"cpu_usage_init", lua_fn_result<qoz_utils_cpu_usage_init>},
     {"cpu_usage_update", lua_fn<qoz_utils_cpu_usage_update>},
+    {"do_screenshot", lua_fn<qoz_do_screenshot, CurrentWindow, StringOnly>},
+    {"do_screenshot_v2", lua_fn<qoz_do_screenshot_v2, CurrentWindow, StringOnly>},
+    {"do_screenshot_v3", lua_fn<qoz_do_screenshot_v3, CurrentWindow, StringOnly>},
+    {"do_screenshot_v4", lua_fn<qoz_do_screenshot_v4, CurrentWindow>},
     {"drop_files_get_num_files", lua_fn<qoz_utils_drop_files_get_num_files>},
     {"drop_files_get_file_by_index",
      lua_fn<qoz_utils_drop_files_get_file_by_index, In<unsigned long>, TextOut<PATH_BUFFER>>},

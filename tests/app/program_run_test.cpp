@@ -3,6 +3,7 @@
 // drives each script library, a script's stop request, failures that reach the exit status, a
 // refused scene version and the bring-up of two windows one after the other.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -487,6 +488,48 @@ TEST(ZorvaneScenes, StopDemoFromAFrameScriptEndsTheRunCleanly)
     EXPECT_EQ(exits[0].frames, 3);
     EXPECT_EQ(ErrorLines(log), "");
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+}
+
+// The screenshot example, run headless from a working folder of its own: its third frame is
+// left there as a JPEG, blue with an orange square in the middle, and the run ends cleanly.
+TEST(ZorvaneScenes, TheScreenshotExampleLeavesItsFrameInTheWorkingFolder)
+{
+    AppFolder folder;
+    EXPECT_EQ(RunZorvane(folder, {DemoFile(std::string(ZORVANE_EXAMPLES_DIR) + "/screenshot.xml")}),
+              0);
+    const std::string log = folder.log();
+    EXPECT_EQ(ErrorLines(log), "");
+    const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
+    ASSERT_EQ(exits.size(), 1u) << log;
+    EXPECT_EQ(exits[0].frames, 3);
+
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    unsigned char* pixels = stbi_load(folder.file("zorvane_frame.jpg").c_str(), &width, &height,
+                                      &components, 3);
+    ASSERT_NE(pixels, nullptr) << log;
+    const std::vector<unsigned char> rgb(pixels, pixels + 3 * width * height);
+    stbi_image_free(pixels);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 360);
+    const struct {
+        const char* where;
+        int x, y;
+        int r, g, b;
+    } samples[] = {
+        {"corner", 8, 8, 51, 102, 204},
+        {"other corner", 631, 351, 51, 102, 204},
+        {"centre", 320, 180, 255, 153, 51},
+        {"inside the square's edge", 170, 100, 255, 153, 51},
+    };
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s.where);
+        const unsigned char* p = &rgb[3 * (static_cast<size_t>(s.y) * width + s.x)];
+        EXPECT_NEAR(p[0], s.r, 3);
+        EXPECT_NEAR(p[1], s.g, 3);
+        EXPECT_NEAR(p[2], s.b, 3);
+    }
 }
 
 // Without an error scene of its own in init0.xml the program shows its built-in one, whose

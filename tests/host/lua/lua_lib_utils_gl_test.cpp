@@ -1,16 +1,19 @@
 // The utilities library in a script state of a headless window: platform and time queries,
-// the window's engine pointers, dropped files, scripts run by name, the next scene and the stop
-// request.
+// the window's engine pointers, dropped files, scripts run by name, screenshots, the next scene
+// and the stop request.
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <stb/stb_image.h>
 
 #include <string>
 
+#include "core/foundation/kernel.h"
 #include "host/core/app_data.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
+#include "tests/core/gpu/temp_folder.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace {
@@ -158,6 +161,41 @@ TEST_F(LuaLibUtilsScriptsGLTest, ADragAndDropScriptReadsTheDroppedPathsAndNothin
     core->notify_drop_files();
     ASSERT_TRUE(core->render_frame(window, 0.016f));
     EXPECT_TRUE(lua_runs(state, "assert(kq_window.get_signal(0) == 5)"));
+}
+
+// The current window's frame into files: the first three rows take the name only from a
+// string, the fourth converts as strings do; none pushes anything.
+TEST_F(LuaLibUtilsGLTest, ScreenshotsOfTheCurrentWindowTakeTheirNamesAsTheRowsSay)
+{
+    vyk::Kernel::get()->init_texture_mgr_core_image_plugins();
+    TempFolder folder;
+    ASSERT_TRUE(core->init_script_directory(folder.path("scene.xml").c_str()));
+    lua_pushstring(state, folder.path("").c_str());
+    lua_setglobal(state, "dir");
+    ASSERT_TRUE(lua_runs(state,
+                         "assert(select('#', kq_utils.do_screenshot('beside.jpg', 0)) == 0)\n"
+                         "kq_utils.do_screenshot(42, 0)\n"
+                         "kq_utils.do_screenshot_v2(dir .. 'whole.jpg', 1)\n"
+                         "kq_utils.do_screenshot_v3(dir .. 'part.jpg', 0, 0, 16, 8, 0)\n"
+                         "kq_utils.do_screenshot_v3(43, 0, 0, 16, 8, 0)\n"
+                         "kq_utils.do_screenshot_v4(dir .. 'other.png', 0, 0, 8, 16, 1, 'png', '')"));
+    const struct {
+        const char* file;
+        int width;  // 0: not written
+        int height;
+    } files[] = {
+        {"beside.jpg", WIDTH, HEIGHT}, {"42", 0, 0},         {"whole.jpg", WIDTH, HEIGHT},
+        {"part.jpg", 16, 8},           {"other.png", 8, 16},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        int width = 0;
+        int height = 0;
+        int components = 0;
+        stbi_info(folder.path(f.file).c_str(), &width, &height, &components);
+        EXPECT_EQ(width, f.width);
+        EXPECT_EQ(height, f.height);
+    }
 }
 
 TEST_F(LuaLibUtilsGLTest, StopDemoAndTheNextSceneReachTheHost)

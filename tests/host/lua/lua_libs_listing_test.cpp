@@ -81,13 +81,17 @@ const Library LIBRARIES[] = {
     // Partial: the rows whose script API exists so far.
     {"utils",
      &qoz::lua_lib_utils,
-     50,
+     54,
      {"kq_utils.cpu_usage_cleanup",
       "kq_utils.cpu_usage_get_core_count",
       "kq_utils.cpu_usage_get_physical_core_count",
       "kq_utils.cpu_usage_get_core_usage",
       "kq_utils.cpu_usage_init",
       "kq_utils.cpu_usage_update",
+      "kq_utils.do_screenshot",
+      "kq_utils.do_screenshot_v2",
+      "kq_utils.do_screenshot_v3",
+      "kq_utils.do_screenshot_v4",
       "kq_utils.drop_files_get_num_files",
       "kq_utils.drop_files_get_file_by_index",
       "kq_utils.exe_script",
@@ -309,7 +313,7 @@ TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
          "<li><a href=\"scripting_camera.php#update_persp_v2\">kq_camera.update_persp_v2()</a>"
          "</li>\n"},
         {"texture", 1, 1, "kq_texture.reset_texture_unit()\n"},
-        {"utils", 2, 31, "<li>kq_utils.stop_demo()</li>\n"},
+        {"utils", 2, 35, "<li>kq_utils.stop_demo()</li>\n"},
         {"gpu_program", 1, 79, "kq_gpu_program.vk_create_from_spirv_module_file()\n"},
     };
     for (const Case& c : cases) {
