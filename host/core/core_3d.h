@@ -7,7 +7,8 @@
 //   host/core/core_3d_windows.cpp         the window registry and the GL-context handshake
 //   host/core/core_3d_log_messages.cpp    the compile-message lists and their file
 //   host/core/core_3d_plugins.cpp         the plug-in slots and the script hosts
-//   host/core/core_3d_signals.cpp         signals, named messages and input events
+//   host/core/core_3d_signals.cpp         signals, named messages, input events and the
+//                                         trackball
 //   host/core/core_3d_resources.cpp       models, allocation parameters, mega geometries,
 //                                         lookups in the core scene
 //   host/core/core_3d_shared_variables.cpp  shared script variables and dropped files
@@ -270,6 +271,12 @@ public:
     bool event_mouse_up(int id, INPUT_MOUSE_BUTTON button, int x, int y, unsigned int flags);
     bool event_mouse_move(int id, int x, int y, unsigned int flags);
     bool event_mouse_wheel(int id, int x, int y, int delta, unsigned int flags);
+
+    // The one virtual trackball that the scripts of every window share. Each call holds the
+    // trackball's lock, so a script never reads a size half set by another window's script.
+    void trackball_set(float radius, int width, int height);
+    // The rotation that turns the trackball direction of (x2, y2) into that of (x1, y1).
+    vyk::quat trackball_get_rotation(int x1, int y1, int x2, int y2);
 
     // Active script nodes of that run mode in the core scene, of every window and layer.
     int get_num_active_scripts(SCRIPT_RUN_MODE mode);
@@ -725,6 +732,7 @@ private:
 
     // ---- Script API state, frames, windows ----
     vyk::Trackball trackball;
+    vyk::ThreadLock trackball_lock;
     // The render threads of every window add their frame times.
     std::atomic<float> uptime{0.0f};
     Data* data;

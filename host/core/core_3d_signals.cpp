@@ -1,5 +1,6 @@
 // The 3D core's signal queue and named-message list, the application name, the host's input
-// events for a window, the count of active scripts and the black-screen switch.
+// events for a window, the shared trackball, the count of active scripts and the black-screen
+// switch.
 #include <cctype>
 #include <cstring>
 
@@ -168,6 +169,20 @@ bool Core3D::event_mouse_wheel(int window_id, int, int, int delta, unsigned int 
     window->mouse_wheel_delta = delta;
     window->mouse_flags = flags;
     return true;
+}
+
+// ---- Trackball ----
+
+void Core3D::trackball_set(float radius, int width, int height)
+{
+    vyk::ThreadLockGuard guard(trackball_lock);
+    trackball.set(radius, width, height);
+}
+
+vyk::quat Core3D::trackball_get_rotation(int x1, int y1, int x2, int y2)
+{
+    vyk::ThreadLockGuard guard(trackball_lock);
+    return trackball.getRotationQuaternion(x1, y1, x2, y2);
 }
 
 // ---- Script count and black screen ----
