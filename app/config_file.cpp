@@ -14,6 +14,7 @@
 
 #include "app/structures.h"
 #include "app/utils.h"
+#include "host/capi/capi_gpudb.h"
 #include "host/core/utils.h"
 
 namespace {
@@ -154,6 +155,9 @@ const Init0Key kInit0Keys[] = {
          if (v >= 1 && v <= 65535)
              G.version_check_port = v;
      }},
+    // The GPU database server, kept by the host library; empty leaves submissions unattempted.
+    {"gpudb_host", [](const char* v) { qoz::capi::gpudb_set_server_host(v); }, nullptr},
+    {"gpudb_port", nullptr, [](int v) { qoz::capi::gpudb_set_server_port(v); }},
 };
 
 // ---- conf.xml writing ----

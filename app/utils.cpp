@@ -1,30 +1,21 @@
 // The host program's small services; see utils.h.
 #include "app/utils.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pthread.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "app/structures.h"
 #include "core/foundation/utils.h"
+#include "host/core/http_exchange.h"
 #include "host/core/utils.h"
 
 // ---- Decimal integers ----
@@ -130,148 +121,12 @@ const int kOwnVersion[4] = {0, 22, 1, 0};
 const std::chrono::seconds kCheckTimeLimit(3);
 const size_t kAnswerLimit = 65536;
 
-using Clock = std::chrono::steady_clock;
-
-int milliseconds_left(Clock::time_point deadline)
-{
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// True once the socket is ready for the events (or has an error the next call reports);
-// false when the deadline passes first.
-bool wait_for(int socket_fd, short events, Clock::time_point deadline)
-{
-    for (;;) {
-        int left = milliseconds_left(deadline);
-        if (left == 0)
-            return false;
-        pollfd entry{socket_fd, events, 0};
-        int ready = poll(&entry, 1, left);
-        if (ready > 0)
-            return true;
-        if (ready < 0 && errno != EINTR)
-            return false;
-    }
-}
-
-// What the resolving thread hands back; shared, so that a lookup left behind at the deadline
-// still has somewhere to write.
-struct Lookup {
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
-    bool found = false;
-    sockaddr_in address{};
-};
-
-void look_up(const std::shared_ptr<Lookup>& lookup, const std::string& host, int port)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    std::string service = std::to_string(port);
-    bool found = getaddrinfo(host.c_str(), service.c_str(), &hints, &list) == 0 &&
-                 list != nullptr && list->ai_addrlen >= sizeof(sockaddr_in);
-    std::lock_guard<std::mutex> guard(lookup->lock);
-    if (found)
-        std::memcpy(&lookup->address, list->ai_addr, sizeof(sockaddr_in));
-    if (list)
-        freeaddrinfo(list);
-    lookup->found = found;
-    lookup->done = true;
-    lookup->finished.notify_one();
-}
-
-// getaddrinfo has no time limit of its own, so it runs on a thread of its own. A lookup that
-// outlasts the deadline is left to finish there, detached, holding only its share of the result.
-bool resolve(const std::string& host, int port, Clock::time_point deadline, sockaddr_in* address)
-{
-    auto lookup = std::make_shared<Lookup>();
-    std::thread resolver;
-    try {
-        resolver = std::thread(look_up, lookup, host, port);
-    } catch (const std::system_error&) {
-        return false;
-    }
-    std::unique_lock<std::mutex> guard(lookup->lock);
-    bool done = lookup->finished.wait_until(guard, deadline, [&] { return lookup->done; });
-    bool found = done && lookup->found;
-    if (found)
-        *address = lookup->address;
-    guard.unlock();
-    if (done)
-        resolver.join();
-    else
-        resolver.detach();
-    return found;
-}
-
-// A connected socket, or -1 when the connection is refused or not made before the deadline.
-int connect_before(const sockaddr_in& address, Clock::time_point deadline)
-{
-    int socket_fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socket_fd < 0)
-        return -1;
-    const sockaddr* target = reinterpret_cast<const sockaddr*>(&address);
-    if (connect(socket_fd, target, sizeof address) == 0)
-        return socket_fd;
-    int error = errno;
-    if (error == EINPROGRESS && wait_for(socket_fd, POLLOUT, deadline)) {
-        socklen_t length = sizeof error;
-        if (getsockopt(socket_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-            error = errno;
-    }
-    if (error == 0)
-        return socket_fd;
-    close(socket_fd);
-    return -1;
-}
-
-bool send_before(int socket_fd, const std::string& text, Clock::time_point deadline)
-{
-    size_t sent = 0;
-    while (sent < text.size()) {
-        ssize_t count = send(socket_fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (count > 0) {
-            sent += static_cast<size_t>(count);
-            continue;
-        }
-        bool full = count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-        if (full && !wait_for(socket_fd, POLLOUT, deadline))
-            return false;
-        if (!full && !(count < 0 && errno == EINTR))
-            return false;
-    }
-    return true;
-}
-
 // Once a "]" follows the first "[", more of the answer cannot change what is read from it,
 // so a server that keeps the connection open is not waited for.
 bool holds_whole_version(const std::string& answer)
 {
     size_t open = answer.find('[');
     return open != std::string::npos && answer.find(']', open) != std::string::npos;
-}
-
-// The answer as far as it arrived: all of it when the server closed the connection, or what
-// came before the deadline or the size limit.
-std::string read_answer(int socket_fd, Clock::time_point deadline)
-{
-    std::string answer;
-    char chunk[4096];
-    while (answer.size() < kAnswerLimit && !holds_whole_version(answer)) {
-        if (!wait_for(socket_fd, POLLIN, deadline))
-            break;
-        size_t room = std::min(sizeof chunk, kAnswerLimit - answer.size());
-        ssize_t count = recv(socket_fd, chunk, room, 0);
-        if (count > 0)
-            answer.append(chunk, static_cast<size_t>(count));
-        else if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
-            break;
-    }
-    return answer;
 }
 
 std::string version_request(const std::string& host)
@@ -335,17 +190,16 @@ int CheckForNewVersion()
     int port = G.version_check_port;
     if (host.empty() || port <= 0 || port > 65535)
         return -1;
-    Clock::time_point deadline = Clock::now() + kCheckTimeLimit;
-    sockaddr_in address{};
-    if (!resolve(host, port, deadline, &address))
-        return -1;
-    int socket_fd = connect_before(address, deadline);
-    if (socket_fd < 0)
-        return -1;
+    qoz::HttpExchange exchange;
+    exchange.host = host;
+    exchange.port = port;
+    exchange.request = version_request(host);
+    exchange.answer_limit = kAnswerLimit;
+    exchange.time_limit = kCheckTimeLimit;
+    exchange.enough = holds_whole_version;
     std::string answer;
-    if (send_before(socket_fd, version_request(host), deadline))
-        answer = read_answer(socket_fd, deadline);
-    close(socket_fd);
+    if (qoz::http_exchange(exchange, &answer) != qoz::HttpOutcome::Answered)
+        return -1;
     return compare_answer(answer);
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/config_file.h"
 #include "app/structures.h"
+#include "host/capi/capi_gpudb.h"
 #include "tests/app/fresh_globals.h"
 #include "tests/core/gpu/temp_folder.h"
 
@@ -117,6 +118,23 @@ TEST_F(ConfigFile, Init0KeysFollowTheirReadingRules)
          [] { EXPECT_EQ(G.tcpip_server_address, "0.0.0.0"); }},
         {"unusable port", "version_check_port=\"70000\"", nothing,
          [] { EXPECT_EQ(G.version_check_port, 80); }},
+        // The host library keeps this server; each case starts from its defaults.
+        {"GPU database server", "gpudb_host=\"127.0.0.1\" gpudb_port=\"8081\"",
+         [] {
+             qoz::capi::gpudb_set_server_host("");
+             qoz::capi::gpudb_set_server_port(80);
+         },
+         [] {
+             EXPECT_EQ(qoz::capi::gpudb_server_host(), "127.0.0.1");
+             EXPECT_EQ(qoz::capi::gpudb_server_port(), 8081);
+         }},
+        {"GPU database unusable port", "gpudb_host=\"db.example\" gpudb_port=\"0\"",
+         [] { qoz::capi::gpudb_set_server_port(80); },
+         [] {
+             EXPECT_EQ(qoz::capi::gpudb_server_host(), "db.example");
+             EXPECT_EQ(qoz::capi::gpudb_server_port(), 80);
+             qoz::capi::gpudb_set_server_host("");
+         }},
     };
     for (const Init0Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,118 +3,25 @@
 // and the thread that logs the outcome and opens the download page.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/structures.h"
 #include "app/utils.h"
 #include "tests/app/fresh_globals.h"
 #include "tests/core/foundation/recording_opener.h"
+#include "tests/support/scripted_http_server.h"
 
 namespace {
 
-// Bounds every wait of the fixtures; a correct run never comes near it.
-const int kFixtureWaitMs = 20000;
-
-// A socket bound to an ephemeral port of 127.0.0.1; listening when asked. Bound but not
-// listening, it refuses connections.
-int local_socket(bool listening, int* port)
-{
-    int socket_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (socket_fd < 0 || bind(socket_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        (listening && listen(socket_fd, 4) != 0) ||
-        getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ADD_FAILURE() << "no local socket: " << errno;
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return socket_fd;
-}
-
-bool readable(int socket_fd)
-{
-    pollfd entry{socket_fd, POLLIN, 0};
-    return poll(&entry, 1, kFixtureWaitMs) > 0;
-}
-
-// One connection's worth of HTTP server: it takes the request, sends the answer in the given
-// pieces and closes, or, held open, keeps the connection until the client gives up.
-class VersionServer {
-public:
-    explicit VersionServer(std::vector<std::string> pieces, bool hold_open = false)
-        : pieces_(std::move(pieces)), hold_open_(hold_open)
-    {
-        listen_fd_ = local_socket(true, &port_);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~VersionServer() { finish(); }
-
-    int port() const { return port_; }
-
-    // The bytes the client sent, once the connection is over.
-    const std::string& request()
-    {
-        finish();
-        return request_;
-    }
-
-private:
-    void finish()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        if (listen_fd_ >= 0)
-            close(listen_fd_);
-        listen_fd_ = -1;
-    }
-
-    void serve()
-    {
-        if (listen_fd_ < 0 || !readable(listen_fd_))
-            return;
-        int client = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            return;
-        int on = 1;
-        setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        char chunk[1024];
-        while (request_.find("\r\n\r\n") == std::string::npos && readable(client)) {
-            ssize_t count = recv(client, chunk, sizeof chunk, 0);
-            if (count <= 0)
-                break;
-            request_.append(chunk, static_cast<size_t>(count));
-        }
-        for (size_t i = 0; i < pieces_.size(); ++i) {
-            // A pause between the pieces lets each arrive on its own, as a slow server's would.
-            if (i > 0)
-                usleep(50000);
-            send(client, pieces_[i].data(), pieces_[i].size(), MSG_NOSIGNAL);
-        }
-        while (hold_open_ && readable(client) && recv(client, chunk, sizeof chunk, 0) > 0) {
-        }
-        close(client);
-    }
-
-    std::vector<std::string> pieces_;
-    bool hold_open_;
-    int listen_fd_ = -1;
-    int port_ = 0;
-    std::string request_;
-    std::thread thread_;
-};
+// The server answers each check once, in scripted pieces.
+using VersionServer = httptest::ScriptedHttpServer;
+using httptest::local_socket;
 
 const std::string kHeaders = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n";
 
