@@ -103,3 +103,28 @@ TEST_F(CapiImageMagick, TextureFunctionsHandTheDataRecordAndTheirArguments)
         EXPECT_EQ(fake->call_texts(), c.calls) << c.name;
     }
 }
+
+TEST_F(CapiImageMagick, AReleasedTextureHandsItsDataToTheImageCleanUp)
+{
+    int texture = 0;
+    ASSERT_EQ(qoz_texture_create_2d(0, &texture, 4, 4, 1, false), 1);
+    const std::string data = data_text(texture);
+    fake->clear_calls();
+    qoz::SceneNode* node = store->get_node(texture);
+    ASSERT_NE(node, nullptr);
+    node->set_VYK_node(win->get_renderer(), nullptr);
+    EXPECT_EQ(fake->call_texts(), (std::vector<std::string>{"texture_cleanup(" + data + ")"}));
+
+    // Other engine objects are none of its business.
+    fake->clear_calls();
+    int other = 0;
+    ASSERT_EQ(qoz_texture_create_2d(0, &other, 4, 4, 1, false), 1);
+    const std::string other_data = data_text(other);
+    core->kill_all_window3d();
+    win = nullptr;
+    const std::vector<std::string> calls = fake->call_texts();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "texture_cleanup(" + other_data + ")"),
+              calls.end());
+    for (const std::string& call : calls)
+        EXPECT_EQ(call.rfind("texture_cleanup(", 0), 0u) << call;
+}

@@ -425,3 +425,12 @@ TEST_F(OutsideDevices, SpoutSendersTakeTheTextureSizeAndTheRenderTargetsColourTe
     EXPECT_EQ(qoz_utils_spout_send_texture(0, 3, texture), 1);
     ASSERT_EQ(fake->count("send_texture"), 1u);
 }
+
+TEST_F(OutsideDevices, AWindowsCleanUpLetsTheScannerCleanUpWithItsRenderer)
+{
+    auto* fake = load_fake<vyk::RecordingArtifactScanner>("plugin_slot_as", &Core3D::get_plugin_as);
+    ASSERT_NE(fake, nullptr);
+    const std::string renderer = vyk::RecordingRendererBase::arg_text(win->get_renderer());
+    EXPECT_TRUE(core->cleanup_window3d(win));
+    EXPECT_EQ(fake->call_texts(), (std::vector<std::string>{"cleanup(" + renderer + ")"}));
+}

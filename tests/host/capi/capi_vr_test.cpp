@@ -149,3 +149,20 @@ TEST_F(CapiVR, AControllerIsPlacedRelativeToItsOriginWhenThatExists)
     EXPECT_EQ(calls[0].args[2], "null");
     EXPECT_NE(calls[1].args[2], "null");
 }
+
+TEST_F(CapiVR, TheFrameCallsTheHeadsetsHooksButNotTheEndHookOfASwappedFrame)
+{
+    struct Case {
+        bool display;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {true, {"frame_begin(null)"}},
+        {false, {"frame_begin(null)", "frame_end(null)"}},
+    };
+    for (const Case& c : cases) {
+        fake->clear_calls();
+        EXPECT_TRUE(core->render_frame_v2(win, 0.1f, c.display)) << c.display;
+        EXPECT_EQ(fake->call_texts(), c.calls) << c.display;
+    }
+}
