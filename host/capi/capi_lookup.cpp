@@ -10,6 +10,13 @@
 #include "core/foundation/node.h"
 #include "core/foundation/opencl_plugin.h"
 #include "core/foundation/vec4.h"
+#include "host/capi/outside/artifact_scanner_interface.h"
+#include "host/capi/outside/asus_aura_sdk_interface.h"
+#include "host/capi/outside/image_magick_interface.h"
+#include "host/capi/outside/logitech_led_sdk_interface.h"
+#include "host/capi/outside/open_vr_interface.h"
+#include "host/capi/outside/spout_interface.h"
+#include "host/capi/outside/sqlite3_interface.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
@@ -17,6 +24,7 @@
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
 #include "plugins/gpumon/gpu_monitor.h"
+#include "plugins/leapmotion/leap_motion_interface.h"
 
 namespace qoz {
 namespace capi {
@@ -209,6 +217,44 @@ vyk::GpuMonitor* gpu_monitor_plugin()
 vyk::FreeTypeGLPluginInterface* text_plugin()
 {
     return kernel_copy_plugin<vyk::FreeTypeGLPluginInterface>(&Kernel::get_plugin_freetypegl);
+}
+
+// The device plug-ins take the kernel's copies, but Spout, which only the core's slot holds.
+LeapMotionInterface* leap_motion_plugin()
+{
+    return kernel_copy_plugin<LeapMotionInterface>(&Kernel::get_plugin_leapmotion);
+}
+
+ArtifactScannerInterface* artifact_scanner_plugin()
+{
+    return kernel_copy_plugin<ArtifactScannerInterface>(&Kernel::get_plugin_as);
+}
+
+AsusAuraSdkInterface* asus_aura_plugin()
+{
+    return kernel_copy_plugin<AsusAuraSdkInterface>(&Kernel::get_plugin_asus_aura);
+}
+
+LogitechLedSdkInterface* logitech_led_plugin()
+{
+    return kernel_copy_plugin<LogitechLedSdkInterface>(&Kernel::get_plugin_logitech_led_sdk);
+}
+
+SQLite3Interface* sqlite3_plugin()
+{
+    return kernel_copy_plugin<SQLite3Interface>(&Kernel::get_plugin_sqlite3);
+}
+
+SpoutInterface* spout_plugin() { return core_slot_plugin<SpoutInterface>(&Core3D::get_plugin_spout); }
+
+ImageMagickInterface* image_magick_plugin()
+{
+    return kernel_copy_plugin<ImageMagickInterface>(&Kernel::get_plugin_imagemagick);
+}
+
+OpenVRInterface* openvr_plugin()
+{
+    return kernel_copy_plugin<OpenVRInterface>(&Kernel::get_plugin_openvr);
 }
 
 }  // namespace capi

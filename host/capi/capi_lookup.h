@@ -16,6 +16,15 @@ class Renderer;
 struct vec4;
 }
 
+class ArtifactScannerInterface;
+class AsusAuraSdkInterface;
+class ImageMagickInterface;
+class LeapMotionInterface;
+class LogitechLedSdkInterface;
+class OpenVRInterface;
+class SQLite3Interface;
+class SpoutInterface;
+
 namespace qoz {
 
 class Core3D;
@@ -139,6 +148,15 @@ Answer with_plugin(Interface* plugin, Answer absent, Call call)
 vyk::OpenCLPlugin* opencl_plugin();
 vyk::GpuMonitor* gpu_monitor_plugin();
 vyk::FreeTypeGLPluginInterface* text_plugin();
+// The device plug-ins outside the system; their slots stay empty unless a host loads one.
+LeapMotionInterface* leap_motion_plugin();
+ArtifactScannerInterface* artifact_scanner_plugin();
+AsusAuraSdkInterface* asus_aura_plugin();
+LogitechLedSdkInterface* logitech_led_plugin();
+SQLite3Interface* sqlite3_plugin();
+SpoutInterface* spout_plugin();
+ImageMagickInterface* image_magick_plugin();
+OpenVRInterface* openvr_plugin();
 
 }  // namespace capi
 }  // namespace qoz

@@ -6,6 +6,7 @@
 #include "core/foundation/renderer.h"
 #include "core/foundation/utils.h"
 #include "core/foundation/vec4.h"
+#include "host/capi/outside/open_vr_interface.h"
 #include "host/core/core_3d.h"
 #include "host/core/kmod_script.h"
 #include "host/core/window_3d.h"
@@ -40,14 +41,21 @@ void take_context(Window3D* window, bool make_current)
     window->update_ctx();
 }
 
+// The headset plug-in's frame hooks, when one is loaded; they take no argument of use.
+OpenVRInterface* headset(Core3D& core)
+{
+    return dynamic_cast<OpenVRInterface*>(core.get_plugin_openvr());
+}
+
 // Frame begin. True when the context went to another thread instead: then nothing may be
 // drawn.
-bool begin_frame_or_hand_over(Window3D* window, float dt, bool make_current)
+bool begin_frame_or_hand_over(Core3D& core, Window3D* window, float dt, bool make_current)
 {
     if (hand_over_context(window))
         return true;
     take_context(window, make_current);
-    // The OpenVR slot stays empty on this platform: there is no frame-begin hook to call.
+    if (OpenVRInterface* vr = headset(core))
+        vr->frame_begin(nullptr);
     window->render_frame_begin();
     window->update_elapsed_time(dt);
     return false;
@@ -205,7 +213,7 @@ bool Core3D::render_frame_v2(Window3D* window, float dt, bool display)
 
     // Frame begin always succeeds. Nothing may touch the context while another thread holds
     // it: the frame ends there.
-    if (begin_frame_or_hand_over(window, dt, true))
+    if (begin_frame_or_hand_over(*this, window, dt, true))
         return true;
 
     const std::function<bool()> steps[] = {
@@ -242,7 +250,7 @@ bool Core3D::render_frame_begin(Window3D* window, float dt, bool make_current)
 {
     if (!window)
         return false;
-    begin_frame_or_hand_over(window, dt, make_current);
+    begin_frame_or_hand_over(*this, window, dt, make_current);
     return true;
 }
 
@@ -328,7 +336,9 @@ bool Core3D::render_frame_end_v2(Window3D* window, float, bool display)
     const bool ended = window->render_frame_end();
     if (ended && display)
         return window->display_framebuffer();
-    // The OpenVR slot stays empty on this platform: there is no frame-end hook to call.
+    // Kept: a swapped frame does not reach the headset's frame-end hook.
+    if (OpenVRInterface* vr = headset(*this))
+        vr->frame_end(nullptr);
     return ended;
 }
 

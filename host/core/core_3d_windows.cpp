@@ -5,6 +5,7 @@
 #include "core/foundation/renderer.h"
 #include "core/foundation/utils.h"
 #include "core/gui/nvg_wrapper.h"
+#include "host/capi/outside/artifact_scanner_interface.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
 #include "host/core/utils.h"
@@ -236,7 +237,9 @@ bool Core3D::cleanup_window3d(Window3D* window)
     vyk::nvg::terminate_for(window->get_renderer());
     window->cleanup_scripts();
     cleanup_window3d_scripting_plugins(window);
-    // The artifact-scanner slot stays empty on this platform: there is nothing to clean.
+    // The scanner may hold what it made with this window's renderer.
+    if (auto* scanner = dynamic_cast<ArtifactScannerInterface*>(get_plugin_as()))
+        scanner->cleanup(window->get_renderer());
     window->cleanup();
     return true;
 }

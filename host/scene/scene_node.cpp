@@ -8,6 +8,7 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/material_mgr.h"
+#include "host/capi/outside/image_magick_interface.h"
 #include "host/core/qoz_globals.h"
 
 namespace qoz {
@@ -88,10 +89,21 @@ void SceneNode::release_VYK_node(vyk::Renderer* renderer, vyk::Node* node)
 {
     if (!node)
         return;
+    release_outside_image(node);
     if (node->release(renderer, nullptr) > 0) {
         int32_t left = 0;
         release_to_manager(renderer, node, &left);
     }
+}
+
+void SceneNode::release_outside_image(vyk::Node* node)
+{
+    if (!node || !node->is_type_of(vyk::NODE_TYPE_TEXTURE))
+        return;
+    auto* plugin = dynamic_cast<ImageMagickInterface*>(G.image_plugin.load());
+    auto* texture = dynamic_cast<vyk::Texture*>(node);
+    if (plugin && texture)
+        plugin->texture_cleanup(texture->get_data_ptr());
 }
 
 bool SceneNode::release_to_manager(vyk::Renderer* renderer, vyk::Node* node, int32_t* left)

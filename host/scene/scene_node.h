@@ -73,6 +73,11 @@ public:
     // holders that the managers do not know, and a manager's release would take one of theirs.
     static bool release_to_manager(vyk::Renderer* renderer, vyk::Node* node, int32_t* left);
 
+    // When an outside image plug-in ("ImageMagick") is loaded and the object is a texture, the
+    // plug-in lets go of the image it keeps with the texture's data record. Called before the
+    // texture's release, which may free that record.
+    static void release_outside_image(vyk::Node* node);
+
 protected:
     void set_type(SCENE_NODE_TYPE code) { type = static_cast<uint32_t>(code); }
 

@@ -1,13 +1,14 @@
 // A plug-in library for the plug-in slot tests. One source builds every variant: each library
 // is given the type and the name it reports, and optionally the interface it implements, as
-// the recording fake of that interface where there is one.
+// the recording fake of that interface where there is one (SLOT_PLUGIN_BASE names it).
 #include "core/foundation/plugin.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "plugins/heman/heman_plugin_interface.h"
-#include "plugins/leapmotion/leap_motion_interface.h"
 #include "tests/support/recording_gpu_monitor.h"
+#include "tests/support/recording_leap_motion.h"
 #include "tests/support/recording_opencl.h"
+#include "tests/support/recording_outside_plugins.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ namespace {
 using Base = vyk::RecordingGpuMonitor;
 #elif defined(SLOT_PLUGIN_OPENCL)
 using Base = vyk::RecordingOpenCL;
-#elif defined(SLOT_PLUGIN_LEAP_MOTION)
-using Base = LeapMotionInterface;
+#elif defined(SLOT_PLUGIN_BASE)
+using Base = SLOT_PLUGIN_BASE;
 #elif defined(SLOT_PLUGIN_HEMAN)
 using Base = HemanPluginInterface;
 #else
