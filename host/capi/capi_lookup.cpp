@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/foundation/audio.h"
 #include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/node.h"
 #include "core/foundation/opencl_plugin.h"
@@ -209,6 +210,12 @@ vyk::GpuMonitor* gpu_monitor_plugin()
 vyk::FreeTypeGLPluginInterface* text_plugin()
 {
     return kernel_copy_plugin<vyk::FreeTypeGLPluginInterface>(&Kernel::get_plugin_freetypegl);
+}
+
+// The sound functions ask the core's slot, as the compute functions do.
+vyk::Audio* audio_plugin()
+{
+    return core_slot_plugin<vyk::Audio>(&Core3D::get_plugin_fmod);
 }
 
 }  // namespace capi

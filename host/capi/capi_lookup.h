@@ -7,6 +7,7 @@
 #include "host/scene/scene_node_type.h"
 
 namespace vyk {
+class Audio;
 class FreeTypeGLPluginInterface;
 class GpuMonitor;
 class Node;
@@ -139,6 +140,7 @@ Answer with_plugin(Interface* plugin, Answer absent, Call call)
 vyk::OpenCLPlugin* opencl_plugin();
 vyk::GpuMonitor* gpu_monitor_plugin();
 vyk::FreeTypeGLPluginInterface* text_plugin();
+vyk::Audio* audio_plugin();
 
 }  // namespace capi
 }  // namespace qoz

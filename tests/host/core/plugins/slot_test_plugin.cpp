@@ -6,8 +6,10 @@
 #include "core/gpu/texture.h"
 #include "plugins/heman/heman_plugin_interface.h"
 #include "plugins/leapmotion/leap_motion_interface.h"
+#include "tests/support/recording_audio.h"
 #include "tests/support/recording_gpu_monitor.h"
 #include "tests/support/recording_opencl.h"
+#include "tests/support/recording_text_plugin.h"
 
 namespace {
 
@@ -19,6 +21,10 @@ using Base = vyk::RecordingOpenCL;
 using Base = LeapMotionInterface;
 #elif defined(SLOT_PLUGIN_HEMAN)
 using Base = HemanPluginInterface;
+#elif defined(SLOT_PLUGIN_AUDIO)
+using Base = vyk::RecordingAudio;
+#elif defined(SLOT_PLUGIN_TEXT)
+using Base = vyk::RecordingTextPlugin;
 #else
 using Base = vyk::Plugin;
 #endif
