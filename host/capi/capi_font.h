@@ -139,6 +139,7 @@ QOZ_API int qoz_utils_stbtt_font_render(int window, int font);
 // render, which then draws nothing and answers 1. Nothing here writes a message.
 
 // The plug-in's font id is written when `font_id` is given, 0 included; 1 for an id above 0.
+// A null file name loads nothing and asks no plug-in: 0 is written.
 QOZ_API int qoz_utils_ftgl_font_load(int* font_id, const char* filename, float pixel_size,
                                      unsigned long atlas_width, unsigned long atlas_height,
                                      int render_mode, float outline_thickness);
@@ -169,7 +170,8 @@ QOZ_API int qoz_utils_ftgl_text2d_clear(int text_id);
 QOZ_API int qoz_utils_ftgl_text2d_render_setup(int gpu_program_id);
 QOZ_API int qoz_utils_ftgl_text2d_render_draw(int text_id, int gpu_program_id);
 QOZ_API int qoz_utils_ftgl_text2d_render_finish();
-// The plug-in's demo text: built once from the font file, drawn each frame, freed.
+// The plug-in's demo text: built once from the font file, drawn each frame, freed. A null
+// file name starts nothing.
 QOZ_API int qoz_utils_ftgl_demo_start(const char* font_filename);
 QOZ_API int qoz_utils_ftgl_demo_stop();
 QOZ_API int qoz_utils_ftgl_demo_render();

@@ -59,15 +59,12 @@ QOZ_API int qoz_utils_ftgl_font_load(int* font_id, const char* filename, float p
                                      unsigned long atlas_width, unsigned long atlas_height,
                                      int render_mode, float outline_thickness)
 {
-    // No plug-in is asked to open a file without a name.
-    if (!filename) {
-        if (font_id)
-            *font_id = 0;
-        return 0;
-    }
     return with_text([=](FreeTypeGLPluginInterface& plugin, const TextTarget& target) {
-        const int id = plugin.font_load(target.renderer, filename, pixel_size, atlas_width,
-                                        atlas_height, render_mode, outline_thickness);
+        // No plug-in is asked to open a file without a name: a failed load.
+        const int id = filename ? plugin.font_load(target.renderer, filename, pixel_size,
+                                                   atlas_width, atlas_height, render_mode,
+                                                   outline_thickness)
+                                : 0;
         // Written also when the load failed: the script then holds 0, not an old id.
         if (font_id)
             *font_id = id;

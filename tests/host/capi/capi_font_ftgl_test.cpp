@@ -36,6 +36,8 @@ struct Call {
 const std::vector<Call> EVERY_FUNCTION = {
     {"font_load",
      [](int& out) { return qoz_utils_ftgl_font_load(&out, FONT_FILE, 24, 512, 512, 0, 0); }},
+    {"font_load of no file",
+     [](int& out) { return qoz_utils_ftgl_font_load(&out, nullptr, 24, 512, 512, 0, 0); }},
     {"font_kill", [](int&) { return qoz_utils_ftgl_font_kill(1); }},
     {"font_killall", [](int&) { return qoz_utils_ftgl_font_killall(); }},
     {"text2d_init", [](int& out) { return qoz_utils_ftgl_text2d_init(&out, 1, nullptr); }},
