@@ -23,11 +23,6 @@ vyk::Font* live_font(const void* pointer)
     return capi::live_node_as<vyk::Font>(pointer, vyk::NODE_TYPE_FONT);
 }
 
-vyk::Font* font_of(const qoz::SceneNodeFont* node)
-{
-    return node ? static_cast<vyk::Font*>(node->get_VYK_node()) : nullptr;
-}
-
 // ---- Bitmap fonts ----
 
 struct Colour {
@@ -96,7 +91,7 @@ QOZ_API int QOZ_C_Utils_BitmapFontCreate(int window_id, int* font_id, const char
                                          int /*height*/)
 {
     qoz::Window3D* window = capi::window(window_id);
-    vyk::Font* font = window ? font_of(capi::create_font_node(*window)) : nullptr;
+    vyk::Font* font = window ? capi::font_of(capi::create_font_node(*window)) : nullptr;
     if (!font)
         return 0;
     if (font_id)
@@ -185,7 +180,7 @@ QOZ_API int qoz_utils_bm_font_create(int window_id, int* font_id, const char* ch
     if (!core || !window)
         return 0;
     qoz::SceneNodeFont* node = capi::create_font_node(*window);
-    vyk::Font* font = font_of(node);
+    vyk::Font* font = capi::font_of(node);
     if (!font)
         return 0;
 

@@ -1,7 +1,7 @@
 // The script API's font functions: bitmap text drawn at once with the renderer's built-in
 // font, BMFont fonts read from their XML layout and page image, and TrueType fonts baked from a
-// file or from the fonts built into the host library. Every font is a font node of the window;
-// scripts know it by its engine node's id.
+// file or from the fonts built into the host library, and text laid out by the text plug-in.
+// Every font is a font node of the window; scripts know it by its engine node's id.
 #pragma once
 
 #include "host/core/export.h"
@@ -128,5 +128,52 @@ QOZ_API int qoz_utils_stbtt_font_draw_reset(int window, int font);
 QOZ_API int qoz_utils_stbtt_font_update(int window, int font, int mapped);
 // Draws with the font node's transform and whatever texture and program are bound.
 QOZ_API int qoz_utils_stbtt_font_render(int window, int font);
+
+// ---- Text through the text plug-in ----
+// Anti-aliased text of any font file, baked by the text plug-in into an atlas per font. The
+// plug-in keeps the fonts, known by its ids; a text object is a font node of the current window
+// that carries the plug-in's vertex buffer, known by the node's id, and its transform applies to
+// the drawn text. Every function works on the current window with its renderer and answers 0
+// without the text plug-in, the core or that window. A text object id that names no font node
+// of the window reaches the plug-in as no font: the plug-in's 0, except the single-object
+// render, which then draws nothing and answers 1. Nothing here writes a message.
+
+// The plug-in's font id is written when `font_id` is given, 0 included; 1 for an id above 0.
+// A null file name loads nothing and asks no plug-in: 0 is written.
+QOZ_API int qoz_utils_ftgl_font_load(int* font_id, const char* filename, float pixel_size,
+                                     unsigned long atlas_width, unsigned long atlas_height,
+                                     int render_mode, float outline_thickness);
+// 0 when no font has the id.
+QOZ_API int qoz_utils_ftgl_font_kill(int font_id);
+// Kills every plug-in font and the plug-in's font GPU program.
+QOZ_API int qoz_utils_ftgl_font_killall();
+// A new text object of the current window for that font, written when `text_id` is given. A
+// null format takes the plug-in's default. Font 0 writes 0 and answers 0 before anything else,
+// and makes no node. A font the plug-in does not know still makes the node (answer 1), one
+// that every add, clear and draw then refuses.
+QOZ_API int qoz_utils_ftgl_text2d_init(int* text_id, int font_id, const char* vertex_format);
+// Frees the text data; the node stays, and adds, clears and draws on it answer 0 from then on.
+QOZ_API int qoz_utils_ftgl_text2d_cleanup(int text_id);
+// Appends the text's glyphs at (x, -y, 0): a script's y grows downwards. 0 for a null text.
+QOZ_API int qoz_utils_ftgl_text2d_add(int text_id, float x, float y, float r, float g, float b,
+                                      float a, const char* text);
+// Appends at (x, y, z). 0 for a null text.
+QOZ_API int qoz_utils_ftgl_text3d_add(int text_id, float x, float y, float z, float r, float g,
+                                      float b, float a, const char* text);
+// Setup, draw and finish for one object, with the plug-in's program or the active one.
+QOZ_API int qoz_utils_ftgl_text2d_render(int text_id);
+// Empties the object's vertex buffer.
+QOZ_API int qoz_utils_ftgl_text2d_clear(int text_id);
+// Several objects drawn with one state setup: setup once, draw each, finish once. A GPU
+// program id that names no program of the window draws with the plug-in's own program, or the
+// renderer's active one.
+QOZ_API int qoz_utils_ftgl_text2d_render_setup(int gpu_program_id);
+QOZ_API int qoz_utils_ftgl_text2d_render_draw(int text_id, int gpu_program_id);
+QOZ_API int qoz_utils_ftgl_text2d_render_finish();
+// The plug-in's demo text: built once from the font file, drawn each frame, freed. A null
+// file name starts nothing.
+QOZ_API int qoz_utils_ftgl_demo_start(const char* font_filename);
+QOZ_API int qoz_utils_ftgl_demo_stop();
+QOZ_API int qoz_utils_ftgl_demo_render();
 
 }  // extern "C"

@@ -27,6 +27,11 @@ vyk::Font* scene_font(int font_id)
                                                             : nullptr;
 }
 
+vyk::Font* font_of(const SceneNodeFont* node)
+{
+    return node ? static_cast<vyk::Font*>(node->get_VYK_node()) : nullptr;
+}
+
 SceneNodeFont* create_font_node(Window3D& window)
 {
     Core3D* the_core = core();

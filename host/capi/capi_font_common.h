@@ -20,6 +20,9 @@ vyk::Font* window_font(int window_id, int font_id);
 // The font of that id in the scene's store, whichever window holds it; null for any other kind.
 vyk::Font* scene_font(int font_id);
 
+// The engine font of a font node; null for null.
+vyk::Font* font_of(const SceneNodeFont* node);
+
 // A new font node with its engine font, filed in the scene and added to the window; null
 // without a core or a scene.
 SceneNodeFont* create_font_node(Window3D& window);

@@ -89,7 +89,7 @@ int create_font(int window_id, int* font_id, Bake bake)
 {
     qoz::Window3D* window = capi::window(window_id);
     qoz::SceneNodeFont* node = window ? capi::create_font_node(*window) : nullptr;
-    auto* font = node ? static_cast<vyk::Font*>(node->get_VYK_node()) : nullptr;
+    vyk::Font* font = capi::font_of(node);
     if (!font)
         return 0;
     if (!bake(*font, window->get_renderer())) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/foundation/audio.h"
 #include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/node.h"
 #include "core/foundation/opencl_plugin.h"
@@ -255,6 +256,12 @@ ImageMagickInterface* image_magick_plugin()
 OpenVRInterface* openvr_plugin()
 {
     return kernel_copy_plugin<OpenVRInterface>(&Kernel::get_plugin_openvr);
+}
+
+// The sound functions ask the core's slot, as the compute functions do.
+vyk::Audio* audio_plugin()
+{
+    return core_slot_plugin<vyk::Audio>(&Core3D::get_plugin_fmod);
 }
 
 }  // namespace capi

@@ -7,6 +7,7 @@
 #include "host/scene/scene_node_type.h"
 
 namespace vyk {
+class Audio;
 class FreeTypeGLPluginInterface;
 class GpuMonitor;
 class Node;
@@ -157,6 +158,7 @@ SQLite3Interface* sqlite3_plugin();
 SpoutInterface* spout_plugin();
 ImageMagickInterface* image_magick_plugin();
 OpenVRInterface* openvr_plugin();
+vyk::Audio* audio_plugin();
 
 }  // namespace capi
 }  // namespace qoz

@@ -5,18 +5,16 @@
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "plugins/heman/heman_plugin_interface.h"
+#include "tests/support/recording_audio.h"
 #include "tests/support/recording_gpu_monitor.h"
 #include "tests/support/recording_leap_motion.h"
 #include "tests/support/recording_opencl.h"
 #include "tests/support/recording_outside_plugins.h"
+#include "tests/support/recording_text_plugin.h"
 
 namespace {
 
-#if defined(SLOT_PLUGIN_GPU_MONITOR)
-using Base = vyk::RecordingGpuMonitor;
-#elif defined(SLOT_PLUGIN_OPENCL)
-using Base = vyk::RecordingOpenCL;
-#elif defined(SLOT_PLUGIN_BASE)
+#if defined(SLOT_PLUGIN_BASE)
 using Base = SLOT_PLUGIN_BASE;
 #elif defined(SLOT_PLUGIN_HEMAN)
 using Base = HemanPluginInterface;
