@@ -9,6 +9,7 @@
 #include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/node.h"
 #include "core/foundation/opencl_plugin.h"
+#include "core/foundation/simple_video.h"
 #include "core/foundation/vec4.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
@@ -209,6 +210,11 @@ vyk::GpuMonitor* gpu_monitor_plugin()
 vyk::FreeTypeGLPluginInterface* text_plugin()
 {
     return kernel_copy_plugin<vyk::FreeTypeGLPluginInterface>(&Kernel::get_plugin_freetypegl);
+}
+
+vyk::SimpleVideo* video_plugin()
+{
+    return core_slot_plugin<vyk::SimpleVideo>(&Core3D::get_plugin_video);
 }
 
 }  // namespace capi

@@ -11,6 +11,7 @@ class FreeTypeGLPluginInterface;
 class GpuMonitor;
 class Node;
 class OpenCLPlugin;
+class SimpleVideo;
 class RenderWindow;
 class Renderer;
 struct vec4;
@@ -139,6 +140,8 @@ Answer with_plugin(Interface* plugin, Answer absent, Call call)
 vyk::OpenCLPlugin* opencl_plugin();
 vyk::GpuMonitor* gpu_monitor_plugin();
 vyk::FreeTypeGLPluginInterface* text_plugin();
+// The video functions ask the core's slot.
+vyk::SimpleVideo* video_plugin();
 
 }  // namespace capi
 }  // namespace qoz

@@ -8,6 +8,7 @@
 #include "plugins/leapmotion/leap_motion_interface.h"
 #include "tests/support/recording_gpu_monitor.h"
 #include "tests/support/recording_opencl.h"
+#include "tests/support/recording_video.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ namespace {
 using Base = vyk::RecordingGpuMonitor;
 #elif defined(SLOT_PLUGIN_OPENCL)
 using Base = vyk::RecordingOpenCL;
+#elif defined(SLOT_PLUGIN_VIDEO)
+using Base = vyk::RecordingVideo;
 #elif defined(SLOT_PLUGIN_LEAP_MOTION)
 using Base = LeapMotionInterface;
 #elif defined(SLOT_PLUGIN_HEMAN)
