@@ -10,6 +10,7 @@
 #include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/node.h"
 #include "core/foundation/opencl_plugin.h"
+#include "core/foundation/simple_video.h"
 #include "core/foundation/vec4.h"
 #include "host/capi/outside/artifact_scanner_interface.h"
 #include "host/capi/outside/asus_aura_sdk_interface.h"
@@ -262,6 +263,12 @@ OpenVRInterface* openvr_plugin()
 vyk::Audio* audio_plugin()
 {
     return core_slot_plugin<vyk::Audio>(&Core3D::get_plugin_fmod);
+}
+
+// The video functions ask the core's slot.
+vyk::SimpleVideo* video_plugin()
+{
+    return core_slot_plugin<vyk::SimpleVideo>(&Core3D::get_plugin_video);
 }
 
 }  // namespace capi

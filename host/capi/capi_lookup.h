@@ -12,6 +12,7 @@ class FreeTypeGLPluginInterface;
 class GpuMonitor;
 class Node;
 class OpenCLPlugin;
+class SimpleVideo;
 class RenderWindow;
 class Renderer;
 struct vec4;
@@ -159,6 +160,8 @@ SpoutInterface* spout_plugin();
 ImageMagickInterface* image_magick_plugin();
 OpenVRInterface* openvr_plugin();
 vyk::Audio* audio_plugin();
+// The video functions ask the core's slot.
+vyk::SimpleVideo* video_plugin();
 
 }  // namespace capi
 }  // namespace qoz

@@ -252,13 +252,13 @@ bool RecordingGpuMonitor::driver_settings_set_vsync_status(int status)
 const char* RecordingGpuMonitor::get_cpu_name()
 {
     record("get_cpu_name");
-    return "";
+    return cpu_name;
 }
 
 uint64_t RecordingGpuMonitor::get_cpu_speed_mhz()
 {
     record("get_cpu_speed_mhz");
-    return 0;
+    return cpu_speed_mhz;
 }
 
 uint64_t RecordingGpuMonitor::get_cpu_mem_kb()
@@ -270,19 +270,19 @@ uint64_t RecordingGpuMonitor::get_cpu_mem_kb()
 uint64_t RecordingGpuMonitor::get_physical_cpu_mem_mb()
 {
     record("get_physical_cpu_mem_mb");
-    return 0;
+    return physical_cpu_mem_mb;
 }
 
 uint64_t RecordingGpuMonitor::get_available_cpu_mem_kb()
 {
     record("get_available_cpu_mem_kb");
-    return 0;
+    return available_cpu_mem_kb;
 }
 
 const char* RecordingGpuMonitor::get_os_name()
 {
     record("get_os_name");
-    return "";
+    return os_name;
 }
 
 // ---- OpenGL information ----

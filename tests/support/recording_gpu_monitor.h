@@ -40,6 +40,12 @@ public:
     int vsync_status = 0;
     // get_num_gpus and get_gpu answer from here.
     std::vector<GPU> gpus;
+    // The system readings; a text set to null is handed out as null.
+    const char* cpu_name = "";
+    const char* os_name = "";
+    uint64_t cpu_speed_mhz = 0;
+    uint64_t physical_cpu_mem_mb = 0;
+    uint64_t available_cpu_mem_kb = 0;
 
     bool update_dynamic_data() override;
     bool update_dynamic_data_rt(uint32_t signature) override;

@@ -11,6 +11,7 @@
 #include "tests/support/recording_opencl.h"
 #include "tests/support/recording_outside_plugins.h"
 #include "tests/support/recording_text_plugin.h"
+#include "tests/support/recording_video.h"
 
 namespace {
 
