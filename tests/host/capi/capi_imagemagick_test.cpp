@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PluginCore::SetUp());
-        fake = load_fake<vyk::RecordingImageMagick>("plugin_slot_imagemagick",
-                                                    &qoz::Core3D::get_plugin_imagemagick);
+        fake = load_fake<vyk::RecordingImageMagick>(
+            "plugin_slot_imagemagick", [this] { return core->get_plugin_imagemagick(); });
         ASSERT_NE(fake, nullptr);
         // The plug-in reads "good.png" as a 4 x 2 RGB picture and nothing else.
         fake->on_texture_read = [](vyk::TextureData*, const char* file, int) {

@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PluginCore::SetUp());
-        fake = load_fake<vyk::RecordingLeapMotion>("plugin_slot_leapmotion",
-                                                   &qoz::Core3D::get_plugin_leap_motion);
+        fake = load_fake<vyk::RecordingLeapMotion>(
+            "plugin_slot_leapmotion", [this] { return core->get_plugin_leap_motion(); });
         ASSERT_NE(fake, nullptr);
         fake->on_get_num_hands = [] { return 1; };
         fake->on_get_num_fingers = [](int hand) { return hand == 0 ? 2 : 0; };

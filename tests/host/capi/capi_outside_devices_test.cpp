@@ -194,32 +194,32 @@ TEST_F(OutsideDevices, ALoadedFakeIsWhatTheLookupsHandOutAndAnUnloadedOneIsGone)
 {
     struct Case {
         const char* library;
-        Slot slot;
+        vyk::Plugin* (*slot)(Core3D&);
         std::function<void*()> lookup;
     };
     const std::vector<Case> cases = {
-        {"plugin_slot_leapmotion", &Core3D::get_plugin_leap_motion,
+        {"plugin_slot_leapmotion", [](Core3D& c) { return c.get_plugin_leap_motion(); },
          [] { return static_cast<void*>(qoz::capi::leap_motion_plugin()); }},
-        {"plugin_slot_as", &Core3D::get_plugin_as,
+        {"plugin_slot_as", [](Core3D& c) { return c.get_plugin_as(); },
          [] { return static_cast<void*>(qoz::capi::artifact_scanner_plugin()); }},
-        {"plugin_slot_asus_aura", &Core3D::get_plugin_asus_aura,
+        {"plugin_slot_asus_aura", [](Core3D& c) { return c.get_plugin_asus_aura(); },
          [] { return static_cast<void*>(qoz::capi::asus_aura_plugin()); }},
-        {"plugin_slot_logiled", &Core3D::get_plugin_logitech_led_sdk,
+        {"plugin_slot_logiled", [](Core3D& c) { return c.get_plugin_logitech_led_sdk(); },
          [] { return static_cast<void*>(qoz::capi::logitech_led_plugin()); }},
-        {"plugin_slot_sqlite3", &Core3D::get_plugin_sqlite3,
+        {"plugin_slot_sqlite3", [](Core3D& c) { return c.get_plugin_sqlite3(); },
          [] { return static_cast<void*>(qoz::capi::sqlite3_plugin()); }},
-        {"plugin_slot_spout", &Core3D::get_plugin_spout,
+        {"plugin_slot_spout", [](Core3D& c) { return c.get_plugin_spout(); },
          [] { return static_cast<void*>(qoz::capi::spout_plugin()); }},
-        {"plugin_slot_imagemagick", &Core3D::get_plugin_imagemagick,
+        {"plugin_slot_imagemagick", [](Core3D& c) { return c.get_plugin_imagemagick(); },
          [] { return static_cast<void*>(qoz::capi::image_magick_plugin()); }},
-        {"plugin_slot_openvr", &Core3D::get_plugin_openvr,
+        {"plugin_slot_openvr", [](Core3D& c) { return c.get_plugin_openvr(); },
          [] { return static_cast<void*>(qoz::capi::openvr_plugin()); }},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.lookup(), nullptr) << c.library;
         const int id = load(c.library);
         ASSERT_GT(id, 0) << c.library;
-        vyk::Plugin* slot = (core->*c.slot)();
+        vyk::Plugin* slot = c.slot(*core);
         ASSERT_NE(slot, nullptr) << c.library;
         // The lookup hands out the plug-in in the slot, as the interface its functions call.
         EXPECT_EQ(c.lookup(), dynamic_cast<void*>(slot)) << c.library;
@@ -230,7 +230,8 @@ TEST_F(OutsideDevices, ALoadedFakeIsWhatTheLookupsHandOutAndAnUnloadedOneIsGone)
 
 TEST_F(OutsideDevices, TheScannerWorksOnlyUnderItsOwnIdAndAKnownWindow)
 {
-    auto* fake = load_fake<vyk::RecordingArtifactScanner>("plugin_slot_as", &Core3D::get_plugin_as);
+    auto* fake = load_fake<vyk::RecordingArtifactScanner>(
+        "plugin_slot_as", [this] { return core->get_plugin_as(); });
     ASSERT_NE(fake, nullptr);
     fake->on_get_scan_result = [] { return 5; };
     int scanner = 0;
@@ -275,8 +276,8 @@ TEST_F(OutsideDevices, TheScannerWorksOnlyUnderItsOwnIdAndAKnownWindow)
 
 TEST_F(OutsideDevices, TheAuraGetsItsColourAsARecordAndANullArrayReachesNothing)
 {
-    auto* fake = load_fake<vyk::RecordingAsusAuraSdk>("plugin_slot_asus_aura",
-                                                      &Core3D::get_plugin_asus_aura);
+    auto* fake = load_fake<vyk::RecordingAsusAuraSdk>(
+        "plugin_slot_asus_aura", [this] { return core->get_plugin_asus_aura(); });
     ASSERT_NE(fake, nullptr);
     AsusAuraColor seen{};
     auto keep = [&seen](size_t, size_t, const AsusAuraColor* color) {
@@ -329,8 +330,8 @@ TEST_F(OutsideDevices, TheAuraGetsItsColourAsARecordAndANullArrayReachesNothing)
 
 TEST_F(OutsideDevices, LedCallsPassTheirArgumentsAndTheAnswerAsOneOrZero)
 {
-    auto* fake = load_fake<vyk::RecordingLogitechLedSdk>("plugin_slot_logiled",
-                                                         &Core3D::get_plugin_logitech_led_sdk);
+    auto* fake = load_fake<vyk::RecordingLogitechLedSdk>(
+        "plugin_slot_logiled", [this] { return core->get_plugin_logitech_led_sdk(); });
     ASSERT_NE(fake, nullptr);
     fake->on_set_key_lighting = [](int, int, int, int) { return true; };
     EXPECT_EQ(qoz_logitech_led_sdk_set_key_lighting(7, 1, 2, 3), 1);
@@ -344,7 +345,8 @@ TEST_F(OutsideDevices, LedCallsPassTheirArgumentsAndTheAnswerAsOneOrZero)
 
 TEST_F(OutsideDevices, DatabaseCallsPassCodesOnAndCheckTheirOutputsFirst)
 {
-    auto* fake = load_fake<vyk::RecordingSQLite3>("plugin_slot_sqlite3", &Core3D::get_plugin_sqlite3);
+    auto* fake = load_fake<vyk::RecordingSQLite3>(
+        "plugin_slot_sqlite3", [this] { return core->get_plugin_sqlite3(); });
     ASSERT_NE(fake, nullptr);
     fake->on_db_open = [](const char*, int* db) {
         *db = 9;
@@ -394,7 +396,8 @@ TEST_F(OutsideDevices, DatabaseCallsPassCodesOnAndCheckTheirOutputsFirst)
 
 TEST_F(OutsideDevices, SpoutSendersTakeTheTextureSizeAndTheRenderTargetsColourTexture)
 {
-    auto* fake = load_fake<vyk::RecordingSpout>("plugin_slot_spout", &Core3D::get_plugin_spout);
+    auto* fake = load_fake<vyk::RecordingSpout>(
+        "plugin_slot_spout", [this] { return core->get_plugin_spout(); });
     ASSERT_NE(fake, nullptr);
     int texture = 0;
     ASSERT_EQ(qoz_texture_create_2d(0, &texture, 16, 8, 1, false), 1);
@@ -428,7 +431,8 @@ TEST_F(OutsideDevices, SpoutSendersTakeTheTextureSizeAndTheRenderTargetsColourTe
 
 TEST_F(OutsideDevices, AWindowsCleanUpLetsTheScannerCleanUpWithItsRenderer)
 {
-    auto* fake = load_fake<vyk::RecordingArtifactScanner>("plugin_slot_as", &Core3D::get_plugin_as);
+    auto* fake = load_fake<vyk::RecordingArtifactScanner>(
+        "plugin_slot_as", [this] { return core->get_plugin_as(); });
     ASSERT_NE(fake, nullptr);
     const std::string renderer = vyk::RecordingRendererBase::arg_text(win->get_renderer());
     EXPECT_TRUE(core->cleanup_window3d(win));

@@ -15,8 +15,6 @@ namespace capitest {
 
 class PluginCore : public StartedCore {
 protected:
-    using Slot = vyk::Plugin* (qoz::Core3D::*)();
-
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartedCore::SetUp());
@@ -35,13 +33,14 @@ protected:
     // The plug-in id, or 0 and below when it did not load.
     int load(const std::string& base) { return kernel()->load_plugin((base + "_x64.so").c_str()); }
 
-    // The fake the slot holds once the library `base` is loaded; null when it did not load.
-    template <class Fake>
-    Fake* load_fake(const std::string& base, Slot slot)
+    // The fake that `slot` (a call of the core's getter, made once the library `base` is
+    // loaded) hands out; null when the library did not load.
+    template <class Fake, class SlotGetter>
+    Fake* load_fake(const std::string& base, SlotGetter slot)
     {
         if (load(base) <= 0)
             return nullptr;
-        return dynamic_cast<Fake*>((core->*slot)());
+        return dynamic_cast<Fake*>(slot());
     }
 
     qoz::Window3D* win = nullptr;

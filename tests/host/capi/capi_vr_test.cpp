@@ -35,7 +35,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PluginCore::SetUp());
-        fake = load_fake<vyk::RecordingOpenVR>("plugin_slot_openvr", &qoz::Core3D::get_plugin_openvr);
+        fake = load_fake<vyk::RecordingOpenVR>(
+            "plugin_slot_openvr", [this] { return core->get_plugin_openvr(); });
         ASSERT_NE(fake, nullptr);
         ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&left_id, 60, 1, 0.5f, 50), 1);
         ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&right_id, 60, 1, 0.5f, 50), 1);
