@@ -16,17 +16,6 @@ Answer with_leap(Answer absent, Call call)
 {
     return capi::with_plugin(capi::leap_motion_plugin(), absent, call);
 }
-
-// The plug-in writes x, y, z of the joints it accepts; the caller gets x, y, z either way.
-void put_xyz(const vyk::vec4& v, float* out)
-{
-    if (!out)
-        return;
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
 }  // namespace
 
 QOZ_API int qoz_leapmotion_is_connected()
@@ -99,8 +88,9 @@ QOZ_API int qoz_leapmotion_get_finger_bone_position(int hand_index, int finger_i
         vyk::vec4 next_joint(0.0f, 0.0f, 0.0f, 1.0f);
         const bool found = leap.get_finger_bone_position(hand_index, finger_index, bone_index,
                                                          previous_joint, next_joint);
-        put_xyz(previous_joint, start);
-        put_xyz(next_joint, end);
+        // The plug-in writes the joints it accepts; the caller gets x, y, z either way.
+        capi::put_xyz(previous_joint, start);
+        capi::put_xyz(next_joint, end);
         return found ? 1 : 0;
     });
 }
@@ -112,7 +102,7 @@ QOZ_API int qoz_leapmotion_get_finger_bone_direction(int hand_index, int finger_
         vyk::vec4 bone_direction(0.0f, 0.0f, 0.0f, 1.0f);
         const bool found =
             leap.get_finger_bone_direction(hand_index, finger_index, bone_index, bone_direction);
-        put_xyz(bone_direction, direction);
+        capi::put_xyz(bone_direction, direction);
         return found ? 1 : 0;
     });
 }

@@ -199,6 +199,14 @@ int put_all(const vyk::vec4& v, float* x, float* y, float* z, float* w)
     return 1;
 }
 
+void put_xyz(const vyk::vec4& v, float* out)
+{
+    if (!out)
+        return;
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
 
 // ---- Plug-ins ----
 

@@ -116,6 +116,8 @@ void discard_node(Window3D* window, SceneNode* node);
 void put(float* out, float value);
 // Writes the four components through the out-pointers given; answers 1.
 int put_all(const vyk::vec4& v, float* x, float* y, float* z, float* w);
+// Writes x, y and z into the three floats of `out` when the caller gave them.
+void put_xyz(const vyk::vec4& v, float* out);
 
 // ---- Plug-ins ----
 // A loaded plug-in as the interface its functions call, from the core's slot or from the

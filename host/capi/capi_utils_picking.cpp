@@ -19,15 +19,6 @@ namespace {
 
 namespace capi = qoz::capi;
 
-void put_xyz(const vyk::vec4& v, float* out)
-{
-    if (!out)
-        return;
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
 // A point (w 1) or a direction (w 0) from the caller's three floats.
 vyk::vec4 from_xyz(const float* in, float w) { return vyk::vec4(in[0], in[1], in[2], w); }
 
@@ -74,8 +65,8 @@ int qoz_utils_raycast_get_ray(int window_id, int x, int y, int camera_id, float*
                                          : caster.get_ray(camera, x, y, ray);
     if (!built)
         return 0;
-    put_xyz(ray.origin, origin);
-    put_xyz(ray.direction, direction);
+    capi::put_xyz(ray.origin, origin);
+    capi::put_xyz(ray.direction, direction);
     return 1;
 }
 
@@ -98,7 +89,7 @@ int qoz_utils_raycast_object(int window_id, const float* origin, const float* di
     if (face_index)
         *face_index = static_cast<unsigned long>(hit.face_index);
     capi::put(distance, hit.distance);
-    put_xyz(hit.point, hit_point);
+    capi::put_xyz(hit.point, hit_point);
     return 1;
 }
 

@@ -12,7 +12,7 @@
 #include "core/gpu/audio_data.h"
 #include "host/capi/capi_audio.h"
 #include "host/capi/capi_lookup.h"
-#include "tests/host/capi/capi_fixture.h"
+#include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_audio.h"
 
 namespace {
@@ -69,31 +69,12 @@ const std::vector<Call> EVERY_FUNCTION = {
      [](Outputs& o) { return qoz_audio_sound_spectrum_get_value(1, 0, &o.value, 0); }},
 };
 
-class CapiAudio : public capitest::StartedCore {
+class CapiAudio : public capitest::PluginCore {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(StartedCore::SetUp());
-        kernel()->add_dir_to_plugin_search_path(ZORVANE_TEST_HOST_PLUGIN_DIR);
-    }
-    void TearDown() override
-    {
-        kernel()->unload_all_plugins();
-        StartedCore::TearDown();
-    }
-
-    static qoz::Kernel* kernel() { return qoz::Kernel::get(); }
-
-    int load(const char* base)
-    {
-        return kernel()->load_plugin((std::string(base) + "_x64.so").c_str());
-    }
-
     vyk::RecordingAudio* load_fake()
     {
-        if (load("plugin_slot_fmod_recording") <= 0)
-            return nullptr;
-        return dynamic_cast<vyk::RecordingAudio*>(core->get_plugin_fmod());
+        return PluginCore::load_fake<vyk::RecordingAudio>(
+            "plugin_slot_fmod_recording", [this] { return core->get_plugin_fmod(); });
     }
 
     const std::string& last_call() const

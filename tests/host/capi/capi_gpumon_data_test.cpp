@@ -12,7 +12,7 @@
 
 #include "host/capi/capi_gpumon.h"
 #include "plugins/gpumon/gpu.h"
-#include "tests/host/capi/capi_fixture.h"
+#include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"
 
 namespace {
@@ -150,25 +150,14 @@ vyk::GPU numbered_gpu(float base)
     return gpu;
 }
 
-class CapiGpuMonitorData : public capitest::StartedCore {
+class CapiGpuMonitorData : public capitest::PluginCore {
 protected:
-    void SetUp() override
-    {
-        StartedCore::SetUp();
-        qoz::Kernel::get()->add_dir_to_plugin_search_path(ZORVANE_TEST_HOST_PLUGIN_DIR);
-    }
-    void TearDown() override
-    {
-        qoz::Kernel::get()->unload_all_plugins();
-        StartedCore::TearDown();
-    }
-
     // The fake with two numbered GPUs, 100 and 200.
     vyk::RecordingGpuMonitor* load_fake()
     {
-        if (qoz::Kernel::get()->load_plugin("plugin_slot_gpumon_x64.so") <= 0)
+        if (load("plugin_slot_gpumon") <= 0)
             return nullptr;
-        auto* fake = static_cast<vyk::RecordingGpuMonitor*>(qoz::Kernel::get()->get_plugin_gpumon());
+        auto* fake = static_cast<vyk::RecordingGpuMonitor*>(kernel()->get_plugin_gpumon());
         fake->gpus = {numbered_gpu(100), numbered_gpu(200)};
         return fake;
     }

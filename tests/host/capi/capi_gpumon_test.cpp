@@ -18,7 +18,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
 #include "plugins/gpumon/gpu_monitor.h"
-#include "tests/host/capi/capi_fixture.h"
+#include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"
 
 namespace {
@@ -69,28 +69,12 @@ const std::vector<Call> EVERY_FUNCTION = {
      [](Outputs&, int w, int) { return qoz_gpu_monitor_driver_settings_set_vsync_status(w, 1); }},
 };
 
-class CapiGpuMonitor : public capitest::StartedCore {
+class CapiGpuMonitor : public capitest::PluginCore {
 protected:
     void SetUp() override
     {
-        StartedCore::SetUp();
-        kernel()->add_dir_to_plugin_search_path(ZORVANE_TEST_HOST_PLUGIN_DIR);
-        win = window();
-        ASSERT_NE(win, nullptr);
+        ASSERT_NO_FATAL_FAILURE(PluginCore::SetUp());
         ASSERT_EQ(QOZ_C_Utils_BitmapFontCreate(win->getid(), &font_id, nullptr, 0), 1);
-    }
-    void TearDown() override
-    {
-        // The core's plug-ins only: the windows' renderer plug-in goes with the windows.
-        kernel()->unload_all_plugins();
-        StartedCore::TearDown();
-    }
-
-    static qoz::Kernel* kernel() { return qoz::Kernel::get(); }
-
-    int load(const char* base)
-    {
-        return kernel()->load_plugin((std::string(base) + "_x64.so").c_str());
     }
 
     vyk::RecordingGpuMonitor* load_fake()
@@ -100,7 +84,6 @@ protected:
         return static_cast<vyk::RecordingGpuMonitor*>(kernel()->get_plugin_gpumon());
     }
 
-    qoz::Window3D* win = nullptr;
     int font_id = 0;
 };
 

@@ -11,7 +11,7 @@
 #include "core/foundation/opencl_plugin.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_opencl.h"
-#include "tests/host/capi/capi_fixture.h"
+#include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_opencl.h"
 
 namespace {
@@ -80,24 +80,8 @@ vyk::RecordingOpenCLDevice device(const std::string& tag, int type, unsigned uni
     return {"vendor " + tag, "name " + tag, "version " + tag, "driver " + tag, type, units, clock};
 }
 
-class CapiOpenCL : public capitest::StartedCore {
+class CapiOpenCL : public capitest::PluginCore {
 protected:
-    void SetUp() override
-    {
-        StartedCore::SetUp();
-        kernel()->add_dir_to_plugin_search_path(ZORVANE_TEST_HOST_PLUGIN_DIR);
-    }
-    void TearDown() override
-    {
-        // The core's plug-ins only: the windows' renderer plug-in goes with the windows.
-        kernel()->unload_all_plugins();
-        StartedCore::TearDown();
-    }
-
-    static qoz::Kernel* kernel() { return qoz::Kernel::get(); }
-
-    int load(const char* base) { return kernel()->load_plugin((std::string(base) + "_x64.so").c_str()); }
-
     // Loads the recording plug-in with two platforms: "A" with a GPU, a CPU and another
     // device, "B" with none.
     vyk::RecordingOpenCL* load_fake()

@@ -1,5 +1,4 @@
-// Test support for the video functions: a started core with a window on the recording renderer
-// and the recording video plug-in, loaded as the host loads the real one.
+// Test support for the video functions: the plug-in core with the recording video plug-in.
 #pragma once
 
 #include <string>
@@ -8,36 +7,22 @@
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_type.h"
-#include "tests/host/capi/capi_fixture.h"
+#include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_video.h"
 
 namespace capitest {
 
-class VideoPluginTest : public StartedCore {
+class VideoPluginTest : public PluginCore {
 protected:
-    void SetUp() override
-    {
-        StartedCore::SetUp();
-        qoz::Kernel::get()->add_dir_to_plugin_search_path(ZORVANE_TEST_HOST_PLUGIN_DIR);
-        win = window();
-        ASSERT_NE(win, nullptr);
-    }
-    void TearDown() override
-    {
-        // The core's plug-ins only: the windows' renderer plug-in goes with the windows.
-        qoz::Kernel::get()->unload_all_plugins();
-        StartedCore::TearDown();
-    }
-
     vyk::RecordingVideo* load_fake()
     {
-        plugin_id = qoz::Kernel::get()->load_plugin("plugin_slot_ffmpeg_recording_x64.so");
+        plugin_id = load("plugin_slot_ffmpeg_recording");
         if (plugin_id <= 0)
             return nullptr;
         return dynamic_cast<vyk::RecordingVideo*>(core->get_plugin_video());
     }
 
-    void unload_fake() { qoz::Kernel::get()->unload_plugin(plugin_id); }
+    void unload_fake() { kernel()->unload_plugin(plugin_id); }
 
     // Texture nodes in the scene's store, every window's together.
     static unsigned long texture_nodes()
@@ -47,7 +32,6 @@ protected:
         return count;
     }
 
-    qoz::Window3D* win = nullptr;
     int plugin_id = 0;
 };
 
