@@ -348,7 +348,11 @@ TEST_F(CapiSharedVariableThreads, ATextPointerStaysReadableWhileAnotherThreadSet
     ASSERT_EQ(qoz_utils_shared_variable_get_array_value_str(0, "texts", 0, &element), 1);
 
     std::atomic<bool> done{false};
+    std::atomic<size_t> reads{0};
     std::thread writer([&] {
+        // The writes start once the reader reads, however the threads are scheduled.
+        while (reads == 0)
+            std::this_thread::yield();
         for (int i = 0; i < 200; ++i) {
             const std::string other(300 + i, 'b');
             qoz_utils_shared_variable_set_value_str(0, "text", other.c_str());
@@ -360,13 +364,12 @@ TEST_F(CapiSharedVariableThreads, ATextPointerStaysReadableWhileAnotherThreadSet
         }
         done = true;
     });
-    size_t reads = 0;
     while (!done) {
         EXPECT_EQ(std::string(element), original);
         ++reads;
     }
     writer.join();
-    EXPECT_GT(reads, 0u);
+    EXPECT_GT(reads.load(), 0u);
     // The element read replaced the thread's copy; the scalar text was copied before it.
     EXPECT_EQ(scalar_copy, original);
     EXPECT_EQ(std::string(element), original);
