@@ -14,6 +14,7 @@
 #include "core/foundation/vec4.h"
 #include "host/capi/outside/artifact_scanner_interface.h"
 #include "host/capi/outside/asus_aura_sdk_interface.h"
+#include "host/capi/outside/demo_lib_plugin.h"
 #include "host/capi/outside/image_magick_interface.h"
 #include "host/capi/outside/logitech_led_sdk_interface.h"
 #include "host/capi/outside/open_vr_interface.h"
@@ -265,6 +266,11 @@ ImageMagickInterface* image_magick_plugin()
 OpenVRInterface* openvr_plugin()
 {
     return kernel_copy_plugin<OpenVRInterface>(&Kernel::get_plugin_openvr);
+}
+
+vyk::DemoLibPlugin* demolib_plugin()
+{
+    return core_slot_plugin<vyk::DemoLibPlugin>(&Core3D::get_plugin_demolib);
 }
 
 // The sound functions ask the core's slot, as the compute functions do.

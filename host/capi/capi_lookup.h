@@ -8,6 +8,7 @@
 
 namespace vyk {
 class Audio;
+class DemoLibPlugin;
 class FreeTypeGLPluginInterface;
 class GpuMonitor;
 class Node;
@@ -161,6 +162,8 @@ SQLite3Interface* sqlite3_plugin();
 SpoutInterface* spout_plugin();
 ImageMagickInterface* image_magick_plugin();
 OpenVRInterface* openvr_plugin();
+// The demo library lives in the core's slot.
+vyk::DemoLibPlugin* demolib_plugin();
 vyk::Audio* audio_plugin();
 // The video functions ask the core's slot.
 vyk::SimpleVideo* video_plugin();

@@ -15,7 +15,7 @@ class Renderer;
 class Texture;
 
 // The host's progress-bar functions as the plug-in calls them while a demo initialises.
-using DemoLibProgressCallback = int (*)(float value, const char* text);
+using DemoLibProgressCallback = void (*)(float value, const char* text);
 }
 
 #define VYK_DEMO_LIB_OPS(OP, SLOT)                                                              \

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/audio.h"
 #include "core/foundation/node_type.h"
 #include "core/gpu/texture.h"
 #include "host/capi/capi_av.h"
@@ -153,6 +154,27 @@ TEST_F(CapiAv, EachFunctionHandsThePluginItsArgumentsAndAnswersAsItsRuleSays)
             EXPECT_EQ(operations(*fake), call.operations) << call.name;
         }
     }
+}
+
+TEST_F(CapiAv, EachOpeningHandsTheVideoPluginTheAudioPluginLoadedThen)
+{
+    vyk::RecordingVideo* video = load_fake();
+    ASSERT_NE(video, nullptr);
+    int decoder = UNTOUCHED;
+    EXPECT_EQ(qoz_av_decoder_open(0, "clip.mp4", false, &decoder), 1);
+    // Without an audio plug-in there is nothing to hand.
+    EXPECT_EQ(video->count("set_audio_plugin"), 0u);
+
+    ASSERT_GT(load("plugin_slot_fmod_recording"), 0);
+    auto* audio = dynamic_cast<vyk::Audio*>(core->get_plugin_fmod());
+    ASSERT_NE(audio, nullptr);
+    video->calls.clear();
+    EXPECT_EQ(qoz_av_decoder_open(0, "clip.mp4", true, &decoder), 1);
+    ASSERT_GE(video->calls.size(), 2u);
+    // The audio plug-in goes first, so the new decoder plays through it.
+    EXPECT_EQ(video->calls[0].operation, "set_audio_plugin");
+    EXPECT_EQ(video->calls[0].audio, audio);
+    EXPECT_EQ(video->calls[1].operation, "decoder_open");
 }
 
 TEST_F(CapiAv, TheReadingsWriteWhatThePluginReports)

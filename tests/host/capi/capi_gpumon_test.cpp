@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/foundation/node_type.h"
+#include "core/foundation/freetype_gl_plugin_interface.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpu_program.h"
@@ -241,6 +242,24 @@ TEST_F(CapiGpuMonitor, TheFourthDrawingNeedsTheTextPlugin)
     ASSERT_GT(load("plugin_slot_freetypegl"), 0);
     EXPECT_EQ(qoz_gpu_monitor_draw_gpu_data_v4(0, 0, 0, 8, 8, font_id, 0, 0, 1.0f, 0, 0, 10), 0);
     EXPECT_TRUE(fake->calls.empty());
+}
+
+TEST_F(CapiGpuMonitor, TheFourthDrawingHandsTheTextPluginOn)
+{
+    vyk::RecordingGpuMonitor* fake = load_fake();
+    ASSERT_NE(fake, nullptr);
+    ASSERT_GT(load("plugin_slot_freetypegl_recording"), 0);
+    auto* text_plugin = dynamic_cast<vyk::FreeTypeGLPluginInterface*>(
+        kernel()->get_plugin_freetypegl());
+    ASSERT_NE(text_plugin, nullptr);
+    fake->answer = true;
+    EXPECT_EQ(qoz_gpu_monitor_draw_gpu_data_v4(0, 1, 2, 8, 9, font_id, 0, 0, 1.5f, 3, 4, 10), 1);
+    ASSERT_EQ(fake->count("draw_gpu_data_v4"), 1u);
+    const vyk::GpuMonitorCall& call = fake->calls.back();
+    EXPECT_EQ(call.text_plugin, text_plugin);
+    EXPECT_EQ(call.renderer, win->get_renderer());
+    EXPECT_NE(call.font, nullptr);
+    EXPECT_EQ(call.numbers, (std::vector<double>{1, 2, 8, 9, 1.5, 3, 4, 10}));
 }
 
 TEST_F(CapiGpuMonitor, DrawingsGetTheWindowsRendererAndTheNodesItsIdsName)
