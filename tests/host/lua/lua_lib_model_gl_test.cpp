@@ -182,7 +182,11 @@ TEST_F(LuaLibModelGLTest, AFileNoLoaderTakesAndMissingArgumentsPushZeros)
                      "local m, c = kq_model.create_from_file_loader_fbx_v3('absent.fbx')\n"
                      "assert(m == 0 and c == 0)\n"
                      "assert(kq_model.load_textures() == 0)\n"
-                     "assert(select('#', kq_model.init_subsets()) == 0)"));
+                     "assert(select('#', kq_model.init_subsets()) == 0)\n"
+                     "for name, f in pairs(kq_model) do\n"
+                     "  local results = {f()}\n"
+                     "  for _, value in ipairs(results) do assert(value == 0, name) end\n"
+                     "end"));
     EXPECT_EQ(journal, Names{"Refuses"});
 }
 

@@ -262,6 +262,15 @@ TEST_F(LuaLibPolylineGLTest, ANumberForTheTableRaisesTheArgumentErrorNamingArgum
                        "assert(not ok and message:find('bad argument #4', 1, true), message)"));
     }
     EXPECT_EQ(xs_of(global("a"), 0, 1), (Floats{2}));
+
+    // Without arguments only the table writers raise.
+    EXPECT_TRUE(lua_runs(state,
+                         "for name, f in pairs(kq_polyline) do\n"
+                         "  local writer = name == 'set_vertices_position' or\n"
+                         "                 name == 'set_vertices_color'\n"
+                         "  assert(pcall(f) ~= writer, name)\n"
+                         "end"));
+    EXPECT_EQ(xs_of(global("a"), 0, 1), (Floats{2}));
 }
 
 // The host's stop frees the buffers: the next writer makes new ones, with fresh records.
