@@ -36,6 +36,7 @@
 // Pushers, each answering how many values it pushed:
 //   push_number(double), push_flag(bool), push_text(const char*, null for none),
 //   push_text_of_length(const char*, length), push_pointer(const void*), push_zeros(count)
+//   push_integer(long long), for IntegerOut: the language's own integer type where it has one
 #pragma once
 
 #include <array>
@@ -172,7 +173,7 @@ using AnyAsText = AnyAsTextBy<ShowRule::Values>;
 using AnyAsGuiText = AnyAsTextBy<ShowRule::Gui>;
 
 // N values of Element read from N arguments in a row (absent ones read as none), passed as an
-// array.
+// array the call owns (writable, for the exports that take their arrays without const).
 template <class Element, size_t N>
 struct NumberRow {
     using T = typename Element::Value;
@@ -187,7 +188,7 @@ struct NumberRow {
             values[i] = Element::template read<L>(state, first + static_cast<int>(i));
         return values;
     }
-    static const T* pass(Value& values) { return values.data(); }
+    static T* pass(Value& values) { return values.data(); }
     template <class L>
     static int push(typename L::State, const Value&)
     {
@@ -327,6 +328,17 @@ struct Out {
     static int push(typename L::State state, const Value& value)
     {
         return push_value<L>(state, value);
+    }
+};
+
+// An output given back by the language's integer pusher instead of as a number, for the
+// libraries whose ids and counts reach scripts as integers.
+template <class T>
+struct IntegerOut : Out<T> {
+    template <class L>
+    static int push(typename L::State state, const T& value)
+    {
+        return L::push_integer(state, static_cast<long long>(value));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "core/foundation/log_mgr.h"
 #include "host/core/lua_gl.h"
 #include "host/core/utils.h"
+#include "host/lua/lua_lib_polyline.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/lua/lua_modules.h"
 #include "host/scene/script.h"
@@ -234,6 +235,7 @@ bool Kmod_Lua::stop()
 {
     if (!started_)
         return true;
+    LuaLibQozPolyline::free_scratch_buffers();
     kill_all_lua_states();
     master_state = nullptr;
     test_state = nullptr;

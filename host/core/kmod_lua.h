@@ -30,7 +30,8 @@ public:
     // Makes the main state and the state that checks texts; the script libraries come with
     // init_libs.
     bool start() override;
-    // Closes every state this host made, also those handed out.
+    // Closes every state this host made, also those handed out, and frees the scratch buffers
+    // of the polyline library's table writers.
     bool stop() override;
     // Registers the script libraries into the main state, then into the checking state.
     bool init_libs() override;

@@ -255,4 +255,17 @@ float* lua_arg_table_vectors(lua_State* state, int index, int count, int compone
     return values;
 }
 
+uint64_t lua_arg_table_count_tables(lua_State* state, int index)
+{
+    int table = lua_absindex(state, index);
+    uint64_t tables = 0;
+    lua_pushnil(state);
+    while (lua_next(state, table) != 0) {
+        if (lua_istable(state, -1))
+            ++tables;
+        lua_pop(state, 1);
+    }
+    return tables;
+}
+
 }  // namespace qoz

@@ -98,5 +98,9 @@ unsigned long long* lua_arg_table_sizes(lua_State* state, int index, int count);
 // `components` (2 to 4) floats per element from the fields "x", "y", "z", "w" of the values that
 // are tables; other values are passed over. Elements start at (0, 0), (0, 0, 0), (0, 0, 0, 1).
 float* lua_arg_table_vectors(lua_State* state, int index, int count, int components);
+// How many values of the table at `index` are tables: the elements lua_arg_table_vectors fills
+// from it, for a caller that keeps what lies past them. The table must have passed
+// lua_arg_check_table.
+uint64_t lua_arg_table_count_tables(lua_State* state, int index);
 
 }  // namespace qoz

@@ -99,6 +99,10 @@ struct LuaLanguage {
         return lua_push_pointer(state, pointer);
     }
     static int push_zeros(State state, int count) { return lua_push_zeros(state, count); }
+    static int push_integer(State state, long long value)
+    {
+        return lua_push_integer(state, value);
+    }
 };
 
 // ---- What a library row names ----

@@ -1,21 +1,165 @@
-// The script library "polyline": its function rows, registered in every Lua state as the
-// global table <prefix>polyline.
+#include "host/lua/lua_lib_polyline.h"
+
 #include <lua.hpp>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <mutex>
+#include <new>
 
+#include "host/capi/capi_polyline.h"
+#include "host/core/utils.h"
+#include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 
 namespace qoz {
 
+using binding::CurrentWindow;
+using binding::Floats;
+using binding::In;
+using binding::OutFrom;
+
 namespace {
 
-const luaL_Reg ROWS[] = {
-    {nullptr, nullptr},
+// ---- The scratch buffers of the table writers ----
+
+// One record: four floats, as the polyline operations take a vertex.
+constexpr size_t RECORD_FLOATS = 4;
+constexpr size_t RECORD_BYTES = RECORD_FLOATS * sizeof(float);
+constexpr uint64_t MOST_RECORDS = SIZE_MAX / RECORD_BYTES;
+constexpr float PRESET[RECORD_FLOATS] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+// Shared by every Lua state, window and script thread of the process. The lock is held from
+// the capacity test until the operation has copied the records: a growth on one thread would
+// otherwise free a buffer that another is filling or handing on.
+struct ScratchBuffers {
+    std::mutex lock;
+    bool held = false;  // a count of 0 makes buffers of no records, which are held all the same
+    float* positions = nullptr;
+    float* colors = nullptr;
+    uint64_t capacity = 0;
+    int owner = 0;
 };
+
+ScratchBuffers& scratch()
+{
+    static ScratchBuffers buffers;
+    return buffers;
+}
+
+// Null when the records cannot exist (their byte size overflows) or cannot be allocated.
+float* new_records(uint64_t count)
+{
+    if (count > MOST_RECORDS)
+        return nullptr;
+    float* records = new (std::nothrow) float[static_cast<size_t>(count) * RECORD_FLOATS];
+    if (records)
+        for (uint64_t i = 0; i < count; ++i)
+            std::memcpy(records + i * RECORD_FLOATS, PRESET, RECORD_BYTES);
+    return records;
+}
+
+// Whether the buffers may serve polyline_id for count records, growing them (and handing them
+// over) when count is more than they hold. A growth that fails changes nothing.
+bool make_room(ScratchBuffers& buffers, int polyline_id, uint64_t count)
+{
+    if (buffers.held && count <= buffers.capacity)
+        return buffers.capacity == 0 || buffers.owner == polyline_id;
+    float* positions = new_records(count);
+    float* colors = positions ? new_records(count) : nullptr;
+    if (!colors) {
+        delete[] positions;
+        Utils::tracef_error("Polyline %d: no room for %llu scratch vertices, nothing set",
+                            polyline_id, static_cast<unsigned long long>(count));
+        return false;
+    }
+    delete[] buffers.positions;
+    delete[] buffers.colors;
+    buffers.held = true;
+    buffers.positions = positions;
+    buffers.colors = colors;
+    buffers.capacity = count;
+    buffers.owner = polyline_id;
+    return true;
+}
+
+using Operation = int (*)(int, float*, unsigned long, unsigned long);
+
+int write_vertices(lua_State* state, bool colors, Operation operation)
+{
+    lua_arg_check_table(state, 4);
+    const int polyline_id = lua_arg_int(state, 1);
+    const uint64_t start = lua_arg_size(state, 2);
+    const uint64_t count = lua_arg_size(state, 3);
+    // The table is read before the lock is taken: Lua leaves by longjmp on an error, and a
+    // field's metamethod may run a script that calls in here again.
+    const uint64_t entries = std::min<uint64_t>(lua_arg_table_count_tables(state, 4), INT_MAX);
+    const float* read =
+        lua_arg_table_vectors(state, 4, static_cast<int>(entries), RECORD_FLOATS);
+
+    ScratchBuffers& buffers = scratch();
+    std::lock_guard<std::mutex> guard(buffers.lock);
+    if (!make_room(buffers, polyline_id, count))
+        return 0;
+    float* records = colors ? buffers.colors : buffers.positions;
+    const uint64_t written = std::min(entries, buffers.capacity);
+    if (written > 0)
+        std::memcpy(records, read, static_cast<size_t>(written) * RECORD_BYTES);
+    operation(polyline_id, records, start, count);
+    return 0;
+}
+
+using Vector = Floats<RECORD_FLOATS>;
 
 }  // namespace
 
-const LuaLibRows lua_lib_polyline = {ROWS, std::size(ROWS) - 1};
+void LuaLibQozPolyline::free_scratch_buffers()
+{
+    ScratchBuffers& buffers = scratch();
+    std::lock_guard<std::mutex> guard(buffers.lock);
+    delete[] buffers.positions;
+    delete[] buffers.colors;
+    buffers.held = false;
+    buffers.positions = nullptr;
+    buffers.colors = nullptr;
+    buffers.capacity = 0;
+    buffers.owner = -1;
+}
+
+int LuaLibQozPolyline::set_vertices_position(lua_State* state)
+{
+    return write_vertices(state, false, qoz_polyline_set_vertices_position);
+}
+
+int LuaLibQozPolyline::set_vertices_color(lua_State* state)
+{
+    return write_vertices(state, true, qoz_polyline_set_vertices_color);
+}
+
+const luaL_Reg LuaLibQozPolyline::ROWS[] = {
+    {"create_v2", lua_fn_creator<qoz_polyline_create_v2, CurrentWindow>},
+    {"set_vertex_color", lua_fn<qoz_polyline_set_vertex_color>},
+    {"set_vertex_draw_range", lua_fn<qoz_polyline_set_vertex_draw_range>},
+    {"set_vertex_offsets", lua_fn<qoz_polyline_set_vertex_offsets>},
+    {"set_vertex_position", lua_fn<qoz_polyline_set_vertex_position>},
+    {"set_vertex_position_color",
+     lua_fn<qoz_polyline_set_vertex_position_color, In<int>, In<unsigned long>, Vector, Vector>},
+    {"wideline_add_point",
+     lua_fn<qoz_polyline_wideline_add_point, In<int>, Vector, Vector, OutFrom<int, -1>>},
+    {"wideline_create", lua_fn_creator<qoz_polyline_wideline_create, CurrentWindow>},
+    {"wideline_set_line_width", lua_fn<qoz_polyline_wideline_set_line_width>},
+    {"wideline_reset_points", lua_fn<qoz_polyline_wideline_reset_points>},
+    {"_stop_dump_", _stop_dump_},
+    {"create", lua_fn_creator<qoz_polyline_create, CurrentWindow>},
+    {"set_vertices_position", set_vertices_position},
+    {"set_vertices_color", set_vertices_color},
+    {nullptr, nullptr},
+};
+
+const LuaLibRows lua_lib_polyline = {LuaLibQozPolyline::ROWS,
+                                     std::size(LuaLibQozPolyline::ROWS) - 1};
 
 }  // namespace qoz

@@ -23,6 +23,12 @@ int lua_push_text(lua_State* state, const char* text)
     return 1;
 }
 
+int lua_push_integer(lua_State* state, long long value)
+{
+    lua_pushinteger(state, static_cast<lua_Integer>(value));
+    return 1;
+}
+
 int lua_push_pointer(lua_State* state, const void* pointer)
 {
     lua_pushlightuserdata(state, const_cast<void*>(pointer));

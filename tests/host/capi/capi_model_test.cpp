@@ -27,6 +27,7 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
+#include "tests/host/capi/fake_model_loader.h"
 #include "tests/support/image_encoders.h"
 
 namespace {
@@ -41,80 +42,7 @@ const char* const BUILT_IN_OBJ_V2 = "ObjLoaderV2";
 const char* const BUILT_IN_STL = "STL";
 const char* const BUILT_IN_NAMES[] = {BUILT_IN_3DS, BUILT_IN_OBJ, BUILT_IN_OBJ_V2, BUILT_IN_STL};
 
-// What a fake loader was asked.
-struct Call {
-    std::string entry;
-    std::string filename;
-    std::string options;
-    std::string model_dir;
-};
-
-// A loader that takes every file or none. What it takes becomes a model with one mesh whose
-// material names a texture file, or a scene with such a model and a camera.
-class FakeLoader : public vyk::Loader3D {
-public:
-    FakeLoader(const char* name, bool takes, std::vector<std::string>* journal)
-        : takes_(takes), journal_(journal)
-    {
-        set_type(vyk::PLUGIN_TYPE_LOADER_3D);
-        set_name(name);
-    }
-
-    bool load_from_file(vyk::Model* model, const char* filename) override
-    {
-        return answer("load_from_file", model, filename, nullptr);
-    }
-    bool load_from_file_v2(vyk::Model* model, const char* filename, const char* options) override
-    {
-        return answer("load_from_file_v2", model, filename, options);
-    }
-    bool load_scene_from_file(vyk::Scene* scene, const char* filename, const char* options) override
-    {
-        record("load_scene_from_file", filename, options);
-        if (!takes_)
-            return false;
-        if (scene_has_model)
-            fill(scene->model_create());
-        if (scene_has_camera)
-            scene->camera_create();
-        return true;
-    }
-
-    std::vector<Call> calls;
-    bool scene_has_model = true;
-    bool scene_has_camera = true;
-    std::string texture_file = "wall.png";
-
-private:
-    void record(const char* entry, const char* filename, const char* options)
-    {
-        calls.push_back({entry, filename ? filename : "(null)", options ? options : "(null)",
-                         get_model_dir()});
-        journal_->push_back(get_name());
-    }
-
-    bool answer(const char* entry, vyk::Model* model, const char* filename, const char* options)
-    {
-        record(entry, filename, options);
-        if (takes_)
-            fill(model);
-        return takes_;
-    }
-
-    void fill(vyk::Model* model)
-    {
-        vyk::Mesh* mesh = model->create_mesh();
-        mesh->alloc_geometry(3, 1);
-        vyk::Material* material = vyk::MaterialMgr::get()->create_material("fake material");
-        material->async_loading_add_texture_filename(texture_file.c_str());
-        mesh->add_material(material, nullptr);
-        mesh->set_material_to_all_faces(material->getid());
-        model->add_child(mesh);
-    }
-
-    bool takes_;
-    std::vector<std::string>* journal_;
-};
+using capitest::FakeLoader;
 
 class CapiModel : public capitest::StartedCore {
 protected:
@@ -143,17 +71,7 @@ protected:
         return fake;
     }
 
-    // The kernel's own loader of that name; a fake of the same name is not one.
-    static vyk::Loader3D* built_in(const char* name)
-    {
-        vyk::PluginMgr* plugins = vyk::PluginMgr::get();
-        for (size_t i = 0; i < plugins->get_num_plugins_by_type(vyk::PLUGIN_TYPE_LOADER_3D); ++i) {
-            vyk::Plugin* plugin = plugins->get_plugin_by_type(vyk::PLUGIN_TYPE_LOADER_3D, i);
-            if (plugin->get_core_plugin_state() && std::string(plugin->get_name()) == name)
-                return static_cast<vyk::Loader3D*>(plugin);
-        }
-        return nullptr;
-    }
+    static vyk::Loader3D* built_in(const char* name) { return capitest::built_in_loader(name); }
 
     // The kernel gives a loader the caller's model folder before it asks it: a built-in loader
     // that kept this mark was not asked.

@@ -116,6 +116,7 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"failing_creator", qoz::lua_fn_creator<failing_creator>},
     {"working_creator", qoz::lua_fn_creator<working_creator>},
     {"check_table", check_table_row},
+    {"integer_id", qoz::lua_fn<give_id, qoz::binding::IntegerOut<int>>},
     {nullptr, nullptr},
 };
 
@@ -307,6 +308,14 @@ TEST_F(LuaBindTest, IdsComeBackAsFloatsThatReadBackAsTheSameInteger)
                          "conv.int(id); conv.integer(id)"));
     EXPECT_EQ(g_received.number_int, 12);
     EXPECT_EQ(g_received.integer, 12);
+}
+
+TEST_F(LuaBindTest, TheIntegerOutputKindPushesALuaInteger)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "local id = conv.integer_id()\n"
+                         "assert(math.type(id) == 'integer' and id == 12)\n"
+                         "assert(tostring(id) == '12' and tostring(conv.id()) == '12.0')"));
 }
 
 TEST_F(LuaBindTest, ANullTextIsNilAndANullPointerALightUserdata)
