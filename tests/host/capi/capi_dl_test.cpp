@@ -246,7 +246,7 @@ TEST_F(CapiDemoLib, JuliaInitMakesOneTextureForEachDeviceOfThePlatform)
     };
     const char source[] = "__kernel void julia() {}";
 
-    EXPECT_EQ(qoz_demolib_rurez4u_init_from_memory(0, 0, 48, 16, source, 9, 3, 12345, 50), 1);
+    EXPECT_EQ(qoz_demolib_rurez4u_init_from_memory(0, 0, 48, 16, source, 8, 3, 12345, 50), 1);
     EXPECT_EQ(textures(), 2u);
     ASSERT_EQ(handed.size(), 2u);
     // Output 0 goes to the device the table names for it, 1 likewise.
@@ -274,7 +274,7 @@ TEST_F(CapiDemoLib, JuliaInitMakesOneTextureForEachDeviceOfThePlatform)
     ASSERT_EQ(qoz_texture_create_2d(0, &texture_id, 4, 4, 3, false), 1);
     handed.clear();
     fake->clear_calls();
-    EXPECT_EQ(qoz_demolib_rurez4u_init_from_memory(0, 0, 48, 16, source, 9, 0, texture_id, 50),
+    EXPECT_EQ(qoz_demolib_rurez4u_init_from_memory(0, 0, 48, 16, source, 8, 0, texture_id, 50),
               1);
     EXPECT_EQ(textures(), 3u);
     EXPECT_TRUE(handed.empty());
