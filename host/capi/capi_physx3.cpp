@@ -65,8 +65,7 @@ QOZ_API int qoz_physx3_stop()
 QOZ_PHYSX3_PASSED(set_simulation_scales, (float length, float mass, float speed),
                   (length, mass, speed))
 QOZ_PHYSX3_CALLED(set_gpu_mem_size_factor, (int factor), (factor))
-QOZ_PHYSX3_CALLED(set_solver_iteration_counts, (int position, int velocity),
-                  (position, velocity))
+QOZ_PHYSX3_CALLED(set_solver_iteration_counts, (int position, int velocity), (position, velocity))
 QOZ_PHYSX3_CALLED(set_max_depenetration_velocity, (float velocity), (velocity))
 QOZ_PHYSX3_CALLED(set_contact_rest_offset, (float contact, float rest), (contact, rest))
 QOZ_PHYSX3_PASSED(is_gpu_supported, (), ())
@@ -85,7 +84,8 @@ QOZ_API int qoz_physx3_gpu_get_name(char* name)
 
 QOZ_API int qoz_physx3_gpu_get_num_multiprocessors(size_t* count)
 {
-    return read_value(count, [](vyk::PhysX3Plugin& p) { return p.gpu_get_num_multiprocessors(); });
+    return read_value(count,
+                      [](vyk::PhysX3Plugin& p) { return p.gpu_get_num_multiprocessors(); });
 }
 
 QOZ_API int qoz_physx3_gpu_get_clock_frequency_khz(size_t* khz)
@@ -95,8 +95,8 @@ QOZ_API int qoz_physx3_gpu_get_clock_frequency_khz(size_t* khz)
 
 QOZ_API int qoz_physx3_gpu_get_total_memory_size_mb(size_t* mb)
 {
-    return read_value(mb,
-                      [](vyk::PhysX3Plugin& p) { return p.gpu_get_total_memory_size_kb() >> 10; });
+    return read_value(
+        mb, [](vyk::PhysX3Plugin& p) { return p.gpu_get_total_memory_size_kb() >> 10; });
 }
 
 QOZ_PHYSX3_PASSED(gpu_is_dedicated, (), ())

@@ -51,10 +51,10 @@ QOZ_API int qoz_physx3_fetch_results(int scene_id);
 QOZ_API int qoz_physx3_check_results(int scene_id);
 
 // ---- Actors ----
-QOZ_API int qoz_physx3_create_actor_plane(int scene_id, int* actor_id, float a, float b,
-                                          float c, float d, int kind);
-QOZ_API int qoz_physx3_create_actor_sphere(int scene_id, int* actor_id, float a, float b,
-                                           float c, float d, float e, int kind);
+QOZ_API int qoz_physx3_create_actor_plane(int scene_id, int* actor_id, float a, float b, float c,
+                                          float d, int kind);
+QOZ_API int qoz_physx3_create_actor_sphere(int scene_id, int* actor_id, float a, float b, float c,
+                                           float d, float e, int kind);
 QOZ_API int qoz_physx3_create_actor_capsule(int scene_id, int* actor_id, float a, float b,
                                             float c, float d, float e, float f, int kind);
 QOZ_API int qoz_physx3_create_actor_box(int scene_id, int* actor_id, float a, float b, float c,
@@ -141,10 +141,9 @@ QOZ_API int qoz_physx3_cloth_set_collision_sphere(int cloth_id, const float* sph
 // ---- Particles ----
 QOZ_API int qoz_physx3_particle_system_create(int scene_id, int* particles_id, size_t count,
                                               int a, int b);
-QOZ_API int qoz_physx3_particle_system_create_fluid(int scene_id, int* particles_id,
-                                                    size_t count, float c, float d, float e,
-                                                    int a, int b, float f, float g, float h,
-                                                    float i);
+QOZ_API int qoz_physx3_particle_system_create_fluid(int scene_id, int* particles_id, size_t count,
+                                                    float c, float d, float e, int a, int b,
+                                                    float f, float g, float h, float i);
 // Vertex pools and engine particle systems of the current window; 0 for an unknown one.
 QOZ_API int qoz_physx3_particle_system_position_to_vertex_pool(int particles_id,
                                                                int vertex_pool_id);
@@ -169,9 +168,8 @@ QOZ_API int qoz_physx3_joint_distance_set_spring(int joint_id, float a, float b)
 QOZ_API int qoz_physx3_joint_prismatic_set_limits(int joint_id, float a, float b, float c);
 QOZ_API int qoz_physx3_joint_revolute_set_rotational_limits(int joint_id, float a, float b,
                                                             float c);
-QOZ_API int qoz_physx3_joint_revolute_set_angular_limits(int joint_id, float a, float b,
-                                                         float c, float d, float e, float f,
-                                                         float g);
+QOZ_API int qoz_physx3_joint_revolute_set_angular_limits(int joint_id, float a, float b, float c,
+                                                         float d, float e, float f, float g);
 QOZ_API int qoz_physx3_joint_set_motor_params(int joint_id, float a, float b, bool c, bool d);
 QOZ_API int qoz_physx3_joint_spherical_set_limit_cone(int joint_id, float a, float b, float c);
 }

@@ -113,14 +113,13 @@ QOZ_API int qoz_physx3_get_actor_position(int actor_id, float* x, float* y, floa
     });
 }
 
-QOZ_API int qoz_physx3_get_actor_orientation(int actor_id, float* x, float* y, float* z,
-                                             float* w)
+QOZ_API int qoz_physx3_get_actor_orientation(int actor_id, float* x, float* y, float* z, float* w)
 {
     return with_physics([&](vyk::PhysX3Plugin& physics) {
         vyk::quat orientation;
         physics.get_actor_orientation(actor_id, orientation);
-        capi::put_all(vyk::vec4(orientation.x, orientation.y, orientation.z, orientation.w), x,
-                      y, z, w);
+        capi::put_all(vyk::vec4(orientation.x, orientation.y, orientation.z, orientation.w), x, y,
+                      z, w);
         return true;
     });
 }

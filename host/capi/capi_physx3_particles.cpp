@@ -17,7 +17,8 @@ template <class Call>
 int with_vertex_pool(int vertex_pool_id, Call call)
 {
     return with_physics([&](vyk::PhysX3Plugin& physics) {
-        auto* pool = capi::node_as<vyk::VertexPool>(0, vertex_pool_id, vyk::NODE_TYPE_VERTEX_POOL);
+        auto* pool =
+            capi::node_as<vyk::VertexPool>(0, vertex_pool_id, vyk::NODE_TYPE_VERTEX_POOL);
         return pool && call(physics, pool);
     });
 }
@@ -45,35 +46,35 @@ QOZ_PHYSX3_CREATOR(particle_system_create_fluid,
 QOZ_API int qoz_physx3_particle_system_position_to_vertex_pool(int particles_id,
                                                                int vertex_pool_id)
 {
-    return with_vertex_pool(vertex_pool_id, [&](vyk::PhysX3Plugin& physics, vyk::VertexPool* pool) {
-        return physics.particle_system_position_to_vertex_pool(particles_id, pool);
-    });
+    return with_vertex_pool(
+        vertex_pool_id, [&](vyk::PhysX3Plugin& physics, vyk::VertexPool* pool) {
+            return physics.particle_system_position_to_vertex_pool(particles_id, pool);
+        });
 }
 
 QOZ_API int qoz_physx3_particle_system_position_from_vertex_pool(int particles_id,
                                                                  int vertex_pool_id)
 {
-    return with_vertex_pool(vertex_pool_id, [&](vyk::PhysX3Plugin& physics, vyk::VertexPool* pool) {
-        return physics.particle_system_position_from_vertex_pool(particles_id, pool);
-    });
+    return with_vertex_pool(
+        vertex_pool_id, [&](vyk::PhysX3Plugin& physics, vyk::VertexPool* pool) {
+            return physics.particle_system_position_from_vertex_pool(particles_id, pool);
+        });
 }
 
 QOZ_API int qoz_physx3_particle_system_from_VYK_ps(int particles_id, int particle_system_id)
 {
-    return with_particle_pool(particle_system_id,
-                              [&](vyk::PhysX3Plugin& physics, vyk::ParticlePool* pool) {
-                                  return physics.particle_system_from_particle_pool(particles_id,
-                                                                                    pool);
-                              });
+    return with_particle_pool(
+        particle_system_id, [&](vyk::PhysX3Plugin& physics, vyk::ParticlePool* pool) {
+            return physics.particle_system_from_particle_pool(particles_id, pool);
+        });
 }
 
 QOZ_API int qoz_physx3_particle_system_to_VYK_ps(int particles_id, int particle_system_id)
 {
-    return with_particle_pool(particle_system_id,
-                              [&](vyk::PhysX3Plugin& physics, vyk::ParticlePool* pool) {
-                                  return physics.particle_system_to_particle_pool(particles_id,
-                                                                                  pool);
-                              });
+    return with_particle_pool(
+        particle_system_id, [&](vyk::PhysX3Plugin& physics, vyk::ParticlePool* pool) {
+            return physics.particle_system_to_particle_pool(particles_id, pool);
+        });
 }
 
 QOZ_PHYSX3_CALLED(particle_system_set_gpu_state, (int particles_id, int on),

@@ -65,9 +65,15 @@ struct Outputs {
     }
 };
 
-std::string text_of(const void* pointer) { return vyk::RecordingRendererBase::arg_text(pointer); }
+std::string text_of(const void* pointer)
+{
+    return vyk::RecordingRendererBase::arg_text(pointer);
+}
 
-std::string text_of(const vyk::quat& q) { return vyk::plugin_arg_text(q); }
+std::string text_of(const vyk::quat& q)
+{
+    return vyk::plugin_arg_text(q);
+}
 
 // "(x, y, z)" of a position or scale.
 std::string xyz(const vyk::vec4& v)
@@ -81,7 +87,10 @@ bool near(const vyk::quat& a, const vyk::quat& b)
            std::fabs(a.z - b.z) < 1e-5f && std::fabs(a.w - b.w) < 1e-5f;
 }
 
-bool same(const vyk::mat4& a, const vyk::mat4& b) { return memcmp(a.m, b.m, sizeof(a.m)) == 0; }
+bool same(const vyk::mat4& a, const vyk::mat4& b)
+{
+    return memcmp(a.m, b.m, sizeof(a.m)) == 0;
+}
 
 // A core with one window that holds one node of each kind the functions look up.
 class PhysicsCore : public capitest::PluginCore {
@@ -161,13 +170,16 @@ TEST_F(PhysicsCore, WithAnEmptySlotEveryFunctionAnswersZeroAndWritesNothingButTh
     const std::vector<Call> every_function = {
         {"start", [](Outputs&) { return qoz_physx3_start(); }},
         {"stop", [](Outputs&) { return qoz_physx3_stop(); }},
-        {"set_simulation_scales", [](Outputs&) { return qoz_physx3_set_simulation_scales(1, 2, 3); }},
-        {"set_gpu_mem_size_factor", [](Outputs&) { return qoz_physx3_set_gpu_mem_size_factor(2); }},
+        {"set_simulation_scales",
+         [](Outputs&) { return qoz_physx3_set_simulation_scales(1, 2, 3); }},
+        {"set_gpu_mem_size_factor",
+         [](Outputs&) { return qoz_physx3_set_gpu_mem_size_factor(2); }},
         {"set_solver_iteration_counts",
          [](Outputs&) { return qoz_physx3_set_solver_iteration_counts(4, 1); }},
         {"set_max_depenetration_velocity",
          [](Outputs&) { return qoz_physx3_set_max_depenetration_velocity(3); }},
-        {"set_contact_rest_offset", [](Outputs&) { return qoz_physx3_set_contact_rest_offset(1, 2); }},
+        {"set_contact_rest_offset",
+         [](Outputs&) { return qoz_physx3_set_contact_rest_offset(1, 2); }},
         {"is_gpu_supported", [](Outputs&) { return qoz_physx3_is_gpu_supported(); }},
         {"gpu_get_num_multiprocessors",
          [](Outputs& o) { return qoz_physx3_gpu_get_num_multiprocessors(&o.size); }},
@@ -176,11 +188,15 @@ TEST_F(PhysicsCore, WithAnEmptySlotEveryFunctionAnswersZeroAndWritesNothingButTh
         {"gpu_get_total_memory_size_mb",
          [](Outputs& o) { return qoz_physx3_gpu_get_total_memory_size_mb(&o.size); }},
         {"gpu_is_dedicated", [](Outputs&) { return qoz_physx3_gpu_is_dedicated(); }},
-        {"gpu_is_arch_sm_supported", [](Outputs&) { return qoz_physx3_gpu_is_arch_sm_supported("sm_70"); }},
-        {"get_physx_version", [](Outputs& o) { return qoz_physx3_get_physx_version(&o.version); }},
+        {"gpu_is_arch_sm_supported",
+         [](Outputs&) { return qoz_physx3_gpu_is_arch_sm_supported("sm_70"); }},
+        {"get_physx_version",
+         [](Outputs& o) { return qoz_physx3_get_physx_version(&o.version); }},
         {"create_scene", [](Outputs& o) { return qoz_physx3_create_scene(&o.id, 1, 0.5f); }},
-        {"set_scene_gravity", [](Outputs&) { return qoz_physx3_set_scene_gravity(1, 0, -9.8f, 0); }},
-        {"create_material", [](Outputs& o) { return qoz_physx3_create_material(&o.id, 1, 2, 3); }},
+        {"set_scene_gravity",
+         [](Outputs&) { return qoz_physx3_set_scene_gravity(1, 0, -9.8f, 0); }},
+        {"create_material",
+         [](Outputs& o) { return qoz_physx3_create_material(&o.id, 1, 2, 3); }},
         {"run_simulation", [](Outputs&) { return qoz_physx3_run_simulation(1, 0.1f, 0.2f); }},
         {"run_simulation_step", [](Outputs&) { return qoz_physx3_run_simulation_step(1, 0.1f); }},
         {"fetch_results", [](Outputs&) { return qoz_physx3_fetch_results(1); }},
@@ -190,16 +206,22 @@ TEST_F(PhysicsCore, WithAnEmptySlotEveryFunctionAnswersZeroAndWritesNothingButTh
         {"create_actor_sphere",
          [](Outputs& o) { return qoz_physx3_create_actor_sphere(1, &o.id, 1, 2, 3, 4, 5, 1); }},
         {"create_actor_capsule",
-         [](Outputs& o) { return qoz_physx3_create_actor_capsule(1, &o.id, 1, 2, 3, 4, 5, 6, 1); }},
+         [](Outputs& o) {
+             return qoz_physx3_create_actor_capsule(1, &o.id, 1, 2, 3, 4, 5, 6, 1);
+         }},
         {"create_actor_box",
          [](Outputs& o) {
              return qoz_physx3_create_actor_box(1, &o.id, 1, 2, 3, 4, 5, 6, 7, 1, 8, 9, 10);
          }},
         {"create_actor_mesh",
-         [mesh](Outputs& o) { return qoz_physx3_create_actor_mesh(1, &o.id, mesh, 1, 1, 2, 3, 4, 1); }},
+         [mesh](Outputs& o) {
+             return qoz_physx3_create_actor_mesh(1, &o.id, mesh, 1, 1, 2, 3, 4, 1);
+         }},
         {"kill_actor", [](Outputs&) { return qoz_physx3_kill_actor(1); }},
-        {"set_actor_position", [](Outputs&) { return qoz_physx3_set_actor_position(1, 1, 2, 3); }},
-        {"set_actor_euler_angles", [](Outputs&) { return qoz_physx3_set_actor_euler_angles(1, 0, 90, 0); }},
+        {"set_actor_position",
+         [](Outputs&) { return qoz_physx3_set_actor_position(1, 1, 2, 3); }},
+        {"set_actor_euler_angles",
+         [](Outputs&) { return qoz_physx3_set_actor_euler_angles(1, 0, 90, 0); }},
         {"set_actor_orientation",
          [](Outputs&) { return qoz_physx3_set_actor_orientation(1, 0, 0, 0, 1); }},
         {"set_actor_transform",
@@ -210,7 +232,8 @@ TEST_F(PhysicsCore, WithAnEmptySlotEveryFunctionAnswersZeroAndWritesNothingButTh
          [](Outputs& o) {
              return qoz_physx3_get_actor_orientation(1, &o.f[0], &o.f[1], &o.f[2], &o.f[3]);
          }},
-        {"apply_actor_transform", [target](Outputs&) { return qoz_physx3_apply_actor_transform(1, target); }},
+        {"apply_actor_transform",
+         [target](Outputs&) { return qoz_physx3_apply_actor_transform(1, target); }},
         {"apply_actor_transform_v2",
          [target](Outputs&) { return qoz_physx3_apply_actor_transform_v2(1, target); }},
         {"apply_actor_transform_v3",
@@ -219,23 +242,35 @@ TEST_F(PhysicsCore, WithAnEmptySlotEveryFunctionAnswersZeroAndWritesNothingButTh
              return 0;
          }},
         {"apply_actor_transform_with_scale",
-         [target](Outputs&) { return qoz_physx3_apply_actor_transform_with_scale(1, target, 2, 2, 2); }},
+         [target](Outputs&) {
+             return qoz_physx3_apply_actor_transform_with_scale(1, target, 2, 2, 2);
+         }},
         {"actor_set_kinematic_target_transform",
-         [target](Outputs&) { return qoz_physx3_actor_set_kinematic_target_transform(target, 1); }},
+         [target](Outputs&) {
+             return qoz_physx3_actor_set_kinematic_target_transform(target, 1);
+         }},
         {"actor_set_kinematic_target",
          [](Outputs&) { return qoz_physx3_actor_set_kinematic_target(1, 1, 2, 3, 4, 5, 6); }},
         {"actor_set_kinematic_target_v2",
-         [](Outputs&) { return qoz_physx3_actor_set_kinematic_target_v2(1, 1, 2, 3, 4, 5, 6, 7); }},
-        {"actor_set_kinematic_state", [](Outputs&) { return qoz_physx3_actor_set_kinematic_state(1, true); }},
-        {"actor_set_gravity_state", [](Outputs&) { return qoz_physx3_actor_set_gravity_state(1, true); }},
-        {"actor_set_sleep_threshold", [](Outputs&) { return qoz_physx3_actor_set_sleep_threshold(1, 0.5f); }},
+         [](Outputs&) {
+             return qoz_physx3_actor_set_kinematic_target_v2(1, 1, 2, 3, 4, 5, 6, 7);
+         }},
+        {"actor_set_kinematic_state",
+         [](Outputs&) { return qoz_physx3_actor_set_kinematic_state(1, true); }},
+        {"actor_set_gravity_state",
+         [](Outputs&) { return qoz_physx3_actor_set_gravity_state(1, true); }},
+        {"actor_set_sleep_threshold",
+         [](Outputs&) { return qoz_physx3_actor_set_sleep_threshold(1, 0.5f); }},
         {"actor_get_sleep_threshold",
          [](Outputs& o) { return qoz_physx3_actor_get_sleep_threshold(1, &o.f[0]); }},
-        {"actor_is_sleeping", [](Outputs& o) { return qoz_physx3_actor_is_sleeping(1, &o.flag); }},
+        {"actor_is_sleeping",
+         [](Outputs& o) { return qoz_physx3_actor_is_sleeping(1, &o.flag); }},
         {"actor_put_to_sleep", [](Outputs&) { return qoz_physx3_actor_put_to_sleep(1); }},
         {"actor_wake_up", [](Outputs&) { return qoz_physx3_actor_wake_up(1, 0.4f); }},
-        {"actor_set_linear_damping", [](Outputs&) { return qoz_physx3_actor_set_linear_damping(1, 0.1f); }},
-        {"actor_set_angular_damping", [](Outputs&) { return qoz_physx3_actor_set_angular_damping(1, 0.1f); }},
+        {"actor_set_linear_damping",
+         [](Outputs&) { return qoz_physx3_actor_set_linear_damping(1, 0.1f); }},
+        {"actor_set_angular_damping",
+         [](Outputs&) { return qoz_physx3_actor_set_angular_damping(1, 0.1f); }},
         {"actor_set_linear_velocity",
          [](Outputs&) { return qoz_physx3_actor_set_linear_velocity(1, 1, 2, 3); }},
         {"actor_set_angular_velocity",
@@ -256,30 +291,41 @@ TEST_F(PhysicsCore, WithAnEmptySlotEveryFunctionAnswersZeroAndWritesNothingButTh
         {"cloth_update_mesh_vertex_data",
          [mesh](Outputs&) { return qoz_physx3_cloth_update_mesh_vertex_data(0, 1, mesh, 1, 1); }},
         {"cloth_update_particles_from_mesh_particles",
-         [mesh](Outputs&) { return qoz_physx3_cloth_update_particles_from_mesh_particles(0, 1, mesh); }},
+         [mesh](Outputs&) {
+             return qoz_physx3_cloth_update_particles_from_mesh_particles(0, 1, mesh);
+         }},
         {"cloth_set_external_acceleration",
          [](Outputs& o) { return qoz_physx3_cloth_set_external_acceleration(1, o.f); }},
         {"cloth_set_damping_coefficient",
          [](Outputs&) { return qoz_physx3_cloth_set_damping_coefficient(1, 0.5f); }},
         {"cloth_set_friction_coefficient",
          [](Outputs&) { return qoz_physx3_cloth_set_friction_coefficient(1, 0.5f); }},
-        {"cloth_set_drag_coefficient", [](Outputs&) { return qoz_physx3_cloth_set_drag_coefficient(1, 0.5f); }},
-        {"cloth_set_solver_frequency", [](Outputs&) { return qoz_physx3_cloth_set_solver_frequency(1, 60); }},
-        {"cloth_set_solver_type", [](Outputs&) { return qoz_physx3_cloth_set_solver_type(1, 2); }},
+        {"cloth_set_drag_coefficient",
+         [](Outputs&) { return qoz_physx3_cloth_set_drag_coefficient(1, 0.5f); }},
+        {"cloth_set_solver_frequency",
+         [](Outputs&) { return qoz_physx3_cloth_set_solver_frequency(1, 60); }},
+        {"cloth_set_solver_type",
+         [](Outputs&) { return qoz_physx3_cloth_set_solver_type(1, 2); }},
         {"cloth_set_stiffness", [](Outputs&) { return qoz_physx3_cloth_set_stiffness(1, 0.5f); }},
-        {"cloth_add_collision_plane", [](Outputs&) { return qoz_physx3_cloth_add_collision_plane(1, PLANE); }},
+        {"cloth_add_collision_plane",
+         [](Outputs&) { return qoz_physx3_cloth_add_collision_plane(1, PLANE); }},
         {"cloth_set_collision_sphere",
          [](Outputs&) { return qoz_physx3_cloth_set_collision_sphere(1, PLANE); }},
         {"particle_system_create",
          [](Outputs& o) { return qoz_physx3_particle_system_create(1, &o.id, 100, 1, 0); }},
         {"particle_system_create_fluid",
          [](Outputs& o) {
-             return qoz_physx3_particle_system_create_fluid(1, &o.id, 100, 1, 2, 3, 1, 0, 4, 5, 6, 7);
+             return qoz_physx3_particle_system_create_fluid(1, &o.id, 100, 1, 2, 3, 1, 0, 4, 5, 6,
+                                                            7);
          }},
         {"particle_system_position_to_vertex_pool",
-         [pool](Outputs&) { return qoz_physx3_particle_system_position_to_vertex_pool(1, pool); }},
+         [pool](Outputs&) {
+             return qoz_physx3_particle_system_position_to_vertex_pool(1, pool);
+         }},
         {"particle_system_position_from_vertex_pool",
-         [pool](Outputs&) { return qoz_physx3_particle_system_position_from_vertex_pool(1, pool); }},
+         [pool](Outputs&) {
+             return qoz_physx3_particle_system_position_from_vertex_pool(1, pool);
+         }},
         {"particle_system_from_VYK_ps",
          [system](Outputs&) { return qoz_physx3_particle_system_from_VYK_ps(1, system); }},
         {"particle_system_to_VYK_ps",
@@ -293,16 +339,20 @@ TEST_F(PhysicsCore, WithAnEmptySlotEveryFunctionAnswersZeroAndWritesNothingButTh
          }},
         {"joint_kill", [](Outputs&) { return qoz_physx3_joint_kill(1); }},
         {"joint_kill_all", [](Outputs&) { return qoz_physx3_joint_kill_all(); }},
-        {"joint_set_break_force", [](Outputs&) { return qoz_physx3_joint_set_break_force(1, 1, 2); }},
+        {"joint_set_break_force",
+         [](Outputs&) { return qoz_physx3_joint_set_break_force(1, 1, 2); }},
         {"joint_distance_set_distances",
          [](Outputs&) { return qoz_physx3_joint_distance_set_distances(1, 1, 2); }},
-        {"joint_distance_set_spring", [](Outputs&) { return qoz_physx3_joint_distance_set_spring(1, 1, 2); }},
+        {"joint_distance_set_spring",
+         [](Outputs&) { return qoz_physx3_joint_distance_set_spring(1, 1, 2); }},
         {"joint_prismatic_set_limits",
          [](Outputs&) { return qoz_physx3_joint_prismatic_set_limits(1, 1, 2, 3); }},
         {"joint_revolute_set_rotational_limits",
          [](Outputs&) { return qoz_physx3_joint_revolute_set_rotational_limits(1, 1, 2, 3); }},
         {"joint_revolute_set_angular_limits",
-         [](Outputs&) { return qoz_physx3_joint_revolute_set_angular_limits(1, 1, 2, 3, 4, 5, 6, 7); }},
+         [](Outputs&) {
+             return qoz_physx3_joint_revolute_set_angular_limits(1, 1, 2, 3, 4, 5, 6, 7);
+         }},
         {"joint_set_motor_params",
          [](Outputs&) { return qoz_physx3_joint_set_motor_params(1, 1, 2, true, false); }},
         {"joint_spherical_set_limit_cone",
@@ -349,7 +399,8 @@ TEST_F(CapiPhysX3, StartHandsThePluginTheCurrentWindowsContextFirst)
     EXPECT_TRUE(fake->is_started());
     EXPECT_EQ(fake->call_texts(),
               std::vector<std::string>{"set_opengl_context(" + text_of(context) + ")"});
-    const std::vector<vyk::RendererCall> asked = renderer->calls_of("render_window_opengl_get_ctx");
+    const std::vector<vyk::RendererCall> asked =
+        renderer->calls_of("render_window_opengl_get_ctx");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].args[0], text_of(win->get_render_window()));
 }
@@ -361,42 +412,76 @@ TEST_F(CapiPhysX3, EngineSceneAndSimulationCallsPassTheirArgumentsInOrder)
     fake->on_create_material = [](float, float, float) { return 0; };
     check({
         // The plug-in's bool is the answer: false by default, true where hooked.
-        {"set_simulation_scales", [](Outputs&) { return qoz_physx3_set_simulation_scales(1, 2.5f, 3); },
-         0, {"set_simulation_scales(1, 2.5, 3)"}},
-        {"set_scene_gravity", [](Outputs&) { return qoz_physx3_set_scene_gravity(2, 0, -9.5f, 1); },
-         1, {"set_scene_gravity(2, 0, -9.5, 1)"}},
-        {"run_simulation", [](Outputs&) { return qoz_physx3_run_simulation(2, 0.5f, 4); }, 0,
+        {"set_simulation_scales",
+         [](Outputs&) { return qoz_physx3_set_simulation_scales(1, 2.5f, 3); },
+         0,
+         {"set_simulation_scales(1, 2.5, 3)"}},
+        {"set_scene_gravity",
+         [](Outputs&) { return qoz_physx3_set_scene_gravity(2, 0, -9.5f, 1); },
+         1,
+         {"set_scene_gravity(2, 0, -9.5, 1)"}},
+        {"run_simulation",
+         [](Outputs&) { return qoz_physx3_run_simulation(2, 0.5f, 4); },
+         0,
          {"run_simulation(2, 0.5, 4)"}},
-        {"run_simulation_step", [](Outputs&) { return qoz_physx3_run_simulation_step(2, 0.25f); }, 0,
+        {"run_simulation_step",
+         [](Outputs&) { return qoz_physx3_run_simulation_step(2, 0.25f); },
+         0,
          {"run_simulation_step(2, 0.25)"}},
-        {"fetch_results", [](Outputs&) { return qoz_physx3_fetch_results(2); }, 1, {"fetch_results(2)"}},
-        {"check_results", [](Outputs&) { return qoz_physx3_check_results(2); }, 0, {"check_results(2)"}},
-        {"is_gpu_supported", [](Outputs&) { return qoz_physx3_is_gpu_supported(); }, 0,
+        {"fetch_results",
+         [](Outputs&) { return qoz_physx3_fetch_results(2); },
+         1,
+         {"fetch_results(2)"}},
+        {"check_results",
+         [](Outputs&) { return qoz_physx3_check_results(2); },
+         0,
+         {"check_results(2)"}},
+        {"is_gpu_supported",
+         [](Outputs&) { return qoz_physx3_is_gpu_supported(); },
+         0,
          {"is_gpu_supported()"}},
-        {"gpu_is_dedicated", [](Outputs&) { return qoz_physx3_gpu_is_dedicated(); }, 0,
+        {"gpu_is_dedicated",
+         [](Outputs&) { return qoz_physx3_gpu_is_dedicated(); },
+         0,
          {"gpu_is_dedicated()"}},
-        {"gpu_is_arch_sm_supported", [](Outputs&) { return qoz_physx3_gpu_is_arch_sm_supported("sm_70"); },
-         0, {"gpu_is_arch_sm_supported(\"sm_70\")"}},
-        {"pvd_connect", [](Outputs&) { return qoz_physx3_pvd_connect("localhost", 5425); }, 0,
+        {"gpu_is_arch_sm_supported",
+         [](Outputs&) { return qoz_physx3_gpu_is_arch_sm_supported("sm_70"); },
+         0,
+         {"gpu_is_arch_sm_supported(\"sm_70\")"}},
+        {"pvd_connect",
+         [](Outputs&) { return qoz_physx3_pvd_connect("localhost", 5425); },
+         0,
          {"pvd_connect(\"localhost\", 5425)"}},
-        {"pvd_disconnect", [](Outputs&) { return qoz_physx3_pvd_disconnect(); }, 0,
+        {"pvd_disconnect",
+         [](Outputs&) { return qoz_physx3_pvd_disconnect(); },
+         0,
          {"pvd_disconnect()"}},
         // Settings answer 1 once the plug-in has them.
-        {"set_gpu_mem_size_factor", [](Outputs&) { return qoz_physx3_set_gpu_mem_size_factor(4); }, 1,
+        {"set_gpu_mem_size_factor",
+         [](Outputs&) { return qoz_physx3_set_gpu_mem_size_factor(4); },
+         1,
          {"set_gpu_mem_size_factor(4)"}},
         {"set_solver_iteration_counts",
-         [](Outputs&) { return qoz_physx3_set_solver_iteration_counts(5, 6); }, 1,
+         [](Outputs&) { return qoz_physx3_set_solver_iteration_counts(5, 6); },
+         1,
          {"set_solver_iteration_counts(5, 6)"}},
         {"set_max_depenetration_velocity",
-         [](Outputs&) { return qoz_physx3_set_max_depenetration_velocity(2.5f); }, 1,
+         [](Outputs&) { return qoz_physx3_set_max_depenetration_velocity(2.5f); },
+         1,
          {"set_max_depenetration_velocity(2.5)"}},
-        {"set_contact_rest_offset", [](Outputs&) { return qoz_physx3_set_contact_rest_offset(0.5f, 0.25f); },
-         1, {"set_contact_rest_offset(0.5, 0.25)"}},
+        {"set_contact_rest_offset",
+         [](Outputs&) { return qoz_physx3_set_contact_rest_offset(0.5f, 0.25f); },
+         1,
+         {"set_contact_rest_offset(0.5, 0.25)"}},
         // A material id of 0 is still written and still a success.
-        {"create_material", [](Outputs& o) { return qoz_physx3_create_material(&o.id, 1, 2, 3); }, 1,
-         {"create_material(1, 2, 3)"}, 0},
+        {"create_material",
+         [](Outputs& o) { return qoz_physx3_create_material(&o.id, 1, 2, 3); },
+         1,
+         {"create_material(1, 2, 3)"},
+         0},
         {"create_material without an id",
-         [](Outputs&) { return qoz_physx3_create_material(nullptr, 1, 2, 3); }, 1,
+         [](Outputs&) { return qoz_physx3_create_material(nullptr, 1, 2, 3); },
+         1,
          {"create_material(1, 2, 3)"}},
     });
 }
@@ -414,8 +499,8 @@ TEST_F(CapiPhysX3, ASceneIdIsWrittenWhateverItIsAndOnlyAnIdAboveZeroSucceeds)
         EXPECT_EQ(qoz_physx3_create_scene(&scene, 2, 0.5f), c.answer) << c.id;
         EXPECT_EQ(scene, c.id);
         EXPECT_EQ(qoz_physx3_create_scene(nullptr, 0, 1), c.answer) << c.id;
-        EXPECT_EQ(fake->call_texts(),
-                  (std::vector<std::string>{"create_scene(true, 0.5)", "create_scene(false, 1)"}));
+        EXPECT_EQ(fake->call_texts(), (std::vector<std::string>{"create_scene(true, 0.5)",
+                                                                "create_scene(false, 1)"}));
     }
 }
 
@@ -432,66 +517,113 @@ TEST_F(CapiPhysX3, ActorCallsPassTheirArgumentsInOrder)
     const int mesh = mesh_id;
     check({
         // Creators: the kind goes before the floats, the box's tenth float after the kind.
-        {"plane", [](Outputs& o) { return qoz_physx3_create_actor_plane(3, &o.id, 1, 2, 3, 4, 7); }, 1,
-         {"create_actor_plane(3, 7, 1, 2, 3, 4)"}, 31},
-        {"sphere", [](Outputs& o) { return qoz_physx3_create_actor_sphere(3, &o.id, 1, 2, 3, 4, 5, 7); },
-         1, {"create_actor_sphere(3, 7, 1, 2, 3, 4, 5)"}, 0},
+        {"plane",
+         [](Outputs& o) { return qoz_physx3_create_actor_plane(3, &o.id, 1, 2, 3, 4, 7); },
+         1,
+         {"create_actor_plane(3, 7, 1, 2, 3, 4)"},
+         31},
+        {"sphere",
+         [](Outputs& o) { return qoz_physx3_create_actor_sphere(3, &o.id, 1, 2, 3, 4, 5, 7); },
+         1,
+         {"create_actor_sphere(3, 7, 1, 2, 3, 4, 5)"},
+         0},
         {"sphere without an id",
-         [](Outputs&) { return qoz_physx3_create_actor_sphere(3, nullptr, 1, 2, 3, 4, 5, 7); }, 1,
+         [](Outputs&) { return qoz_physx3_create_actor_sphere(3, nullptr, 1, 2, 3, 4, 5, 7); },
+         1,
          {"create_actor_sphere(3, 7, 1, 2, 3, 4, 5)"}},
         {"capsule",
-         [](Outputs& o) { return qoz_physx3_create_actor_capsule(3, &o.id, 1, 2, 3, 4, 5, 6, 7); }, 1,
-         {"create_actor_capsule(3, 7, 1, 2, 3, 4, 5, 6)"}, 0},
+         [](Outputs& o) {
+             return qoz_physx3_create_actor_capsule(3, &o.id, 1, 2, 3, 4, 5, 6, 7);
+         },
+         1,
+         {"create_actor_capsule(3, 7, 1, 2, 3, 4, 5, 6)"},
+         0},
         {"box",
          [](Outputs& o) {
              return qoz_physx3_create_actor_box(3, &o.id, 1, 2, 3, 4, 5, 6, 7, 9, 8, 8.5f, 10);
          },
-         1, {"create_actor_box(3, 9, 1, 2, 3, 4, 5, 6, 7, 8, 8.5, 10)"}, 0},
+         1,
+         {"create_actor_box(3, 9, 1, 2, 3, 4, 5, 6, 7, 8, 8.5, 10)"},
+         0},
         {"mesh",
-         [mesh](Outputs& o) { return qoz_physx3_create_actor_mesh(3, &o.id, mesh, 2, 1, 2, 3, 4, 8); },
-         1, {"create_actor_mesh(3, true, " + mesh_text + ", 8, 1, 2, 3, 4)"}, 32},
+         [mesh](Outputs& o) {
+             return qoz_physx3_create_actor_mesh(3, &o.id, mesh, 2, 1, 2, 3, 4, 8);
+         },
+         1,
+         {"create_actor_mesh(3, true, " + mesh_text + ", 8, 1, 2, 3, 4)"},
+         32},
         {"kill_actor", [](Outputs&) { return qoz_physx3_kill_actor(9); }, 0, {"kill_actor(9)"}},
         // Poses: positions with w = 1, quaternions as given, not normalised.
-        {"set_actor_position", [](Outputs&) { return qoz_physx3_set_actor_position(9, 1, 2, 3); }, 1,
+        {"set_actor_position",
+         [](Outputs&) { return qoz_physx3_set_actor_position(9, 1, 2, 3); },
+         1,
          {"set_actor_position(9, (1, 2, 3, 1))"}},
         {"set_actor_orientation",
-         [](Outputs&) { return qoz_physx3_set_actor_orientation(9, 1, 2, 3, 4); }, 1,
+         [](Outputs&) { return qoz_physx3_set_actor_orientation(9, 1, 2, 3, 4); },
+         1,
          {"set_actor_orientation(9, (1, 2, 3, 4))"}},
         {"set_actor_transform",
-         [](Outputs&) { return qoz_physx3_set_actor_transform(9, 1, 2, 3, 4, 5, 6, 7); }, 1,
+         [](Outputs&) { return qoz_physx3_set_actor_transform(9, 1, 2, 3, 4, 5, 6, 7); },
+         1,
          {"set_actor_transform(9, (1, 2, 3, 1), (4, 5, 6, 7))"}},
         // Settings pass the plug-in's bool on.
         {"kinematic target",
-         [](Outputs&) { return qoz_physx3_actor_set_kinematic_target(9, 1, 2, 3, 4, 5, 6); }, 0,
+         [](Outputs&) { return qoz_physx3_actor_set_kinematic_target(9, 1, 2, 3, 4, 5, 6); },
+         0,
          {"actor_set_kinematic_target(9, 1, 2, 3, 4, 5, 6)"}},
         {"kinematic target v2",
-         [](Outputs&) { return qoz_physx3_actor_set_kinematic_target_v2(9, 1, 2, 3, 4, 5, 6, 7); }, 1,
+         [](Outputs&) {
+             return qoz_physx3_actor_set_kinematic_target_v2(9, 1, 2, 3, 4, 5, 6, 7);
+         },
+         1,
          {"actor_set_kinematic_target_v2(9, 1, 2, 3, 4, 5, 6, 7)"}},
-        {"kinematic state", [](Outputs&) { return qoz_physx3_actor_set_kinematic_state(9, true); }, 0,
+        {"kinematic state",
+         [](Outputs&) { return qoz_physx3_actor_set_kinematic_state(9, true); },
+         0,
          {"actor_set_kinematic_state(9, true)"}},
-        {"gravity state", [](Outputs&) { return qoz_physx3_actor_set_gravity_state(9, false); }, 1,
+        {"gravity state",
+         [](Outputs&) { return qoz_physx3_actor_set_gravity_state(9, false); },
+         1,
          {"actor_set_gravity_state(9, false)"}},
-        {"set sleep threshold", [](Outputs&) { return qoz_physx3_actor_set_sleep_threshold(9, 0.5f); },
-         0, {"actor_set_sleep_threshold(9, 0.5)"}},
+        {"set sleep threshold",
+         [](Outputs&) { return qoz_physx3_actor_set_sleep_threshold(9, 0.5f); },
+         0,
+         {"actor_set_sleep_threshold(9, 0.5)"}},
         {"get sleep threshold into nothing",
-         [](Outputs&) { return qoz_physx3_actor_get_sleep_threshold(9, nullptr); }, 0,
+         [](Outputs&) { return qoz_physx3_actor_get_sleep_threshold(9, nullptr); },
+         0,
          {"actor_get_sleep_threshold(9, null)"}},
-        {"put to sleep", [](Outputs&) { return qoz_physx3_actor_put_to_sleep(9); }, 0,
+        {"put to sleep",
+         [](Outputs&) { return qoz_physx3_actor_put_to_sleep(9); },
+         0,
          {"actor_put_to_sleep(9)"}},
-        {"wake up", [](Outputs&) { return qoz_physx3_actor_wake_up(9, 0.5f); }, 0,
+        {"wake up",
+         [](Outputs&) { return qoz_physx3_actor_wake_up(9, 0.5f); },
+         0,
          {"actor_wake_up(9, 0.5)"}},
-        {"linear damping", [](Outputs&) { return qoz_physx3_actor_set_linear_damping(9, 0.25f); }, 0,
+        {"linear damping",
+         [](Outputs&) { return qoz_physx3_actor_set_linear_damping(9, 0.25f); },
+         0,
          {"actor_set_linear_damping(9, 0.25)"}},
-        {"angular damping", [](Outputs&) { return qoz_physx3_actor_set_angular_damping(9, 0.75f); }, 0,
+        {"angular damping",
+         [](Outputs&) { return qoz_physx3_actor_set_angular_damping(9, 0.75f); },
+         0,
          {"actor_set_angular_damping(9, 0.75)"}},
-        {"linear velocity", [](Outputs&) { return qoz_physx3_actor_set_linear_velocity(9, 1, 2, 3); },
-         0, {"actor_set_linear_velocity(9, 1, 2, 3)"}},
-        {"angular velocity", [](Outputs&) { return qoz_physx3_actor_set_angular_velocity(9, 4, 5, 6); },
-         0, {"actor_set_angular_velocity(9, 4, 5, 6)"}},
-        {"force", [](Outputs&) { return qoz_physx3_actor_add_force(9, 1, 2, 3); }, 0,
+        {"linear velocity",
+         [](Outputs&) { return qoz_physx3_actor_set_linear_velocity(9, 1, 2, 3); },
+         0,
+         {"actor_set_linear_velocity(9, 1, 2, 3)"}},
+        {"angular velocity",
+         [](Outputs&) { return qoz_physx3_actor_set_angular_velocity(9, 4, 5, 6); },
+         0,
+         {"actor_set_angular_velocity(9, 4, 5, 6)"}},
+        {"force",
+         [](Outputs&) { return qoz_physx3_actor_add_force(9, 1, 2, 3); },
+         0,
          {"actor_add_force(9, 1, 2, 3)"}},
         {"force at position",
-         [](Outputs&) { return qoz_physx3_actor_add_force_at_position(9, 1, 2, 3, 4, 5, 6); }, 0,
+         [](Outputs&) { return qoz_physx3_actor_add_force_at_position(9, 1, 2, 3, 4, 5, 6); },
+         0,
          {"actor_add_force_at_position(9, 1, 2, 3, 4, 5, 6)"}},
     });
 }
@@ -526,65 +658,102 @@ TEST_F(CapiPhysX3, ClothParticleAndJointCallsPassTheirArgumentsInOrder)
              return qoz_physx3_cloth_create_from_mesh(0, 3, mesh, &o.id, 5, POSITION, NO_ANGLES,
                                                       DIRECTION);
          },
-         1, {"cloth_create_from_mesh(true, 3, " + mesh_text + ", (1, 2, 3, 1), " + identity + ", (4, 5, 6, 0))"},
+         1,
+         {"cloth_create_from_mesh(true, 3, " + mesh_text + ", (1, 2, 3, 1), " + identity +
+          ", (4, 5, 6, 0))"},
          41},
         {"cloth on gpu",
          [](Outputs& o) {
              const int answer = qoz_physx3_cloth_is_running_on_gpu(4, &o.flag);
              return answer == 1 && o.flag == 1 ? 1 : 0;
          },
-         1, {"cloth_is_running_on_gpu(4)"}},
-        {"cloth gpu state", [](Outputs&) { return qoz_physx3_cloth_set_gpu_state(4, 2); }, 1,
+         1,
+         {"cloth_is_running_on_gpu(4)"}},
+        {"cloth gpu state",
+         [](Outputs&) { return qoz_physx3_cloth_set_gpu_state(4, 2); },
+         1,
          {"cloth_set_gpu_state(4, true)"}},
         {"cloth vertex data",
-         [mesh](Outputs&) { return qoz_physx3_cloth_update_mesh_vertex_data(0, 4, mesh, 1, 0); }, 0,
+         [mesh](Outputs&) { return qoz_physx3_cloth_update_mesh_vertex_data(0, 4, mesh, 1, 0); },
+         0,
          {"cloth_update_mesh_vertex_data(4, " + mesh_text + ", true, false)"}},
         {"cloth particles",
-         [mesh](Outputs&) { return qoz_physx3_cloth_update_particles_from_mesh_particles(0, 4, mesh); },
-         0, {"cloth_update_particles_from_mesh_particles(4, " + mesh_text + ")"}},
+         [mesh](Outputs&) {
+             return qoz_physx3_cloth_update_particles_from_mesh_particles(0, 4, mesh);
+         },
+         0,
+         {"cloth_update_particles_from_mesh_particles(4, " + mesh_text + ")"}},
         {"cloth acceleration",
-         [](Outputs&) { return qoz_physx3_cloth_set_external_acceleration(4, nullptr); }, 1,
+         [](Outputs&) { return qoz_physx3_cloth_set_external_acceleration(4, nullptr); },
+         1,
          {"cloth_set_external_acceleration(4, null)"}},
-        {"cloth damping", [](Outputs&) { return qoz_physx3_cloth_set_damping_coefficient(4, 0.5f); }, 1,
+        {"cloth damping",
+         [](Outputs&) { return qoz_physx3_cloth_set_damping_coefficient(4, 0.5f); },
+         1,
          {"cloth_set_damping_coefficient(4, 0.5)"}},
-        {"cloth friction", [](Outputs&) { return qoz_physx3_cloth_set_friction_coefficient(4, 0.25f); },
-         1, {"cloth_set_friction_coefficient(4, 0.25)"}},
-        {"cloth drag", [](Outputs&) { return qoz_physx3_cloth_set_drag_coefficient(4, 0.125f); }, 1,
+        {"cloth friction",
+         [](Outputs&) { return qoz_physx3_cloth_set_friction_coefficient(4, 0.25f); },
+         1,
+         {"cloth_set_friction_coefficient(4, 0.25)"}},
+        {"cloth drag",
+         [](Outputs&) { return qoz_physx3_cloth_set_drag_coefficient(4, 0.125f); },
+         1,
          {"cloth_set_drag_coefficient(4, 0.125)"}},
-        {"cloth solver frequency", [](Outputs&) { return qoz_physx3_cloth_set_solver_frequency(4, 60); },
-         1, {"cloth_set_solver_frequency(4, 60)"}},
-        {"cloth solver type", [](Outputs&) { return qoz_physx3_cloth_set_solver_type(4, 2); }, 1,
+        {"cloth solver frequency",
+         [](Outputs&) { return qoz_physx3_cloth_set_solver_frequency(4, 60); },
+         1,
+         {"cloth_set_solver_frequency(4, 60)"}},
+        {"cloth solver type",
+         [](Outputs&) { return qoz_physx3_cloth_set_solver_type(4, 2); },
+         1,
          {"cloth_set_solver_type(4, 2)"}},
-        {"cloth stiffness", [](Outputs&) { return qoz_physx3_cloth_set_stiffness(4, 0.75f); }, 1,
+        {"cloth stiffness",
+         [](Outputs&) { return qoz_physx3_cloth_set_stiffness(4, 0.75f); },
+         1,
          {"cloth_set_stiffness(4, 0.75)"}},
-        {"collision plane", [](Outputs&) { return qoz_physx3_cloth_add_collision_plane(4, PLANE); }, 1,
+        {"collision plane",
+         [](Outputs&) { return qoz_physx3_cloth_add_collision_plane(4, PLANE); },
+         1,
          {"cloth_add_collision_plane(4, (1, 2, 3, 4))"}},
         {"collision sphere: always one",
-         [](Outputs&) { return qoz_physx3_cloth_set_collision_sphere(4, PLANE); }, 1,
+         [](Outputs&) { return qoz_physx3_cloth_set_collision_sphere(4, PLANE); },
+         1,
          {"cloth_set_collision_sphere(4, (1, 2, 3, 4), 1)"}},
         // Particles: the ints as bools before the fluid's floats.
-        {"particles", [](Outputs& o) { return qoz_physx3_particle_system_create(3, &o.id, 100, 1, 0); },
-         1, {"particle_system_create(3, 100, true, false)"}, 0},
+        {"particles",
+         [](Outputs& o) { return qoz_physx3_particle_system_create(3, &o.id, 100, 1, 0); },
+         1,
+         {"particle_system_create(3, 100, true, false)"},
+         0},
         {"fluid",
          [](Outputs& o) {
              return qoz_physx3_particle_system_create_fluid(3, &o.id, 100, 1, 2, 3, 0, 7, 4, 5, 6,
                                                             7);
          },
-         1, {"particle_system_create_fluid(3, 100, false, true, 1, 2, 3, 4, 5, 6, 7)"}, 42},
+         1,
+         {"particle_system_create_fluid(3, 100, false, true, 1, 2, 3, 4, 5, 6, 7)"},
+         42},
         {"to vertex pool",
-         [pool](Outputs&) { return qoz_physx3_particle_system_position_to_vertex_pool(5, pool); }, 0,
+         [pool](Outputs&) { return qoz_physx3_particle_system_position_to_vertex_pool(5, pool); },
+         0,
          {"particle_system_position_to_vertex_pool(5, " + pool_text + ")"}},
         {"from vertex pool",
-         [pool](Outputs&) { return qoz_physx3_particle_system_position_from_vertex_pool(5, pool); }, 0,
+         [pool](Outputs&) {
+             return qoz_physx3_particle_system_position_from_vertex_pool(5, pool);
+         },
+         0,
          {"particle_system_position_from_vertex_pool(5, " + pool_text + ")"}},
         {"from engine particles",
-         [system](Outputs&) { return qoz_physx3_particle_system_from_VYK_ps(5, system); }, 0,
+         [system](Outputs&) { return qoz_physx3_particle_system_from_VYK_ps(5, system); },
+         0,
          {"particle_system_from_particle_pool(5, " + particles_text + ")"}},
         {"to engine particles",
-         [system](Outputs&) { return qoz_physx3_particle_system_to_VYK_ps(5, system); }, 1,
+         [system](Outputs&) { return qoz_physx3_particle_system_to_VYK_ps(5, system); },
+         1,
          {"particle_system_to_particle_pool(5, " + particles_text + ")"}},
         {"particles gpu state",
-         [](Outputs&) { return qoz_physx3_particle_system_set_gpu_state(5, 0); }, 1,
+         [](Outputs&) { return qoz_physx3_particle_system_set_gpu_state(5, 0); },
+         1,
          {"particle_system_set_gpu_state(5, false)"}},
         // Joints: the scene is not handed on, so any scene id makes the same joint.
         {"joint",
@@ -600,24 +769,43 @@ TEST_F(CapiPhysX3, ClothParticleAndJointCallsPassTheirArgumentsInOrder)
          },
          1, joint, 43},
         {"joint kill", [](Outputs&) { return qoz_physx3_joint_kill(8); }, 0, {"joint_kill(8)"}},
-        {"joint kill all", [](Outputs&) { return qoz_physx3_joint_kill_all(); }, 0, {"joint_kill_all()"}},
-        {"break force", [](Outputs&) { return qoz_physx3_joint_set_break_force(8, 1, 2); }, 0,
+        {"joint kill all",
+         [](Outputs&) { return qoz_physx3_joint_kill_all(); },
+         0,
+         {"joint_kill_all()"}},
+        {"break force",
+         [](Outputs&) { return qoz_physx3_joint_set_break_force(8, 1, 2); },
+         0,
          {"joint_set_break_force(8, 1, 2)"}},
-        {"distances", [](Outputs&) { return qoz_physx3_joint_distance_set_distances(8, 1, 2); }, 0,
+        {"distances",
+         [](Outputs&) { return qoz_physx3_joint_distance_set_distances(8, 1, 2); },
+         0,
          {"joint_distance_set_distances(8, 1, 2)"}},
-        {"spring", [](Outputs&) { return qoz_physx3_joint_distance_set_spring(8, 3, 4); }, 0,
+        {"spring",
+         [](Outputs&) { return qoz_physx3_joint_distance_set_spring(8, 3, 4); },
+         0,
          {"joint_distance_set_spring(8, 3, 4)"}},
-        {"prismatic", [](Outputs&) { return qoz_physx3_joint_prismatic_set_limits(8, 1, 2, 3); }, 0,
+        {"prismatic",
+         [](Outputs&) { return qoz_physx3_joint_prismatic_set_limits(8, 1, 2, 3); },
+         0,
          {"joint_prismatic_set_limits(8, 1, 2, 3)"}},
         {"revolute rotational",
-         [](Outputs&) { return qoz_physx3_joint_revolute_set_rotational_limits(8, 4, 5, 6); }, 0,
+         [](Outputs&) { return qoz_physx3_joint_revolute_set_rotational_limits(8, 4, 5, 6); },
+         0,
          {"joint_revolute_set_rotational_limits(8, 4, 5, 6)"}},
         {"revolute angular",
-         [](Outputs&) { return qoz_physx3_joint_revolute_set_angular_limits(8, 1, 2, 3, 4, 5, 6, 7); },
-         0, {"joint_revolute_set_angular_limits(8, 1, 2, 3, 4, 5, 6, 7)"}},
-        {"motor", [](Outputs&) { return qoz_physx3_joint_set_motor_params(8, 1, 2, true, false); }, 1,
+         [](Outputs&) {
+             return qoz_physx3_joint_revolute_set_angular_limits(8, 1, 2, 3, 4, 5, 6, 7);
+         },
+         0,
+         {"joint_revolute_set_angular_limits(8, 1, 2, 3, 4, 5, 6, 7)"}},
+        {"motor",
+         [](Outputs&) { return qoz_physx3_joint_set_motor_params(8, 1, 2, true, false); },
+         1,
          {"joint_set_motor_params(8, 1, 2, true, false)"}},
-        {"limit cone", [](Outputs&) { return qoz_physx3_joint_spherical_set_limit_cone(8, 7, 8, 9); }, 0,
+        {"limit cone",
+         [](Outputs&) { return qoz_physx3_joint_spherical_set_limit_cone(8, 7, 8, 9); },
+         0,
          {"joint_spherical_set_limit_cone(8, 7, 8, 9)"}},
     });
 }
@@ -653,10 +841,11 @@ TEST_F(CapiPhysX3, EulerAnglesInDegreesReachThePluginAsTheirRotation)
     for (const Case& c : cases) {
         const float* a = c.angles;
         ASSERT_EQ(qoz_physx3_set_actor_euler_angles(9, a[0], a[1], a[2]), 1);
-        ASSERT_EQ(qoz_physx3_cloth_create_from_mesh(0, 3, mesh_id, nullptr, 0, POSITION, a,
-                                                    DIRECTION),
+        ASSERT_EQ(
+            qoz_physx3_cloth_create_from_mesh(0, 3, mesh_id, nullptr, 0, POSITION, a, DIRECTION),
+            1);
+        ASSERT_EQ(qoz_physx3_joint_create(0, nullptr, 1, 2, POSITION, NO_ANGLES, 0, POSITION, a),
                   1);
-        ASSERT_EQ(qoz_physx3_joint_create(0, nullptr, 1, 2, POSITION, NO_ANGLES, 0, POSITION, a), 1);
         const std::string name = text_of(c.rotation);
         EXPECT_TRUE(near(actor, c.rotation)) << name << " got " << text_of(actor);
         EXPECT_TRUE(near(cloth, c.rotation)) << name << " got " << text_of(cloth);
@@ -700,14 +889,14 @@ TEST_F(CapiPhysX3, ThePluginsMatrixBecomesTheObjectsMatrixAsItStands)
     const int target = object_id;
     const std::vector<Case> cases = {
         {"v2", true, [target] { return qoz_physx3_apply_actor_transform_v2(9, target); }},
-        {"v3",
-         true,
+        {"v3", true,
          [target] {
              qoz_physx3_apply_actor_transform_v3(9, target);
              return 1;
          }},
         // A plug-in that fills nothing leaves the zero matrix it was handed.
-        {"nothing filled", false, [target] { return qoz_physx3_apply_actor_transform_v2(9, target); }},
+        {"nothing filled", false,
+         [target] { return qoz_physx3_apply_actor_transform_v2(9, target); }},
     };
     for (const Case& c : cases) {
         fake->on_get_actor_transform = [&](int, float* m) {
@@ -760,8 +949,8 @@ TEST_F(CapiPhysX3, AKinematicTargetTakesTheObjectFirstAndItsAbsolutePose)
 
     EXPECT_EQ(qoz_physx3_actor_set_kinematic_target_transform(object_id, ACTOR), 1);
     EXPECT_EQ(fake->call_texts(),
-              std::vector<std::string>{"actor_set_kinematic_target_pose(" + std::to_string(ACTOR) +
-                                       ", (14, 5, 6, 1), (0, 0, 0, 1))"});
+              std::vector<std::string>{"actor_set_kinematic_target_pose(" +
+                                       std::to_string(ACTOR) + ", (14, 5, 6, 1), (0, 0, 0, 1))"});
     // The ids the other way round name no object: nothing reaches the plug-in.
     fake->clear_calls();
     EXPECT_EQ(qoz_physx3_actor_set_kinematic_target_transform(ACTOR, object_id), 0);
@@ -825,7 +1014,8 @@ TEST_F(CapiPhysX3, MissingDestinationsArraysAndNodesEndTheCallBeforeThePlugin)
     const int target = object_id;
     const std::vector<std::pair<const char*, std::function<int(Outputs&)>>> cases = {
         // Destinations the function writes or the plug-in would.
-        {"multiprocessors", [](Outputs&) { return qoz_physx3_gpu_get_num_multiprocessors(nullptr); }},
+        {"multiprocessors",
+         [](Outputs&) { return qoz_physx3_gpu_get_num_multiprocessors(nullptr); }},
         {"clock", [](Outputs&) { return qoz_physx3_gpu_get_clock_frequency_khz(nullptr); }},
         {"memory", [](Outputs&) { return qoz_physx3_gpu_get_total_memory_size_mb(nullptr); }},
         {"version", [](Outputs&) { return qoz_physx3_get_physx_version(nullptr); }},
@@ -833,8 +1023,10 @@ TEST_F(CapiPhysX3, MissingDestinationsArraysAndNodesEndTheCallBeforeThePlugin)
         {"is sleeping", [](Outputs&) { return qoz_physx3_actor_is_sleeping(9, nullptr); }},
         {"cloth on gpu", [](Outputs&) { return qoz_physx3_cloth_is_running_on_gpu(4, nullptr); }},
         // Arrays the plug-in's vectors are read from.
-        {"collision plane", [](Outputs&) { return qoz_physx3_cloth_add_collision_plane(4, nullptr); }},
-        {"collision sphere", [](Outputs&) { return qoz_physx3_cloth_set_collision_sphere(4, nullptr); }},
+        {"collision plane",
+         [](Outputs&) { return qoz_physx3_cloth_add_collision_plane(4, nullptr); }},
+        {"collision sphere",
+         [](Outputs&) { return qoz_physx3_cloth_set_collision_sphere(4, nullptr); }},
         {"cloth position",
          [mesh](Outputs& o) {
              return qoz_physx3_cloth_create_from_mesh(0, 3, mesh, &o.id, 0, nullptr, NO_ANGLES,
@@ -887,12 +1079,19 @@ TEST_F(CapiPhysX3, MissingDestinationsArraysAndNodesEndTheCallBeforeThePlugin)
                                                       DIRECTION);
          }},
         {"vertex data in an unknown window",
-         [mesh](Outputs&) { return qoz_physx3_cloth_update_mesh_vertex_data(999, 4, mesh, 1, 1); }},
+         [mesh](Outputs&) {
+             return qoz_physx3_cloth_update_mesh_vertex_data(999, 4, mesh, 1, 1);
+         }},
         {"particles of an unknown mesh",
-         [](Outputs&) { return qoz_physx3_cloth_update_particles_from_mesh_particles(0, 4, ACTOR); }},
+         [](Outputs&) {
+             return qoz_physx3_cloth_update_particles_from_mesh_particles(0, 4, ACTOR);
+         }},
         {"actor from an unknown mesh",
-         [](Outputs& o) { return qoz_physx3_create_actor_mesh(3, &o.id, ACTOR, 1, 1, 2, 3, 4, 1); }},
-        {"pose onto an unknown object", [](Outputs&) { return qoz_physx3_apply_actor_transform(9, ACTOR); }},
+         [](Outputs& o) {
+             return qoz_physx3_create_actor_mesh(3, &o.id, ACTOR, 1, 1, 2, 3, 4, 1);
+         }},
+        {"pose onto an unknown object",
+         [](Outputs&) { return qoz_physx3_apply_actor_transform(9, ACTOR); }},
         {"matrix onto an unknown object",
          [](Outputs&) { return qoz_physx3_apply_actor_transform_v2(9, ACTOR); }},
         {"matrix v3 onto an unknown object",
@@ -905,8 +1104,11 @@ TEST_F(CapiPhysX3, MissingDestinationsArraysAndNodesEndTheCallBeforeThePlugin)
         {"unknown vertex pool",
          [](Outputs&) { return qoz_physx3_particle_system_position_to_vertex_pool(5, ACTOR); }},
         {"a mesh as vertex pool",
-         [mesh](Outputs&) { return qoz_physx3_particle_system_position_from_vertex_pool(5, mesh); }},
-        {"unknown engine particles", [](Outputs&) { return qoz_physx3_particle_system_from_VYK_ps(5, ACTOR); }},
+         [mesh](Outputs&) {
+             return qoz_physx3_particle_system_position_from_vertex_pool(5, mesh);
+         }},
+        {"unknown engine particles",
+         [](Outputs&) { return qoz_physx3_particle_system_from_VYK_ps(5, ACTOR); }},
         {"an object as engine particles",
          [target](Outputs&) { return qoz_physx3_particle_system_to_VYK_ps(5, target); }},
     };
@@ -937,7 +1139,8 @@ TEST_F(CapiPhysX3, ReadPosesGoOnlyWhereTheScriptGaveADestination)
     fake->on_get_actor_position = nullptr;
     fake->on_get_actor_orientation = nullptr;
     Outputs unfilled;
-    EXPECT_EQ(qoz_physx3_get_actor_position(9, &unfilled.f[0], &unfilled.f[1], &unfilled.f[2]), 1);
+    EXPECT_EQ(qoz_physx3_get_actor_position(9, &unfilled.f[0], &unfilled.f[1], &unfilled.f[2]),
+              1);
     EXPECT_EQ(std::vector<float>(unfilled.f, unfilled.f + 3), (std::vector<float>{0, 0, 0}));
     EXPECT_EQ(qoz_physx3_get_actor_orientation(9, &unfilled.f[0], &unfilled.f[1], &unfilled.f[2],
                                                &unfilled.f[3]),
