@@ -24,6 +24,10 @@ struct vec4;
     OP(bool, name, (int actor, float x, float y, float z), (actor, x, y, z), false)
 #define VYK_PHYSX3_CLOTH_FLOAT_OP(OP, name)                                                     \
     OP(void, name, (int cloth, float value), (cloth, value), void())
+#define VYK_PHYSX3_JOINT_FLOAT2_OP(OP, name)                                                    \
+    OP(bool, name, (int joint, float a, float b), (joint, a, b), false)
+#define VYK_PHYSX3_JOINT_FLOAT3_OP(OP, name)                                                    \
+    OP(bool, name, (int joint, float a, float b, float c), (joint, a, b, c), false)
 #define VYK_PHYSX3_PARTICLES_POOL_OP(OP, name, pool)                                            \
     OP(bool, name, (int particles, pool * target), (particles, target), false)
 
@@ -164,7 +168,17 @@ struct vec4;
     OP(bool, joint_kill_all, (), (), false)                                                     \
     SLOT(uncalled_12)                                                                           \
     OP(bool, joint_set_break_force, (int joint, float force, float torque),                     \
-       (joint, force, torque), false)
+       (joint, force, torque), false)                                                           \
+    VYK_PHYSX3_JOINT_FLOAT2_OP(OP, joint_distance_set_distances)                                \
+    VYK_PHYSX3_JOINT_FLOAT2_OP(OP, joint_distance_set_spring)                                   \
+    VYK_PHYSX3_JOINT_FLOAT3_OP(OP, joint_prismatic_set_limits)                                  \
+    VYK_PHYSX3_JOINT_FLOAT3_OP(OP, joint_revolute_set_rotational_limits)                        \
+    OP(bool, joint_revolute_set_angular_limits,                                                 \
+       (int joint, float a, float b, float c, float d, float e, float f, float g),              \
+       (joint, a, b, c, d, e, f, g), false)                                                     \
+    OP(bool, joint_set_motor_params, (int joint, float a, float b, bool c, bool d),             \
+       (joint, a, b, c, d), false)                                                              \
+    VYK_PHYSX3_JOINT_FLOAT3_OP(OP, joint_spherical_set_limit_cone)
 
 namespace vyk {
 
