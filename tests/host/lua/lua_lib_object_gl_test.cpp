@@ -853,4 +853,27 @@ TEST_F(LuaLibObjectGL2Test, PointerRowsRefuseWhatIsNoLiveObject)
     }
 }
 
+// Every row of these libraries called with no arguments at all: ids read 0, texts and pointers
+// null, so nothing is made (but by the creators), nothing is drawn and only zeros come back.
+TEST_F(LuaLibObjectGL2Test, EveryRowCalledWithoutArgumentsPushesOnlyZeros)
+{
+    const char* const SWEEP =
+        "local made = {create = true}\n"
+        "for _, library in ipairs({'object', 'light', 'material', 'skybox'}) do\n"
+        "  for name, row in pairs(_G['kq_' .. library]) do\n"
+        "    local results = table.pack(row())\n"
+        "    local first = 1\n"
+        "    if made[name] and library ~= 'skybox' then\n"
+        "      assert(results.n == 1 and results[1] ~= 0, library .. '.' .. name)\n"
+        "      first = 2\n"
+        "    end\n"
+        "    for i = first, results.n do\n"
+        "      local what = library .. '.' .. name .. ' pushed ' .. tostring(results[i])\n"
+        "      assert(results[i] == 0, what)\n"
+        "    end\n"
+        "  end\n"
+        "end\n";
+    EXPECT_EQ(pixels_of(view_after(SWEEP), 0, 0, 0), static_cast<size_t>(WIDTH * HEIGHT));
+}
+
 }  // namespace
