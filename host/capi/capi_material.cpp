@@ -4,10 +4,12 @@
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
 #include "core/scene/material.h"
+#include "core/scene/material_mgr.h"
 #include "host/capi/capi_default_node.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
+#include "host/scene/scene_data.h"
 #include "host/scene/scene_node_of_kind.h"
 
 namespace {
@@ -78,8 +80,18 @@ extern "C" {
 
 QOZ_API int qoz_material_create(int window_id, int* material_id)
 {
-    return capi::create_default_node(window_id, material_id,
-                                     &qoz::Core3D::_scene_graph_create_default_node_material);
+    int id = 0;
+    if (!capi::create_default_node(window_id, &id,
+                                   &qoz::Core3D::_scene_graph_create_default_node_material))
+        return 0;
+    // Every material is registered in the material manager: the object functions find
+    // materials there by id, whichever window made them.
+    qoz::SceneData* store = capi::scene_data();
+    vyk::MaterialMgr::get()->add_material(
+        dynamic_cast<Material*>(store ? store->get_VYK_node(id) : nullptr));
+    if (material_id)
+        *material_id = id;
+    return 1;
 }
 
 // ---- Binding ----

@@ -1,5 +1,6 @@
 // The script library "object": every engine object's transform, orientation, bounding volume,
-// geometry and material counts, and drawing it with the current window's renderer.
+// geometry and material counts, drawing it with the current window's renderer, its tripod,
+// grid and rendering modes, and edits of the vertices of it and its descendants.
 #pragma once
 
 struct luaL_Reg;

@@ -13,6 +13,7 @@
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
 #include "core/scene/material.h"
+#include "core/scene/material_mgr.h"
 #include "host/capi/capi_light.h"
 #include "host/capi/capi_object.h"
 #include "host/core/window_3d.h"
@@ -75,6 +76,26 @@ TEST_F(CapiMaterial, TheCreatorFilesTheMaterialInItsWindowOrOnlyInTheSceneWhenTh
     ASSERT_EQ(qoz_material_create(win->getid(), nullptr), 1) << "a null id pointer still creates";
     EXPECT_EQ(store->get_num_nodes(qoz::SCENE_NODE_TYPE_MATERIAL), 3u);
     EXPECT_EQ(win->get_scene_data()->get_num_nodes(qoz::SCENE_NODE_TYPE_MATERIAL), 2u);
+}
+
+// Objects look their materials up in the material manager, wherever the material was filed.
+TEST_F(CapiMaterial, TheCreatorRegistersTheMaterialWhereObjectsFindIt)
+{
+    EXPECT_TRUE(vyk::MaterialMgr::get()->has_resource(material));
+    int scene_only = 0;
+    ASSERT_EQ(qoz_material_create(999, &scene_only), 1);
+    int object = 0;
+    ASSERT_EQ(qoz_object_create(&object), 1);
+    for (int added : {id, scene_only}) {
+        SCOPED_TRACE(added);
+        ASSERT_EQ(qoz_object_add_material(object, added), 1);
+    }
+    unsigned long count = 0;
+    ASSERT_EQ(qoz_object_get_num_materials(object, &count), 1);
+    EXPECT_EQ(count, 2u);
+    int first = 0;
+    ASSERT_EQ(qoz_object_get_material(object, 0, &first), 1);
+    EXPECT_EQ(first, id);
 }
 
 // ---- Binding ----

@@ -1,16 +1,21 @@
 // The object library in a script state of a headless window: transforms, counts through the
-// tree, the zeros of unknown ids and refused pointers, and drawing a mesh.
+// tree, the zeros of unknown ids and refused pointers, drawing a mesh, its drawing aids and
+// rendering modes, and the vertex edits that reach an object's child meshes.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "host/capi/capi_mesh.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "tests/host/gl_quad.h"
@@ -25,12 +30,92 @@ const char* const ZEROS =
     "  for i = 1, n do assert(select(i, ...) == 0, 'value ' .. i) end\n"
     "end\n";
 
+// What a mesh holds, read and spoilt through the script API itself, so that the vertex edits
+// are checked without the mesh library's own rows: vertex(id, k), normal(id, k), colour(id, k)
+// and face(id, f) push the values; set_normal(id, k, x, y, z) writes one normal.
+int mesh_id(lua_State* state) { return static_cast<int>(lua_tonumber(state, 1)); }
+unsigned long mesh_index(lua_State* state)
+{
+    return static_cast<unsigned long>(lua_tonumber(state, 2));
+}
+
+int push_floats(lua_State* state, std::initializer_list<float> values)
+{
+    for (float value : values)
+        lua_pushnumber(state, value);
+    return static_cast<int>(values.size());
+}
+
+int script_vertex(lua_State* state)
+{
+    float x = 0, y = 0, z = 0, w = 0;
+    qoz_mesh_get_vertex_position(mesh_id(state), mesh_index(state), &x, &y, &z, &w);
+    return push_floats(state, {x, y, z});
+}
+
+int script_normal(lua_State* state)
+{
+    float x = 0, y = 0, z = 0;
+    qoz_mesh_get_vertex_normal(mesh_id(state), mesh_index(state), &x, &y, &z);
+    return push_floats(state, {x, y, z});
+}
+
+int script_colour(lua_State* state)
+{
+    float r = 0, g = 0, b = 0, a = 0;
+    qoz_mesh_get_vertex_color(mesh_id(state), mesh_index(state), &r, &g, &b, &a);
+    return push_floats(state, {r, g, b, a});
+}
+
+int script_face(lua_State* state)
+{
+    unsigned int a = 0, b = 0, c = 0;
+    qoz_mesh_get_face_indexes(mesh_id(state), mesh_index(state), &a, &b, &c);
+    return push_floats(state, {static_cast<float>(a), static_cast<float>(b),
+                               static_cast<float>(c)});
+}
+
+int script_set_normal(lua_State* state)
+{
+    qoz_mesh_set_vertex_normal(mesh_id(state), mesh_index(state),
+                               static_cast<float>(lua_tonumber(state, 3)),
+                               static_cast<float>(lua_tonumber(state, 4)),
+                               static_cast<float>(lua_tonumber(state, 5)));
+    return 0;
+}
+
+// How many pixels of an RGBA frame show the colour, within 3 steps a channel.
+size_t pixels_of(const std::vector<unsigned char>& rgba, int r, int g, int b)
+{
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (std::abs(rgba[i] - r) <= 3 && std::abs(rgba[i + 1] - g) <= 3 &&
+            std::abs(rgba[i + 2] - b) <= 3)
+            ++count;
+    return count;
+}
+
+// near(a, b): two lists of numbers agree within 1e-4.
+const char* const NEAR =
+    "function near(a, b)\n"
+    "  if #a ~= #b then return false end\n"
+    "  for i = 1, #a do if math.abs(a[i] - b[i]) > 1e-4 then return false end end\n"
+    "  return true\n"
+    "end\n"
+    "function show(a) return table.concat(a, ' ') end\n";
+
 class LuaLibObjectGLTest : public luatest::LuaScriptGLTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(luatest::LuaScriptGLTest::SetUp());
         ASSERT_TRUE(lua_runs(state, ZEROS));
+        ASSERT_TRUE(lua_runs(state, NEAR));
+        lua_register(state, "vertex", script_vertex);
+        lua_register(state, "normal", script_normal);
+        lua_register(state, "colour", script_colour);
+        lua_register(state, "face", script_face);
+        lua_register(state, "set_normal", script_set_normal);
     }
 };
 
@@ -215,6 +300,160 @@ TEST_F(LuaLibObjectGLTest, PtrRowsRefuseNullStaleAndSceneNodePointers)
     }
 }
 
+// edit_case(edit, read, expect, integer_id, spoil): a parent object with a 2 x 1 quad as its
+// child; edit(id) runs the edit, read(child, 1) gives what it changes, expect maps the values
+// read first to those wanted after edit(parent). Before that, spoil(child) may set the values
+// off, and neither an unknown id nor, where the id is read as an integer, the parent's id plus
+// 0.5 may change anything.
+const char* const EDIT_CASE =
+    "function edit_case(edit, read, expect, integer_id, spoil)\n"
+    "  local parent = kq_object.create()\n"
+    "  local child = kq_mesh.create_quad(2, 1)\n"
+    "  kq_node.add_child(parent, child)\n"
+    "  local before = {read(child, 1)}\n"
+    "  if spoil then spoil(child) end\n"
+    "  local spoilt = {read(child, 1)}\n"
+    "  edit(999)\n"
+    "  assert(near({read(child, 1)}, spoilt), 'an unknown id changed ' .. show(spoilt))\n"
+    "  if integer_id then\n"
+    "    edit(parent + 0.5)\n"
+    "    assert(near({read(child, 1)}, spoilt), 'a fractional id changed ' .. show(spoilt))\n"
+    "  end\n"
+    "  edit(parent)\n"
+    "  local after, want = {read(child, 1)}, {expect(table.unpack(before))}\n"
+    "  assert(near(after, want), show(before) .. ' became ' .. show(after) .. ', not ' ..\n"
+    "         show(want))\n"
+    "end\n"
+    "S = math.sqrt(0.5)\n"
+    "function normal_size(id, k)\n"
+    "  local x, y, z = normal(id, k)\n"
+    "  return math.abs(x), math.abs(y), math.abs(z)\n"
+    "end\n"
+    "function spoil_normals(id)\n"
+    "  for k = 0, 3 do set_normal(id, k, 0.6, 0.8, 0) end\n"
+    "end\n";
+
+TEST_F(LuaLibObjectGLTest, VertexEditsThroughAParentReachItsChildMesh)
+{
+    ASSERT_TRUE(lua_runs(state, EDIT_CASE));
+    struct Case {
+        const char* edit;    // a call of the library with ID for the id
+        const char* read;    // vertex, normal, normal_size, colour or face
+        const char* expect;  // of x, y, z, w: the values read before
+        bool integer_id;
+        const char* spoil;   // of id, or nil
+    };
+    // A quarter turn about +Z, as a quaternion and as Euler angles, takes (x, y) to (-y, x).
+    const Case cases[] = {
+        {"translate_vertices_position(ID, 1, 0, 0)", "vertex", "x + 1, y, z", true, "nil"},
+        {"scale_vertices_position(ID, 2, 3, 4)", "vertex", "2 * x, 3 * y, 4 * z", true, "nil"},
+        {"rotate_vertices_position(ID, 0, 0, S, S)", "vertex", "-y, x, z", true, "nil"},
+        {"rotate_vertices(ID, 0, 0, S, S)", "vertex", "-y, x, z", true, "nil"},
+        {"rotate_vertices_position_euler_xyz(ID, 0, 0, 90)", "vertex", "-y, x, z", true, "nil"},
+        {"rotate_vertices_euler_xyz(ID, 0, 0, 90)", "vertex", "-y, x, z", true, "nil"},
+        {"set_vertices_color(ID, 0.25, 0.5, 0.75, 1)", "colour", "0.25, 0.5, 0.75, 1", true,
+         "nil"},
+        {"flip_vertex_normals(ID)", "normal", "-x, -y, -z", true, "nil"},
+        // Each face keeps its middle index and swaps the other two.
+        {"flip_faces(ID)", "face", "z, y, x", true, "nil"},
+        // Which side the quad's faces make their normal point to is the mesh's own matter.
+        {"compute_faces_normal(ID)", "normal_size", "x, y, z", false, "spoil_normals"},
+        {"compute_vertices_normal(ID)", "normal_size", "x, y, z", false,
+         "function(id) kq_object.compute_faces_normal(id) spoil_normals(id) end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        std::string edit = c.edit;
+        edit.replace(edit.find("ID"), 2, "id");
+        EXPECT_TRUE(lua_runs(state, std::string("edit_case(function(id) kq_object.") + edit +
+                                        " end, " + c.read + ", function(x, y, z, w) return " +
+                                        c.expect + " end, " +
+                                        (c.integer_id ? "true" : "false") + ", " + c.spoil + ")"));
+    }
+}
+
+// A box's corners are shared by vertices of several faces, each with its face's axis as
+// normal: averaged, the vertices at one place share one normal that leans off every axis.
+const char* const SMOOTH_BOX =
+    "function smooth_box(row)\n"
+    "  local parent = kq_object.create()\n"
+    "  local box = kq_mesh.create_box(2, 2, 2, 1, 1, 1)\n"
+    "  kq_node.add_child(parent, box)\n"
+    "  local x, y, z = normal(box, 0)\n"
+    "  assert(math.abs(x) + math.abs(y) + math.abs(z) == 1)\n"
+    "  kq_object[row](999, 0.01)\n"
+    "  assert(near({normal(box, 0)}, {x, y, z}), 'an unknown id changed nothing')\n"
+    "  kq_object[row](parent, 0.01)\n"
+    "  local n = kq_object.get_num_vertices(box)\n"
+    "  for k = 0, n - 1 do\n"
+    "    local nk = {normal(box, k)}\n"
+    "    for _, c in ipairs(nk) do assert(math.abs(c) > 0.1, show(nk)) end\n"
+    "    for j = k + 1, n - 1 do\n"
+    "      if near({vertex(box, j)}, {vertex(box, k)}) then\n"
+    "        assert(near({normal(box, j)}, nk), k .. ' and ' .. j .. ' differ')\n"
+    "      end\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+TEST_F(LuaLibObjectGLTest, AveragedNormalsOfABoxAgreeAtEachCornerAndLeanOffTheAxes)
+{
+    ASSERT_TRUE(lua_runs(state, SMOOTH_BOX));
+    for (const char* row : {"average_vertices_normal", "smooth_vertices_normal"})
+        EXPECT_TRUE(lua_runs(state, std::string("smooth_box('") + row + "')")) << row;
+}
+
+// Each mode is set through the parent and checked on its child mesh, from generic attributes
+// without fixed matrices. Leaving the generic attributes loads the fixed matrices too.
+TEST_F(LuaLibObjectGLTest, RenderingModesReachTheChildMesh)
+{
+    struct Case {
+        const char* call;  // with P for the parent's id, PP for its pointer
+        bool generic_attribs, fixed_matrices;
+    };
+    const Case cases[] = {
+        {"use_generic_va(P, 0)", false, true},
+        {"use_gl2_vertex_array(P, 1)", false, true},
+        {"use_old_gl2_rendering(P, 1)", false, true},
+        {"use_gl2_vertex_array_ptr(PP, 1)", false, true},
+        {"use_old_gl2_rendering_ptr(PP, 1)", false, true},
+        {"use_fixed_mvp_matrices(P, 1)", true, true},
+        {"use_fixed_mvp_matrices_ptr(PP, 1)", true, true},
+        {"use_opengl21(P, 1)", false, true},
+        {"use_old_opengl(P, 1)", false, true},
+        // A flag given as true reads as 0.
+        {"use_fixed_mvp_matrices(P, true)", true, false},
+        {"use_fixed_mvp_matrices_ptr(nil, 1)", true, false},
+        {"use_gl2_vertex_array_ptr(stale, 1)", true, false},
+        {"use_opengl21(999, 1)", true, false},
+    };
+    ASSERT_TRUE(lua_runs(state,
+                         "stale_id = kq_object.create()\n"
+                         "stale = kq_node.getptr(stale_id)\n"
+                         "kq_node.kill(stale_id)"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string call = c.call;
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"PP", "pp"},
+                                          std::pair<std::string, std::string>{"P", "parent"}})
+            if (call.find(name) != std::string::npos)
+                call.replace(call.find(name), name.size(), value);
+        ASSERT_TRUE(lua_runs(state,
+                             "parent = kq_object.create()\n"
+                             "pp = kq_node.getptr(parent)\n"
+                             "child = kq_mesh.create_quad(1, 1)\n"
+                             "kq_node.add_child(parent, child)\n"
+                             "kq_object.use_opengl21(parent, 0)\n"
+                             "kq_object." + call));
+        lua_getglobal(state, "child");
+        vyk::Object* child = window->fetch_VYK_object(static_cast<int>(lua_tonumber(state, -1)));
+        lua_pop(state, 1);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->get_use_generic_vertex_attribs_state(), c.generic_attribs);
+        EXPECT_EQ(child->get_use_fixed_mvp_matrices_state(), c.fixed_matrices);
+    }
+}
+
 class LuaLibObjectRenderGLTest : public LuaLibObjectGLTest {
 protected:
     void SetUp() override
@@ -243,14 +482,14 @@ protected:
     // The RGBA of every pixel of the view.
     std::vector<unsigned char> read_view() { return hosttest::read_pixels(WIDTH, HEIGHT); }
 
-    size_t pixels_of(const std::vector<unsigned char>& rgba, int r, int g, int b)
+    // The view after `code` ran on a black view with the vertex-colour program bound.
+    std::vector<unsigned char> view_after(const std::string& code)
     {
-        size_t count = 0;
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-            if (std::abs(rgba[i] - r) <= 3 && std::abs(rgba[i + 1] - g) <= 3 &&
-                std::abs(rgba[i + 2] - b) <= 3)
-                ++count;
-        return count;
+        renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        EXPECT_TRUE(program->bind(renderer));
+        EXPECT_TRUE(lua_runs(state, code)) << code;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << code;
+        return read_view();
     }
 
     vyk::Renderer* renderer = nullptr;
@@ -271,6 +510,370 @@ TEST_F(LuaLibObjectRenderGLTest, AQuadRenderedByTheLibraryLightsTheView)
     ASSERT_TRUE(lua_runs(state, "kq_object.render(quad)"));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(pixels_of(read_view(), 255, 204, 0), all);
+}
+
+// A 1 x 1 quad covers the middle quarter of the view.
+const char* const MIDDLE_QUAD =
+    "quad = kq_mesh.create_quad(1, 1)\n"
+    "for k = 0, 3 do kq_mesh.set_vertex_color(quad, k, 1, 0.8, 0, 1) end\n"
+    "r = kq_utils.renderer_getptr()\n"
+    "p = kq_node.getptr(quad)\n"
+    "stale_id = kq_object.create()\n"
+    "stale = kq_node.getptr(stale_id)\n"
+    "kq_node.kill(stale_id)\n";
+
+TEST_F(LuaLibObjectRenderGLTest, TheGeometryStepsDrawWhatRenderDraws)
+{
+    ASSERT_TRUE(lua_runs(state, MIDDLE_QUAD));
+    const std::vector<unsigned char> rendered = view_after("kq_object.render(quad)");
+    const size_t lit = pixels_of(rendered, 255, 204, 0);
+    EXPECT_EQ(lit, static_cast<size_t>(WIDTH * HEIGHT / 4));
+
+    const char* const steps[] = {
+        "kq_object.render_geometry_prepare(quad)\n"
+        "kq_object.render_geometry_draw(quad)\n"
+        "kq_object.render_geometry_finish(quad)",
+        "kq_object.upload_to_renderer(quad)\n"
+        "kq_object.render_geometry_draw(quad)\n"
+        "kq_object.render_geometry_finish(quad)",
+        "kq_object.upload_to_renderer_ptr(r, p)\n"
+        "kq_object.render_geometry_draw(quad)\n"
+        "kq_object.render_geometry_finish(quad)",
+        "kq_object.render_geometry(quad)",
+        "kq_object.render_geometry_ptr(r, p)",
+        "kq_object.render_ptr(r, p)",
+    };
+    for (const char* code : steps)
+        EXPECT_EQ(view_after(code), rendered) << code;
+}
+
+TEST_F(LuaLibObjectRenderGLTest, DrawingRowsWithoutALiveObjectOrRendererDrawNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(publish_scene_node_id("script_id"));
+    ASSERT_TRUE(lua_runs(state, std::string(MIDDLE_QUAD) + "scene = kq_node.getptr(script_id)"));
+    const char* const refused[] = {
+        "kq_object.render_ptr(nil, p)",
+        "kq_object.render_ptr(r, nil)",
+        "kq_object.render_ptr(r, stale)",
+        "kq_object.render_ptr(r, scene)",
+        "kq_object.render_ptr(p, p)",
+        "kq_object.render_ptr(r, 7)",
+        "kq_object.render_geometry_ptr(nil, p)",
+        "kq_object.render_geometry_ptr(r, stale)",
+        "kq_object.upload_to_renderer_ptr(nil, p)\n"
+        "kq_object.upload_to_renderer_ptr(r, stale)",
+        "kq_object.render_geometry(999)",
+        "kq_object.render_geometry()",
+        "kq_object.render_geometry_prepare(999)\n"
+        "kq_object.render_geometry_draw(999)\n"
+        "kq_object.render_geometry_finish(999)",
+        "kq_object.display_tripod_ptr(nil, p, 1, 1, 1)\n"
+        "kq_object.display_tripod_ptr(r, stale, 1, 1, 1)\n"
+        "kq_object.display_grid_ptr(nil, p)\n"
+        "kq_object.display_grid_ptr(r, scene)",
+    };
+    for (const char* code : refused)
+        EXPECT_EQ(pixels_of(view_after(code), 0, 0, 0), static_cast<size_t>(WIDTH * HEIGHT))
+            << code;
+}
+
+// Patches need a tessellation stage, which the vertex-colour program lacks: a quad drawn as
+// patches leaves the view black.
+TEST_F(LuaLibObjectRenderGLTest, TheTessellationStateDrawsPatchesUntilSwitchedOff)
+{
+    ASSERT_TRUE(lua_runs(state, MIDDLE_QUAD));
+    const size_t quarter = static_cast<size_t>(WIDTH * HEIGHT / 4);
+    const struct {
+        const char* code;
+        size_t lit;
+    } steps[] = {
+        {"kq_object.set_tessellation_state(999, 1) kq_object.render(quad)", quarter},
+        {"kq_object.set_tessellation_state(quad, 1) kq_object.render(quad)", 0},
+        {"kq_object.set_tessellation_state(quad, 0) kq_object.render(quad)", quarter},
+        {"kq_object.set_tessellation_state_ptr(p, 1) kq_object.render(quad)", 0},
+        {"kq_object.set_tessellation_state_ptr(stale, 0) kq_object.render(quad)", 0},
+        {"kq_object.set_tessellation_state_ptr(p, 0) kq_object.render(quad)", quarter},
+    };
+    for (const auto& step : steps) {
+        renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        ASSERT_TRUE(program->bind(renderer));
+        ASSERT_TRUE(lua_runs(state, step.code));
+        glGetError();
+        EXPECT_EQ(pixels_of(read_view(), 255, 204, 0), step.lit) << step.code;
+    }
+}
+
+// The object's matrices reach only the program that is active when they are sent: before,
+// the program's matrix is all zeros and the quad collapses to nothing.
+TEST_F(LuaLibObjectRenderGLTest, UpdatedAutomaticUniformsPlaceTheGeometryByTheObjectsTransform)
+{
+    ASSERT_TRUE(lua_runs(state, std::string(MIDDLE_QUAD) +
+                                    "kq_object.set_position(quad, 0.5, 0.5, 0)"));
+    const size_t quarter = static_cast<size_t>(WIDTH * HEIGHT / 4);
+    for (const char* row : {"update_automatic_uniforms", "update_built_in_uniforms"}) {
+        SCOPED_TRACE(row);
+        const struct {
+            std::string code;
+            size_t lit;
+        } steps[] = {
+            {std::string("kq_object.") + row + "(999) kq_object.render_geometry(quad)", 0},
+            {std::string("kq_object.") + row + "(quad) kq_object.render_geometry(quad)", quarter},
+        };
+        for (const auto& step : steps) {
+            renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+            // A fresh program holds zeros in its matrix.
+            vyk::GpuProgram* mvp = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+                renderer, hosttest::COLOURED_MVP_VERTEX_SHADER, hosttest::COLOURED_PIXEL_SHADER,
+                nullptr, nullptr, nullptr, nullptr, "vertex colour by matrix");
+            ASSERT_NE(mvp, nullptr);
+            ASSERT_TRUE(mvp->bind(renderer));
+            ASSERT_TRUE(lua_runs(state, step.code));
+            const std::vector<unsigned char> view = read_view();
+            EXPECT_EQ(pixels_of(view, 255, 204, 0), step.lit) << step.code;
+            if (step.lit) {
+                EXPECT_EQ(hosttest::pixel_of(view, WIDTH, WIDTH * 3 / 4, HEIGHT * 3 / 4),
+                          (hosttest::Pixel{255, 204, 0, 255}))
+                    << "the quad moved to the upper right";
+            }
+            mvp->unbind(renderer);
+        }
+    }
+}
+
+// The fixed-function lines of the tripod and the grid and the built-in vertex arrays exist on
+// the compatibility context only. No program is bound: the drawing aids bring their own
+// matrices, and no camera leaves them the identity.
+class LuaLibObjectGL2Test : public LuaLibObjectGLTest {
+protected:
+    int gl_major() const override { return 2; }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LuaLibObjectGLTest::SetUp());
+        glViewport(0, 0, WIDTH, HEIGHT);
+        glDisable(GL_DEPTH_TEST);
+        ASSERT_TRUE(lua_runs(state,
+                             "o = kq_object.create()\n"
+                             "p = kq_node.getptr(o)\n"
+                             "r = kq_utils.renderer_getptr()"));
+    }
+
+    // The view after `code` ran on a black view.
+    std::vector<unsigned char> view_after(const std::string& code)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        EXPECT_TRUE(lua_runs(state, code)) << code;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << code;
+        return hosttest::read_pixels(WIDTH, HEIGHT);
+    }
+};
+
+// Axis lengths of 0 draw no line: each step shows which axes were drawn.
+TEST_F(LuaLibObjectGL2Test, TripodsDrawTheirAxesInRedAndGreen)
+{
+    const struct {
+        const char* code;
+        bool red, green;
+    } steps[] = {
+        {"kq_object.display_tripod(999, 0.9, 0.9, 0.9)", false, false},
+        {"kq_object.display_tripod(o, 0.9, 0.9, 0.9)", true, true},
+        {"kq_object.render(o)", false, false},
+        {"kq_object.set_display_tripod_state(o, 1) kq_object.render(o)", true, true},
+        {"kq_object.set_tripod_size(o, 0, 0.9, 0) kq_object.render(o)", false, true},
+        {"kq_object.set_tripod_size_ptr(p, 0.9, 0, 0) kq_object.render(o)", true, false},
+        {"kq_object.set_display_tripod_state(o, 0) kq_object.render(o)", false, false},
+        {"kq_object.set_display_tripod_state_ptr(p, 1) kq_object.render(o)", true, false},
+        {"kq_object.set_tripod_size_ptr(nil, 0, 0, 0) kq_object.render(o)", true, false},
+        {"kq_object.display_tripod_ptr(r, p, 0, 0.9, 0.9)", false, true},
+    };
+    for (const auto& step : steps) {
+        const std::vector<unsigned char> view = view_after(step.code);
+        EXPECT_EQ(pixels_of(view, 255, 0, 0) > 0, step.red) << step.code;
+        EXPECT_EQ(pixels_of(view, 0, 255, 0) > 0, step.green) << step.code;
+    }
+}
+
+// Turned a quarter about X, the grid's XZ plane faces the view. Its outline is yellow and
+// crosses it through the middle; of four segments a side, the grey lines at a quarter and
+// three quarters stay in view.
+TEST_F(LuaLibObjectGL2Test, GridsDrawTheirLinesGreyAndTheirOutlineYellow)
+{
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_object.set_euler_angles(o, 90, 0, 0)\n"
+                         "kq_object.set_grid_params(o, 1, 1, 4, 4, 1, 1)"));
+    const struct {
+        const char* code;
+        bool lines, outline;
+    } steps[] = {
+        {"kq_object.display_grid(999)", false, false},
+        {"kq_object.display_grid(o)", true, true},
+        {"kq_object.render(o)", false, false},
+        {"kq_object.set_display_grid_state(o, 1) kq_object.render(o)", true, true},
+        {"kq_object.set_grid_params(o, 1, 1, 4, 4, 0, 1) kq_object.render(o)", false, true},
+        {"kq_object.set_grid_params_ptr(p, 1, 1, 4, 4, 1, 0) kq_object.render(o)", true, false},
+        {"kq_object.set_grid_params_ptr(nil, 1, 1, 4, 4, 1, 1) kq_object.render(o)", true, false},
+        {"kq_object.set_display_grid_state_ptr(p, 0) kq_object.render(o)", false, false},
+        {"kq_object.set_display_grid_state_ptr(nil, 1) kq_object.render(o)", false, false},
+        {"kq_object.display_grid_ptr(r, p)", true, false},
+    };
+    for (const auto& step : steps) {
+        const std::vector<unsigned char> view = view_after(step.code);
+        EXPECT_EQ(pixels_of(view, 178, 178, 178) > 0, step.lines) << step.code;
+
+        EXPECT_EQ(pixels_of(view, 255, 255, 0) > 0, step.outline) << step.code;
+    }
+}
+
+// The fixed matrices come with the OpenGL 2 states: the quad shows where its transform puts it.
+TEST_F(LuaLibObjectGL2Test, TheOpenGL2StatesDrawAMeshWithoutAProgram)
+{
+    ASSERT_TRUE(lua_runs(state,
+                         "quad = kq_mesh.create_quad(1, 1)\n"
+                         "for k = 0, 3 do kq_mesh.set_vertex_color(quad, k, 1, 0.8, 0, 1) end\n"
+                         "kq_object.set_position(quad, 0.5, 0.5, 0)"));
+    const size_t quarter = static_cast<size_t>(WIDTH * HEIGHT / 4);
+    for (const char* row : {"use_opengl21", "use_old_opengl"}) {
+        SCOPED_TRACE(row);
+        const std::vector<unsigned char> view =
+            view_after(std::string("kq_object.") + row + "(quad, 1) kq_object.render(quad)");
+        EXPECT_EQ(pixels_of(view, 255, 204, 0), quarter);
+        EXPECT_EQ(hosttest::pixel_of(view, WIDTH, WIDTH * 3 / 4, HEIGHT * 3 / 4),
+                  (hosttest::Pixel{255, 204, 0, 255}));
+        ASSERT_TRUE(lua_runs(state, std::string("kq_object.") + row + "(quad, 0)"));
+    }
+}
+
+// Sends the camera's view matrix only while the object sends camera matrices.
+const char* const VIEW_MATRIX_VERTEX_SHADER =
+    "#version 330\n"
+    "in vec4 qoz3d_Position;\n"
+    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
+    "uniform mat4 qoz3d_ViewMatrix;\n"
+    "void main() {\n"
+    "    gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_ViewMatrix * qoz3d_Position;\n"
+    "}\n";
+
+TEST_F(LuaLibObjectRenderGLTest, OnlyAGroupNamingTheCameraSwitchesTheCameraMatrices)
+{
+    const std::string pixel_shader = hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
+    vyk::GpuProgram* viewing = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+        renderer, VIEW_MATRIX_VERTEX_SHADER, pixel_shader.c_str(), nullptr, nullptr, nullptr,
+        nullptr, "view matrix");
+    ASSERT_NE(viewing, nullptr);
+    ASSERT_TRUE(viewing->bind(renderer));
+    GLint name = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &name);
+    using hosttest::gl_proc;
+    const auto get_location = gl_proc<PFNGLGETUNIFORMLOCATIONPROC>("glGetUniformLocation");
+    const auto get_uniform = gl_proc<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
+    const GLint view = get_location(static_cast<GLuint>(name), "qoz3d_ViewMatrix");
+    ASSERT_GE(view, 0);
+    ASSERT_TRUE(lua_runs(state,
+                         "quad = kq_mesh.create_quad(1, 1)\n"
+                         "cam = kq_camera.create_persp(60, 1, 0.1, 100)"));
+    // Each step moves the camera back one more unit: its view matrix, once sent, holds the
+    // new distance; else the program keeps the last one sent.
+    const struct {
+        const char* code;
+        bool sent;
+    } steps[] = {
+        {"", true},
+        {"kq_object.set_automatic_uniform_state(quad, 0, 'no such group')", true},
+        {"kq_object.set_automatic_uniform_state(999, 0, 'camera')", true},
+        {"kq_object.set_automatic_uniform_state(quad, 0)", true},
+        {"kq_object.set_automatic_uniform_state(quad, 0, 'the camera matrices')", false},
+        {"kq_object.set_automatic_uniform_state(quad, 1, 'lights')", false},
+        {"kq_object.set_automatic_uniform_state(quad, 2, 'camera')", true},
+    };
+    float distance = 4;
+    float last_sent = 0;
+    for (const auto& step : steps) {
+        distance += 1;
+        ASSERT_TRUE(lua_runs(state, std::string(step.code) +
+                                        "\nkq_camera.set_position(cam, 0, 0, " +
+                                        std::to_string(distance) +
+                                        ")\n"
+                                        "kq_camera.bind(cam)\n"
+                                        "kq_object.update_automatic_uniforms(quad)"));
+        ASSERT_TRUE(viewing->bind(renderer));
+        float held[16] = {};
+        get_uniform(static_cast<GLuint>(name), view, held);
+        if (step.sent)
+            last_sent = -distance;
+        EXPECT_EQ(held[14], last_sent) << step.code;
+    }
+    viewing->unbind(renderer);
+}
+
+// Every pointer row of the drawing aids and rendering modes, given a pointer that addresses no
+// live engine object (or no renderer), draws nothing and changes no object.
+TEST_F(LuaLibObjectGL2Test, PointerRowsRefuseWhatIsNoLiveObject)
+{
+    ASSERT_NO_FATAL_FAILURE(publish_scene_node_id("script_id"));
+    ASSERT_TRUE(lua_runs(state,
+                         "scene = kq_node.getptr(script_id)\n"
+                         "stale_id = kq_object.create()\n"
+                         "stale = kq_node.getptr(stale_id)\n"
+                         "kq_node.kill(stale_id)"));
+    lua_getglobal(state, "o");
+    vyk::Object* object = window->fetch_VYK_object(static_cast<int>(lua_tonumber(state, -1)));
+    lua_pop(state, 1);
+    ASSERT_NE(object, nullptr);
+    for (const char* pointer : {"nil", "scene", "stale", "{}", "7"}) {
+        SCOPED_TRACE(pointer);
+        std::string code = "local x = ";
+        code += pointer;
+        code +=
+            "\n"
+            "kq_object.set_display_tripod_state_ptr(x, 1)\n"
+            "kq_object.set_tripod_size_ptr(x, 1, 1, 1)\n"
+            "kq_object.set_grid_params_ptr(x, 1, 1, 2, 2, 1, 1)\n"
+            "kq_object.set_display_grid_state_ptr(x, 1)\n"
+            "kq_object.set_tessellation_state_ptr(x, 1)\n"
+            "kq_object.use_fixed_mvp_matrices_ptr(x, 1)\n"
+            "kq_object.use_old_gl2_rendering_ptr(x, 1)\n"
+            "kq_object.use_gl2_vertex_array_ptr(x, 1)\n"
+            "kq_object.display_tripod_ptr(r, x, 1, 1, 1)\n"
+            "kq_object.display_grid_ptr(r, x)\n"
+            "kq_object.render_ptr(r, x)\n"
+            "kq_object.render_geometry_ptr(r, x)\n"
+            "kq_object.upload_to_renderer_ptr(r, x)\n"
+            "kq_object.display_tripod_ptr(x, p, 1, 1, 1)\n"
+            "kq_object.display_grid_ptr(x, p)\n"
+            "kq_object.render_ptr(x, p)\n"
+            "kq_object.render_geometry_ptr(x, p)\n"
+            "kq_object.upload_to_renderer_ptr(x, p)";
+        const std::vector<unsigned char> view = view_after(code);
+        EXPECT_EQ(pixels_of(view, 0, 0, 0), static_cast<size_t>(WIDTH * HEIGHT));
+        EXPECT_FALSE(object->get_display_tripod_state());
+        EXPECT_FALSE(object->get_display_grid_state());
+        EXPECT_FALSE(object->get_use_fixed_mvp_matrices_state());
+        EXPECT_TRUE(object->get_use_generic_vertex_attribs_state());
+    }
+}
+
+// Every row of these libraries called with no arguments at all: ids read 0, texts and pointers
+// null, so nothing is made (but by the creators), nothing is drawn and only zeros come back.
+TEST_F(LuaLibObjectGL2Test, EveryRowCalledWithoutArgumentsPushesOnlyZeros)
+{
+    const char* const SWEEP =
+        "local made = {create = true}\n"
+        "for _, library in ipairs({'object', 'light', 'material', 'skybox'}) do\n"
+        "  for name, row in pairs(_G['kq_' .. library]) do\n"
+        "    local results = table.pack(row())\n"
+        "    local first = 1\n"
+        "    if made[name] and library ~= 'skybox' then\n"
+        "      assert(results.n == 1 and results[1] ~= 0, library .. '.' .. name)\n"
+        "      first = 2\n"
+        "    end\n"
+        "    for i = first, results.n do\n"
+        "      local what = library .. '.' .. name .. ' pushed ' .. tostring(results[i])\n"
+        "      assert(results[i] == 0, what)\n"
+        "    end\n"
+        "  end\n"
+        "end\n";
+    EXPECT_EQ(pixels_of(view_after(SWEEP), 0, 0, 0), static_cast<size_t>(WIDTH * HEIGHT));
 }
 
 }  // namespace
