@@ -13,6 +13,7 @@
 #include "core/gpu/vertex_pool.h"
 #include "core/gpu/vertex_pool_data.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/capi_vertex_pool_sized.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_vertex_pool.h"
@@ -469,3 +470,27 @@ QOZ_API void* qoz_vertex_pool_get_mapped_vertex_buffer(int window_id, int pool_i
 }
 
 }  // extern "C"
+
+// ---- The sized forms ----
+
+namespace qoz {
+namespace capi {
+
+float* vertex_pool_get_vertex_buffer(int window_id, int pool_id, size_t* count)
+{
+    VertexPool* pool = pool_in(window_id, pool_id);
+    vyk::Vertex* records = pool ? pool->get_pool_ptr() : nullptr;
+    if (count)
+        *count = records ? pool->get_pool_size() : 0;
+    static_assert(sizeof(vyk::Vertex) == 16 * sizeof(float), "records of 16 floats");
+    return records ? &records->position.x : nullptr;
+}
+
+size_t vertex_pool_nbody_get_count(int window_id, int pool_id)
+{
+    qoz::SceneNodeVertexPool* node = nbody_node(window_id, pool_id);
+    return node ? nbody_count(node) : 0;
+}
+
+}  // namespace capi
+}  // namespace qoz

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "host/lua/lua_lib_registry.h"
 
@@ -172,50 +173,104 @@ const char* lua_arg_string_only(lua_State* state, int index)
 
 namespace {
 
-// A block of `count` elements of `components` T each, all `start`, owned by the Lua state;
-// null when count is not above 0.
+// A block of `elements` elements of `components` T each, all `start`, owned by the Lua state;
+// null for 0 elements.
 template <class T>
-T* new_table_array(lua_State* state, int count, size_t components, T start)
+T* new_table_array(lua_State* state, uint64_t elements, size_t components, T start)
 {
-    if (count <= 0)
+    if (elements == 0)
         return nullptr;
-    size_t length = static_cast<size_t>(count) * components;
+    // Lua's own words for a block it cannot allocate; a size past size_t never reaches it.
+    if (elements > std::numeric_limits<size_t>::max() / sizeof(T) / components)
+        luaL_error(state, "not enough memory");
+    size_t length = static_cast<size_t>(elements) * components;
     T* values = static_cast<T*>(lua_newuserdata(state, length * sizeof(T)));
     std::fill(values, values + length, start);
     return values;
 }
 
-// Calls take(value_index, element) for the table's values in traversal order, the first
-// `count` of those that take() accepts.
+// The one walk: calls take(value_index, element) for the table's values in traversal order
+// until `limit` of them were taken (take answers whether it took the value); answers how many
+// it took. The stack is left as it was.
 template <class Take>
-void walk_table(lua_State* state, int index, int count, Take take)
+uint64_t walk_table(lua_State* state, int index, uint64_t limit, Take take)
 {
+    if (limit == 0)
+        return 0;
     int table = lua_absindex(state, index);
-    int filled = 0;
+    uint64_t taken = 0;
     lua_pushnil(state);
-    while (filled < count && lua_next(state, table) != 0) {
-        if (take(lua_gettop(state), filled))
-            ++filled;
+    while (lua_next(state, table) != 0) {
+        bool took = take(lua_gettop(state), taken);
         lua_pop(state, 1);
+        if (took && ++taken == limit) {
+            lua_pop(state, 1);  // the key of a walk that stops before the table's end
+            break;
+        }
     }
-    if (filled == count)
-        lua_pop(state, 1);  // the key of a walk that stopped before the table's end
+    return taken;
 }
 
 template <class T, class Read>
 T* table_scalars(lua_State* state, int index, int count, Read read)
 {
     int table = lua_absindex(state, index);
-    T* values = new_table_array<T>(state, count, 1, T{});
+    T* values = new_table_array<T>(state, count > 0 ? static_cast<uint64_t>(count) : 0, 1, T{});
     if (values)
-        walk_table(state, table, count, [&](int value, int element) {
+        walk_table(state, table, static_cast<uint64_t>(count), [&](int value, uint64_t element) {
             values[element] = read(state, value);
             return true;
         });
     return values;
 }
 
+// A packed block of `count` elements filled by the walk, null when count is not above 0.
+float* packed_floats(lua_State* state, int index, int count, int components)
+{
+    if (count <= 0)
+        return nullptr;
+    int table = lua_absindex(state, index);
+    const uint64_t elements = static_cast<uint64_t>(count);
+    float* values = lua_arg_table_block(state, elements, components);
+    const int width = std::clamp(components, 1, 4);
+    lua_arg_table_fill(state, table, elements,
+                       {values, elements, width, static_cast<size_t>(width)});
+    return values;
+}
+
 }  // namespace
+
+uint64_t lua_arg_table_fill(lua_State* state, int index, uint64_t count,
+                            const LuaTableBlock& block)
+{
+    static const char* const FIELDS[] = {"x", "y", "z", "w"};
+    if (!block.first)
+        return 0;
+    const int components = std::clamp(block.components, 1, 4);
+    return walk_table(state, index, std::min(count, block.capacity),
+                      [&](int value, uint64_t element) {
+                          float* target = block.first + element * block.stride;
+                          if (components == 1) {
+                              *target = lua_arg_float(state, value);
+                              return true;
+                          }
+                          if (!lua_istable(state, value))
+                              return false;
+                          for (int c = 0; c < components; ++c)
+                              target[c] = lua_arg_table_field(state, value, FIELDS[c]);
+                          return true;
+                      });
+}
+
+float* lua_arg_table_block(lua_State* state, uint64_t elements, int components)
+{
+    const size_t width = static_cast<size_t>(std::clamp(components, 1, 4));
+    float* values = new_table_array<float>(state, elements, width, 0.0f);
+    if (values && width == 4)
+        for (uint64_t element = 0; element < elements; ++element)
+            values[element * width + 3] = 1.0f;
+    return values;
+}
 
 int* lua_arg_table_ints(lua_State* state, int index, int count)
 {
@@ -224,7 +279,7 @@ int* lua_arg_table_ints(lua_State* state, int index, int count)
 
 float* lua_arg_table_floats(lua_State* state, int index, int count)
 {
-    return table_scalars<float>(state, index, count, lua_arg_float);
+    return packed_floats(state, index, count, 1);
 }
 
 unsigned long long* lua_arg_table_sizes(lua_State* state, int index, int count)
@@ -234,25 +289,7 @@ unsigned long long* lua_arg_table_sizes(lua_State* state, int index, int count)
 
 float* lua_arg_table_vectors(lua_State* state, int index, int count, int components)
 {
-    static const char* const FIELDS[] = {"x", "y", "z", "w"};
-    components = std::clamp(components, 1, 4);
-    int table = lua_absindex(state, index);
-    size_t width = static_cast<size_t>(components);
-    float* values = new_table_array<float>(state, count, width, 0.0f);
-    if (!values)
-        return nullptr;
-    if (components == 4)
-        for (size_t element = 0; element < static_cast<size_t>(count); ++element)
-            values[element * width + 3] = 1.0f;
-    walk_table(state, table, count, [&](int value, int element) {
-        if (!lua_istable(state, value))
-            return false;
-        float* vector = values + static_cast<size_t>(element) * width;
-        for (size_t c = 0; c < width; ++c)
-            vector[c] = lua_arg_table_field(state, value, FIELDS[c]);
-        return true;
-    });
-    return values;
+    return packed_floats(state, index, count, components);
 }
 
 uint64_t lua_arg_table_count_tables(lua_State* state, int index)

@@ -84,12 +84,35 @@ bool lua_arg_is_string(lua_State* state, int index);
 
 // A text only when the argument's Lua type is string; a number, like anything else, is null.
 const char* lua_arg_string_only(lua_State* state, int index);
-// Arrays of `count` elements filled from the table at `index` in Lua's traversal order (a
-// sequence from 1 upward); at most `count` values are read, and elements the table does not
-// reach keep their start. The block belongs to the Lua state (a userdata left on the stack until
-// the C function returns), so a Lua error cannot leak it; a count too large for memory raises
-// Lua's memory error. Null when count is not above 0. The table must have passed
-// lua_arg_check_table.
+// Every table below is walked once, the same way: Lua's traversal order (a sequence from 1
+// upward), one element per value taken, stopping after `count` elements or at the end of the
+// block, whichever comes first; elements the walk does not reach keep what they held. The table
+// must have passed lua_arg_check_table. The walk raises nothing of its own: only a metamethod
+// of the table's values (an "x" field read through __index) can raise during it.
+//
+// Where a walk writes: `capacity` elements of `components` floats (1 to 4) each, one element
+// every `stride` floats from `first`, so that a walk can fill one field of larger records.
+struct LuaTableBlock {
+    float* first;
+    uint64_t capacity;
+    int components;
+    size_t stride;
+};
+// Fills the block from the table at `index`. One component: every value fills the next
+// element, converted as lua_arg_float converts an argument (a value that is no number gives 0).
+// Two to four: each value that is a table fills the next element from its fields "x", "y",
+// "z", "w" (a field that is absent or no number gives 0); other values are passed over and not
+// counted. Answers how many elements it filled.
+uint64_t lua_arg_table_fill(lua_State* state, int index, uint64_t count,
+                            const LuaTableBlock& block);
+// A packed block of `elements` elements of `components` floats (1 to 4), each preset to 0, or
+// to (0, 0, 0, 1) with four components. It belongs to the Lua state (a userdata left on the
+// stack until the C function returns), so a Lua error cannot leak it; a size too large for
+// memory raises Lua's memory error. Null for 0 elements.
+float* lua_arg_table_block(lua_State* state, uint64_t elements, int components);
+
+// Arrays of `count` elements, each in a block of the Lua state as above, filled by the walk.
+// Null when count is not above 0.
 // One component: every value fills the next element, converted as a number argument would be
 // (lua_arg_int, lua_arg_float, lua_arg_size); elements start at 0.
 int* lua_arg_table_ints(lua_State* state, int index, int count);

@@ -1,21 +1,181 @@
-// The script library "vertex_pool": its function rows, registered in every Lua state as the
-// global table <prefix>vertex_pool.
+#include "host/lua/lua_lib_vertex_pool.h"
+
 #include <lua.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 
+#include "core/foundation/vec4.h"
+#include "host/capi/capi_vertex_pool.h"
+#include "host/capi/capi_vertex_pool_sized.h"
+#include "host/lua/lua_args.h"
+#include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 
 namespace qoz {
 
+using binding::CurrentWindow;
+using binding::Fixed;
+using binding::FloatsOut;
+using binding::In;
+using binding::Integer;
+
 namespace {
 
-const luaL_Reg ROWS[] = {
-    {nullptr, nullptr},
+constexpr int TABLE_ARGUMENT = 3;
+
+// Four numbers in a row handed over as one vector, for the exports that take a vec4.
+struct Vector4 : binding::Floats<4> {
+    static vyk::vec4 pass(Value& values)
+    {
+        return vyk::vec4(values[0], values[1], values[2], values[3]);
+    }
 };
+
+// ---- Table writers ----
+
+// Where a writer puts a table's vector in each 16-float record.
+constexpr size_t RECORD_FLOATS = 16;
+constexpr size_t POSITION_FLOAT = 0;
+constexpr size_t COLOR_FLOAT = 12;
+
+// The pool's records are written directly; when they go to the GPU is the pool's affair.
+int write_records(lua_State* state, size_t first_float)
+{
+    lua_arg_check_table(state, TABLE_ARGUMENT);
+    const int pool_id = lua_arg_int(state, 1);
+    const uint64_t count = lua_arg_size(state, 2);
+    size_t records = 0;
+    float* floats = capi::vertex_pool_get_vertex_buffer(0, pool_id, &records);
+    if (floats)
+        lua_arg_table_fill(state, TABLE_ARGUMENT, count,
+                           {floats + first_float, records, 4, RECORD_FLOATS});
+    return 0;
+}
+
+// ---- n-body table readers ----
+
+// The pool copies all of its bodies' records from the array, so the array has that many
+// whatever the script's count: the table fills at most count of them, the rest keep the
+// preset, (0, 0, 0, 1) or 0.
+template <class T>
+int nbody_table(lua_State* state, int (*set)(int, int, T*))
+{
+    constexpr int components = sizeof(T) / sizeof(float);
+    static_assert(components == 1 || components == 4, "vectors or single numbers");
+    lua_arg_check_table(state, TABLE_ARGUMENT);
+    const int pool_id = lua_arg_int(state, 1);
+    const int count = lua_arg_int(state, 2);
+    const size_t bodies = count > 0 ? capi::vertex_pool_nbody_get_count(0, pool_id) : 0;
+    if (bodies == 0)
+        return 0;
+    float* array = lua_arg_table_block(state, bodies, components);
+    lua_arg_table_fill(state, TABLE_ARGUMENT, static_cast<uint64_t>(count),
+                       {array, bodies, components, static_cast<size_t>(components)});
+    set(0, pool_id, reinterpret_cast<T*>(array));
+    return 0;
+}
+
+// ---- Rows that two names share ----
+
+constexpr auto create = lua_fn_creator<QOZ_C_VertexPool_Init, In<unsigned long>, Fixed<0>>;
+constexpr auto nbody_create = lua_fn_creator<QOZ_C_VertexPool_Init, In<unsigned long>, Fixed<1>>;
+constexpr auto vertex_set_position = lua_fn<QOZ_C_VertexPool_SetVertexPosition>;
+constexpr auto vertex_set_position_ptr = lua_fn<QOZ_C_VertexPool_SetVertexPosition_ptr>;
+constexpr auto vertex_set_color = lua_fn<QOZ_C_VertexPool_SetVertexColor>;
+constexpr auto vertex_set_color_ptr = lua_fn<QOZ_C_VertexPool_SetVertexColor_ptr>;
+// The two getters of the pool's own points fill one array of four.
+constexpr auto vertex_get_position =
+    lua_fn<qoz_vertex_pool_get_vertex_position, In<int>, In<unsigned long>, FloatsOut<4>>;
+constexpr auto vertex_get_color =
+    lua_fn<qoz_vertex_pool_get_vertex_color, In<int>, In<unsigned long>, FloatsOut<4>>;
 
 }  // namespace
 
-const LuaLibRows lua_lib_vertex_pool = {ROWS, std::size(ROWS) - 1};
+int LuaLibQozVertexPool::update_vertices_position(lua_State* state)
+{
+    return write_records(state, POSITION_FLOAT);
+}
+
+int LuaLibQozVertexPool::update_vertices_color(lua_State* state)
+{
+    return write_records(state, COLOR_FLOAT);
+}
+
+int LuaLibQozVertexPool::nbody_set_positions(lua_State* state)
+{
+    return nbody_table(state, qoz_vertexpool_nbody_set_positions);
+}
+
+int LuaLibQozVertexPool::nbody_set_velocities(lua_State* state)
+{
+    return nbody_table(state, qoz_vertexpool_nbody_set_velocities);
+}
+
+int LuaLibQozVertexPool::nbody_set_masses(lua_State* state)
+{
+    return nbody_table(state, qoz_vertexpool_nbody_set_masses);
+}
+
+int LuaLibQozVertexPool::nbody_set_vel_damping(lua_State* state)
+{
+    return nbody_table(state, qoz_vertexpool_nbody_set_vel_damping);
+}
+
+const luaL_Reg LuaLibQozVertexPool::ROWS[] = {
+    {"create", create},
+    {"render", lua_fn<QOZ_C_VertexPool_Render, CurrentWindow, Integer, Integer, Integer>},
+    {"set_vertex_source", lua_fn<qoz_vertex_pool_set_vertex_source, CurrentWindow>},
+    {"update_vertices_color", update_vertices_color},
+    {"update_vertices_position", update_vertices_position},
+    {"vertex_get_color", vertex_get_color},
+    {"vertex_get_position", vertex_get_position},
+    {"vertex_set_color", vertex_set_color},
+    {"vertex_set_position", vertex_set_position},
+    {"vb_get_vertex_color", lua_fn<qoz_vertex_pool_vb_get_color, CurrentWindow>},
+    {"vb_get_vertex_normal", lua_fn<qoz_vertex_pool_vb_get_normal, CurrentWindow>},
+    {"vb_get_vertex_position", lua_fn<qoz_vertex_pool_vb_get_position, CurrentWindow>},
+    {"vb_get_vertex_tangent", lua_fn<qoz_vertex_pool_vb_get_tangent, CurrentWindow>},
+    {"vb_map", lua_fn_result<qoz_vertex_pool_map_vb, CurrentWindow>},
+    {"vb_set_vertex_color", lua_fn<qoz_vertex_pool_vb_set_color, CurrentWindow>},
+    {"vb_set_vertex_normal", lua_fn<qoz_vertex_pool_vb_set_normal, CurrentWindow>},
+    {"vb_set_vertex_position", lua_fn<qoz_vertex_pool_vb_set_position, CurrentWindow>},
+    {"vb_set_vertex_tangent", lua_fn<qoz_vertex_pool_vb_set_tangent, CurrentWindow>},
+    {"vb_unmap", lua_fn<qoz_vertex_pool_unmap_vb, CurrentWindow>},
+    {"vertices_from_gpu_buffer",
+     lua_fn_result<qoz_vertex_pool_vertices_from_gpu_buffer, CurrentWindow>},
+    {"vertices_to_gpu_buffer",
+     lua_fn_result<qoz_vertex_pool_vertices_to_gpu_buffer, CurrentWindow>},
+    {"_stop_dump_", _stop_dump_},
+    {"set_point_sprite_state", lua_fn<qoz_vertex_pool_set_point_sprite_state, CurrentWindow>},
+    {"nbody_create", nbody_create},
+    {"nbody_run_gravitational_simulation_step",
+     lua_fn<qoz_vertexpool_nbody_run_gravitational_simulation_step, CurrentWindow>},
+    {"nbody_set_positions", nbody_set_positions},
+    {"nbody_set_velocities", nbody_set_velocities},
+    {"nbody_set_masses", nbody_set_masses},
+    {"nbody_set_vel_damping", nbody_set_vel_damping},
+    {"nbody_set_position",
+     lua_fn<qoz_vertexpool_nbody_set_position, CurrentWindow, In<int>, In<unsigned long>, Vector4>},
+    {"nbody_set_velocity",
+     lua_fn<qoz_vertexpool_nbody_set_velocity, CurrentWindow, In<int>, In<unsigned long>, Vector4>},
+    {"nbody_set_mass", lua_fn<qoz_vertexpool_nbody_set_mass, CurrentWindow>},
+    {"vertex_set_position_fast", lua_fn<qoz_vertexpool_set_vertex_position_fast>},
+    {"vertex_setpos", vertex_set_position},
+    {"vertex_setpos_ptr", vertex_set_position_ptr},
+    {"vertex_set_position_ptr", vertex_set_position_ptr},
+    {"vertex_setcol", vertex_set_color},
+    {"vertex_setcol_ptr", vertex_set_color_ptr},
+    {"vertex_set_color_ptr", vertex_set_color_ptr},
+    {"vb_set_vertex_position_ptr", lua_fn<qoz_vertex_pool_vb_set_position_ptr>},
+    {"vb_get_vertex_position_ptr", lua_fn<qoz_vertex_pool_vb_get_position_ptr>},
+    {"vb_set_vertex_color_ptr", lua_fn<qoz_vertex_pool_vb_set_color_ptr>},
+    {"vb_get_vertex_color_ptr", lua_fn<qoz_vertex_pool_vb_get_color_ptr>},
+    {nullptr, nullptr},
+};
+
+const LuaLibRows lua_lib_vertex_pool = {LuaLibQozVertexPool::ROWS,
+                                        std::size(LuaLibQozVertexPool::ROWS) - 1};
 
 }  // namespace qoz

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "host/lua/lua_lib_registry.h"
 #include "tests/host/lua/lua_test_util.h"
@@ -96,6 +97,42 @@ int check_table_row(lua_State* state)
     return qoz::lua_push_number(state, qoz::lua_arg_table_field(state, 2, "y"));
 }
 
+// ---- Tables walked into blocks ----
+
+constexpr size_t BLOCK = 24;
+constexpr float UNTOUCHED = -1.0f;
+float g_block[BLOCK];
+int g_top_change;
+
+// conv.fill(count, table, capacity, components, stride): the walk into g_block; answers how many
+// elements it filled.
+int fill_row(lua_State* state)
+{
+    qoz::lua_arg_check_table(state, 2);
+    const int top = lua_gettop(state);
+    const qoz::LuaTableBlock block = {g_block, qoz::lua_arg_size(state, 3),
+                                      qoz::lua_arg_int(state, 4),
+                                      static_cast<size_t>(qoz::lua_arg_int(state, 5))};
+    const uint64_t filled = qoz::lua_arg_table_fill(state, 2, qoz::lua_arg_size(state, 1), block);
+    g_top_change = lua_gettop(state) - top;
+    return qoz::lua_push_number(state, static_cast<double>(filled));
+}
+
+// conv.array(count, table, components): the array the Lua state owns, copied into g_block;
+// answers whether there was one.
+int array_row(lua_State* state)
+{
+    qoz::lua_arg_check_table(state, 2);
+    const int count = qoz::lua_arg_int(state, 1);
+    const int components = qoz::lua_arg_int(state, 3);
+    const float* values = components == 1
+                              ? qoz::lua_arg_table_floats(state, 2, count)
+                              : qoz::lua_arg_table_vectors(state, 2, count, components);
+    if (values)
+        std::copy(values, values + count * components, g_block);
+    return qoz::lua_push_flag(state, values != nullptr);
+}
+
 const luaL_Reg CONVERSION_ROWS[] = {
     {"int", qoz::lua_fn<take_int>},
     {"float", qoz::lua_fn<take_float>},
@@ -117,6 +154,8 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"working_creator", qoz::lua_fn_creator<working_creator>},
     {"check_table", check_table_row},
     {"integer_id", qoz::lua_fn<give_id, qoz::binding::IntegerOut<int>>},
+    {"fill", fill_row},
+    {"array", array_row},
     {nullptr, nullptr},
 };
 
@@ -357,6 +396,72 @@ TEST_F(LuaBindTest, OnlyAMissingTableRaisesTheArgumentError)
                          "assert(message:find('(table expected, got number)', 1, true), message)"));
     // A table where a number is expected is no error.
     EXPECT_TRUE(lua_runs(state, "conv.int({})"));
+}
+
+// ---- Tables walked into blocks ----
+
+std::vector<float> block_start(size_t length)
+{
+    return std::vector<float>(g_block, g_block + length);
+}
+
+TEST_F(LuaBindTest, TheTableWalkStopsAtItsCountOrTheBlocksEndAndKeepsTheStack)
+{
+    const float X = UNTOUCHED;
+    struct Case {
+        const char* call;  // conv.fill(...) arguments
+        double filled;
+        std::vector<float> block;  // its start; the rest stays untouched
+    };
+    const Case cases[] = {
+        {"2, {1, '2', 3}, 8, 1, 1", 2, {1, 2, X}},
+        {"3, {'x', true, {}, 4}, 8, 1, 1", 3, {0, 0, 0, X}},
+        {"-1, {5, 6}, 8, 1, 1", 2, {5, 6, X}},
+        {"5, {1, 2, 3, 4, 5}, 2, 1, 1", 2, {1, 2, X}},
+        {"0, {1, 2}, 8, 1, 1", 0, {X}},
+        {"3, {1, 2}, 0, 1, 1", 0, {X}},
+        {"2, {5, {x = 1, y = 2, z = 3, w = 4}, 'a', {y = 7}, {x = 9}}, 4, 4, 4", 2,
+         {1, 2, 3, 4, 0, 7, 0, 0, X}},
+        {"9, {{r = 1, g = 1, b = 1, a = 1}}, 4, 4, 4", 1, {0, 0, 0, 0, X}},
+        {"9, {{x = 1, y = 2, z = 5}, {x = 3, y = '4'}}, 3, 2, 3", 2, {1, 2, X, 3, 4, X, X}},
+        {"9, {{x = 1}, {x = 2}, {x = 3}}, 2, 4, 16", 2,
+         {1, 0, 0, 0, X, X, X, X, X, X, X, X, X, X, X, X, 2, 0, 0, 0, X}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::fill(g_block, g_block + BLOCK, UNTOUCHED);
+        g_top_change = -99;
+        ASSERT_TRUE(lua_runs(state, std::string("filled = conv.fill(") + c.call + ")"));
+        lua_getglobal(state, "filled");
+        EXPECT_EQ(lua_tonumber(state, -1), c.filled);
+        lua_pop(state, 1);
+        EXPECT_EQ(g_top_change, 0);
+        EXPECT_EQ(block_start(c.block.size()), c.block);
+    }
+}
+
+TEST_F(LuaBindTest, ArraysTheStateOwnsStartFromZerosOrAUnitW)
+{
+    struct Case {
+        const char* call;  // conv.array(...) arguments
+        bool made;
+        std::vector<float> block;
+    };
+    const float X = UNTOUCHED;
+    const Case cases[] = {
+        {"3, {2, 'x'}, 1", true, {2, 0, 0, X}},
+        {"2, {{x = 5}}, 4", true, {5, 0, 0, 0, 0, 0, 0, 1, X}},
+        {"2, {{x = 5}, 7, {y = 6}}, 3", true, {5, 0, 0, 0, 6, 0, X}},
+        {"0, {1}, 4", false, {X}},
+        {"-3, {1}, 1", false, {X}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::fill(g_block, g_block + BLOCK, UNTOUCHED);
+        EXPECT_TRUE(lua_runs(state, std::string("assert(conv.array(") + c.call + ") == " +
+                                        (c.made ? "1" : "0") + ")"));
+        EXPECT_EQ(block_start(c.block.size()), c.block);
+    }
 }
 
 }  // namespace
