@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdio>
 #include <future>
 #include <string>
 #include <utility>
@@ -22,6 +23,13 @@
 namespace {
 
 using luatest::LuaMeshGLTest;
+
+std::string text(const vyk::vec4& v)
+{
+    char buffer[96];
+    snprintf(buffer, sizeof buffer, "%g %g %g %g", v.x, v.y, v.z, v.w);
+    return buffer;
+}
 
 const std::string DATA_LIBRARY = std::string(ZORVANE_TEST_DATALIB_DIR) + "datalib_test_all_x64.so";
 
@@ -242,14 +250,14 @@ TEST_F(LuaMeshGLTest, GettersOfAnUnknownMeshOrVertexPushZeros)
         "get_vertex_uv(%s, %s, 0)",          "get_vertex_attrib_element(%s, 0, %s)",
         "get_vertex_absolute_position(%s, %s)", "get_face_vertex_indices(%s, %s)",
     };
+    // A mesh that is none, vertices and faces at and past the quad's counts, no arguments.
+    const char* const targets[][2] = {{"999", "1"}, {"q", "4"}, {"q", "-1"}, {"nil", "nil"}};
     ASSERT_TRUE(lua_runs(state, "q = kq_mesh.create_quad(1, 1)"));
     for (const char* getter : getters) {
-        for (const char* target : {"999, 1", "q, 4", "q, -1", "nil, nil"}) {
-            SCOPED_TRACE(std::string(getter) + " of " + target);
-            const std::string mesh_arg = std::string(target).substr(0, std::string(target).find(','));
-            const std::string index_arg = std::string(target).substr(std::string(target).find(',') + 2);
+        for (const auto& target : targets) {
             char call[128];
-            snprintf(call, sizeof call, getter, mesh_arg.c_str(), index_arg.c_str());
+            snprintf(call, sizeof call, getter, target[0], target[1]);
+            SCOPED_TRACE(call);
             EXPECT_TRUE(lua_runs(state, std::string("local v = {kq_mesh.") + call +
                                             "}\n"
                                             "assert(#v >= 3)\n"
@@ -467,41 +475,56 @@ TEST_F(LuaMeshGLTest, TweeningHalfwayGivesMidpoints)
                          "       table.concat({kq_mesh.get_vertex_position(b, 0)}, ' '))"));
 }
 
-// Particle rows read the mesh id by Lua's integer rule: 2.5 names no mesh, 'id' as a string
-// of an integer does.
+// Particle rows read the mesh id by Lua's integer rule: 2.5 names no mesh, a string of an
+// integer does.
 TEST_F(LuaMeshGLTest, VertexParticlesTakeTheirMeshIdAsAnInteger)
 {
     ASSERT_TRUE(lua_runs(state, "p = kq_mesh.create_plane(2, 2, 2, 2)"));
     vyk::Mesh* plane = mesh("p");
     ASSERT_NE(plane, nullptr);
-    ASSERT_NE(plane->get_vertex_particles(), nullptr);
-    const int id = global_int("p");
-    const vyk::vec4 start = plane->get_vertex_particles()[4];
-    lua_pushnumber(state, id + 0.5);
+    const vyk::vec4* particles = plane->get_vertex_particles();
+    ASSERT_NE(particles, nullptr);
+    const auto all_w = [&] {
+        std::string w;
+        for (int v = 0; v < 9; ++v)
+            w += std::to_string(particles[v].w) + " ";
+        return w;
+    };
+    const std::string start = all_w();
+    lua_pushnumber(state, global_int("p") + 0.5);
     lua_setglobal(state, "p_half");
     ASSERT_TRUE(lua_runs(state,
                          "kq_mesh.set_vertex_particle(p_half, 4, 1, 2, 3, 4)\n"
                          "kq_mesh.set_vertex_particle_w(p_half, 4, 9)\n"
                          "kq_mesh.set_vertices_particle_w(p_half, 9)\n"
-                         "kq_mesh.vertex_particle_attach_border(p_half, 15, 0)"));
-    EXPECT_EQ(plane->get_vertex_particles()[4].w, start.w);
-    EXPECT_EQ(plane->get_vertex_particles()[0].w, plane->get_vertex_particles()[8].w);
+                         "kq_mesh.vertex_particle_attach_border(p_half, 15, 0)\n"
+                         "kq_mesh.vertex_particle_attach_border(p_half, 15, 1)\n"
+                         "kq_mesh.update_vertex_particle_from_position(p_half)"));
+    EXPECT_EQ(all_w(), start);
+    EXPECT_NE(particles[4].x, 1.0f);
 
-    ASSERT_TRUE(lua_runs(state, "kq_mesh.set_vertex_particle(tostring(math.tointeger(p)), 4, 1, 2, 3, 4)"));
-    EXPECT_EQ(plane->get_vertex_particles()[4].x, 1.0f);
-    EXPECT_EQ(plane->get_vertex_particles()[4].y, 2.0f);
-    EXPECT_EQ(plane->get_vertex_particles()[4].z, 3.0f);
-    EXPECT_EQ(plane->get_vertex_particles()[4].w, 4.0f);
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_mesh.set_vertex_particle(tostring(math.tointeger(p)), 4, 1, 2, 3, 4)"));
+    EXPECT_EQ(text(particles[4]), "1 2 3 4");
     ASSERT_TRUE(lua_runs(state, "kq_mesh.set_vertex_particle_w(p, 4, 0.5)"));
-    EXPECT_EQ(plane->get_vertex_particles()[4].w, 0.5f);
+    EXPECT_EQ(particles[4].w, 0.5f);
     ASSERT_TRUE(lua_runs(state, "kq_mesh.set_vertices_particle_w(p, 0.25)"));
     for (int v = 0; v < 9; ++v)
-        EXPECT_EQ(plane->get_vertex_particles()[v].w, 0.25f) << v;
+        EXPECT_EQ(particles[v].w, 0.25f) << v;
     ASSERT_TRUE(lua_runs(state, "kq_mesh.update_vertex_particle_from_position(p)"));
     float x = 0, y = 0, z = 0, w = 0;
-    ASSERT_EQ(qoz_mesh_get_vertex_position(id, 4, &x, &y, &z, &w), 1);
-    EXPECT_EQ(plane->get_vertex_particles()[4].x, x);
-    EXPECT_EQ(plane->get_vertex_particles()[4].y, y);
+    ASSERT_EQ(qoz_mesh_get_vertex_position(global_int("p"), 4, &x, &y, &z, &w), 1);
+    EXPECT_EQ(particles[4].x, x);
+    EXPECT_EQ(particles[4].y, y);
+    EXPECT_EQ(particles[4].z, z);
+    // Placed where their vertices are, one border pins its three particles.
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_mesh.set_vertices_particle_w(p, 1)\n"
+                         "kq_mesh.vertex_particle_attach_border(p, 1, 0)"));
+    int pinned = 0;
+    for (int v = 0; v < 9; ++v)
+        pinned += particles[v].w == 0.0f ? 1 : 0;
+    EXPECT_EQ(pinned, 3);
 }
 
 }  // namespace
