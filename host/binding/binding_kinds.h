@@ -125,6 +125,26 @@ struct Integer : In<int> {
     }
 };
 
+// A flag true only when the number reads 1 as an int (2 and -1 are false), for the rows whose
+// flag is an exact choice rather than "anything but 0".
+struct FlagIfOne : In<bool> {
+    template <class L>
+    static bool read(typename L::State state, int index)
+    {
+        return L::arg_int(state, index) == 1;
+    }
+};
+
+// A count read as a 32-bit int and widened with its sign to 64 bits: -1 reads the largest
+// count, which the export must refuse itself.
+struct SignedCount : In<unsigned long> {
+    template <class L>
+    static unsigned long read(typename L::State state, int index)
+    {
+        return static_cast<unsigned long>(static_cast<long>(L::arg_int(state, index)));
+    }
+};
+
 // A float taken only from an argument that is a number, else Fallback.
 template <int Fallback>
 struct FloatIfNumber : In<float> {

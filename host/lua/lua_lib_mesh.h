@@ -1,5 +1,7 @@
-// The script library "mesh": creating generator meshes and empty meshes in the current window,
-// resizing boxes, planes and quads, growing ribbons, rebuilding meshes, and their vertex data.
+// The script library "mesh": creating generator, empty and data-library meshes in the current
+// window and the parameters they are allocated with; resizing, rebuilding and growing them;
+// their vertices, faces and attributes, user geometry, vertex particles and tweening;
+// instancing, material subsets, mega geometries, shared data and voxels.
 #pragma once
 
 struct luaL_Reg;

@@ -35,6 +35,8 @@ struct Received {
     std::string text;
     void* pointer;
     int calls;
+    bool flag_if_one;
+    unsigned long signed_count;
 };
 Received g_received;
 
@@ -57,6 +59,8 @@ int take_text(const char* value)
     return 1;
 }
 int take_pointer(void* value) { return g_received.pointer = value, 1; }
+int take_flag_if_one(bool value) { return g_received.flag_if_one = value, 1; }
+int take_signed_count(unsigned long value) { return g_received.signed_count = value, 1; }
 // More arguments than Lua keeps free slots for above a C function's arguments.
 constexpr size_t LONG_ROW = 24;
 float g_long_row[LONG_ROW];
@@ -156,6 +160,8 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"integer_id", qoz::lua_fn<give_id, qoz::binding::IntegerOut<int>>},
     {"fill", fill_row},
     {"array", array_row},
+    {"flag_if_one", qoz::lua_fn<take_flag_if_one, qoz::binding::FlagIfOne>},
+    {"signed_count", qoz::lua_fn<take_signed_count, qoz::binding::SignedCount>},
     {nullptr, nullptr},
 };
 
@@ -229,6 +235,43 @@ TEST_F(LuaBindTest, EachKindOfParameterConvertsTheScriptsValue)
         if (c.string) {
             EXPECT_EQ(g_received.string, c.string);
         }
+    }
+}
+
+// The two readers some rows use instead of the plain flag and the 64-bit count.
+TEST_F(LuaBindTest, FlagsExactlyOneAndCountsWidenedWithTheirSign)
+{
+    const unsigned long size_max = std::numeric_limits<unsigned long>::max();
+    struct Case {
+        const char* value;
+        bool flag_if_one;
+        unsigned long signed_count;
+    };
+    const Case cases[] = {
+        {"1", true, 1},
+        {"1.75", true, 1},
+        {"'1'", true, 1},
+        {"2", false, 2},
+        {"-1", false, size_max},
+        {"-2.5", false, size_max - 1},
+        {"0", false, 0},
+        {"true", false, 0},
+        {"nil", false, 0},
+        {"", false, 0},
+        // Past 32 bits the int reads its smallest value, which widens as negative too.
+        {"2^31", false, 0ul - 2147483648ul},
+        {"2^32 + 5", false, 0ul - 2147483648ul},
+        {"0/0", false, 0ul - 2147483648ul},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        g_received = Received{};
+        g_received.flag_if_one = !c.flag_if_one;
+        g_received.signed_count = 12345;
+        pass("flag_if_one", c.value);
+        pass("signed_count", c.value);
+        EXPECT_EQ(g_received.flag_if_one, c.flag_if_one);
+        EXPECT_EQ(g_received.signed_count, c.signed_count);
     }
 }
 

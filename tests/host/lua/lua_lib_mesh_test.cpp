@@ -23,6 +23,7 @@
 
 namespace {
 
+// The whole listing is checked with the other finished libraries; here, where it stops.
 TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
 {
     lua_State* state = luaL_newstate();
@@ -31,44 +32,13 @@ TEST(LuaLibMesh, ListsTheNamesBeforeTheMarkerInTableOrder)
     qoz::lua_libs_dump_functions("kq_", "mesh", 0);
     lua_close(state);
 
-    const char* const listed[] = {
-        "alloc_mesh_data",
-        "create_v2",
-        "create_box",
-        "create_cylinder",
-        "create_disc",
-        "create_ellipse",
-        "create_gear",
-        "create_icosphere",
-        "create_klein_bottle",
-        "create_lsystem",
-        "create_parametric_sphere",
-        "create_plane",
-        "create_plane_v3",
-        "create_platonic_solid",
-        "create_pqtorus",
-        "create_quad",
-        "create_rock",
-        "create_sphere",
-        "create_subdivided_sphere",
-        "create_terrain",
-        "create_torus",
-        "create_trefoil_knot",
-        "create_triangle",
-        "resize_box",
-        "resize_plane",
-        "resize_quad",
-        "ribbon_create",
-        "ribbon_add_point",
-        "ribbon_set_cross_vector",
-        "set_vertex_color",
-    };
-    std::vector<std::string> expected;
-    for (const char* name : listed)
-        expected.push_back(std::string("kq_mesh.") + name + "\n");
-    EXPECT_EQ(log.lines(), expected);
-    EXPECT_EQ(qoz::lua_lib_mesh.count, std::size(listed) + 1 + 17)
-        << "the listed rows, the marker and the seventeen rows behind it";
+    ASSERT_EQ(log.lines().size(), 61u);
+    EXPECT_EQ(log.lines().front(), "kq_mesh.alloc_mesh_data\n");
+    EXPECT_EQ(log.lines().back(), "kq_mesh.voxelize\n");
+    ASSERT_EQ(qoz::lua_lib_mesh.count, 133u);
+    EXPECT_STREQ(qoz::lua_lib_mesh.rows[61].name, "_stop_dump_");
+    EXPECT_STREQ(qoz::lua_lib_mesh.rows[62].name, "mega_geometry_create")
+        << "the rows behind the marker are registered all the same";
 }
 
 TEST(LuaLibMesh, AliasesShareTheirFunction)
@@ -77,7 +47,18 @@ TEST(LuaLibMesh, AliasesShareTheirFunction)
     ASSERT_TRUE(qoz::lua_libs_register_all(state, "kq_"));
     const char* const pairs[][2] = {{"resize_box", "update_box_size"},
                                     {"resize_plane", "update_plane_size"},
-                                    {"resize_quad", "update_quad_size"}};
+                                    {"resize_quad", "update_quad_size"},
+                                    {"subset_init", "init_subsets"},
+                                    {"subset_get_num", "get_num_subsets"},
+                                    {"subset_render", "render_subset"},
+                                    {"subset_render_geometry", "render_subset_geometry"},
+                                    {"subset_render_geometry_draw", "render_subset_geometry_draw"},
+                                    {"instancing_init", "init_instancing"},
+                                    {"instancing_set_position", "set_instance_position"},
+                                    {"instancing_set_orientation", "set_instance_orientation"},
+                                    {"instancing_set_axis_angle", "set_instance_axis_angle"},
+                                    {"instancing_set_color", "set_instance_color"},
+                                    {"instancing_set_scale", "set_instance_scale"}};
     for (const auto& pair : pairs) {
         lua_getglobal(state, "kq_mesh");
         lua_getfield(state, -1, pair[0]);

@@ -1,0 +1,530 @@
+// The mesh library's allocation parameters, data-library meshes, vertex and face access, copies,
+// user geometry, tweening and vertex particles, in a script state of a headless window.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstdio>
+#include <future>
+#include <string>
+#include <utility>
+
+#include "core/foundation/thread.h"
+#include "core/gpu/vertex_attrib_array.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_data.h"
+#include "core/mesh/mesh_alloc_params.h"
+#include "host/capi/capi_lookup.h"
+#include "host/capi/capi_mesh.h"
+#include "host/core/window_3d.h"
+#include "platform/platform_gl.h"
+#include "tests/host/capi/datalib/request_record.h"
+#include "tests/host/lua/lua_mesh_gl_fixture.h"
+
+namespace {
+
+using luatest::LuaMeshGLTest;
+
+std::string text(const vyk::vec4& v)
+{
+    char buffer[96];
+    snprintf(buffer, sizeof buffer, "%g %g %g %g", v.x, v.y, v.z, v.w);
+    return buffer;
+}
+
+const std::string DATA_LIBRARY = std::string(ZORVANE_TEST_DATALIB_DIR) + "datalib_test_all_x64.so";
+
+// ---- Allocation parameters ----
+
+TEST_F(LuaMeshGLTest, ThePlainAllocParamsClearTheForced32BitFacesOfTheSecondForm)
+{
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_mesh.set_vertex_alloc_params_v2(1, 0, 0, 0, 0, 1)\n"
+                         "forced = kq_mesh.create_quad(1, 1)\n"
+                         "kq_mesh.set_vertex_alloc_params(1, 0, 0, 0, 0)\n"
+                         "cleared = kq_mesh.create_quad(1, 1)\n"
+                         "kq_mesh.set_vertex_alloc_params_v2(1, 0, 0, 0, 0, 2)\n"
+                         "still_on = kq_mesh.create_quad(1, 1)"));
+    ASSERT_NE(mesh("forced"), nullptr);
+    ASSERT_NE(mesh("cleared"), nullptr);
+    EXPECT_TRUE(mesh("forced")->get_vertex_alloc_params().force_face_u32)
+        << "meshes made before keep their set";
+    EXPECT_FALSE(mesh("cleared")->get_vertex_alloc_params().force_face_u32);
+    EXPECT_TRUE(mesh("still_on")->get_vertex_alloc_params().force_face_u32)
+        << "any flag but 0 is on";
+}
+
+// Each argument lands in its own parameter: the second form's sixth sits between the third and
+// the fourth of the export.
+TEST_F(LuaMeshGLTest, AllocParamsReachTheirParametersInScriptOrder)
+{
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_mesh.set_vertex_alloc_params_v2(0, 2, 1, 16, 0, 1)\n"
+                         "a = kq_mesh.create_v2()\n"
+                         "kq_mesh.set_vertex_alloc_params(1, 3, 0, 32, 1)\n"
+                         "kq_mesh.set_vertex_alloc_params_separate_vertex_arrays(1)\n"
+                         "b = kq_mesh.create_v2()"));
+    ASSERT_NE(mesh("a"), nullptr);
+    ASSERT_NE(mesh("b"), nullptr);
+    const vyk::MeshDataVertexAttribsAllocParams a = mesh("a")->get_vertex_alloc_params();
+    EXPECT_FALSE(a.use_std_attribs);
+    EXPECT_EQ(a.num_user_attribs, 2u);
+    EXPECT_TRUE(a.use_separate_arrays);
+    EXPECT_TRUE(a.force_face_u32);
+    EXPECT_EQ(a.vertex_alignment, 16);
+    EXPECT_FALSE(a.use_vertex_particles);
+    const vyk::MeshDataVertexAttribsAllocParams b = mesh("b")->get_vertex_alloc_params();
+    EXPECT_TRUE(b.use_std_attribs);
+    EXPECT_EQ(b.num_user_attribs, 3u);
+    EXPECT_TRUE(b.use_separate_arrays) << "the separate-arrays row changes that flag alone";
+    EXPECT_FALSE(b.force_face_u32);
+    EXPECT_EQ(b.vertex_alignment, 32);
+    EXPECT_TRUE(b.use_vertex_particles);
+}
+
+// The set is the host's, not the window's: a window on another thread takes it too.
+TEST_F(LuaMeshGLTest, AMeshMadeAfterwardsInAnotherWindowTakesTheNewSet)
+{
+    ASSERT_TRUE(lua_runs(state,
+                         "before = kq_mesh.create_quad(1, 1)\n"
+                         "kq_mesh.set_vertex_alloc_params_v2(1, 1, 0, 0, 0, 1)"));
+    EXPECT_FALSE(mesh("before")->get_vertex_alloc_params().force_face_u32);
+
+    std::promise<vyk::Thread> other_thread;
+    std::promise<void> window_ready;
+    std::future<void> ready = window_ready.get_future();
+    std::future<std::pair<bool, unsigned long>> made =
+        std::async(std::launch::async, [&]() -> std::pair<bool, unsigned long> {
+            other_thread.set_value(vyk::Thread());
+            ready.wait();
+            if (!lua_runs(state, "other = kq_mesh.create_quad(1, 1)"))
+                return {false, 99};
+            auto* other = qoz::capi::node_as<vyk::Mesh>(0, global_int("other"),
+                                                        vyk::NODE_TYPE_MESH);
+            if (!other)
+                return {false, 98};
+            const vyk::MeshDataVertexAttribsAllocParams params = other->get_vertex_alloc_params();
+            return {params.force_face_u32, params.num_user_attribs};
+        });
+    // The other thread goes on whatever happens here, so that its future can end.
+    platform::GLView* second_view = platform::gl_view_create("second", 0, 0, 16, 16, false);
+    qoz::Window3D* second =
+        second_view ? core->create_window3d_v2(nullptr, other_thread.get_future().get(), nullptr,
+                                               second_view, false, 16, 16, 32, 24, "Off",
+                                               nullptr, 3, 2, false, false, false, false, 0,
+                                               nullptr)
+                    : nullptr;
+    const bool back = window->apply_ctx(true);
+    window_ready.set_value();
+    const std::pair<bool, unsigned long> params = made.get();
+    ASSERT_NE(second_view, nullptr) << platform::last_error();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(params.first);
+    EXPECT_EQ(params.second, 1u);
+    EXPECT_EQ(mesh("other"), nullptr) << "the mesh belongs to the other window";
+    EXPECT_FALSE(mesh("before")->get_vertex_alloc_params().force_face_u32);
+    EXPECT_TRUE(core->kill_window3d(second));
+    platform::gl_view_destroy(second_view);
+}
+
+// A user attribute of two floats keeps two of the four numbers a script writes.
+TEST_F(LuaMeshGLTest, AttribDimReachesTheNextMeshsUserAttribute)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "kq_mesh.set_vertex_alloc_params(1, 1, 0, 0, 0)\n"
+                         "wide = kq_mesh.create_quad(1, 1)\n"
+                         "kq_mesh.alloc_params_set_vertex_attrib_dim(0, 2)\n"
+                         "narrow = kq_mesh.create_quad(1, 1)\n"
+                         "kq_mesh.alloc_params_set_vertex_attrib_dim(-1, 1)\n"
+                         "for _, id in ipairs({wide, narrow}) do\n"
+                         "  kq_mesh.set_vertex_attrib_element(id, 0, 3, 1, 2, 3, 4)\n"
+                         "end\n"
+                         "local got = {kq_mesh.get_vertex_attrib_element(wide, 0, 3)}\n"
+                         "assert(table.concat(got, ' ') == '1.0 2.0 3.0 4.0', table.concat(got, ' '))\n"
+                         "got = {kq_mesh.get_vertex_attrib_element(narrow, 0, 3)}\n"
+                         "assert(table.concat(got, ' ') == '1.0 2.0 0.0 1.0', table.concat(got, ' '))\n"
+                         "got = {kq_mesh.get_vertex_attrib_element(narrow, 1, 3)}\n"
+                         "assert(table.concat(got, ' ') == '0.0 0.0 0.0 0.0', 'no second attribute')"));
+}
+
+// ---- Data libraries ----
+
+TEST_F(LuaMeshGLTest, ADataLibraryMeshDraws)
+{
+    lua_pushstring(state, DATA_LIBRARY.c_str());
+    lua_setglobal(state, "library");
+    ASSERT_TRUE(lua_runs(state,
+                         "tri = kq_mesh.create_from_dynlib(library, 1, 'triangle')\n"
+                         "assert(tri ~= 0 and math.type(tri) == 'float')\n"
+                         "kq_mesh.build(tri)"));
+    const hosttest::PixelSet lit =
+        draw(white_program(luatest::CLIP_SPACE_VERTEX_SHADER), "kq_object.render(tri)");
+    // Corners at (-0.5, -0.5), (0.5, -0.5) and (0, 0.5) of clip space.
+    const int q = VIEW / 4;
+    EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 1u);
+    EXPECT_EQ(lit.count({VIEW / 2, q + 2}), 1u);
+    EXPECT_EQ(lit.count({q / 2, q / 2}), 0u);
+    EXPECT_EQ(lit.count({q + 2, 3 * q - 2}), 0u);
+    EXPECT_GT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 - VIEW));
+    EXPECT_LT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 + VIEW));
+}
+
+// The name goes on as Lua's text of a number, and as nothing for a table.
+TEST_F(LuaMeshGLTest, DataLibraryNamesComeFromTextsAndNumbers)
+{
+    RequestRecord record{DATA_LIBRARY};
+    ASSERT_TRUE(record.ready());
+    lua_pushstring(state, DATA_LIBRARY.c_str());
+    lua_setglobal(state, "library");
+    struct Case {
+        const char* call;
+        const char* name;  // null: the library is not asked
+    };
+    const Case cases[] = {
+        {"kq_mesh.create_from_dynlib(library, 1, 3)", "3"},
+        {"kq_mesh.create_from_dynlib(library, 1, 2.5)", "2.5"},
+        {"kq_mesh.create_from_dynlib(library, 1, 'no_such_mesh')", "no_such_mesh"},
+        {"kq_mesh.create_from_dynlib(library, 1, {})", nullptr},
+        {"kq_mesh.create_from_dynlib(library, 1)", nullptr},
+        {"kq_mesh.create_from_dynlib({}, 1, 'triangle')", nullptr},
+        {"kq_mesh.create_from_dynlib()", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        record.clear();
+        EXPECT_TRUE(lua_runs(state, std::string("local id = ") + c.call +
+                                        "\nassert(id == 0 and select('#', " + c.call + ") == 1)"));
+        std::string once;
+        if (c.name)
+            for (const char* entry : {"get_num_vertices", "get_num_faces", "get_vertices",
+                                      "get_faces"})
+                once += std::string(entry) + "(" + c.name + ") ";
+        EXPECT_EQ(record.requests(), once + once) << "each call asks the same";
+    }
+}
+
+// ---- Vertices and faces ----
+
+// Each setter and its getter on vertex 2 of a quad; vertex 1 keeps its values. Positions read
+// back with w 1 whatever is stored.
+TEST_F(LuaMeshGLTest, VertexAttributesRoundTrip)
+{
+    struct Case {
+        const char* set;  // arguments after mesh and vertex
+        const char* get;  // getter and its arguments after mesh and vertex
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"set_vertex_position(q, 2, 0.5, -1, 2, 0.25)", "get_vertex_position(q, ", "0.5 -1.0 2.0 1.0"},
+        {"set_vertex_normal(q, 2, 0, 1, 0)", "get_vertex_normal(q, ", "0.0 1.0 0.0"},
+        // Meshes keep no tangents: the getter answers the default.
+        {"set_vertex_tangent(q, 2, 1, 0, 0, -1)", "get_vertex_tangent(q, ", "0.0 0.0 0.0 1.0"},
+        {"set_vertex_color(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_color(q, ", "0.25 0.5 0.75 1.0"},
+        {"set_vertex_uv(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_uv(q, ", "0.25 0.5 0.75 1.0"},
+        {"set_vertex_position(q, 2, 3, 4, 5, 6)", "get_vertex_position_ptr(kq_node.getptr(q), ",
+         "3.0 4.0 5.0 1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        const std::string get = std::string("kq_mesh.") + c.get;
+        EXPECT_TRUE(lua_runs(
+            state, std::string("q = kq_mesh.create_quad(1, 1)\n"
+                               "local other = table.concat({") +
+                       get + "1)}, ' ')\n"
+                             "assert(select('#', kq_mesh." +
+                       c.set + ") == 0)\n"
+                               "local got = table.concat({" +
+                       get + "2)}, ' ')\n"
+                             "assert(got == '" +
+                       c.expected + "', got)\n"
+                                    "assert(table.concat({" +
+                       get + "1)}, ' ') == other)"));
+    }
+}
+
+TEST_F(LuaMeshGLTest, GettersOfAnUnknownMeshOrVertexPushZeros)
+{
+    const char* const getters[] = {
+        "get_vertex_position(%s, %s)",       "get_vertex_normal(%s, %s)",
+        "get_vertex_tangent(%s, %s)",        "get_vertex_color(%s, %s)",
+        "get_vertex_uv(%s, %s, 0)",          "get_vertex_attrib_element(%s, 0, %s)",
+        "get_vertex_absolute_position(%s, %s)", "get_face_vertex_indices(%s, %s)",
+    };
+    // A mesh that is none, vertices and faces at and past the quad's counts, no arguments.
+    const char* const targets[][2] = {{"999", "1"}, {"q", "4"}, {"q", "-1"}, {"nil", "nil"}};
+    ASSERT_TRUE(lua_runs(state, "q = kq_mesh.create_quad(1, 1)"));
+    for (const char* getter : getters) {
+        for (const auto& target : targets) {
+            char call[128];
+            snprintf(call, sizeof call, getter, target[0], target[1]);
+            SCOPED_TRACE(call);
+            EXPECT_TRUE(lua_runs(state, std::string("local v = {kq_mesh.") + call +
+                                            "}\n"
+                                            "assert(#v >= 3)\n"
+                                            "for _, x in ipairs(v) do assert(x == 0) end"));
+        }
+    }
+    EXPECT_TRUE(lua_runs(state,
+                         "assert(select('#', kq_mesh.get_face_vertex_indices(999, 0)) == 3)\n"
+                         "assert(select('#', kq_mesh.get_vertex_normal(999, 0)) == 3)\n"
+                         "assert(select('#', kq_mesh.get_vertex_uv(999, 0, 0)) == 4)\n"
+                         "assert(select('#', kq_mesh.get_vertex_position_ptr(nil, 0)) == 4)\n"
+                         "assert(select('#', kq_mesh.get_vertex_absolute_position_ptr(nil, 0)) == 3)"));
+}
+
+// Meshes hold texture-coordinate set 0 only: a seventh argument naming another set writes
+// nothing, 0 or none writes set 0.
+TEST_F(LuaMeshGLTest, SetVertexUvTakesItsSetFromTheSeventhArgument)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "q = kq_mesh.create_quad(1, 1)\n"
+                         "local function uv() return table.concat({kq_mesh.get_vertex_uv(q, 0, 0)}, ' ') end\n"
+                         "local start = uv()\n"
+                         "kq_mesh.set_vertex_uv(q, 0, 0.25, 0.5, 0, 1, 1)\n"
+                         "assert(uv() == start, uv())\n"
+                         "kq_mesh.set_vertex_uv(q, 0, 0.25, 0.5, 0, 1, 0)\n"
+                         "assert(uv() == '0.25 0.5 0.0 1.0', uv())\n"
+                         "kq_mesh.set_vertex_uv(q, 0, 0.75, 0.125, 0, 1)\n"
+                         "assert(uv() == '0.75 0.125 0.0 1.0', uv())\n"
+                         "kq_mesh.set_vertex_uv(q, 0, 0, 0, 0, 1, 2)\n"
+                         "assert(uv() == '0.75 0.125 0.0 1.0', uv())\n"
+                         "local got = table.concat({kq_mesh.get_vertex_uv(q, 0, 1)}, ' ')\n"
+                         "assert(got == '0.0 0.0 0.0 1.0', got)"));
+}
+
+TEST_F(LuaMeshGLTest, FacesAndWholeMeshColoursAndAbsolutePositions)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "q = kq_mesh.create_quad(2, 2)\n"
+                         "kq_mesh.set_face_vertex_indices(q, 1, 3, 2, 1)\n"
+                         "local f = table.concat({kq_mesh.get_face_vertex_indices(q, 1)}, ' ')\n"
+                         "assert(f == '3.0 2.0 1.0', f)\n"
+                         "kq_mesh.set_face_vertex_indices(q, 1, 0, 1, 4)\n"
+                         "kq_mesh.set_face_vertex_indices(q, 2, 0, 1, 2)\n"
+                         "assert(table.concat({kq_mesh.get_face_vertex_indices(q, 1)}, ' ') == f)\n"
+                         "kq_mesh.set_vertices_color(q, 0.5, 0.25, 1, 1)\n"
+                         "for v = 0, 3 do\n"
+                         "  assert(table.concat({kq_mesh.get_vertex_color(q, v)}, ' ') == '0.5 0.25 1.0 1.0')\n"
+                         "end\n"
+                         "local x0, y0, z0 = kq_mesh.get_vertex_position(q, 3)\n"
+                         "kq_mesh.set_vertex_position_w(q, 3, 7)\n"
+                         "local x1, y1, z1 = kq_mesh.get_vertex_position(q, 3)\n"
+                         "assert(x1 == x0 and y1 == y0 and z1 == z0)\n"
+                         "kq_object.set_position(q, 10, 0, 0)\n"
+                         "local x, y, z = kq_mesh.get_vertex_position(q, 0)\n"
+                         "local ax, ay, az = kq_mesh.get_vertex_absolute_position(q, 0)\n"
+                         "assert(ax == x + 10 and ay == y and az == z, ax .. ' ' .. x)\n"
+                         "local px = kq_mesh.get_vertex_absolute_position_ptr(kq_node.getptr(q), 0)\n"
+                         "assert(px == ax)"));
+    vyk::Mesh* quad = mesh("q");
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->get_mesh_data()->get_position_4f(3).w, 7.0f) << "the stored w";
+}
+
+// Exactly 1 reallocates the destination: a smaller one then takes all the source's vertices;
+// otherwise the copy is refused and the destination keeps its own.
+TEST_F(LuaMeshGLTest, CopiesReallocateOnlyFor1)
+{
+    struct Case {
+        const char* realloc;
+        int vertices;
+        int faces;
+    };
+    const Case cases[] = {{"1", 9, 8}, {"2", 4, 2}, {"-1", 4, 2}, {"0", 4, 2}, {"true", 4, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.realloc);
+        const std::string r = c.realloc;
+        EXPECT_TRUE(lua_runs(
+            state, "local src = kq_mesh.create_plane(1, 1, 2, 2)\n"
+                   "assert(kq_object.get_num_vertices(src) == 9)\n"
+                   "local dst = kq_mesh.create_quad(1, 1)\n"
+                   "assert(select('#', kq_mesh.copy_vertex_data(src, dst, " + r + ")) == 0)\n"
+                   "assert(select('#', kq_mesh.copy_face_data(src, dst, " + r + ")) == 0)\n"
+                   "assert(kq_object.get_num_vertices(dst) == " + std::to_string(c.vertices) +
+                       ", kq_object.get_num_vertices(dst))\n"
+                       "assert(kq_object.get_num_faces(dst) == " + std::to_string(c.faces) +
+                       ", kq_object.get_num_faces(dst))\n"
+                       "kq_mesh.copy_vertex_data(999, dst, 1)\n"
+                       "kq_mesh.copy_face_data(src, 999, 1)"));
+    }
+}
+
+// A number is no name: only the location changes. The text "3" is a name. With separate
+// arrays, attribute 0 is the positions' array.
+TEST_F(LuaMeshGLTest, AttribNamesComeOnlyFromTexts)
+{
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_mesh.set_vertex_alloc_params(1, 0, 1, 0, 0)\n"
+                         "q = kq_mesh.create_quad(1, 1)"));
+    vyk::Mesh* quad = mesh("q");
+    ASSERT_NE(quad, nullptr);
+    vyk::VertexAttribArray* attrib = quad->get_mesh_data()->get_vertex_attrib_array(0);
+    ASSERT_NE(attrib, nullptr);
+    const std::string first_name = attrib->get_name();
+
+    ASSERT_TRUE(lua_runs(state, "kq_mesh.assign_vertex_attrib_name_and_location(q, 0, 3, 7)"));
+    EXPECT_EQ(attrib->get_name(), first_name);
+    EXPECT_EQ(attrib->get_location(), 7);
+    ASSERT_TRUE(lua_runs(state, "kq_mesh.assign_vertex_attrib_name_and_location(q, 0, '3', 8)"));
+    EXPECT_STREQ(attrib->get_name(), "3");
+    EXPECT_EQ(attrib->get_location(), 8);
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_mesh.assign_vertex_attrib_name_and_location(q, 9, 'x', 1)\n"
+                         "kq_mesh.assign_vertex_attrib_name_and_location(999, 0, 'x', 1)"));
+    EXPECT_STREQ(attrib->get_name(), "3");
+}
+
+// ---- User geometry ----
+
+// A triangle built vertex by vertex over the middle of the view, then drawn.
+TEST_F(LuaMeshGLTest, UserGeometryBuildsATriangleThatDraws)
+{
+    ASSERT_TRUE(lua_runs(state,
+                         "tri = kq_mesh.create_v2()\n"
+                         "local first = kq_mesh.user_geometry_add_vertex(tri, -0.5, -0.5, 0)\n"
+                         "assert(first == 0 and math.type(first) == 'float')\n"
+                         "assert(kq_mesh.user_geometry_add_vertex(tri, 0.5, -0.5, 0) == 1)\n"
+                         "local p = kq_node.getptr(tri)\n"
+                         "assert(kq_mesh.user_geometry_add_vertex_ptr(p, 9, 9, 9) == 2)\n"
+                         "kq_mesh.user_geometry_set_vertex_position_ptr(p, 2, 0, 0.5, 0)\n"
+                         "for v = 0, 2 do\n"
+                         "  kq_mesh.user_geometry_set_vertex_color(tri, v, 1, 0, 0, 1)\n"
+                         "  kq_mesh.user_geometry_set_vertex_normal(tri, v, 0, 0, 1)\n"
+                         "  kq_mesh.user_geometry_set_vertex_uv0(tri, v, 0.5, 0.5, 0, 1)\n"
+                         "end\n"
+                         "kq_mesh.user_geometry_add_face(tri, 0, 1, 2)\n"
+                         "kq_mesh.build(tri)\n"
+                         "assert(kq_object.get_num_vertices(tri) == 3)\n"
+                         "assert(kq_object.get_num_faces(tri) == 1)\n"
+                         "local c = table.concat({kq_mesh.get_vertex_color(tri, 1)}, ' ')\n"
+                         "assert(c == '1.0 0.0 0.0 1.0', c)\n"
+                         "assert(kq_mesh.user_geometry_add_vertex(999, 1, 1, 1) == 0)\n"
+                         "assert(kq_mesh.user_geometry_add_vertex_ptr(nil, 1, 1, 1) == 0)"));
+    const hosttest::PixelSet lit =
+        draw(white_program(luatest::CLIP_SPACE_VERTEX_SHADER), "kq_object.render(tri)");
+    EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 1u);
+    EXPECT_EQ(lit.count({VIEW / 8, VIEW / 8}), 0u);
+    EXPECT_GT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 - VIEW));
+    EXPECT_LT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 + VIEW));
+}
+
+// The pointer forms on a second empty mesh give the same triangle as the id forms.
+TEST_F(LuaMeshGLTest, UserGeometryPointerFormsMatchTheIdForms)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "function make(use_ptr)\n"
+                         "  local m = kq_mesh.create_v2()\n"
+                         "  local p = kq_node.getptr(m)\n"
+                         "  local corners = {{-1, -1}, {1, -1}, {0, 1}}\n"
+                         "  for v, c in ipairs(corners) do\n"
+                         "    if use_ptr then\n"
+                         "      kq_mesh.user_geometry_add_vertex_ptr(p, 0, 0, 0)\n"
+                         "      kq_mesh.user_geometry_set_vertex_position_ptr(p, v - 1, c[1], c[2], 0)\n"
+                         "      kq_mesh.user_geometry_set_vertex_color_ptr(p, v - 1, 0, 1, 0, 1)\n"
+                         "      kq_mesh.user_geometry_set_vertex_normal_ptr(p, v - 1, 1, 0, 0)\n"
+                         "      kq_mesh.user_geometry_set_vertex_uv0_ptr(p, v - 1, 0.25, 0.75, 0, 1)\n"
+                         "    else\n"
+                         "      kq_mesh.user_geometry_add_vertex(m, 0, 0, 0)\n"
+                         "      kq_mesh.user_geometry_set_vertex_position(m, v - 1, c[1], c[2], 0)\n"
+                         "      kq_mesh.user_geometry_set_vertex_color(m, v - 1, 0, 1, 0, 1)\n"
+                         "      kq_mesh.user_geometry_set_vertex_normal(m, v - 1, 1, 0, 0)\n"
+                         "      kq_mesh.user_geometry_set_vertex_uv0(m, v - 1, 0.25, 0.75, 0, 1)\n"
+                         "    end\n"
+                         "  end\n"
+                         "  if use_ptr then kq_mesh.user_geometry_add_face_ptr(p, 0, 1, 2)\n"
+                         "  else kq_mesh.user_geometry_add_face(m, 0, 1, 2) end\n"
+                         "  kq_mesh.build_ptr(p)\n"
+                         "  local all = {}\n"
+                         "  for v = 0, 2 do\n"
+                         "    for _, get in ipairs({'get_vertex_position', 'get_vertex_color',\n"
+                         "                          'get_vertex_normal'}) do\n"
+                         "      all[#all + 1] = table.concat({kq_mesh[get](m, v)}, ' ')\n"
+                         "    end\n"
+                         "    all[#all + 1] = table.concat({kq_mesh.get_vertex_uv(m, v, 0)}, ' ')\n"
+                         "  end\n"
+                         "  all[#all + 1] = table.concat({kq_mesh.get_face_vertex_indices(m, 0)}, ' ')\n"
+                         "  return table.concat(all, ' / ')\n"
+                         "end\n"
+                         "local by_id, by_ptr = make(false), make(true)\n"
+                         "assert(by_id == by_ptr, by_id .. ' <> ' .. by_ptr)\n"
+                         "assert(by_id:find('0.0 1.0 0.0 1.0', 1, true), by_id)\n"
+                         "assert(by_id:find('0.25 0.75', 1, true), by_id)"));
+}
+
+// ---- Tweening and vertex particles ----
+
+TEST_F(LuaMeshGLTest, TweeningHalfwayGivesMidpoints)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "a = kq_mesh.create_quad(2, 2)\n"
+                         "b = kq_mesh.create_quad(4, 6)\n"
+                         "t = kq_mesh.create_quad(1, 1)\n"
+                         "kq_mesh.do_linear_tweening(a, b, t, 0.5)\n"
+                         "for v = 0, 3 do\n"
+                         "  local ax, ay = kq_mesh.get_vertex_position(a, v)\n"
+                         "  local bx, by = kq_mesh.get_vertex_position(b, v)\n"
+                         "  local tx, ty = kq_mesh.get_vertex_position(t, v)\n"
+                         "  assert(tx == (ax + bx) / 2 and ty == (ay + by) / 2, tx .. ' ' .. ty)\n"
+                         "end\n"
+                         "local before = table.concat({kq_mesh.get_vertex_position(t, 0)}, ' ')\n"
+                         "kq_mesh.do_linear_tweening(a, 999, t, 1)\n"
+                         "kq_mesh.do_linear_tweening(a, b, 999, 1)\n"
+                         "assert(table.concat({kq_mesh.get_vertex_position(t, 0)}, ' ') == before)\n"
+                         "kq_mesh.do_linear_tweening(a, b, t, 1)\n"
+                         "assert(table.concat({kq_mesh.get_vertex_position(t, 0)}, ' ') ==\n"
+                         "       table.concat({kq_mesh.get_vertex_position(b, 0)}, ' '))"));
+}
+
+// Particle rows read the mesh id by Lua's integer rule: 2.5 names no mesh, a string of an
+// integer does.
+TEST_F(LuaMeshGLTest, VertexParticlesTakeTheirMeshIdAsAnInteger)
+{
+    ASSERT_TRUE(lua_runs(state, "p = kq_mesh.create_plane(2, 2, 2, 2)"));
+    vyk::Mesh* plane = mesh("p");
+    ASSERT_NE(plane, nullptr);
+    const vyk::vec4* particles = plane->get_vertex_particles();
+    ASSERT_NE(particles, nullptr);
+    const auto all_w = [&] {
+        std::string w;
+        for (int v = 0; v < 9; ++v)
+            w += std::to_string(particles[v].w) + " ";
+        return w;
+    };
+    const std::string start = all_w();
+    lua_pushnumber(state, global_int("p") + 0.5);
+    lua_setglobal(state, "p_half");
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_mesh.set_vertex_particle(p_half, 4, 1, 2, 3, 4)\n"
+                         "kq_mesh.set_vertex_particle_w(p_half, 4, 9)\n"
+                         "kq_mesh.set_vertices_particle_w(p_half, 9)\n"
+                         "kq_mesh.vertex_particle_attach_border(p_half, 15, 0)\n"
+                         "kq_mesh.vertex_particle_attach_border(p_half, 15, 1)\n"
+                         "kq_mesh.update_vertex_particle_from_position(p_half)"));
+    EXPECT_EQ(all_w(), start);
+    EXPECT_NE(particles[4].x, 1.0f);
+
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_mesh.set_vertex_particle(tostring(math.tointeger(p)), 4, 1, 2, 3, 4)"));
+    EXPECT_EQ(text(particles[4]), "1 2 3 4");
+    ASSERT_TRUE(lua_runs(state, "kq_mesh.set_vertex_particle_w(p, 4, 0.5)"));
+    EXPECT_EQ(particles[4].w, 0.5f);
+    ASSERT_TRUE(lua_runs(state, "kq_mesh.set_vertices_particle_w(p, 0.25)"));
+    for (int v = 0; v < 9; ++v)
+        EXPECT_EQ(particles[v].w, 0.25f) << v;
+    ASSERT_TRUE(lua_runs(state, "kq_mesh.update_vertex_particle_from_position(p)"));
+    float x = 0, y = 0, z = 0, w = 0;
+    ASSERT_EQ(qoz_mesh_get_vertex_position(global_int("p"), 4, &x, &y, &z, &w), 1);
+    EXPECT_EQ(particles[4].x, x);
+    EXPECT_EQ(particles[4].y, y);
+    EXPECT_EQ(particles[4].z, z);
+    // Placed where their vertices are, one border pins its three particles.
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_mesh.set_vertices_particle_w(p, 1)\n"
+                         "kq_mesh.vertex_particle_attach_border(p, 1, 0)"));
+    int pinned = 0;
+    for (int v = 0; v < 9; ++v)
+        pinned += particles[v].w == 0.0f ? 1 : 0;
+    EXPECT_EQ(pinned, 3);
+}
+
+}  // namespace

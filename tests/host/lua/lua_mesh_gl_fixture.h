@@ -1,0 +1,93 @@
+// Test support for the mesh library's rows on real headless OpenGL: a script state of one square
+// window, the meshes its scripts name by global, and drawing under a white program with the
+// lit pixels read back. The process-wide vertex-allocation parameters go back to their defaults
+// after each test.
+#pragma once
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <functional>
+#include <string>
+
+#include "core/mesh/mesh.h"
+#include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_lookup.h"
+#include "host/capi/capi_renderer.h"
+#include "host/core/kernel.h"
+#include "tests/host/gl_quad.h"
+#include "tests/host/lua/lua_script_gl_fixture.h"
+
+namespace luatest {
+
+// Positions taken as clip coordinates as they are.
+inline const char* const CLIP_SPACE_VERTEX_SHADER =
+    "#version 330\n"
+    "in vec4 qoz3d_Position;\n"
+    "void main() { gl_Position = qoz3d_Position; }\n";
+
+// Each instance moved by its position.
+inline const char* const INSTANCED_VERTEX_SHADER =
+    "#version 330\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Instance_Position;\n"
+    "void main() { gl_Position = vec4(qoz3d_Position.xyz + qoz3d_Instance_Position.xyz, 1.0); }\n";
+
+class LuaMeshGLTest : public LuaScriptGLTest {
+protected:
+    static constexpr int VIEW = HEIGHT;
+
+    void TearDown() override
+    {
+        if (core)
+            core->reset_mesh_vertex_alloc_params();
+        LuaScriptGLTest::TearDown();
+    }
+
+    int global_int(const char* name)
+    {
+        lua_getglobal(state, name);
+        const int value = static_cast<int>(lua_tonumber(state, -1));
+        lua_pop(state, 1);
+        return value;
+    }
+
+    // The current window's mesh whose id the global holds, null when none.
+    vyk::Mesh* mesh(const char* global)
+    {
+        return qoz::capi::node_as<vyk::Mesh>(0, global_int(global), vyk::NODE_TYPE_MESH);
+    }
+
+    int white_program(const char* vertex_shader)
+    {
+        const std::string white = hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
+        int program = 0;
+        EXPECT_EQ(QOZ_C_GpuProgram_Create(0, &program, "white", vertex_shader, white.c_str(),
+                                          nullptr, nullptr, nullptr, nullptr),
+                  1);
+        return program;
+    }
+
+    // Clears a VIEW-pixel square of the window, runs the Lua text under the program, between
+    // `before` and `after` when given, and reads the lit pixels.
+    hosttest::PixelSet draw(int program, const std::string& lua,
+                            const std::function<void()>& before = {},
+                            const std::function<void()>& after = {})
+    {
+        glViewport(0, 0, VIEW, VIEW);
+        EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
+        EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
+        EXPECT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
+        if (before)
+            before();
+        EXPECT_TRUE(lua_runs(state, lua));
+        if (after)
+            after();
+        EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, program), 1);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return hosttest::lit_pixels(VIEW, VIEW);
+    }
+};
+
+}  // namespace luatest
