@@ -476,12 +476,15 @@ QOZ_API void* qoz_vertex_pool_get_mapped_vertex_buffer(int window_id, int pool_i
 namespace qoz {
 namespace capi {
 
-float* vertex_pool_get_vertex_buffer(int window_id, int pool_id, size_t* count)
+float* vertex_pool_write_vertex_buffer(int window_id, int pool_id, size_t* count)
 {
     VertexPool* pool = pool_in(window_id, pool_id);
     vyk::Vertex* records = pool ? pool->get_pool_ptr() : nullptr;
     if (count)
         *count = records ? pool->get_pool_size() : 0;
+    // Written behind the pool's setters, which would have marked what they changed.
+    if (records)
+        pool->get_vertex_pool_data()->update_interleaved_vertex_array_set_state(true);
     static_assert(sizeof(vyk::Vertex) == 16 * sizeof(float), "records of 16 floats");
     return records ? &records->position.x : nullptr;
 }

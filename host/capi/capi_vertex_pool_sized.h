@@ -11,7 +11,8 @@ namespace capi {
 // What qoz_vertex_pool_get_vertex_buffer gives, the pool's records of 16 floats (position in
 // floats 0 to 3, colour in 12 to 15), with their count n through `count`. Null, and n 0, when
 // the window or the pool does not exist or the pool keeps separate arrays; `count` may be null.
-float* vertex_pool_get_vertex_buffer(int window_id, int pool_id, size_t* count);
+// The caller writes them: the pool sends its records to the GPU again at its next draw.
+float* vertex_pool_write_vertex_buffer(int window_id, int pool_id, size_t* count);
 
 // How many records the n-body array setters (qoz_vertexpool_nbody_set_positions and its kin)
 // copy from the caller's array: 0 when the id names no pool with the n-body arrays.

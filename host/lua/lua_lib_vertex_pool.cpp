@@ -40,14 +40,14 @@ constexpr size_t RECORD_FLOATS = 16;
 constexpr size_t POSITION_FLOAT = 0;
 constexpr size_t COLOR_FLOAT = 12;
 
-// The pool's records are written directly; when they go to the GPU is the pool's affair.
+// The pool's records are written directly, and go to the GPU at the pool's next draw.
 int write_records(lua_State* state, size_t first_float)
 {
     lua_arg_check_table(state, TABLE_ARGUMENT);
     const int pool_id = lua_arg_int(state, 1);
     const uint64_t count = lua_arg_size(state, 2);
     size_t records = 0;
-    float* floats = capi::vertex_pool_get_vertex_buffer(0, pool_id, &records);
+    float* floats = capi::vertex_pool_write_vertex_buffer(0, pool_id, &records);
     if (floats)
         lua_arg_table_fill(state, TABLE_ARGUMENT, count,
                            {floats + first_float, records, 4, RECORD_FLOATS});

@@ -194,6 +194,20 @@ TEST_F(LuaLibVertexPoolGLTest, PointsFromTheTableWritersDrawOverTheRangeRead)
     EXPECT_EQ(drawn("same(select('#', vp.render(999, 0, 3)), 0)"), Lit{});
 }
 
+// A script that moves its points every frame writes them after the first draw: each write shows.
+TEST_F(LuaLibVertexPoolGLTest, TableWritesAfterADrawShowInTheNextDraw)
+{
+    ASSERT_TRUE(lua_runs(state,
+                         "p = vp.create(1)\n"
+                         "function put(s, r, g)\n"
+                         "  vp.update_vertices_position(p, 1, {{x = ndc(s[1]), y = ndc(s[2]), w = 1}})\n"
+                         "  vp.update_vertices_color(p, 1, {{x = r, y = g, w = 1}})\n"
+                         "end\n"
+                         "put(SPOTS[1], 1, 0)"));
+    EXPECT_EQ(drawn("vp.render(p, 0, 1)"), (Lit{{SPOTS[0], hosttest::RED}}));
+    EXPECT_EQ(drawn("put(SPOTS[2], 0, 1) vp.render(p, 0, 1)"), (Lit{{SPOTS[1], hosttest::GREEN}}));
+}
+
 // ---- Points one by one ----
 
 TEST_F(LuaLibVertexPoolGLTest, EachPointSetterWritesOneIndexWithinThePool)
