@@ -9,13 +9,19 @@
 #include "host/core/core_3d_data.h"
 #include "host/core/core_3d_message.h"
 #include "host/core/kmod_script.h"
+#include "host/core/physx3_actor_array_list.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 
 namespace qoz {
 
-Core3D::Core3D() : data(new Data(*this, WINDOWS_CAPACITY)), id(Utils::gen_id()) {}
+Core3D::Core3D()
+    : physics_actor_arrays(std::make_unique<Physx3ActorArrayList>()),
+      data(new Data(*this, WINDOWS_CAPACITY)),
+      id(Utils::gen_id())
+{
+}
 
 Core3D::~Core3D()
 {
@@ -64,7 +70,7 @@ bool Core3D::stop()
     cleanup_gpu_program_messages_list();
     clear_messages();
     network_messages_clear();
-    physics_actor_arrays.clear();
+    physics_actor_arrays->locked([](Physx3ActorArrayList& arrays) { arrays.free_all(); });
     accept_script_threads();
     return true;
 }
@@ -198,6 +204,8 @@ bool Core3D::kill_scene3d()
 }
 
 Scene3D* Core3D::get_scene3d() { return scene3d; }
+
+Physx3ActorArrayList& Core3D::get_physics_actor_arrays() { return *physics_actor_arrays; }
 
 }  // namespace qoz
 

@@ -13,6 +13,7 @@
 //                                         lookups in the core scene
 //   host/core/core_3d_shared_variables.cpp  shared script variables and dropped files
 //   host/core/core_3d_network_messages.cpp  the network-message queue
+//   host/core/physx3_actor_array_list.h   the physics actor arrays (a class of its own)
 //   host/core/core_3d_scripts.cpp         script updates, immediate commands, script runs
 //   host/core/core_3d_frame.cpp           the frame pipeline and the wait screen
 //   host/core/core_3d_data.h              the private record (Core3D::Data)
@@ -60,6 +61,7 @@ class Renderer;
 namespace qoz {
 
 class KmodScript;
+class Physx3ActorArrayList;
 class Scene3D;
 class SceneNode;
 class SceneData;
@@ -84,7 +86,6 @@ class SceneNodeVertexPool;
 class SceneNodeWindow;
 class Window3D;
 struct create_window3d_params;
-struct Core3D_PhysicsActorArray;
 struct Core3D_ScriptSharedVariable;
 struct Core3D_ScriptThreadParams;
 struct Core3D_Thread_Data;
@@ -242,6 +243,9 @@ public:
     // that still list the scene's nodes must be gone first.
     bool kill_scene3d();
     Scene3D* get_scene3d();
+    // The physics actor arrays, shared by every window and kept across scenes; the stop
+    // frees them.
+    Physx3ActorArrayList& get_physics_actor_arrays();
 
     // ---- Signals, named messages and input events ----
     // Integer signals and named float messages shared by the scripts of every window and the
@@ -718,7 +722,8 @@ private:
     std::list<std::string> network_messages;
     std::list<vyk::MegaGeometry*> mega_geometries;
     std::string next_scene_filename;
-    std::list<Core3D_PhysicsActorArray*> physics_actor_arrays;
+    // Apart from this header, so that the many files that include it need not see the list.
+    std::unique_ptr<Physx3ActorArrayList> physics_actor_arrays;
 
     // ---- Compile messages ----
     vyk::Log* log_messages_log = nullptr;
