@@ -18,6 +18,7 @@
 #include "host/capi/outside/image_magick_interface.h"
 #include "host/capi/outside/logitech_led_sdk_interface.h"
 #include "host/capi/outside/open_vr_interface.h"
+#include "host/capi/outside/physx3_plugin.h"
 #include "host/capi/outside/spout_interface.h"
 #include "host/capi/outside/sqlite3_interface.h"
 #include "host/core/core_3d.h"
@@ -271,6 +272,11 @@ OpenVRInterface* openvr_plugin()
 vyk::DemoLibPlugin* demolib_plugin()
 {
     return core_slot_plugin<vyk::DemoLibPlugin>(&Core3D::get_plugin_demolib);
+}
+
+vyk::PhysX3Plugin* physx3_plugin()
+{
+    return core_slot_plugin<vyk::PhysX3Plugin>(&Core3D::get_plugin_physx);
 }
 
 // The sound functions ask the core's slot, as the compute functions do.

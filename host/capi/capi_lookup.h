@@ -9,6 +9,7 @@
 namespace vyk {
 class Audio;
 class DemoLibPlugin;
+class PhysX3Plugin;
 class FreeTypeGLPluginInterface;
 class GpuMonitor;
 class Node;
@@ -162,8 +163,9 @@ SQLite3Interface* sqlite3_plugin();
 SpoutInterface* spout_plugin();
 ImageMagickInterface* image_magick_plugin();
 OpenVRInterface* openvr_plugin();
-// The demo library lives in the core's slot.
+// The demo library and the physics plug-in live in the core's slots.
 vyk::DemoLibPlugin* demolib_plugin();
+vyk::PhysX3Plugin* physx3_plugin();
 vyk::Audio* audio_plugin();
 // The video functions ask the core's slot.
 vyk::SimpleVideo* video_plugin();

@@ -9,19 +9,6 @@
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 
-namespace qoz {
-namespace capi {
-namespace physx3 {
-
-vyk::PhysX3Plugin* plugin()
-{
-    return core_slot_plugin<vyk::PhysX3Plugin>(&Core3D::get_plugin_physx);
-}
-
-}  // namespace physx3
-}  // namespace capi
-}  // namespace qoz
-
 namespace {
 
 namespace capi = qoz::capi;
@@ -74,7 +61,7 @@ QOZ_API int qoz_physx3_gpu_get_name(char* name)
 {
     if (!name)
         return 0;
-    vyk::PhysX3Plugin* physics = capi::physx3::plugin();
+    vyk::PhysX3Plugin* physics = capi::physx3_plugin();
     // Copied at once: no text of the plug-in's is kept past the call.
     const char* text = physics ? physics->gpu_get_name() : nullptr;
     // Scripts show the device they simulate on, which without a GPU is the CPU.

@@ -36,12 +36,6 @@ int with_array(int array_id, Call call)
     });
 }
 
-vyk::PhysX3Plugin* physx3_plugin()
-{
-    qoz::Core3D* core = capi::core();
-    return core ? dynamic_cast<vyk::PhysX3Plugin*>(core->get_plugin_physx()) : nullptr;
-}
-
 // Stores the value in the field of the entry at the index; 0 past the end, where there is no
 // entry to take it.
 int set_entry(int array_id, size_t index, int sPhysX_GRB_Actor::*field, int value)
@@ -74,7 +68,7 @@ DrawTools<Node> draw_tools(int node_id, vyk::NODE_TYPE kind)
         return tools;
     tools.node = capi::node_in_as<Node>(window, node_id, kind);
     tools.renderer = window->get_renderer();
-    tools.physx = physx3_plugin();
+    tools.physx = capi::physx3_plugin();
     return tools;
 }
 

@@ -5,20 +5,18 @@
 
 #include "core/foundation/quat.h"
 #include "core/foundation/vec4.h"
+#include "host/capi/capi_lookup.h"
 #include "host/capi/outside/physx3_plugin.h"
 
 namespace qoz {
 namespace capi {
 namespace physx3 {
 
-// Null without a core or the plug-in.
-vyk::PhysX3Plugin* plugin();
-
 // What `call` answers with the plug-in, as 1 or 0; 0 without it.
 template <class Call>
 int with_physics(Call call)
 {
-    vyk::PhysX3Plugin* physics = plugin();
+    vyk::PhysX3Plugin* physics = physx3_plugin();
     return physics && call(*physics) ? 1 : 0;
 }
 

@@ -376,13 +376,13 @@ TEST_F(PhysicsCore, WithAnEmptySlotEveryFunctionAnswersZeroAndWritesNothingButTh
 
 TEST_F(PhysicsCore, TheLoadedPluginIsTheOneInThePhysicsSlotAndGoesWithIt)
 {
-    EXPECT_EQ(qoz::capi::physx3::plugin(), nullptr);
+    EXPECT_EQ(qoz::capi::physx3_plugin(), nullptr);
     const int id = load("plugin_slot_physx3");
     ASSERT_GT(id, 0);
     ASSERT_NE(core->get_plugin_physx(), nullptr);
-    EXPECT_EQ(static_cast<vyk::Plugin*>(qoz::capi::physx3::plugin()), core->get_plugin_physx());
+    EXPECT_EQ(static_cast<vyk::Plugin*>(qoz::capi::physx3_plugin()), core->get_plugin_physx());
     EXPECT_GE(kernel()->unload_plugin(id), 0);
-    EXPECT_EQ(qoz::capi::physx3::plugin(), nullptr);
+    EXPECT_EQ(qoz::capi::physx3_plugin(), nullptr);
 }
 
 TEST_F(CapiPhysX3, StartHandsThePluginTheCurrentWindowsContextFirst)
