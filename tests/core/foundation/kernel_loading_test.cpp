@@ -28,6 +28,7 @@
 #include "core/scene/light.h"
 #include "core/scene/material.h"
 #include "tests/core/foundation/object_test_util.h"
+#include "tests/support/built_in_loader.h"
 
 namespace {
 
@@ -147,17 +148,7 @@ protected:
         return fake;
     }
 
-    // The kernel's own loader of that name; a fake of the same name is not one.
-    static vyk::Loader3D* built_in(const char* name)
-    {
-        vyk::PluginMgr* plugins = vyk::PluginMgr::get();
-        for (size_t i = 0; i < plugins->get_num_plugins_by_type(vyk::PLUGIN_TYPE_LOADER_3D); ++i) {
-            vyk::Plugin* plugin = plugins->get_plugin_by_type(vyk::PLUGIN_TYPE_LOADER_3D, i);
-            if (plugin->get_core_plugin_state() && std::string(plugin->get_name()) == name)
-                return static_cast<vyk::Loader3D*>(plugin);
-        }
-        return nullptr;
-    }
+    static vyk::Loader3D* built_in(const char* name) { return vyk::built_in_loader(name); }
 
     static void mark_built_in_dirs(const char* dir)
     {

@@ -71,7 +71,7 @@ protected:
         return fake;
     }
 
-    static vyk::Loader3D* built_in(const char* name) { return capitest::built_in_loader(name); }
+    static vyk::Loader3D* built_in(const char* name) { return vyk::built_in_loader(name); }
 
     // The kernel gives a loader the caller's model folder before it asks it: a built-in loader
     // that kept this mark was not asked.

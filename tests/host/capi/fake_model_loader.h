@@ -13,6 +13,7 @@
 #include "core/mesh/model.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
+#include "tests/support/built_in_loader.h"
 
 namespace capitest {
 
@@ -90,17 +91,5 @@ private:
     bool takes_;
     std::vector<std::string>* journal_;
 };
-
-// The kernel's own loader of that name; a fake of the same name is not one.
-inline vyk::Loader3D* built_in_loader(const char* name)
-{
-    vyk::PluginMgr* plugins = vyk::PluginMgr::get();
-    for (size_t i = 0; i < plugins->get_num_plugins_by_type(vyk::PLUGIN_TYPE_LOADER_3D); ++i) {
-        vyk::Plugin* plugin = plugins->get_plugin_by_type(vyk::PLUGIN_TYPE_LOADER_3D, i);
-        if (plugin->get_core_plugin_state() && std::string(plugin->get_name()) == name)
-            return static_cast<vyk::Loader3D*>(plugin);
-    }
-    return nullptr;
-}
 
 }  // namespace capitest

@@ -26,6 +26,7 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_script.h"
+#include "tests/support/built_in_loader.h"
 
 namespace {
 
@@ -177,16 +178,7 @@ protected:
         vyk::PluginMgr::get()->unload_all_plugins();
     }
 
-    static vyk::Loader3D* built_in(const char* name)
-    {
-        vyk::PluginMgr* plugins = vyk::PluginMgr::get();
-        for (size_t i = 0; i < plugins->get_num_plugins_by_type(vyk::PLUGIN_TYPE_LOADER_3D); ++i) {
-            vyk::Plugin* plugin = plugins->get_plugin_by_type(vyk::PLUGIN_TYPE_LOADER_3D, i);
-            if (plugin->get_core_plugin_state() && std::string(plugin->get_name()) == name)
-                return static_cast<vyk::Loader3D*>(plugin);
-        }
-        return nullptr;
-    }
+    static vyk::Loader3D* built_in(const char* name) { return vyk::built_in_loader(name); }
 
     // Listed after the built-in loaders; the plug-in manager owns it.
     RecordingLoader* add_loader(const char* name)

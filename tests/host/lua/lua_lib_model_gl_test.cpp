@@ -70,7 +70,7 @@ protected:
     static void mark_built_in_dirs()
     {
         for (const char* name : BUILT_IN_NAMES)
-            capitest::built_in_loader(name)->set_model_dir("unset/");
+            vyk::built_in_loader(name)->set_model_dir("unset/");
     }
 
     // The built-in loaders given the folder "models/", in their order.
@@ -78,7 +78,7 @@ protected:
     {
         Names asked;
         for (const char* name : BUILT_IN_NAMES)
-            if (std::string("models/") == capitest::built_in_loader(name)->get_model_dir())
+            if (std::string("models/") == vyk::built_in_loader(name)->get_model_dir())
                 asked.push_back(name);
         return asked;
     }
