@@ -5,26 +5,145 @@
 #include <iterator>
 
 #include "host/capi/capi_texture.h"
+#include "host/capi/capi_texture_video.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 
 namespace qoz {
 
+using binding::ArgAt;
 using binding::CurrentWindow;
+using binding::Fixed;
+using binding::Floats;
+using binding::FloatsOut;
+using binding::In;
+using binding::NullPointer;
+using binding::Out;
 
 namespace {
 
 // An id that names no texture (0 among them) still empties the unit.
 constexpr auto bind = lua_fn<QOZ_C_Texture_Activate, CurrentWindow>;
 
+// ---- Render-target binds: an id that names no target resets the unit ----
+constexpr auto rt_color_bind = lua_fn<QOZ_C_Texture_Activate_RT_Color, CurrentWindow, In<int>,
+                                      Fixed<0>>;
+constexpr auto rt_color_cubemap_bind = lua_fn<qoz_texture_bind_rt_color_cubemap, CurrentWindow>;
+constexpr auto rt_depth_bind = lua_fn<QOZ_C_Texture_Activate_RT_Depth, CurrentWindow>;
+constexpr auto rt_depth_cubemap_bind = lua_fn<qoz_texture_bind_rt_depth_cubemap, CurrentWindow>;
+constexpr auto rt_rect_color_bind = lua_fn<QOZ_C_Texture_Activate_Rect_RT_Color, CurrentWindow>;
+// The script's target id is read past, not used: target 0 names none, so the unit is reset.
+constexpr auto rt_color_unbind = lua_fn<QOZ_C_Texture_Activate_RT_Color, CurrentWindow, Fixed<0>,
+                                        Fixed<0>, ArgAt<2, In<int>>>;
+constexpr auto rt_depth_unbind =
+    lua_fn<QOZ_C_Texture_Activate_RT_Depth, CurrentWindow, Fixed<0>, ArgAt<2, In<int>>>;
+
+// ---- Texels: an address, then r, g, b, a (missing components read 0) ----
+using Texel = Floats<4>;
+using TexelOut = FloatsOut<4>;
+using Id = In<int>;
+using Size = In<unsigned long>;
+
+// The key colour's red, green and blue from three arguments, handed on as the four components
+// the export reads; the key's alpha is not compared.
+struct KeyColour : Floats<4> {
+    static constexpr int width = 3;
+    template <class L>
+    static Value read(typename L::State state, int first)
+    {
+        return {L::arg_float(state, first), L::arg_float(state, first + 1),
+                L::arg_float(state, first + 2), 0.0f};
+    }
+};
+
+// ---- Files: the writers differ in the read-back, the flip and the codec's strings ----
+using FileName = In<const char*>;
+constexpr auto write_to_file = lua_fn<qoz_texture_write_to_file, CurrentWindow, Id, FileName,
+                                      Fixed<0>, Fixed<1>, NullPointer, NullPointer>;
+constexpr auto write_to_file_v2 = lua_fn<qoz_texture_write_to_file, CurrentWindow, Id, FileName,
+                                         Fixed<1>, Fixed<1>, NullPointer, NullPointer>;
+constexpr auto write_to_file_v3 = lua_fn<qoz_texture_write_to_file, CurrentWindow, Id, FileName,
+                                         Fixed<1>, In<bool>, NullPointer, NullPointer>;
+constexpr auto write_to_file_v4 =
+    lua_fn<qoz_texture_write_to_file, CurrentWindow, Id, FileName, Fixed<1>>;
+
 }  // namespace
 
 const luaL_Reg LuaLibQozTexture::ROWS[] = {
     {"bind", bind},
+    {"bindless_make_resident",
+     lua_fn<qoz_texture_bindless_make_resident, CurrentWindow, Id, In<bool>>},
+    {"copy_sub_texture", lua_fn<qoz_texture_copy_sub_texture, CurrentWindow>},
+    // Arguments: id, count, seed, fill colour, noise colour; the export takes the seed last.
+    {"fill_with_noise", lua_fn<qoz_texture_fill_with_noise, CurrentWindow, Id, Size,
+                               ArgAt<4, Floats<4>>, ArgAt<8, Floats<4>>,
+                               ArgAt<3, In<unsigned int>>>},
+    {"flip_horizontal", lua_fn<qoz_texture_flip_horizontal>},
+    {"flip_vertical", lua_fn<qoz_texture_flip_vertical>},
+    {"get_gpu_memory_size", lua_fn<qoz_texture_get_gpu_memory_size, CurrentWindow>},
+    {"gpu_mem_to_cpu_mem", lua_fn<qoz_texture_gpu_mem_to_cpu_mem, CurrentWindow>},
+    {"gpu_memory_unload", lua_fn_result<qoz_texture_unload_from_gpu_memory, CurrentWindow>},
+    {"gpu_memory_upload", lua_fn_result<qoz_texture_upload_to_gpu_memory, CurrentWindow>},
+    {"get_size", lua_fn<qoz_texture_get_size>},
+    {"get_texel_1d", lua_fn<qoz_texture_get_texel_1d, CurrentWindow, Id, Size, TexelOut>},
+    {"get_texel_2d", lua_fn<qoz_texture_get_texel_2d, CurrentWindow, Id, Size, Size, TexelOut>},
+    {"get_texel_2d_array", lua_fn<qoz_texture_get_texel_2d_array_v1, CurrentWindow, Id, Size,
+                                  Size, Size, TexelOut>},
+    {"get_texel_2d_array_v2",
+     lua_fn<qoz_texture_get_texel_2d_array_v2, CurrentWindow, Id, Size, Size, TexelOut>},
+    {"get_texel_2d_v2", lua_fn<qoz_texture_get_texel_2d_v2, CurrentWindow, Id, Size, TexelOut>},
+    {"image_bind", lua_fn<qoz_texture_image_bind, CurrentWindow>},
+    {"image_unbind", lua_fn<qoz_texture_image_unbind, CurrentWindow>},
+    {"inject_opacity_map", lua_fn<qoz_texture_inject_opacity_map, CurrentWindow>},
+    {"rt_color_bind", rt_color_bind},
+    {"rt_color_bind_v2", lua_fn<QOZ_C_Texture_Activate_RT_Color, CurrentWindow>},
+    {"rt_color_cubemap_bind", rt_color_cubemap_bind},
+    {"rt_depth_bind", rt_depth_bind},
+    {"rt_depth_cubemap_bind", rt_depth_cubemap_bind},
+    {"rt_rect_color_bind", rt_rect_color_bind},
+    {"renderer_update", lua_fn<qoz_texture_renderer_update, CurrentWindow>},
+    {"renderer_update2d", lua_fn<qoz_texture_renderer_update2d, CurrentWindow>},
     {"reset_texture_unit", lua_fn<QOZ_C_Texture_ResetTextureUnit, CurrentWindow>},
+    {"set_sampler_params", lua_fn<qoz_texture_set_sampler_params, CurrentWindow>},
+    {"set_texel_1d", lua_fn<qoz_texture_set_texel_1d, CurrentWindow, Id, Size, Texel>},
+    {"set_texel_2d", lua_fn<qoz_texture_set_texel_2d, CurrentWindow, Id, Size, Size, Texel>},
+    {"set_texel_2d_array",
+     lua_fn<qoz_texture_set_texel_2d_array_v1, CurrentWindow, Id, Size, Size, Size, Texel>},
+    {"set_texel_2d_array_v2",
+     lua_fn<qoz_texture_set_texel_2d_array_v2, CurrentWindow, Id, Size, Size, Texel>},
+    {"set_texel_2d_v2", lua_fn<qoz_texture_set_texel_2d_v2, CurrentWindow, Id, Size, Texel>},
+    {"update_alpha_channel_binary",
+     lua_fn<qoz_texture_update_alpha_channel_binary, CurrentWindow, Id, KeyColour>},
+    {"update_alpha_channel_smooth", lua_fn<qoz_texture_update_alpha_channel_smooth, CurrentWindow>},
+    {"update_gpu_memory_from_file",
+     lua_fn<qoz_texture_update_gpu_memory_from_file, CurrentWindow, Id, FileName, In<bool>>},
+    {"write_to_file", write_to_file},
+    {"write_to_file_v2", write_to_file_v2},
+    {"write_to_file_v3", write_to_file_v3},
+    {"write_to_file_v4", write_to_file_v4},
     {"_stop_dump_", _stop_dump_},
+    {"video_stream_open", lua_fn_creator<qoz_video_stream_open, CurrentWindow, Out<int>,
+                                         FileName, In<bool>>},
+    {"video_stream_grab_frame", lua_fn_result<qoz_video_stream_grab_frame, CurrentWindow>},
+    {"video_stream_close", lua_fn<qoz_video_stream_close, CurrentWindow>},
+    {"video_get_duration", lua_fn<qoz_video_get_duration, CurrentWindow>},
+    {"video_get_framerate", lua_fn<qoz_video_get_framerate, CurrentWindow>},
+    {"video_time_to_frame", lua_fn<qoz_video_convert_frame_time_to_frame_number, CurrentWindow>},
+    {"video_seek_frame_time", lua_fn<qoz_video_seek_frame_time, CurrentWindow>},
+    {"video_seek_frame", lua_fn<qoz_video_seek_frame, CurrentWindow>},
     {"unbind", lua_fn<QOZ_C_Texture_Deactivate, CurrentWindow>},
+    {"share_texture_data", lua_fn_result<qoz_texture_share_texture_data, CurrentWindow>},
+    {"rt_color_unbind", rt_color_unbind},
+    {"rt_depth_unbind", rt_depth_unbind},
+    {"deactivate_rt_color", rt_color_unbind},
+    {"deactivate_rt_depth", rt_depth_unbind},
+    {"d3d12_bind_root", lua_fn<qoz_texture_d3d12_bind_root, CurrentWindow>},
     {"activate", bind},
+    {"activate_rt_color", rt_color_bind},
+    {"activate_rect_rt_color", rt_rect_color_bind},
+    {"activate_rt_depth", rt_depth_bind},
+    {"bind_rt_depth_cubemap", rt_depth_cubemap_bind},
+    {"bind_rt_color_cubemap", rt_color_cubemap_bind},
     {nullptr, nullptr},
 };
 

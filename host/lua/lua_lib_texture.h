@@ -1,5 +1,6 @@
-// The script library "texture": textures of the current window on its texture units, and the
-// units emptied again.
+// The script library "texture": textures of the current window on its texture and image units,
+// their texels and CPU copies, their GPU memory, image files written from them and video
+// streams played into them.
 #pragma once
 
 struct luaL_Reg;

@@ -1,0 +1,894 @@
+// The texture library's image and render-target binds, texels, CPU-copy edits, GPU memory,
+// image files and video rows, from scripts in a script state of a headless window: what the GL
+// holds afterwards (image units, texture units, texture pixels) and what the scripts receive.
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <stb/stb_image_write.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/foundation/node_type.h"
+#include "core/gpu/image.h"
+#include "core/gpu/image_codec_stb.h"
+#include "core/gpu/pixel_format.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_data.h"
+#include "core/gpu/texture_mgr.h"
+#include "host/capi/capi_lookup.h"
+#include "host/capi/capi_render_target.h"
+#include "host/capi/capi_texture.h"
+#include "host/core/kernel.h"
+#include "tests/host/gl_quad.h"
+#include "tests/host/lua/lua_script_gl_fixture.h"
+#include "tests/support/recording_video.h"
+
+namespace {
+
+using hosttest::gl_proc;
+using TexDataBytes = std::vector<unsigned char>;
+using TexDataNumbers = std::vector<double>;
+
+// Texel values read as bytes over 255 compare as floats do.
+::testing::AssertionResult texdata_texels_near(const TexDataNumbers& got, const TexDataNumbers& want)
+{
+    bool same = got.size() == want.size();
+    for (size_t i = 0; same && i < got.size(); ++i)
+        same = std::fabs(got[i] - want[i]) < 1e-6;
+    if (same)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    for (double value : got)
+        failure << value << " ";
+    return failure << "against " << want.size() << " values from " << (want.empty() ? 0 : want[0]);
+}
+
+class LuaLibTextureDataGLTest : public luatest::LuaScriptGLTest {
+protected:
+    // Image units need GL 4.2.
+    int gl_major() const override { return 4; }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(luatest::LuaScriptGLTest::SetUp());
+        codec = new vyk::ImageCodecStb;
+        codec->add_ref();
+        vyk::TextureMgr::get()->register_image_codec_plugin(codec);
+        char pattern[] = "/tmp/zorvane_lua_texture_data_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ASSERT_TRUE(core->_set_scenegraph_directory((folder + "/").c_str()));
+        lua_pushstring(state, folder.c_str());
+        lua_setglobal(state, "folder");
+        // A 2 x 2 RGBA 8-bit texture on the GPU, texel i = (10 i, 100, 200, 255).
+        tex = make_texture("tex", 2, 2, vyk::PIXEL_FORMAT_RGBA_U8);
+        for (unsigned long i = 0; i < 4; ++i) {
+            float rgba[4] = {10.0f * float(i), 100, 200, 255};
+            ASSERT_EQ(qoz_texture_set_texel_2d_v2(0, tex, i, rgba), 1);
+        }
+        ASSERT_EQ(qoz_texture_renderer_update(0, tex), 1);
+    }
+
+    void TearDown() override
+    {
+        vyk::TextureMgr::get()->unregister_image_codec_plugin(codec);
+        codec->release();
+        std::system(("rm -rf '" + folder + "'").c_str());
+        luatest::LuaScriptGLTest::TearDown();
+    }
+
+    // A new texture of the window, on the GPU, its id published as the global `name`.
+    int make_texture(const char* name, unsigned long width, unsigned long height, int format)
+    {
+        int id = 0;
+        EXPECT_EQ(qoz_texture_create_2d(0, &id, width, height, format, false), 1);
+        lua_pushnumber(state, id);
+        lua_setglobal(state, name);
+        return id;
+    }
+
+    vyk::Texture* texture(int id) const
+    {
+        return qoz::capi::node_as<vyk::Texture>(0, id, vyk::NODE_TYPE_TEXTURE);
+    }
+
+    // Level 0 of the texture's GL copy as RGBA bytes.
+    TexDataBytes gpu_pixels(int id) const
+    {
+        vyk::Texture* t = texture(id);
+        TexDataBytes pixels(t->get_width() * t->get_height() * 4);
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, t->get_data_ptr()->opengl_texture_id);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        return pixels;
+    }
+
+    // What `expression` gives the script, each value as a number (nil as NaN).
+    std::vector<double> values_of(const std::string& expression)
+    {
+        const int top = lua_gettop(state);
+        std::vector<double> values;
+        if (luaL_dostring(state, ("return " + expression).c_str()) != LUA_OK) {
+            ADD_FAILURE() << expression << ": " << lua_tostring(state, -1);
+        } else {
+            for (int i = top + 1; i <= lua_gettop(state); ++i)
+                values.push_back(lua_isnil(state, i) ? NAN : lua_tonumber(state, i));
+        }
+        lua_settop(state, top);
+        return values;
+    }
+
+    // The image file as the codec decodes it, RGBA bytes, rows as the file holds them.
+    TexDataBytes decoded_file(const std::string& path, int* width = nullptr)
+    {
+        vyk::Image image;
+        TexDataBytes pixels;
+        if (!codec->load_image_from_file(&image, path.c_str(), false, vyk::PIXEL_FORMAT_RGBA_U8))
+            return pixels;
+        if (const unsigned char* p = image.get_u8_ptr())
+            pixels.assign(p, p + image.width * image.height * 4);
+        if (width)
+            *width = static_cast<int>(image.width);
+        codec->free_image_resources(&image);
+        return pixels;
+    }
+
+    static long file_size(const std::string& path)
+    {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file)
+            return -1;
+        std::fseek(file, 0, SEEK_END);
+        const long size = std::ftell(file);
+        std::fclose(file);
+        return size;
+    }
+
+    vyk::ImageCodecStb* codec = nullptr;
+    std::string folder;
+    int tex = 0;
+};
+
+// ---- Image and render-target binds ----
+
+class LuaLibTextureImageUnitGLTest : public LuaLibTextureDataGLTest {
+protected:
+    static GLint image_binding(GLenum what, int unit)
+    {
+        GLint value = -1;
+        gl_proc<PFNGLGETINTEGERI_VPROC>("glGetIntegeri_v")(what, static_cast<GLuint>(unit), &value);
+        return value;
+    }
+    GLint tex_name() const { return GLint(texture(tex)->get_data_ptr()->opengl_texture_id); }
+};
+
+TEST_F(LuaLibTextureImageUnitGLTest, ImageBindTakesTheAccessItsWordBeginsWith)
+{
+    const struct {
+        const char* arguments;
+        GLint access;
+    } cases[] = {
+        {"tex, 1, 'GL_WRITE_ONLY'", GL_WRITE_ONLY},
+        {"tex, 1, 'GL_WRITE_ONLY_X'", GL_WRITE_ONLY},
+        {"tex, 1, 'GL_WRITE_O'", GL_WRITE_ONLY},
+        {"tex, 1, 'GL_WRITE'", GL_READ_WRITE},
+        {"tex, 1, 'GL_READ_ONLY'", GL_READ_ONLY},
+        {"tex, 1, 'GL_READ_O'", GL_READ_ONLY},
+        {"tex, 1, 'GL_READ_WRITE'", GL_READ_WRITE},
+        {"tex, 1, ''", GL_READ_WRITE},
+        {"tex, 1", GL_READ_WRITE},
+        {"tex, 1.7, 7", GL_READ_WRITE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ASSERT_TRUE(lua_runs(state, "kq_texture.image_bind(0, 1)"));
+        ASSERT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 1), 0);
+        ASSERT_TRUE(lua_runs(state, std::string("assert(select('#', kq_texture.image_bind(") +
+                                        c.arguments + ")) == 0)"));
+        EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 1), tex_name());
+        EXPECT_EQ(image_binding(GL_IMAGE_BINDING_ACCESS, 1), c.access);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(LuaLibTextureImageUnitGLTest, UnbindsAndIdsThatNameNothingClearTheImageUnit)
+{
+    for (const char* clear : {"kq_texture.image_unbind(tex, 2)", "kq_texture.image_unbind(999, 2)",
+                              "kq_texture.image_bind(0, 2)", "kq_texture.image_bind(999, 2, 'GL_READ_ONLY')"}) {
+        SCOPED_TRACE(clear);
+        ASSERT_TRUE(lua_runs(state, "kq_texture.image_bind(tex, 2)"));
+        ASSERT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 2), tex_name());
+        ASSERT_TRUE(lua_runs(state, clear));
+        EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 2), 0);
+    }
+}
+
+TEST_F(LuaLibTextureImageUnitGLTest, AnImageUnitAtTheLimitIsRefusedWithoutAGLError)
+{
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_IMAGE_UNITS, &limit);
+    ASSERT_GT(limit, 0);
+    lua_pushinteger(state, limit);
+    lua_setglobal(state, "limit");
+    ASSERT_TRUE(lua_runs(state, "kq_texture.image_bind(tex, limit, 'GL_WRITE_ONLY')\n"
+                                "kq_texture.image_unbind(0, limit)\n"
+                                "kq_texture.image_bind(tex, -1)\n"
+                                "assert(kq_renderer.get_opengl_error() == 0)"));
+    EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, limit - 1), 0);
+}
+
+TEST_F(LuaLibTextureImageUnitGLTest, BindlessResidencyGivesTheContextsAnswerWithoutAnError)
+{
+    // llvmpipe has no bindless textures: the rows push nothing and leave the GL clean.
+    EXPECT_TRUE(lua_runs(state, "assert(select('#', kq_texture.bindless_make_resident(tex, 1)) == 0)\n"
+                                "assert(select('#', kq_texture.bindless_make_resident(tex, 0)) == 0)\n"
+                                "assert(select('#', kq_texture.d3d12_bind_root()) == 0)\n"
+                                "assert(kq_renderer.get_opengl_error() == 0)"));
+    // The texture still binds and samples as before.
+    EXPECT_TRUE(lua_runs(state, "kq_texture.bind(tex, 0)"));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+class LuaLibTextureRenderTargetBindGLTest : public LuaLibTextureDataGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LuaLibTextureDataGLTest::SetUp());
+        ASSERT_EQ(qoz_gpu_render_target_create(0, &plain, 8, 8, vyk::PIXEL_FORMAT_RGBA_U8, 1,
+                                               false, true, 0, true),
+                  1);
+        ASSERT_EQ(qoz_gpu_render_target_create_rect(0, &rect, 8, 8, vyk::PIXEL_FORMAT_RGBA_U8,
+                                                    false, 0),
+                  1);
+        ASSERT_EQ(qoz_gpu_render_target_create_cube(0, &cube, 8, vyk::PIXEL_FORMAT_RGBA_U8, 1, 1,
+                                                    false, true),
+                  1);
+        const std::pair<const char*, int> globals[] = {{"rt", plain}, {"rect", rect}, {"cube", cube}};
+        for (const auto& [name, id] : globals) {
+            lua_pushnumber(state, id);
+            lua_setglobal(state, name);
+        }
+    }
+
+    static GLint binding_on(int unit, GLenum binding)
+    {
+        gl_proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        GLint name = -1;
+        glGetIntegerv(binding, &name);
+        gl_proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0);
+        return name;
+    }
+
+    int plain = 0, rect = 0, cube = 0;
+};
+
+TEST_F(LuaLibTextureRenderTargetBindGLTest, EveryBindPutsItsBufferOnTheUnitAndEveryUnbindEmptiesIt)
+{
+    const struct {
+        const char* bind;
+        GLenum binding;
+        bool has_texture = true;
+    } binds[] = {
+        {"rt_color_bind(rt, 1)", GL_TEXTURE_BINDING_2D},
+        {"activate_rt_color(rt, 1)", GL_TEXTURE_BINDING_2D},
+        {"rt_color_bind_v2(rt, 0, 1)", GL_TEXTURE_BINDING_2D},
+        {"rt_depth_bind(rt, 1)", GL_TEXTURE_BINDING_2D},
+        {"activate_rt_depth(rt, 1)", GL_TEXTURE_BINDING_2D},
+        {"rt_rect_color_bind(rect, 1)", GL_TEXTURE_BINDING_RECTANGLE},
+        {"activate_rect_rt_color(rect, 1)", GL_TEXTURE_BINDING_RECTANGLE},
+        {"rt_color_cubemap_bind(cube, 1)", GL_TEXTURE_BINDING_CUBE_MAP},
+        {"bind_rt_color_cubemap(cube, 1)", GL_TEXTURE_BINDING_CUBE_MAP},
+        // Desktop GL gives the cube target a depth render buffer, not a cube map: there is
+        // nothing to bind.
+        {"rt_depth_cubemap_bind(cube, 1)", GL_TEXTURE_BINDING_CUBE_MAP, false},
+        {"bind_rt_depth_cubemap(cube, 1)", GL_TEXTURE_BINDING_CUBE_MAP, false},
+    };
+    // Whatever the first argument names: the unbinds pass no target and so reset the unit.
+    const char* const unbinds[] = {"rt_color_unbind(rt, 1)", "rt_depth_unbind(rt, 1)",
+                                   "deactivate_rt_color(999, 1)", "deactivate_rt_depth(cube, 1)",
+                                   "rt_color_unbind(rect, 1)"};
+    int turn = 0;
+    for (const auto& b : binds) {
+        const char* unbind = unbinds[turn++ % std::size(unbinds)];
+        SCOPED_TRACE(std::string(b.bind) + " then " + unbind);
+        ASSERT_TRUE(lua_runs(state, "kq_texture.reset_texture_unit(1)"));
+        ASSERT_TRUE(lua_runs(state, std::string("assert(select('#', kq_texture.") + b.bind +
+                                        ") == 0)"));
+        const GLint bound = binding_on(1, b.binding);
+        if (!b.has_texture) {
+            EXPECT_EQ(bound, 0);
+            continue;
+        }
+        EXPECT_GT(bound, 0);
+        EXPECT_NE(bound, GLint(texture(tex)->get_data_ptr()->opengl_texture_id));
+        ASSERT_TRUE(lua_runs(state, std::string("kq_texture.") + unbind));
+        EXPECT_EQ(binding_on(1, b.binding), 0);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(LuaLibTextureRenderTargetBindGLTest, TheColourAndDepthBuffersAreDifferentTexturesAndOtherUnitsStay)
+{
+    ASSERT_TRUE(lua_runs(state, "kq_texture.rt_color_bind(rt, 1)\n"
+                                "kq_texture.rt_depth_bind(rt, 2)\n"
+                                "kq_texture.bind(tex, 3)"));
+    const GLint colour = binding_on(1, GL_TEXTURE_BINDING_2D);
+    const GLint depth = binding_on(2, GL_TEXTURE_BINDING_2D);
+    EXPECT_GT(colour, 0);
+    EXPECT_GT(depth, 0);
+    EXPECT_NE(colour, depth);
+    ASSERT_TRUE(lua_runs(state, "kq_texture.rt_color_bind_v2(rt, 0, 2)"));
+    EXPECT_EQ(binding_on(2, GL_TEXTURE_BINDING_2D), colour) << "colour buffer 0 by index";
+    // A target id that names nothing resets the unit, and only that unit.
+    ASSERT_TRUE(lua_runs(state, "kq_texture.rt_color_bind(999, 1)\n"
+                                "kq_texture.rt_depth_bind(0, 2)"));
+    EXPECT_EQ(binding_on(1, GL_TEXTURE_BINDING_2D), 0);
+    EXPECT_EQ(binding_on(2, GL_TEXTURE_BINDING_2D), 0);
+    EXPECT_EQ(binding_on(3, GL_TEXTURE_BINDING_2D),
+              GLint(texture(tex)->get_data_ptr()->opengl_texture_id));
+}
+
+// ---- Texels ----
+
+TEST_F(LuaLibTextureDataGLTest, ATexelSetOnTheCPUReachesTheGPUOnlyWithRendererUpdate)
+{
+    const TexDataBytes before = gpu_pixels(tex);
+    // 8-bit texels are written in byte units and read as 0 to 1.
+    ASSERT_TRUE(lua_runs(state, "assert(select('#', kq_texture.set_texel_2d(tex, 0, 0, 255, 0, 0, 255)) == 0)"));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d(tex, 0, 0)"), (TexDataNumbers{1, 0, 0, 1}));
+    EXPECT_EQ(gpu_pixels(tex), before) << "the GPU copy waits for the update";
+    ASSERT_TRUE(lua_runs(state, "kq_texture.renderer_update(tex)"));
+    const TexDataBytes after = gpu_pixels(tex);
+    EXPECT_EQ(TexDataBytes(after.begin(), after.begin() + 4), (TexDataBytes{255, 0, 0, 255}));
+    EXPECT_EQ(TexDataBytes(after.begin() + 4, after.end()), TexDataBytes(before.begin() + 4, before.end()));
+
+    // The value 1 is one byte, not full intensity.
+    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d(tex, 0, 0, 1, 0, 0, 1)"));
+    const TexDataNumbers one = values_of("kq_texture.get_texel_2d(tex, 0, 0)");
+    ASSERT_EQ(one.size(), 4u);
+    EXPECT_FLOAT_EQ(float(one[0]), 1.0f / 255.0f);
+}
+
+TEST_F(LuaLibTextureDataGLTest, EveryTexelFormReadsAndWritesTheSameTexelAsTheOthers)
+{
+    // Texel 3 of the 2 x 2 texture: (1, 1), offset 3.
+    const char* const setters[] = {"set_texel_2d(tex, 1, 1, 51, 102, 153, 204)",
+                                   "set_texel_2d_v2(tex, 3, 51, 102, 153, 204)",
+                                   "set_texel_1d(tex, 3, 51, 102, 153, 204)"};
+    const char* const getters[] = {"get_texel_2d(tex, 1, 1)", "get_texel_2d_v2(tex, 3)",
+                                   "get_texel_1d(tex, 3)", "get_texel_2d(tex, 3, 0)"};
+    for (const char* setter : setters) {
+        ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 3, 0, 0, 0, 0)"));
+        ASSERT_TRUE(lua_runs(state, std::string("kq_texture.") + setter));
+        for (const char* getter : getters) {
+            SCOPED_TRACE(std::string(setter) + " / " + getter);
+            EXPECT_TRUE(texdata_texels_near(values_of(std::string("kq_texture.") + getter),
+                                    {0.2, 0.4, 0.6, 0.8}));
+        }
+    }
+    // Missing components are 0.
+    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 0, 255)"));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, 0)"), (TexDataNumbers{1, 0, 0, 0}));
+}
+
+TEST_F(LuaLibTextureDataGLTest, TexelsPastTheLastReadZerosAndAreNotWritten)
+{
+    const TexDataBytes before = gpu_pixels(tex);
+    const char* const past[] = {"get_texel_2d(tex, 4, 1)", "get_texel_2d(tex, 0, 2)",
+                                "get_texel_2d_v2(tex, 4)", "get_texel_1d(tex, 4)",
+                                "get_texel_2d_v2(tex, -1)", "get_texel_2d(tex, 'x', -1)"};
+    for (const char* getter : past) {
+        SCOPED_TRACE(getter);
+        EXPECT_EQ(values_of(std::string("kq_texture.") + getter), (TexDataNumbers{0, 0, 0, 0}));
+    }
+    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 4, 9, 9, 9, 9)\n"
+                                "kq_texture.set_texel_2d(tex, 0, 2, 9, 9, 9, 9)\n"
+                                "kq_texture.set_texel_1d(tex, -1, 9, 9, 9, 9)\n"
+                                "kq_texture.renderer_update(tex)"));
+    EXPECT_EQ(gpu_pixels(tex), before);
+}
+
+TEST_F(LuaLibTextureDataGLTest, RGBTexelsReadAnAlphaOfOneAndFloatTexelsTakeValuesAsGiven)
+{
+    make_texture("rgb", 2, 2, vyk::PIXEL_FORMAT_RGB_U8);
+    make_texture("rgbaf", 2, 2, vyk::PIXEL_FORMAT_RGBA_F32);
+    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d(rgb, 1, 0, 0, 255, 0, 7)\n"
+                                "kq_texture.set_texel_2d(rgbaf, 1, 0, 0.25, 0.5, 2, -1)"));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d(rgb, 1, 0)"), (TexDataNumbers{0, 1, 0, 1}));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d(rgbaf, 1, 0)"), (TexDataNumbers{0.25, 0.5, 2, -1}));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d(rgb, 9, 9)"), (TexDataNumbers{0, 0, 0, 0}))
+        << "past the last texel, no alpha of 1 either";
+}
+
+TEST_F(LuaLibTextureDataGLTest, ArrayTexelsStayInTheirLayerAndLayersPastTheCountReadZeros)
+{
+    int array = 0;
+    ASSERT_EQ(qoz_texture_create_2d_array(0, &array, 2, 2, 3, vyk::PIXEL_FORMAT_RGBA_U8), 1);
+    lua_pushnumber(state, array);
+    lua_setglobal(state, "arr");
+    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_array(arr, 1, 1, 2, 255, 0, 0, 255)\n"
+                                "kq_texture.set_texel_2d_array_v2(arr, 0, 1, 0, 255, 0, 255)\n"
+                                "kq_texture.set_texel_2d_array(arr, 0, 0, 3, 9, 9, 9, 9)"));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array_v2(arr, 3, 2)"), (TexDataNumbers{1, 0, 0, 1}));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array(arr, 1, 1, 1)"), (TexDataNumbers{0, 0, 0, 0}));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array(arr, 0, 0, 1)"), (TexDataNumbers{0, 1, 0, 1}));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array_v2(arr, 0, 3)"), (TexDataNumbers{0, 0, 0, 0}));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array_v2(arr, 4, 0)"), (TexDataNumbers{0, 0, 0, 0}));
+}
+
+// ---- Editing the CPU copy ----
+
+TEST_F(LuaLibTextureDataGLTest, BinaryAlphaClearsOnlyTexelsWithinTheToleranceOfTheKey)
+{
+    make_texture("rgb", 2, 2, vyk::PIXEL_FORMAT_RGB_U8);
+    const struct {
+        const char* texel;
+        double alpha;
+    } cases[] = {
+        {"255, 0, 255, 77", 0},   // the key itself
+        {"245, 10, 250, 77", 0},  // at the tolerance
+        {"244, 0, 255, 0", 1},    // red too far
+        {"255, 11, 255, 0", 1},   // green too far
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, " + std::to_string(i) + ", " +
+                                        cases[i].texel + ")\n"
+                                        "kq_texture.set_texel_2d_v2(rgb, " + std::to_string(i) +
+                                        ", " + cases[i].texel + ")"));
+    ASSERT_TRUE(lua_runs(state, "kq_texture.update_alpha_channel_binary(tex, 255, 0, 255, 10)\n"
+                                "kq_texture.update_alpha_channel_binary(rgb, 255, 0, 255, 10)"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].texel);
+        const std::string offset = std::to_string(i);
+        EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, " + offset + ")").at(3), cases[i].alpha);
+        EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(rgb, " + offset + ")").at(3), 1.0)
+            << "an RGB texture is left as it is";
+    }
+}
+
+TEST_F(LuaLibTextureDataGLTest, SmoothAlphaTakesTheMeanBelowTheThresholdCutToAByte)
+{
+    const struct {
+        const char* threshold;
+        double dark_alpha;
+    } cases[] = {
+        {"100", 60.0 / 255.0},  // mean 60 is below
+        {"60", 1},              // not below itself
+        {"300.9", 1},           // 300 cut to its low byte is 44
+        {"356", 60.0 / 255.0},  // 356 is 100 + 256
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threshold);
+        ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 0, 30, 60, 90, 0)\n"
+                                    "kq_texture.set_texel_2d_v2(tex, 1, 200, 200, 200, 0)"));
+        ASSERT_TRUE(lua_runs(state, std::string("kq_texture.update_alpha_channel_smooth(tex, ") +
+                                        c.threshold + ")"));
+        EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(tex, 0)").at(3)),
+                        float(c.dark_alpha));
+        EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, 1)").at(3), 1.0);
+    }
+}
+
+TEST_F(LuaLibTextureDataGLTest, AnOpacityMapOfTheSameSizeBecomesTheAlpha)
+{
+    make_texture("mask", 2, 2, vyk::PIXEL_FORMAT_R_U8);
+    make_texture("small", 1, 1, vyk::PIXEL_FORMAT_R_U8);
+    ASSERT_TRUE(lua_runs(state, "for i = 0, 3 do kq_texture.set_texel_2d_v2(mask, i, 51 * i) end\n"
+                                "kq_texture.set_texel_2d_v2(small, 0, 255)\n"
+                                "kq_texture.inject_opacity_map(tex, small)"));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, 0)").at(3), 1.0) << "sizes differ";
+    ASSERT_TRUE(lua_runs(state, "kq_texture.inject_opacity_map(tex, mask)"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(tex, " + std::to_string(i) + ")").at(3)),
+                        float(51 * i) / 255.0f);
+}
+
+TEST_F(LuaLibTextureDataGLTest, OneSeedGivesTheSameNoiseAndNoDotsLeaveTheFillColour)
+{
+    make_texture("a", 8, 8, vyk::PIXEL_FORMAT_RGBA_U8);
+    make_texture("b", 8, 8, vyk::PIXEL_FORMAT_RGBA_U8);
+    // Colours from 0 to 1, scaled to bytes; counts the texels of the noise colour and checks
+    // that every other one has the fill colour.
+    ASSERT_TRUE(lua_runs(state,
+        "local function dots(id, fill)\n"
+        "  local n, texels = 0, {}\n"
+        "  for i = 0, 63 do\n"
+        "    local r, g, b, a = kq_texture.get_texel_2d_v2(id, i)\n"
+        "    texels[#texels + 1] = string.format('%g %g %g %g', r, g, b, a)\n"
+        "    if r == 1 and g == 0 and b == 0 and a == 1 then n = n + 1\n"
+        "    else assert(r == fill[1] and g == fill[2] and b == fill[3] and a == fill[4], i) end\n"
+        "  end\n"
+        "  return n, table.concat(texels, ',')\n"
+        "end\n"
+        "kq_texture.fill_with_noise(a, 10, 1234, 0, 0, 1, 1, 1, 0, 0, 1)\n"
+        "kq_texture.fill_with_noise(b, 10, 1234, 0, 0, 1, 1, 1, 0, 0, 1)\n"
+        "local na, ta = dots(a, {0, 0, 1, 1})\n"
+        "local nb, tb = dots(b, {0, 0, 1, 1})\n"
+        "assert(na >= 1 and na <= 10, na)\n"
+        "assert(na == nb and ta == tb, 'same seed, same noise')\n"
+        "kq_texture.fill_with_noise(a, 0, 1234, 0, 1, 0, 1, 1, 0, 0, 1)\n"
+        "assert(dots(a, {0, 1, 0, 1}) == 0)\n"
+        "kq_texture.fill_with_noise(b, -1, 5, 0, 1, 0, 1, 1, 0, 0, 1)\n"
+        "assert(dots(b, {0, 1, 0, 1}) >= 1, 'a count of -1 is every texel at most')"));
+}
+
+TEST_F(LuaLibTextureDataGLTest, FlipsMirrorTheCPUCopyAndSizesAreReported)
+{
+    ASSERT_TRUE(lua_runs(state, "kq_texture.flip_vertical(tex)"));
+    EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d(tex, 0, 0)").at(0)), 20.0f / 255.0f);
+    ASSERT_TRUE(lua_runs(state, "kq_texture.flip_vertical(tex)\n"
+                                "kq_texture.flip_horizontal(tex)"));
+    EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d(tex, 0, 0)").at(0)), 10.0f / 255.0f);
+    EXPECT_EQ(values_of("kq_texture.get_size(tex)"), (TexDataNumbers{2, 2, 1}));
+    EXPECT_EQ(values_of("kq_texture.get_gpu_memory_size(tex)").at(0), 16.0);
+    EXPECT_EQ(values_of("kq_texture.get_size(999)"), (TexDataNumbers{0, 0, 0}));
+    EXPECT_EQ(values_of("kq_texture.get_gpu_memory_size(999)"), (TexDataNumbers{0, 0}));
+}
+
+// ---- GPU memory ----
+
+TEST_F(LuaLibTextureDataGLTest, RegionUpdatesSendOnlyTheirRectangle)
+{
+    const TexDataBytes before = gpu_pixels(tex);
+    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 0, 1, 2, 3, 4)\n"
+                                "kq_texture.set_texel_2d_v2(tex, 3, 5, 6, 7, 8)\n"
+                                "assert(select('#', kq_texture.renderer_update2d(tex, 1, 1, 1, 1)) == 0)"));
+    TexDataBytes expected = before;
+    for (int c = 0; c < 4; ++c)
+        expected[12 + c] = static_cast<unsigned char>(5 + c);
+    EXPECT_EQ(gpu_pixels(tex), expected);
+}
+
+TEST_F(LuaLibTextureDataGLTest, TheCPUCopyCanBeFreedByAnUploadAndReadBackFromTheGPU)
+{
+    const TexDataBytes gpu = gpu_pixels(tex);
+    EXPECT_EQ(values_of("kq_texture.gpu_memory_upload(tex, 0, 0, 1)"), TexDataNumbers{1});
+    EXPECT_EQ(texture(tex)->get_pixmap_u8_ptr(), nullptr) << "freed after the upload";
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, 1)"), (TexDataNumbers{0, 0, 0, 0}));
+    ASSERT_TRUE(lua_runs(state, "assert(select('#', kq_texture.gpu_mem_to_cpu_mem(tex)) == 0)"));
+    EXPECT_TRUE(texdata_texels_near(values_of("kq_texture.get_texel_2d_v2(tex, 1)"),
+                            {10.0 / 255.0, 100.0 / 255.0, 200.0 / 255.0, 1}));
+    EXPECT_EQ(gpu_pixels(tex), gpu);
+
+    EXPECT_EQ(values_of("kq_texture.gpu_memory_upload(999, 0, 0, 0)"), TexDataNumbers{0});
+    EXPECT_EQ(values_of("kq_texture.gpu_memory_unload(tex)"), TexDataNumbers{1});
+    EXPECT_EQ(values_of("kq_texture.gpu_memory_unload(999)"), TexDataNumbers{0});
+    EXPECT_EQ(values_of("kq_texture.gpu_memory_upload(tex, 0, 0, 0)"), TexDataNumbers{1});
+    EXPECT_EQ(gpu_pixels(tex), gpu);
+}
+
+TEST_F(LuaLibTextureDataGLTest, AnImageFileReplacesTheGPUCopyFromItsPathOrTheScenesFolder)
+{
+    const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    const std::string path = folder + "/four.png";
+    ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 3, rgb, 6), 0);
+    const TexDataBytes before = gpu_pixels(tex);
+    const TexDataBytes from_file = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                    255, 255, 255, 255};
+    ASSERT_TRUE(lua_runs(state, "kq_texture.update_gpu_memory_from_file(tex, 'four.png', 1)"));
+    EXPECT_EQ(gpu_pixels(tex), before) << "taken as it is, the name names no file here";
+    ASSERT_TRUE(lua_runs(state, "kq_texture.update_gpu_memory_from_file(tex, 'four.png', 0)"));
+    EXPECT_EQ(gpu_pixels(tex), from_file);
+    ASSERT_TRUE(lua_runs(state, "kq_texture.renderer_update(tex)\n"
+                                "kq_texture.update_gpu_memory_from_file(tex, folder .. '/four.png', 1)"));
+    EXPECT_EQ(gpu_pixels(tex), from_file);
+    ASSERT_TRUE(lua_runs(state, "kq_texture.update_gpu_memory_from_file(tex, folder .. '/none.png', 1)\n"
+                                "kq_texture.update_gpu_memory_from_file(tex)"));
+    EXPECT_EQ(gpu_pixels(tex)[0], 255);
+}
+
+TEST_F(LuaLibTextureDataGLTest, SharedDataAndSubTextureCopiesShowTheSourcesTexels)
+{
+    make_texture("other", 2, 2, vyk::PIXEL_FORMAT_RGBA_U8);
+    EXPECT_EQ(values_of("kq_texture.share_texture_data(other, 999)"), TexDataNumbers{0});
+    EXPECT_EQ(values_of("kq_texture.share_texture_data(other, tex)"), TexDataNumbers{1});
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(other, 2)"),
+              values_of("kq_texture.get_texel_2d_v2(tex, 2)"));
+    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 2, 255, 255, 255, 255)"));
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(other, 2)"), (TexDataNumbers{1, 1, 1, 1}));
+
+    // The copy reads the source's GPU pixels: texel 3 of the 2 x 2 source is (1, 1).
+    make_texture("one", 1, 1, vyk::PIXEL_FORMAT_RGBA_U8);
+    ASSERT_TRUE(lua_runs(state, "assert(select('#', kq_texture.copy_sub_texture(tex, one, 1, 1, 1, 1)) == 0)"));
+    EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(one, 0)").at(0)), 30.0f / 255.0f);
+    ASSERT_TRUE(lua_runs(state, "kq_texture.copy_sub_texture(tex, one, 2, 2, 1, 1)\n"
+                                "kq_texture.copy_sub_texture(tex, 999, 0, 0, 1, 1)"));
+    EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(one, 0)").at(0)), 30.0f / 255.0f);
+}
+
+TEST_F(LuaLibTextureDataGLTest, SamplerParametersReachTheBoundTexture)
+{
+    ASSERT_TRUE(lua_runs(state, "kq_texture.bind(tex, 0)\n"
+                                "kq_texture.set_sampler_params(tex, 1, 3, 1)"));
+    auto parameter = [&](GLenum name) {
+        GLint value = 0;
+        glBindTexture(GL_TEXTURE_2D, texture(tex)->get_data_ptr()->opengl_texture_id);
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+        return value;
+    };
+    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_MIRRORED_REPEAT);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_MIRRORED_REPEAT);
+    ASSERT_TRUE(lua_runs(state, "kq_texture.bind(tex, 0)\n"
+                                "kq_texture.set_sampler_params(tex, 7, 7, 1)"));
+    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+}
+
+// ---- Files ----
+
+class LuaLibTextureFileGLTest : public LuaLibTextureDataGLTest {
+protected:
+    // A 16 x 16 texture whose GPU copy has red first rows and blue last rows, and whose CPU
+    // copy is green since: the writers that read back first show red and blue.
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LuaLibTextureDataGLTest::SetUp());
+        big = make_texture("big", 16, 16, vyk::PIXEL_FORMAT_RGBA_U8);
+        ASSERT_TRUE(lua_runs(state, "for i = 0, 255 do\n"
+                                    "  if i < 128 then kq_texture.set_texel_2d_v2(big, i, 255, 0, 0, 255)\n"
+                                    "  else kq_texture.set_texel_2d_v2(big, i, 0, 0, 255, 255) end\n"
+                                    "end\n"
+                                    "kq_texture.renderer_update(big)\n"
+                                    "for i = 0, 255 do kq_texture.set_texel_2d_v2(big, i, 0, 255, 0, 255) end"));
+        gpu = gpu_pixels(big);
+    }
+
+    // The file's pixels against the GPU's, rows top first in both or the file's upside down.
+    // The file keeps its colours at half resolution, so the rows beside the edge between red
+    // and blue are blurred and left out.
+    ::testing::AssertionResult file_shows_gpu(const std::string& name, bool flipped)
+    {
+        int width = 0;
+        const TexDataBytes file = decoded_file(folder + "/" + name, &width);
+        if (file.size() != gpu.size() || width != 16)
+            return ::testing::AssertionFailure() << name << ": " << file.size() << " bytes";
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16 && (y < 6 || y > 9); ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const int file_row = flipped ? 15 - y : y;
+                    const int a = file[(file_row * 16 + x) * 4 + c];
+                    const int b = gpu[(y * 16 + x) * 4 + c];
+                    if (std::abs(a - b) > 64)
+                        return ::testing::AssertionFailure() << name << " (" << x << ", " << y
+                                                             << ") channel " << c << ": " << a
+                                                             << " against " << b;
+                }
+        return ::testing::AssertionSuccess();
+    }
+
+    int big = 0;
+    TexDataBytes gpu;
+};
+
+TEST_F(LuaLibTextureFileGLTest, WriteToFileWritesTheCPUCopyWithoutReadingBack)
+{
+    ASSERT_TRUE(lua_runs(state, "assert(select('#', kq_texture.write_to_file(big, folder .. '/cpu.jpg')) == 0)"));
+    const TexDataBytes file = decoded_file(folder + "/cpu.jpg");
+    ASSERT_EQ(file.size(), 16u * 16u * 4u);
+    for (size_t i = 0; i < file.size(); i += 4) {
+        ASSERT_LT(file[i], 40) << "texel " << i / 4;
+        ASSERT_GT(file[i + 1], 215) << "texel " << i / 4;
+    }
+    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(big, 0)"), (TexDataNumbers{0, 1, 0, 1}));
+}
+
+TEST_F(LuaLibTextureFileGLTest, TheReadingWritersShowTheGPUPixelsFlippedAsAsked)
+{
+    const struct {
+        const char* call;
+        const char* file;
+        bool flipped;
+    } cases[] = {
+        {"write_to_file_v2(big, folder .. '/v2.jpg')", "v2.jpg", true},
+        {"write_to_file_v3(big, folder .. '/v3.jpg', 0)", "v3.jpg", false},
+        {"write_to_file_v3(big, folder .. '/v3f.jpg', 1)", "v3f.jpg", true},
+        {"write_to_file_v4(big, folder .. '/v4.jpg', 0, 'jpg', 'quality_100')", "v4.jpg", false},
+        {"write_to_file_v4(big, folder .. '/v4f.jpg', 1)", "v4f.jpg", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(lua_runs(state, std::string("kq_texture.") + c.call));
+        EXPECT_TRUE(file_shows_gpu(c.file, c.flipped));
+        // The flip is made on a copy: the CPU copy holds the GPU's rows in their order.
+        EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(big, 0)"), (TexDataNumbers{1, 0, 0, 1}));
+    }
+}
+
+TEST_F(LuaLibTextureFileGLTest, TheCodecTakesTheWriteOptionsAsTheQuality)
+{
+    // A noisy picture, so that the quality shows in the file's size.
+    ASSERT_TRUE(lua_runs(state, "kq_texture.fill_with_noise(big, 128, 3, 1, 1, 1, 1, 0, 0, 0, 1)\n"
+                                "kq_texture.renderer_update(big)\n"
+                                "kq_texture.write_to_file_v4(big, folder .. '/q10.jpg', 0, '', 'quality_10')\n"
+                                "kq_texture.write_to_file_v4(big, folder .. '/q100.jpg', 0, '', 'quality_100')"));
+    const long low = file_size(folder + "/q10.jpg");
+    const long high = file_size(folder + "/q100.jpg");
+    ASSERT_GT(low, 0);
+    EXPECT_GT(high, low);
+}
+
+TEST_F(LuaLibTextureFileGLTest, WritersWithoutATextureOrANameWriteNothing)
+{
+    ASSERT_TRUE(lua_runs(state, "kq_texture.write_to_file(999, folder .. '/a.jpg')\n"
+                                "kq_texture.write_to_file_v3(0, folder .. '/b.jpg', 0)\n"
+                                "kq_texture.write_to_file_v2(big)\n"
+                                "kq_texture.write_to_file_v4(big, {}, 0)"));
+    EXPECT_EQ(file_size(folder + "/a.jpg"), -1);
+    EXPECT_EQ(file_size(folder + "/b.jpg"), -1);
+}
+
+// ---- Video ----
+
+const char* const TEXDATA_VIDEO_ROWS =
+    "local id = kq_texture.video_stream_open('clip.mp4', 0, 1)\n"
+    "return id, kq_texture.video_stream_grab_frame(id), kq_texture.video_get_duration(id),\n"
+    "  kq_texture.video_get_framerate(id), kq_texture.video_time_to_frame(id, 500),\n"
+    "  select('#', kq_texture.video_seek_frame_time(id, 4)),\n"
+    "  select('#', kq_texture.video_seek_frame(id, 3)), select('#', kq_texture.video_stream_close(id))";
+
+TEST_F(LuaLibTextureDataGLTest, VideoRowsWithoutThePluginPushZeros)
+{
+    ASSERT_EQ(core->get_plugin_video(), nullptr);
+    ASSERT_EQ(luaL_dostring(state, TEXDATA_VIDEO_ROWS), LUA_OK) << lua_tostring(state, -1);
+    ASSERT_EQ(lua_gettop(state), 8);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(lua_tonumber(state, i), 0.0) << "value " << i;
+    for (int i = 6; i <= 8; ++i)
+        EXPECT_EQ(lua_tonumber(state, i), 0.0) << "the seekers and the close push nothing";
+    lua_settop(state, 0);
+}
+
+class LuaLibTextureVideoGLTest : public LuaLibTextureDataGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LuaLibTextureDataGLTest::SetUp());
+        qoz::Kernel* kernel = qoz::Kernel::get();
+        kernel->add_dir_to_plugin_search_path(ZORVANE_TEST_HOST_PLUGIN_DIR);
+        ASSERT_GT(kernel->load_plugin("plugin_slot_ffmpeg_recording_x64.so"), 0);
+        video = dynamic_cast<vyk::RecordingVideo*>(core->get_plugin_video());
+        ASSERT_NE(video, nullptr);
+    }
+    void TearDown() override
+    {
+        qoz::Kernel::get()->unload_all_plugins();
+        LuaLibTextureDataGLTest::TearDown();
+    }
+
+    vyk::RecordingVideo* video = nullptr;
+};
+
+TEST_F(LuaLibTextureVideoGLTest, TheRowsReachTheStreamOfTheOpenedTexture)
+{
+    ASSERT_EQ(luaL_dostring(state, TEXDATA_VIDEO_ROWS), LUA_OK) << lua_tostring(state, -1);
+    ASSERT_EQ(lua_gettop(state), 8);
+    const int id = static_cast<int>(lua_tonumber(state, 1));
+    EXPECT_GT(id, 0);
+    EXPECT_NE(texture(id), nullptr);
+    EXPECT_EQ(lua_tonumber(state, 2), 1.0);
+    EXPECT_EQ(lua_tonumber(state, 3), video->duration);
+    EXPECT_EQ(lua_tonumber(state, 4), video->framerate);
+    EXPECT_EQ(lua_tonumber(state, 5), video->frame_number);
+    for (int i = 6; i <= 8; ++i)
+        EXPECT_EQ(lua_tonumber(state, i), 0.0) << "value " << i;
+    lua_settop(state, 0);
+
+    const auto opened = video->calls_of("video_stream_open");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].filename, folder + "/clip.mp4");
+    EXPECT_EQ(opened[0].numbers, (std::vector<double>{1}));
+    EXPECT_EQ(opened[0].texture, texture(id));
+    const double stream = video->calls_of("video_stream_grab_frame").at(0).numbers.at(0);
+    EXPECT_EQ(video->calls_of("video_convert_frame_time_to_frame_number").at(0).numbers,
+              (std::vector<double>{stream, 500}));
+    EXPECT_EQ(video->calls_of("video_seek_frame_time").at(0).numbers,
+              (std::vector<double>{stream, 4}));
+    EXPECT_EQ(video->calls_of("video_seek_frame").at(0).numbers, (std::vector<double>{stream, 3}));
+    EXPECT_EQ(video->count("video_stream_close"), 1u);
+}
+
+TEST_F(LuaLibTextureVideoGLTest, OpenModesAndNamesReachThePlugIn)
+{
+    const struct {
+        const char* arguments;
+        std::string filename;
+        double mode;
+    } cases[] = {
+        {"'/v/a.mp4', 1, 2", "/v/a.mp4", 2},
+        {"'/v/b.mp4', 1, 0", "/v/b.mp4", 1},
+        {"'/v/c.mp4', 1, 3", "/v/c.mp4", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        video->calls.clear();
+        EXPECT_GT(values_of(std::string("kq_texture.video_stream_open(") + c.arguments + ")").at(0), 0);
+        const auto opened = video->calls_of("video_stream_open");
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].filename, c.filename);
+        EXPECT_EQ(opened[0].numbers, (std::vector<double>{c.mode}));
+    }
+    video->answer = false;
+    EXPECT_EQ(values_of("kq_texture.video_stream_open('/v/d.mp4', 1, 1)"), TexDataNumbers{0})
+        << "a refused opening";
+}
+
+// ---- Presets and ids that name nothing ----
+
+TEST_F(LuaLibTextureDataGLTest, EveryRowCalledWithoutArgumentsPushesItsPresets)
+{
+    lua_pushstring(state,
+        "bind bindless_make_resident copy_sub_texture fill_with_noise flip_horizontal "
+        "flip_vertical get_gpu_memory_size gpu_mem_to_cpu_mem gpu_memory_unload "
+        "gpu_memory_upload get_size get_texel_1d get_texel_2d get_texel_2d_array "
+        "get_texel_2d_array_v2 get_texel_2d_v2 image_bind image_unbind inject_opacity_map "
+        "rt_color_bind rt_color_bind_v2 rt_color_cubemap_bind rt_depth_bind "
+        "rt_depth_cubemap_bind rt_rect_color_bind renderer_update renderer_update2d "
+        "reset_texture_unit set_sampler_params set_texel_1d set_texel_2d set_texel_2d_array "
+        "set_texel_2d_array_v2 set_texel_2d_v2 update_alpha_channel_binary "
+        "update_alpha_channel_smooth update_gpu_memory_from_file write_to_file "
+        "write_to_file_v2 write_to_file_v3 write_to_file_v4 _stop_dump_ video_stream_open "
+        "video_stream_grab_frame video_stream_close video_get_duration video_get_framerate "
+        "video_time_to_frame video_seek_frame_time video_seek_frame unbind share_texture_data "
+        "rt_color_unbind rt_depth_unbind deactivate_rt_color deactivate_rt_depth "
+        "d3d12_bind_root activate activate_rt_color activate_rect_rt_color activate_rt_depth "
+        "bind_rt_depth_cubemap bind_rt_color_cubemap");
+    lua_setglobal(state, "rows");
+    // name -> how many zeros it pushes; every other row pushes nothing.
+    ASSERT_TRUE(lua_runs(state,
+        "local pushes = {get_gpu_memory_size = 2, gpu_memory_unload = 1, gpu_memory_upload = 1,\n"
+        "  get_size = 3, get_texel_1d = 4, get_texel_2d = 4, get_texel_2d_array = 4,\n"
+        "  get_texel_2d_array_v2 = 4, get_texel_2d_v2 = 4, video_stream_open = 1,\n"
+        "  video_stream_grab_frame = 1, video_get_duration = 1, video_get_framerate = 1,\n"
+        "  video_time_to_frame = 1, share_texture_data = 1}\n"
+        "for name in string.gmatch(rows, '%S+') do\n"
+        "  local values = table.pack(kq_texture[name]())\n"
+        "  assert(values.n == (pushes[name] or 0), name .. ' pushed ' .. values.n)\n"
+        "  for i = 1, values.n do assert(values[i] == 0, name) end\n"
+        "end"));
+    EXPECT_TRUE(texdata_texels_near(values_of("kq_texture.get_texel_2d_v2(tex, 1)"),
+                            {10.0 / 255.0, 100.0 / 255.0, 200.0 / 255.0, 1}));
+}
+
+TEST_F(LuaLibTextureDataGLTest, IdsThatNameNoTextureChangeNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(publish_scene_node_id("script"));
+    const TexDataBytes before = gpu_pixels(tex);
+    for (const char* id : {"0", "999", "-1", "script", "'tex'", "{}"}) {
+        SCOPED_TRACE(id);
+        const std::string code = std::string("local id = ") + id + "\n" +
+            "for _, call in ipairs({\n"
+            "  function() return kq_texture.set_texel_2d(id, 0, 0, 1, 2, 3, 4) end,\n"
+            "  function() return kq_texture.flip_vertical(id) end,\n"
+            "  function() return kq_texture.fill_with_noise(id, 4, 1) end,\n"
+            "  function() return kq_texture.update_alpha_channel_binary(id, 0, 0, 0, 255) end,\n"
+            "  function() return kq_texture.update_alpha_channel_smooth(id, 255) end,\n"
+            "  function() return kq_texture.inject_opacity_map(tex, id) end,\n"
+            "  function() return kq_texture.copy_sub_texture(id, tex, 0, 0, 1, 1) end,\n"
+            "  function() return kq_texture.share_texture_data(tex, id) end,\n"
+            "  function() return kq_texture.renderer_update(id) end,\n"
+            "  function() return kq_texture.gpu_mem_to_cpu_mem(id) end,\n"
+            "  function() return kq_texture.video_stream_grab_frame(id) end,\n"
+            "  function() return kq_texture.video_stream_close(id) end,\n"
+            "}) do local r = call(); assert(r == nil or r == 0) end\n"
+            "local r, g, b, a = kq_texture.get_texel_2d(id, 0, 0)\n"
+            "assert(r == 0 and g == 0 and b == 0 and a == 0)";
+        EXPECT_TRUE(lua_runs(state, code));
+    }
+    EXPECT_EQ(gpu_pixels(tex), before);
+    EXPECT_TRUE(texdata_texels_near(values_of("kq_texture.get_texel_2d_v2(tex, 1)"),
+                            {10.0 / 255.0, 100.0 / 255.0, 200.0 / 255.0, 1}));
+}
+
+}  // namespace
