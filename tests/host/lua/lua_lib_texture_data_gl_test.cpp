@@ -517,6 +517,9 @@ TEST_F(LuaLibTextureDataGLTest, OneSeedGivesTheSameNoiseAndNoDotsLeaveTheFillCol
         "local nb, tb = dots(b, {0, 0, 1, 1})\n"
         "assert(na >= 1 and na <= 10, na)\n"
         "assert(na == nb and ta == tb, 'same seed, same noise')\n"
+        "kq_texture.fill_with_noise(b, 10, 99, 0, 0, 1, 1, 1, 0, 0, 1)\n"
+        "local nc, tc = dots(b, {0, 0, 1, 1})\n"
+        "assert(tc ~= ta, 'another seed, other places')\n"
         "kq_texture.fill_with_noise(a, 0, 1234, 0, 1, 0, 1, 1, 0, 0, 1)\n"
         "assert(dots(a, {0, 1, 0, 1}) == 0)\n"
         "kq_texture.fill_with_noise(b, -1, 5, 0, 1, 0, 1, 1, 0, 0, 1)\n"
@@ -640,9 +643,14 @@ protected:
                                     "  if i < 128 then kq_texture.set_texel_2d_v2(big, i, 255, 0, 0, 255)\n"
                                     "  else kq_texture.set_texel_2d_v2(big, i, 0, 0, 255, 255) end\n"
                                     "end\n"
-                                    "kq_texture.renderer_update(big)\n"
-                                    "for i = 0, 255 do kq_texture.set_texel_2d_v2(big, i, 0, 255, 0, 255) end"));
+                                    "kq_texture.renderer_update(big)"));
+        ASSERT_TRUE(paint_cpu_copy_green());
         gpu = gpu_pixels(big);
+    }
+
+    ::testing::AssertionResult paint_cpu_copy_green()
+    {
+        return lua_runs(state, "for i = 0, 255 do kq_texture.set_texel_2d_v2(big, i, 0, 255, 0, 255) end");
     }
 
     // The file's pixels against the GPU's, rows top first in both or the file's upside down.
@@ -699,6 +707,7 @@ TEST_F(LuaLibTextureFileGLTest, TheReadingWritersShowTheGPUPixelsFlippedAsAsked)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
+        ASSERT_TRUE(paint_cpu_copy_green());
         ASSERT_TRUE(lua_runs(state, std::string("kq_texture.") + c.call));
         EXPECT_TRUE(file_shows_gpu(c.file, c.flipped));
         // The flip is made on a copy: the CPU copy holds the GPU's rows in their order.
@@ -864,8 +873,12 @@ TEST_F(LuaLibTextureDataGLTest, EveryRowCalledWithoutArgumentsPushesItsPresets)
 TEST_F(LuaLibTextureDataGLTest, IdsThatNameNoTextureChangeNothing)
 {
     ASSERT_NO_FATAL_FAILURE(publish_scene_node_id("script"));
+    // A texture that was killed: its id is stale.
+    const int gone = make_texture("gone", 2, 2, vyk::PIXEL_FORMAT_RGBA_U8);
+    ASSERT_TRUE(lua_runs(state, "kq_node.kill(gone)"));
+    ASSERT_EQ(texture(gone), nullptr);
     const TexDataBytes before = gpu_pixels(tex);
-    for (const char* id : {"0", "999", "-1", "script", "'tex'", "{}"}) {
+    for (const char* id : {"0", "999", "-1", "gone", "script", "'tex'", "{}"}) {
         SCOPED_TRACE(id);
         const std::string code = std::string("local id = ") + id + "\n" +
             "for _, call in ipairs({\n"
