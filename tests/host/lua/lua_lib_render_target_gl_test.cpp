@@ -27,7 +27,6 @@ namespace {
 
 using hosttest::Pixel;
 
-const Pixel RT_BLACK = {0, 0, 0, 255};
 // The square view the target tests draw and sample in (SAMPLING_PIXEL_SHADER's size).
 const int RT_VIEW = 32;
 
@@ -192,6 +191,11 @@ TEST_F(LuaLibRenderTargetGLTest, EachCreatorPassesItsArgumentsAndFixesTheRest)
          "8x4 2d format 3 colours 1 textures samples 0 nearest clamp depth buffer"},
         {"create_v2(8, 4, 3)",
          "8x4 2d format 3 colours 3 textures samples 0 nearest clamp depth buffer"},
+        // Counts past the GPU's colour attachments are lowered to them, here 8.
+        {"create_v2(8, 4, 2^40)",
+         "8x4 2d format 3 colours 8 textures samples 0 nearest clamp depth buffer"},
+        {"create_rb_v2(8, 4, 3, 0, -1)",
+         "8x4 buffers format 3 colours 8 buffers samples 0 - - depth buffer"},
         {"create_rb(8, 4, 6, 2)",
          "8x4 buffers format 6 colours 1 buffers samples 2 - - depth buffer"},
         {"create_rb_v2(8, 4, 3, 0, 2)",
