@@ -39,8 +39,8 @@ using NotMultisampled = Fixed<0>;
 using NoDepthTexture = Fixed<0>;       // a depth render buffer instead
 using DepthAsRenderBuffer = Fixed<1>;  // the late set-up asks the other way round
 
-// (width, height, then what follows the size) in the export's order: pixel format, colour
-// targets, filtering, addressing, samples, depth texture.
+// The kinds follow the export's parameters: width, height, pixel format, colour targets,
+// filtering, addressing, samples, depth texture.
 constexpr auto create = creator<qoz_gpu_render_target_create, In<int>, In<int>, Rgba8,
                                 OneColorTarget, Nearest, Clamped, NotMultisampled,
                                 NoDepthTexture>;
