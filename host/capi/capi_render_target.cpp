@@ -246,8 +246,10 @@ QOZ_API int qoz_gpu_render_target_clear_color_buffer(int /*window_id*/, int rt_i
     const Found found = in_calling_window(rt_id);
     if (!found.renderer)
         return 0;
-    found.renderer->gpu_render_target_clear_color_buffer(found.target, draw_buffer_index, r, g, b,
-                                                         a);
+    // The renderer clears whatever is bound: an unknown id must not reach it.
+    if (found.target)
+        found.renderer->gpu_render_target_clear_color_buffer(found.target, draw_buffer_index, r, g,
+                                                             b, a);
     return 1;
 }
 
@@ -256,7 +258,8 @@ QOZ_API int qoz_gpu_render_target_clear_depth_buffer(int /*window_id*/, int rt_i
     const Found found = in_calling_window(rt_id);
     if (!found.renderer)
         return 0;
-    found.renderer->gpu_render_target_clear_depth_buffer(found.target, depth);
+    if (found.target)
+        found.renderer->gpu_render_target_clear_depth_buffer(found.target, depth);
     return 1;
 }
 

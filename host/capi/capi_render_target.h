@@ -73,7 +73,7 @@ QOZ_API int qoz_gpu_render_target_kill(int window_id, int rt_id);
 // 1 whenever the window is found, even for an unknown id.
 QOZ_API int qoz_gpu_render_target_resize(int window_id, int rt_id, int width, int height);
 // Clear the bound framebuffer (not necessarily the target named): one colour draw buffer, or the
-// depth buffer. 1 whenever the window is found.
+// depth buffer. An id that names no target clears nothing. 1 whenever the window is found.
 QOZ_API int qoz_gpu_render_target_clear_color_buffer(int window_id, int rt_id,
                                                      int draw_buffer_index, float r, float g,
                                                      float b, float a);

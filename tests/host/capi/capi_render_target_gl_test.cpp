@@ -373,6 +373,21 @@ TEST_F(CapiRenderTargetGL, ResizingChangesTheTargetsSizeAndAnswersOneForAnyId)
     EXPECT_EQ(qoz_gpu_render_target_clear_depth_buffer(0, UNKNOWN_TARGET, 1.0f), 1);
 }
 
+// The renderer clears whatever framebuffer is bound, so an unknown id must not reach it.
+TEST_F(CapiRenderTargetGL, ClearingWithAnUnknownIdLeavesTheBoundTargetAsItWas)
+{
+    int id = 0;
+    ASSERT_EQ(qoz_gpu_render_target_create(0, &id, SIZE, SIZE, 3, 1, false, true, 0, false), 1);
+    ASSERT_EQ(bind_clear_read(id, 0.0f, 1.0f, 0.0f), hosttest::GREEN);
+    ASSERT_EQ(qoz_gpu_render_target_clear_depth_buffer(0, id, 0.5f), 1);
+
+    EXPECT_EQ(qoz_gpu_render_target_clear_color_buffer(0, UNKNOWN_TARGET, 0, 1, 0, 0, 1), 1);
+    EXPECT_EQ(qoz_gpu_render_target_clear_color_buffer(0, 0, 0, 1, 0, 0, 1), 1);
+    EXPECT_EQ(qoz_gpu_render_target_clear_depth_buffer(0, UNKNOWN_TARGET, 0.0f), 1);
+    EXPECT_EQ(hosttest::read_pixel(SIZE / 2, SIZE / 2), hosttest::GREEN);
+    EXPECT_NEAR(read_depth(), 0.5f, 1e-3f);
+}
+
 TEST_F(CapiRenderTargetGL, ExplicitApiOptionsAreStoredAndSubmittingAnswersZero)
 {
     int id = 0;
