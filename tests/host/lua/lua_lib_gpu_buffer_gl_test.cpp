@@ -220,7 +220,8 @@ TEST_F(LuaLibGpuBufferGL, CreatorsMakeTheBufferTheirTextsAskForOrPushZero)
     ASSERT_TRUE(lua_runs(state, "program = kq_gpu_program.create(VS, PS)\n"
                                 "kq_gpu_program.bind(program)\n"
                                 "kq_gpu_program.bind(0)"));
-    vyk::GpuProgram* program = window->fetch_VYK_gpu_program(static_cast<int>(number_of("program")));
+    vyk::GpuProgram* program =
+        window->fetch_VYK_gpu_program(static_cast<int>(number_of("program")));
     ASSERT_NE(program, nullptr);
     GLint block_size = 0;
     gl_proc<PFNGLGETACTIVEUNIFORMBLOCKIVPROC>("glGetActiveUniformBlockiv")(
@@ -451,7 +452,8 @@ TEST_F(LuaLibGpuBufferGL, BaseAndRangeBindingsFeedTheUniformBlockAndUnbindEmptie
     glGetIntegerv(GL_UNIFORM_BUFFER_BINDING, &bound);
     EXPECT_EQ(bound, 0);
 
-    vyk::GpuProgram* program = window->fetch_VYK_gpu_program(static_cast<int>(number_of("program")));
+    vyk::GpuProgram* program =
+        window->fetch_VYK_gpu_program(static_cast<int>(number_of("program")));
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(lua_runs(state, "kq_gpu_buffer.bind_range(id, 2, 256, 32)"));
     EXPECT_EQ(hosttest::draw_quad_with(window->get_renderer(), program, HEIGHT), hosttest::GREEN);
