@@ -57,15 +57,13 @@ const UsageName USAGE_NAMES[] = {
     {"GL_STREAM_COPY", vyk::BUFFER_OBJECT_USAGE_STREAM_COPY},
 };
 
-// False for a text naming none of the three script-made types.
-bool type_named(const char* text, vyk::GPU_BUFFER_TYPE* type)
+// A text naming none of the three script-made types makes a plain vertex buffer.
+vyk::GPU_BUFFER_TYPE type_named(const char* text)
 {
     for (const TypeName& entry : TYPE_NAMES)
-        if (strncmp(text, entry.name, NAME_COMPARED) == 0) {
-            *type = entry.type;
-            return true;
-        }
-    return false;
+        if (strncmp(text, entry.name, NAME_COMPARED) == 0)
+            return entry.type;
+    return vyk::GPU_BUFFER_TYPE_VERTEX;
 }
 
 // No text reads static; `unknown` is what a text naming no usage gives, which the two creators
@@ -198,9 +196,9 @@ extern "C" {
 QOZ_API int qoz_gpu_buffer_create(int window_id, int* id, const char* type, const char* usage,
                                   unsigned int size, const char* state)
 {
-    vyk::GPU_BUFFER_TYPE buffer_type{};
-    if (!id || !type || size == 0 || !type_named(type, &buffer_type))
+    if (!id || !type || size == 0)
         return 0;
+    const vyk::GPU_BUFFER_TYPE buffer_type = type_named(type);
     qoz::Window3D* window = capi::window(window_id);
     if (!window)
         return 0;

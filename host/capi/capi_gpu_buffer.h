@@ -15,9 +15,9 @@ extern "C" {
 // (uniform form) program. The state text switches on each buffer flag whose name it holds
 // ("map_write", "immutable_storage", ...) before the memory is allocated. ----
 
-// The type is "UNIFORM", "SHADER_STORAGE" or "ATOMIC_COUNTER"; any other text, and a size of
-// 0, is refused. The usage is a GL usage name ("GL_DYNAMIC_COPY"); none reads static, any
-// other text is the renderer's default, static draw.
+// The type is "UNIFORM", "SHADER_STORAGE" or "ATOMIC_COUNTER"; any other text makes a plain
+// vertex buffer. A size of 0 is refused. The usage is a GL usage name ("GL_DYNAMIC_COPY");
+// none reads static, any other text is the renderer's default, static draw.
 QOZ_API int qoz_gpu_buffer_create(int window_id, int* id, const char* type, const char* usage,
                                   unsigned int size, const char* state);
 // A uniform buffer sized to the data of the program's uniform block at that index. A usage

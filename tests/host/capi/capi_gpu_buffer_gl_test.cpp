@@ -150,6 +150,10 @@ TEST_F(CapiGpuBufferGL, EachTypeTextGivesItsTarget)
         {"UNIFORM", vyk::GPU_BUFFER_TYPE_UNIFORM},
         {"SHADER_STORAGE", vyk::GPU_BUFFER_TYPE_SHADER_STORAGE},
         {"ATOMIC_COUNTER", vyk::GPU_BUFFER_TYPE_ATOMIC_COUNTER},
+        // Any other text, one that only starts like a type name too, makes a vertex buffer.
+        {"VERTEX", vyk::GPU_BUFFER_TYPE_VERTEX},
+        {"UNIFORM_", vyk::GPU_BUFFER_TYPE_VERTEX},
+        {"", vyk::GPU_BUFFER_TYPE_VERTEX},
     };
     for (const auto& c : cases) {
         vyk::GpuBufferData* data = data_of(create(c.type, "GL_DYNAMIC_DRAW", 64));
@@ -169,8 +173,6 @@ TEST_F(CapiGpuBufferGL, RefusedCreationsLeaveNoNode)
     int id = -5;
     const Case cases[] = {
         {"size 0", qoz_gpu_buffer_create(0, &id, "SHADER_STORAGE", nullptr, 0, nullptr)},
-        {"vertex type", qoz_gpu_buffer_create(0, &id, "VERTEX", nullptr, 16, nullptr)},
-        {"type cut short", qoz_gpu_buffer_create(0, &id, "UNIFORM_", nullptr, 16, nullptr)},
         {"null type", qoz_gpu_buffer_create(0, &id, nullptr, nullptr, 16, nullptr)},
         {"null id", qoz_gpu_buffer_create(0, nullptr, "UNIFORM", nullptr, 16, nullptr)},
         {"no window", qoz_gpu_buffer_create(99, &id, "UNIFORM", nullptr, 16, nullptr)},
