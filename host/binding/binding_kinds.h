@@ -32,7 +32,9 @@
 // Table arrays: check_table(state, n) (the one reader that may fail the call), then
 //   arg_table_ints, arg_table_floats, arg_table_sizes (state, n, count) and
 //   arg_table_vectors(state, n, count, components), each giving a block the language owns for
-//   the length of the call.
+//   the length of the call; arg_table_colour_bytes(state, n, count), three bytes a colour.
+// arg_pointer_room(state, n): the bytes behind a pointer argument when the language owns its
+//   block, else the largest value.
 // Pushers, each answering how many values it pushed:
 //   push_number(double), push_flag(bool), push_text(const char*, null for none),
 //   push_text_of_length(const char*, length), push_pointer(const void*), push_zeros(count)
@@ -296,6 +298,64 @@ struct TableArray {
         }
     }
     static const T* pass(Value& value) { return value.values; }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
+
+// A pointer the script holds, passed as T* to the exports that take a typed block.
+template <class T>
+struct PointerTo : In<void*> {
+    static T* pass(Value& value) { return static_cast<T*>(value); }
+};
+
+// A byte count for the pointer at argument PointerArgument, read as a 64-bit size and held to
+// the bytes of a block the language owns (arg_pointer_room), so that the export never reads
+// past a script's own block; beside a pointer the script only names, the count is as given.
+template <int PointerArgument>
+struct SizeWithin : In<unsigned long> {
+    template <class L>
+    static unsigned long read(typename L::State state, int index)
+    {
+        const unsigned long size = static_cast<unsigned long>(L::arg_size(state, index));
+        const auto room = L::arg_pointer_room(state, PointerArgument);
+        return size < room ? size : static_cast<unsigned long>(room);
+    }
+};
+
+// An element of CountedTable: a colour of three bytes, red, green and blue.
+struct Rgb8 {};
+
+// An array filled from the table at the kind's own argument, `count` elements long, the count
+// read as an int from argument CountArgument. Only a count of 1 or more reads the table, and
+// checks its type first (the one failure a reader raises); otherwise the export receives null.
+// Elements: int (each value read as an int) or Rgb8 (the values that are tables, from their
+// fields "x", "y", "z", truncated to integers and cut to 8 bits).
+template <class Element, int CountArgument>
+struct CountedTable {
+    using Pointer = std::conditional_t<std::is_same_v<Element, Rgb8>, unsigned char*, Element*>;
+    struct Value {
+        Pointer values;
+    };
+    static constexpr int width = 1;
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State state, int index)
+    {
+        const int count = L::arg_int(state, CountArgument);
+        if (count < 1)
+            return {nullptr};
+        L::check_table(state, index);
+        if constexpr (std::is_same_v<Element, Rgb8>) {
+            return {L::arg_table_colour_bytes(state, index, count)};
+        } else {
+            static_assert(std::is_same_v<Element, int>, "no counted table of this element");
+            return {L::arg_table_ints(state, index, count)};
+        }
+    }
+    static Pointer pass(Value& value) { return value.values; }
     template <class L>
     static int push(typename L::State, const Value&)
     {

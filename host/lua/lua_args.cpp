@@ -33,6 +33,16 @@ uint64_t wrap_unsigned(double number, double modulus)
     return uint64_t{0} - static_cast<uint64_t>(-rest);
 }
 
+// A number truncated toward zero to 32 bits; outside that range, or NaN, INT_MIN.
+int int_toward_zero(double number)
+{
+    double whole = std::trunc(number);
+    // Written so that NaN fails the test too.
+    if (!(whole >= static_cast<double>(INT_MIN) && whole <= static_cast<double>(INT_MAX)))
+        return INT_MIN;
+    return static_cast<int>(whole);
+}
+
 // The low 32 bits of an integer read as a signed 32-bit value.
 int low_32_bits(lua_Integer value)
 {
@@ -58,11 +68,7 @@ float lua_arg_float(lua_State* state, int index)
 
 int lua_arg_int(lua_State* state, int index)
 {
-    double whole = std::trunc(lua_arg_number(state, index));
-    // Written so that NaN fails the test too.
-    if (!(whole >= static_cast<double>(INT_MIN) && whole <= static_cast<double>(INT_MAX)))
-        return INT_MIN;
-    return static_cast<int>(whole);
+    return int_toward_zero(lua_arg_number(state, index));
 }
 
 unsigned char lua_arg_byte(lua_State* state, int index)
@@ -303,6 +309,30 @@ uint64_t lua_arg_table_count_tables(lua_State* state, int index)
         lua_pop(state, 1);
     }
     return tables;
+}
+
+unsigned char* lua_arg_table_colour_bytes(lua_State* state, int index, int count)
+{
+    if (count <= 0)
+        return nullptr;
+    const int table = lua_absindex(state, index);
+    const uint64_t colours = static_cast<uint64_t>(count);
+    float* fields = lua_arg_table_block(state, colours, 3);
+    lua_arg_table_fill(state, table, colours, {fields, colours, 3, 3});
+    unsigned char* bytes = new_table_array<unsigned char>(state, colours, 3, 0);
+    for (uint64_t i = 0; i < colours * 3; ++i)
+        bytes[i] = static_cast<unsigned char>(
+            static_cast<unsigned int>(int_toward_zero(fields[i])) & 0xFFu);
+    return bytes;
+}
+
+// ---- Pointers with their sizes ----
+
+uint64_t lua_arg_pointer_room(lua_State* state, int index)
+{
+    if (present(state, index) && lua_type(state, index) == LUA_TUSERDATA)
+        return static_cast<uint64_t>(lua_rawlen(state, index));
+    return std::numeric_limits<uint64_t>::max();
 }
 
 }  // namespace qoz

@@ -126,4 +126,18 @@ float* lua_arg_table_vectors(lua_State* state, int index, int count, int compone
 // lua_arg_check_table.
 uint64_t lua_arg_table_count_tables(lua_State* state, int index);
 
+// `count` colours of three bytes, in a block of the Lua state, from the values of the table at
+// `index` that are tables: the next colour's red, green and blue from its fields "x", "y", "z",
+// each read as lua_arg_table_fill reads it, truncated to an integer as lua_arg_int truncates and
+// cut to its low 8 bits; other values are passed over. Colours start at (0, 0, 0). Null when
+// count is not above 0.
+unsigned char* lua_arg_table_colour_bytes(lua_State* state, int index, int count);
+
+// ---- Pointers with their sizes ----
+
+// The bytes behind the pointer argument that Lua knows of: a full userdata's block. A light
+// userdata's size is the script's word, and any other value reads as a null pointer: both give
+// the largest value, so that a size read beside them stays as given.
+uint64_t lua_arg_pointer_room(lua_State* state, int index);
+
 }  // namespace qoz

@@ -85,6 +85,14 @@ struct LuaLanguage {
     {
         return lua_arg_table_vectors(state, index, count, components);
     }
+    static unsigned char* arg_table_colour_bytes(State state, int index, int count)
+    {
+        return lua_arg_table_colour_bytes(state, index, count);
+    }
+    static uint64_t arg_pointer_room(State state, int index)
+    {
+        return lua_arg_pointer_room(state, index);
+    }
 
     static int push_number(State state, double value) { return lua_push_number(state, value); }
     static int push_flag(State state, bool value) { return lua_push_flag(state, value); }

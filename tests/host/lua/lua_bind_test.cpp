@@ -37,6 +37,10 @@ struct Received {
     int calls;
     bool flag_if_one;
     unsigned long signed_count;
+    unsigned long pointer_size;
+    std::vector<int> counted_ints;  // empty: the export received null
+    std::vector<int> counted_bytes;
+    bool counted_called;
 };
 Received g_received;
 
@@ -61,6 +65,26 @@ int take_text(const char* value)
 int take_pointer(void* value) { return g_received.pointer = value, 1; }
 int take_flag_if_one(bool value) { return g_received.flag_if_one = value, 1; }
 int take_signed_count(unsigned long value) { return g_received.signed_count = value, 1; }
+int take_sized_pointer(void* pointer, unsigned long size)
+{
+    g_received.pointer = pointer;
+    g_received.pointer_size = size;
+    return 1;
+}
+int take_sized_bytes(unsigned char* bytes, unsigned long size)
+{
+    return take_sized_pointer(bytes, size);
+}
+// Two arrays of `count` elements, the second of three bytes an element.
+int take_counted_tables(int count, int* ints, unsigned char* bytes)
+{
+    g_received.counted_called = true;
+    if (ints)
+        g_received.counted_ints.assign(ints, ints + count);
+    if (bytes)
+        g_received.counted_bytes.assign(bytes, bytes + 3 * count);
+    return 1;
+}
 // More arguments than Lua keeps free slots for above a C function's arguments.
 constexpr size_t LONG_ROW = 24;
 float g_long_row[LONG_ROW];
@@ -162,6 +186,13 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"array", array_row},
     {"flag_if_one", qoz::lua_fn<take_flag_if_one, qoz::binding::FlagIfOne>},
     {"signed_count", qoz::lua_fn<take_signed_count, qoz::binding::SignedCount>},
+    {"sized_pointer",
+     qoz::lua_fn<take_sized_pointer, qoz::binding::In<void*>, qoz::binding::SizeWithin<1>>},
+    {"sized_bytes", qoz::lua_fn<take_sized_bytes, qoz::binding::PointerTo<unsigned char>,
+                                qoz::binding::SizeWithin<1>>},
+    {"counted_tables",
+     qoz::lua_fn<take_counted_tables, qoz::binding::In<int>, qoz::binding::CountedTable<int, 1>,
+                 qoz::binding::CountedTable<qoz::binding::Rgb8, 1>>},
     {nullptr, nullptr},
 };
 
@@ -378,6 +409,92 @@ TEST_F(LuaBindTest, PointersAreReadFromUserdataOnly)
     EXPECT_EQ(g_received.pointer, block);
     pass("pointer", "'text'");
     EXPECT_EQ(g_received.pointer, nullptr);
+}
+
+// A size beside a script's own block is held to the block; beside a pointer the script only
+// names, it is the script's word.
+TEST_F(LuaBindTest, ASizeBesideAFullUserdataIsHeldToItsBlock)
+{
+    lua_pushlightuserdata(state, &g_received);
+    lua_setglobal(state, "light");
+    void* block = lua_newuserdata(state, 16);
+    lua_setglobal(state, "full");
+    const unsigned long size_max = std::numeric_limits<unsigned long>::max();
+    struct Case {
+        const char* arguments;
+        void* pointer;
+        unsigned long size;
+    };
+    const Case cases[] = {
+        {"full, 8", block, 8},
+        {"full, 16", block, 16},
+        {"full, 17", block, 16},
+        {"full, -1", block, 16},
+        {"full", block, 0},
+        {"light, 1000", &g_received, 1000},
+        {"light, -1", &g_received, size_max},
+        {"'text', 5", nullptr, 5},
+        {"nil, 5", nullptr, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        for (const char* row : {"sized_pointer", "sized_bytes"}) {
+            SCOPED_TRACE(row);
+            g_received = Received{};
+            pass(row, c.arguments);
+            EXPECT_EQ(g_received.pointer, c.pointer);
+            EXPECT_EQ(g_received.pointer_size, c.size);
+        }
+    }
+}
+
+// Integers from every value; colours only from tables, each field truncated and cut to 8 bits.
+TEST_F(LuaBindTest, CountedTablesAreReadOnlyForACountOfOneOrMore)
+{
+    struct Case {
+        const char* arguments;
+        std::vector<int> ints;
+        std::vector<int> bytes;
+    };
+    const Case cases[] = {
+        {"2, {7, '8', 9}, {{x = 1, y = 2, z = 3}, 5, {x = 300, y = -1, z = 2.9}}", {7, 8},
+         {1, 2, 3, 44, 255, 2}},
+        {"3, {-2.5}, {{z = '4'}}", {-2, 0, 0}, {0, 0, 4, 0, 0, 0, 0, 0, 0}},
+        {"1, {x = 6}, {{x = 1e10, y = 0/0, z = -256}}", {6}, {0, 0, 0}},
+        {"0, 5, 5", {}, {}},
+        {"-1, nil, 'no table'", {}, {}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        g_received = Received{};
+        pass("counted_tables", c.arguments);
+        EXPECT_TRUE(g_received.counted_called);
+        EXPECT_EQ(g_received.counted_ints, c.ints);
+        EXPECT_EQ(g_received.counted_bytes, c.bytes);
+    }
+    // The positions are checked before the colours; the export is not called.
+    struct Refused {
+        const char* arguments;
+        const char* argument;
+        const char* expected;
+    };
+    const Refused refused[] = {
+        {"1, 5, {}", "bad argument #2 to", "(table expected, got number)"},
+        {"1, {}, 5", "bad argument #3 to", "(table expected, got number)"},
+        {"2, 'a', 5", "bad argument #2 to", "(table expected, got string)"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.arguments);
+        g_received = Received{};
+        EXPECT_TRUE(lua_runs(
+            state, std::string("local ok, message = pcall(conv.counted_tables, ") + r.arguments +
+                       ")\n"
+                       "assert(not ok)\n"
+                       "assert(message:find('" + r.argument + "', 1, true), message)\n"
+                       "assert(message:find('" + r.expected + "', 1, true), message)"));
+        EXPECT_FALSE(g_received.counted_called);
+    }
 }
 
 // ---- Results ----
