@@ -443,6 +443,20 @@ TEST_F(LuaLibRendererFixedFunctionGLTest, MatricesComeFromTheCameraAndTheObject)
         EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), c.projection);
         EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), c.model_view);
     }
+
+    // A stale object pointer, a renderer pointer that is none: nothing is loaded.
+    const Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(lua_runs(state, "kq_node.kill(obj)"));
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(kept.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    ASSERT_TRUE(lua_runs(state,
+                         "kq_renderer.update_fixed_mvp_matrices_ptr(renderer, cam_ptr, obj_ptr)\n"
+                         "kq_renderer.update_fixed_mvp_matrices_ptr(cam_ptr, cam_ptr, nil)\n"
+                         "kq_renderer.update_fixed_mvp_matrices_ptr()"));
+    EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), kept);
+    EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), identity);
 }
 
 // ---- The error scene's information lines, over the real library ----
