@@ -13,8 +13,8 @@
 namespace qoz {
 
 using binding::CurrentWindow;
-using binding::FlagIfOne;
 using binding::Fixed;
+using binding::FlagIfOne;
 using binding::Floats;
 using binding::In;
 using binding::IntIfNumber;
@@ -243,7 +243,8 @@ const luaL_Reg LuaLibQozRenderer::ROWS[] = {
     {"pipeline_state_bind", on_window<qoz_renderer_pipeline_state_bind>},
     {"pipeline_state_create", creator_on_window<qoz_renderer_pipeline_state_create>},
     {"pipeline_state_kill", on_window<qoz_renderer_pipeline_state_kill>},
-    {"pipeline_state_build", result_on_window<qoz_renderer_pipeline_state_build, In<int>, Fixed<0>>},
+    {"pipeline_state_build",
+     result_on_window<qoz_renderer_pipeline_state_build, In<int>, Fixed<0>>},
     // Attribute names only from texts: a number passes no name.
     {"pipeline_state_set_attrib_4i",
      on_window<qoz_renderer_pipeline_state_set_attrib_4i, In<int>, StringOnly>},

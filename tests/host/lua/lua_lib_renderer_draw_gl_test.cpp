@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cctype>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,7 +228,8 @@ TEST_F(LuaLibRendererDrawGLTest, TheLightPassComparesOnTheUnitAndGivesTheProgram
                          "local identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}\n"
                          "kq_camera.set_projection_matrix_4x4(light, table.unpack(identity))\n"
                          "kq_camera.set_view_matrix_4x4(light, table.unpack(identity))\n"
-                         "kq_renderer.shadow_mapping_prepare_light_pass(target, 3, light, program)"));
+                         "kq_renderer.shadow_mapping_prepare_light_pass(target, 3, light,\n"
+                         "                                              program)"));
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
     EXPECT_EQ(draw_test_gl_integer(GL_DEPTH_FUNC), GL_EQUAL);
     EXPECT_EQ(ShadowPassState::read().depth_mask, GL_FALSE);

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/foundation/gpu_render_target.h"
@@ -54,11 +55,12 @@ protected:
     void publish_existing_nodes()
     {
         int program = 0;
+        const std::string red = hosttest::solid_pixel_shader("1.0, 0.0, 0.0, 1.0");
         ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "explicit", hosttest::QUAD_VERTEX_SHADER,
-                                          hosttest::solid_pixel_shader("1.0, 0.0, 0.0, 1.0").c_str(),
-                                          nullptr, nullptr, nullptr, nullptr),
+                                          red.c_str(), nullptr, nullptr, nullptr, nullptr),
                   1);
-        qoz::SceneNodeGpuBuffer* buffer = core->_scene_graph_create_default_node_gpu_buffer(nullptr);
+        qoz::SceneNodeGpuBuffer* buffer =
+            core->_scene_graph_create_default_node_gpu_buffer(nullptr);
         ASSERT_NE(buffer, nullptr);
         ASSERT_TRUE(window->add_scene_node(buffer));
         int texture = 0;

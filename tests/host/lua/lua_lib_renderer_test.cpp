@@ -293,6 +293,9 @@ TEST_F(LuaLibRenderer, DrawingAndFixedFunctionRowsHandOnTheValuesTheirArgumentsR
         SCOPED_TRACE(c.code);
         EXPECT_EQ(calls_of(c.code), c.expected);
     }
+    EXPECT_TRUE(lua_runs(state,
+                         "assert(select('#', kq_renderer.gl_render_test_triangle(1, 2)) == 0)\n"
+                         "assert(select('#', kq_renderer.memory_barrier()) == 0)"));
 }
 
 TEST_F(LuaLibRenderer, PushConstantsAndClearColoursAreGatheredFromTheirArguments)
