@@ -141,7 +141,7 @@ const char* const TEXTURE_MATRIX_VERTEX_SHADER =
     "uniform mat4 qoz3d_TextureMatrix;\n"
     "void main() { gl_Position = qoz3d_TextureMatrix * vec4(0.0, 0.0, 0.0, 1.0); }\n";
 
-struct ShadowPassState {
+struct RendererShadowPassState {
     GLint depth_func;
     GLboolean depth_mask;
     GLboolean cull;
@@ -149,7 +149,7 @@ struct ShadowPassState {
     GLboolean colour_write;
     GLboolean blend;
 
-    static ShadowPassState read()
+    static RendererShadowPassState read()
     {
         GLboolean colour[4] = {};
         glGetBooleanv(GL_COLOR_WRITEMASK, colour);
@@ -158,7 +158,7 @@ struct ShadowPassState {
         return {draw_test_gl_integer(GL_DEPTH_FUNC), mask, glIsEnabled(GL_CULL_FACE),
                 draw_test_gl_integer(GL_CULL_FACE_MODE), colour[0], glIsEnabled(GL_BLEND)};
     }
-    bool operator==(const ShadowPassState& o) const
+    bool operator==(const RendererShadowPassState& o) const
     {
         return depth_func == o.depth_func && depth_mask == o.depth_mask && cull == o.cull &&
                (!cull || cull_mode == o.cull_mode) && colour_write == o.colour_write &&
@@ -166,7 +166,7 @@ struct ShadowPassState {
     }
 };
 
-void PrintTo(const ShadowPassState& s, std::ostream* out)
+void PrintTo(const RendererShadowPassState& s, std::ostream* out)
 {
     *out << "func " << s.depth_func << " mask " << int(s.depth_mask) << " cull " << int(s.cull)
          << " mode " << s.cull_mode << " colour " << int(s.colour_write) << " blend "
@@ -175,14 +175,15 @@ void PrintTo(const ShadowPassState& s, std::ostream* out)
 
 TEST_F(LuaLibRendererDrawGLTest, DepthPassesSetTheirStatesAndTheV2FormsTheirCulling)
 {
-    const ShadowPassState zpass_back = {GL_LESS, GL_TRUE, GL_TRUE, GL_BACK, GL_FALSE, GL_FALSE};
-    const ShadowPassState zpass_front = {GL_LESS, GL_TRUE, GL_TRUE, GL_FRONT, GL_FALSE, GL_FALSE};
-    const ShadowPassState zpass_none = {GL_LESS, GL_TRUE, GL_FALSE, 0, GL_FALSE, GL_FALSE};
-    const ShadowPassState after = {GL_LESS, GL_TRUE, GL_FALSE, 0, GL_TRUE, GL_FALSE};
-    const ShadowPassState after_front = {GL_LESS, GL_TRUE, GL_TRUE, GL_FRONT, GL_TRUE, GL_FALSE};
+    using State = RendererShadowPassState;
+    const State zpass_back = {GL_LESS, GL_TRUE, GL_TRUE, GL_BACK, GL_FALSE, GL_FALSE};
+    const State zpass_front = {GL_LESS, GL_TRUE, GL_TRUE, GL_FRONT, GL_FALSE, GL_FALSE};
+    const State zpass_none = {GL_LESS, GL_TRUE, GL_FALSE, 0, GL_FALSE, GL_FALSE};
+    const State after = {GL_LESS, GL_TRUE, GL_FALSE, 0, GL_TRUE, GL_FALSE};
+    const State after_front = {GL_LESS, GL_TRUE, GL_TRUE, GL_FRONT, GL_TRUE, GL_FALSE};
     struct Case {
         const char* code;
-        ShadowPassState expected;
+        RendererShadowPassState expected;
     };
     const Case cases[] = {
         {"kq_renderer.shadow_mapping_enable_zpass_states()", zpass_back},
@@ -197,7 +198,7 @@ TEST_F(LuaLibRendererDrawGLTest, DepthPassesSetTheirStatesAndTheV2FormsTheirCull
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_TRUE(lua_runs(state, c.code));
-        EXPECT_EQ(ShadowPassState::read(), c.expected);
+        EXPECT_EQ(RendererShadowPassState::read(), c.expected);
     }
 }
 
@@ -232,7 +233,7 @@ TEST_F(LuaLibRendererDrawGLTest, TheLightPassComparesOnTheUnitAndGivesTheProgram
                          "                                              program)"));
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
     EXPECT_EQ(draw_test_gl_integer(GL_DEPTH_FUNC), GL_EQUAL);
-    EXPECT_EQ(ShadowPassState::read().depth_mask, GL_FALSE);
+    EXPECT_EQ(RendererShadowPassState::read().depth_mask, GL_FALSE);
     gl_proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE3);
     EXPECT_EQ(static_cast<GLuint>(draw_test_gl_integer(GL_TEXTURE_BINDING_2D)),
               target->gl_get_depth_texture());
@@ -252,7 +253,7 @@ TEST_F(LuaLibRendererDrawGLTest, TheLightPassComparesOnTheUnitAndGivesTheProgram
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
     EXPECT_EQ(compare, GL_NONE);
     EXPECT_EQ(draw_test_gl_integer(GL_DEPTH_FUNC), GL_LESS);
-    EXPECT_EQ(ShadowPassState::read().depth_mask, GL_TRUE);
+    EXPECT_EQ(RendererShadowPassState::read().depth_mask, GL_TRUE);
     gl_proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0);
 
     // Unknown target, camera and program: the depth states only, nothing else reached.
@@ -317,7 +318,7 @@ protected:
     }
 };
 
-using Four = std::array<float, 4>;
+using RendererLightValues = std::array<float, 4>;
 
 TEST_F(LuaLibRendererFixedFunctionGLTest, LightSettersSetTheLightOfTheirIndex)
 {
@@ -328,7 +329,7 @@ TEST_F(LuaLibRendererFixedFunctionGLTest, LightSettersSetTheLightOfTheirIndex)
         const char* code;
         GLenum light;
         GLenum name;
-        Four expected;
+        RendererLightValues expected;
     };
     const Case cases[] = {
         {"kq_renderer.light_set_ambient(1, 0.1, 0.2, 0.3, 0.4)", GL_LIGHT1, GL_AMBIENT,
@@ -343,12 +344,12 @@ TEST_F(LuaLibRendererFixedFunctionGLTest, LightSettersSetTheLightOfTheirIndex)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_TRUE(lua_runs(state, c.code));
-        const Four got = light(c.light, c.name);
+        const RendererLightValues got = light(c.light, c.name);
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(got[i], c.expected[i]) << i;
     }
     // Light 0 keeps its own ambient colour.
-    EXPECT_EQ(light(GL_LIGHT0, GL_AMBIENT), (Four{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(light(GL_LIGHT0, GL_AMBIENT), (RendererLightValues{0.0f, 0.0f, 0.0f, 1.0f}));
 
     ASSERT_TRUE(lua_runs(state, "kq_renderer.light_model_double_side(1)"));
     EXPECT_EQ(draw_test_gl_integer(GL_LIGHT_MODEL_TWO_SIDE), GL_TRUE);
@@ -359,8 +360,8 @@ TEST_F(LuaLibRendererFixedFunctionGLTest, LightSettersSetTheLightOfTheirIndex)
 
 TEST_F(LuaLibRendererFixedFunctionGLTest, MaterialColoursGoToTheFacesTheirCodeNames)
 {
-    const Four start = {0.0f, 0.0f, 0.0f, 1.0f};
-    const Four colour = {0.25f, 0.5f, 0.75f, 1.0f};
+    const RendererLightValues start = {0.0f, 0.0f, 0.0f, 1.0f};
+    const RendererLightValues colour = {0.25f, 0.5f, 0.75f, 1.0f};
     struct Case {
         const char* face;
         bool front;

@@ -100,7 +100,7 @@ protected:
     }
 };
 
-struct ExplicitRow {
+struct RendererExplicitRow {
     const char* name;
     const char* arguments;
     const char* pushes;
@@ -108,9 +108,9 @@ struct ExplicitRow {
     const char* bare_pushes = nullptr;
 };
 
-const std::vector<ExplicitRow>& explicit_rows()
+const std::vector<RendererExplicitRow>& renderer_explicit_rows()
 {
-    static const std::vector<ExplicitRow> rows = {
+    static const std::vector<RendererExplicitRow> rows = {
         {"vk_descriptorset_create", "", "-1"},
         {"vk_descriptorset_kill", "1", ""},
         {"vk_descriptorset_bind", "1", ""},
@@ -208,7 +208,7 @@ const std::vector<ExplicitRow>& explicit_rows()
 TEST_F(LuaLibRendererExplicitGLTest, EveryRowPushesTheOpenGlRenderersFixedAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(publish_existing_nodes());
-    for (const ExplicitRow& row : explicit_rows()) {
+    for (const RendererExplicitRow& row : renderer_explicit_rows()) {
         const std::string function = std::string("kq_renderer.") + row.name;
         SCOPED_TRACE(function + "(" + row.arguments + ")");
         EXPECT_EQ(compare(function + "(" + row.arguments + ")", row.pushes), "");
