@@ -26,9 +26,10 @@
 //   arg_number (double), arg_float, arg_int, arg_byte (unsigned char), arg_u32 (unsigned int),
 //   arg_size (unsigned 64 bits), arg_flag (bool), arg_integer (an int by the language's own
 //   integer rule), arg_string (a text, converting what the language converts), arg_string_only
-//   (a text only from a text), arg_float_if_number(state, n, fallback), arg_any_as_text(state,
-//   n, buffer, rule) (any value shown as a text by the ShowRule, written into buffer unless it
-//   is a text already), arg_pointer
+//   (a text only from a text), arg_float_if_number(state, n, fallback),
+//   arg_int_if_number(state, n, fallback), arg_any_as_text(state, n, buffer, rule) (any
+//   value shown as a text by the ShowRule, written into buffer unless it is a text already),
+//   arg_pointer
 // Table arrays: check_table(state, n) (the one reader that may fail the call), then
 //   arg_table_ints, arg_table_floats, arg_table_sizes (state, n, count) and
 //   arg_table_vectors(state, n, count, components), each giving a block the language owns for
@@ -154,6 +155,17 @@ struct FloatIfNumber : In<float> {
     static float read(typename L::State state, int index)
     {
         return L::arg_float_if_number(state, index, static_cast<float>(Fallback));
+    }
+};
+
+// An int taken only from an argument that is a number (a numeric text does not count), else
+// Fallback.
+template <int Fallback>
+struct IntIfNumber : In<int> {
+    template <class L>
+    static int read(typename L::State state, int index)
+    {
+        return L::arg_int_if_number(state, index, Fallback);
     }
 };
 

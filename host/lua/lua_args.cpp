@@ -109,6 +109,13 @@ float lua_arg_float_if_number(lua_State* state, int index, float fallback)
     return lua_arg_float(state, index);
 }
 
+int lua_arg_int_if_number(lua_State* state, int index, int fallback)
+{
+    if (!present(state, index) || lua_type(state, index) != LUA_TNUMBER)
+        return fallback;
+    return lua_arg_int(state, index);
+}
+
 bool lua_arg_is_text_or_number(lua_State* state, int index)
 {
     if (!present(state, index))

@@ -47,6 +47,8 @@ const char* lua_arg_string(lua_State* state, int index);
 // Like lua_arg_number, but only an argument whose Lua type is number counts; anything else,
 // a numeric string included, gives `fallback`.
 float lua_arg_float_if_number(lua_State* state, int index, float fallback);
+// The same for a 32-bit integer as lua_arg_int reads it.
+int lua_arg_int_if_number(lua_State* state, int index, int fallback);
 // True when the argument is a string or a number: the arguments that name things by text.
 bool lua_arg_is_text_or_number(lua_State* state, int index);
 // How lua_arg_any_as_text shows the values that are neither strings nor numbers; the libraries

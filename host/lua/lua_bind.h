@@ -57,6 +57,10 @@ struct LuaLanguage {
     {
         return lua_arg_float_if_number(state, index, fallback);
     }
+    static int arg_int_if_number(State state, int index, int fallback)
+    {
+        return lua_arg_int_if_number(state, index, fallback);
+    }
     static_assert(binding::ANY_TEXT_BUFFER == LUA_ARG_TEXT_BUFFER, "one buffer size for both");
     static const char* arg_any_as_text(State state, int index,
                                        char (&buffer)[binding::ANY_TEXT_BUFFER],

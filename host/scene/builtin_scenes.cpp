@@ -196,7 +196,7 @@ constexpr const char* ERROR_SCENE =
     "${lib}utils.font_render(kq_default_font, 40, 140, 0.8, 0.8, 0.0, 1.0, "
     "\"- GL_SHADING_LANGUAGE_VERSION: \" .. glsl_version)\n"
     "${lib}utils.font_render(kq_default_font, 40, 160, 0.8, 0.8, 0.0, 1.0, "
-    "\"- OpenGL extensions: \" .. num_extensions)\n"
+    "string.format(\"- OpenGL extensions: %d\", num_extensions))\n"
     "${lib}utils.font_render(kq_default_font, 40, 180, 0.0, 0.5, 0.0, 1.0, "
     "\"Elapsed time: \" .. kq_elapsed_time)\n"
     "]]></raw_data>\n"

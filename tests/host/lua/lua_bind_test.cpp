@@ -41,6 +41,7 @@ struct Received {
     std::vector<int> counted_ints;  // empty: the export received null
     std::vector<int> counted_bytes;
     bool counted_called;
+    int int_if_number;
 };
 Received g_received;
 
@@ -85,6 +86,7 @@ int take_counted_tables(int count, int* ints, unsigned char* bytes)
         g_received.counted_bytes.assign(bytes, bytes + 3 * count);
     return 1;
 }
+int take_int_if_number(int value) { return g_received.int_if_number = value, 1; }
 // More arguments than Lua keeps free slots for above a C function's arguments.
 constexpr size_t LONG_ROW = 24;
 float g_long_row[LONG_ROW];
@@ -193,6 +195,7 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"counted_tables",
      qoz::lua_fn<take_counted_tables, qoz::binding::In<int>, qoz::binding::CountedTable<int, 1>,
                  qoz::binding::CountedTable<qoz::binding::Rgb8, 1>>},
+    {"int_if_number", qoz::lua_fn<take_int_if_number, qoz::binding::IntIfNumber<-7>>},
     {nullptr, nullptr},
 };
 
@@ -303,6 +306,27 @@ TEST_F(LuaBindTest, FlagsExactlyOneAndCountsWidenedWithTheirSign)
         pass("signed_count", c.value);
         EXPECT_EQ(g_received.flag_if_one, c.flag_if_one);
         EXPECT_EQ(g_received.signed_count, c.signed_count);
+    }
+}
+
+// An integer taken only from a Lua number: a numeric text, like any other value, gives the
+// fallback; a number reads as the plain int reader reads it.
+TEST_F(LuaBindTest, IntegersOnlyFromNumbersElseTheFallback)
+{
+    struct Case {
+        const char* value;
+        int int_if_number;
+    };
+    const Case cases[] = {
+        {"1", 1},           {"2.9", 2},     {"-2.9", -2},   {"2^31", INT_MIN}, {"0/0", INT_MIN},
+        {"'1'", -7},        {"'abc'", -7},  {"true", -7},   {"{}", -7},        {"nil", -7},
+        {"", -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        g_received.int_if_number = 12345;
+        pass("int_if_number", c.value);
+        EXPECT_EQ(g_received.int_if_number, c.int_if_number);
     }
 }
 
