@@ -20,8 +20,6 @@
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 
-namespace platform_frame_fences_test {
-
 namespace {
 
 const int WAIT_MS = 30000;
@@ -295,5 +293,3 @@ TEST_F(PlatformFrameFences, AContextMadeCurrentOnAnotherThreadGoesOnPacingAndCou
 }
 
 }  // namespace
-
-}  // namespace platform_frame_fences_test
