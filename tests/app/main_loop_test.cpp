@@ -30,6 +30,8 @@
 #include "tests/app/scene_fixtures.h"
 #include "tests/host/gl_quad.h"
 
+namespace main_loop_test {
+
 namespace {
 
 using apptest::AppFolder;
@@ -450,3 +452,5 @@ TEST(MainLoopDeathTest, TwoWindowsRenderOnTwoThreadsOfTheirOwn)
 }
 
 }  // namespace
+
+}  // namespace main_loop_test

@@ -18,6 +18,8 @@
 #include "tests/app/scene_fixtures.h"
 #include "tests/app/zorvane_process.h"
 
+namespace program_run_test {
+
 namespace {
 
 using apptest::AppFolder;
@@ -629,3 +631,5 @@ TEST(ZorvaneScenes, TwoWindowsOnOneLayerRunItsScriptsSideBySide)
 }
 
 }  // namespace
+
+}  // namespace program_run_test

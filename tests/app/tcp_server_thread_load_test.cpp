@@ -36,6 +36,8 @@
 #include "tests/core/foundation/net_test_util.h"
 #include "tests/host/gl_quad.h"
 
+namespace tcp_server_thread_load_test {
+
 namespace {
 
 using nettest::Client;
@@ -423,3 +425,5 @@ TEST_F(TcpServerLoadTest, ClientsThatVanishMidReplyOrMidBlockLeaveTheServerAnswe
 }
 
 }  // namespace
+
+}  // namespace tcp_server_thread_load_test

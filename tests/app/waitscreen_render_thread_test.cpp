@@ -32,6 +32,8 @@
 #include "tests/app/fresh_globals.h"
 #include "tests/host/gl_quad.h"
 
+namespace waitscreen_render_thread_test {
+
 namespace {
 
 // Bounds every wait of these tests; a correct run never comes near it.
@@ -397,3 +399,5 @@ TEST_F(WaitscreenThread, AThreadPastTheStopLimitIsLoggedAndLeftRunning)
 }
 
 }  // namespace
+
+}  // namespace waitscreen_render_thread_test

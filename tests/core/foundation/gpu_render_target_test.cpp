@@ -10,6 +10,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
+namespace gpu_render_target_test {
+
 namespace {
 
 using vyk::GpuRenderTarget;
@@ -313,3 +315,5 @@ TEST(RenderTargetRegistryTest, DestroyingARendererFreesItsTargetsWithoutReleasin
 }
 
 }  // namespace
+
+}  // namespace gpu_render_target_test

@@ -28,6 +28,8 @@
 #include "core/scene/material_mgr.h"
 #include "tests/core/foundation/log_capture.h"
 
+namespace kernel_test {
+
 namespace {
 
 const std::string PLUGIN_DIR = ZORVANE_TEST_PLUGIN_DIR;
@@ -728,3 +730,5 @@ TEST_F(KernelTest, RenderThreadsMakeAndUnloadRenderersWhileTheMainThreadLoadsPlu
 }
 
 }  // namespace
+
+}  // namespace kernel_test

@@ -12,6 +12,8 @@
 #include "core/foundation/plugin_mgr.h"
 #include "tests/core/foundation/log_capture.h"
 
+namespace plugin_mgr_test {
+
 namespace {
 
 std::string plugin_path(const char* base)
@@ -438,3 +440,5 @@ TEST_F(PluginMgrTest, ThreadsChangingTheListKeepCountsRight)
 }
 
 }  // namespace
+
+}  // namespace plugin_mgr_test

@@ -24,6 +24,8 @@
 #include "tests/core/foundation/math_expect.h"
 #include "tests/core/foundation/object_test_util.h"
 
+namespace ray_caster_test {
+
 namespace {
 
 using object_test::make;
@@ -430,3 +432,5 @@ TEST(RayCasterTest, ObjectProjectionFailsWithoutCameraOrObjectOrInTheEyePlane)
 }
 
 }  // namespace
+
+}  // namespace ray_caster_test

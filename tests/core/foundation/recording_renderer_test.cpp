@@ -9,6 +9,8 @@
 #include "core/foundation/vyk_api3d.h"
 #include "tests/support/recording_renderer.h"
 
+namespace recording_renderer_test {
+
 namespace {
 
 using vyk::RecordingRenderer;
@@ -215,3 +217,5 @@ TEST(RecordingRendererTest, KeepsTheActiveProgram)
 }
 
 }  // namespace
+
+}  // namespace recording_renderer_test

@@ -9,6 +9,8 @@
 #include "core/foundation/vyk_api3d.h"
 #include "tests/support/recording_renderer_base.h"
 
+namespace renderer_test {
+
 namespace {
 
 using vyk::Renderer;
@@ -283,3 +285,5 @@ TEST(NullRendererTest, MatrixGettersAnswerIdentityWhateverWasWrittenThroughThem)
 }
 
 }  // namespace
+
+}  // namespace renderer_test

@@ -13,6 +13,8 @@
 #include "core/foundation/socket_core.h"
 #include "tests/core/foundation/net_test_util.h"
 
+namespace socket_core_test {
+
 namespace {
 
 using nettest::Client;
@@ -496,3 +498,5 @@ TEST(SocketCoreTest, EachKnownOptionIsAppliedAndAnUnknownOneIsReported)
 }
 
 }  // namespace
+
+}  // namespace socket_core_test

@@ -17,6 +17,8 @@
 #include "core/foundation/tcp_server.h"
 #include "tests/core/foundation/net_test_util.h"
 
+namespace tcp_server_test {
+
 namespace {
 
 using nettest::BoundedThread;
@@ -611,3 +613,5 @@ TEST(TcpServerTest, RecordsDescribeTheConnectionAndTheListenerIsOnLoopbackByDefa
 }
 
 }  // namespace
+
+}  // namespace tcp_server_test

@@ -7,6 +7,8 @@
 #include "core/foundation/trackball.h"
 #include "tests/core/foundation/math_expect.h"
 
+namespace trackball_test {
+
 namespace {
 
 using vyk::quat;
@@ -174,3 +176,5 @@ TEST(TrackballTest, PrintSelfWritesTheState)
 }
 
 }  // namespace
+
+}  // namespace trackball_test

@@ -7,6 +7,8 @@
 #include "core/foundation/tripod.h"
 #include "tests/core/foundation/math_expect.h"
 
+namespace tripod_test {
+
 namespace {
 
 using vyk::mat4;
@@ -217,3 +219,5 @@ TEST(TripodTest, EveryChangeRaisesTheChangeCountAndReadingDoesNot)
 }
 
 }  // namespace
+
+}  // namespace tripod_test

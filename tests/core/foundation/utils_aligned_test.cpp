@@ -11,6 +11,8 @@
 #include "core/foundation/vec4.h"
 #include "core/gpu/vertex.h"
 
+namespace utils_aligned_test {
+
 namespace {
 
 using namespace vyk;
@@ -133,3 +135,5 @@ TEST(AlignedArraysTest, DeleteWithoutRawBlockOnlyClearsTheAlignedPointer)
 }
 
 }  // namespace
+
+}  // namespace utils_aligned_test

@@ -9,6 +9,8 @@
 
 #include "core/foundation/utils.h"
 
+namespace utils_files_test {
+
 namespace {
 
 using namespace vyk;
@@ -198,3 +200,5 @@ TEST(FileDialogsTest, AreNotAvailableAndTouchNothing)
 }
 
 }  // namespace
+
+}  // namespace utils_files_test

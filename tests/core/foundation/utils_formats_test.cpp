@@ -3,6 +3,8 @@
 
 #include "core/foundation/utils.h"
 
+namespace utils_formats_test {
+
 namespace {
 
 using namespace vyk;
@@ -47,3 +49,5 @@ TEST(ShaderTypeToStringTest, StageNamesInBothSpellings)
 }
 
 }  // namespace
+
+}  // namespace utils_formats_test

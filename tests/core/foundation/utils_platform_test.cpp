@@ -9,6 +9,8 @@
 
 #include "core/foundation/utils.h"
 
+namespace utils_platform_test {
+
 namespace {
 
 using namespace vyk;
@@ -179,3 +181,5 @@ TEST(UtilsPlatformTest, AppDirectoryThatDoesNotFitIsEmpty)
 }
 
 }  // namespace
+
+}  // namespace utils_platform_test

@@ -10,6 +10,8 @@
 
 #include "core/foundation/utils.h"
 
+namespace utils_zip_test {
+
 namespace {
 
 using namespace vyk;
@@ -153,3 +155,5 @@ TEST_F(ZipExtractTest, DamagedMemberGivesNull)
 TEST(ZipFreeTest, NullBufferAnswersFalse) { EXPECT_FALSE(ZipFree(nullptr)); }
 
 }  // namespace
+
+}  // namespace utils_zip_test

@@ -31,6 +31,8 @@
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/support/recording_renderer.h"
 
+namespace font_test {
+
 namespace {
 
 using fonttest::BMFONT_XML;
@@ -1109,3 +1111,5 @@ TEST_F(FontTest, CleanupWithoutARendererKeepsTheMeshesForTheDestructor)
 }
 
 }  // namespace
+
+}  // namespace font_test

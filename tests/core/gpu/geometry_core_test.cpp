@@ -20,6 +20,8 @@
 #include "core/gpu/vertex_attrib_array.h"
 #include "tests/core/foundation/log_capture.h"
 
+namespace geometry_core_test {
+
 namespace {
 
 using vyk::GeometryCore;
@@ -1077,3 +1079,5 @@ TEST(GeometryCoreTest, UpdateFlagsTellWhatTheRendererMustSend)
 }
 
 }  // namespace
+
+}  // namespace geometry_core_test

@@ -18,6 +18,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
+namespace gpu_buffer_test {
+
 namespace {
 
 using vyk::BUFFER_OBJECT_USAGE;
@@ -611,3 +613,5 @@ TEST(GpuBufferTest, AtomicCountersReachTheRendererOnlyInsideTheBuffer)
 }
 
 }  // namespace
+
+}  // namespace gpu_buffer_test

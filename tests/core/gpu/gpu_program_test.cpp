@@ -20,6 +20,8 @@
 #include "tests/core/gpu/shader_compiler_stub.h"
 #include "tests/support/recording_renderer.h"
 
+namespace gpu_program_test {
+
 namespace {
 
 using vyk::GpuProgram;
@@ -700,3 +702,5 @@ TEST_F(ProgramFixture, BuiltInNamesAreKeptInTheRecord)
 }
 
 }  // namespace
+
+}  // namespace gpu_program_test

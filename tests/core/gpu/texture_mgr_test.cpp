@@ -26,6 +26,8 @@
 #include "tests/core/gpu/filling_renderer.h"
 #include "tests/core/gpu/temp_folder.h"
 
+namespace texture_mgr_test {
+
 namespace {
 
 using vyk::GpuRenderTarget;
@@ -750,3 +752,5 @@ TEST_F(ScreenshotTest, EveryCodecOfTheCurrentNameIsAskedBeforeTheFallback)
 }
 
 }  // namespace
+
+}  // namespace texture_mgr_test

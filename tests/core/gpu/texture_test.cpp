@@ -17,6 +17,8 @@
 #include "tests/core/gpu/filling_renderer.h"
 #include "tests/support/recording_renderer.h"
 
+namespace texture_test {
+
 namespace {
 
 using vyk::GpuRenderTarget;
@@ -597,3 +599,5 @@ TEST(TextureReadBackTest, FramebufferReadMakesAnRgbaImageOfTheBuffersSize)
 }
 
 }  // namespace
+
+}  // namespace texture_test

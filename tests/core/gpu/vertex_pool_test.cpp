@@ -24,6 +24,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
+namespace vertex_pool_test {
+
 namespace {
 
 using vyk::GpuBuffer;
@@ -662,3 +664,5 @@ TEST(VertexPool, CleanupReleasesTheGpuBuffersWithARendererAndAlwaysTheVertices)
 }
 
 }  // namespace
+
+}  // namespace vertex_pool_test

@@ -12,6 +12,8 @@
 #include "core/gui/imgui_wrapper.h"
 #include "tests/core/gui/gui_fixture.h"
 
+namespace imgui_menus_test {
+
 namespace {
 
 using namespace vyk::imgui;
@@ -279,3 +281,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuRobustnessTest, ::testing::ValuesIn(ROBUSTNE
                          });
 
 }  // namespace
+
+}  // namespace imgui_menus_test

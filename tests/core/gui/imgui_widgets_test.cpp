@@ -16,6 +16,7 @@
 
 namespace vyk {
 namespace test {
+namespace imgui_widgets_test {
 namespace {
 
 using WidgetsTest = GuiWidgetsFixture;
@@ -476,5 +477,6 @@ TEST_F(WidgetsTest, StyleValuesAreWrittenOnlyWhileTheGuiRuns)
 }
 
 }  // namespace
+}  // namespace imgui_widgets_test
 }  // namespace test
 }  // namespace vyk

@@ -11,6 +11,7 @@
 #include "tests/core/gui/vg_recording_renderer.h"
 
 namespace vyk {
+namespace nvg_widgets_text_test {
 namespace {
 
 const char* const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -147,4 +148,5 @@ TEST_F(NvgWidgetTexts, TheSearchBoxsIconsGrowWithItsHeightAndItsTextDoesNot)
 }
 
 }  // namespace
+}  // namespace nvg_widgets_text_test
 }  // namespace vyk

@@ -17,6 +17,8 @@
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 #include "tests/host/gl_quad.h"
 
+namespace nvg_wrapper_gl_test {
+
 namespace {
 
 namespace nvg = vyk::nvg;
@@ -364,3 +366,5 @@ TEST_F(NvgWrapperGL21Test, InitFailsWithItsMessageAndListsNothing)
 }
 
 }  // namespace
+
+}  // namespace nvg_wrapper_gl_test

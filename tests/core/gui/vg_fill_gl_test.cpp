@@ -7,6 +7,8 @@
 
 #include "tests/core/gui/vg_gl_fixture.h"
 
+namespace vg_fill_gl_test {
+
 using namespace vyk;
 using vgtest::Rgba;
 using vgtest::VgFrame;
@@ -210,3 +212,5 @@ TEST_F(VgFillGL, AnAntialiasedCircleHasSoftEdgePixelsAndAPlainOneNone)
         EXPECT_NEAR(full, PI * 20.3f * 20.3f, 2 * PI * 20.3f);
     }
 }
+
+}  // namespace vg_fill_gl_test

@@ -8,6 +8,8 @@
 #include "core/gui/vg/vg_geometry.h"
 #include "tests/core/gui/vg_recording_renderer.h"
 
+namespace vg_fill_test {
+
 using namespace vyk;
 using vgtest::RecordedCall;
 using vgtest::RecordingContext;
@@ -152,3 +154,5 @@ TEST(VgExpandFill, AnEmptyCacheMakesNothing)
     EXPECT_FALSE(vg_expand_fill(cache, 1, NVG_MITER, 2.4f));
     EXPECT_TRUE(cache.draws.empty());
 }
+
+}  // namespace vg_fill_test

@@ -21,6 +21,8 @@
 #include "core/renderer_gl/gl_functions.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
+namespace vg_gl3_test {
+
 namespace {
 
 using gltest::gl_int;
@@ -754,3 +756,5 @@ TEST_F(VgGL3GL21Test, NoContextWithoutGlsl150)
 }
 
 }  // namespace
+
+}  // namespace vg_gl3_test

@@ -6,6 +6,8 @@
 
 #include "tests/core/gui/vg_gl_fixture.h"
 
+namespace vg_paint_gl_test {
+
 using namespace vyk;
 using vgtest::Rgba;
 using vgtest::VgFrame;
@@ -174,3 +176,5 @@ TEST_F(VgPaintGL, IntersectedScissorsDrawTheirOverlapAndNothingWhenDisjoint)
         EXPECT_EQ(frame.lit_pixels(), c.lit_pixels);
     }
 }
+
+}  // namespace vg_paint_gl_test

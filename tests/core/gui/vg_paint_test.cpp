@@ -8,6 +8,8 @@
 #include "tests/core/gui/vg_paint_eval.h"
 #include "tests/core/gui/vg_recording_renderer.h"
 
+namespace vg_paint_test {
+
 using namespace vyk;
 using vgtest::paint_ramp;
 using vgtest::RecordingContext;
@@ -147,3 +149,5 @@ TEST_F(VgPaints, AFillHandsOverItsPaintTimesTheGlobalAlphaWithScissorAndBounds)
     EXPECT_TRUE(rc.recorder().calls.empty());
     EXPECT_EQ(rc.recorder().flushed.size(), 1u);
 }
+
+}  // namespace vg_paint_test

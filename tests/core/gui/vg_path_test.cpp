@@ -8,6 +8,8 @@
 #include "core/gui/vg/vg_context.h"
 #include "tests/core/gui/vg_recording_renderer.h"
 
+namespace vg_path_test {
+
 using namespace vyk;
 using vgtest::RecordingContext;
 
@@ -281,3 +283,5 @@ TEST_F(VgPaths, NonFiniteArcsRecordNothing)
     nvgArc(ctx, 10, 10, INFINITY, 0, 1, NVG_CW);
     EXPECT_TRUE(ctx->commands.empty());
 }
+
+}  // namespace vg_path_test

@@ -10,6 +10,8 @@
 #include "tests/core/gui/vg_paint_eval.h"
 #include "tests/core/gui/vg_recording_renderer.h"
 
+namespace vg_state_test {
+
 using namespace vyk;
 using vgtest::RecordingContext;
 
@@ -351,3 +353,5 @@ TEST(VgScissor, IntersectingWithNoScissorSetsTheRectangle)
     EXPECT_FLOAT_EQ(s.extent[0], 5);
     EXPECT_FLOAT_EQ(s.extent[1], 10);
 }
+
+}  // namespace vg_state_test

@@ -8,6 +8,8 @@
 #include "core/gui/vg/vg.h"
 #include "tests/core/gui/vg_gl_fixture.h"
 
+namespace vg_stroke_gl_test {
+
 namespace {
 
 using namespace vyk;
@@ -238,3 +240,5 @@ TEST_F(VgStrokeGLTest, AntialiasingGivesACirclesEdgesIntermediateValuesAndNoneWi
 }
 
 }  // namespace
+
+}  // namespace vg_stroke_gl_test

@@ -10,6 +10,8 @@
 #include "core/gui/vg/vg.h"
 #include "tests/core/gui/vg_recording_renderer.h"
 
+namespace vg_text_calls_test {
+
 using namespace vyk;
 using vgtest::CallKind;
 using vgtest::RecordedCall;
@@ -249,3 +251,5 @@ TEST(VgTextCallsArguments, NullContextsTextsAndOutputsAreRefused)
     }
     EXPECT_TRUE(context.recorder().calls.empty());
 }
+
+}  // namespace vg_text_calls_test

@@ -9,6 +9,8 @@
 #include "core/gui/vg/vg.h"
 #include "tests/core/gui/vg_gl_fixture.h"
 
+namespace vg_text_gl_test {
+
 using namespace vyk;
 using vgtest::VgFrame;
 
@@ -142,3 +144,5 @@ TEST_F(VgTextGLTest, AnAccentedLetterDrawsItsAccentAboveTheLetter)
     EXPECT_LT(accented.y0, plain.y0 - 2);
     EXPECT_EQ(plain.y1, accented.y1);
 }
+
+}  // namespace vg_text_gl_test

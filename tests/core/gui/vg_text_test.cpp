@@ -20,6 +20,8 @@
 #include "core/gui/vg/vg_text_layout.h"
 #include "core/gui/vg/vg_utf8.h"
 
+namespace vg_text_test {
+
 using namespace vyk;
 
 namespace {
@@ -686,3 +688,5 @@ TEST_F(VgTextTest, CentreAndMiddleAlignmentCentreTheBoundsOnThePoint)
         EXPECT_NEAR(c.centre_y, (box[1] + box[3]) / 2, 1.0f) << c.align;
     }
 }
+
+}  // namespace vg_text_test

@@ -15,6 +15,8 @@
 #include "core/mesh/kit/lsystem.h"
 #include "core/mesh/mesh_par_shape.h"
 
+namespace lsystem_test {
+
 namespace {
 
 using vyk::kit::create_lsystem;
@@ -342,3 +344,5 @@ TEST(LsystemTest, RulesNestToTheMaximumDepthOnASmallThreadStackAndNoDeeper)
 }
 
 }  // namespace
+
+}  // namespace lsystem_test

@@ -13,6 +13,8 @@
 #include "tests/core/mesh/mesh_test_util.h"
 #include "tests/support/recording_renderer.h"
 
+namespace mega_geometry_test {
+
 namespace {
 
 using mesh_test::make;
@@ -309,3 +311,5 @@ TEST(MegaGeometryTest, NothingReachesARendererThatIsNotThere)
 }
 
 }  // namespace
+
+}  // namespace mega_geometry_test

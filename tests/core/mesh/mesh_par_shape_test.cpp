@@ -19,7 +19,7 @@ using vyk::MeshData;
 using vyk::MeshParShape;
 
 // No colour is written: the vertices keep the allocation's.
-const vec4 UNCOLOURED(0, 0, 0, 1);
+const vec4 PAR_SHAPE_UNCOLOURED(0, 0, 0, 1);
 
 // Texture coordinate 0 as the shapes write it.
 vec4 shape_uv(float u, float v) { return vec4(u, v, 0, 1); }
@@ -50,7 +50,7 @@ Case row(const char* name, Make make, unsigned long vertices, unsigned long face
     Case c{name, make, vertices, faces, 0, std::nullopt, Winding::CounterClockwise, chosen, {}, {}};
     c.bounds = bounds;
     c.degenerate = degenerate;
-    c.color = UNCOLOURED;
+    c.color = PAR_SHAPE_UNCOLOURED;
     return c;
 }
 

@@ -14,6 +14,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/mesh/mesh_test_util.h"
 
+namespace mesh_voxelize_test {
+
 namespace {
 
 using mesh_test::Face;
@@ -391,3 +393,5 @@ TEST(MeshVoxelizeTest, RefusalsLogTheirReasonAndLeaveTheMeshAsItWas)
 }
 
 }  // namespace
+
+}  // namespace mesh_voxelize_test

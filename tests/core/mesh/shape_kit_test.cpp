@@ -18,6 +18,8 @@
 #include "core/mesh/kit/shape_kit.h"
 #include "tests/core/mesh/allocation_count.h"
 
+namespace shape_kit_test {
+
 namespace {
 
 using namespace vyk::kit;
@@ -477,3 +479,5 @@ TEST(ShapeKit, OperationsRefuseShapesThatNameMissingPoints)
 }
 
 }  // namespace
+
+}  // namespace shape_kit_test

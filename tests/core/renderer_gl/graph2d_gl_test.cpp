@@ -10,6 +10,8 @@
 #include "core/scene/graph2d.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 
+namespace graph2d_gl_test {
+
 namespace {
 
 using gltest::LineFrame;
@@ -129,3 +131,5 @@ TEST_F(Graph2dGL21Test, AxesAndCurvesLightTheirPixelsInTheirColours)
 }
 
 }  // namespace
+
+}  // namespace graph2d_gl_test

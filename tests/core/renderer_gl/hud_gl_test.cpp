@@ -22,6 +22,8 @@
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 
+namespace hud_gl_test {
+
 namespace {
 
 using gltest::LineFrame;
@@ -255,3 +257,5 @@ TEST_F(OverlayGLTest, AnObjectTripodTakesTheObjectsPlaceTurnAndScale)
 }
 
 }  // namespace
+
+}  // namespace hud_gl_test

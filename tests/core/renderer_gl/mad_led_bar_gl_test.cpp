@@ -16,6 +16,8 @@
 #include "core/scene/mad_led_bar.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 
+namespace mad_led_bar_gl_test {
+
 namespace {
 
 using gltest::LineFrame;
@@ -174,3 +176,5 @@ TEST_F(MadLedBarGLTest, ACleanUpWithTheRendererLeavesNoBufferOfEitherForm)
 }
 
 }  // namespace
+
+}  // namespace mad_led_bar_gl_test

@@ -10,6 +10,8 @@
 #include "core/scene/polyline_data.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 
+namespace mini_spline_gl_test {
+
 namespace {
 
 using gltest::LineFrame;
@@ -121,3 +123,5 @@ TEST_F(MiniSplineGLTest, ACleanUpWithTheRendererLeavesNoGlBuffer) { check_clean_
 TEST_F(MiniSplineGL21Test, ACleanUpWithTheRendererLeavesNoGlBuffer) { check_clean_up_leaves_no_gl_buffer(); }
 
 }  // namespace
+
+}  // namespace mini_spline_gl_test

@@ -14,6 +14,8 @@
 #include "core/scene/particle_system.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
+namespace particle_system_gl_test {
+
 namespace {
 
 using gltest::gl_int;
@@ -161,3 +163,5 @@ TEST_F(ParticleSystemGL21Test, LiveParticlesDrawAsPointsThroughTheBuiltInArrays)
 }
 
 }  // namespace
+
+}  // namespace particle_system_gl_test

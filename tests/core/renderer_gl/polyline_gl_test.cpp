@@ -13,6 +13,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 
+namespace polyline_gl_test {
+
 namespace {
 
 using gltest::LineFrame;
@@ -223,3 +225,5 @@ TEST_F(PolylineGL21Test, TheWideLineProgramIsRefusedAndTheRefusalIsLogged)
 }
 
 }  // namespace
+
+}  // namespace polyline_gl_test

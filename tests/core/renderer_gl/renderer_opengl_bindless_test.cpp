@@ -7,6 +7,8 @@
 #include "core/gpu/texture_data.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
+namespace renderer_opengl_bindless_test {
+
 namespace {
 
 using gltest::InspectableRenderer;
@@ -140,3 +142,5 @@ TEST_F(BindlessTextureTest, NothingBecomesResidentWithoutATextureAndAHandle)
 }
 
 }  // namespace
+
+}  // namespace renderer_opengl_bindless_test

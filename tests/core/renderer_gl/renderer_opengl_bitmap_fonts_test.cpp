@@ -9,6 +9,8 @@
 #include "tests/core/renderer_gl/bitmap_text_pixels.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
+namespace renderer_opengl_bitmap_fonts_test {
+
 namespace {
 
 using gltest::drain_gl_errors;
@@ -222,3 +224,5 @@ TEST_F(BitmapFontTest, WindowsFontOperationsAnswerFalse)
 }
 
 }  // namespace
+
+}  // namespace renderer_opengl_bitmap_fonts_test

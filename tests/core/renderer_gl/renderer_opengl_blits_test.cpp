@@ -8,6 +8,8 @@
 #include "core/gpu/pixel_format.h"
 #include "tests/core/renderer_gl/render_target_fixture.h"
 
+namespace renderer_opengl_blits_test {
+
 namespace {
 
 using gltest::gl_int;
@@ -334,3 +336,5 @@ TEST_F(BlitsGL21Test, ColourBlitsWorkThroughTheFramebufferExtension)
 }
 
 }  // namespace
+
+}  // namespace renderer_opengl_blits_test

@@ -25,6 +25,8 @@
 #include "core/mesh/mega_geometry.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
+namespace renderer_opengl_geometry_test {
+
 namespace {
 
 using gltest::gl_int;
@@ -1371,3 +1373,5 @@ TEST_F(GeometryCoreProfileTest, VertexPoolsAskForTheVertexAndStorageBarrier)
 }
 
 }  // namespace
+
+}  // namespace renderer_opengl_geometry_test

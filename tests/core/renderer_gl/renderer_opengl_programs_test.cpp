@@ -18,6 +18,8 @@
 #include "tests/core/foundation/object_test_util.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
+namespace renderer_opengl_programs_test {
+
 namespace {
 
 using gltest::drain_gl_errors;
@@ -976,3 +978,5 @@ TEST_F(GpuProgramGL21Test, WhatTheContextLacksIsSkippedWithoutAGLCall)
 }
 
 }  // namespace
+
+}  // namespace renderer_opengl_programs_test

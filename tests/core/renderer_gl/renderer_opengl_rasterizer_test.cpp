@@ -11,6 +11,8 @@
 #include "core/foundation/vec4.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
+namespace renderer_opengl_rasterizer_test {
+
 namespace {
 
 using gltest::drain_gl_errors;
@@ -519,3 +521,5 @@ TEST_F(RasterizerGL21Test, DebugTriangleClearsAndDrawsOnlyInItsBand)
 }
 
 }  // namespace
+
+}  // namespace renderer_opengl_rasterizer_test

@@ -12,6 +12,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/renderer_gl/render_target_fixture.h"
 
+namespace renderer_opengl_render_targets_test {
+
 namespace {
 
 using gltest::drain_gl_errors;
@@ -1162,3 +1164,5 @@ TEST_F(RenderTargetsGL21Test, TwoDTargetWorksAndTheBufferClearsAnswerFalse)
 }
 
 }  // namespace
+
+}  // namespace renderer_opengl_render_targets_test

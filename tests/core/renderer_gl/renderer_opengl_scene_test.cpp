@@ -18,6 +18,8 @@
 #include "tests/core/renderer_gl/bitmap_text_pixels.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
+namespace renderer_opengl_scene_test {
+
 namespace {
 
 using gltest::InspectableRenderer;
@@ -195,3 +197,5 @@ TEST_F(SceneGL21Test, DefaultSceneEquivalentDrawsItsColouredQuadAndItsTextLines)
 }
 
 }  // namespace
+
+}  // namespace renderer_opengl_scene_test

@@ -24,6 +24,8 @@
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
+namespace skybox_gl_test {
+
 namespace {
 
 using gltest::VIEW_SIZE;
@@ -327,3 +329,5 @@ TEST_F(SkyboxGL3Test, ACubeMapThatCannotBeUploadedIsGivenBackToTheTextureManager
 }
 
 }  // namespace
+
+}  // namespace skybox_gl_test

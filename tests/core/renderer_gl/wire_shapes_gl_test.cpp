@@ -10,6 +10,8 @@
 #include "core/scene/sphere.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 
+namespace wire_shapes_gl_test {
+
 namespace {
 
 using gltest::LineFrame;
@@ -136,3 +138,5 @@ TEST_F(WireShapesGLTest, ASphereLightsItsThreeRingsInTheirAxisColours) { check_s
 TEST_F(WireShapesGL21Test, ASphereLightsItsThreeRingsInTheirAxisColours) { check_sphere_lights_its_rings(); }
 
 }  // namespace
+
+}  // namespace wire_shapes_gl_test

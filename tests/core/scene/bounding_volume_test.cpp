@@ -9,6 +9,8 @@
 #include "core/scene/bounding_volume.h"
 #include "tests/core/foundation/math_expect.h"
 
+namespace bounding_volume_test {
+
 namespace {
 
 using mathtest::near;
@@ -237,3 +239,5 @@ TEST(BoundingVolumeTest, CopiesTakeEveryField)
 }
 
 }  // namespace
+
+}  // namespace bounding_volume_test

@@ -20,6 +20,8 @@
 #include "core/scene/camera.h"
 #include "tests/support/recording_renderer.h"
 
+namespace camera_test {
+
 namespace {
 
 using vyk::Camera;
@@ -1008,3 +1010,5 @@ TEST(CameraTest, BindSendsTheMatricesAsTheyAreNow)
 }
 
 }  // namespace
+
+}  // namespace camera_test

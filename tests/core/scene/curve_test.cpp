@@ -10,6 +10,8 @@
 #include "core/scene/polyline_data.h"
 #include "tests/core/foundation/log_capture.h"
 
+namespace curve_test {
+
 namespace {
 
 using vyk::Curve;
@@ -134,3 +136,5 @@ TEST(CurveTest, ACleanUpFreesThePointsAndTheStore)
 }
 
 }  // namespace
+
+}  // namespace curve_test

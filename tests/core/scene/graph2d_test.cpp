@@ -19,6 +19,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
+namespace graph2d_test {
+
 namespace {
 
 using vyk::vec4;
@@ -502,3 +504,5 @@ TEST(Graph2dTest, CurvesAndTheAxisLineGiveTheirGpuBuffersBackWithTheRenderer)
 }
 
 }  // namespace
+
+}  // namespace graph2d_test

@@ -21,6 +21,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
+namespace mad_led_bar_test {
+
 namespace {
 
 using vyk::MadLedBar;
@@ -498,3 +500,5 @@ TEST(MadLedBarTest, ABarThatOutlivesAReleaseKeepsDrawingItsForms)
 }
 
 }  // namespace
+
+}  // namespace mad_led_bar_test

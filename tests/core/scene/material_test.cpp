@@ -23,6 +23,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
+namespace material_test {
+
 namespace {
 
 using vyk::GpuProgram;
@@ -690,3 +692,5 @@ TEST(MaterialMgr, StopReleasesTheMaterialsOnlyTheManagerHolds)
 }
 
 }  // namespace
+
+}  // namespace material_test

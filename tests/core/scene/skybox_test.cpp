@@ -27,6 +27,8 @@
 #include "tests/support/image_encoders.h"
 #include "tests/support/recording_renderer.h"
 
+namespace skybox_test {
+
 namespace {
 
 using vyk::GpuProgram;
@@ -492,3 +494,5 @@ TEST_F(SkyboxTest, EveryWayOutGivesTheQuadCubeMapAndProgramBack)
 }
 
 }  // namespace
+
+}  // namespace skybox_test

@@ -23,6 +23,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
+namespace tripod_visualizer_test {
+
 namespace {
 
 using vyk::mat4;
@@ -273,3 +275,5 @@ TEST(TripodVisualizerTest, CleanupGivesBackProgramAxesAndCameraAndInitBuildsThem
 }
 
 }  // namespace
+
+}  // namespace tripod_visualizer_test

@@ -21,6 +21,8 @@
 #include "core/scene/polyline_data.h"
 #include "core/scene/pyramid.h"
 
+namespace wire_shapes_test {
+
 namespace {
 
 using vyk::Polyline;
@@ -353,3 +355,5 @@ TEST(WireShapesTest, AShapeCleanedUpHasNoStoreToRebuild)
 }
 
 }  // namespace
+
+}  // namespace wire_shapes_test

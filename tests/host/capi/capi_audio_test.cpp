@@ -15,6 +15,8 @@
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_audio.h"
 
+namespace capi_audio_test {
+
 namespace {
 
 constexpr int UNTOUCHED = 77;
@@ -313,3 +315,5 @@ TEST_F(CapiAudio, NullOutPointersAnswerZeroWithoutAskingThePlugin)
     }
     EXPECT_EQ(fake->calls.size(), asked) << last_call();
 }
+
+}  // namespace capi_audio_test

@@ -14,6 +14,8 @@
 #include "host/capi/capi_av.h"
 #include "tests/host/capi/capi_video_fixture.h"
 
+namespace capi_av_test {
+
 namespace {
 
 constexpr int UNTOUCHED = 77;
@@ -330,3 +332,5 @@ TEST_F(CapiAv, UpdateTextureUploadsIntoTheWindowsTextureWithItsRenderer)
     EXPECT_EQ(qoz_av_video_update_texture(win->getid() + 1000, D, id), 0);
     EXPECT_TRUE(fake->calls.empty());
 }
+
+}  // namespace capi_av_test

@@ -20,6 +20,8 @@
 #include "platform/platform_video.h"
 #include "tests/host/capi/capi_gl_window.h"
 
+namespace capi_camera_gl_test {
+
 namespace {
 
 const int WIDTH = 800;
@@ -115,3 +117,5 @@ TEST_F(CapiCameraGL, TheDefaultPerspectiveCameraTakesTheWindowsAspect)
 }
 
 }  // namespace
+
+}  // namespace capi_camera_gl_test

@@ -23,6 +23,8 @@
 #include "host/scene/scene_node_of_kind.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_camera_test {
+
 namespace {
 
 using capitest::on_other_thread;
@@ -773,3 +775,5 @@ TEST(CapiCameraSpline, TooFewKeysNoValuesOrNoArraysWriteNothing)
 }
 
 }  // namespace
+
+}  // namespace capi_camera_test

@@ -24,6 +24,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_datalib_gl_test {
+
 namespace {
 
 const int VIEW_SIZE = 64;
@@ -191,3 +193,5 @@ TEST_F(CapiDatalibGL, FontFromTheLibraryDrawsItsGlyphFromTheLibrarysPage)
 }
 
 }  // namespace
+
+}  // namespace capi_datalib_gl_test

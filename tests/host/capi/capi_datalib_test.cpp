@@ -27,6 +27,8 @@
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/datalib/request_record.h"
 
+namespace capi_datalib_test {
+
 namespace {
 
 using capitest::StartedCore;
@@ -489,3 +491,5 @@ TEST_F(CapiHeightMaps, FailedMapLeavesNoneOfItsTexturesAndNoIds)
 }
 
 }  // namespace
+
+}  // namespace capi_datalib_test

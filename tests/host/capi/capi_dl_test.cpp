@@ -17,6 +17,8 @@
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_outside_plugins.h"
 
+namespace capi_dl_test {
+
 namespace {
 
 const std::string LIBRARY = std::string(ZORVANE_TEST_DATALIB_DIR) + "datalib_test_all_x64.so";
@@ -390,3 +392,5 @@ TEST_F(CapiDemoLib, QueriesIgnoreTheWindowAndPassTheirPointersOn)
     EXPECT_EQ(qoz_demolib_emberly_render(0, 1, 424242), 1);
     EXPECT_EQ(fake->calls_of("emberly_render").at(0).args.at(1), "null");
 }
+
+}  // namespace capi_dl_test

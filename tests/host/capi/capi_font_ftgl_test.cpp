@@ -18,6 +18,8 @@
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/support/recording_text_plugin.h"
 
+namespace capi_font_ftgl_test {
+
 namespace {
 
 namespace capi = qoz::capi;
@@ -476,3 +478,5 @@ TEST_F(CapiFontFtgl, TheDemoIsStartedRenderedAndStoppedWithTheWindowsRenderer)
     EXPECT_EQ(qoz_utils_ftgl_demo_start(nullptr), 0);
     EXPECT_EQ(fake->calls.size(), 4u);
 }
+
+}  // namespace capi_font_ftgl_test

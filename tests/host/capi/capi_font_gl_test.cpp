@@ -32,6 +32,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_font_gl_test {
+
 namespace {
 
 const int VIEW_SIZE = 64;
@@ -570,3 +572,5 @@ TEST_F(CapiBmFontGL, BmFontFunctionsRefuseIdsThatNameNoFont)
 }
 
 }  // namespace
+
+}  // namespace capi_font_gl_test

@@ -19,6 +19,8 @@
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_font_truetype_test {
+
 namespace {
 
 namespace capi = qoz::capi;
@@ -269,3 +271,5 @@ TEST_F(CapiFontTrueType, KillFindsTheFontInTheSceneTheTextFunctionsInTheWindow)
 }
 
 }  // namespace
+
+}  // namespace capi_font_truetype_test

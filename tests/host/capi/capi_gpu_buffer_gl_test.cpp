@@ -31,6 +31,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_gpu_buffer_gl_test {
+
 namespace {
 
 using hosttest::gl_proc;
@@ -496,3 +498,5 @@ TEST_F(CapiGpuBufferGL, BindlessValueNeedsATextureOfTheWindow)
 }
 
 }  // namespace
+
+}  // namespace capi_gpu_buffer_gl_test

@@ -21,6 +21,8 @@
 #include "tests/host/gl_quad.h"
 #include "tests/host/capi/capi_gl_window.h"
 
+namespace capi_gpu_program_gl_test {
+
 namespace {
 
 using hosttest::Pixel;
@@ -191,3 +193,5 @@ TEST_F(CapiGpuProgramGL, LinkFailureFailsBindButNotActivate)
 }
 
 }  // namespace
+
+}  // namespace capi_gpu_program_gl_test

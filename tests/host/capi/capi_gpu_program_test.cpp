@@ -21,6 +21,8 @@
 #include "host/scene/scene_node_gpu_program.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_gpu_program_test {
+
 namespace {
 
 using qoz::SceneNodeGpuProgram;
@@ -418,3 +420,5 @@ TEST_F(CapiGpuProgramWindow, StagePairCreatorsSkipNullTextsAndListTheLoadedOnes)
 }
 
 }  // namespace
+
+}  // namespace capi_gpu_program_test

@@ -26,6 +26,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_gpu_program_uniforms_gl_test {
+
 namespace {
 
 using vyk::mat4;
@@ -610,3 +612,5 @@ TEST_F(CapiGpuProgramUniformsGL, FailedStagesCompileLogCanBeRead)
 }
 
 }  // namespace
+
+}  // namespace capi_gpu_program_uniforms_gl_test

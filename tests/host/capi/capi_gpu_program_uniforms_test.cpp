@@ -28,6 +28,8 @@
 #include "host/scene/scene_node_texture.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_gpu_program_uniforms_test {
+
 namespace {
 
 using vyk::GpuProgramUniform;
@@ -744,3 +746,5 @@ TEST_F(CapiGpuProgramUniforms, ShadowTextureMatrixIsBiasTimesLightTimesInverseVi
 }
 
 }  // namespace
+
+}  // namespace capi_gpu_program_uniforms_test

@@ -15,6 +15,8 @@
 #include "tests/support/recording_gpu_monitor.h"
 #include "tests/support/recording_opencl.h"
 
+namespace capi_gpudb_request_test {
+
 namespace {
 
 // The monitor's texts and extension names as a test sets them.
@@ -463,3 +465,5 @@ TEST(GpuDbBody, ABodyOverItsBufferIsNotBuiltAndSaysSo)
     EXPECT_NE(forge(monitor, data, &opencl).find("_CL_EXTENSIONS=cl_khr_some_extension_0%20"),
               std::string::npos);
 }
+
+}  // namespace capi_gpudb_request_test

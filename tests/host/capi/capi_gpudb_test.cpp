@@ -22,6 +22,8 @@
 #include "tests/support/recording_opencl.h"
 #include "tests/support/scripted_http_server.h"
 
+namespace capi_gpudb_test {
+
 namespace {
 
 using httptest::ScriptedHttpServer;
@@ -475,3 +477,5 @@ TEST_F(CapiGpuDb, ConcurrentSettersWaitForTheSubmissionInProgress)
     qoz::capi::gpudb_with_record(
         [](qoz::gpuDbData& record) { EXPECT_EQ(record.score_data.value1, 199); });
 }
+
+}  // namespace capi_gpudb_test

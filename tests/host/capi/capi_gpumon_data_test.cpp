@@ -15,6 +15,8 @@
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"
 
+namespace capi_gpumon_data_test {
+
 namespace {
 
 constexpr float UNTOUCHED = 77.0f;
@@ -396,3 +398,5 @@ TEST_F(CapiGpuMonitorData, TheSystemReadingsWriteWhatThePluginReports)
     EXPECT_EQ(qoz_quorv_get_cpu_mem_available_size_mb(nullptr), 0);
     EXPECT_EQ(qoz_quorv_get_os_name(nullptr), 0);
 }
+
+}  // namespace capi_gpumon_data_test

@@ -22,6 +22,8 @@
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"
 
+namespace capi_gpumon_test {
+
 namespace {
 
 constexpr int UNTOUCHED = 77;
@@ -334,3 +336,5 @@ TEST_F(CapiGpuMonitor, TheSimplifiedInfoNeedsItsFont)
     fake->answer = false;
     EXPECT_EQ(qoz_gpu_monitor_draw_gpu_info_simplified(0, font_id, 1, 2, 3), 0);
 }
+
+}  // namespace capi_gpumon_test

@@ -18,6 +18,8 @@
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_outside_plugins.h"
 
+namespace capi_imagemagick_test {
+
 namespace {
 
 constexpr int NO_ID = -5;
@@ -128,3 +130,5 @@ TEST_F(CapiImageMagick, AReleasedTextureHandsItsDataToTheImageCleanUp)
     for (const std::string& call : calls)
         EXPECT_EQ(call.rfind("texture_cleanup(", 0), 0u) << call;
 }
+
+}  // namespace capi_imagemagick_test

@@ -10,6 +10,8 @@
 #include "tests/host/capi/capi_imgui_support.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_imgui_gl_test {
+
 namespace {
 
 constexpr int WIDTH = 64;
@@ -91,3 +93,5 @@ TEST_F(CapiImGuiGL, AfterTheWindowIsReplacedTheGuiStartsAfreshAndDraws)
 }
 
 }  // namespace
+
+}  // namespace capi_imgui_gl_test

@@ -11,6 +11,8 @@
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_leap_motion.h"
 
+namespace capi_leap_test {
+
 namespace {
 
 constexpr float CANARY = 77.0f;
@@ -126,3 +128,5 @@ TEST_F(CapiLeap, ArraysAreCheckedBeforeThePluginIsAskedAndAnglesGoWhereAsked)
     EXPECT_EQ(qoz_leapmotion_get_device_name(0, name), 1);
     EXPECT_EQ(std::string(name), "L");
 }
+
+}  // namespace capi_leap_test

@@ -22,6 +22,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_light_gl_test {
+
 namespace {
 
 const int SIZE = 16;
@@ -159,3 +161,5 @@ TEST_F(CapiLightGL2, ABoundLightSetsTheFixedFunctionLightOfItsSlot)
 }
 
 }  // namespace
+
+}  // namespace capi_light_gl_test

@@ -15,6 +15,8 @@
 #include "host/core/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_light_test {
+
 namespace {
 
 namespace capi = qoz::capi;
@@ -186,3 +188,5 @@ TEST_F(CapiLight, TwoSidedLightingReachesTheWindowsRendererWithoutALight)
 }
 
 }  // namespace
+
+}  // namespace capi_light_test

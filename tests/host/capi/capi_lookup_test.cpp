@@ -15,6 +15,8 @@
 #include "host/core/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_lookup_test {
+
 namespace {
 
 using capitest::on_other_thread;
@@ -144,3 +146,5 @@ TEST_F(CapiLookup, AddressesPassOnlyWhileTheirNodeOrWindowLives)
 }
 
 }  // namespace
+
+}  // namespace capi_lookup_test

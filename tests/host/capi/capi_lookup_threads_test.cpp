@@ -22,6 +22,8 @@
 #include "host/scene/scene_node.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_lookup_threads_test {
+
 namespace {
 
 namespace capi = qoz::capi;
@@ -183,3 +185,5 @@ TEST_F(CapiLookupThreads, EveryAnswerIsTheNodeAskedForOrNoneWhileRenderThreadsFi
 }
 
 }  // namespace
+
+}  // namespace capi_lookup_threads_test

@@ -21,6 +21,8 @@
 #include "host/scene/scene_node_texture.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_material_test {
+
 namespace {
 
 using vyk::RecordingRendererBase;
@@ -250,3 +252,5 @@ TEST_F(CapiMaterial, ColoursSetByAddressReachTheMaterialAndOnlyALiveMaterial)
 }
 
 }  // namespace
+
+}  // namespace capi_material_test

@@ -26,6 +26,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_mesh_gl_test {
+
 namespace {
 
 const int VIEW_SIZE = 64;
@@ -281,3 +283,5 @@ TEST_F(CapiMeshGL, TorusKnotLightsPixelsOnlyWithinItsProjectedBounds)
 }
 
 }  // namespace
+
+}  // namespace capi_mesh_gl_test

@@ -19,6 +19,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_mesh_instancing_gl_test {
+
 namespace {
 
 const int VIEW_SIZE = 100;
@@ -191,3 +193,5 @@ TEST_F(CapiMeshInstancingGL, ASubsetDrawsOnlyItsOwnFaces)
 }
 
 }  // namespace
+
+}  // namespace capi_mesh_instancing_gl_test

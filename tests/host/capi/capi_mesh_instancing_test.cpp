@@ -23,6 +23,8 @@
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/core/recording_window.h"
 
+namespace capi_mesh_instancing_test {
+
 namespace {
 
 using capitest::StartedCore;
@@ -373,3 +375,5 @@ TEST_F(CapiMeshInstancing, VoxelizingReplacesTheGeometryByBoxes)
 }
 
 }  // namespace
+
+}  // namespace capi_mesh_instancing_test

@@ -14,6 +14,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_mesh_storage_gl_test {
+
 namespace {
 
 const int VIEW_SIZE = 64;
@@ -119,3 +121,5 @@ TEST_F(CapiMeshStorageGL, AnUnplacedMeshDrawsNothingThroughAMegaGeometry)
 }
 
 }  // namespace
+
+}  // namespace capi_mesh_storage_gl_test

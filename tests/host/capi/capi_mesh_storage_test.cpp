@@ -19,6 +19,8 @@
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/core/recording_window.h"
 
+namespace capi_mesh_storage_test {
+
 namespace {
 
 using capitest::StartedCore;
@@ -250,3 +252,5 @@ TEST_F(CapiMeshStorage, AFreedMegaGeometryIsUnlistedAndItsMeshKeepsItsSlabId)
 }
 
 }  // namespace
+
+}  // namespace capi_mesh_storage_test

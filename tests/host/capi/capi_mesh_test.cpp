@@ -27,6 +27,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_mesh_test {
+
 namespace {
 
 using capitest::StartedCore;
@@ -803,3 +805,5 @@ TEST_F(CapiMesh, UserGeometryFaceNamingAMissingVertexFailsTheBuild)
 }
 
 }  // namespace
+
+}  // namespace capi_mesh_test

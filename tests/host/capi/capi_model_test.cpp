@@ -30,6 +30,8 @@
 #include "tests/host/capi/fake_model_loader.h"
 #include "tests/support/image_encoders.h"
 
+namespace capi_model_test {
+
 namespace {
 
 namespace capi = qoz::capi;
@@ -415,3 +417,5 @@ TEST_F(CapiModel, ASceneLoadThatLoadsNothingAnswersZeroAndWritesNoId)
 }
 
 }  // namespace
+
+}  // namespace capi_model_test

@@ -17,6 +17,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_nanovg_gl_test {
+
 namespace {
 
 using hosttest::Pixel;
@@ -262,3 +264,5 @@ TEST_F(CapiNanoVGGL, AfterTheOwningWindowsKillANewWindowsInitDraws)
 }
 
 }  // namespace
+
+}  // namespace capi_nanovg_gl_test

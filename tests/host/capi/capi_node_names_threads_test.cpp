@@ -27,6 +27,8 @@
 #include "host/scene/scene_node_texture.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_node_names_threads_test {
+
 namespace {
 
 constexpr int OBJECTS = 8;
@@ -169,3 +171,5 @@ TEST_F(CapiNodeNameThreads, ReadersGetWholeNamesWhileRenderThreadsRenameTheNodes
 }
 
 }  // namespace
+
+}  // namespace capi_node_names_threads_test

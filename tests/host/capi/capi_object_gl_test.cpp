@@ -26,6 +26,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_object_gl_test {
+
 namespace {
 
 const int SIZE = 64;
@@ -180,3 +182,5 @@ TEST_F(CapiObjectGL, AKilledEngineOnlyChildIsNoLongerDrawnByItsParent)
 }
 
 }  // namespace
+
+}  // namespace capi_object_gl_test

@@ -18,6 +18,8 @@
 #include "host/scene/scene_node_script.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_object_test {
+
 namespace {
 
 using capitest::on_other_thread;
@@ -421,3 +423,5 @@ TEST_F(CapiObject, UnknownMaterialsAndIndexesAnswerOneAndChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace capi_object_test

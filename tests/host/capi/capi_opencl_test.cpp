@@ -14,6 +14,8 @@
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_opencl.h"
 
+namespace capi_opencl_test {
+
 namespace {
 
 constexpr unsigned UNTOUCHED = 77;
@@ -245,3 +247,5 @@ TEST_F(CapiOpenCL, ComputeUnitsReachTheGivenOutputsOnly)
                                                               &unknown.u[1], &unknown.u[2]), 1);
     EXPECT_TRUE(unknown.untouched());
 }
+
+}  // namespace capi_opencl_test

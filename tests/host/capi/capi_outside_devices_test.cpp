@@ -25,6 +25,8 @@
 #include "tests/support/recording_leap_motion.h"
 #include "tests/support/recording_outside_plugins.h"
 
+namespace capi_outside_devices_test {
+
 namespace {
 
 using capitest::PluginCore;
@@ -438,3 +440,5 @@ TEST_F(OutsideDevices, AWindowsCleanUpLetsTheScannerCleanUpWithItsRenderer)
     EXPECT_TRUE(core->cleanup_window3d(win));
     EXPECT_EQ(fake->call_texts(), (std::vector<std::string>{"cleanup(" + renderer + ")"}));
 }
+
+}  // namespace capi_outside_devices_test

@@ -25,6 +25,8 @@
 #include "tests/host/gl_quad.h"
 #include "tests/support/recording_outside_plugins.h"
 
+namespace capi_physx3_actor_array_gl_test {
+
 namespace {
 
 const int VIEW_SIZE = 100;
@@ -154,3 +156,5 @@ TEST_F(Physx3ActorArraysGL, TheFirstNInstancesAreDrawnWhateverEntriesWroteThem)
 }
 
 }  // namespace
+
+}  // namespace capi_physx3_actor_array_gl_test

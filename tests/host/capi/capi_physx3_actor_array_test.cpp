@@ -27,6 +27,8 @@
 #include "tests/host/core/recording_window.h"
 #include "tests/support/recording_outside_plugins.h"
 
+namespace capi_physx3_actor_array_test {
+
 namespace {
 
 using qoz::sPhysX_GRB_Actor_Array;
@@ -363,3 +365,5 @@ TEST_F(Physx3ActorArrays, ConcurrentCallsFromFourThreadsEachGetTheirOwnArrays)
 }
 
 }  // namespace
+
+}  // namespace capi_physx3_actor_array_test

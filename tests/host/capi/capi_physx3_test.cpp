@@ -28,6 +28,8 @@
 #include "tests/host/core/recording_window.h"
 #include "tests/support/recording_outside_plugins.h"
 
+namespace capi_physx3_test {
+
 namespace {
 
 constexpr int CANARY = 77;
@@ -1147,3 +1149,5 @@ TEST_F(CapiPhysX3, ReadPosesGoOnlyWhereTheScriptGaveADestination)
               1);
     EXPECT_EQ(std::vector<float>(unfilled.f, unfilled.f + 4), (std::vector<float>{0, 0, 0, 1}));
 }
+
+}  // namespace capi_physx3_test

@@ -12,6 +12,8 @@
 #include "host/capi/capi_ps.h"
 #include "tests/host/capi/capi_colour_view_gl.h"
 
+namespace capi_ps_polyline_gl_test {
+
 namespace {
 
 using Spot = std::pair<int, int>;
@@ -115,3 +117,5 @@ TEST_F(CapiPsPolylineGL, AWideLineOfPointsWithoutAColourIsWhiteAndItsWidthAcross
 }
 
 }  // namespace
+
+}  // namespace capi_ps_polyline_gl_test

@@ -23,6 +23,8 @@
 #include "host/core/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_ps_polyline_test {
+
 namespace {
 
 using capitest::StartedCore;
@@ -369,3 +371,5 @@ TEST_F(CapiPolyline, WideLinePointsWithoutAColourAreWhiteAndTheFirstGivesMinusOn
 }
 
 }  // namespace
+
+}  // namespace capi_ps_polyline_test

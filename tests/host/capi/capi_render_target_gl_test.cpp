@@ -21,6 +21,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_render_target_gl_test {
+
 namespace {
 
 using hosttest::Pixel;
@@ -509,3 +511,5 @@ TEST_F(CapiRenderTargetGL, AMissingWindowAnswersZero)
 }
 
 }  // namespace
+
+}  // namespace capi_render_target_gl_test

@@ -24,6 +24,8 @@
 #include "tests/host/capi/capi_renderer_explicit_calls.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_renderer_explicit_gl_test {
+
 namespace {
 
 using capitest::ExplicitCall;
@@ -197,3 +199,5 @@ TEST_F(CapiRendererExplicitGL, DrawLinesDrawsCountSeparateLinesStartingAtLineFir
 }
 
 }  // namespace
+
+}  // namespace capi_renderer_explicit_gl_test

@@ -26,6 +26,8 @@
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/capi_renderer_explicit_calls.h"
 
+namespace capi_renderer_explicit_test {
+
 namespace {
 
 using capitest::ExplicitCall;
@@ -412,3 +414,5 @@ TEST_F(CapiRendererExplicit, OnScreenDisplayInitPassesNoTextAndZeroForAnEmptyTex
 }
 
 }  // namespace
+
+}  // namespace capi_renderer_explicit_test

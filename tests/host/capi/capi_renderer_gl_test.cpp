@@ -26,6 +26,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_renderer_gl_test {
+
 namespace {
 
 using hosttest::Pixel;
@@ -440,3 +442,5 @@ TEST_F(CapiRendererGL, TheDriversRendererAnswersTheQueries)
 }
 
 }  // namespace
+
+}  // namespace capi_renderer_gl_test

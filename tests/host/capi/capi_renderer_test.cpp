@@ -19,6 +19,8 @@
 #include "core/scene/camera.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_renderer_test {
+
 namespace {
 
 using capitest::on_other_thread;
@@ -564,3 +566,5 @@ TEST_F(CapiRenderer, ShadowPassesRunWithNoneInPlaceOfUnknownIds)
 }
 
 }  // namespace
+
+}  // namespace capi_renderer_test

@@ -15,6 +15,8 @@
 #include "host/capi/capi_rivatuner.h"
 #include "host/capi/qoz_rt_monitoring.h"
 
+namespace capi_rivatuner_test {
+
 namespace {
 
 constexpr float UNTOUCHED = 77.0f;
@@ -223,3 +225,5 @@ TEST_F(CapiRivaTunerFilled, TheCpuReadingsComeFromTheRecord)
     RTM.cpu_temperature = 0;
     RTM.cpu_usage = 0;
 }
+
+}  // namespace capi_rivatuner_test

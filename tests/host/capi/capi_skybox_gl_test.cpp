@@ -28,6 +28,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_skybox_gl_test {
+
 namespace {
 
 using hosttest::Pixel;
@@ -241,3 +243,5 @@ TEST_F(CapiSkyboxGL, MissingNamesOrWindowAnswerZeroBeforeAnythingIsMade)
 }
 
 }  // namespace
+
+}  // namespace capi_skybox_gl_test

@@ -34,6 +34,8 @@
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/tga_file.h"
 
+namespace capi_texture_create_test {
+
 namespace {
 
 namespace capi = qoz::capi;
@@ -725,3 +727,5 @@ TEST_F(CapiTextureCreate, CodecNameHoldsForEveryLaterLoadWhateverTheWindowId)
 }
 
 }  // namespace
+
+}  // namespace capi_texture_create_test

@@ -19,6 +19,8 @@
 #include "host/scene/scene_node_texture.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_texture_data_test {
+
 namespace {
 
 using vyk::PIXEL_FORMAT;
@@ -644,3 +646,5 @@ TEST_F(CapiTextureData, ASubTextureCopyHandsBothTexturesAndTheRectangle)
 }
 
 }  // namespace
+
+}  // namespace capi_texture_data_test

@@ -24,6 +24,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_texture_gl_test {
+
 namespace {
 
 using hosttest::Pixel;
@@ -356,3 +358,5 @@ TEST_F(CapiTextureGL, ResidencyAnswersTheRendererAndNeedsATexture)
 }
 
 }  // namespace
+
+}  // namespace capi_texture_gl_test

@@ -14,6 +14,8 @@
 #include "host/scene/scene_node.h"
 #include "tests/host/capi/capi_video_fixture.h"
 
+namespace capi_texture_video_test {
+
 namespace {
 
 constexpr int UNTOUCHED = 77;
@@ -286,3 +288,5 @@ TEST_F(CapiTextureVideo, ClosingClearsTheMarkAndKeepsTheTextureNode)
     ASSERT_EQ(fake->calls.size(), 1u);
     EXPECT_EQ(fake->calls[0].numbers, std::vector<double>{0});
 }
+
+}  // namespace capi_texture_video_test

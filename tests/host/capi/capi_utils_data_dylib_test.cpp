@@ -20,6 +20,8 @@
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/datalib/request_record.h"
 
+namespace capi_utils_data_dylib_test {
+
 namespace {
 
 const int NO_ID = -7;
@@ -279,3 +281,5 @@ TEST_F(CapiDataLibraryUtils, ConversionThatCannotReadOrWriteWholeGivesZero)
 }
 
 }  // namespace
+
+}  // namespace capi_utils_data_dylib_test

@@ -10,6 +10,8 @@
 #include "host/capi/capi_utils_dylib.h"
 #include "tests/host/capi/capi_gl_window.h"
 
+namespace capi_utils_dylib_gl_test {
+
 namespace {
 
 const int VIEW_SIZE = 16;
@@ -64,3 +66,5 @@ TEST_F(CapiUserLibraryGL, StartSeesTheWindowsContextAndFrameClearsToTheColourIts
 }
 
 }  // namespace
+
+}  // namespace capi_utils_dylib_gl_test

@@ -15,6 +15,8 @@
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/dylib/user_library_gate.h"
 
+namespace capi_utils_dylib_test {
+
 namespace {
 
 const int NO_ID = -7;
@@ -271,3 +273,5 @@ TEST_F(CapiUserLibraryThreads, CallsIntoOneLibraryGoOnWhileAnotherThreadLoadsAnd
 }
 
 }  // namespace
+
+}  // namespace capi_utils_dylib_test

@@ -14,6 +14,8 @@
 #include "host/capi/capi_utils_helpers.h"
 #include "tests/host/capi/capi_colour_view_gl.h"
 
+namespace capi_utils_helpers_gl_test {
+
 namespace {
 
 using Spot = std::pair<int, int>;
@@ -174,3 +176,5 @@ TEST_F(CapiHelpersGL, ATripodLengthSetBeforeTheFirstDrawingIsTheOneDrawn)
 }
 
 }  // namespace
+
+}  // namespace capi_utils_helpers_gl_test

@@ -23,6 +23,8 @@
 #include "host/scene/scene_node.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_utils_helpers_test {
+
 namespace {
 
 using capitest::StartedCore;
@@ -485,3 +487,5 @@ TEST_F(CapiHelpers, TripodFunctionsNeedTheWindowAndTheCameraOrObject)
 }
 
 }  // namespace
+
+}  // namespace capi_utils_helpers_test

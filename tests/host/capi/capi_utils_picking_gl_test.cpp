@@ -17,6 +17,8 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
+namespace capi_utils_picking_gl_test {
+
 namespace {
 
 const int VIEW = 128;
@@ -140,3 +142,5 @@ TEST_F(CapiPickingGL, OrthographicProjectionSpansTheCamerasViewport)
 }
 
 }  // namespace
+
+}  // namespace capi_utils_picking_gl_test

@@ -17,6 +17,8 @@
 #include "host/core/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_utils_picking_test {
+
 namespace {
 
 using capitest::StartedCore;
@@ -432,3 +434,5 @@ TEST_F(CapiPicking, TrackballThreadsSetAndReadTogether)
 }
 
 }  // namespace
+
+}  // namespace capi_utils_picking_test

@@ -18,6 +18,8 @@
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_gl_window.h"
 
+namespace capi_utils_screenshot_gl_test {
+
 namespace {
 
 const int SIZE = 64;
@@ -215,3 +217,5 @@ TEST_F(CapiScreenshotGL, EmptyNamesAndMissingWindowsWriteNothing)
 }
 
 }  // namespace
+
+}  // namespace capi_utils_screenshot_gl_test

@@ -23,6 +23,8 @@
 #include "host/scene/scene_node_vertex_pool.h"
 #include "tests/host/capi/capi_fixture.h"
 
+namespace capi_vertex_pool_test {
+
 namespace {
 
 using capitest::StartedCore;
@@ -455,3 +457,5 @@ TEST_F(CapiVertexPoolMapped, MapAnswersWhetherTheRendererGaveAnAddress)
 }
 
 }  // namespace
+
+}  // namespace capi_vertex_pool_test

@@ -18,6 +18,8 @@
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_outside_plugins.h"
 
+namespace capi_vr_test {
+
 namespace {
 
 vyk::mat4 filled(float value)
@@ -167,3 +169,5 @@ TEST_F(CapiVR, TheFrameCallsTheHeadsetsHooksButNotTheEndHookOfASwappedFrame)
         EXPECT_EQ(fake->call_texts(), c.calls) << c.display;
     }
 }
+
+}  // namespace capi_vr_test

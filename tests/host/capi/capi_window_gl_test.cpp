@@ -12,6 +12,8 @@
 #include "platform/platform_video.h"
 #include "tests/host/capi/capi_gl_window.h"
 
+namespace capi_window_gl_test {
+
 namespace {
 
 const int VIEW_SIZE = 32;
@@ -41,3 +43,5 @@ TEST_F(CapiWindowGLTest, TheSizeIsTheRenderWindowsAndFollowsAResize)
 }
 
 }  // namespace
+
+}  // namespace capi_window_gl_test

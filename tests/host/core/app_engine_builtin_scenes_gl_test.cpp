@@ -11,6 +11,8 @@
 #include "host/core/app_engine.h"
 #include "tests/host/core/app_engine_gl_fixture.h"
 
+namespace app_engine_builtin_scenes_gl_test {
+
 namespace {
 
 struct Rgb {
@@ -121,3 +123,5 @@ TEST_F(BuiltinScenesGL, TheErrorSceneClearsToDarkRedAndPrintsItsNoticeInRed)
 }
 
 }  // namespace
+
+}  // namespace app_engine_builtin_scenes_gl_test

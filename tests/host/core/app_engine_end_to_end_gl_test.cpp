@@ -23,6 +23,8 @@
 #include "tests/host/core/app_engine_gl_fixture.h"
 #include "tests/host/gl_quad.h"
 
+namespace app_engine_end_to_end_gl_test {
+
 namespace {
 
 using hosttest::BLUE;
@@ -224,3 +226,5 @@ TEST_F(AppEngineEndToEnd, TheDefaultSceneTakesTheSizeAskedForAndCompilesItsProgr
 }
 
 }  // namespace
+
+}  // namespace app_engine_end_to_end_gl_test

@@ -13,6 +13,8 @@
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 
+namespace app_engine_gl_test {
+
 namespace {
 
 using qoz::AppEngine;
@@ -102,3 +104,5 @@ TEST_F(AppEngineGL, SharedWindowIdZeroSharesTheOnlyWindowAndMinusOneNone)
 }
 
 }  // namespace
+
+}  // namespace app_engine_gl_test

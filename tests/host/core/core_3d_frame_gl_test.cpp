@@ -26,6 +26,8 @@
 #include "tests/host/core/script_run_recorder.h"
 #include "tests/host/gl_quad.h"
 
+namespace core_3d_frame_gl_test {
+
 namespace {
 
 using hosttest::MarkerLog;
@@ -228,3 +230,5 @@ TEST_F(FrameGLTest, WhileAnotherThreadHoldsTheContextFramesDrawNothing)
 }
 
 }  // namespace
+
+}  // namespace core_3d_frame_gl_test

@@ -25,6 +25,8 @@
 #include "tests/host/core/recording_window.h"
 #include "tests/host/core/script_run_recorder.h"
 
+namespace core_3d_frame_test {
+
 namespace {
 
 using hosttest::MarkerLog;
@@ -581,3 +583,5 @@ TEST_F(FrameTest, KillingAWindowRunsItsTerminateScriptsBeforeTheirCleanUp)
 }
 
 }  // namespace
+
+}  // namespace core_3d_frame_test

@@ -15,6 +15,8 @@
 #include "platform/platform_video.h"
 #include "tests/core/foundation/log_capture.h"
 
+namespace core_3d_scripts_gl_test {
+
 namespace {
 
 using qoz::Core3D;
@@ -95,3 +97,5 @@ TEST_F(ScriptThreadsGLTest, StopEndsAnEndlessLoopOnAWorkerThread)
 }
 
 }  // namespace
+
+}  // namespace core_3d_scripts_gl_test

@@ -12,6 +12,8 @@
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_script_shared_variable.h"
 
+namespace core_3d_shared_variables_test {
+
 namespace {
 
 using qoz::Core3D;
@@ -424,3 +426,5 @@ TEST(Core3DDropFiles, DropsDuringARunKeepTheListWhole)
 }
 
 }  // namespace
+
+}  // namespace core_3d_shared_variables_test

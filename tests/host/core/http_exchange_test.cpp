@@ -11,6 +11,8 @@
 
 #include "tests/support/scripted_http_server.h"
 
+namespace http_exchange_test {
+
 namespace {
 
 using httptest::ScriptedHttpServer;
@@ -118,3 +120,5 @@ TEST(HttpExchangeServer, UnreachableServersAreToldApart)
 }
 
 }  // namespace
+
+}  // namespace http_exchange_test

@@ -10,6 +10,8 @@
 
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
+namespace lua_lib_light_gl_test {
+
 namespace {
 
 // Asserts that a call pushed exactly n zeros: zeros(n, call(...)).
@@ -126,3 +128,5 @@ TEST_F(LuaLibLightGLTest, DoubleSideSwitchesTheLightModelsTwoSidedLighting)
 }
 
 }  // namespace
+
+}  // namespace lua_lib_light_gl_test

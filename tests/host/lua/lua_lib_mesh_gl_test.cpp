@@ -10,6 +10,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
+namespace lua_lib_mesh_gl_test {
+
 namespace {
 
 const char* const PLANE_V2_WARNING =
@@ -176,3 +178,5 @@ TEST_F(LuaLibMeshGLTest, PtrRowsRefuseNullStaleAndSceneNodePointers)
 }
 
 }  // namespace
+
+}  // namespace lua_lib_mesh_gl_test

@@ -13,6 +13,8 @@
 #include "core/scene/material_mgr.h"
 #include "tests/host/lua/lua_mesh_gl_fixture.h"
 
+namespace lua_lib_mesh_instancing_gl_test {
+
 namespace {
 
 using luatest::LuaMeshGLTest;
@@ -449,3 +451,5 @@ TEST_F(LuaMeshGLTest, RowsWithoutArgumentsOrPastTheCountsChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace lua_lib_mesh_instancing_gl_test

@@ -22,6 +22,8 @@
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
+namespace lua_lib_texture_gl_test {
+
 namespace {
 
 using hosttest::Pixel;
@@ -156,3 +158,5 @@ TEST_F(LuaLibTextureGLTest, UnitsAreReadTruncatedAndOtherUnitsKeepTheirTextures)
 }
 
 }  // namespace
+
+}  // namespace lua_lib_texture_gl_test

@@ -23,6 +23,8 @@
 #include "tests/host/capi/capi_colour_view_gl.h"
 #include "tests/host/lua/lua_test_util.h"
 
+namespace lua_lib_vertex_pool_gl_test {
+
 namespace {
 
 using Spot = std::pair<int, int>;
@@ -553,3 +555,5 @@ TEST_F(LuaLibVertexPoolGLTest, NoArgumentsPushZerosAndChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace lua_lib_vertex_pool_gl_test

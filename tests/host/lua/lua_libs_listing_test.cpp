@@ -8,6 +8,8 @@
 #include "host/lua/lua_lib_registry.h"
 #include "tests/core/foundation/log_capture.h"
 
+namespace lua_libs_listing_test {
+
 namespace {
 
 struct Library {
@@ -835,3 +837,5 @@ TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
 }
 
 }  // namespace
+
+}  // namespace lua_libs_listing_test

@@ -12,6 +12,8 @@
 
 #include "host/core/core_3d.h"
 
+namespace builtin_scenes_test {
+
 namespace {
 
 using qoz::Core3D;
@@ -368,3 +370,5 @@ TEST(ErrorScene, ClearsDarkRedAndPrintsTheNoticeFirstUnderThePrefixInForce)
 }
 
 }  // namespace
+
+}  // namespace builtin_scenes_test

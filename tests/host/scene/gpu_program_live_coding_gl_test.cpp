@@ -31,6 +31,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/gl_quad.h"
 
+namespace gpu_program_live_coding_gl_test {
+
 namespace {
 
 using qoz::Core3D;
@@ -351,3 +353,5 @@ TEST_F(LiveCodingGLTest, AWindowWhoseThreadDoesNotHandItsContextOverFailsTheTest
 }
 
 }  // namespace
+
+}  // namespace gpu_program_live_coding_gl_test

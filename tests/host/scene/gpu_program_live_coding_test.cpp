@@ -26,6 +26,8 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/core/recording_window.h"
 
+namespace gpu_program_live_coding_test {
+
 namespace {
 
 using qoz::Core3D;
@@ -649,3 +651,5 @@ TEST(LiveCodingNoSceneTest, WithoutASceneNothingIsWatched)
 }
 
 }  // namespace
+
+}  // namespace gpu_program_live_coding_test

@@ -12,6 +12,8 @@
 #include "tests/host/scene/tracked.h"
 #include "tests/support/recording_renderer.h"
 
+namespace scene_3d_test {
+
 namespace {
 
 using qoz::Scene3D;
@@ -152,3 +154,5 @@ TEST(Scene3DTest, ASceneDestroyedWithoutCleanupGivesItsNodesAndEngineSceneBack)
 }
 
 }  // namespace
+
+}  // namespace scene_3d_test

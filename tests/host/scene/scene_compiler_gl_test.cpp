@@ -32,6 +32,8 @@
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"
 
+namespace scene_compiler_gl_test {
+
 namespace {
 
 using qoz::Core3D;
@@ -604,3 +606,5 @@ TEST_F(SceneCompilerGLTest, AFailingProgramDoesNotKeepTheWindowsTexturesFromComp
 }
 
 }  // namespace
+
+}  // namespace scene_compiler_gl_test

@@ -24,6 +24,8 @@
 #include "host/scene/script.h"
 #include "tests/core/gpu/temp_folder.h"
 
+namespace scene_xml_reader_test {
+
 namespace {
 
 using qoz::Core3D;
@@ -865,3 +867,5 @@ TEST_F(XmlReader, NullTextAndNullFileNameLoadTheDefaultScene)
 }
 
 }  // namespace
+
+}  // namespace scene_xml_reader_test
