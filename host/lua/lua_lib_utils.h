@@ -1,6 +1,8 @@
 // The script library "utils": the script services without a library of their own. So far the
-// system, time and platform queries, processor usage, dropped files, running the scene's
-// other scripts, the next scene, the stop request and the current window's engine pointers.
+// system, time and platform queries, processor usage, dropped files, directories, file
+// dialogs, running the scene's other scripts, the next scene, the stop request, traces and
+// message boxes, shared variables, global arrays, the core's signals and messages, network
+// messages, user libraries and the current window's engine pointers.
 #pragma once
 
 struct lua_State;
