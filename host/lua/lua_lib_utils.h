@@ -1,6 +1,8 @@
 // The script library "utils": the script services without a library of their own. So far the
 // system, time and platform queries, processor usage, dropped files, running the scene's
-// other scripts, the next scene, the stop request and the current window's engine pointers.
+// other scripts, the next scene, the stop request, the current window's engine pointers, the
+// progress bar, tripods, grids, simple objects, splines, small vector maths, random numbers,
+// picking, the trackball and the tweak bars.
 #pragma once
 
 struct lua_State;
@@ -18,6 +20,26 @@ private:
     static int is_luajit(lua_State* state);
     // Does nothing and returns no value.
     static int nop(lua_State* state);
+    // One function under both names of each progress-bar setter.
+    static int progress_bar_set_percent(lua_State* state);
+    static int progress_bar_set_caption(lua_State* state);
+    // A number from 0 to 1, both included, from the process-wide generator.
+    static int random(lua_State* state);
+    // Face index, distance and hit point, or -1: always behind the bounding-sphere test, and
+    // the second only when argument 8 asks for it.
+    static int raycast_cast_ray(lua_State* state);
+    static int raycast_cast_ray_v2(lua_State* state);
+    static int math_sqrt(lua_State* state);
+    // Tweak-bar variables bound to the global var_name of the calling state.
+    static int twbar_add_var_float(lua_State* state);
+    static int twbar_add_var_integer(lua_State* state);
+    static int twbar_add_var_boolean(lua_State* state);
+    static int twbar_add_var_rgba(lua_State* state);
+    static int twbar_add_var_dir3f(lua_State* state);
+    static int twbar_add_var_quat4f(lua_State* state);
+    // Copies the edited values back into the globals; a Lua error when a three- or
+    // four-component variable's global is no table.
+    static int twbar_update(lua_State* state);
 };
 
 }  // namespace qoz
