@@ -83,16 +83,11 @@ void Grid::render_main_lines(Renderer* renderer, float hx, float hz)
     draw_line(renderer, vec3(0.0f, 0.0f, -hz), vec3(0.0f, 0.0f, hz));
 }
 
-// The line is the grid's pen, not a drawing of its own: it is switched on only for its
-// segments here, so that the grid's render of its children does not draw the last segment
-// again (a grid with no lines shown stays invisible).
 void Grid::draw_line(Renderer* renderer, const vec3& from, const vec3& to)
 {
     line_->set_start_position(from);
     line_->set_end_position(to);
-    line_->set_render_state(true, nullptr);
     line_->render(renderer, nullptr);
-    line_->set_render_state(false, nullptr);
 }
 
 void Grid::set_line_color(const vec4& c)

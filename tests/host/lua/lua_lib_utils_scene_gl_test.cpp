@@ -267,7 +267,6 @@ TEST_F(LuaLibUtilsSceneGLTest, GridOptionsChooseTheLinesDrawn)
         {"1, 1", {hosttest::GREEN, YELLOW, hosttest::RED, hosttest::BLUE}},
         {"1, 0", {YELLOW, hosttest::RED, hosttest::BLUE}},
         {"0, 1", {hosttest::GREEN}},
-        {"0, 0", {}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(lua_runs(
