@@ -866,7 +866,7 @@ TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
          "<li><a href=\"scripting_camera.php#update_persp_v2\">kq_camera.update_persp_v2()</a>"
          "</li>\n"},
         {"texture", 1, 1, "kq_texture.bindless_make_resident()\n"},
-        {"utils", 2, 35, "<li>kq_utils.stop_demo()</li>\n"},
+        {"utils", 2, 87, "<li>kq_utils.stop_demo()</li>\n"},
         {"gpu_program", 1, 79, "kq_gpu_program.vk_create_from_spirv_module_file()\n"},
         {"object", 1, 56, "kq_object.update_automatic_uniforms()\n"},
         {"light", 2, 9, "<li>kq_light.get_specular()</li>\n"},
