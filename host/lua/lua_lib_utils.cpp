@@ -2,27 +2,35 @@
 
 #include <lua.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <iterator>
 
+#include "core/foundation/math.h"
+#include "core/foundation/utils.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_utils.h"
 #include "host/capi/capi_utils_data_dylib.h"
 #include "host/capi/capi_utils_dylib.h"
+#include "host/capi/capi_utils_helpers.h"
+#include "host/capi/capi_utils_picking.h"
+#include "host/capi/capi_utils_screenshot.h"
 #include "host/capi/capi_utils_shared_variable.h"
 #include "host/capi/capi_utils_sized.h"
-#include "host/capi/capi_utils_screenshot.h"
+#include "host/core/twbar.h"
 #include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
-#include "core/foundation/utils.h"
+#include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
 
 namespace qoz {
 
 using binding::AnyAsText;
 using binding::AnyTextLength;
 using binding::CurrentWindow;
-using binding::FloatsOut;
 using binding::Fixed;
+using binding::Floats;
+using binding::FloatsOut;
 using binding::In;
 using binding::Out;
 using binding::StringLength;
@@ -49,7 +57,6 @@ int font_render_ptr_in_script_order(void* renderer, void* render_window, void* f
     return QOZ_C_Utils_BitmapFontRender_Ptr(font, renderer, render_window, x, y, r, g, b, a, text,
                                             length);
 }
-
 
 // ---- Files, host control, shared data, messages and user libraries ----
 
@@ -120,6 +127,225 @@ int dylib_get_message(int window_id, int dylib_id, const char** text)
 int network_message_pop(unsigned long* length, char* buffer)
 {
     return qoz_utils_network_messages_pop(buffer, NETWORK_MESSAGE_BUFFER - 1, length);
+
+// ---- Scene objects, progress bar, maths and picking ----
+
+// The window receives a whole scale: the single-precision value truncated toward zero.
+int tripod_camera_scale_whole(int window_id, float scale)
+{
+    return qoz_utils_tripod_visualizer_camera_scale(window_id, std::trunc(scale));
+}
+
+int tripod_object_scale_whole(int window_id, float scale)
+{
+    return qoz_utils_tripod_visualizer_object_scale(window_id, std::trunc(scale));
+}
+
+// Face index, distance and hit point x, y, z on a hit; the single value -1 otherwise.
+int push_ray_hit(lua_State* state, bool bounding_sphere_test)
+{
+    const int object_id = lua_arg_int(state, 1);
+    float origin[3];
+    float direction[3];
+    for (int i = 0; i < 3; ++i) {
+        origin[i] = lua_arg_float(state, 2 + i);
+        direction[i] = lua_arg_float(state, 5 + i);
+    }
+    unsigned long face = 0;
+    float distance = 0.0f;
+    float hit[3] = {};
+    if (!qoz_utils_raycast_object(0, origin, direction, object_id, &face, &distance, hit,
+                                  bounding_sphere_test))
+        return lua_push_number(state, -1);
+    lua_push_number(state, static_cast<double>(face));
+    lua_push_number(state, distance);
+    for (float value : hit)
+        lua_push_number(state, value);
+    return 5;
+}
+
+// ---- Tweak bars: variables bound to globals of the calling state ----
+
+using TwBar = ::AntTweakBarPlugin;
+
+// The key of the registry table whose keys are the names that twbar_add_var_quat4f bound: the
+// plug-in reports quaternions and colours as one kind, and only this tells them apart.
+const char TWBAR_QUATERNIONS = 0;
+
+void push_quaternion_names(lua_State* state)
+{
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &TWBAR_QUATERNIONS) == LUA_TTABLE)
+        return;
+    lua_pop(state, 1);
+    lua_newtable(state);
+    lua_pushvalue(state, -1);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, &TWBAR_QUATERNIONS);
+}
+
+void mark_quaternion_name(lua_State* state, const char* name, bool quaternion)
+{
+    push_quaternion_names(state);
+    if (quaternion)
+        lua_pushboolean(state, 1);
+    else
+        lua_pushnil(state);
+    lua_setfield(state, -2, name);
+    lua_pop(state, 1);
+}
+
+bool is_quaternion_name(lua_State* state, const char* name)
+{
+    push_quaternion_names(state);
+    const bool found = lua_getfield(state, -1, name) != LUA_TNIL;
+    lua_pop(state, 2);
+    return found;
+}
+
+const char* const XYZW_FIELDS[] = {"x", "y", "z", "w"};
+const char* const RGBA_FIELDS[] = {"r", "g", "b", "a"};
+
+enum class TwBarScalar { Float, Integer, Boolean };
+enum class TwBarVector { Dir3f, Rgba, Quat4f };
+
+// Adds the variable only when the global var_name holds a number or a numeric text.
+int add_scalar_var(lua_State* state, TwBarScalar kind)
+{
+    const int bar_id = lua_arg_int(state, 1);
+    const char* name = lua_arg_string_only(state, 2);
+    const char* definition = lua_arg_string_only(state, 3);
+    if (!name)
+        return 0;
+    lua_getglobal(state, name);
+    const int global = lua_gettop(state);
+    if (lua_isnumber(state, global)) {
+        switch (kind) {
+        case TwBarScalar::Float:
+            qoz_twbar_add_var_float(bar_id, name, lua_arg_float(state, global), definition);
+            break;
+        case TwBarScalar::Integer:
+            qoz_twbar_add_var_integer(bar_id, name, lua_arg_int(state, global), definition);
+            break;
+        case TwBarScalar::Boolean:
+            qoz_twbar_add_var_boolean(bar_id, name, lua_arg_int(state, global) != 0, definition);
+            break;
+        }
+    }
+    lua_pop(state, 1);
+    return 0;
+}
+
+// Adds the variable only when the global var_name is a table; a missing or non-number field
+// gives 0.
+int add_vector_var(lua_State* state, TwBarVector kind)
+{
+    const int bar_id = lua_arg_int(state, 1);
+    const char* name = lua_arg_string_only(state, 2);
+    const char* definition = lua_arg_string_only(state, 3);
+    if (!name)
+        return 0;
+    if (lua_getglobal(state, name) == LUA_TTABLE) {
+        const char* const* fields = kind == TwBarVector::Rgba ? RGBA_FIELDS : XYZW_FIELDS;
+        float v[4] = {};
+        for (int i = 0; i < (kind == TwBarVector::Dir3f ? 3 : 4); ++i) {
+            lua_getfield(state, -1, fields[i]);
+            if (lua_type(state, -1) == LUA_TNUMBER)
+                v[i] = static_cast<float>(lua_tonumber(state, -1));
+            lua_pop(state, 1);
+        }
+        switch (kind) {
+        case TwBarVector::Dir3f:
+            qoz_twbar_add_var_dir3f(bar_id, name, v[0], v[1], v[2], definition);
+            break;
+        case TwBarVector::Rgba:
+            if (qoz_twbar_add_var_rgba(bar_id, name, v[0], v[1], v[2], v[3], definition))
+                mark_quaternion_name(state, name, false);
+            break;
+        case TwBarVector::Quat4f:
+            if (qoz_twbar_add_var_quat4f(bar_id, name, v[0], v[1], v[2], v[3], definition))
+                mark_quaternion_name(state, name, true);
+            break;
+        }
+    }
+    lua_pop(state, 1);
+    return 0;
+}
+
+// Sets the fields of the global table `name`; false, with the name pushed, when the global is
+// no table.
+bool set_global_fields(lua_State* state, const char* name, const char* const* fields,
+                       const float* values, int count)
+{
+    if (lua_getglobal(state, name) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        lua_pushstring(state, name);
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        lua_push_number(state, values[i]);
+        lua_setfield(state, -2, fields[i]);
+    }
+    lua_pop(state, 1);
+    return true;
+}
+
+void set_global_number(lua_State* state, const char* name, double value)
+{
+    lua_push_number(state, value);
+    lua_setglobal(state, name);
+}
+
+// Writes one variable's value back by its kind; false as set_global_fields.
+bool copy_var_back(lua_State* state, int bar_id, uint64_t index)
+{
+    int type = 0;
+    const char* name = nullptr;
+    if (!qoz_twbar_get_var_type(bar_id, index, &type) ||
+        !qoz_twbar_get_var_name(bar_id, index, &name) || !name)
+        return true;
+    float values[4] = {};
+    switch (type) {
+    case TwBar::VAR_TYPE_INTEGER: {
+        int value = 0;
+        if (qoz_twbar_get_var_integer(bar_id, index, &value))
+            set_global_number(state, name, value);
+        return true;
+    }
+    case TwBar::VAR_TYPE_FLOAT:
+        if (qoz_twbar_get_var_float(bar_id, index, values))
+            set_global_number(state, name, values[0]);
+        return true;
+    case TwBar::VAR_TYPE_BOOLEAN: {
+        bool value = false;
+        if (qoz_twbar_get_var_boolean(bar_id, index, &value))
+            set_global_number(state, name, value ? 1 : 0);
+        return true;
+    }
+    case TwBar::VAR_TYPE_XYZ:
+        qoz_twbar_get_var_xyz(bar_id, index, values);
+        return set_global_fields(state, name, XYZW_FIELDS, values, 3);
+    case TwBar::VAR_TYPE_XYZW:
+        qoz_twbar_get_var_xyzw(bar_id, index, values);
+        return set_global_fields(
+            state, name, is_quaternion_name(state, name) ? XYZW_FIELDS : RGBA_FIELDS, values, 4);
+    default:
+        return true;
+    }
+}
+
+// Every variable of every bar, in the plug-in's order; false as set_global_fields.
+bool copy_bars_back(lua_State* state)
+{
+    const uint64_t bars = qoz_twbar_get_num_bars();
+    for (uint64_t b = 0; b < bars; ++b) {
+        const int bar_id = qoz_twbar_get_bar_id(b);
+        uint64_t vars = 0;
+        if (!qoz_twbar_get_num_vars(bar_id, &vars))
+            continue;
+        for (uint64_t v = 0; v < vars; ++v)
+            if (!copy_var_back(state, bar_id, v))
+                return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -127,6 +353,75 @@ int network_message_pop(unsigned long* length, char* buffer)
 int LuaLibQozUtils::is_luajit(lua_State* state) { return lua_push_number(state, 0); }
 
 int LuaLibQozUtils::nop(lua_State*) { return 0; }
+
+int LuaLibQozUtils::progress_bar_set_percent(lua_State* state)
+{
+    return lua_fn<qoz_utils_set_progress_bar_percent, CurrentWindow, Float>(state);
+}
+
+int LuaLibQozUtils::progress_bar_set_caption(lua_State* state)
+{
+    return lua_fn<qoz_utils_set_progress_bar_caption, CurrentWindow, StringOnly>(state);
+}
+
+// min + (max - min) * 2^-31 * n in single precision, n from the process-wide `rand`.
+int LuaLibQozUtils::random(lua_State* state)
+{
+    return lua_push_number(state, vyk::Math::rnd(0.0f, 1.0f));
+}
+
+int LuaLibQozUtils::raycast_cast_ray(lua_State* state) { return push_ray_hit(state, true); }
+
+int LuaLibQozUtils::raycast_cast_ray_v2(lua_State* state)
+{
+    return push_ray_hit(state, lua_arg_flag(state, 8));
+}
+
+// Single precision throughout: a negative value gives NaN.
+int LuaLibQozUtils::math_sqrt(lua_State* state)
+{
+    return lua_push_number(state, std::sqrt(lua_arg_float(state, 1)));
+}
+
+int LuaLibQozUtils::twbar_add_var_float(lua_State* state)
+{
+    return add_scalar_var(state, TwBarScalar::Float);
+}
+
+int LuaLibQozUtils::twbar_add_var_integer(lua_State* state)
+{
+    return add_scalar_var(state, TwBarScalar::Integer);
+}
+
+int LuaLibQozUtils::twbar_add_var_boolean(lua_State* state)
+{
+    return add_scalar_var(state, TwBarScalar::Boolean);
+}
+
+int LuaLibQozUtils::twbar_add_var_rgba(lua_State* state)
+{
+    return add_vector_var(state, TwBarVector::Rgba);
+}
+
+int LuaLibQozUtils::twbar_add_var_dir3f(lua_State* state)
+{
+    return add_vector_var(state, TwBarVector::Dir3f);
+}
+
+int LuaLibQozUtils::twbar_add_var_quat4f(lua_State* state)
+{
+    return add_vector_var(state, TwBarVector::Quat4f);
+}
+
+// The error is raised here, after the copy has returned: no object or lock of the copy is
+// alive when Lua jumps out, so the next call starts afresh.
+int LuaLibQozUtils::twbar_update(lua_State* state)
+{
+    if (!copy_bars_back(state))
+        return luaL_error(state, "twbar_update: the global '%s' is not a table",
+                          lua_tostring(state, -1));
+    return 0;
+}
 
 const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"cpu_usage_cleanup", lua_fn<qoz_utils_cpu_usage_cleanup>},
@@ -168,6 +463,15 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"get_platform_name", lua_fn<qoz_utils_get_platform_name, Out<const char*>>},
     {"get_time_step", lua_fn<qoz_utils_get_time_step>},
     {"get_uptime", lua_fn<qoz_utils_get_uptime>},
+    {"grid_create", lua_fn_creator<qoz_utils_grid_create, CurrentWindow>},
+    {"grid_set_display_lines_options",
+     lua_fn<qoz_utils_grid_set_display_lines_options, CurrentWindow>},
+    {"grid_set_geometry_params", lua_fn<qoz_utils_grid_set_geometry_params, CurrentWindow>},
+    {"grid_set_lines_color", lua_fn<qoz_utils_grid_set_lines_color, CurrentWindow>},
+    {"grid_set_main_lines_color", lua_fn<qoz_utils_grid_set_main_lines_color, CurrentWindow>},
+    {"grid_set_main_x_axis_color", lua_fn<qoz_utils_grid_set_main_x_axis_color, CurrentWindow>},
+    {"grid_set_main_z_axis_color", lua_fn<qoz_utils_grid_set_main_z_axis_color, CurrentWindow>},
+    {"hex_color_to_rgb", lua_fn<qoz_utils_hex_color_to_rgb, StringOnly, FloatsOut<3>>},
     {"is_luajit", is_luajit},
     {"is_rpi", lua_fn_result<qoz_utils_is_rpi>},
     {"is_tinker_board", lua_fn_result<qoz_utils_is_tinker_board>},
@@ -182,6 +486,20 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"nfd_pick_folder",
      lua_fn<nfd_pick_folder_path_first, In<const char*>, TextOut<DIALOG_PATH_BUFFER>>},
     {"open_url", lua_fn<qoz_utils_open_url, StringOnly>},
+    {"progress_bar_inc", lua_fn<qoz_utils_progress_bar_inc, Float, StringOnly>},
+    {"progress_bar_set", lua_fn<qoz_utils_progress_bar_set_params, Float, StringOnly>},
+    {"project_3d_to_2d_v1",
+     lua_fn<qoz_utils_project_3d_to_2d_v1, In<int>, In<int>, Floats<4>, FloatsOut<2>>},
+    {"project_3d_to_2d_v2",
+     lua_fn<qoz_utils_project_3d_to_2d_v2, In<int>, Floats<4>, FloatsOut<2>>},
+    {"random", random},
+    {"raycast_cast_ray", raycast_cast_ray},
+    {"raycast_cast_ray_v2", raycast_cast_ray_v2},
+    {"raycast_get_ray", lua_fn<qoz_utils_raycast_get_ray, CurrentWindow, In<int>, In<int>,
+                               In<int>, FloatsOut<3>, FloatsOut<3>, Fixed<0>>},
+    {"raycast_get_ray_ortho_cam",
+     lua_fn<qoz_utils_raycast_get_ray, CurrentWindow, In<int>, In<int>, In<int>, FloatsOut<3>,
+            FloatsOut<3>, Fixed<1>>},
     {"set_new_scene_filename", lua_fn<qoz_utils_set_new_scene_filename>},
     // The mask is read as a 64-bit value; its low 32 bits are what an unsigned 32-bit read gives.
     {"set_thread_affinity_mask", lua_fn<qoz_utils_set_thread_affinity_mask>},
@@ -219,6 +537,46 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"sys_exec", lua_fn<qoz_utils_sys_exec, StringOnly, StringOnly, StringOnly>},
     {"thread_sleep", lua_fn<qoz_utils_thread_sleep>},
     {"trace", lua_fn<Utils::trace, StringOnly>},
+    {"tripod_visualizer_camera_render",
+     lua_fn<qoz_utils_tripod_visualizer_camera_render, CurrentWindow>},
+    {"twbar_define", lua_fn<qoz_twbar_define, StringOnly>},
+    {"twbar_create", lua_fn_creator<qoz_twbar_create, StringOnly, StringOnly>},
+    {"twbar_kill", lua_fn<qoz_twbar_kill>},
+    {"twbar_resize", lua_fn<qoz_twbar_resize>},
+    {"twbar_add_separator", lua_fn<qoz_twbar_add_separator>},
+    {"twbar_add_caption", lua_fn<qoz_twbar_add_caption, In<int>, StringOnly>},
+    {"twbar_add_var_float", twbar_add_var_float},
+    {"twbar_add_var_integer", twbar_add_var_integer},
+    {"twbar_add_var_boolean", twbar_add_var_boolean},
+    {"twbar_add_var_xyz", twbar_add_var_dir3f},
+    {"twbar_add_var_rgba", twbar_add_var_rgba},
+    {"twbar_add_var_dir3f", twbar_add_var_dir3f},
+    {"twbar_add_var_quat4f", twbar_add_var_quat4f},
+    {"twbar_update", twbar_update},
+    {"twbar_draw", lua_fn<qoz_twbar_draw>},
+    {"box_create", lua_fn_creator<qoz_utils_box_create, CurrentWindow>},
+    {"box_update_size", lua_fn<qoz_utils_box_update_size, CurrentWindow>},
+    {"box_update_size_from_bv", lua_fn<qoz_utils_box_update_size_from_bv, CurrentWindow>},
+    {"sphere_create", lua_fn_creator<qoz_utils_sphere_create, CurrentWindow>},
+    {"sphere_update_radius", lua_fn<qoz_utils_sphere_update_radius, CurrentWindow>},
+    {"sphere_update_radius_from_bv",
+     lua_fn<qoz_utils_sphere_update_radius_from_bv, CurrentWindow>},
+    {"circle_create", lua_fn_creator<qoz_utils_circle_create, CurrentWindow>},
+    {"circle_update_radius", lua_fn<qoz_utils_circle_update_radius, CurrentWindow>},
+    {"line_create", lua_fn_creator<qoz_utils_line_create, CurrentWindow>},
+    {"line_set_start_position", lua_fn<qoz_utils_line_set_start_position, CurrentWindow>},
+    {"line_set_end_position", lua_fn<qoz_utils_line_set_end_position, CurrentWindow>},
+    {"line_set_start_color", lua_fn<qoz_utils_line_set_start_color, CurrentWindow>},
+    {"line_set_end_color", lua_fn<qoz_utils_line_set_end_color, CurrentWindow>},
+    {"spline_create", lua_fn_creator<qoz_utils_create_spline, CurrentWindow>},
+    {"spline_add_keyframe", lua_fn<qoz_utils_spline_add_keyframe, CurrentWindow>},
+    {"spline_set_keyframe", lua_fn<qoz_utils_spline_set_keyframe, CurrentWindow>},
+    {"spline_get_value", lua_fn<qoz_utils_spline_get_value, CurrentWindow, In<int>, Float,
+                                FloatsOut<3>>},
+    {"trackball_init", lua_fn<qoz_utils_trackball_init>},
+    {"trackball_get_orientation",
+     lua_fn<qoz_utils_trackball_get_orientation, In<int>, In<int>, In<int>, In<int>,
+            FloatsOut<4>>},
     {"stop_demo", lua_fn<qoz_utils_stop_demo>},
     {"_stop_dump_", _stop_dump_},
     {"convert_file_to_bin", lua_fn<qoz_utils_convert_file_to_bin>},
@@ -235,16 +593,26 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"global_array_char_set", lua_fn<qoz_utils_global_array_char_set>},
     {"global_array_char_get",
      lua_fn<global_array_char_get, In<unsigned long>, TextOut<GLOBAL_TEXT_BUFFER>>},
+    {"tripod_visualizer_camera_set_scale",
+     lua_fn<tripod_camera_scale_whole, CurrentWindow>},
+    {"tripod_visualizer_object_render",
+     lua_fn<qoz_utils_tripod_visualizer_object_render, CurrentWindow>},
+    {"tripod_visualizer_object_set_scale",
+     lua_fn<tripod_object_scale_whole, CurrentWindow>},
     {"shared_variable_set_value_4i",
      lua_fn<qoz_utils_shared_variable_set_value_4i, CurrentWindow, StringOnly>},
     {"shared_variable_get_value_4i",
      lua_fn<shared_variable_get_value_4i, CurrentWindow, StringOnly>},
+    {"progress_bar_set_percent", progress_bar_set_percent},
+    {"progress_bar_set_caption", progress_bar_set_caption},
     {"get_scripting_libs_dir", lua_fn<qoz_utils_get_scripting_libs_dir, Out<const char*>>},
     {"get_host_app_dir", lua_fn<qoz_utils_get_host_app_dir, Out<const char*>>},
     {"get_date_str", lua_fn<qoz_utils_get_date_str, ShortText>},
     {"extract_filename_from_path",
      lua_fn<extract_filename_from_path, StringOnly, TextOut<FILE_NAME_BUFFER>,
             TextOut<DIRECTORY_BUFFER>>},
+    {"set_progress_bar_percent", progress_bar_set_percent},
+    {"set_progress_bar_caption", progress_bar_set_caption},
     {"trace_v2", lua_fn<Utils::trace_v2, StringOnly>},
     {"messagebox_info", lua_fn<qoz_utils_messagebox_info>},
     {"messagebox_warning", lua_fn<qoz_utils_messagebox_warning, StringOnly>},
@@ -258,6 +626,9 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
      lua_fn<font_render_ptr_in_script_order, In<void*>, In<void*>, In<void*>, In<int>, In<int>,
             Float, Float, Float, Float, In<const char*>, StringLength<10>>},
     {"font_set_viewport_info_ptr", lua_fn<QOZ_C_Utils_BitmapFontSetViewportInfo_ptr>},
+    {"math_sqrt", math_sqrt},
+    {"math_normalize_vec3", lua_fn<qoz_utils_math_normalize_vec3, Floats<3>, FloatsOut<3>>},
+    {"math_length_vec3", lua_fn<qoz_utils_math_length_vec3, Floats<3>, Floats<3>>},
     {"post_signal_to_core3d", lua_fn<QOZ_C_Utils_Core3DPostSignal>},
     {"get_signal_from_core3d", lua_fn<QOZ_C_Utils_Core3DGetSignal>},
     {"get_messagefrom_core3d", lua_fn<QOZ_C_Utils_Core3DGetMessage, ShortText>},
