@@ -29,7 +29,8 @@
 //   (a text only from a text), arg_float_if_number(state, n, fallback),
 //   arg_int_if_number(state, n, fallback), arg_any_as_text(state, n, buffer, rule) (any
 //   value shown as a text by the ShowRule, written into buffer unless it is a text already),
-//   arg_pointer
+//   arg_pointer, arg_any_as_wide_text(state, n, buffer) (any value shown as a wide text,
+//   written into buffer unless it is a text already)
 // Table arrays: check_table(state, n) (the one reader that may fail the call), then
 //   arg_table_ints, arg_table_floats, arg_table_sizes (state, n, count) and
 //   arg_table_vectors(state, n, count, components), each giving a block the language owns for
@@ -55,8 +56,12 @@ constexpr size_t ANY_TEXT_BUFFER = 32;
 
 // How arg_any_as_text shows the values that are neither texts nor numbers: each language's rule
 // of that name. Values: nil as "nil", a boolean as the integer the language makes of it. Gui:
-// nil as "[nil]", a boolean not allowed.
-enum class ShowRule { Values, Gui };
+// nil as "[nil]", a boolean not allowed. FontText2D: as Values, but the values that are not
+// allowed give an empty text. FontText3D: as Gui.
+enum class ShowRule { Values, Gui, FontText2D, FontText3D };
+
+// The wide characters of a text that arg_any_as_wide_text writes, its terminator included.
+constexpr size_t ANY_WIDE_TEXT_BUFFER = 32;
 
 // ---- Giving back one value, by its type ----
 
@@ -205,6 +210,30 @@ struct AnyAsTextBy {
 };
 using AnyAsText = AnyAsTextBy<ShowRule::Values>;
 using AnyAsGuiText = AnyAsTextBy<ShowRule::Gui>;
+
+// A wide text shown whatever its argument's type (arg_any_as_wide_text).
+struct AnyAsWideText {
+    struct Value {
+        const wchar_t* text;  // null when the text is in `buffer`
+        wchar_t buffer[ANY_WIDE_TEXT_BUFFER];
+    };
+    static constexpr int width = 1;
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State state, int index)
+    {
+        Value value{};
+        const wchar_t* text = L::arg_any_as_wide_text(state, index, value.buffer);
+        value.text = text == value.buffer ? nullptr : text;
+        return value;
+    }
+    static const wchar_t* pass(Value& value) { return value.text ? value.text : value.buffer; }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
 
 // N values of Element read from N arguments in a row (absent ones read as none), passed as an
 // array the call owns (writable, for the exports that take their arrays without const).

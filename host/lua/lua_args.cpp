@@ -6,6 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <limits>
 
 #include "host/lua/lua_lib_registry.h"
@@ -126,11 +129,13 @@ bool lua_arg_is_text_or_number(lua_State* state, int index)
 
 const LuaShowRule LUA_SHOW_VALUES = {"nil", true};
 const LuaShowRule LUA_SHOW_GUI = {"[nil]", false};
+const LuaShowRule LUA_SHOW_FONT_2D = {"nil", true, ""};
+const LuaShowRule LUA_SHOW_FONT_3D = {"[nil]", false, "[_NOT_ALLOWED_]"};
 
 const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_ARG_TEXT_BUFFER],
                                 const LuaShowRule& rule)
 {
-    static const char* const NOT_ALLOWED = "[_NOT_ALLOWED_]";
+    const char* const not_allowed = rule.not_allowed_text ? rule.not_allowed_text : "";
     int type = present(state, index) ? lua_type(state, index) : LUA_TNONE;
     switch (type) {
     case LUA_TSTRING:
@@ -147,10 +152,66 @@ const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_
         if (rule.booleans_as_integers)
             snprintf(buffer, sizeof buffer, "%d", lua_arg_integer(state, index));
         else
-            snprintf(buffer, sizeof buffer, "%s", NOT_ALLOWED);
+            snprintf(buffer, sizeof buffer, "%s", not_allowed);
         return buffer;
     default:
-        snprintf(buffer, sizeof buffer, "%s", NOT_ALLOWED);
+        snprintf(buffer, sizeof buffer, "%s", not_allowed);
+        return buffer;
+    }
+}
+
+namespace {
+
+// The characters of `text` widened one by one, at most `room` - 1 of them, terminated.
+void widen(const char* text, wchar_t* out, size_t room)
+{
+    size_t i = 0;
+    for (; i + 1 < room && text[i] != '\0'; ++i)
+        out[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+    out[i] = L'\0';
+}
+
+// The string's wide characters copied into a block of the state, so that they are aligned and
+// end in a zero character whatever the string's length.
+const wchar_t* wide_copy_of_string(lua_State* state, int index)
+{
+    size_t bytes = 0;
+    const char* text = lua_tolstring(state, index, &bytes);
+    const size_t characters = bytes / sizeof(wchar_t);
+    auto* copy = static_cast<wchar_t*>(lua_newuserdata(state, (characters + 1) * sizeof(wchar_t)));
+    std::memcpy(copy, text, characters * sizeof(wchar_t));
+    copy[characters] = L'\0';
+    return copy;
+}
+
+}  // namespace
+
+const wchar_t* lua_arg_any_as_wide_text(lua_State* state, int index,
+                                        wchar_t (&buffer)[LUA_ARG_WIDE_TEXT_BUFFER])
+{
+    // 30 characters and the terminator: the buffer's last place always stays zero.
+    constexpr size_t NUMBER_ROOM = LUA_ARG_WIDE_TEXT_BUFFER - 1;
+    std::fill(std::begin(buffer), std::end(buffer), L'\0');
+    int type = present(state, index) ? lua_type(state, index) : LUA_TNONE;
+    switch (type) {
+    case LUA_TSTRING:
+        return wide_copy_of_string(state, index);
+    case LUA_TNUMBER: {
+        const double number = static_cast<double>(lua_arg_float(state, index));
+        if (swprintf(buffer, NUMBER_ROOM, L"%f", number) < 0) {
+            // Too long for the room: the narrow form, cut.
+            char narrow[LUA_ARG_WIDE_TEXT_BUFFER * 2] = {};
+            snprintf(narrow, sizeof narrow, "%f", number);
+            widen(narrow, buffer, NUMBER_ROOM);
+        }
+        return buffer;
+    }
+    case LUA_TNONE:
+    case LUA_TNIL:
+        widen("[nil]", buffer, LUA_ARG_WIDE_TEXT_BUFFER);
+        return buffer;
+    default:
+        widen("[_NOT_ALLOWED_]", buffer, LUA_ARG_WIDE_TEXT_BUFFER);
         return buffer;
     }
 }

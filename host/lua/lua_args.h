@@ -58,18 +58,36 @@ struct LuaShowRule {
     const char* nil_text;
     // A boolean through Lua's integer conversion and "%d" (so "0"); else it is not allowed.
     bool booleans_as_integers;
+    // Tables, functions, userdata and threads, and booleans when they are not allowed.
+    const char* not_allowed_text = "[_NOT_ALLOWED_]";
 };
 // Most libraries: "nil", and booleans as "0".
 extern const LuaShowRule LUA_SHOW_VALUES;
 // The GUI's texts: "[nil]", and booleans not allowed.
 extern const LuaShowRule LUA_SHOW_GUI;
+// The 2D texts queued on TrueType fonts: "nil", booleans as "0", and an empty text for the
+// values that are not allowed.
+extern const LuaShowRule LUA_SHOW_FONT_2D;
+// The 3D texts queued on fonts: "[nil]", and booleans not allowed.
+extern const LuaShowRule LUA_SHOW_FONT_3D;
 
 // The text of an argument that is shown whatever its type: a string is itself; a number is
 // formatted "%f" at single precision; nil, absent arguments and booleans as the rule says;
-// tables, functions, userdata and threads are "[_NOT_ALLOWED_]". Texts other than strings are
-// written into `buffer`, cut to fit.
+// tables, functions, userdata and threads as the rule says ("[_NOT_ALLOWED_]" unless it
+// gives another text). Texts other than strings are written into `buffer`, cut to fit.
 const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_ARG_TEXT_BUFFER],
                                 const LuaShowRule& rule);
+// The wide characters a wide text holds, its terminator included.
+constexpr size_t LUA_ARG_WIDE_TEXT_BUFFER = 32;
+// The wide text of an argument shown whatever its type: a string's bytes are the platform's
+// wide characters (32 bits each, in the machine's byte order), read up to a zero character or
+// the string's end, whichever comes first, into a block of the Lua state (left on the stack
+// until the C function returns); a trailing part shorter than one character is left out. A
+// number is formatted "%f" at single precision in at most 30 characters (a longer form is cut);
+// nil and absent arguments are "[nil]", every other value "[_NOT_ALLOWED_]". Texts other than
+// strings are written into `buffer`.
+const wchar_t* lua_arg_any_as_wide_text(lua_State* state, int index,
+                                        wchar_t (&buffer)[LUA_ARG_WIDE_TEXT_BUFFER]);
 // A light userdata's pointer or a full userdata's block; anything else is null.
 void* lua_arg_pointer(lua_State* state, int index);
 // Raises Lua's argument error unless the argument is a table.

@@ -66,9 +66,28 @@ struct LuaLanguage {
                                        char (&buffer)[binding::ANY_TEXT_BUFFER],
                                        binding::ShowRule rule)
     {
-        const LuaShowRule& lua_rule =
-            rule == binding::ShowRule::Gui ? LUA_SHOW_GUI : LUA_SHOW_VALUES;
-        return lua_arg_any_as_text(state, index, buffer, lua_rule);
+        return lua_arg_any_as_text(state, index, buffer, show_rule(rule));
+    }
+    static const LuaShowRule& show_rule(binding::ShowRule rule)
+    {
+        switch (rule) {
+        case binding::ShowRule::Gui:
+            return LUA_SHOW_GUI;
+        case binding::ShowRule::FontText2D:
+            return LUA_SHOW_FONT_2D;
+        case binding::ShowRule::FontText3D:
+            return LUA_SHOW_FONT_3D;
+        case binding::ShowRule::Values:
+            break;
+        }
+        return LUA_SHOW_VALUES;
+    }
+    static_assert(binding::ANY_WIDE_TEXT_BUFFER == LUA_ARG_WIDE_TEXT_BUFFER,
+                  "one buffer size for both");
+    static const wchar_t* arg_any_as_wide_text(State state, int index,
+                                               wchar_t (&buffer)[binding::ANY_WIDE_TEXT_BUFFER])
+    {
+        return lua_arg_any_as_wide_text(state, index, buffer);
     }
     static void* arg_pointer(State state, int index) { return lua_arg_pointer(state, index); }
 

@@ -9,6 +9,7 @@
 #include "core/foundation/math.h"
 #include "core/foundation/utils.h"
 #include "host/capi/capi_font.h"
+#include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_utils.h"
 #include "host/capi/capi_utils_data_dylib.h"
 #include "host/capi/capi_utils_dylib.h"
@@ -17,6 +18,8 @@
 #include "host/capi/capi_utils_screenshot.h"
 #include "host/capi/capi_utils_shared_variable.h"
 #include "host/capi/capi_utils_sized.h"
+#include "host/capi/capi_utils_spout.h"
+#include "host/capi/capi_utils_webcam.h"
 #include "host/core/twbar.h"
 #include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
@@ -32,6 +35,7 @@ using binding::Fixed;
 using binding::Floats;
 using binding::FloatsOut;
 using binding::In;
+using binding::NullPointer;
 using binding::Out;
 using binding::StringLength;
 using binding::StringOnly;
@@ -348,6 +352,18 @@ bool copy_bars_back(lua_State* state)
     return true;
 }
 
+// ---- Devices and the text plug-in ----
+
+// The plug-in's text, at a 2D or a 3D position, shown whatever the script gave.
+using PlacedText = binding::AnyAsText;
+using Int = In<int>;
+
+// A window's webcam or Spout sender: the current window's.
+template <auto F, class... Kinds>
+constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
+template <auto F, class... Kinds>
+constexpr lua_CFunction result_on_window = lua_fn_result<F, CurrentWindow, Kinds...>;
+
 }  // namespace
 
 int LuaLibQozUtils::is_luajit(lua_State* state) { return lua_push_number(state, 0); }
@@ -424,6 +440,10 @@ int LuaLibQozUtils::twbar_update(lua_State* state)
 }
 
 const luaL_Reg LuaLibQozUtils::ROWS[] = {
+    {"cpu_get_mem_available_size_mb", lua_fn<qoz_quorv_get_cpu_mem_available_size_mb>},
+    {"cpu_get_mem_size_mb", lua_fn<qoz_quorv_get_cpu_mem_size_mb>},
+    {"cpu_get_name", lua_fn<qoz_quorv_get_cpu_name, ShortText>},
+    {"cpu_get_speed_mhz", lua_fn<qoz_quorv_get_cpu_speed_mhz>},
     {"cpu_usage_cleanup", lua_fn<qoz_utils_cpu_usage_cleanup>},
     {"cpu_usage_get_core_count", lua_fn_result<qoz_utils_cpu_usage_get_core_count>},
     {"cpu_usage_get_physical_core_count",
@@ -451,6 +471,18 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
      lua_fn<qoz_utils_bitmap_font_render_3d, CurrentWindow, In<int>, Float, Float, Float, Float,
             Float, Float, Float, AnyAsText, AnyTextLength<9>>},
     {"font_set_viewport_info", lua_fn<QOZ_C_Utils_BitmapFontSetViewportInfo, CurrentWindow>},
+    {"ftgl_font_add_text2d",
+     lua_fn<qoz_utils_ftgl_text2d_add, Int, Float, Float, Float, Float, Float, Float, PlacedText>},
+    {"ftgl_font_add_text3d",
+     lua_fn<qoz_utils_ftgl_text3d_add, Int, Float, Float, Float, Float, Float, Float, Float,
+            PlacedText>},
+    {"ftgl_font_clear", lua_fn<qoz_utils_ftgl_text2d_clear>},
+    // With the plug-in's own vertex format.
+    {"ftgl_font_create", lua_fn_creator<qoz_utils_ftgl_text2d_init, Out<int>, Int, NullPointer>},
+    {"ftgl_font_kill", lua_fn<qoz_utils_ftgl_text2d_cleanup>},
+    {"ftgl_font_render", lua_fn<qoz_utils_ftgl_text2d_render>},
+    {"ftgl_font_texture_kill", lua_fn<qoz_utils_ftgl_font_kill>},
+    {"ftgl_font_texture_load", lua_fn_creator<qoz_utils_ftgl_font_load, Out<int>, StringOnly>},
     {"get_app_version", lua_fn<qoz_utils_get_version>},
     {"get_app_dir", lua_fn<qoz_utils_get_host_app_dir, Out<const char*>>},
     {"get_command_line", lua_fn<qoz_utils_get_command_line, Out<const char*>>},
@@ -539,6 +571,15 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"trace", lua_fn<Utils::trace, StringOnly>},
     {"tripod_visualizer_camera_render",
      lua_fn<qoz_utils_tripod_visualizer_camera_render, CurrentWindow>},
+    {"webcam_create", on_window<qoz_utils_webcam_create>},
+    {"webcam_get_frame_size", on_window<qoz_utils_webcam_get_frame_size>},
+    {"webcam_get_name", on_window<qoz_utils_webcam_get_name, Int, ShortText>},
+    {"webcam_get_num", on_window<qoz_utils_webcam_get_num>},
+    {"webcam_grab_frame", on_window<qoz_utils_webcam_grab_frame>},
+    {"webcam_kill", on_window<qoz_utils_webcam_kill>},
+    {"webcam_start", result_on_window<qoz_utils_webcam_start>},
+    {"webcam_stop", on_window<qoz_utils_webcam_stop>},
+    {"webcam_update_texture", on_window<qoz_utils_webcam_update_texture>},
     {"twbar_define", lua_fn<qoz_twbar_define, StringOnly>},
     {"twbar_create", lua_fn_creator<qoz_twbar_create, StringOnly, StringOnly>},
     {"twbar_kill", lua_fn<qoz_twbar_kill>},
@@ -608,6 +649,10 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"get_scripting_libs_dir", lua_fn<qoz_utils_get_scripting_libs_dir, Out<const char*>>},
     {"get_host_app_dir", lua_fn<qoz_utils_get_host_app_dir, Out<const char*>>},
     {"get_date_str", lua_fn<qoz_utils_get_date_str, ShortText>},
+    {"ftgl_font_render_setup", lua_fn<qoz_utils_ftgl_text2d_render_setup>},
+    {"ftgl_font_render_draw", lua_fn<qoz_utils_ftgl_text2d_render_draw>},
+    {"ftgl_font_render_finish", lua_fn<qoz_utils_ftgl_text2d_render_finish>},
+    {"ftgl_font_texture_killall", lua_fn<qoz_utils_ftgl_font_killall>},
     {"extract_filename_from_path",
      lua_fn<extract_filename_from_path, StringOnly, TextOut<FILE_NAME_BUFFER>,
             TextOut<DIRECTORY_BUFFER>>},
@@ -635,6 +680,14 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
     {"post_message_to_core3d", lua_fn<QOZ_C_Utils_Core3DPostMessage>},
     {"get_vertex_size", lua_fn_result<qoz_utils_get_vertex_size>},
     {"get_scenegraph_dir", lua_fn<QOZ_C_Utils_GetScenegraphDirectory, Out<const char*>>},
+    {"spout_create_sender", lua_fn_creator<qoz_utils_spout_create_sender, CurrentWindow>},
+    {"spout_kill_sender", result_on_window<qoz_utils_spout_kill_sender>},
+    {"spout_send_texture", result_on_window<qoz_utils_spout_send_texture>},
+    {"spout_send_texture_rt", result_on_window<qoz_utils_spout_send_texture_rt>},
+    {"spout_register_directshow_filter", lua_fn_result<qoz_utils_spout_register_directshow_filter>},
+    {"ftgl_demo_start", lua_fn<qoz_utils_ftgl_demo_start>},
+    {"ftgl_demo_stop", lua_fn<qoz_utils_ftgl_demo_stop>},
+    {"ftgl_demo_render", lua_fn<qoz_utils_ftgl_demo_render>},
     {"dylib_load", lua_fn<qoz_utils_dylib_load, CurrentWindow, StringOnly>},
     {"dylib_unload", lua_fn<qoz_utils_dylib_unload, CurrentWindow>},
     {"dylib_start",
@@ -649,6 +702,9 @@ const luaL_Reg LuaLibQozUtils::ROWS[] = {
      lua_fn<network_message_pop, Out<unsigned long>, TextOut<NETWORK_MESSAGE_BUFFER>>},
     {"font_bm_create",
      lua_fn_creator<qoz_utils_bm_font_create, CurrentWindow, Out<int>, StringOnly, StringOnly>},
+    {"font_bm_create_from_dynlib",
+     lua_fn_creator<qoz_utils_bm_font_create_from_dynlib, CurrentWindow, StringOnly, Flag,
+                    StringOnly>},
     {"font_bm_get_charset_texture",
      lua_fn<qoz_utils_bm_font_get_charset_texture, CurrentWindow>},
     {"font_bm_set_scale", lua_fn<qoz_utils_bm_font_set_scale, CurrentWindow>},

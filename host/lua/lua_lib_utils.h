@@ -1,10 +1,11 @@
-// The script library "utils": the script services without a library of their own. So far the
-// system, time and platform queries, processor usage, dropped files, directories, file
+// The script library "utils": the script services without a library of their own: system,
+// time, processor and platform queries, processor usage, dropped files, directories, file
 // dialogs, running the scene's other scripts, the next scene, the stop request, traces and
 // message boxes, shared variables, global arrays, the core's signals and messages, network
-// messages, user libraries, the current window's engine pointers, the progress bar, tripods,
-// grids, simple objects, splines, small vector maths, random numbers, picking, the trackball
-// and the tweak bars.
+// messages, user libraries, the current window's engine pointers, text through the text
+// plug-in and bitmap fonts, webcams and frame sharing, the progress bar, tripods, grids,
+// simple objects, splines, small vector maths, random numbers, picking, the trackball and the
+// tweak bars.
 #pragma once
 
 struct lua_State;

@@ -1,0 +1,297 @@
+// The font library, and the utilities library's charset font from a data library, in a script
+// state of a headless window: built-in TrueType text queued, laid out and drawn, what every
+// text rule queues for each kind of value, the bitmap made into a texture once, and failed
+// creations that leave no font behind.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+
+#include "core/foundation/kernel.h"
+#include "core/foundation/node_type.h"
+#include "core/foundation/renderer.h"
+#include "core/gpu/font.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_data.h"
+#include "host/capi/capi_lookup.h"
+#include "host/core/core_3d.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "tests/host/gl_quad.h"
+#include "tests/host/lua/lua_script_gl_fixture.h"
+
+namespace lua_lib_font_gl_test {
+
+namespace {
+
+namespace capi = qoz::capi;
+
+// Text positions are window pixels (64 x 48), x to the right and y up from the top edge; the
+// glyphs' coverage is in the texture's first channel.
+const char* const TEXT_VERTEX_SHADER =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_TexCoord0;\n"
+    "out vec2 uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(qoz3d_Position.x * 2.0 / 64.0 - 1.0,\n"
+    "                       qoz3d_Position.y * 2.0 / 48.0 + 1.0, 0.0, 1.0);\n"
+    "    uv = qoz3d_TexCoord0.xy;\n"
+    "}\n";
+const char* const TEXT_PIXEL_SHADER =
+    "#version 150\n"
+    "uniform sampler2D glyphs;\n"
+    "in vec2 uv;\n"
+    "out vec4 result;\n"
+    "void main() { result = vec4(vec3(texture(glyphs, uv).r), 1.0); }\n";
+
+class LuaLibFontGLTest : public luatest::LuaScriptGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(luatest::LuaScriptGLTest::SetUp());
+        renderer = window->get_renderer();
+        ASSERT_NE(renderer, nullptr);
+        program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+            renderer, TEXT_VERTEX_SHADER, TEXT_PIXEL_SHADER, nullptr, nullptr, nullptr, nullptr,
+            "font text");
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->is_valid());
+    }
+
+    double number_of(const std::string& expression)
+    {
+        const int top = lua_gettop(state);
+        double value = -1;
+        if (luaL_dostring(state, ("return " + expression).c_str()) == LUA_OK &&
+            lua_type(state, -1) == LUA_TNUMBER)
+            value = lua_tonumber(state, -1);
+        else
+            ADD_FAILURE() << expression << ": " << lua_tostring(state, -1);
+        lua_settop(state, top);
+        return value;
+    }
+
+    size_t num_fonts()
+    {
+        return core->get_scene3d()->get_scene_data()->get_num_nodes(qoz::SCENE_NODE_TYPE_FONT);
+    }
+
+    vyk::Font* font_of(int id) { return capi::node_as<vyk::Font>(0, id, vyk::NODE_TYPE_FONT); }
+
+    // Runs `queue` (Lua), then, with the texture `texture_id` and the program bound, `draw`
+    // (Lua); the window's lit pixels.
+    hosttest::PixelSet lit_after(const std::string& queue, int texture_id,
+                                 const std::string& draw)
+    {
+        glViewport(0, 0, WIDTH, HEIGHT);
+        renderer->set_depth_test_state(false);
+        renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        EXPECT_TRUE(lua_runs(state, queue)) << queue;
+        auto* texture = capi::node_as<vyk::Texture>(0, texture_id, vyk::NODE_TYPE_TEXTURE);
+        EXPECT_NE(texture, nullptr);
+        if (!texture)
+            return {};
+        glBindTexture(GL_TEXTURE_2D, texture->get_data_ptr()->opengl_texture_id);
+        EXPECT_TRUE(program->bind(renderer));
+        EXPECT_TRUE(lua_runs(state, draw)) << draw;
+        program->unbind(renderer);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return hosttest::lit_pixels(WIDTH, HEIGHT);
+    }
+
+    // A built-in font with its texture, known to the script as `font`.
+    int roboto_bold()
+    {
+        EXPECT_TRUE(lua_runs(state, "font = kq_font.create_v2('roboto_bold', 32, 512, 512)\n"
+                                    "kq_font.build_texture(font, 0)"));
+        return static_cast<int>(number_of("font"));
+    }
+
+    vyk::Renderer* renderer = nullptr;
+    vyk::GpuProgram* program = nullptr;
+};
+
+TEST_F(LuaLibFontGLTest, QueuedTextsDrawAndAClearedQueueDrawsNothing)
+{
+    const int font = roboto_bold();
+    ASSERT_GT(font, 0);
+    const int texture = static_cast<int>(number_of("kq_font.get_texture(font)"));
+    ASSERT_GT(texture, 0);
+    EXPECT_EQ(number_of("kq_font.get_texture(font)"), texture);
+
+    const hosttest::PixelSet both =
+        lit_after("kq_font.clear(font)\n"
+                  "kq_font.text_2d(font, 1, 30, 1, 1, 1, 1, 'I')\n"
+                  "kq_font.text_2d(font, 40, 30, 1, 1, 1, 1, 'I')\n"
+                  "kq_font.update(font, 0)",
+                  texture, "kq_font.render(font)");
+    int left = 0;
+    int right = 0;
+    for (const auto& pixel : both)
+        ++(pixel.first < WIDTH / 2 ? left : right);
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
+
+    EXPECT_TRUE(lit_after("kq_font.clear(font)\n"
+                          "kq_font.update(font, 0)",
+                          texture, "kq_font.render(font)")
+                    .empty());
+    // Laid out through mapped GPU memory the texts draw the same.
+    EXPECT_EQ(lit_after("kq_font.clear(font)\n"
+                        "kq_font.text_2d(font, 1, 30, 1, 1, 1, 1, 'I')\n"
+                        "kq_font.text_2d(font, 40, 30, 1, 1, 1, 1, 'I')\n"
+                        "kq_font.update(font, 1)",
+                        texture, "kq_font.render(font)"),
+              both);
+}
+
+TEST_F(LuaLibFontGLTest, FailedCreationsPushZeroAndLeaveNoFont)
+{
+    const char* failing[] = {
+        "kq_font.create_v2('no_such_font', 32, 512, 512)",
+        "kq_font.create_v2('', 32, 512, 512)",
+        "kq_font.create_v2(5, 32, 512, 512)",
+        "kq_font.create_v2()",
+        "kq_font.create('/nonexistent/font.ttf', 32, 512, 512)",
+        "kq_font.create(5, 32, 512, 512)",
+        "kq_font.create_v3('/nonexistent/font.ttf', 32, 512, 512, 32, 96)",
+        "kq_font.create_v3()",
+    };
+    for (const char* code : failing) {
+        EXPECT_EQ(number_of(code), 0) << code;
+        EXPECT_EQ(num_fonts(), 0u) << code;
+    }
+    const int font = static_cast<int>(number_of("kq_font.create_v2('roboto_bold', 32, 512, 512)"));
+    EXPECT_GT(font, 0);
+    EXPECT_EQ(num_fonts(), 1u);
+}
+
+TEST_F(LuaLibFontGLTest, TheBitmapBecomesATextureOnce)
+{
+    const int font = roboto_bold();
+    vyk::Font* engine = font_of(font);
+    ASSERT_NE(engine, nullptr);
+    vyk::Texture* first = engine->stbttf_get_font_texture();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(lua_runs(state, "kq_font.build_texture(font, 0)\n"
+                                "kq_font.build_texture(font, 'unit')"));
+    EXPECT_EQ(engine->stbttf_get_font_texture(), first);
+}
+
+// Each text rule, by what it queues: the number of strings and of characters.
+TEST_F(LuaLibFontGLTest, TextRulesQueueWhatEachValueShowsAs)
+{
+    const int font = roboto_bold();
+    vyk::Font* engine = font_of(font);
+    ASSERT_NE(engine, nullptr);
+    struct Case {
+        const char* call;
+        unsigned long strings;
+        unsigned long chars;
+    };
+    const Case cases[] = {
+        // Text A.
+        {"kq_font.text_2d(font, 0, 0, 1, 1, 1, 1, 'abc')", 1, 3},
+        {"kq_font.text_2d(font, 0, 0, 1, 1, 1, 1, 2.5)", 1, 8},    // 2.500000
+        {"kq_font.text_2d(font, 0, 0, 1, 1, 1, 1)", 1, 3},         // nil
+        {"kq_font.text_2d(font, 0, 0, 1, 1, 1, 1, nil)", 1, 3},    // nil
+        {"kq_font.text_2d(font, 0, 0, 1, 1, 1, 1, {})", 1, 0},     // empty
+        {"kq_font.text_2d(font, 0, 0, 1, 1, 1, 1, print)", 1, 0},  // empty
+        {"kq_font.text_2d(font, 0, 0, 1, 1, 1, 1, true)", 1, 1},   // 0
+        {"kq_font.text_2d(font, 0, 0, 1, 1, 1, 1, 1e30)", 1, 31},  // cut
+        {"kq_font.text_2d_v2(font, 1, 1, 1, 1, 2.5)", 1, 8},
+        {"kq_font.text_2d_v2(font, 1, 1, 1, 1, {})", 1, 0},
+        // Text B.
+        {"kq_font.text_3d(font, 0, 0, 0, 1, 1, 1, 1, 'abc')", 1, 3},
+        {"kq_font.text_3d(font, 0, 0, 0, 1, 1, 1, 1, 2.5)", 1, 8},
+        {"kq_font.text_3d(font, 0, 0, 0, 1, 1, 1, 1)", 1, 5},        // [nil]
+        {"kq_font.text_3d(font, 0, 0, 0, 1, 1, 1, 1, {})", 1, 15},   // [_NOT_ALLOWED_]
+        {"kq_font.text_3d(font, 0, 0, 0, 1, 1, 1, 1, true)", 1, 15},
+        // Text W: a string's bytes are wide characters, read up to a zero one or the end.
+        {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, string.pack('=i4i4i4', 72, 105, 33))", 1, 3},
+        {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, string.pack('=i4i4i4', 72, 105, 33) .. 'x')",
+         1, 3},
+        {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, string.pack('=i4i4i4', 72, 0, 33))", 1, 1},
+        {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, 2.5)", 1, 8},
+        {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, 1e30)", 1, 30},  // cut to 30
+        {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1)", 1, 5},         // [nil]
+        {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, {})", 1, 15},
+        {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, true)", 1, 15},
+        {"kq_font.wtext_2d_v2(font, 1, 1, 1, 1, string.pack('=i4i4', 72, 105))", 1, 2},
+        {"kq_font.wtext_2d_v2(font, 1, 1, 1, 1)", 1, 5},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(lua_runs(state, std::string("kq_font.clear(font)\n") + c.call)) << c.call;
+        EXPECT_EQ(engine->bm_get_num_strings(), c.strings) << c.call;
+        EXPECT_EQ(engine->bm_get_num_chars(), c.chars) << c.call;
+    }
+}
+
+TEST_F(LuaLibFontGLTest, WidthsAndRowsGivenBadArgumentsPushTheirPresets)
+{
+    roboto_bold();
+    EXPECT_GT(number_of("kq_font.get_text_width(font, 'Hi')"), 0);
+    const char* zero[] = {
+        "kq_font.get_text_width(font, '')",
+        "kq_font.get_text_width(font, 5)",
+        "kq_font.get_text_width(999, 'Hi')",
+        "kq_font.get_text_width()",
+        "kq_font.get_texture(999)",
+        "kq_font.get_texture()",
+        "kq_font.create()",
+    };
+    for (const char* code : zero)
+        EXPECT_EQ(number_of(code), 0) << code;
+    // Rows that push nothing, given nothing or ids that name nothing.
+    EXPECT_TRUE(lua_runs(state,
+                         "local rows = {'build_texture', 'clear', 'map_gpu_memory_for_update',\n"
+                         "  'update_texture_2d_array_layer', 'render', 'set_scale', 'text_2d',\n"
+                         "  'text_2d_v2', 'text_3d', 'wtext_2d', 'wtext_2d_v2', 'update'}\n"
+                         "for _, name in ipairs(rows) do\n"
+                         "  assert(select('#', kq_font[name]()) == 0, name)\n"
+                         "  assert(select('#', kq_font[name](999, 1, 1, 1, 1, 1, 1, 1, 'a')) == 0,"
+                         " name)\n"
+                         "end\n"
+                         "kq_font.update_texture_2d_array_layer(font, 999, 0)\n"
+                         "kq_font.set_scale(font, 2)\n"
+                         "kq_font.map_gpu_memory_for_update(font, 1)"));
+}
+
+// The data library's charset: 'A' is a white 10 x 12 block drawn 1 right of and 2 below the pen.
+TEST_F(LuaLibFontGLTest, CharsetFontFromADataLibraryDrawsItsGlyph)
+{
+    vyk::Kernel::get()->init_texture_mgr_core_image_plugins();
+    const std::string library = std::string(ZORVANE_TEST_DATALIB_DIR) + "datalib_test_all_x64.so";
+    lua_pushstring(state, library.c_str());
+    lua_setglobal(state, "library");
+    EXPECT_EQ(number_of("kq_utils.font_bm_create_from_dynlib(library, 1, 'absent.xml')"), 0);
+    EXPECT_EQ(number_of("kq_utils.font_bm_create_from_dynlib(library, 1, 5)"), 0);
+    EXPECT_EQ(number_of("kq_utils.font_bm_create_from_dynlib(library, 1)"), 0);
+    EXPECT_EQ(number_of("kq_utils.font_bm_create_from_dynlib()"), 0);
+    EXPECT_EQ(num_fonts(), 0u);
+
+    ASSERT_TRUE(lua_runs(state, "bm = kq_utils.font_bm_create_from_dynlib(library, 1, "
+                                "'blocks.xml')\n"
+                                "assert(bm > 0)"));
+    EXPECT_EQ(num_fonts(), 1u);
+    const int texture = static_cast<int>(number_of("kq_utils.font_bm_get_charset_texture(bm)"));
+    ASSERT_GT(texture, 0);
+    const hosttest::PixelSet lit = lit_after("kq_utils.font_bm_draw_reset(bm)\n"
+                                             "kq_utils.font_bm_draw_text_2d(bm, 8, 10, 1, 1, "
+                                             "1, 1, 'A')\n"
+                                             "kq_utils.font_bm_update(bm, 0)",
+                                             texture, "kq_utils.font_bm_render(bm)");
+    hosttest::PixelSet glyph;
+    for (int y = HEIGHT - 24; y < HEIGHT - 12; ++y)
+        for (int x = 9; x < 19; ++x)
+            glyph.insert({x, y});
+    EXPECT_EQ(lit, glyph);
+}
+
+}  // namespace
+
+}  // namespace lua_lib_font_gl_test
