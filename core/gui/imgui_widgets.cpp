@@ -12,6 +12,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,15 @@ constexpr int TREE_NODE_FLAGS_MASK = (1 << 14) - 1;
 constexpr int LEAF_DEFAULT_FLAGS = ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen;
 // ImGui's column code keeps at most this many.
 constexpr int MAX_COLUMNS = 64;
+
+// Border sizes and roundings past this many pixels, negative or not finite are refused: the GUI
+// turns a rounding into a whole number of arc segments, which an infinite one overflows.
+constexpr float MAX_STYLE_SIZE = 4096.0f;
+
+bool usable_style_size(float size)
+{
+    return size >= 0.0f && size <= MAX_STYLE_SIZE;
+}
 
 enum WidgetCode { SEPARATOR = 1, SAME_LINE = 2, BULLET = 3, SPACING = 4 };
 
@@ -379,25 +389,25 @@ void input_4f(const char* label, float* values, int flags)
 
 void set_frame_border_size(float size)
 {
-    if (session::owned())
+    if (session::owned() && usable_style_size(size))
         ImGui::GetStyle().FrameBorderSize = size;
 }
 
 void set_frame_rounding(float rounding)
 {
-    if (session::owned())
+    if (session::owned() && usable_style_size(rounding))
         ImGui::GetStyle().FrameRounding = rounding;
 }
 
 void set_window_rounding(float rounding)
 {
-    if (session::owned())
+    if (session::owned() && usable_style_size(rounding))
         ImGui::GetStyle().WindowRounding = rounding;
 }
 
 void set_window_border_size(float size)
 {
-    if (session::owned())
+    if (session::owned() && usable_style_size(size))
         ImGui::GetStyle().WindowBorderSize = size;
 }
 
@@ -418,7 +428,8 @@ void set_color(int code, const vec4& colour)
 // The current font exists once a frame has begun.
 void set_cur_font_display_offset(float x, float y)
 {
-    if (!session::in_frame())
+    // An offset that is not finite would leave the glyphs where no later offset moves them back.
+    if (!session::in_frame() || !std::isfinite(x) || !std::isfinite(y))
         return;
     FontOffset& entry = current_font_offset();
     shift_glyphs(ImGui::GetFont(), x - entry.offset.x, y - entry.offset.y);

@@ -42,6 +42,7 @@ QOZ_API int qoz_imgui_get_version(char* version);
 // ---- Style and windows ----
 
 QOZ_API void qoz_imgui_set_next_window_size(int width, int height);
+// Sizes and roundings in pixels, 0 to 4096; others (negative, larger, not finite) are ignored.
 QOZ_API void qoz_imgui_set_frame_border_size(float size);
 QOZ_API void qoz_imgui_set_frame_rounding(float rounding);
 QOZ_API void qoz_imgui_set_window_border_size(float size);
@@ -63,6 +64,7 @@ QOZ_API float qoz_imgui_get_window_height();
 QOZ_API float qoz_imgui_get_content_region_available_width();
 // Each output may be null.
 QOZ_API void qoz_imgui_get_window_pos_size(float* x, float* y, float* width, float* height);
+// An offset that is not finite is ignored.
 QOZ_API void qoz_imgui_set_cur_font_display_offset(float x, float y);
 // Each output may be null.
 QOZ_API void qoz_imgui_get_cur_font_display_offset(float* x, float* y);

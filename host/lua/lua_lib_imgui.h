@@ -1,4 +1,5 @@
-// The script library "imgui": the GUI drawn over the 3D scene, its frames, windows and texts.
+// The script library "imgui": the GUI drawn over the 3D scene, its frames, windows, layout,
+// style, texts, menus, tabs and trees.
 // init and terminate work on the current window.
 #pragma once
 

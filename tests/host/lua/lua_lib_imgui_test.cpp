@@ -18,19 +18,65 @@
 
 namespace {
 
-TEST(LuaLibImGuiListing, ListsTheFrameWindowAndTextRowsInTableOrder)
+TEST(LuaLibImGuiListing, ListsTheRowsBeforeTheMarkerInTableOrder)
 {
     lua_State* state = luaL_newstate();
     ASSERT_TRUE(qoz::lua_libs_register_all(state, "kq_"));
     LogCapture log;
     qoz::lua_libs_dump_functions("kq_", "imgui", 0);
     const std::vector<std::string> expected = {
-        "kq_imgui.frame_begin\n", "kq_imgui.frame_end\n",    "kq_imgui.init\n",
-        "kq_imgui.terminate\n",   "kq_imgui.text\n",         "kq_imgui.window_begin\n",
+        "kq_imgui.columns\n",
+        "kq_imgui.column_next\n",
+        "kq_imgui.frame_begin\n",
+        "kq_imgui.frame_end\n",
+        "kq_imgui.get_content_region_available_width\n",
+        "kq_imgui.get_version\n",
+        "kq_imgui.get_window_size\n",
+        "kq_imgui.get_window_pos_size\n",
+        "kq_imgui.group_begin\n",
+        "kq_imgui.group_end\n",
+        "kq_imgui.init\n",
+        "kq_imgui.is_any_item_hovered\n",
+        "kq_imgui.is_item_clicked\n",
+        "kq_imgui.is_item_hovered\n",
+        "kq_imgui.is_window_hovered\n",
+        "kq_imgui.menu_begin_main_bar\n",
+        "kq_imgui.menu_end_main_bar\n",
+        "kq_imgui.menu_begin_bar\n",
+        "kq_imgui.menu_end_bar\n",
+        "kq_imgui.menu_begin\n",
+        "kq_imgui.menu_end\n",
+        "kq_imgui.menu_item\n",
+        "kq_imgui.pop_item_width\n",
+        "kq_imgui.push_item_width\n",
+        "kq_imgui.set_cur_font_display_offset\n",
+        "kq_imgui.get_cur_font_display_offset\n",
+        "kq_imgui.set_color\n",
+        "kq_imgui.set_tooltip\n",
+        "kq_imgui.set_frame_border_size\n",
+        "kq_imgui.set_frame_rounding\n",
+        "kq_imgui.set_window_border_size\n",
+        "kq_imgui.set_window_rounding\n",
+        "kq_imgui.show_test_window\n",
+        "kq_imgui.tab_bar_add\n",
+        "kq_imgui.tab_bar_begin\n",
+        "kq_imgui.tab_bar_end\n",
+        "kq_imgui.terminate\n",
+        "kq_imgui.text\n",
+        "kq_imgui.tree_node\n",
+        "kq_imgui.tree_node_leaf\n",
+        "kq_imgui.tree_node_leaf_v2\n",
+        "kq_imgui.tree_pop\n",
+        "kq_imgui.text_rgba\n",
+        "kq_imgui.text_wrapped\n",
+        "kq_imgui.widget\n",
+        "kq_imgui.window_begin\n",
+        "kq_imgui.window_begin_v2\n",
         "kq_imgui.window_end\n",
     };
     EXPECT_EQ(log.lines(), expected);
-    EXPECT_EQ(qoz::lua_lib_imgui.count, expected.size() + 1) << "the rows and the marker";
+    EXPECT_EQ(qoz::lua_lib_imgui.count, expected.size() + 2)
+        << "the rows, the marker and the demonstration behind it";
     EXPECT_EQ(qoz::lua_lib_imgui.rows, qoz::LuaLibQozImGui::ROWS);
     lua_close(state);
 }
