@@ -500,6 +500,21 @@ struct FloatsOut {
     }
 };
 
+// N floats read from N arguments in a row, which the export edits in place, given back in
+// order: what the script passed when the export leaves them alone.
+template <size_t N>
+struct FloatsEdited : Floats<N> {
+    using Value = typename Floats<N>::Value;
+    static constexpr int results = static_cast<int>(N);
+    template <class L>
+    static int push(typename L::State state, const Value& values)
+    {
+        for (float value : values)
+            L::push_number(state, value);
+        return results;
+    }
+};
+
 // A text the export copies into a cleared buffer of N characters, given back as a text.
 template <size_t N>
 struct TextOut {

@@ -87,6 +87,12 @@ int take_counted_tables(int count, int* ints, unsigned char* bytes)
     return 1;
 }
 int take_int_if_number(int value) { return g_received.int_if_number = value, 1; }
+// Three floats edited in place: each multiplied by the factor after them.
+void scale_floats(float* values, float factor)
+{
+    for (int i = 0; i < 3; ++i)
+        values[i] *= factor;
+}
 // More arguments than Lua keeps free slots for above a C function's arguments.
 constexpr size_t LONG_ROW = 24;
 float g_long_row[LONG_ROW];
@@ -196,6 +202,7 @@ const luaL_Reg CONVERSION_ROWS[] = {
      qoz::lua_fn<take_counted_tables, qoz::binding::In<int>, qoz::binding::CountedTable<int, 1>,
                  qoz::binding::CountedTable<qoz::binding::Rgb8, 1>>},
     {"int_if_number", qoz::lua_fn<take_int_if_number, qoz::binding::IntIfNumber<-7>>},
+    {"edited", qoz::lua_fn<scale_floats, qoz::binding::FloatsEdited<3>>},
     {nullptr, nullptr},
 };
 
@@ -560,6 +567,18 @@ TEST_F(LuaBindTest, AFailedGetterPushesItsZerosAndAFailedCreatorZero)
                          "assert(conv.failing_creator(1) == 0)\n"
                          "assert(conv.working_creator(1) == 9)"));
     EXPECT_EQ(g_received.calls, 2);
+}
+
+TEST_F(LuaBindTest, FloatsEditedInPlaceComeBackInOrder)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "local a, b, c = conv.edited(1, 2.5, -3, 2)\n"
+                         "assert(a == 2 and b == 5 and c == -6 and math.type(a) == 'float')\n"
+                         "assert(select('#', conv.edited(1, 2, 3, 1)) == 3)\n"
+                         "local x, y, z = conv.edited()\n"
+                         "assert(x == 0 and y == 0 and z == 0)\n"
+                         "x, y, z = conv.edited('4', {}, nil, 1)\n"
+                         "assert(x == 4 and y == 0 and z == 0)"));
 }
 
 TEST_F(LuaBindTest, ASetterPushesNothing)

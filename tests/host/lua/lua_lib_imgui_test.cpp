@@ -18,23 +18,42 @@
 
 namespace {
 
-TEST(LuaLibImGuiListing, ListsTheRowsBeforeTheMarkerInTableOrder)
+TEST(LuaLibImGuiListing, ListsItsRowsInTableOrderUpToTheMarker)
 {
     lua_State* state = luaL_newstate();
     ASSERT_TRUE(qoz::lua_libs_register_all(state, "kq_"));
     LogCapture log;
     qoz::lua_libs_dump_functions("kq_", "imgui", 0);
     const std::vector<std::string> expected = {
+        "kq_imgui.button\n",
+        "kq_imgui.checkbox\n",
         "kq_imgui.columns\n",
         "kq_imgui.column_next\n",
+        "kq_imgui.color_edit_rgba\n",
+        "kq_imgui.color_edit_rgba_v2\n",
+        "kq_imgui.color_picker_rgba\n",
+        "kq_imgui.color_picker_rgba_v2\n",
+        "kq_imgui.combo_box_create\n",
+        "kq_imgui.combo_box_add_item\n",
+        "kq_imgui.combo_box_draw\n",
+        "kq_imgui.list_box_draw\n",
         "kq_imgui.frame_begin\n",
         "kq_imgui.frame_end\n",
         "kq_imgui.get_content_region_available_width\n",
         "kq_imgui.get_version\n",
         "kq_imgui.get_window_size\n",
         "kq_imgui.get_window_pos_size\n",
+        "kq_imgui.gizmo_begin_frame\n",
+        "kq_imgui.gizmo_set_rect\n",
+        "kq_imgui.gizmo_manipulate\n",
+        "kq_imgui.gizmo_decompose_matrix_to_components\n",
+        "kq_imgui.gizmo_is_using\n",
+        "kq_imgui.gizmo_is_over\n",
+        "kq_imgui.gizmo_enable\n",
         "kq_imgui.group_begin\n",
         "kq_imgui.group_end\n",
+        "kq_imgui.image\n",
+        "kq_imgui.image_button\n",
         "kq_imgui.init\n",
         "kq_imgui.is_any_item_hovered\n",
         "kq_imgui.is_item_clicked\n",
@@ -47,8 +66,15 @@ TEST(LuaLibImGuiListing, ListsTheRowsBeforeTheMarkerInTableOrder)
         "kq_imgui.menu_begin\n",
         "kq_imgui.menu_end\n",
         "kq_imgui.menu_item\n",
+        "kq_imgui.plotline_create\n",
+        "kq_imgui.plotline_draw\n",
+        "kq_imgui.plotline_get_value1f\n",
+        "kq_imgui.plotline_set_value1f\n",
+        "kq_imgui.plotline_set_value1f\n",
         "kq_imgui.pop_item_width\n",
+        "kq_imgui.progress_bar\n",
         "kq_imgui.push_item_width\n",
+        "kq_imgui.radio_button\n",
         "kq_imgui.set_cur_font_display_offset\n",
         "kq_imgui.get_cur_font_display_offset\n",
         "kq_imgui.set_color\n",
@@ -58,6 +84,9 @@ TEST(LuaLibImGuiListing, ListsTheRowsBeforeTheMarkerInTableOrder)
         "kq_imgui.set_window_border_size\n",
         "kq_imgui.set_window_rounding\n",
         "kq_imgui.show_test_window\n",
+        "kq_imgui.slider_1i\n",
+        "kq_imgui.slider_1f\n",
+        "kq_imgui.slider_4f\n",
         "kq_imgui.tab_bar_add\n",
         "kq_imgui.tab_bar_begin\n",
         "kq_imgui.tab_bar_end\n",
@@ -69,14 +98,17 @@ TEST(LuaLibImGuiListing, ListsTheRowsBeforeTheMarkerInTableOrder)
         "kq_imgui.tree_pop\n",
         "kq_imgui.text_rgba\n",
         "kq_imgui.text_wrapped\n",
+        "kq_imgui.vslider_1i\n",
+        "kq_imgui.vslider_1f\n",
         "kq_imgui.widget\n",
         "kq_imgui.window_begin\n",
         "kq_imgui.window_begin_v2\n",
         "kq_imgui.window_end\n",
     };
     EXPECT_EQ(log.lines(), expected);
-    EXPECT_EQ(qoz::lua_lib_imgui.count, expected.size() + 2)
-        << "the rows, the marker and the demonstration behind it";
+    const size_t behind_the_marker = 12;
+    EXPECT_EQ(qoz::lua_lib_imgui.count, expected.size() + 1 + behind_the_marker)
+        << "the listed rows, the marker and the rows behind it";
     EXPECT_EQ(qoz::lua_lib_imgui.rows, qoz::LuaLibQozImGui::ROWS);
     lua_close(state);
 }
