@@ -492,6 +492,37 @@ TEST(ZorvaneScenes, StopDemoFromAFrameScriptEndsTheRunCleanly)
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
 }
 
+// The application library's stop request, with a score, ends a benchmark that would run a
+// minute; the frame script sees the run settings the program handed over.
+TEST(ZorvaneScenes, AppStopDemoFromAFrameScriptEndsTheRunWithItsScore)
+{
+    AppFolder folder;
+    const std::string marker = folder.file("marker.txt");
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene(Window("win", "App stopping") + ClearFrame() +
+              Script("stop", "FRAME",
+                     "frames = (frames or 0) + 1\n"
+                     "if frames == 3 then\n"
+                     "  local marker = assert(io.open('" + marker + "', 'w'))\n"
+                     "  marker:write(kq_app.get_run_mode(), ' ',\n"
+                     "               kq_app.get_benchmark_duration(), '\\n')\n"
+                     "  marker:close()\n"
+                     "  kq_app.set_benchmark_score(1234, 60, 50, 70)\n"
+                     "  kq_app.stop_demo()\n"
+                     "end\n")));
+
+    EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=60000"}), 0);
+    const std::string log = folder.log();
+    EXPECT_EQ(ReadFile(marker), "1.0 60000.0\n") << log;
+    const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
+    ASSERT_EQ(exits.size(), 1u) << log;
+    EXPECT_EQ(exits[0].frames, 3);
+    EXPECT_TRUE(Has(log, "Score: 1234 points, 60FPS")) << log;
+    EXPECT_EQ(ErrorLines(log), "");
+    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+}
+
 // The screenshot example, run headless from a working folder of its own: its third frame is
 // left there as a JPEG, blue with an orange square in the middle, and the run ends cleanly.
 TEST(ZorvaneScenes, TheScreenshotExampleLeavesItsFrameInTheWorkingFolder)
