@@ -131,6 +131,7 @@ int dylib_get_message(int window_id, int dylib_id, const char** text)
 int network_message_pop(unsigned long* length, char* buffer)
 {
     return qoz_utils_network_messages_pop(buffer, NETWORK_MESSAGE_BUFFER - 1, length);
+}
 
 // ---- Scene objects, progress bar, maths and picking ----
 

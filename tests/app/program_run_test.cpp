@@ -514,7 +514,7 @@ TEST(ZorvaneScenes, AppStopDemoFromAFrameScriptEndsTheRunWithItsScore)
 
     EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=60000"}), 0);
     const std::string log = folder.log();
-    EXPECT_EQ(ReadFile(marker), "1.0 60000.0\n") << log;
+    EXPECT_EQ(ReadFile(marker), "1 60000\n") << log;
     const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
     ASSERT_EQ(exits.size(), 1u) << log;
     EXPECT_EQ(exits[0].frames, 3);

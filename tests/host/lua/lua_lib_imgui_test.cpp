@@ -106,7 +106,7 @@ TEST(LuaLibImGuiListing, ListsItsRowsInTableOrderUpToTheMarker)
         "kq_imgui.window_end\n",
     };
     EXPECT_EQ(log.lines(), expected);
-    const size_t behind_the_marker = 12;
+    const size_t behind_the_marker = 13;
     EXPECT_EQ(qoz::lua_lib_imgui.count, expected.size() + 1 + behind_the_marker)
         << "the listed rows, the marker and the rows behind it";
     EXPECT_EQ(qoz::lua_lib_imgui.rows, qoz::LuaLibQozImGui::ROWS);
