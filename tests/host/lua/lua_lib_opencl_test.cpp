@@ -5,69 +5,21 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "host/core/kmod_lua.h"
-#include "tests/host/capi/capi_plugin_fixture.h"
+#include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
 #include "tests/support/recording_opencl.h"
 
+namespace lua_lib_opencl_test {
+
 namespace {
 
-using OpenCLPushes = std::vector<std::string>;
+using luatest::PushCase;
 
-struct OpenCLCase {
-    const char* code;
-    OpenCLPushes pushed;  // numbers as "#<value>", texts as they are
-};
-
-class LuaLibOpenCL : public capitest::PluginCore {
+class LuaLibOpenCL : public luatest::LuaPluginLibTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(capitest::PluginCore::SetUp());
-        state = static_cast<lua_State*>(host.create_new_script_state());
-        ASSERT_NE(state, nullptr);
-    }
-    void TearDown() override
-    {
-        host.kill_script_state(state);
-        capitest::PluginCore::TearDown();
-    }
-
-    // What `code` returns, each value as OpenCLCase shows it; a Lua error fails the test.
-    OpenCLPushes pushes_of(const std::string& code)
-    {
-        const int top = lua_gettop(state);
-        OpenCLPushes pushed;
-        if (luaL_loadstring(state, ("return " + code).c_str()) != LUA_OK ||
-            lua_pcall(state, 0, LUA_MULTRET, 0) != LUA_OK) {
-            ADD_FAILURE() << code << ": " << lua_tostring(state, -1);
-        } else {
-            for (int i = top + 1; i <= lua_gettop(state); ++i) {
-                if (lua_type(state, i) == LUA_TNUMBER) {
-                    char number[32];
-                    snprintf(number, sizeof number, "#%.17g", lua_tonumber(state, i));
-                    pushed.push_back(number);
-                } else if (lua_type(state, i) == LUA_TSTRING) {
-                    pushed.push_back(lua_tostring(state, i));
-                } else {
-                    pushed.push_back(std::string("?") + luaL_typename(state, i));
-                }
-            }
-        }
-        lua_settop(state, top);
-        return pushed;
-    }
-
-    void expect_pushes(const std::vector<OpenCLCase>& cases)
-    {
-        for (const OpenCLCase& c : cases)
-            EXPECT_EQ(pushes_of(c.code), c.pushed) << c.code;
-    }
-
     // The recording plug-in with platform "A" (a GPU of 20 units at 1500 MHz, then a CPU whose
     // name is longer than a text buffer holds) and platform "B" without devices.
     vyk::RecordingOpenCL* load_opencl_fake()
@@ -85,11 +37,9 @@ protected:
     }
 
     const std::string LONG_NAME = std::string(200, 'n');
-    qoz::Kmod_Lua host;
-    lua_State* state = nullptr;
 };
 
-const std::vector<OpenCLCase> OPENCL_NOTHING_FOUND = {
+const std::vector<PushCase> OPENCL_NOTHING_FOUND = {
     {"kq_opencl.get_num_platforms()", {"#0"}},
     {"kq_opencl.get_platform_info(0)", {"", "", ""}},
     {"kq_opencl.get_num_devices(0)", {"#0"}},
@@ -153,3 +103,5 @@ TEST_F(LuaLibOpenCL, IndexesThatNameNothingPushZerosAndEmptyTexts)
     fake->has_data = false;
     expect_pushes(OPENCL_NOTHING_FOUND);
 }
+
+}  // namespace lua_lib_opencl_test
