@@ -188,7 +188,7 @@ public:
     Texture* stbttf_get_font_texture();
     bool stbttf_alloc_vb(Renderer* renderer, unsigned long num_chars);
     // Lays every queued string out into the TrueType text mesh; false, with nothing written,
-    // when the mesh cannot hold them.
+    // when the mesh cannot hold them. Strings without characters empty the mesh's draw range.
     bool stbtt_update_vb(Renderer* renderer, bool map);
     void stbtt_render_vb(Renderer* renderer);
     bool stbttf_free_vb(Renderer* renderer);

@@ -65,6 +65,8 @@ bool FontBmData::add_wstring(float x, float y, float z, float r, float g, float 
     }
     record->wide_text[length] = L'\0';
     record->wide_length = length;
+    // An empty wide string must not let the record's earlier 8-bit text show through.
+    record->text.clear();
     num_chars_ += length;
     ++counter_;
     return true;

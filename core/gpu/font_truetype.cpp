@@ -240,8 +240,12 @@ bool Font::stbttf_alloc_vb(Renderer* renderer, unsigned long num_chars)
 bool Font::stbtt_update_vb(Renderer* renderer, bool map)
 {
     const unsigned long n = bm_get_num_chars();
-    if (n == 0)
+    if (n == 0) {
+        // Strings without characters draw nothing, not the quads of an earlier frame.
+        if (tt_mesh_ && tt_mesh_->get_mesh_data())
+            tt_mesh_->get_mesh_data()->set_vertex_draw_range(0, 0);
         return true;
+    }
     // The mark moves only once the mesh has grown: a failed growth is tried again next time.
     if (strings_->get_truetype_size_mark() < n || !holds(tt_mesh_, n)) {
         if (!stbttf_alloc_vb(renderer, n))

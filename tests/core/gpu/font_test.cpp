@@ -296,6 +296,14 @@ TEST(FontBmDataTest, RecordsKeepTheirTextsAndCountTheirCharacters)
     EXPECT_EQ(queue.get_string(1)->wide_length, 0u) << "8-bit text replaces the wide text";
     EXPECT_EQ(queue.get_num_chars(), 5u);
 
+    // Each form clears the other in a reused record, an empty wide string included.
+    queue.reset_string_counter();
+    EXPECT_TRUE(queue.add_wstring(0, 0, 0, 1, 1, 1, 1, L"", true));
+    EXPECT_TRUE(queue.get_string(0)->text.empty()) << "the old 8-bit text is gone";
+    EXPECT_EQ(queue.get_string(0)->get_num_chars(), 0u);
+    queue.update_num_chars();
+    EXPECT_EQ(queue.get_num_chars(), 0u);
+
     queue.free_strings();
     EXPECT_EQ(queue.get_capacity(), 0u);
     EXPECT_EQ(queue.get_string_counter(), 0u);
@@ -958,6 +966,23 @@ TEST_F(FontTest, TrueTypeLayoutStartsAtMinusOneWithoutANewOrigin)
     x = y = 0.0f;
     truetype_quad(quad, bake.quad('D', x, y), 10, -20, 2);
     expect_slot(renderer_.drawn.vertices, 3, quad, 4.0f, WHITE);
+}
+
+TEST_F(FontTest, TrueTypeLayoutOfStringsWithoutCharactersDrawsNothing)
+{
+    ASSERT_TRUE(bake_dejavu());
+    ASSERT_TRUE(font_->bm_draw_text_2d(0, 0, 1, 1, 1, 1, "AB"));
+    ASSERT_TRUE(font_->stbtt_update_vb(&renderer_, false));
+    font_->stbtt_render_vb(&renderer_);
+    ASSERT_EQ(renderer_.drawn.count, 12u);
+
+    // The next frame queues strings, all empty: the old quads must not come back.
+    font_->bm_draw_reset();
+    ASSERT_TRUE(font_->bm_draw_text_2d(0, 0, 1, 1, 1, 1, ""));
+    ASSERT_TRUE(font_->bm_draw_wtext_2d(0, 0, 1, 1, 1, 1, L""));
+    ASSERT_TRUE(font_->stbtt_update_vb(&renderer_, false));
+    font_->stbtt_render_vb(&renderer_);
+    EXPECT_EQ(renderer_.drawn.count, 0u);
 }
 
 TEST_F(FontTest, TrueTypeLayoutLeavesTheSlotOfAnUnbakedCode)

@@ -216,6 +216,7 @@ TEST_F(LuaLibFontGLTest, TextRulesQueueWhatEachValueShowsAs)
         {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, string.pack('=i4i4i4', 72, 105, 33) .. 'x')",
          1, 3},
         {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, string.pack('=i4i4i4', 72, 0, 33))", 1, 1},
+        {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, 'xyz')", 1, 0},  // no whole character
         {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, 2.5)", 1, 8},
         {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1, 1e30)", 1, 30},  // cut to 30
         {"kq_font.wtext_2d(font, 0, 0, 1, 1, 1, 1)", 1, 5},         // [nil]
