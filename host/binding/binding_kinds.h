@@ -470,12 +470,13 @@ struct OutRef : Out<T> {
 };
 
 // An output that starts at Start instead of 0, for getters whose "nothing found" is not 0.
-template <class T, T Start>
+// Start is any integral constant converted to T, so that float outputs can start at -1 too.
+template <class T, auto Start>
 struct OutFrom : Out<T> {
     template <class L>
     static T read(typename L::State, int)
     {
-        return Start;
+        return static_cast<T>(Start);
     }
 };
 

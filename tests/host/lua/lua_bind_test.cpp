@@ -127,6 +127,13 @@ int working_creator(int* id, float)
     *id = 9;
     return 1;
 }
+// A reading that writes 2.5 only when asked to.
+int reading(int write, float* value)
+{
+    if (write)
+        *value = 2.5f;
+    return write;
+}
 int check_table_row(lua_State* state)
 {
     qoz::lua_arg_check_table(state, 2);
@@ -203,6 +210,8 @@ const luaL_Reg CONVERSION_ROWS[] = {
                  qoz::binding::CountedTable<qoz::binding::Rgb8, 1>>},
     {"int_if_number", qoz::lua_fn<take_int_if_number, qoz::binding::IntIfNumber<-7>>},
     {"edited", qoz::lua_fn<scale_floats, qoz::binding::FloatsEdited<3>>},
+    {"reading_from_minus_one",
+     qoz::lua_fn<reading, qoz::binding::In<int>, qoz::binding::OutFrom<float, -1>>},
     {nullptr, nullptr},
 };
 
@@ -567,6 +576,14 @@ TEST_F(LuaBindTest, AFailedGetterPushesItsZerosAndAFailedCreatorZero)
                          "assert(conv.failing_creator(1) == 0)\n"
                          "assert(conv.working_creator(1) == 9)"));
     EXPECT_EQ(g_received.calls, 2);
+}
+
+TEST_F(LuaBindTest, AnOutputWithAStartingValueKeepsItWhenNothingIsWritten)
+{
+    EXPECT_TRUE(lua_runs(state,
+                         "local unread = conv.reading_from_minus_one(0)\n"
+                         "assert(unread == -1 and math.type(unread) == 'float')\n"
+                         "assert(conv.reading_from_minus_one(1) == 2.5)"));
 }
 
 TEST_F(LuaBindTest, FloatsEditedInPlaceComeBackInOrder)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -970,6 +971,80 @@ const Library LIBRARIES[] = {
       "kq_app.get_data_float",
       "kq_app.get_data_str128",
       "kq_app.get_data_str256"}},
+    {"gpumon",
+     &qoz::lua_lib_gpumon,
+     15,
+     {"kq_gpumon.init",
+      "kq_gpumon.cleanup",
+      "kq_gpumon.get_num_gpus",
+      "kq_gpumon.update_dynamic_data",
+      "kq_gpumon.set_viewport",
+      "kq_gpumon.draw_gpu_info_simplified",
+      "kq_gpumon.draw_gpu_data_v1",
+      "kq_gpumon.draw_gpu_data_v2",
+      "kq_gpumon.draw_gpu_data_v3",
+      "kq_gpumon.draw_gpu_data_v4",
+      "kq_gpumon.set_gpu_data_color",
+      "kq_gpumon.set_bkg_quad_color",
+      "kq_gpumon.set_bkg_quad_vertex_color",
+      "kq_gpumon.driver_settings_get_vsync_status",
+      "kq_gpumon.driver_settings_set_vsync_status"}},
+    {"quorv",
+     &qoz::lua_lib_quorv,
+     21,
+     {"kq_quorv.geforce_logo_is_illumination_supported",
+      "kq_quorv.geforce_logo_set_illumination",
+      "kq_quorv.geforce_logo_get_illumination",
+      "kq_quorv.get_all_limiting_policies",
+      "kq_quorv.get_clocks",
+      "kq_quorv.get_fan_speed",
+      "kq_quorv.get_gpu_codename",
+      "kq_quorv.get_gpu_cores",
+      "kq_quorv.get_gpu_driver",
+      "kq_quorv.get_gpu_fullname",
+      "kq_quorv.get_gpu_voltage",
+      "kq_quorv.get_limiting_policy",
+      "kq_quorv.get_num_gpus",
+      "kq_quorv.get_pci_identifiers",
+      "kq_quorv.get_temperatures",
+      "kq_quorv.get_usages",
+      "kq_quorv.gpu_power_get_current_value",
+      "kq_quorv.gpu_power_get_min_max_default_values",
+      "kq_quorv.gpu_power_get_power_limit",
+      "kq_quorv.gpu_power_set_power_limit",
+      "kq_quorv.update"}},
+    {"rivatuner",
+     &qoz::lua_lib_rivatuner,
+     15,
+     {"kq_rivatuner.connect",
+      "kq_rivatuner.disconnect",
+      "kq_rivatuner.get_all_limiting_policies",
+      "kq_rivatuner.get_cpu_temperature_and_usage",
+      "kq_rivatuner.get_gpu_core_clock",
+      "kq_rivatuner.get_gpu_core_temperature",
+      "kq_rivatuner.get_gpu_core_usage",
+      "kq_rivatuner.get_gpu_mem_temperature",
+      "kq_rivatuner.get_gpu_mem_usage",
+      "kq_rivatuner.get_gpu_mem_clock",
+      "kq_rivatuner.get_gpu_name",
+      "kq_rivatuner.get_gpu_power",
+      "kq_rivatuner.get_gpu_vrm_temperature",
+      "kq_rivatuner.get_num_gpus",
+      "kq_rivatuner.read_gpu_data"}},
+    {"leap",
+     &qoz::lua_lib_leap,
+     11,
+     {"kq_leap.get_device_name",
+      "kq_leap.get_finger_bone_position",
+      "kq_leap.get_finger_bone_direction",
+      "kq_leap.get_hand_palm_angles",
+      "kq_leap.get_hand_palm_normal",
+      "kq_leap.get_hand_palm_position",
+      "kq_leap.get_num_devices",
+      "kq_leap.get_num_fingers",
+      "kq_leap.get_num_hands",
+      "kq_leap.is_connected",
+      "kq_leap.update"}},
 };
 
 class LuaLibsListingTest : public ::testing::Test {
@@ -1053,6 +1128,12 @@ TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
         {"gpu_buffer", 3, 27,
          "<li><a href=\"scripting_gpu_buffer.php#unmap\">kq_gpu_buffer.unmap()</a></li>\n"},
         {"opencl", 2, 5, "<li>kq_opencl.get_platform_info()</li>\n"},
+        {"gpumon", 1, 14, "kq_gpumon.driver_settings_set_vsync_status()\n"},
+        {"quorv", 2, 17, "<li>kq_quorv.gpu_power_get_min_max_default_values()</li>\n"},
+        {"rivatuner", 3, 10,
+         "<li><a href=\"scripting_rivatuner.php#get_gpu_name\">kq_rivatuner.get_gpu_name()</a>"
+         "</li>\n"},
+        {"leap", 1, 0, "kq_leap.get_device_name()\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.library);
@@ -1060,6 +1141,41 @@ TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
         ASSERT_GT(lines.size(), c.line);
         EXPECT_EQ(lines[c.line], c.text);
     }
+}
+
+TEST_F(LuaLibsListingTest, TheAllLibrariesListingRunsInItsOrderWithoutAppAsDlAndGpumon)
+{
+    const std::vector<std::string> order = {
+        "asus_aura", "audio", "av", "camera", "font", "quorv", "gpu_buffer", "gpu_program",
+        "imagemagick", "imgui", "input", "leap", "light", "logiled", "material", "mesh",
+        "model", "nvg", "node", "object", "opencl", "vr", "ps", "physx3", "polyline",
+        "render_target", "renderer", "rivatuner", "rpi", "skybox", "sqlite3", "texture",
+        "utils", "vertex_pool", "window"};
+    log.clear();
+    qoz::lua_libs_dump_listed("kq_", 0);
+    // The library of each line, one entry per run of lines of the same library.
+    std::vector<std::string> runs;
+    for (const std::string& line : log.lines()) {
+        ASSERT_EQ(line.rfind("kq_", 0), 0u) << line;
+        const std::string library = line.substr(3, line.find('.') - 3);
+        if (runs.empty() || runs.back() != library)
+            runs.push_back(library);
+    }
+    for (const char* left_out : {"app", "as", "dl", "gpumon"})
+        EXPECT_EQ(std::find(runs.begin(), runs.end(), left_out), runs.end()) << left_out;
+    for (const char* listed : {"quorv", "rivatuner", "leap", "window"})
+        EXPECT_NE(std::find(runs.begin(), runs.end(), listed), runs.end()) << listed;
+    // Each library once, in the listing's order.
+    auto next = order.begin();
+    for (const std::string& library : runs) {
+        next = std::find(next, order.end(), library);
+        ASSERT_NE(next, order.end()) << library << " is out of order or listed twice";
+        ++next;
+    }
+    // The gpumon table is registered and callable all the same.
+    lua_getglobal(state, "kq_gpumon");
+    EXPECT_EQ(lua_getfield(state, -1, "init"), LUA_TFUNCTION);
+    lua_pop(state, 2);
 }
 
 }  // namespace
