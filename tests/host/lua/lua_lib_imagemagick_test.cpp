@@ -157,12 +157,17 @@ TEST_F(LuaLibImageMagick, RowsHandThePluginTheirArgumentsConvertedByKind)
         // Offsets truncate toward zero keeping their sign; sizes wrap, -1 the largest.
         {"kq_imagemagick.file_chop('a.png', 'b.png', -2.5, 2^40 + 0.5, -1, 3.9)",
          {"file_chop(\"a.png\", \"b.png\", -2, 1099511627776, 18446744073709551615, 3)"}},
-        {"kq_imagemagick.file_crop('a.png', 'b.png', 7, -(2^33), 2^40, 0)",
-         {"file_crop(\"a.png\", \"b.png\", 7, -8589934592, 1099511627776, 0)"}},
+        {"kq_imagemagick.file_chop('a.png', 'b.png', 2^40 + 0.5, -(2^33) - 0.5, 0, 2^32)",
+         {"file_chop(\"a.png\", \"b.png\", 1099511627776, -8589934592, 0, 4294967296)"}},
+        {"kq_imagemagick.file_crop('a.png', 'b.png', -(2^33) - 0.5, 2^32, 2^40, 0)",
+         {"file_crop(\"a.png\", \"b.png\", -8589934592, 4294967296, 1099511627776, 0)"}},
         {"kq_imagemagick.texture_chop(tex, -2.5, 2^40 + 0.5, -1, 3.9)",
          {"texture_chop(" + data + ", -2, 1099511627776, 18446744073709551615, 3)"}},
         {"kq_imagemagick.texture_crop(tex, 0.9, -0.9, 10, 20)",
          {"texture_crop(" + data + ", 0, 0, 10, 20)"}},
+        {"kq_imagemagick.texture_crop(tex, -(2^40), 2^33 + 0.9, 2^32, -2)",
+         {"texture_crop(" + data + ", -1099511627776, 8589934592, 4294967296, "
+                                    "18446744073709551614)"}},
         // A flag is true when its integer is not 0; a missing one is false.
         {"kq_imagemagick.file_convert('a.png', 'b.jpg')",
          {"file_convert(\"a.png\", \"b.jpg\", false)"}},
