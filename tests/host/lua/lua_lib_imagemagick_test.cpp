@@ -149,9 +149,11 @@ TEST_F(LuaLibImageMagick, RowsHandThePluginTheirArgumentsConvertedByKind)
     vyk::RecordingImageMagick* fake = load_images_fake();
     ASSERT_NE(fake, nullptr);
     const std::string data = data_text(texture);
+    // The fake answers failure unless a test hooks an operation in.
     struct Case {
         const char* code;
         std::vector<std::string> calls;
+        Pushes pushed = ZERO;
     };
     const Case cases[] = {
         // Offsets truncate toward zero keeping their sign; sizes wrap, -1 the largest.
@@ -191,7 +193,7 @@ TEST_F(LuaLibImageMagick, RowsHandThePluginTheirArgumentsConvertedByKind)
          {"texture_read(" + data + ", \"x.png\", 3)"}},
         {"kq_imagemagick.texture_write(tex, 'y.png')", {"texture_write(" + data + ", \"y.png\")"}},
         {"kq_imagemagick.texture_update(tex)", {"texture_update(" + data + ")"}},
-        {"kq_imagemagick.texture_cleanup(tex)", {"texture_cleanup(" + data + ")"}},
+        {"kq_imagemagick.texture_cleanup(tex)", {"texture_cleanup(" + data + ")"}, {}},
         {"kq_imagemagick.texture_quantize(tex, 16, 'RGB', 8, 'Riemersma')",
          {"texture_quantize(" + data + ", 16, \"RGB\", 8, \"Riemersma\")"}},
         {"kq_imagemagick.texture_posterize(tex, 4, 'None')",
@@ -236,12 +238,7 @@ TEST_F(LuaLibImageMagick, RowsHandThePluginTheirArgumentsConvertedByKind)
     };
     for (const Case& c : cases) {
         fake->clear_calls();
-        // The fake answers failure unless a test hooks an operation in.
-        const Pushes pushed = pushes_of(c.code);
-        if (std::string(c.code).find("texture_cleanup") != std::string::npos)
-            EXPECT_EQ(pushed, Pushes{}) << c.code;
-        else
-            EXPECT_EQ(pushed, ZERO) << c.code;
+        EXPECT_EQ(pushes_of(c.code), c.pushed) << c.code;
         EXPECT_EQ(fake->call_texts(), c.calls) << c.code;
     }
 }
