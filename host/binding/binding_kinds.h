@@ -84,8 +84,8 @@ struct NoValue {};
 
 // A value read from one argument by the reader of its type. The types and the range each
 // reader gives: int (32 bits, signed), float, double, bool, unsigned char (8 bits), unsigned
-// int (32 bits), unsigned long and unsigned long long (64 bits), const char* (a text, null for
-// none) and void* (a pointer the script holds).
+// int (32 bits), unsigned long and unsigned long long (64 bits), long and long long (a signed
+// 64-bit offset), const char* (a text, null for none) and void* (a pointer the script holds).
 template <class T>
 struct In {
     using Value = T;
@@ -108,6 +108,10 @@ struct In {
             return L::arg_u32(state, index);
         else if constexpr (std::is_same_v<T, unsigned long> ||
                            std::is_same_v<T, unsigned long long>)
+            return static_cast<T>(L::arg_size(state, index));
+        else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, long long>)
+            // The size's 64 bits taken as signed: truncated toward zero (-2.5 reads -2), and
+            // a number past the signed range wraps as the size does.
             return static_cast<T>(L::arg_size(state, index));
         else if constexpr (std::is_same_v<T, const char*>)
             return L::arg_string(state, index);

@@ -45,7 +45,8 @@ constexpr bool is_read_type_v =
     std::is_same_v<P, int> || std::is_same_v<P, float> || std::is_same_v<P, double> ||
     std::is_same_v<P, bool> || std::is_same_v<P, unsigned char> ||
     std::is_same_v<P, unsigned int> || std::is_same_v<P, unsigned long> ||
-    std::is_same_v<P, unsigned long long> || std::is_same_v<P, const char*> ||
+    std::is_same_v<P, unsigned long long> || std::is_same_v<P, long> ||
+    std::is_same_v<P, long long> || std::is_same_v<P, const char*> ||
     std::is_same_v<P, void*>;
 
 template <class P>

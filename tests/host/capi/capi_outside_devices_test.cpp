@@ -17,6 +17,7 @@
 #include "host/capi/capi_logiled.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_render_target.h"
+#include "host/capi/capi_rpi.h"
 #include "host/capi/capi_sqlite3.h"
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_utils_spout.h"
@@ -46,6 +47,7 @@ struct Outputs {
     unsigned u[2] = {CANARY, CANARY};
     size_t count = CANARY;
     double real = CANARY;
+    unsigned char byte = CANARY;
     float f[3][3] = {{CANARY, CANARY, CANARY}, {CANARY, CANARY, CANARY}, {CANARY, CANARY, CANARY}};
     char text[128];
 
@@ -56,7 +58,7 @@ struct Outputs {
                 if (v != CANARY)
                     return false;
         return i[0] == CANARY && i[1] == CANARY && u[0] == unsigned(CANARY) &&
-               u[1] == unsigned(CANARY) && count == size_t(CANARY) && real == CANARY &&
+               u[1] == unsigned(CANARY) && count == size_t(CANARY) && real == CANARY && byte == CANARY &&
                text == std::string(127, CANARY_TEXT);
     }
 };
@@ -161,6 +163,30 @@ const std::vector<Call> EVERY_FUNCTION = {
      [](Outputs&) { return qoz_imagemagick_texture_read(0, 1, "a.png", 1); }},
     {"imagemagick_texture_cleanup", 0, [](Outputs&) { return qoz_imagemagick_texture_cleanup(0, 1); }},
     {"imagemagick_texture_blur", 0, [](Outputs&) { return qoz_imagemagick_texture_blur(0, 1, 1, 2); }},
+    // Raspberry Pi: no board on this platform, its readers write nothing (three texts of 32
+    // bytes for the board information).
+    {"rpi_gpio_get_board_info", 0,
+     [](Outputs& o) { return qoz_rpi_gpio_get_board_info(o.text, o.text + 32, o.text + 64, &o.i[0]); }},
+    {"rpi_gpio_digital_read", 0, [](Outputs& o) { return qoz_rpi_gpio_digital_read(17, &o.i[0]); }},
+    {"rpi_gpio_analog_read", 0, [](Outputs& o) { return qoz_rpi_gpio_analog_read(4, &o.i[0]); }},
+    {"rpi_gpio_get_alt", 0, [](Outputs& o) { return qoz_rpi_gpio_get_alt(17, &o.i[0]); }},
+    {"rpi_gpio_wpi_pin_to_gpio", 0,
+     [](Outputs& o) { return qoz_rpi_gpio_wpi_pin_to_gpio(0, &o.i[0]); }},
+    {"rpi_gpio_phys_pin_to_gpio", 0,
+     [](Outputs& o) { return qoz_rpi_gpio_phys_pin_to_gpio(11, &o.i[0]); }},
+    {"rpi_gpio_init", 0, [](Outputs&) { return qoz_rpi_gpio_init(1); }},
+    {"rpi_gpio_digital_write", 0, [](Outputs&) { return qoz_rpi_gpio_digital_write(17, 1); }},
+    {"rpi_rgbmatrix_init", 0, [](Outputs&) { return qoz_rpi_rgbmatrix_init(32, 1); }},
+    {"rpi_rgbmatrix_init_v2", 0,
+     [](Outputs&) { return qoz_rpi_rgbmatrix_init_v2(32, 2, 1, "adafruit-hat"); }},
+    {"rpi_rgbmatrix_get_num_pixels", 0,
+     [](Outputs& o) { return qoz_rpi_rgbmatrix_get_num_pixels(&o.i[0], &o.i[1]); }},
+    {"rpi_rgbmatrix_get_pwmbits", 0,
+     [](Outputs& o) { return qoz_rpi_rgbmatrix_get_pwmbits(&o.byte); }},
+    {"rpi_rgbmatrix_get_luminance_correct", 0,
+     [](Outputs& o) { return qoz_rpi_rgbmatrix_get_luminance_correct(&o.i[0]); }},
+    {"rpi_rgbmatrix_fill_u8", 0, [](Outputs&) { return qoz_rpi_rgbmatrix_fill_u8(1, 2, 3); }},
+    {"rpi_rgbmatrix_terminate", 0, [](Outputs&) { return qoz_rpi_rgbmatrix_terminate(); }},
     // OpenVR.
     {"openvr_is_initialized", 0, [](Outputs&) { return qoz_openvr_is_initialized(); }},
     {"openvr_get_recommended_render_target_size", 0,

@@ -42,6 +42,8 @@ struct Received {
     std::vector<int> counted_bytes;
     bool counted_called;
     int int_if_number;
+    long offset;
+    double number_double;
 };
 Received g_received;
 
@@ -87,6 +89,8 @@ int take_counted_tables(int count, int* ints, unsigned char* bytes)
     return 1;
 }
 int take_int_if_number(int value) { return g_received.int_if_number = value, 1; }
+int take_offset(int64_t value) { return g_received.offset = value, 1; }
+int take_double(double value) { return g_received.number_double = value, 1; }
 // Three floats edited in place: each multiplied by the factor after them.
 void scale_floats(float* values, float factor)
 {
@@ -212,6 +216,8 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"edited", qoz::lua_fn<scale_floats, qoz::binding::FloatsEdited<3>>},
     {"reading_from_minus_one",
      qoz::lua_fn<reading, qoz::binding::In<int>, qoz::binding::OutFrom<float, -1>>},
+    {"offset", qoz::lua_fn<take_offset>},
+    {"double", qoz::lua_fn<take_double>},
     {nullptr, nullptr},
 };
 
@@ -266,6 +272,8 @@ TEST_F(LuaBindTest, EachKindOfParameterConvertsTheScriptsValue)
         {"2^31", INT_MIN, 2147483648.0f, true, 0, 2147483648ul, 2147483648u, INT_MIN,
          "2147483648.0"},
         {"-1", -1, -1.0f, true, 255, size_max, 4294967295u, -1, "-1"},
+        // A byte keeps the low 8 bits of the int.
+        {"300", 300, 300.0f, true, 44, 300, 300u, 300, "300"},
         {"", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -344,6 +352,52 @@ TEST_F(LuaBindTest, IntegersOnlyFromNumbersElseTheFallback)
         pass("int_if_number", c.value);
         EXPECT_EQ(g_received.int_if_number, c.int_if_number);
     }
+}
+
+// A signed 64-bit offset keeps the size's truncation toward zero and its sign; a double is
+// handed on as Lua holds it, never through single precision.
+TEST_F(LuaBindTest, OffsetsTruncateTowardZeroAndDoublesPassUnrounded)
+{
+    struct Case {
+        const char* value;
+        long offset;
+        double number_double;
+    };
+    const Case cases[] = {
+        {"-2.5", -2, -2.5},
+        {"2.9", 2, 2.9},
+        {"2^40 + 0.5", 1099511627776l, 1099511627776.5},
+        {"-(2^40) - 0.5", -1099511627776l, -1099511627776.5},
+        {"0.1", 0, 0.1},
+        {"1/3", 0, 1.0 / 3.0},
+        {"-1", -1, -1.0},
+        {"'-7.5'", -7, -7.5},
+        // Past 64 bits the offset wraps as the size does.
+        {"2^63", std::numeric_limits<long>::min(), 9223372036854775808.0},
+        {"2^64 + 2^12", 4096, 18446744073709555712.0},
+        {"1e300", 0, 1e300},
+        {"0/0", 0, std::numeric_limits<double>::quiet_NaN()},
+        {"'abc'", 0, 0.0},
+        {"true", 0, 0.0},
+        {"{}", 0, 0.0},
+        {"nil", 0, 0.0},
+        {"", 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        g_received.offset = 12345;
+        g_received.number_double = 12345;
+        pass("offset", c.value);
+        pass("double", c.value);
+        EXPECT_EQ(g_received.offset, c.offset);
+        if (std::isnan(c.number_double))
+            EXPECT_TRUE(std::isnan(g_received.number_double));
+        else
+            EXPECT_EQ(g_received.number_double, c.number_double);
+    }
+    // Not the double nearest to the float 0.1.
+    pass("double", "0.1");
+    EXPECT_NE(g_received.number_double, static_cast<double>(0.1f));
 }
 
 // Absent arguments read as none wherever they stand, within the free slots above the given
