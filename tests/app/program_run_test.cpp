@@ -238,7 +238,7 @@ TEST(ZorvaneScenes, PluginFilesThatAreNotThereLeaveNoManagerLines)
 }
 
 // Whether a log line reports an error ("error: ", "runtime error: "); the plug-in manager's
-// "dlerror: " lines about plug-ins that are not built are no error of the scene.
+// "dlerror: " lines, about a plug-in file that failed to open, are no error of the scene.
 bool IsErrorLine(const std::string& line)
 {
     const std::string marker = "error: ";
