@@ -47,9 +47,9 @@ void db_column_get_double_ok_last(int db, int column, double* value, int* ok)
     *ok = qoz_sqlite3_db_column_get_double(db, column, value);
 }
 
-using binding::In;
-
 }  // namespace
+
+using binding::In;
 
 const luaL_Reg LuaLibQozSQLite3::ROWS[] = {
     {"db_open", lua_fn<db_open_code_last>},

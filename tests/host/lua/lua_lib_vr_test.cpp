@@ -211,7 +211,6 @@ TEST_F(LuaLibVR, ControllerRowsHandTheirIndexAsASizeAndPushWhatThePluginWrote)
         {"kq_vr.apply_controller_transform(0, 4242, O)", {"#0"}, {}},
         {"kq_vr.draw_controllers(O)", {"#1"}, {"draw_controllers"}},
         {"kq_vr.draw_controllers(4242)", {"#0"}, {}},
-        {"kq_vr.is_initialized()", {fake->is_initialized() ? "#1" : "#0"}, {}},
     };
     for (const Case& c : cases) {
         const std::string code = with_ids(c.code);
@@ -227,6 +226,11 @@ TEST_F(LuaLibVR, ControllerRowsHandTheirIndexAsASizeAndPushWhatThePluginWrote)
         if (c.calls.size() > 1)
             EXPECT_EQ(calls[0].args.at(0), c.calls[1]) << code;
     }
+    // Whether the plug-in is initialised, as the plug-in itself tells.
+    fake->initialize();
+    EXPECT_EQ(pushes_of("kq_vr.is_initialized()"), Pushes{"#1"});
+    fake->terminate();
+    EXPECT_EQ(pushes_of("kq_vr.is_initialized()"), Pushes{"#0"});
 }
 
 }  // namespace lua_lib_vr_test
