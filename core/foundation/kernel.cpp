@@ -1,6 +1,9 @@
 #include "core/foundation/kernel.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -34,6 +37,25 @@ constexpr int VERSION_MAJOR = 0;
 constexpr int VERSION_MINOR = 29;
 constexpr int VERSION_PATCH = 6;
 constexpr int VERSION_BUILD = 0;
+
+// Most optional plug-ins are simply not built beside the program: a file that is not there is
+// no failure worth a warning, so only files that exist reach the dynamic loader. A name without
+// a folder is left to the loader's own library search.
+bool plugin_file_present(const char* path)
+{
+    if (!strchr(path, '/'))
+        return true;
+    struct stat info;
+    if (stat(path, &info) == 0)
+        return true;
+    // Anything but a missing entry (a folder that cannot be read, say) is the loader's to report.
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+void log_plugin_file_not_present(const char* filename)
+{
+    LogMgr::get()->tracef_debug("vyk::Kernel - Plugin file (%s) not present.", filename);
+}
 
 }  // namespace
 
@@ -268,16 +290,28 @@ Plugin* Kernel::load_plugin(const char* filename, bool reload, bool use_search_p
     PluginMgr* plugins = PluginMgr::get();
     int id = -1;
     if (!use_search_path) {
+        if (!plugin_file_present(filename)) {
+            log_plugin_file_not_present(filename);
+            return nullptr;
+        }
         id = plugins->load_plugin(filename, reload);
     } else {
         // A copy: the plug-in's own code may change the search path while it is created.
         const std::vector<std::string> dirs = d->plugin_search_path;
+        bool held = false;
         for (const std::string& dir : dirs) {
+            const std::string path = dir + filename;
+            if (!plugin_file_present(path.c_str()))
+                continue;
+            held = true;
             plugins->set_current_plugin_dir(dir.c_str());
-            id = plugins->load_plugin((dir + filename).c_str(), reload);
+            id = plugins->load_plugin(path.c_str(), reload);
             if (id > 0)
                 break;
         }
+        // A file that was there and failed has had its say from the plug-in manager.
+        if (!held)
+            log_plugin_file_not_present(filename);
         if (id <= 0)
             return nullptr;
     }

@@ -22,8 +22,9 @@ int with_db(int absent, Call call)
 QOZ_API int qoz_sqlite3_db_open(const char* path, int* db)
 {
     if (!db)
-        return 0;
-    return with_db(0, [=](SQLite3Interface& sqlite) { return sqlite.db_open(path, db); });
+        return NO_PLUGIN_CODE;
+    return with_db(NO_PLUGIN_CODE,
+                   [=](SQLite3Interface& sqlite) { return sqlite.db_open(path, db); });
 }
 
 QOZ_API int qoz_sqlite3_db_close(int db)

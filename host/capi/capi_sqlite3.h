@@ -2,7 +2,7 @@
 // the plug-in hands out at opening, with one current prepared statement. The database
 // functions answer the plug-in's code unchanged, in SQLite's manner (0 for success); without
 // the plug-in they answer 1, SQLite's error code, so a script's check of the code sees the
-// failure. Kept: the opening answers 0 without the plug-in. The column getters answer 1 or 0.
+// failure. The column getters answer 1 or 0.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 extern "C" {
 
-// 0 for a null id; the plug-in writes the id.
+// 1 for a null id; the plug-in writes the id.
 QOZ_API int qoz_sqlite3_db_open(const char* path, int* db);
 QOZ_API int qoz_sqlite3_db_close(int db);
 QOZ_API int qoz_sqlite3_db_exec(int db, const char* sql);

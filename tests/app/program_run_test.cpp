@@ -225,8 +225,20 @@ TEST(ZorvaneScenes, WithoutADemoFileTheDefaultSceneRuns)
     EXPECT_TRUE(Has(log, "scripts INIT execution: OK."));
 }
 
+// Most optional plug-ins are not built beside the program: a run looks for them without a
+// warning or a loader error about each missing file.
+TEST(ZorvaneScenes, PluginFilesThatAreNotThereLeaveNoManagerLines)
+{
+    AppFolder folder;
+    EXPECT_EQ(RunZorvane(folder, {"/benchmark_duration_ms=500"}), 0);
+    const std::string log = folder.log();
+    EXPECT_FALSE(Has(log, "[Plugin manager] unable to load plugin: ")) << log;
+    EXPECT_FALSE(Has(log, "[Plugin manager] dlerror: ")) << log;
+    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+}
+
 // Whether a log line reports an error ("error: ", "runtime error: "); the plug-in manager's
-// "dlerror: " lines about plug-ins that are not built are no error of the scene.
+// "dlerror: " lines, about a plug-in file that failed to open, are no error of the scene.
 bool IsErrorLine(const std::string& line)
 {
     const std::string marker = "error: ";

@@ -27,6 +27,7 @@
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/scene/material_mgr.h"
 #include "tests/core/foundation/log_capture.h"
+#include "tests/core/gpu/temp_folder.h"
 
 namespace kernel_test {
 
@@ -494,11 +495,12 @@ TEST_F(KernelTest, SearchPathLoadTriesEachDirectoryInOrderUntilOneLoads)
         const char* name;
         std::vector<std::string> tried;
     };
+    // Only directories that hold the file are tried.
     const Case cases[] = {
         {"the second directory has it", {MISSING_DIR, PLUGIN_DIR, ALT_DIR}, PLUGIN_DIR, "TestPlugin",
-         {MISSING_DIR, PLUGIN_DIR}},
+         {PLUGIN_DIR}},
         {"the first that has it wins", {ALT_DIR, PLUGIN_DIR}, ALT_DIR, "TestPluginAlt", {ALT_DIR}},
-        {"no directory has it", {MISSING_DIR, D3D12_DIR}, "", nullptr, {MISSING_DIR, D3D12_DIR}},
+        {"no directory has it", {MISSING_DIR, D3D12_DIR}, "", nullptr, {}},
         {"an empty search path", {}, "", nullptr, {}},
     };
     for (const Case& c : cases) {
@@ -518,11 +520,15 @@ TEST_F(KernelTest, SearchPathLoadTriesEachDirectoryInOrderUntilOneLoads)
             expected_tried.push_back(dlopen_line(dir + GOOD_FILE));
         EXPECT_EQ(tried, expected_tried);
 
+        const std::string not_present = "vyk::Kernel - Plugin file (" + std::string(GOOD_FILE) +
+                                        ") not present.";
         if (c.loaded_dir.empty()) {
             EXPECT_EQ(plugin, nullptr);
-            EXPECT_FALSE(log.has_line_starting("vyk::Kernel - Plugin"));
+            // One line at debug level, and nothing from the plug-in manager.
+            EXPECT_EQ(log.lines(), std::vector<std::string>{not_present});
             continue;
         }
+        EXPECT_EQ(log.count(not_present), 0u);
         ASSERT_NE(plugin, nullptr);
         EXPECT_EQ(std::string(plugin->get_full_filename()), c.loaded_dir + GOOD_FILE);
         EXPECT_STREQ(plugin->get_name(), c.name);
@@ -532,6 +538,46 @@ TEST_F(KernelTest, SearchPathLoadTriesEachDirectoryInOrderUntilOneLoads)
         EXPECT_EQ(log.count("[" + std::string(c.name) + "] plug-in of the manager's tests"), 1u);
         EXPECT_EQ(kernel->unload_plugin(plugin), 0);
     }
+}
+
+TEST_F(KernelTest, SearchPathLoadOpensOnlyFilesThatExistAndReportsThoseThatFail)
+{
+    TempFolder folder;
+    const std::string dir = folder.path("");
+    const std::string text_file = folder.path("plugin_vyk_gpumon_x64.so");
+    TempFolder::write(text_file, "not a shared library\n");
+    kernel->plugin_search_path_add_dir(dir.c_str());
+
+    struct Case {
+        const char* file;
+        std::vector<std::string> manager_lines;  // the warning and the loader's error, in order
+        size_t not_present;
+    };
+    const Case cases[] = {
+        {"plugin_vyk_physx3_x64.so", {}, 1},
+        {"plugin_vyk_gpumon_x64.so",
+         {"[Plugin manager] unable to load plugin: " + text_file, "[Plugin manager] dlerror: "},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.clear();
+        EXPECT_EQ(kernel->load_plugin(c.file, false, true), nullptr);
+        std::vector<std::string> manager_lines;
+        for (const std::string& line : log.lines()) {
+            if (line.rfind("[Plugin manager] dlerror: ", 0) == 0) {
+                // The loader's own text follows; it names the file.
+                EXPECT_NE(line.find(text_file), std::string::npos) << line;
+                manager_lines.push_back("[Plugin manager] dlerror: ");
+            } else if (line.rfind("[Plugin manager] unable", 0) == 0) {
+                manager_lines.push_back(line);
+            }
+        }
+        EXPECT_EQ(manager_lines, c.manager_lines);
+        EXPECT_EQ(log.count("vyk::Kernel - Plugin file (" + std::string(c.file) + ") not present."),
+                  c.not_present);
+    }
+    EXPECT_EQ(plugins->get_num_plugins(), 0u);
 }
 
 TEST_F(KernelTest, DirectLoadReusesALoadedFileUnlessReloadedAndReportsFailure)
@@ -545,9 +591,18 @@ TEST_F(KernelTest, DirectLoadReusesALoadedFileUnlessReloadedAndReportsFailure)
     EXPECT_NE(reloaded, first);
     EXPECT_EQ(plugins->get_num_plugins(), 2u);
 
+    // A file that is not there reaches no dynamic loader and gives one debug line.
     const std::string missing = MISSING_DIR + GOOD_FILE;
+    log.clear();
     EXPECT_EQ(kernel->load_plugin(missing.c_str(), false, false), nullptr);
-    EXPECT_EQ(log.count("vyk::Kernel - Plugin (" + missing + ") not loaded."), 1u);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"vyk::Kernel - Plugin file (" + missing + ") not present."});
+    // One that is there and fails keeps the plug-in manager's lines and the kernel's own.
+    const std::string failing = PLUGIN_DIR + "plugin_test_no_create_x64.so";
+    log.clear();
+    EXPECT_EQ(kernel->load_plugin(failing.c_str(), false, false), nullptr);
+    EXPECT_EQ(log.count(dlopen_line(failing)), 1u);
+    EXPECT_EQ(log.count("vyk::Kernel - Plugin (" + failing + ") not loaded."), 1u);
     EXPECT_EQ(kernel->load_plugin(nullptr, false, false), nullptr);
     EXPECT_EQ(kernel->load_plugin(nullptr, false, true), nullptr);
 }
@@ -586,7 +641,8 @@ TEST_F(KernelTest, D3D12ProbeLeavesNothingLoaded)
 {
     kernel->plugin_search_path_add_dir(PLUGIN_DIR.c_str());
     EXPECT_FALSE(vyk::utils::check_d3d12_support());
-    EXPECT_EQ(log.count(dlopen_line(PLUGIN_DIR + "plugin_vyk_d3d12_x64.so")), 1u);
+    EXPECT_EQ(log.count("vyk::Kernel - Plugin file (plugin_vyk_d3d12_x64.so) not present."), 1u);
+    EXPECT_EQ(log.count(dlopen_line(PLUGIN_DIR + "plugin_vyk_d3d12_x64.so")), 0u);
     EXPECT_EQ(plugins->get_num_plugins(), 0u);
 
     // With such a plug-in present the probe succeeds and unloads it again at once.

@@ -125,8 +125,8 @@ const std::vector<Call> EVERY_FUNCTION = {
     {"logitech_set_flash_lighting", 0,
      [](Outputs&) { return qoz_logitech_led_sdk_set_flash_lighting(1, 2, 3, 4, 5); }},
     {"logitech_stop_effects", 0, [](Outputs&) { return qoz_logitech_led_sdk_stop_effects(); }},
-    // SQLite3: the database functions answer SQLite's error code 1, but the opening.
-    {"sqlite3_db_open", 0, [](Outputs& o) { return qoz_sqlite3_db_open("a.db", &o.i[0]); }},
+    // SQLite3: the database functions answer SQLite's error code 1.
+    {"sqlite3_db_open", 1, [](Outputs& o) { return qoz_sqlite3_db_open("a.db", &o.i[0]); }},
     {"sqlite3_db_close", 1, [](Outputs&) { return qoz_sqlite3_db_close(1); }},
     {"sqlite3_db_exec", 1, [](Outputs&) { return qoz_sqlite3_db_exec(1, "select 1"); }},
     {"sqlite3_db_prepare", 1, [](Outputs&) { return qoz_sqlite3_db_prepare(1, "select 1"); }},
@@ -396,7 +396,7 @@ TEST_F(OutsideDevices, DatabaseCallsPassCodesOnAndCheckTheirOutputsFirst)
     };
     const std::vector<Case> cases = {
         {"open", [](Outputs& o) { return qoz_sqlite3_db_open("a.db", &o.i[0]); }, 0, 1, 9},
-        {"open without an id", [](Outputs&) { return qoz_sqlite3_db_open("a.db", nullptr); }, 0, 0,
+        {"open without an id", [](Outputs&) { return qoz_sqlite3_db_open("a.db", nullptr); }, 1, 0,
          CANARY},
         {"step passes the code on", [](Outputs&) { return qoz_sqlite3_db_step(9); }, 100, 1, CANARY},
         // Kept: 0 after writing the count, 1 when there is nowhere to write it.

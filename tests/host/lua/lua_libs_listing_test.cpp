@@ -1192,6 +1192,62 @@ const Library LIBRARIES[] = {
       "kq_rpi.rgbmatrix_set_pixel_u8",
       "kq_rpi.rgbmatrix_set_pwmbits",
       "kq_rpi.rgbmatrix_terminate"}},
+    {"asus_aura",
+     &qoz::lua_lib_asus_aura,
+     8,
+     {"kq_asus_aura.get_num_mb_light_ctrl",
+      "kq_asus_aura.get_mb_light_ctrl_num_leds",
+      "kq_asus_aura.set_mb_mode",
+      "kq_asus_aura.set_mb_led_color",
+      "kq_asus_aura.get_num_gpu_light_ctrl",
+      "kq_asus_aura.get_gpu_light_ctrl_num_leds",
+      "kq_asus_aura.set_gpu_mode",
+      "kq_asus_aura.set_gpu_led_color"}},
+    {"logiled",
+     &qoz::lua_lib_logiled,
+     6,
+     {"kq_logiled.set_flash_lighting",
+      "kq_logiled.set_key_lighting",
+      "kq_logiled.set_lighting",
+      "kq_logiled.set_pulse_lighting",
+      "kq_logiled.set_target",
+      "kq_logiled.stop_effects"}},
+    {"sqlite3",
+     &qoz::lua_lib_sqlite3,
+     12,
+     {"kq_sqlite3.db_open",
+      "kq_sqlite3.db_close",
+      "kq_sqlite3.db_exec",
+      "kq_sqlite3.db_prepare",
+      "kq_sqlite3.db_finalize",
+      "kq_sqlite3.db_get_column_count",
+      "kq_sqlite3.db_get_column_type",
+      "kq_sqlite3.db_step",
+      "kq_sqlite3.db_column_get_text1024",
+      "kq_sqlite3.db_column_get_int",
+      "kq_sqlite3.db_column_get_double"}},
+    {"vr",
+     &qoz::lua_lib_vr,
+     13,
+     {"kq_vr.apply_controller_transform",
+      "kq_vr.get_controller_button_state",
+      "kq_vr.get_num_controllers",
+      "kq_vr.get_recommended_render_target_size",
+      "kq_vr.is_initialized",
+      "kq_vr.submit",
+      "kq_vr.update_cameras",
+      "kq_vr.update_cameras_v2",
+      "kq_vr.update_controller_transform",
+      "kq_vr.update_controllers_state"}},
+    {"as",
+     &qoz::lua_lib_as,
+     6,
+     {"kq_as.create",
+      "kq_as.set_render_target",
+      "kq_as.scan",
+      "kq_as.scan_threaded",
+      "kq_as.reset",
+      "kq_as.cleanup"}},
 };
 
 class LuaLibsListingTest : public ::testing::Test {
@@ -1243,6 +1299,27 @@ TEST_F(LuaLibsListingTest, EveryRowBehindTheMarkerIsCallable)
     }
 }
 
+TEST_F(LuaLibsListingTest, TheAllLibrariesListingLeavesOutTheScannerButListsItsNeighbours)
+{
+    log.clear();
+    qoz::lua_libs_dump_listed("kq_", 0);
+    const std::vector<std::string> lines = log.lines();
+    auto lists = [&lines](const std::string& table) {
+        return std::count_if(lines.begin(), lines.end(), [&table](const std::string& line) {
+            return line.rfind(table + ".", 0) == 0;
+        });
+    };
+    EXPECT_EQ(lists("kq_as"), 0);
+    EXPECT_EQ(lists("kq_app"), 0);
+    EXPECT_EQ(lists("kq_asus_aura"), 8);
+    EXPECT_EQ(lists("kq_sqlite3"), 11);
+    EXPECT_EQ(lists("kq_vr"), 10);
+    EXPECT_EQ(lists("kq_logiled"), 6);
+    // The libraries come in the listing's own order: Asus Aura first.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "kq_asus_aura.get_num_mb_light_ctrl\n");
+}
+
 TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
 {
     struct Case {
@@ -1290,6 +1367,15 @@ TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
          "<li><a href=\"scripting_imagemagick.php#texture_cleanup\">"
          "kq_imagemagick.texture_cleanup()</a></li>\n"},
         {"rpi", 1, 31, "kq_rpi.rgbmatrix_terminate()\n"},
+        {"asus_aura", 3, 7,
+         "<li><a href=\"scripting_asus_aura.php#set_gpu_led_color\">"
+         "kq_asus_aura.set_gpu_led_color()</a></li>\n"},
+        {"logiled", 1, 4, "kq_logiled.set_target()\n"},
+        {"sqlite3", 2, 10, "<li>kq_sqlite3.db_column_get_double()</li>\n"},
+        {"vr", 3, 9,
+         "<li><a href=\"scripting_vr.php#update_controllers_state\">"
+         "kq_vr.update_controllers_state()</a></li>\n"},
+        {"as", 1, 0, "kq_as.create()\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.library);
