@@ -49,10 +49,11 @@ protected:
         instanced = white_program(INSTANCED_VERTEX_SHADER);
         lua_pushinteger(state, square);
         lua_setglobal(state, "square");
-        ASSERT_TRUE(lua_runs(state, "batch = kq_physx3.rb_alloc_actors(3)\n"
-                                    "for i = 0, 2 do kq_physx3.rb_set_actor_id(batch, i, i + 1) end\n"
-                                    "kq_physx3.rb_set_actor_render_state(batch, 0, 1)\n"
-                                    "kq_physx3.rb_set_actor_render_state(batch, 2, 1)"));
+        ASSERT_TRUE(lua_runs(state,
+                             "batch = kq_physx3.rb_alloc_actors(3)\n"
+                             "for i = 0, 2 do kq_physx3.rb_set_actor_id(batch, i, i + 1) end\n"
+                             "kq_physx3.rb_set_actor_render_state(batch, 0, 1)\n"
+                             "kq_physx3.rb_set_actor_render_state(batch, 2, 1)"));
     }
     void TearDown() override
     {
@@ -93,7 +94,8 @@ protected:
 
     void expect_draws(bool drawn)
     {
-        const size_t placed_pixels = lit_by(placed, "kq_physx3.rb_render_all_actors(batch, square)");
+        const size_t placed_pixels =
+            lit_by(placed, "kq_physx3.rb_render_all_actors(batch, square)");
         const size_t instanced_pixels =
             lit_by(instanced, "kq_physx3.rb_render_all_actors_instancing(batch, square)");
         if (drawn) {

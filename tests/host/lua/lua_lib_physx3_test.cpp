@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -171,7 +172,11 @@ protected:
         return std::stod(pushed.back().substr(1));
     }
 
-    size_t batch_count() { return core->get_physics_actor_arrays().size(); }
+    size_t batch_count()
+    {
+        return core->get_physics_actor_arrays().locked(
+            [](qoz::Physx3ActorArrayList& arrays) { return arrays.size(); });
+    }
 
     // Publishes the number as the Lua global `name`.
     void publish(const char* name, int value)
@@ -427,7 +432,8 @@ TEST_F(LuaLibPhysX3Plugin, ActorIdsAreTruncatedUnlessTheRowReadsThemAsIntegers)
         {"kq_physx3.actor_set_kinematic_state(9, true)", {"actor_set_kinematic_state(9, false)"}},
         {"kq_physx3.joint_set_motor_params(2.5, 1, 2, 2, 0)",
          {"joint_set_motor_params(0, 1, 2, true, false)"}},
-        {"kq_physx3.set_solver_iteration_counts(4.7, -1.5)", {"set_solver_iteration_counts(4, -1)"}},
+        {"kq_physx3.set_solver_iteration_counts(4.7, -1.5)",
+         {"set_solver_iteration_counts(4, -1)"}},
         {"kq_physx3.pvd_connect('localhost', 5425)", {"pvd_connect(\"localhost\", 5425)"}},
         {"kq_physx3.pvd_connect(5, 5425.5)", {"pvd_connect(\"5\", 0)"}},
         {"kq_physx3.gpu_is_arch_sm_supported()", {"gpu_is_arch_sm_supported(null)"}},
@@ -480,7 +486,8 @@ TEST_F(LuaLibPhysX3Plugin, ClothAndJointNumbersBecomeThePluginsVectors)
         {"kq_physx3.cloth_set_collision_sphere(4.5, 1, 2, 3, 0.5)",
          {"cloth_set_collision_sphere(0, (1, 2, 3, 0.5), 1)"}},
         // Missing numbers of an array read 0.
-        {"kq_physx3.cloth_add_collision_plane(4, 1)", {"cloth_add_collision_plane(4, (1, 0, 0, 0))"}},
+        {"kq_physx3.cloth_add_collision_plane(4, 1)",
+         {"cloth_add_collision_plane(4, (1, 0, 0, 0))"}},
         {"kq_physx3.cloth_create_from_mesh(3, mesh, 1, 1, 2, 3, 0, 0, 0, 4, 5, 6)",
          {"cloth_create_from_mesh(true, 3, " + mesh + ", (1, 2, 3, 1), " + identity +
           ", (4, 5, 6, 0))"}},
@@ -528,7 +535,8 @@ TEST_F(LuaLibPhysX3Plugin, ParticleCountsAreIntegersWidenedWithTheirSign)
         {"kq_physx3.particle_system_create_fluid_v2(3, -2, 1, 2, 3, 0, 1, 4, 5, 6, 7)",
          {"particle_system_create_fluid(3, 18446744073709551614, false, true, 1, 2, 3, 4, 5, 6, "
           "7)"}},
-        {"kq_physx3.particle_system_set_gpu_state(6, 1)", {"particle_system_set_gpu_state(6, true)"}},
+        {"kq_physx3.particle_system_set_gpu_state(6, 1)",
+         {"particle_system_set_gpu_state(6, true)"}},
     });
     // The two fluid rows give the plug-in the very same fixed numbers.
     std::vector<float> fixed[2];
@@ -570,7 +578,9 @@ TEST_F(LuaLibPhysX3Plugin, EngineParticleRowsAreOneFunctionUnderTwoNames)
 TEST_F(LuaLibPhysX3Plugin, GettersPushWhatThePluginWrites)
 {
     fake->on_get_actor_position = [](int, vyk::vec4& p) { p = vyk::vec4(1, 2.5f, -3, 1); };
-    fake->on_get_actor_orientation = [](int, vyk::quat& q) { q = vyk::quat(0.5f, 0.5f, 0.5f, 0.5f); };
+    fake->on_get_actor_orientation = [](int, vyk::quat& q) {
+        q = vyk::quat(0.5f, 0.5f, 0.5f, 0.5f);
+    };
     fake->on_actor_get_sleep_threshold = [](int, float* t) {
         *t = 0.25f;
         return true;
