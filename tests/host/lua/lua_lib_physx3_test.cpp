@@ -409,6 +409,9 @@ TEST_F(LuaLibPhysX3Plugin, CreatorsHandOnTheirNumbersInOrderAndPushTheNewId)
         {"kq_physx3.create_material(0.5, 0.25, 0.125)", {"create_material(0.5, 0.25, 0.125)"}},
         {"kq_physx3.create_scene(2, 0.5)", {"create_scene(true, 0.5)"}},
     });
+    // A scene the plug-in refuses comes back as the code it gave, which the export writes.
+    fake->on_create_scene = [](bool, float) { return -1; };
+    expect_pushes({{"kq_physx3.create_scene(0, 0.5)", {"#-1"}}});
 }
 
 TEST_F(LuaLibPhysX3Plugin, ActorIdsAreTruncatedUnlessTheRowReadsThemAsIntegers)
