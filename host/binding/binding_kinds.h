@@ -157,6 +157,15 @@ struct SignedCount : In<unsigned long> {
     }
 };
 
+// The same count read by the language's own integer rule (Lua: 2.5 reads 0, 2^32 + 5 reads 5).
+struct IntegerSignedCount : In<unsigned long> {
+    template <class L>
+    static unsigned long read(typename L::State state, int index)
+    {
+        return static_cast<unsigned long>(static_cast<long>(L::arg_integer(state, index)));
+    }
+};
+
 // A float taken only from an argument that is a number, else Fallback.
 template <int Fallback>
 struct FloatIfNumber : In<float> {

@@ -37,6 +37,7 @@ struct Received {
     int calls;
     bool flag_if_one;
     unsigned long signed_count;
+    unsigned long integer_signed_count;
     unsigned long pointer_size;
     std::vector<int> counted_ints;  // empty: the export received null
     std::vector<int> counted_bytes;
@@ -68,6 +69,10 @@ int take_text(const char* value)
 int take_pointer(void* value) { return g_received.pointer = value, 1; }
 int take_flag_if_one(bool value) { return g_received.flag_if_one = value, 1; }
 int take_signed_count(unsigned long value) { return g_received.signed_count = value, 1; }
+int take_integer_signed_count(unsigned long value)
+{
+    return g_received.integer_signed_count = value, 1;
+}
 int take_sized_pointer(void* pointer, unsigned long size)
 {
     g_received.pointer = pointer;
@@ -205,6 +210,8 @@ const luaL_Reg CONVERSION_ROWS[] = {
     {"array", array_row},
     {"flag_if_one", qoz::lua_fn<take_flag_if_one, qoz::binding::FlagIfOne>},
     {"signed_count", qoz::lua_fn<take_signed_count, qoz::binding::SignedCount>},
+    {"integer_signed_count",
+     qoz::lua_fn<take_integer_signed_count, qoz::binding::IntegerSignedCount>},
     {"sized_pointer",
      qoz::lua_fn<take_sized_pointer, qoz::binding::In<void*>, qoz::binding::SizeWithin<1>>},
     {"sized_bytes", qoz::lua_fn<take_sized_bytes, qoz::binding::PointerTo<unsigned char>,
@@ -304,32 +311,37 @@ TEST_F(LuaBindTest, FlagsExactlyOneAndCountsWidenedWithTheirSign)
         const char* value;
         bool flag_if_one;
         unsigned long signed_count;
+        unsigned long integer_signed_count;  // by Lua's integer rule, then widened
     };
     const Case cases[] = {
-        {"1", true, 1},
-        {"1.75", true, 1},
-        {"'1'", true, 1},
-        {"2", false, 2},
-        {"-1", false, size_max},
-        {"-2.5", false, size_max - 1},
-        {"0", false, 0},
-        {"true", false, 0},
-        {"nil", false, 0},
-        {"", false, 0},
-        // Past 32 bits the int reads its smallest value, which widens as negative too.
-        {"2^31", false, 0ul - 2147483648ul},
-        {"2^32 + 5", false, 0ul - 2147483648ul},
-        {"0/0", false, 0ul - 2147483648ul},
+        {"1", true, 1, 1},
+        {"1.75", true, 1, 0},
+        {"'1'", true, 1, 1},
+        {"2", false, 2, 2},
+        {"-1", false, size_max, size_max},
+        {"-2.5", false, size_max - 1, 0},
+        {"0", false, 0, 0},
+        {"true", false, 0, 0},
+        {"nil", false, 0, 0},
+        {"", false, 0, 0},
+        // Past 32 bits the int reads its smallest value, which widens as negative too; the
+        // integer rule keeps the low 32 bits.
+        {"2^31", false, 0ul - 2147483648ul, 0ul - 2147483648ul},
+        {"2^32 + 5", false, 0ul - 2147483648ul, 5},
+        {"0/0", false, 0ul - 2147483648ul, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         g_received = Received{};
         g_received.flag_if_one = !c.flag_if_one;
         g_received.signed_count = 12345;
+        g_received.integer_signed_count = 12345;
         pass("flag_if_one", c.value);
         pass("signed_count", c.value);
+        pass("integer_signed_count", c.value);
         EXPECT_EQ(g_received.flag_if_one, c.flag_if_one);
         EXPECT_EQ(g_received.signed_count, c.signed_count);
+        EXPECT_EQ(g_received.integer_signed_count, c.integer_signed_count);
     }
 }
 
