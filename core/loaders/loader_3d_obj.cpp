@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/geometry_core.h"
+#include "core/loaders/loader_3d_common.h"
 #include "core/loaders/loader_3d_obj_reader.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
@@ -16,23 +18,6 @@
 namespace vyk {
 
 namespace {
-
-// File names are tested on their last three characters only, each letter in either case.
-bool has_obj_extension(const char* file_name)
-{
-    const std::string name = file_name;
-    if (name.size() <= 4)
-        return false;
-    const char* tail = name.c_str() + name.size() - 3;
-    const char* want = "obj";
-    for (int i = 0; i < 3; ++i) {
-        const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a')
-                                                        : tail[i];
-        if (c != want[i])
-            return false;
-    }
-    return true;
-}
 
 // Index k of a 1-based list, or the first element for any index outside the list: files
 // written with relative (negative) indices or with gaps still give a mesh.
@@ -60,10 +45,10 @@ Loader3D_OBJ::~Loader3D_OBJ() = default;
 
 bool Loader3D_OBJ::load_from_file(Model* model, const char* filename)
 {
-    if (!model || !filename || !has_obj_extension(filename))
+    if (!model || !filename || !loader_3d_has_extension(filename, "obj"))
         return false;
     Loader3D_OBJ_Reader reader(get_model_dir());
-    const std::string path = std::string(get_model_dir()) + filename;
+    const std::string path = loader_3d_model_path(get_model_dir(), filename);
     std::unique_ptr<OBJ_Model> record = reader.read_obj_file(path.c_str());
     if (!record)
         return false;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/loaders/loader_3d_common.h"
+
 namespace vyk {
 
 namespace {
@@ -23,11 +25,6 @@ constexpr int MTL_LINE_BUFFER = 256;
 
 const char* const DEFAULT_MATERIAL = "VYK_obj_default_material";
 const char* const DEFAULT_GROUP = "obj_default_group";
-
-std::string model_path(const std::string& model_dir, const char* file_name)
-{
-    return model_dir + file_name;
-}
 
 bool is_space(char c)
 {
@@ -490,7 +487,7 @@ void Loader3D_OBJ_Reader::read_material_file(OBJ_Model* model, const char* file_
 {
     if (!model || !file_name)
         return;
-    const std::string path = model_path(model_dir_, file_name);
+    const std::string path = loader_3d_model_path(model_dir_.c_str(), file_name);
     FILE* file = std::fopen(path.c_str(), "rt");
     if (!file)
         return;
