@@ -1,20 +1,203 @@
 #include "core/loaders/loader_3d_obj.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/foundation/vec3.h"
+#include "core/foundation/vec4.h"
+#include "core/gpu/geometry_core.h"
+#include "core/loaders/loader_3d_common.h"
+#include "core/loaders/loader_3d_obj_reader.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_data.h"
+#include "core/mesh/model.h"
+#include "core/scene/material.h"
+#include "core/scene/material_mgr.h"
+
 namespace vyk {
+
+namespace {
+
+// Index k of a 1-based list, or the first element for any index outside the list: files
+// written with relative (negative) indices or with gaps still give a mesh.
+template <class T>
+const T& element(const std::vector<T>& list, int32_t k)
+{
+    if (k >= 1 && static_cast<size_t>(k) <= list.size())
+        return list[static_cast<size_t>(k) - 1];
+    return list.front();
+}
+
+}  // namespace
 
 Loader3D_OBJ::Loader3D_OBJ()
 {
     set_type(PLUGIN_TYPE_LOADER_3D);
     set_name("ObjLoaderV1");
     set_description("OBJ 3D loader (core plugin).");
+    set_author("Zorvane");
+    set_version(0, 1, 0);
+    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
 }
 
 Loader3D_OBJ::~Loader3D_OBJ() = default;
 
-bool Loader3D_OBJ::load_from_file(Model*, const char*) { return false; }
+bool Loader3D_OBJ::load_from_file(Model* model, const char* filename)
+{
+    if (!model || !filename || !loader_3d_has_extension(filename, "obj"))
+        return false;
+    Loader3D_OBJ_Reader reader(get_model_dir());
+    const std::string path = loader_3d_model_path(get_model_dir(), filename);
+    std::unique_ptr<OBJ_Model> record = reader.read_obj_file(path.c_str());
+    if (!record)
+        return false;
 
-bool Loader3D_OBJ::load_from_file_v2(Model*, const char*, const char*) { return false; }
+    tracef("# of positions: %ld", static_cast<long>(record->num_positions));
+    tracef("# of texccords: %ld", static_cast<long>(record->num_texcoords));
+    tracef("# of normals: %ld", static_cast<long>(record->num_normals));
+    tracef("# of faces: %ld", static_cast<long>(record->num_faces));
+    tracef("# of meshes: %ld", static_cast<long>(record->groups.size()));
+    tracef("# of materials: %ld", static_cast<long>(record->materials.size()));
+
+    build_model(record.get(), model);
+    return true;
+}
+
+bool Loader3D_OBJ::load_from_file_v2(Model* model, const char* filename, const char*)
+{
+    return load_from_file(model, filename);
+}
 
 bool Loader3D_OBJ::load_scene_from_file(Scene*, const char*, const char*) { return false; }
+
+// ---- Building ----
+
+void Loader3D_OBJ::build_model(OBJ_Model* record, Model* model)
+{
+    if (!record || !model)
+        return;
+    record->engine_materials.assign(record->materials.size(), nullptr);
+    for (size_t i = 0; i < record->materials.size(); ++i) {
+        OBJ_Material* material = record->materials[i].get();
+        if (material->face_count == 0)
+            continue;
+        Material* engine = build_material(material);
+        record->engine_materials[i] = engine;
+        if (engine && !model->get_material_by_name(material->name.c_str()))
+            model->add_material(engine, nullptr);
+    }
+    for (const auto& group : record->groups)
+        if (!group->triangles.empty())
+            model->add_child(build_mesh(record, group.get(), model));
+}
+
+Material* Loader3D_OBJ::build_material(OBJ_Material* material)
+{
+    if (!material)
+        return nullptr;
+    MaterialMgr* materials = MaterialMgr::get();
+    if (Resource* known = materials->get_resource(material->name.c_str())) {
+        material->engine_material = static_cast<Material*>(known);
+        return material->engine_material;
+    }
+    Material* engine = materials->create_material(material->name.c_str());
+    material->engine_material = engine;
+    if (!engine)
+        return nullptr;
+    const float* a = material->ambient;
+    const float* d = material->diffuse;
+    const float* s = material->specular;
+    engine->set_ambient(a[0], a[1], a[2], a[3]);
+    engine->set_diffuse(d[0], d[1], d[2], d[3]);
+    engine->set_specular(s[0], s[1], s[2], s[3]);
+    float shininess = material->specular_exponent / 1000.0f * 128.0f;
+    if (shininess == 0.0f)
+        shininess = 1.0f;
+    engine->set_shininess(shininess);
+    engine->set_opacity(material->opacity);
+    for (const std::string& texture : material->textures)
+        if (!texture.empty())
+            engine->async_loading_add_texture_filename(texture.c_str());
+    return engine;
+}
+
+Mesh* Loader3D_OBJ::build_mesh(OBJ_Model* record, OBJ_Group* group, Model* model)
+{
+    // Faces without any position have nothing to place their vertices at.
+    if (!record || !group || !model || record->positions.empty())
+        return nullptr;
+    const unsigned long num_triangles = group->triangles.size();
+    Mesh* mesh = model->create_mesh();
+    if (!mesh)
+        return nullptr;
+    mesh->set_name(group->name.c_str());
+    mesh->set_vertex_alloc_params_num_vertices(3 * num_triangles);
+    if (!mesh->alloc_vertex_data() || !mesh->alloc_face_data(num_triangles, false)) {
+        mesh->kill(nullptr, nullptr);
+        return nullptr;
+    }
+
+    OBJ_Material* material = Loader3D_OBJ_Reader::get_group_first_material(group);
+    if (!material)
+        material = Loader3D_OBJ_Reader::get_first_material(record);
+    Material* engine = nullptr;
+    if (material) {
+        engine = material->engine_material ? material->engine_material : build_material(material);
+        mesh->add_material(engine, nullptr);
+    }
+    const int32_t material_id = engine ? static_cast<int32_t>(engine->getid()) : -1;
+
+    GeometryCore* data = mesh->get_mesh_data();
+    vec4* face_normals = data->get_face_normals();
+    int32_t* face_materials = data->get_face_material_ids();
+    const bool has_texcoords = !record->texcoords.empty();
+    const bool has_normals = !record->normals.empty();
+    unsigned long n = 0;
+    for (unsigned long f = 0; f < num_triangles; ++f) {
+        const OBJ_Triangle& triangle = group->triangles[f];
+        if (face_materials)
+            face_materials[f] = material_id;
+        vec3 corner_positions[3];
+        vec3 normal_sum(0.0f, 0.0f, 0.0f);
+        for (int k = 0; k < 3; ++k) {
+            const OBJ_VertexPosition& p = element(record->positions, triangle.position[k]);
+            corner_positions[k] = vec3(p.x, p.y, p.z);
+            data->set_position(n + k, vec4(p.x, p.y, p.z, 1.0f));
+            if (has_texcoords) {
+                const OBJ_VertexTexCoord& t = element(record->texcoords, triangle.texcoord[k]);
+                data->set_uv0(n + k, vec4(t.u, t.v, 0.0f, 1.0f));
+            }
+            if (has_normals) {
+                const OBJ_VertexNormal& v = element(record->normals, triangle.normal[k]);
+                data->set_normal(n + k, vec3(v.x, v.y, v.z));
+                normal_sum = normal_sum + vec3(v.x, v.y, v.z);
+            }
+        }
+        data->set_face_indices(f, n, n + 1, n + 2);
+
+        vec3 face_normal;
+        if (has_normals) {
+            face_normal = vec3(normal_sum.x / 3.0f, normal_sum.y / 3.0f, normal_sum.z / 3.0f);
+        } else {
+            // Flat shading: the face normal is every corner's normal too.
+            const vec3 e1 = corner_positions[2] - corner_positions[1];
+            const vec3 e2 = corner_positions[0] - corner_positions[1];
+            face_normal = vec3(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z,
+                               e1.x * e2.y - e1.y * e2.x);
+            face_normal.normalize();
+            for (int k = 0; k < 3; ++k)
+                data->set_normal(n + k, face_normal);
+        }
+        if (face_normals) {
+            face_normals[f].x = face_normal.x;
+            face_normals[f].y = face_normal.y;
+            face_normals[f].z = face_normal.z;
+        }
+        n += 3;
+    }
+    mesh->set_vertices_color(1.0f, 1.0f, 1.0f, 1.0f, nullptr);
+    return mesh;
+}
 
 }  // namespace vyk
