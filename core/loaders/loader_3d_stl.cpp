@@ -53,8 +53,8 @@ bool Loader3D_STL::load_from_file(Model* model, const char* filename)
     }
 
     // The count is checked against the file's size before anything is allocated: a text STL
-    // file, whose header text reads as a count of millions, or a truncated file would
-    // otherwise ask for gigabytes or build triangles from bytes that were never read.
+    // file, whose header text reads as a count of hundreds of millions, or a truncated file
+    // would otherwise ask for gigabytes or build triangles from bytes that were never read.
     struct stat info;
     const long long size = fstat(fileno(file.get()), &info) == 0 ? info.st_size : 0;
     num_triangles_ = 0;
@@ -72,6 +72,8 @@ bool Loader3D_STL::load_from_file(Model* model, const char* filename)
     file.reset();
     if (read)
         build_mesh(model);
+    else
+        tracef_error("file %s: %u triangles could not be read.", path.c_str(), num_triangles_);
     stl_free_all_triangles();
     return read;
 }
