@@ -1,8 +1,9 @@
 // Writes the seeds that are binary files: images in every format the codecs read, made by the
 // same libraries the tests make theirs with, and binary scene files exported by the engine
-// from the XML seed scenes (one plain, one scrambled with the keys the harness imports with).
+// from the XML seed scenes (one plain, one scrambled with the keys the harness imports with),
+// and binary STL models.
 //
-// make_seeds <xml seed folder> <image seed folder> <binary scene seed folder>
+// make_seeds <xml seed folder> <image seed folder> <binary scene seed folder> <STL seed folder>
 #include <stb/stb_image_write.h>
 #include <tinyexr.h>
 
@@ -21,6 +22,7 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_texture.h"
+#include "tests/core/loaders/stl_writer.h"
 #include "tests/support/image_encoders.h"
 
 namespace {
@@ -148,18 +150,46 @@ bool make_binary_scenes(const std::string& xml_folder, const std::string& folder
     return ok;
 }
 
+// A tetrahedron whole, as one facet, with no facets, and with a count one past its records.
+bool make_stl_models(const std::string& folder)
+{
+    using stl_writer::Record;
+    const std::vector<Record> tetrahedron = {
+        {{0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}},
+        {{0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, 7},
+        {{-1, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}},
+        {{0.577f, 0.577f, 0.577f}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } models[] = {
+        {"tetrahedron.stl", stl_writer::bytes(tetrahedron)},
+        {"facet.stl", stl_writer::bytes({tetrahedron[3]})},
+        {"no_facets.stl", stl_writer::bytes({})},
+        {"over_counted.stl", stl_writer::bytes(tetrahedron, 5)},
+    };
+    bool ok = true;
+    for (const auto& model : models)
+        ok &= write(folder + "/" + model.name, Bytes(model.bytes.begin(), model.bytes.end()));
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: make_seeds <xml seeds> <image seeds> <binary scene seeds>\n");
+    if (argc != 5) {
+        fprintf(stderr, "usage: make_seeds <xml seeds> <image seeds> <binary scene seeds> "
+                        "<STL seeds>\n");
         return 2;
     }
     vyk::LogMgr::get()->start(nullptr, true);
     vyk::LogMgr::get()->get_default_log()->send_to_terminal(false);
     std::filesystem::create_directories(argv[2]);
     std::filesystem::create_directories(argv[3]);
-    const bool ok = make_images(argv[2]) && make_binary_scenes(argv[1], argv[3]);
+    std::filesystem::create_directories(argv[4]);
+    const bool ok = make_images(argv[2]) && make_binary_scenes(argv[1], argv[3]) &&
+                    make_stl_models(argv[4]);
     return ok ? 0 : 1;
 }

@@ -7,6 +7,9 @@ Loader3D_Lib3ds::Loader3D_Lib3ds()
     set_type(PLUGIN_TYPE_LOADER_3D);
     set_name("VYK_plugin_core_lib3ds");
     set_description("Lib3ds loader (core plugin).");
+    set_author("Zorvane");
+    set_version(0, 1, 0);
+    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
 }
 
 Loader3D_Lib3ds::~Loader3D_Lib3ds() = default;

@@ -145,8 +145,9 @@ TEST_F(KernelTest, StartTwiceStartsOnceWithTheBuiltInLoadersAndCodecs)
     EXPECT_EQ(log.count("Core plugin (ObjLoaderV2::" + std::to_string(loaders[2]->get_id()) +
                         ") loaded ok."),
               1u);
-    EXPECT_EQ(log.count("ObjLoaderV2: OBJ loader based on Tiny OBJ Loader (core plugin).. By "),
-              1u);
+    EXPECT_EQ(
+        log.count("ObjLoaderV2: OBJ loader based on Tiny OBJ Loader (core plugin).. By Zorvane"),
+        1u);
 }
 
 TEST_F(KernelTest, StopUnloadsEverythingAndStartMakesNewBuiltInPlugins)

@@ -11,10 +11,15 @@
 namespace {
 
 std::atomic<uint64_t> g_allocations{0};
+std::atomic<uint64_t> g_largest{0};
 
 void* counted_malloc(std::size_t size) noexcept
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    uint64_t largest = g_largest.load(std::memory_order_relaxed);
+    while (size > largest &&
+           !g_largest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
+    }
     return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -30,6 +35,10 @@ void* counted_or_throw(std::size_t size)
 namespace allocation_count {
 
 uint64_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+uint64_t largest_allocation() { return g_largest.load(std::memory_order_relaxed); }
+
+void reset_largest_allocation() { g_largest.store(0, std::memory_order_relaxed); }
 
 }  // namespace allocation_count
 

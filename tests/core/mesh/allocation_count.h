@@ -10,4 +10,9 @@ namespace allocation_count {
 // Calls of any form of operator new (except the aligned ones) since the program started.
 uint64_t allocations();
 
+// The largest block asked of operator new since the last reset (or the program's start), to
+// show that an operation did not size a block from a count it had not checked.
+uint64_t largest_allocation();
+void reset_largest_allocation();
+
 }  // namespace allocation_count
