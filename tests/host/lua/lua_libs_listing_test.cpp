@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -1372,27 +1373,6 @@ TEST_F(LuaLibsListingTest, EveryRowBehindTheMarkerIsCallable)
     }
 }
 
-TEST_F(LuaLibsListingTest, TheAllLibrariesListingLeavesOutTheScannerButListsItsNeighbours)
-{
-    log.clear();
-    qoz::lua_libs_dump_listed("kq_", 0);
-    const std::vector<std::string> lines = log.lines();
-    auto lists = [&lines](const std::string& table) {
-        return std::count_if(lines.begin(), lines.end(), [&table](const std::string& line) {
-            return line.rfind(table + ".", 0) == 0;
-        });
-    };
-    EXPECT_EQ(lists("kq_as"), 0);
-    EXPECT_EQ(lists("kq_app"), 0);
-    EXPECT_EQ(lists("kq_asus_aura"), 8);
-    EXPECT_EQ(lists("kq_sqlite3"), 11);
-    EXPECT_EQ(lists("kq_vr"), 10);
-    EXPECT_EQ(lists("kq_logiled"), 6);
-    // The libraries come in the listing's own order: Asus Aura first.
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "kq_asus_aura.get_num_mb_light_ctrl\n");
-}
-
 TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
 {
     struct Case {
@@ -1459,6 +1439,8 @@ TEST_F(LuaLibsListingTest, OtherStylesWrapEachName)
     }
 }
 
+// The all-libraries listing is each library's own listing in the registry's order, leaving
+// out the application, artifact-scanner, demo and GPU-monitor libraries.
 TEST_F(LuaLibsListingTest, TheAllLibrariesListingRunsInItsOrderWithoutAppAsDlAndGpumon)
 {
     const std::vector<std::string> order = {
@@ -1467,31 +1449,23 @@ TEST_F(LuaLibsListingTest, TheAllLibrariesListingRunsInItsOrderWithoutAppAsDlAnd
         "model", "nvg", "node", "object", "opencl", "vr", "ps", "physx3", "polyline",
         "render_target", "renderer", "rivatuner", "rpi", "skybox", "sqlite3", "texture",
         "utils", "vertex_pool", "window"};
+    std::vector<std::string> expected;
+    for (const std::string& name : order) {
+        const auto library = std::find_if(std::begin(LIBRARIES), std::end(LIBRARIES),
+                                          [&name](const Library& l) { return name == l.name; });
+        ASSERT_NE(library, std::end(LIBRARIES)) << name;
+        for (const std::string& listed : library->listed)
+            expected.push_back(listed + "\n");
+    }
     log.clear();
     qoz::lua_libs_dump_listed("kq_", 0);
-    // The library of each line, one entry per run of lines of the same library.
-    std::vector<std::string> runs;
-    for (const std::string& line : log.lines()) {
-        ASSERT_EQ(line.rfind("kq_", 0), 0u) << line;
-        const std::string library = line.substr(3, line.find('.') - 3);
-        if (runs.empty() || runs.back() != library)
-            runs.push_back(library);
+    EXPECT_EQ(log.lines(), expected);
+    // The libraries left out are registered and callable all the same.
+    for (const char* left_out : {"kq_app", "kq_as", "kq_dl", "kq_gpumon"}) {
+        lua_getglobal(state, left_out);
+        EXPECT_EQ(lua_type(state, -1), LUA_TTABLE) << left_out;
+        lua_pop(state, 1);
     }
-    for (const char* left_out : {"app", "as", "dl", "gpumon"})
-        EXPECT_EQ(std::find(runs.begin(), runs.end(), left_out), runs.end()) << left_out;
-    for (const char* listed : {"quorv", "rivatuner", "leap", "window"})
-        EXPECT_NE(std::find(runs.begin(), runs.end(), listed), runs.end()) << listed;
-    // Each library once, in the listing's order.
-    auto next = order.begin();
-    for (const std::string& library : runs) {
-        next = std::find(next, order.end(), library);
-        ASSERT_NE(next, order.end()) << library << " is out of order or listed twice";
-        ++next;
-    }
-    // The gpumon table is registered and callable all the same.
-    lua_getglobal(state, "kq_gpumon");
-    EXPECT_EQ(lua_getfield(state, -1, "init"), LUA_TFUNCTION);
-    lua_pop(state, 2);
 }
 
 }  // namespace
