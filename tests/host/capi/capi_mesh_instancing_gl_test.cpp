@@ -18,6 +18,7 @@
 #include "host/capi/capi_renderer.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/white_program.h"
 
 namespace capi_mesh_instancing_gl_test {
 
@@ -46,16 +47,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(open_window("instancing", VIEW_SIZE, VIEW_SIZE));
-    }
-
-    int white_program(const char* vertex_shader)
-    {
-        const std::string white = hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
-        int program = 0;
-        EXPECT_EQ(QOZ_C_GpuProgram_Create(0, &program, "white", vertex_shader, white.c_str(),
-                                          nullptr, nullptr, nullptr, nullptr),
-                  1);
-        return program;
     }
 
     // Clears the view, runs `draw` under the program and reads the lit pixels back.
@@ -88,7 +79,7 @@ TEST_F(CapiMeshInstancingGL, HundredInstancesDrawHundredPlacedCopiesAndFiftyWhen
         ASSERT_EQ(QOZ_C_Mesh_SetInstancePosition(0, square, i, cell_middle(static_cast<int>(i % GRID)),
                                                  cell_middle(static_cast<int>(i / GRID)), 0),
                   1);
-    const int program = white_program(INSTANCED_VERTEX_SHADER);
+    const int program = hosttest::white_program(INSTANCED_VERTEX_SHADER);
 
     for (unsigned long drawn : {100ul, 50ul}) {
         SCOPED_TRACE(std::to_string(drawn) + " instances drawn");
@@ -125,7 +116,7 @@ TEST_F(CapiMeshInstancingGL, AMeshSharedWithItselfDrawsAsBefore)
 {
     int quad = 0;
     ASSERT_EQ(QOZ_C_Mesh_Create_Quad(0, &quad, 1, 1), 1);
-    const int program = white_program(PLAIN_VERTEX_SHADER);
+    const int program = hosttest::white_program(PLAIN_VERTEX_SHADER);
     const auto render = [&] { EXPECT_EQ(qoz_object_render(0, quad), 1); };
     const hosttest::PixelSet before = draw_with(program, render);
     ASSERT_EQ(before.size(), static_cast<size_t>(VIEW_SIZE * VIEW_SIZE / 4));
@@ -140,7 +131,7 @@ TEST_F(CapiMeshInstancingGL, AMeshSharingAnothersDataDrawsItsShape)
     int large = 0;
     ASSERT_EQ(QOZ_C_Mesh_Create_Quad(0, &small, 1, 1), 1);
     ASSERT_EQ(QOZ_C_Mesh_Create_Quad(0, &large, 2, 2), 1);
-    const int program = white_program(PLAIN_VERTEX_SHADER);
+    const int program = hosttest::white_program(PLAIN_VERTEX_SHADER);
     const auto render_small = [&] { EXPECT_EQ(qoz_object_render(0, small), 1); };
     ASSERT_EQ(draw_with(program, render_small).size(), static_cast<size_t>(VIEW_SIZE * VIEW_SIZE / 4));
 
@@ -176,7 +167,7 @@ TEST_F(CapiMeshInstancingGL, ASubsetDrawsOnlyItsOwnFaces)
     unsigned long subsets = 0;
     ASSERT_EQ(qoz_mesh_init_subsets(id, &subsets), 1);
     ASSERT_EQ(subsets, 2u);
-    const int program = white_program(PLAIN_VERTEX_SHADER);
+    const int program = hosttest::white_program(PLAIN_VERTEX_SHADER);
 
     for (unsigned long side = 0; side < 2; ++side) {
         SCOPED_TRACE(side == 0 ? "left subset" : "right subset");

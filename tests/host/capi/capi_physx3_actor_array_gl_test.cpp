@@ -24,6 +24,7 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 #include "tests/support/recording_outside_plugins.h"
+#include "tests/host/white_program.h"
 
 namespace capi_physx3_actor_array_gl_test {
 
@@ -74,16 +75,6 @@ protected:
         CapiGLTest::TearDown();
     }
 
-    int white_program(const char* vertex_shader)
-    {
-        const std::string white = hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
-        int program = 0;
-        EXPECT_EQ(QOZ_C_GpuProgram_Create(0, &program, "white", vertex_shader, white.c_str(),
-                                          nullptr, nullptr, nullptr, nullptr),
-                  1);
-        return program;
-    }
-
     // An array whose entry i holds the actor of that cell, drawn when its flag is set.
     int array_of(const std::vector<std::pair<int, bool>>& entries)
     {
@@ -128,7 +119,7 @@ TEST_F(Physx3ActorArraysGL, EachFlaggedActorDrawsTheObjectWhereItsPosePutsIt)
     int camera = 0;
     ASSERT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -1, 1, -1, 1, 1, 100), 1);
     ASSERT_EQ(QOZ_C_Camera_Set_Viewport(camera, 0, 0, VIEW_SIZE, VIEW_SIZE), 1);
-    const int program = white_program(PLACED_VERTEX_SHADER);
+    const int program = hosttest::white_program(PLACED_VERTEX_SHADER);
     const int id = array_of({{2, true}, {3, false}, {7, true}, {9, true}});
 
     const std::set<int> cells = lit_cells(program, [&] {
@@ -146,7 +137,7 @@ TEST_F(Physx3ActorArraysGL, TheFirstNInstancesAreDrawnWhateverEntriesWroteThem)
     for (unsigned long i = 0; i < 4; ++i)
         ASSERT_EQ(QOZ_C_Mesh_SetInstancePosition(0, square, i, cell_middle(9), 0, 0), 1);
     ASSERT_EQ(QOZ_C_Mesh_SetInstancePosition(0, square, 1, cell_middle(6), 0, 0), 1);
-    const int program = white_program(INSTANCED_VERTEX_SHADER);
+    const int program = hosttest::white_program(INSTANCED_VERTEX_SHADER);
     const int id = array_of({{2, true}, {3, false}, {4, true}});
 
     const std::set<int> cells = lit_cells(program, [&] {

@@ -37,7 +37,7 @@ TEST_F(LuaMeshGLTest, FourInstancesDrawFourSpots)
                          "for i, p in ipairs(at) do\n"
                          "  kq_mesh.instancing_set_position(sq, i - 1, p[1], p[2], 0)\n"
                          "end"));
-    const int program = white_program(luatest::INSTANCED_VERTEX_SHADER);
+    const int program = hosttest::white_program(luatest::INSTANCED_VERTEX_SHADER);
     const auto spots = [&](const hosttest::PixelSet& lit) {
         int count = 0;
         for (int qy : {VIEW / 4, 3 * VIEW / 4})
@@ -192,7 +192,7 @@ TEST_F(LuaMeshSubsets, EachSubsetRowDrawsOnlyItsPart)
                          "assert(kq_mesh.init_subsets(two) == 2)\n"
                          "assert(kq_mesh.subset_get_num(two) == 2 and kq_mesh.get_num_subsets(two) == 2)\n"
                          "assert(kq_mesh.subset_init(999) == 0 and kq_mesh.subset_get_num(999) == 0)"));
-    const int program = white_program(luatest::CLIP_SPACE_VERTEX_SHADER);
+    const int program = hosttest::white_program(luatest::CLIP_SPACE_VERTEX_SHADER);
     vyk::Mesh* m = mesh("two");
     ASSERT_NE(m, nullptr);
     vyk::Renderer* renderer = window->get_renderer();
@@ -231,7 +231,7 @@ TEST_F(LuaMeshGLTest, MeshesDrawnFromAMegaGeometryMatchTheirPlainRender)
                          "a = kq_mesh.create_quad(1, 1)\n"
                          "b = kq_mesh.create_triangle()\n"
                          "assert(a ~= 0 and b ~= 0)"));
-    const int program = white_program(luatest::CLIP_SPACE_VERTEX_SHADER);
+    const int program = hosttest::white_program(luatest::CLIP_SPACE_VERTEX_SHADER);
     const hosttest::PixelSet plain_a = draw(program, "kq_object.render(a)");
     const hosttest::PixelSet plain_b = draw(program, "kq_object.render(b)");
     ASSERT_FALSE(plain_a.empty());
@@ -290,7 +290,7 @@ TEST_F(LuaMeshGLTest, ASharedMeshDrawsTheOthersShape)
                          "other = kq_mesh.create_quad(2, 2)\n"
                          "assert(kq_mesh.share_mesh_data(small, 999) == 0)\n"
                          "assert(kq_mesh.share_mesh_data(999, large) == 0)"));
-    const int program = white_program(luatest::CLIP_SPACE_VERTEX_SHADER);
+    const int program = hosttest::white_program(luatest::CLIP_SPACE_VERTEX_SHADER);
     EXPECT_EQ(draw(program, "kq_object.render(small)").size(), static_cast<size_t>(VIEW * VIEW / 4));
     ASSERT_TRUE(lua_runs(state,
                          "local shared = kq_mesh.share_mesh_data(small, large)\n"
@@ -314,7 +314,7 @@ TEST_F(LuaMeshGLTest, ClearingFreesOnlyTheCopiesAskedFor)
     ASSERT_TRUE(lua_runs(state,
                          "cpu = kq_mesh.create_quad(1, 1)\n"
                          "gpu = kq_mesh.create_quad(1, 1)"));
-    const int program = white_program(luatest::CLIP_SPACE_VERTEX_SHADER);
+    const int program = hosttest::white_program(luatest::CLIP_SPACE_VERTEX_SHADER);
     const hosttest::PixelSet before = draw(program, "kq_object.render(gpu)");
     ASSERT_EQ(before.size(), static_cast<size_t>(VIEW * VIEW / 4));
     EXPECT_EQ(draw(program,

@@ -158,7 +158,7 @@ TEST_F(LuaMeshGLTest, ADataLibraryMeshDraws)
                          "assert(tri ~= 0 and math.type(tri) == 'float')\n"
                          "kq_mesh.build(tri)"));
     const hosttest::PixelSet lit =
-        draw(white_program(luatest::CLIP_SPACE_VERTEX_SHADER), "kq_object.render(tri)");
+        draw(hosttest::white_program(luatest::CLIP_SPACE_VERTEX_SHADER), "kq_object.render(tri)");
     // Corners at (-0.5, -0.5), (0.5, -0.5) and (0, 0.5) of clip space.
     const int q = VIEW / 4;
     EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 1u);
@@ -401,7 +401,7 @@ TEST_F(LuaMeshGLTest, UserGeometryBuildsATriangleThatDraws)
                          "assert(kq_mesh.user_geometry_add_vertex(999, 1, 1, 1) == 0)\n"
                          "assert(kq_mesh.user_geometry_add_vertex_ptr(nil, 1, 1, 1) == 0)"));
     const hosttest::PixelSet lit =
-        draw(white_program(luatest::CLIP_SPACE_VERTEX_SHADER), "kq_object.render(tri)");
+        draw(hosttest::white_program(luatest::CLIP_SPACE_VERTEX_SHADER), "kq_object.render(tri)");
     EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 1u);
     EXPECT_EQ(lit.count({VIEW / 8, VIEW / 8}), 0u);
     EXPECT_GT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 - VIEW));

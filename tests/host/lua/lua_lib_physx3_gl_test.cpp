@@ -15,6 +15,7 @@
 #include "host/core/kernel.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
+#include "tests/host/white_program.h"
 
 namespace lua_lib_physx3_gl_test {
 
@@ -45,8 +46,8 @@ protected:
             ASSERT_EQ(QOZ_C_Mesh_SetInstancePosition(0, square, i, 0, 0, 0), 1);
         ASSERT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -1, 1, -1, 1, 1, 100), 1);
         ASSERT_EQ(QOZ_C_Camera_Set_Viewport(camera, 0, 0, WIDTH, HEIGHT), 1);
-        placed = white_program(PLACED_VERTEX_SHADER);
-        instanced = white_program(INSTANCED_VERTEX_SHADER);
+        placed = hosttest::white_program(PLACED_VERTEX_SHADER);
+        instanced = hosttest::white_program(INSTANCED_VERTEX_SHADER);
         lua_pushinteger(state, square);
         lua_setglobal(state, "square");
         ASSERT_TRUE(lua_runs(state,
@@ -59,16 +60,6 @@ protected:
     {
         qoz::Kernel::get()->unload_all_plugins();
         LuaScriptGLTest::TearDown();
-    }
-
-    int white_program(const char* vertex_shader)
-    {
-        const std::string white = hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
-        int program = 0;
-        EXPECT_EQ(QOZ_C_GpuProgram_Create(0, &program, "white", vertex_shader, white.c_str(),
-                                          nullptr, nullptr, nullptr, nullptr),
-                  1);
-        return program;
     }
 
     void load_physics_fake()

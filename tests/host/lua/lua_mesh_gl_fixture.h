@@ -18,6 +18,7 @@
 #include "host/core/kernel.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
+#include "tests/host/white_program.h"
 
 namespace luatest {
 
@@ -57,16 +58,6 @@ protected:
     vyk::Mesh* mesh(const char* global)
     {
         return qoz::capi::node_as<vyk::Mesh>(0, global_int(global), vyk::NODE_TYPE_MESH);
-    }
-
-    int white_program(const char* vertex_shader)
-    {
-        const std::string white = hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
-        int program = 0;
-        EXPECT_EQ(QOZ_C_GpuProgram_Create(0, &program, "white", vertex_shader, white.c_str(),
-                                          nullptr, nullptr, nullptr, nullptr),
-                  1);
-        return program;
     }
 
     // Clears a VIEW-pixel square of the window, runs the Lua text under the program, between
