@@ -182,11 +182,12 @@ Socket* TcpServer::begin_loop(unsigned short port)
         LogMgr::get()->trace_error("VYK::TcpServer::run() - unable to create a TCP socket.");
         return nullptr;
     }
+    // Running before the port shows: whoever sees the port finds the server running.
+    d->running = true;
     {
         ThreadLockGuard guard(d->lock);
         d->listening = listening;
     }
-    d->running = true;
     return listening;
 }
 
