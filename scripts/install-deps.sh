@@ -11,6 +11,8 @@ PACKAGES=(
   # JPEG and PNG from outside files.
   libjpeg62-turbo-dev libpng-dev
   libtinyxml2-dev
+  # OBJ and MTL parsing for the second OBJ loader.
+  libtinyobjloader-dev
   # The immediate-mode GUI (Dear ImGui 1.86, a static library).
   libimgui-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
