@@ -17,7 +17,7 @@ source_dir=$(cd "$(dirname "$0")" && pwd)
 # The slowest surfaces first: when there are fewer jobs than surfaces, the ones that wait are
 # those that reach their executions soonest.
 surfaces=(image_codecs tcp_server binary_scene lua_scripts xml_scene config_files bmfont
-          scene_checks command_line gpudb_answer stl obj)
+          scene_checks command_line gpudb_answer stl obj mtl)
 
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"

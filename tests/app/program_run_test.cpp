@@ -267,9 +267,9 @@ std::string ErrorLines(const std::string& log)
 }
 
 // The program's own NULL scene (no scene file, no default scene) and the example scenes (the
-// one `make run` shows, the generated shapes, the parametric ones, the GUI and the vector
-// graphics), each run headless as a benchmark: each compiles, runs its scripts through the
-// script libraries without an error and logs a score.
+// one `make run` shows, the generated shapes, the parametric ones, the GUI, the vector
+// graphics and the model files), each run headless as a benchmark: each compiles, runs its
+// scripts through the script libraries without an error and logs a score.
 TEST(ZorvaneScenes, TheNullSceneAndTheExampleScenesRunCleanly)
 {
     struct Case {
@@ -285,6 +285,8 @@ TEST(ZorvaneScenes, TheNullSceneAndTheExampleScenesRunCleanly)
         {"examples/gui.xml", {DemoFile(std::string(ZORVANE_EXAMPLES_DIR) + "/gui.xml")}},
         {"examples/vector_graphics.xml",
          {DemoFile(std::string(ZORVANE_EXAMPLES_DIR) + "/vector_graphics.xml")}},
+        {"examples/model.xml (the build's copy, beside its models)",
+         {DemoFile(std::string(ZORVANE_BUILD_EXAMPLES_DIR) + "/model.xml")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,263 @@
+// The model library loading real files through the kernel's own loaders in a script state of a
+// headless window: an OBJ model with its material library and a binary STL model, each loaded
+// by the row that asks every loader and by the row of its own loader, drawn through a
+// perspective camera and a GPU program and found on screen where its vertices put it; the
+// rows of the other loaders, absent files and the textures an OBJ material names.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "core/foundation/kernel.h"
+#include "core/foundation/node_type.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/model.h"
+#include "core/scene/material.h"
+#include "host/capi/capi_lookup.h"
+#include "host/capi/capi_renderer.h"
+#include "tests/core/gpu/temp_folder.h"
+#include "tests/core/loaders/stl_writer.h"
+#include "tests/host/gl_quad.h"
+#include "tests/host/lua/lua_script_gl_fixture.h"
+#include "tests/host/lua/lua_test_util.h"
+#include "tests/support/image_encoders.h"
+
+namespace lua_lib_model_files_gl_test {
+
+namespace {
+
+namespace capi = qoz::capi;
+
+const char* const MVP_VERTEX_SHADER =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
+    "void main() { gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position; }\n";
+
+// A unit square facing +z, centred at (x, 0, 0), counter-clockwise seen from the camera.
+std::string obj_square(float x, const std::string& material)
+{
+    const std::string l = std::to_string(x - 0.5f);
+    const std::string r = std::to_string(x + 0.5f);
+    return "mtllib square.mtl\n"
+           "v " + l + " -0.5 0\nv " + r + " -0.5 0\nv " + r + " 0.5 0\nv " + l + " 0.5 0\n"
+           "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+           "vn 0 0 1\n"
+           "g square\nusemtl " + material + "\n"
+           "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n";
+}
+
+// The same square in STL terms, whose z is the engine's up: the file's (x, y, z) is the
+// engine's (x, -z, y), so the square lies in the file's y = 0 plane, facing +y.
+std::string stl_square(float x)
+{
+    using stl_writer::Record;
+    const float l = x - 0.5f;
+    const float r = x + 0.5f;
+    return stl_writer::bytes({
+        Record{{0, 1, 0}, {{l, 0, 0.5f}, {r, 0, 0.5f}, {r, 0, -0.5f}}},
+        Record{{0, 1, 0}, {{l, 0, 0.5f}, {r, 0, -0.5f}, {l, 0, -0.5f}}},
+    });
+}
+
+// Materials live in a process-wide manager: each test names its own.
+std::string unique_material(const char* stem)
+{
+    static int counter = 0;
+    return std::string("model_files_") + stem + "_" + std::to_string(++counter);
+}
+
+// One 2 x 2 RGB picture, as libpng writes it.
+std::string png_file()
+{
+    for (const testimg::PngVariant& variant : testimg::png_variants())
+        if (variant.color_type == 2 && variant.bit_depth == 8 && !variant.interlaced &&
+            !variant.transparency) {
+            const testimg::Bytes bytes = testimg::encode_png(2, 2, variant);
+            return std::string(bytes.begin(), bytes.end());
+        }
+    ADD_FAILURE() << "no 8-bit RGB variant";
+    return {};
+}
+
+class LuaLibModelFilesGLTest : public luatest::LuaScriptGLTest {
+protected:
+    // At 5 units from the squares, a 60-degree view 48 pixels high puts their centres at
+    // x = 1.5 near pixel columns 32 +- 12.5, about 8 pixels a unit.
+    static constexpr float OBJ_X = -1.5f;
+    static constexpr float STL_X = 1.5f;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(luatest::LuaScriptGLTest::SetUp());
+        vyk::Kernel::get()->load_core_loader3d_plugins();
+        vyk::Kernel::get()->set_current_3d_obj_loader_name("ObjLoaderV1");
+        material = unique_material("red");
+        TempFolder::write(folder.path("square.obj"), obj_square(OBJ_X, material));
+        TempFolder::write(folder.path("square.mtl"),
+                          "newmtl " + material + "\nKa 0 0 0\nKd 1 0 0\nKs 0 0 0\n");
+        TempFolder::write(folder.path("square.stl"), stl_square(STL_X));
+        dir = folder.path("");
+        lua_pushstring(state, dir.c_str());
+        lua_setglobal(state, "dir");
+        lua_pushstring(state, MVP_VERTEX_SHADER);
+        lua_setglobal(state, "vertex_shader");
+        lua_pushstring(state, hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0").c_str());
+        lua_setglobal(state, "pixel_shader");
+        ASSERT_TRUE(lua_runs(state,
+                             "cam = kq_camera.create_persp(60, 64 / 48, 0.1, 100)\n"
+                             "kq_camera.set_position(cam, 0, 0, 5)\n"
+                             "kq_camera.set_lookat(cam, 0, 0, 0)\n"
+                             "kq_camera.set_viewport(cam, 0, 0, 64, 48)\n"
+                             "prog = kq_gpu_program.create_v2('white', vertex_shader, pixel_shader)\n"
+                             "assert(cam ~= 0 and prog ~= 0)"));
+    }
+
+    int global(const char* name)
+    {
+        lua_getglobal(state, name);
+        const int value = static_cast<int>(lua_tonumber(state, -1));
+        lua_pop(state, 1);
+        return value;
+    }
+
+    // Draws the model the global names alone and reads the lit pixels.
+    hosttest::PixelSet draw(const char* model_global)
+    {
+        EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
+        EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
+        EXPECT_TRUE(lua_runs(state, std::string("kq_camera.bind(cam)\n"
+                                                "kq_gpu_program.bind(prog)\n"
+                                                "kq_object.render(") +
+                                        model_global +
+                                        ")\n"
+                                        "kq_gpu_program.unbind(prog)"));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return hosttest::lit_pixels(WIDTH, HEIGHT);
+    }
+
+    TempFolder folder;
+    std::string dir;
+    std::string material;
+};
+
+// Where a unit square at x = +-1.5 lands: its centre pixel lit, the mirror one dark, every lit
+// pixel on its own side and about the square's 8 x 8 pixels.
+void expect_square_at(const hosttest::PixelSet& lit, float x)
+{
+    const int centre = x < 0 ? 19 : 44;
+    const int mirror = 63 - centre;
+    EXPECT_EQ(lit.count({centre, 24}), 1u) << "the square's centre";
+    EXPECT_EQ(lit.count({mirror, 24}), 0u) << "the other side";
+    for (const auto& [px, py] : lit) {
+        EXPECT_EQ(px < 32, x < 0) << px << "," << py;
+        EXPECT_NEAR(py, 24, 6) << px << "," << py;
+    }
+    EXPECT_GT(lit.size(), 40u);
+    EXPECT_LT(lit.size(), 110u);
+}
+
+TEST_F(LuaLibModelFilesGLTest, EachFileLoadsByEveryLoaderInTurnAndByItsOwnLoaderAndIsDrawn)
+{
+    const struct {
+        const char* load;
+        float x;
+    } cases[] = {
+        {"kq_model.create_from_file('square.obj', dir, dir)", OBJ_X},
+        {"kq_model.create_from_file_loader_obj('square.obj', dir, dir)", OBJ_X},
+        {"kq_model.create_from_file('square.stl', dir)", STL_X},
+        {"kq_model.create_from_file_loader_stl('square.stl', dir, dir)", STL_X},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.load);
+        ASSERT_TRUE(lua_runs(state, std::string("m = ") + c.load +
+                                        "\nassert(m ~= 0 and math.type(m) == 'float', m)"));
+        auto* model = capi::node_as<vyk::Model>(0, global("m"), vyk::NODE_TYPE_MODEL);
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->get_num_children(), 1u);
+        ASSERT_NO_FATAL_FAILURE(expect_square_at(draw("m"), c.x));
+        if (c.x == OBJ_X) {
+            auto* mesh = static_cast<vyk::Mesh*>(model->get_child(0));
+            vyk::Material* used = mesh->get_material_by_index(0);
+            ASSERT_NE(used, nullptr);
+            EXPECT_EQ(used->get_name(), material);
+            const vyk::vec4 diffuse = used->get_diffuse();
+            EXPECT_FLOAT_EQ(diffuse.x, 1.0f);
+            EXPECT_FLOAT_EQ(diffuse.y, 0.0f);
+            EXPECT_FLOAT_EQ(diffuse.z, 0.0f);
+        }
+    }
+    // Both at once, each where it stands.
+    ASSERT_TRUE(lua_runs(state, "o = kq_model.create_from_file('square.obj', dir)\n"
+                                "s = kq_model.create_from_file('square.stl', dir)\n"
+                                "assert(o ~= 0 and s ~= 0 and o ~= s)"));
+    EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
+    ASSERT_TRUE(lua_runs(state, "kq_camera.bind(cam)\n"
+                                "kq_gpu_program.bind(prog)\n"
+                                "kq_object.render(o)\n"
+                                "kq_object.render(s)\n"
+                                "kq_gpu_program.unbind(prog)"));
+    const hosttest::PixelSet both = hosttest::lit_pixels(WIDTH, HEIGHT);
+    EXPECT_EQ(both.count({19, 24}), 1u);
+    EXPECT_EQ(both.count({44, 24}), 1u);
+    EXPECT_EQ(both.count({32, 24}), 0u) << "nothing between them";
+}
+
+// A loader asked for a file it does not read, a loader that is not there, or a file that is
+// not there: the id 0 and nothing added.
+TEST_F(LuaLibModelFilesGLTest, RowsThatCannotLoadTheFilePushZero)
+{
+    const char* const loads[] = {
+        "kq_model.create_from_file_loader_obj('square.stl', dir, dir)",
+        "kq_model.create_from_file_loader_stl('square.obj', dir, dir)",
+        "kq_model.create_from_file_loader_fbx('square.obj', dir, dir)",
+        "kq_model.create_from_file_loader_assimp('square.stl', dir, dir)",
+        "kq_model.create_from_file_loader_fbx_v2('square.obj', dir, dir, '')",
+        "kq_model.create_from_file_loader_assimp_v2('square.stl', dir, dir, '')",
+        "kq_model.create_from_file('absent.obj', dir, dir)",
+        "kq_model.create_from_file('absent.stl', dir, dir)",
+        "kq_model.create_from_file_loader_obj('absent.obj', dir, dir)",
+        "kq_model.create_from_file_loader_stl('absent.stl', dir, dir)",
+        "kq_model.create_from_file('square.obj', dir .. 'elsewhere/', dir)",
+    };
+    for (const char* load : loads) {
+        SCOPED_TRACE(load);
+        EXPECT_TRUE(lua_runs(state, std::string("local m = ") + load +
+                                        "\nassert(m == 0 and math.type(m) == 'float', m)"));
+    }
+}
+
+// The material's map_Kd picture, looked for in the scene's folder.
+TEST_F(LuaLibModelFilesGLTest, LoadTexturesLoadsThePictureTheObjMaterialNames)
+{
+    ASSERT_EQ(mkdir(folder.path("scene").c_str(), 0700), 0);
+    TempFolder::write(folder.path("scene/wall.png"), png_file());
+    const std::string textured = unique_material("textured");
+    TempFolder::write(folder.path("square.mtl"),
+                      "newmtl " + textured + "\nKd 1 1 1\nmap_Kd wall.png\n");
+    TempFolder::write(folder.path("square.obj"), obj_square(OBJ_X, textured));
+    vyk::Kernel::get()->init_texture_mgr_core_image_plugins();
+    ASSERT_TRUE(core->init_script_directory(folder.path("scene/demo.xml").c_str()));
+
+    EXPECT_TRUE(lua_runs(state, "local m = kq_model.create_from_file_loader_obj('square.obj', dir)\n"
+                                "assert(m ~= 0)\n"
+                                "local n = kq_model.load_textures(m, '')\n"
+                                "assert(n == 1 and math.type(n) == 'float', n)\n"
+                                "local s = kq_model.create_from_file('square.stl', dir)\n"
+                                "assert(kq_model.load_textures(s, '') == 0, 'no material picture')"));
+
+    // A picture that is not there loads nothing.
+    const std::string missing = unique_material("missing");
+    TempFolder::write(folder.path("square.mtl"),
+                      "newmtl " + missing + "\nKd 1 1 1\nmap_Kd absent.png\n");
+    TempFolder::write(folder.path("square.obj"), obj_square(OBJ_X, missing));
+    EXPECT_TRUE(lua_runs(state, "local m = kq_model.create_from_file('square.obj', dir)\n"
+                                "assert(m ~= 0)\n"
+                                "assert(kq_model.load_textures(m, '') == 0)"));
+}
+
+}  // namespace
+
+}  // namespace lua_lib_model_files_gl_test
