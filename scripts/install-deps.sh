@@ -11,6 +11,8 @@ PACKAGES=(
   # JPEG and PNG from outside files.
   libjpeg62-turbo-dev libpng-dev
   libtinyxml2-dev
+  # 3DS models (lib3ds 1.3).
+  lib3ds-dev
   # The immediate-mode GUI (Dear ImGui 1.86, a static library).
   libimgui-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
