@@ -46,22 +46,22 @@ void expect_vec4(const vyk::vec4& got, float x, float y, float z, float w)
     EXPECT_NEAR(got.w, w, 1e-5f);
 }
 
-struct MaterialSpec {
+struct MaterialShape {
     std::string name;
     float shininess = 0.0f;
     float transparency = 0.0f;
     std::string texture;
 };
 
-struct FaceSpec {
+struct FaceShape {
     uint16_t a, b, c;
     std::string material;
 };
 
-struct MeshSpec {
+struct MeshShape {
     std::string name;
     std::vector<std::array<float, 3>> points;
-    std::vector<FaceSpec> faces;
+    std::vector<FaceShape> faces;
     std::vector<std::array<float, 2>> texels;
 };
 
@@ -73,45 +73,45 @@ public:
     File3DS(const File3DS&) = delete;
     File3DS& operator=(const File3DS&) = delete;
 
-    Lib3dsMaterial* add_material(const MaterialSpec& spec)
+    Lib3dsMaterial* add_material(const MaterialShape& shape)
     {
         Lib3dsMaterial* m = lib3ds_material_new();
-        std::strncpy(m->name, spec.name.c_str(), sizeof m->name - 1);
+        std::strncpy(m->name, shape.name.c_str(), sizeof m->name - 1);
         for (int c = 0; c < 3; ++c) {
             // The file keeps colours in bytes: fifths of 1 survive the trip.
             m->ambient[c] = 0.2f * (c + 1);
             m->diffuse[c] = 0.2f * (c + 2);
             m->specular[c] = 0.2f * (c + 3);
         }
-        m->shininess = spec.shininess;
-        m->transparency = spec.transparency;
-        std::strncpy(m->texture1_map.name, spec.texture.c_str(), sizeof m->texture1_map.name - 1);
+        m->shininess = shape.shininess;
+        m->transparency = shape.transparency;
+        std::strncpy(m->texture1_map.name, shape.texture.c_str(), sizeof m->texture1_map.name - 1);
         lib3ds_file_insert_material(file_, m);
         return m;
     }
 
-    Lib3dsMesh* add_mesh(const MeshSpec& spec)
+    Lib3dsMesh* add_mesh(const MeshShape& shape)
     {
-        Lib3dsMesh* mesh = lib3ds_mesh_new(spec.name.c_str());
-        lib3ds_mesh_new_point_list(mesh, static_cast<Lib3dsDword>(spec.points.size()));
-        for (size_t i = 0; i < spec.points.size(); ++i)
+        Lib3dsMesh* mesh = lib3ds_mesh_new(shape.name.c_str());
+        lib3ds_mesh_new_point_list(mesh, static_cast<Lib3dsDword>(shape.points.size()));
+        for (size_t i = 0; i < shape.points.size(); ++i)
             for (int a = 0; a < 3; ++a)
-                mesh->pointL[i].pos[a] = spec.points[i][a];
-        if (!spec.texels.empty()) {
-            lib3ds_mesh_new_texel_list(mesh, static_cast<Lib3dsDword>(spec.texels.size()));
-            for (size_t i = 0; i < spec.texels.size(); ++i) {
-                mesh->texelL[i][0] = spec.texels[i][0];
-                mesh->texelL[i][1] = spec.texels[i][1];
+                mesh->pointL[i].pos[a] = shape.points[i][a];
+        if (!shape.texels.empty()) {
+            lib3ds_mesh_new_texel_list(mesh, static_cast<Lib3dsDword>(shape.texels.size()));
+            for (size_t i = 0; i < shape.texels.size(); ++i) {
+                mesh->texelL[i][0] = shape.texels[i][0];
+                mesh->texelL[i][1] = shape.texels[i][1];
             }
         }
-        lib3ds_mesh_new_face_list(mesh, static_cast<Lib3dsDword>(spec.faces.size()));
-        for (size_t f = 0; f < spec.faces.size(); ++f) {
+        lib3ds_mesh_new_face_list(mesh, static_cast<Lib3dsDword>(shape.faces.size()));
+        for (size_t f = 0; f < shape.faces.size(); ++f) {
             Lib3dsFace& face = mesh->faceL[f];
-            face.points[0] = spec.faces[f].a;
-            face.points[1] = spec.faces[f].b;
-            face.points[2] = spec.faces[f].c;
+            face.points[0] = shape.faces[f].a;
+            face.points[1] = shape.faces[f].b;
+            face.points[2] = shape.faces[f].c;
             face.smoothing = 1;
-            std::strncpy(face.material, spec.faces[f].material.c_str(), sizeof face.material - 1);
+            std::strncpy(face.material, shape.faces[f].material.c_str(), sizeof face.material - 1);
         }
         lib3ds_file_insert_mesh(file_, mesh);
         return mesh;
@@ -143,7 +143,7 @@ private:
     Lib3dsFile* file_;
 };
 
-MeshSpec triangle(const std::string& name, const std::string& material = "")
+MeshShape triangle(const std::string& name, const std::string& material = "")
 {
     return {name, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2, material}}, {}};
 }
@@ -174,11 +174,11 @@ protected:
 TEST_F(Loader3DLib3dsTest, AMeshWithoutNodesLoadsInTheEngineAxesWithSharedWhiteVertices)
 {
     File3DS file;
-    MeshSpec spec{"quad",
+    MeshShape shape{"quad",
                   {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 2, 3}},
                   {{0, 1, 2, ""}, {0, 2, 3, ""}},
                   {{0.5f, 0.25f}, {1, 0}, {1, 1}, {0, 1}, {0.75f, 0.125f}}};
-    file.add_mesh(spec);
+    file.add_mesh(shape);
     ASSERT_TRUE(load(file));
 
     ASSERT_EQ(model->get_num_children(), 1u);
@@ -360,12 +360,12 @@ TEST_F(Loader3DLib3dsTest, MeshesShortOfTexelsOrPointsLoadWhatTheyCan)
 // naming a point the mesh lacks is refused before lib3ds sees the file.
 TEST_F(Loader3DLib3dsTest, FacesNamingMissingPointsAreRefusedBeforeLib3dsReadsThem)
 {
-    const std::vector<FaceSpec> bad_faces[] = {
+    const std::vector<FaceShape> bad_faces[] = {
         {{0, 1, 3, ""}},
         {{0, 1, 2, ""}, {60000, 1, 2, ""}},
         {{0, 1, 2, ""}, {0, 65535, 2, ""}},
     };
-    for (const std::vector<FaceSpec>& faces : bad_faces) {
+    for (const std::vector<FaceShape>& faces : bad_faces) {
         SCOPED_TRACE(faces.back().a + faces.back().b + faces.back().c);
         File3DS file;
         file.add_mesh(triangle("good"));
