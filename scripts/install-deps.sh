@@ -13,6 +13,8 @@ PACKAGES=(
   libtinyxml2-dev
   # OBJ and MTL parsing for the second OBJ loader.
   libtinyobjloader-dev
+  # 3DS models (lib3ds 1.3).
+  lib3ds-dev
   # The immediate-mode GUI (Dear ImGui 1.86, a static library).
   libimgui-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev

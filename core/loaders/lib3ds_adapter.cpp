@@ -1,0 +1,287 @@
+#include "core/loaders/lib3ds_adapter.h"
+
+#include <lib3ds/tracks.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace vyk {
+namespace lib3ds_adapter {
+
+namespace {
+
+template <typename T>
+std::vector<T*> list(T* first)
+{
+    std::vector<T*> out;
+    for (T* p = first; p; p = p->next)
+        out.push_back(p);
+    return out;
+}
+
+void copy_name(char (&dest)[64], const char* src)
+{
+    std::strncpy(dest, src ? src : "", sizeof dest - 1);
+    dest[sizeof dest - 1] = '\0';
+}
+
+size_t count_nodes(Lib3dsNode* first)
+{
+    size_t n = 0;
+    for (Lib3dsNode* p = first; p; p = p->next)
+        n += 1 + count_nodes(p->childs);
+    return n;
+}
+
+// Chunk kinds the walk looks into.
+constexpr uint16_t MAIN = 0x4D4D, MDATA = 0x3D3D, NAMED_OBJECT = 0x4000, TRI_OBJECT = 0x4100,
+                   POINT_ARRAY = 0x4110, POINT_FLAGS = 0x4111, FACE_ARRAY = 0x4120,
+                   MSH_MAT_GROUP = 0x4130, TEX_VERTS = 0x4140, SMOOTH_GROUP = 0x4150,
+                   KFDATA = 0xB000, FIRST_NODE_TAG = 0xB001, LAST_NODE_TAG = 0xB007,
+                   FIRST_TRACK_TAG = 0xB020, LAST_TRACK_TAG = 0xB02A;
+
+uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t u32(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// What the walk knows of the mesh it is inside.
+struct MeshState {
+    bool has_points = false;
+    uint32_t points = 0;
+    uint32_t faces = 0;
+};
+
+// Walks the chunks of [begin, end), each of which must lie inside it.
+bool walk(const unsigned char* begin, const unsigned char* end, MeshState* mesh, int depth);
+
+// The length of the zero-ended text at p, or -1 when it runs past end.
+long text_length(const unsigned char* p, const unsigned char* end)
+{
+    const void* zero = std::memchr(p, 0, static_cast<size_t>(end - p));
+    return zero ? static_cast<const unsigned char*>(zero) - p : -1;
+}
+
+bool check_chunk(uint16_t id, const unsigned char* body, const unsigned char* end,
+                 MeshState* mesh, int depth)
+{
+    const size_t size = static_cast<size_t>(end - body);
+    switch (id) {
+    case MAIN:
+    case MDATA:
+        return walk(body, end, nullptr, depth + 1);
+    case NAMED_OBJECT: {
+        const long name = text_length(body, end);
+        return name >= 0 && walk(body + name + 1, end, nullptr, depth + 1);
+    }
+    case TRI_OBJECT: {
+        MeshState state;
+        return walk(body, end, &state, depth + 1);
+    }
+    case KFDATA:
+        return walk(body, end, nullptr, depth + 1);
+    default:
+        break;
+    }
+    if (id >= FIRST_NODE_TAG && id <= LAST_NODE_TAG)
+        return walk(body, end, nullptr, depth + 1);
+    // Key tracks: flags, eight unknown bytes, a key count, then keys of at least six bytes.
+    if (id >= FIRST_TRACK_TAG && id <= LAST_TRACK_TAG)
+        return size >= 14 && 6ull * u32(body + 10) <= size - 14;
+    if (!mesh)
+        return true;
+    switch (id) {
+    case POINT_ARRAY:
+    case POINT_FLAGS:
+    case TEX_VERTS: {
+        if (size < 2)
+            return false;
+        const uint32_t count = u16(body);
+        const size_t each = id == POINT_ARRAY ? 12 : id == TEX_VERTS ? 8 : 2;
+        if (2 + each * count > size)
+            return false;
+        if (id == POINT_ARRAY) {
+            mesh->has_points = true;
+            mesh->points = count;
+        }
+        return true;
+    }
+    case FACE_ARRAY: {
+        if (size < 2 || !mesh->has_points)
+            return false;
+        const uint32_t count = u16(body);
+        if (2 + 8ul * count > size)
+            return false;
+        for (uint32_t f = 0; f < count; ++f)
+            for (int k = 0; k < 3; ++k)
+                if (u16(body + 2 + 8 * f + 2 * k) >= mesh->points)
+                    return false;
+        mesh->faces = count;
+        return walk(body + 2 + 8ul * count, end, mesh, depth + 1);
+    }
+    case MSH_MAT_GROUP: {
+        const long name = text_length(body, end);
+        if (name < 0 || static_cast<size_t>(name) + 3 > size)
+            return false;
+        const unsigned char* p = body + name + 1;
+        const uint32_t count = u16(p);
+        if (static_cast<size_t>(name) + 3 + 2ul * count > size)
+            return false;
+        for (uint32_t i = 0; i < count; ++i)
+            if (u16(p + 2 + 2 * i) >= mesh->faces)
+                return false;
+        return true;
+    }
+    case SMOOTH_GROUP:
+        return 4ul * mesh->faces <= size;
+    default:
+        return true;
+    }
+}
+
+bool walk(const unsigned char* begin, const unsigned char* end, MeshState* mesh, int depth)
+{
+    if (depth > 16)
+        return false;
+    const unsigned char* p = begin;
+    // A tail too short for a chunk header is left alone, as lib3ds leaves it.
+    while (end - p >= 6) {
+        const uint16_t id = u16(p);
+        const uint32_t length = u32(p + 2);
+        if (length < 6 || length > static_cast<size_t>(end - p))
+            return false;
+        if (!check_chunk(id, p + 6, p + length, mesh, depth))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool input_is_safe(const unsigned char* data, size_t size)
+{
+    if (!data || size < 6 || u16(data) != MAIN)
+        return false;
+    const uint32_t length = u32(data + 2);
+    if (length < 6 || length > size)
+        return false;
+    return check_chunk(MAIN, data + 6, data + length, nullptr, 0);
+}
+
+Lib3dsFile* file_open(const char* path)
+{
+    if (!path)
+        return nullptr;
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return nullptr;
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(file);
+    if (!input_is_safe(bytes.data(), bytes.size()))
+        return nullptr;
+    return lib3ds_file_load(path);
+}
+
+void file_free(Lib3dsFile* file)
+{
+    if (file)
+        lib3ds_file_free(file);
+}
+
+std::vector<Lib3dsMaterial*> materials(Lib3dsFile* file) { return list(file->materials); }
+std::vector<Lib3dsMesh*> meshes(Lib3dsFile* file) { return list(file->meshes); }
+std::vector<Lib3dsCamera*> cameras(Lib3dsFile* file) { return list(file->cameras); }
+std::vector<Lib3dsNode*> nodes(Lib3dsFile* file) { return list(file->nodes); }
+std::vector<Lib3dsNode*> children(Lib3dsNode* node) { return list(node->childs); }
+
+std::map<const Lib3dsMesh*, std::vector<int>> face_material_indices(Lib3dsFile* file)
+{
+    const std::vector<Lib3dsMaterial*> all = materials(file);
+    std::map<const Lib3dsMesh*, std::vector<int>> out;
+    for (Lib3dsMesh* mesh : meshes(file)) {
+        std::vector<int>& indices = out[mesh];
+        indices.assign(mesh->faces, -1);
+        for (Lib3dsDword f = 0; f < mesh->faces; ++f) {
+            const char* name = mesh->faceL[f].material;
+            if (name[0] == '\0')
+                continue;
+            for (size_t m = 0; m < all.size(); ++m)
+                if (std::strncmp(all[m]->name, name, sizeof all[m]->name) == 0) {
+                    indices[f] = static_cast<int>(m);
+                    break;
+                }
+        }
+    }
+    return out;
+}
+
+Lib3dsNode* add_object_node(Lib3dsFile* file, const char* name, const char* instance,
+                            const float position[3], Lib3dsNode* parent)
+{
+    Lib3dsNode* node = lib3ds_node_new_object();
+    if (!node)
+        return nullptr;
+    copy_name(node->name, name);
+    Lib3dsObjectData& object = node->data.object;
+    copy_name(object.instance, instance);
+    // Without keys the tracks evaluate to zero, and a zero scale would flatten the mesh.
+    Lib3dsLin3Key* pos = lib3ds_lin3_key_new();
+    Lib3dsQuatKey* rot = lib3ds_quat_key_new();
+    Lib3dsLin3Key* scl = lib3ds_lin3_key_new();
+    if (pos) {
+        lib3ds_vector_copy(pos->value, const_cast<float*>(position));
+        lib3ds_lin3_track_insert(&object.pos_track, pos);
+    }
+    if (rot) {
+        rot->axis[2] = 1.0f;
+        rot->q[3] = 1.0f;
+        lib3ds_quat_track_insert(&object.rot_track, rot);
+    }
+    if (scl) {
+        scl->value[0] = scl->value[1] = scl->value[2] = 1.0f;
+        lib3ds_lin3_track_insert(&object.scl_track, scl);
+    }
+    lib3ds_lin3_track_setup(&object.pos_track);
+    lib3ds_quat_track_setup(&object.rot_track);
+    lib3ds_lin3_track_setup(&object.scl_track);
+    // Ids are unique in the file: the insertion finds a parent by its id.
+    node->node_id = static_cast<Lib3dsWord>(count_nodes(file->nodes));
+    node->parent_id = parent ? parent->node_id : LIB3DS_NO_PARENT;
+    lib3ds_file_insert_node(file, node);
+    return node;
+}
+
+void create_nodes_for_meshes(Lib3dsFile* file)
+{
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    for (Lib3dsMesh* mesh : meshes(file))
+        add_object_node(file, mesh->name, nullptr, origin, nullptr);
+}
+
+Lib3dsMesh* mesh_for_node(Lib3dsFile* file, Lib3dsNode* node)
+{
+    if (!file || !node || node->type != LIB3DS_OBJECT_NODE)
+        return nullptr;
+    return lib3ds_file_mesh_by_name(file, node->name);
+}
+
+void mesh_calculate_vertex_normals(Lib3dsMesh* mesh, Lib3dsVector* normals)
+{
+    lib3ds_mesh_calculate_normals(mesh, normals);
+}
+
+void matrix_mult(Lib3dsMatrix result, Lib3dsMatrix a, Lib3dsMatrix b)
+{
+    lib3ds_matrix_copy(result, a);
+    lib3ds_matrix_mult(result, b);
+}
+
+}  // namespace lib3ds_adapter
+}  // namespace vyk

@@ -1,0 +1,514 @@
+// 3DS files written with lib3ds, loaded into engine materials, meshes placed by the file's
+// node hierarchy, and, for whole scenes, cameras.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/foundation/scene.h"
+#include "core/foundation/vec4.h"
+#include "core/loaders/lib3ds_adapter.h"
+#include "core/loaders/loader_3d_lib3ds.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_data.h"
+#include "core/mesh/model.h"
+#include "core/scene/camera.h"
+#include "core/scene/material.h"
+#include "core/scene/material_mgr.h"
+#include "tests/core/foundation/log_capture.h"
+#include "tests/core/gpu/temp_folder.h"
+
+namespace loader_3d_lib3ds_test {
+
+namespace ad = vyk::lib3ds_adapter;
+
+struct ReleaseModel {
+    void operator()(vyk::Model* model) const { model->release(nullptr, nullptr); }
+};
+using OwnedModel = std::unique_ptr<vyk::Model, ReleaseModel>;
+
+// Material names are known process-wide once built: each test names its own.
+std::string unique_name(const char* stem)
+{
+    static int counter = 0;
+    return std::string("3ds_") + stem + "_" + std::to_string(++counter);
+}
+
+void expect_vec4(const vyk::vec4& got, float x, float y, float z, float w)
+{
+    EXPECT_NEAR(got.x, x, 1e-5f);
+    EXPECT_NEAR(got.y, y, 1e-5f);
+    EXPECT_NEAR(got.z, z, 1e-5f);
+    EXPECT_NEAR(got.w, w, 1e-5f);
+}
+
+struct MaterialShape {
+    std::string name;
+    float shininess = 0.0f;
+    float transparency = 0.0f;
+    std::string texture;
+};
+
+struct FaceShape {
+    uint16_t a, b, c;
+    std::string material;
+};
+
+struct MeshShape {
+    std::string name;
+    std::vector<std::array<float, 3>> points;
+    std::vector<FaceShape> faces;
+    std::vector<std::array<float, 2>> texels;
+};
+
+// A 3DS file built in memory through lib3ds and saved where the test asks.
+class File3DS {
+public:
+    File3DS() : file_(lib3ds_file_new()) {}
+    ~File3DS() { lib3ds_file_free(file_); }
+    File3DS(const File3DS&) = delete;
+    File3DS& operator=(const File3DS&) = delete;
+
+    Lib3dsMaterial* add_material(const MaterialShape& shape)
+    {
+        Lib3dsMaterial* m = lib3ds_material_new();
+        std::strncpy(m->name, shape.name.c_str(), sizeof m->name - 1);
+        for (int c = 0; c < 3; ++c) {
+            // The file keeps colours in bytes: fifths of 1 survive the trip.
+            m->ambient[c] = 0.2f * (c + 1);
+            m->diffuse[c] = 0.2f * (c + 2);
+            m->specular[c] = 0.2f * (c + 3);
+        }
+        m->shininess = shape.shininess;
+        m->transparency = shape.transparency;
+        std::strncpy(m->texture1_map.name, shape.texture.c_str(), sizeof m->texture1_map.name - 1);
+        lib3ds_file_insert_material(file_, m);
+        return m;
+    }
+
+    Lib3dsMesh* add_mesh(const MeshShape& shape)
+    {
+        Lib3dsMesh* mesh = lib3ds_mesh_new(shape.name.c_str());
+        lib3ds_mesh_new_point_list(mesh, static_cast<Lib3dsDword>(shape.points.size()));
+        for (size_t i = 0; i < shape.points.size(); ++i)
+            for (int a = 0; a < 3; ++a)
+                mesh->pointL[i].pos[a] = shape.points[i][a];
+        if (!shape.texels.empty()) {
+            lib3ds_mesh_new_texel_list(mesh, static_cast<Lib3dsDword>(shape.texels.size()));
+            for (size_t i = 0; i < shape.texels.size(); ++i) {
+                mesh->texelL[i][0] = shape.texels[i][0];
+                mesh->texelL[i][1] = shape.texels[i][1];
+            }
+        }
+        lib3ds_mesh_new_face_list(mesh, static_cast<Lib3dsDword>(shape.faces.size()));
+        for (size_t f = 0; f < shape.faces.size(); ++f) {
+            Lib3dsFace& face = mesh->faceL[f];
+            face.points[0] = shape.faces[f].a;
+            face.points[1] = shape.faces[f].b;
+            face.points[2] = shape.faces[f].c;
+            face.smoothing = 1;
+            std::strncpy(face.material, shape.faces[f].material.c_str(), sizeof face.material - 1);
+        }
+        lib3ds_file_insert_mesh(file_, mesh);
+        return mesh;
+    }
+
+    Lib3dsNode* add_node(const char* mesh, const char* instance, std::array<float, 3> at,
+                         Lib3dsNode* parent = nullptr)
+    {
+        return ad::add_object_node(file_, mesh, instance, at.data(), parent);
+    }
+
+    void add_camera(const char* name, std::array<float, 3> position, std::array<float, 3> target,
+                    float fov, float near_range, float far_range)
+    {
+        Lib3dsCamera* camera = lib3ds_camera_new(name);
+        for (int a = 0; a < 3; ++a) {
+            camera->position[a] = position[a];
+            camera->target[a] = target[a];
+        }
+        camera->fov = fov;
+        camera->near_range = near_range;
+        camera->far_range = far_range;
+        lib3ds_file_insert_camera(file_, camera);
+    }
+
+    void save(const std::string& path) { ASSERT_TRUE(lib3ds_file_save(file_, path.c_str())); }
+
+private:
+    Lib3dsFile* file_;
+};
+
+MeshShape triangle(const std::string& name, const std::string& material = "")
+{
+    return {name, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2, material}}, {}};
+}
+
+vyk::Mesh* mesh_child(vyk::Model* model, unsigned long index)
+{
+    vyk::Node* child = model->get_child(index);
+    return child && child->is_type_of(vyk::NODE_TYPE_MESH) ? static_cast<vyk::Mesh*>(child)
+                                                           : nullptr;
+}
+
+class Loader3DLib3dsTest : public ::testing::Test {
+protected:
+    void SetUp() override { loader.set_model_dir(folder.path("").c_str()); }
+
+    bool load(File3DS& file, const char* name = "model.3ds")
+    {
+        file.save(folder.path(name));
+        return loader.load_from_file(model.get(), name);
+    }
+
+    TempFolder folder;
+    LogCapture log;
+    vyk::Loader3D_Lib3ds loader;
+    OwnedModel model{new vyk::Model};
+};
+
+TEST_F(Loader3DLib3dsTest, AMeshWithoutNodesLoadsInTheEngineAxesWithSharedWhiteVertices)
+{
+    File3DS file;
+    MeshShape shape{"quad",
+                  {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 2, 3}},
+                  {{0, 1, 2, ""}, {0, 2, 3, ""}},
+                  {{0.5f, 0.25f}, {1, 0}, {1, 1}, {0, 1}, {0.75f, 0.125f}}};
+    file.add_mesh(shape);
+    ASSERT_TRUE(load(file));
+
+    ASSERT_EQ(model->get_num_children(), 1u);
+    vyk::Mesh* mesh = mesh_child(model.get(), 0);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->get_name(), "quad");
+    vyk::MeshData* data = mesh->get_mesh_data();
+    ASSERT_EQ(data->get_num_vertices(), 5u) << "vertices are shared by the faces";
+    ASSERT_EQ(data->get_num_faces(), 2u);
+    // (x, y, z) in the file is (x, z, -y) in the engine.
+    expect_vec4(data->get_position_4f(4), 1, 3, -2, 1);
+    expect_vec4(data->get_position_4f(2), 1, 0, -1, 1);
+    expect_vec4(data->get_uv0(0), 0.5f, 0.25f, 0, 1);
+    expect_vec4(data->get_uv0(4), 0.75f, 0.125f, 0, 1);
+    for (unsigned long k = 0; k < 5; ++k)
+        expect_vec4(data->get_color(k), 1, 1, 1, 1);
+    // The faces lie in the file's z = 0 plane: their normals point along the engine's y axis,
+    // and so do the normals of the vertices they use.
+    for (unsigned long f = 0; f < 2; ++f) {
+        const vyk::vec4 n = data->get_face_normals()[f];
+        EXPECT_NEAR(std::fabs(n.y), 1.0f, 1e-5f);
+        EXPECT_NEAR(n.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(n.z, 0.0f, 1e-5f);
+    }
+    const vyk::vec4 n0 = data->get_normal(0);
+    EXPECT_NEAR(std::fabs(n0.y), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::sqrt(n0.x * n0.x + n0.y * n0.y + n0.z * n0.z), 1.0f, 1e-5f);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Each row: the materials of the file, and what the engine materials hold after the load.
+TEST_F(Loader3DLib3dsTest, MaterialsKeepDistinctNamesTurnFractionsIntoExponentsAndOpacity)
+{
+    struct Row {
+        const char* what;
+        bool duplicate;
+    };
+    for (const Row& row : {Row{"distinct names", false}, Row{"one shared name", true}}) {
+        SCOPED_TRACE(row.what);
+        model.reset(new vyk::Model);
+        const std::string a = unique_name("a");
+        const std::string b = row.duplicate ? a : unique_name("b");
+        const std::string c = unique_name("c");
+        File3DS file;
+        file.add_material({a, 0.5f, 0.25f, "wood.png"});
+        file.add_material({b, 0.0f, 0.0f, ""});
+        file.add_material({c, 1.0f, 1.0f, ""});
+        file.add_mesh(triangle(unique_name("m"), c));
+        ASSERT_TRUE(load(file));
+
+        const std::vector<std::string> names =
+            row.duplicate ? std::vector<std::string>{"VYK_mat_0", "VYK_mat_1", "VYK_mat_2"}
+                          : std::vector<std::string>{a, b, c};
+        ASSERT_EQ(model->get_num_materials(), 3u);
+        vyk::Material* first = model->get_material_by_name(names[0].c_str());
+        vyk::Material* second = model->get_material_by_name(names[1].c_str());
+        vyk::Material* third = model->get_material_by_name(names[2].c_str());
+        ASSERT_TRUE(first && second && third);
+        if (row.duplicate)
+            continue;  // the renamed materials were made by an earlier row or test
+        EXPECT_FLOAT_EQ(first->get_shininess(), 64.0f);
+        EXPECT_FLOAT_EQ(second->get_shininess(), 2.0f);
+        EXPECT_FLOAT_EQ(third->get_shininess(), 2048.0f);
+        EXPECT_FLOAT_EQ(first->get_opacity(), 0.75f);
+        EXPECT_FLOAT_EQ(third->get_opacity(), 0.0f);
+        expect_vec4(first->get_ambient(), 0.2f, 0.4f, 0.6f, 1);
+        expect_vec4(first->get_diffuse(), 0.4f, 0.6f, 0.8f, 1);
+        expect_vec4(first->get_specular(), 0.6f, 0.8f, 1.0f, 1);
+        ASSERT_EQ(first->async_loading_get_num_texture_filenames(), 1u);
+        EXPECT_STREQ(first->async_loading_get_texture_filename(0), "wood.png");
+        EXPECT_EQ(second->async_loading_get_num_texture_filenames(), 0u);
+
+        // The face names the third material.
+        vyk::Mesh* mesh = mesh_child(model.get(), 0);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->get_mesh_data()->get_face_material_ids()[0], third->getid());
+        EXPECT_EQ(mesh->get_num_materials(), 1u);
+    }
+}
+
+// A face names a material of the file, none, or one the file lacks; the last two take the
+// file's first material. A file without materials gives every face its mesh's fallback.
+TEST_F(Loader3DLib3dsTest, FacesTakeTheirMaterialTheFirstOneOrTheFallback)
+{
+    const std::string first = unique_name("first");
+    const std::string second = unique_name("second");
+    File3DS file;
+    file.add_material({first, 0, 0, ""});
+    file.add_material({second, 0, 0, ""});
+    file.add_mesh({"faces",
+                   {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                   {{0, 1, 2, second}, {0, 1, 2, ""}, {0, 1, 2, "not_in_the_file"}},
+                   {}});
+    ASSERT_TRUE(load(file));
+    vyk::Mesh* mesh = mesh_child(model.get(), 0);
+    ASSERT_NE(mesh, nullptr);
+    const int32_t* ids = mesh->get_mesh_data()->get_face_material_ids();
+    const int32_t first_id = model->get_material_by_name(first.c_str())->getid();
+    EXPECT_EQ(ids[0], model->get_material_by_name(second.c_str())->getid());
+    EXPECT_EQ(ids[1], first_id);
+    EXPECT_EQ(ids[2], first_id);
+    EXPECT_EQ(mesh->get_num_materials(), 2u) << "each material is added to the mesh once";
+
+    model.reset(new vyk::Model);
+    File3DS bare;
+    bare.add_mesh(triangle("bare"));
+    ASSERT_TRUE(load(bare, "bare.3ds"));
+    mesh = mesh_child(model.get(), 0);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(model->get_num_materials(), 0u);
+    ASSERT_EQ(mesh->get_num_materials(), 1u);
+    vyk::Material* fallback = mesh->get_material_by_index(0);
+    EXPECT_EQ(mesh->get_mesh_data()->get_face_material_ids()[0], fallback->getid());
+    EXPECT_EQ(vyk::MaterialMgr::get()->get_resource(fallback->getid()), fallback);
+}
+
+TEST_F(Loader3DLib3dsTest, ASecondLoadReusesTheMaterialsOfTheFirst)
+{
+    const std::string name = unique_name("reused");
+    File3DS file;
+    file.add_material({name, 0.5f, 0.25f, ""});
+    file.add_mesh(triangle("reuse", name));
+    ASSERT_TRUE(load(file));
+    vyk::Material* made = model->get_material_by_name(name.c_str());
+    ASSERT_NE(made, nullptr);
+    made->set_opacity(0.5f);
+
+    OwnedModel again(new vyk::Model);
+    ASSERT_TRUE(loader.load_from_file(again.get(), "model.3ds"));
+    EXPECT_EQ(again->get_material_by_name(name.c_str()), made);
+    EXPECT_FLOAT_EQ(made->get_opacity(), 0.5f) << "the file's values are not applied again";
+    EXPECT_EQ(mesh_child(again.get(), 0)->get_mesh_data()->get_face_material_ids()[0],
+              made->getid());
+}
+
+// One mesh placed by two nodes, one of them a child: each instance starts from the file's
+// points, so each stands at its own node's place; an empty instance name gives the node's.
+TEST_F(Loader3DLib3dsTest, EachInstanceOfAMeshStandsAtItsOwnNode)
+{
+    File3DS file;
+    file.add_mesh({"shared", {{1, 2, 3}, {2, 2, 3}, {1, 3, 3}}, {{0, 1, 2, ""}}, {}});
+    Lib3dsNode* left = file.add_node("shared", "left", {10, 0, 0});
+    file.add_node("shared", "", {0, 20, 0}, left);
+    ASSERT_TRUE(load(file));
+
+    ASSERT_EQ(model->get_num_children(), 2u);
+    vyk::Mesh* a = mesh_child(model.get(), 0);
+    vyk::Mesh* b = mesh_child(model.get(), 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_STREQ(a->get_name(), "left");
+    EXPECT_STREQ(b->get_name(), "shared");
+    expect_vec4(a->get_mesh_data()->get_position_4f(0), 11, 3, -2, 1);
+    // The child's place is its parent's and its own.
+    expect_vec4(b->get_mesh_data()->get_position_4f(0), 11, 3, -22, 1);
+}
+
+// Damaged meshes lib3ds reads safely: fewer texels than points, too few points.
+TEST_F(Loader3DLib3dsTest, MeshesShortOfTexelsOrPointsLoadWhatTheyCan)
+{
+    File3DS file;
+    file.add_mesh({"few_texels",
+                   {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+                   {{0, 1, 2, ""}, {1, 3, 2, ""}},
+                   {{0.5f, 0.5f}}});
+    file.add_mesh({"two_points", {{0, 0, 0}, {1, 0, 0}}, {{0, 1, 1, ""}}, {}});
+    file.add_mesh({"no_faces", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {}});
+    ASSERT_TRUE(load(file));
+
+    ASSERT_EQ(model->get_num_children(), 1u);
+    vyk::Mesh* few = mesh_child(model.get(), 0);
+    ASSERT_NE(few, nullptr);
+    EXPECT_STREQ(few->get_name(), "few_texels");
+    EXPECT_EQ(few->get_mesh_data()->get_num_faces(), 2u);
+    for (unsigned long k = 0; k < 4; ++k)
+        expect_vec4(few->get_mesh_data()->get_uv0(k), 0, 0, 0, 1);  // left as allocated
+}
+
+// lib3ds computes face normals while it reads, through the face's point indices, so a face
+// naming a point the mesh lacks is refused before lib3ds sees the file.
+TEST_F(Loader3DLib3dsTest, FacesNamingMissingPointsAreRefusedBeforeLib3dsReadsThem)
+{
+    const std::vector<FaceShape> bad_faces[] = {
+        {{0, 1, 3, ""}},
+        {{0, 1, 2, ""}, {60000, 1, 2, ""}},
+        {{0, 1, 2, ""}, {0, 65535, 2, ""}},
+    };
+    for (const std::vector<FaceShape>& faces : bad_faces) {
+        SCOPED_TRACE(faces.back().a + faces.back().b + faces.back().c);
+        File3DS file;
+        file.add_mesh(triangle("good"));
+        file.add_mesh({"bad", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, faces, {}});
+        EXPECT_FALSE(load(file));
+        EXPECT_EQ(model->get_num_children(), 0u);
+        EXPECT_EQ(model->get_num_materials(), 0u);
+    }
+}
+
+TEST_F(Loader3DLib3dsTest, RefusedAndMissingFilesLeaveTheModelUntouchedAndLogNothing)
+{
+    File3DS file;
+    file.add_mesh(triangle("kept"));
+    file.save(folder.path("real.3ds"));
+    file.save(folder.path("real.obj"));
+    const char* const names[] = {"real.obj", "x.3ds", "3ds", nullptr};
+    for (const char* name : names) {
+        SCOPED_TRACE(name ? name : "(null)");
+        EXPECT_FALSE(loader.load_from_file(model.get(), name));
+        EXPECT_FALSE(loader.load_from_file_v2(model.get(), name, ""));
+        vyk::Scene scene;
+        EXPECT_FALSE(loader.load_scene_from_file(&scene, name, "material + mesh + camera"));
+        EXPECT_EQ(scene.model_get_num(), 0u);
+    }
+    EXPECT_FALSE(loader.load_from_file(nullptr, "real.3ds"));
+    EXPECT_FALSE(loader.load_scene_from_file(nullptr, "real.3ds", "mesh"));
+    EXPECT_EQ(model->get_num_children(), 0u);
+    EXPECT_EQ(model->get_num_materials(), 0u);
+    EXPECT_TRUE(log.lines().empty());
+    // Names end in "3ds" in any case.
+    EXPECT_TRUE(loader.load_from_file_v2(model.get(), "real.3ds", "ignored"));
+    EXPECT_EQ(model->get_num_children(), 1u);
+}
+
+// ---- Whole scenes ----
+
+TEST_F(Loader3DLib3dsTest, SceneOptionsChooseMaterialsMeshesAndCameras)
+{
+    const std::string material = unique_name("scene");
+    File3DS file;
+    file.add_material({material, 0, 0, ""});
+    file.add_mesh(triangle("body", material));
+    file.add_camera("cam", {1, 2, 3}, {4, 5, 6}, 45.0f, 0.5f, 500.0f);
+    file.save(folder.path("scene.3ds"));
+
+    struct Row {
+        const char* options;
+        unsigned models, cameras;
+        bool material_used;
+    };
+    const Row rows[] = {
+        {"material + mesh + camera", 1, 1, true},
+        {"mesh", 1, 0, false},
+        {"camera", 0, 1, false},
+        {"materialmeshcamera", 1, 1, true},
+        {"lights only", 0, 0, false},
+        {nullptr, 0, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.options ? row.options : "(null)");
+        vyk::Scene scene;
+        ASSERT_TRUE(loader.load_scene_from_file(&scene, "scene.3ds", row.options));
+        ASSERT_EQ(scene.model_get_num(), row.models);
+        ASSERT_EQ(scene.camera_get_num(), row.cameras);
+        if (row.models) {
+            vyk::Model* m = scene.model_get_by_index(0);
+            ASSERT_EQ(m->get_num_children(), 1u);
+            vyk::Mesh* mesh = mesh_child(m, 0);
+            ASSERT_EQ(mesh->get_num_materials(), 1u);
+            vyk::Material* used = mesh->get_material_by_index(0);
+            EXPECT_EQ(std::string(used->get_name() ? used->get_name() : "") == material,
+                      row.material_used);
+            EXPECT_EQ(m->get_num_materials(), row.material_used ? 1u : 0u);
+        }
+    }
+}
+
+TEST_F(Loader3DLib3dsTest, ACameraTakesItsPlaceTargetFieldOfViewAndRangeInTheEngineAxes)
+{
+    File3DS file;
+    file.add_camera("cam", {1, 2, 3}, {1, 12, 3}, 60.0f, 0.25f, 300.0f);
+    file.save(folder.path("camera.3ds"));
+    vyk::Scene scene;
+    ASSERT_TRUE(loader.load_scene_from_file(&scene, "camera.3ds", "camera"));
+    ASSERT_EQ(scene.camera_get_num(), 1u);
+    vyk::Camera* camera = scene.camera_get_by_index(0);
+    expect_vec4(camera->get_position(), 1, 3, -2, 1);
+    EXPECT_NEAR(camera->get_aspect(), 1.333f, 1e-6f);
+    EXPECT_NEAR(camera->get_fov(), 60.0f, 1e-4f);
+    EXPECT_NEAR(camera->get_znear(), 0.25f, 1e-6f);
+    EXPECT_NEAR(camera->get_zfar(), 300.0f, 1e-3f);
+    // The target, 10 along the file's y, lies 10 along the engine's -z.
+    const vyk::vec4 view = camera->get_view_vector();
+    EXPECT_NEAR(view.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(view.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(view.z, -1.0f, 1e-4f);
+}
+
+// ---- Malformed files ----
+
+std::string file_bytes(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = TempFolder::read(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A full file cut at many lengths, emptied, or scrambled: false or a partial model, no fault.
+TEST_F(Loader3DLib3dsTest, CutAndScrambledFilesNeverFault)
+{
+    const std::string material = unique_name("cut");
+    File3DS file;
+    file.add_material({material, 0.5f, 0.25f, "t.png"});
+    file.add_mesh({"cut",
+                   {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                   {{0, 1, 2, material}, {0, 2, 3, ""}},
+                   {{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+    file.add_node("cut", "placed", {1, 2, 3});
+    file.add_camera("cam", {1, 2, 3}, {0, 0, 0}, 45, 1, 100);
+    file.save(folder.path("whole.3ds"));
+    const std::string whole = file_bytes(folder.path("whole.3ds"));
+    ASSERT_GT(whole.size(), 100u);
+
+    std::vector<std::string> inputs = {"", "MM", std::string(6, '\0')};
+    for (size_t cut = 1; cut < whole.size(); cut += 7)
+        inputs.push_back(whole.substr(0, cut));
+    uint32_t seed = 12345;
+    for (int round = 0; round < 40; ++round) {
+        std::string scrambled = whole;
+        for (int k = 0; k < 4; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            scrambled[6 + (seed >> 8) % (whole.size() - 6)] = static_cast<char>(seed >> 24);
+        }
+        inputs.push_back(scrambled);
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE("input " + std::to_string(i));
+        TempFolder::write(folder.path("bad.3ds"), inputs[i]);
+        OwnedModel target(new vyk::Model);
+        loader.load_from_file(target.get(), "bad.3ds");
+        vyk::Scene scene;
+        loader.load_scene_from_file(&scene, "bad.3ds", "material + mesh + camera");
+    }
+}
+
+}  // namespace loader_3d_lib3ds_test
