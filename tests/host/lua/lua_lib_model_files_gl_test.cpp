@@ -1,12 +1,18 @@
 // The model library loading real files through the kernel's own loaders in a script state of a
-// headless window: an OBJ model with its material library and a binary STL model, each loaded
-// by the row that asks every loader and by the row of its own loader, drawn through a
-// perspective camera and a GPU program and found on screen where its vertices put it; the
-// rows of the other loaders, absent files and the textures an OBJ material names.
+// headless window: an OBJ model with its material library, a binary STL model and a 3DS model,
+// each loaded by the row that asks every loader and by the row of its own loader, drawn through
+// a perspective camera and a GPU program and found on screen where its vertices put it; the
+// choice of OBJ loader, whole 3DS scenes with and without a camera, the rows of the other
+// loaders, absent files and the textures an OBJ material names.
 #include <gtest/gtest.h>
+#include <lib3ds/camera.h>
+#include <lib3ds/file.h>
+#include <lib3ds/mesh.h>
 #include <lua.hpp>
 #include <sys/stat.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,12 +20,14 @@
 #include "core/foundation/node_type.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/model.h"
+#include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_renderer.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/loaders/stl_writer.h"
 #include "tests/host/gl_quad.h"
+#include "tests/support/built_in_loader.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
 #include "tests/support/image_encoders.h"
@@ -62,6 +70,39 @@ std::string stl_square(float x)
     });
 }
 
+// The same square as a 3DS file, whose z is the engine's up: the file's (x, y, z) is the
+// engine's (x, z, -y), so the square lies in the file's y = 0 plane. With a camera when asked.
+void save_3ds_square(const std::string& path, float x, bool with_camera)
+{
+    Lib3dsFile* file = lib3ds_file_new();
+    Lib3dsMesh* mesh = lib3ds_mesh_new("square");
+    const std::array<std::array<float, 3>, 4> points = {
+        {{x - 0.5f, 0, -0.5f}, {x + 0.5f, 0, -0.5f}, {x + 0.5f, 0, 0.5f}, {x - 0.5f, 0, 0.5f}}};
+    lib3ds_mesh_new_point_list(mesh, 4);
+    for (size_t i = 0; i < points.size(); ++i)
+        for (int a = 0; a < 3; ++a)
+            mesh->pointL[i].pos[a] = points[i][a];
+    lib3ds_mesh_new_face_list(mesh, 2);
+    const Lib3dsWord faces[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int f = 0; f < 2; ++f) {
+        for (int k = 0; k < 3; ++k)
+            mesh->faceL[f].points[k] = faces[f][k];
+        mesh->faceL[f].smoothing = 1;
+    }
+    lib3ds_file_insert_mesh(file, mesh);
+    if (with_camera) {
+        Lib3dsCamera* camera = lib3ds_camera_new("view");
+        camera->position[1] = -5.0f;  // the engine's z = 5, looking at the origin
+        camera->fov = 60.0f;
+        camera->near_range = 0.1f;
+        camera->far_range = 100.0f;
+        lib3ds_file_insert_camera(file, camera);
+    }
+    const bool saved = lib3ds_file_save(file, path.c_str());
+    lib3ds_file_free(file);
+    ASSERT_TRUE(saved) << path;
+}
+
 // Materials live in a process-wide manager: each test names its own.
 std::string unique_material(const char* stem)
 {
@@ -99,6 +140,8 @@ protected:
         TempFolder::write(folder.path("square.mtl"),
                           "newmtl " + material + "\nKa 0 0 0\nKd 1 0 0\nKs 0 0 0\n");
         TempFolder::write(folder.path("square.stl"), stl_square(STL_X));
+        ASSERT_NO_FATAL_FAILURE(save_3ds_square(folder.path("square.3ds"), STL_X, false));
+        ASSERT_NO_FATAL_FAILURE(save_3ds_square(folder.path("viewed.3ds"), OBJ_X, true));
         dir = folder.path("");
         lua_pushstring(state, dir.c_str());
         lua_setglobal(state, "dir");
@@ -169,6 +212,8 @@ TEST_F(LuaLibModelFilesGLTest, EachFileLoadsByEveryLoaderInTurnAndByItsOwnLoader
         {"kq_model.create_from_file_loader_obj('square.obj', dir, dir)", OBJ_X},
         {"kq_model.create_from_file('square.stl', dir)", STL_X},
         {"kq_model.create_from_file_loader_stl('square.stl', dir, dir)", STL_X},
+        {"kq_model.create_from_file('square.3ds', dir, dir)", STL_X},
+        {"kq_model.create_from_file_loader_3ds('square.3ds', dir, dir)", STL_X},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.load);
@@ -212,6 +257,9 @@ TEST_F(LuaLibModelFilesGLTest, RowsThatCannotLoadTheFilePushZero)
     const char* const loads[] = {
         "kq_model.create_from_file_loader_obj('square.stl', dir, dir)",
         "kq_model.create_from_file_loader_stl('square.obj', dir, dir)",
+        "kq_model.create_from_file_loader_3ds('square.obj', dir, dir)",
+        "kq_model.create_from_file_loader_3ds('absent.3ds', dir, dir)",
+        "kq_model.create_from_file_loader_obj('square.3ds', dir, dir)",
         "kq_model.create_from_file_loader_fbx('square.obj', dir, dir)",
         "kq_model.create_from_file_loader_assimp('square.stl', dir, dir)",
         "kq_model.create_from_file_loader_fbx_v2('square.obj', dir, dir, '')",
@@ -226,6 +274,73 @@ TEST_F(LuaLibModelFilesGLTest, RowsThatCannotLoadTheFilePushZero)
         SCOPED_TRACE(load);
         EXPECT_TRUE(lua_runs(state, std::string("local m = ") + load +
                                         "\nassert(m == 0 and math.type(m) == 'float', m)"));
+    }
+}
+
+// The current OBJ loader's name picks the loader of the OBJ row only; asking every loader in
+// turn still reaches the own OBJ reader first. Each loader keeps the folder it was last given.
+TEST_F(LuaLibModelFilesGLTest, SwitchingTheObjLoaderChangesOnlyTheObjRow)
+{
+    const struct {
+        const char* current;
+        const char* load;
+        const char* asked;
+    } cases[] = {
+        {"ObjLoaderV1", "kq_model.create_from_file_loader_obj('square.obj', dir, dir)", "ObjLoaderV1"},
+        {"ObjLoaderV2", "kq_model.create_from_file_loader_obj('square.obj', dir, dir)", "ObjLoaderV2"},
+        {"ObjLoaderV2", "kq_model.create_from_file('square.obj', dir, dir)", "ObjLoaderV1"},
+        {"ObjLoaderV1", "kq_model.create_from_file('square.obj', dir, dir)", "ObjLoaderV1"},
+    };
+    const char* const obj_loaders[] = {"ObjLoaderV1", "ObjLoaderV2"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + ": " + c.load);
+        for (const char* name : obj_loaders) {
+            ASSERT_NE(vyk::built_in_loader(name), nullptr) << name;
+            vyk::built_in_loader(name)->set_model_dir("unset/");
+        }
+        ASSERT_TRUE(lua_runs(state, std::string("kq_model.set_current_3d_obj_loader('") +
+                                        c.current + "')\nm = " + c.load + "\nassert(m ~= 0, m)"));
+        EXPECT_STREQ(vyk::Kernel::get()->get_current_3d_obj_loader_name(), c.current);
+        for (const char* name : obj_loaders)
+            EXPECT_EQ(vyk::built_in_loader(name)->get_model_dir() == dir,
+                      std::strcmp(name, c.asked) == 0)
+                << name;
+        auto* model = capi::node_as<vyk::Model>(0, global("m"), vyk::NODE_TYPE_MODEL);
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->get_num_children(), 1u);
+        ASSERT_NO_FATAL_FAILURE(expect_square_at(draw("m"), OBJ_X));
+    }
+}
+
+// A whole 3DS scene: its first model and its first camera, each a node of the window; the
+// file's camera shows the model where the file puts it.
+TEST_F(LuaLibModelFilesGLTest, TheSceneRowPushesTheModelAndTheCameraOfTheFile)
+{
+    ASSERT_TRUE(lua_runs(state, "m, c = kq_model.create_from_file_loader_3ds_v3('viewed.3ds', dir, dir)\n"
+                                "assert(m ~= 0 and c ~= 0 and m ~= c, tostring(m) .. ' ' .. tostring(c))\n"
+                                "assert(math.type(m) == 'float' and math.type(c) == 'float')"));
+    auto* model = capi::node_as<vyk::Model>(0, global("m"), vyk::NODE_TYPE_MODEL);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->get_num_children(), 1u);
+    ASSERT_NE(capi::node_as<vyk::Camera>(0, global("c"), vyk::NODE_TYPE_CAMERA), nullptr);
+    ASSERT_NO_FATAL_FAILURE(expect_square_at(draw("m"), OBJ_X));
+
+    const struct {
+        const char* load;
+        bool model;
+    } cases[] = {
+        {"kq_model.create_from_file_loader_3ds_v3('square.3ds', dir, dir)", true},
+        {"kq_model.create_from_file_loader_3ds_v3('absent.3ds', dir, dir)", false},
+        {"kq_model.create_from_file_loader_3ds_v3('square.obj', dir, dir)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.load);
+        ASSERT_TRUE(lua_runs(state, std::string("local n = select('#', ") + c.load +
+                                        ")\nassert(n == 2, n)\n"
+                                        "m, c = " + c.load + "\nassert(c == 0, c)"));
+        EXPECT_EQ(global("m") != 0, c.model);
+        if (c.model)
+            ASSERT_NO_FATAL_FAILURE(expect_square_at(draw("m"), STL_X));
     }
 }
 
