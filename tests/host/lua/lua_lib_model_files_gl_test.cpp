@@ -166,14 +166,16 @@ protected:
         return value;
     }
 
-    // Draws the model the global names alone and reads the lit pixels.
-    hosttest::PixelSet draw(const char* model_global)
+    // Draws the model the global names alone, through the camera the other global names, and
+    // reads the lit pixels.
+    hosttest::PixelSet draw(const char* model_global, const char* camera_global = "cam")
     {
         EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
         EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
-        EXPECT_TRUE(lua_runs(state, std::string("kq_camera.bind(cam)\n"
-                                                "kq_gpu_program.bind(prog)\n"
-                                                "kq_object.render(") +
+        EXPECT_TRUE(lua_runs(state, std::string("kq_camera.bind(") + camera_global +
+                                        ")\n"
+                                        "kq_gpu_program.bind(prog)\n"
+                                        "kq_object.render(" +
                                         model_global +
                                         ")\n"
                                         "kq_gpu_program.unbind(prog)"));
@@ -323,7 +325,11 @@ TEST_F(LuaLibModelFilesGLTest, TheSceneRowPushesTheModelAndTheCameraOfTheFile)
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->get_num_children(), 1u);
     ASSERT_NE(capi::node_as<vyk::Camera>(0, global("c"), vyk::NODE_TYPE_CAMERA), nullptr);
-    ASSERT_NO_FATAL_FAILURE(expect_square_at(draw("m"), OBJ_X));
+    const hosttest::PixelSet seen = draw("m");
+    ASSERT_NO_FATAL_FAILURE(expect_square_at(seen, OBJ_X));
+    // The file's camera stands where the test's own does: the same picture, pixel for pixel.
+    ASSERT_TRUE(lua_runs(state, "kq_camera.set_viewport(c, 0, 0, 64, 48)"));
+    EXPECT_EQ(draw("m", "c"), seen);
 
     const struct {
         const char* load;
