@@ -39,7 +39,24 @@ constexpr uint16_t MAIN = 0x4D4D, MDATA = 0x3D3D, NAMED_OBJECT = 0x4000, TRI_OBJ
                    POINT_ARRAY = 0x4110, POINT_FLAGS = 0x4111, FACE_ARRAY = 0x4120,
                    MSH_MAT_GROUP = 0x4130, TEX_VERTS = 0x4140, SMOOTH_GROUP = 0x4150,
                    KFDATA = 0xB000, FIRST_NODE_TAG = 0xB001, LAST_NODE_TAG = 0xB007,
-                   FIRST_TRACK_TAG = 0xB020, LAST_TRACK_TAG = 0xB02A;
+                   FIRST_TRACK_TAG = 0xB020, LAST_TRACK_TAG = 0xB02A, LIGHT = 0x4600,
+                   SPOTLIGHT = 0x4610, CAMERA = 0x4700, MAT_ENTRY = 0xAFFF, NODE_HDR = 0xB010,
+                   NODE_ID = 0xB030;
+
+// Material sub-chunks lib3ds reads as lists of chunks: colours, percentages and maps.
+bool is_material_container(uint16_t id)
+{
+    static const uint16_t containers[] = {
+        0xA010, 0xA020, 0xA030,                                          // colours
+        0xA040, 0xA041, 0xA050, 0xA052, 0xA053, 0xA084,                  // percentages
+        0xA200, 0xA204, 0xA210, 0xA220, 0xA230, 0xA33A, 0xA33C, 0xA33D,  // maps
+        0xA33E, 0xA340, 0xA342, 0xA344, 0xA346, 0xA348, 0xA34A, 0xA34C,  // their masks
+    };
+    for (uint16_t c : containers)
+        if (c == id)
+            return true;
+    return false;
+}
 
 uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t u32(const unsigned char* p)
@@ -81,10 +98,21 @@ bool check_chunk(uint16_t id, const unsigned char* body, const unsigned char* en
         return walk(body, end, &state, depth + 1);
     }
     case KFDATA:
+    case MAT_ENTRY:
         return walk(body, end, nullptr, depth + 1);
+    // lib3ds reads the fixed fields (position; for a spot light its target and cones; for a
+    // camera its target, roll and field of view), then the chunks that follow them.
+    case LIGHT:
+        return size >= 12 && walk(body + 12, end, nullptr, depth + 1);
+    case SPOTLIGHT:
+        return size >= 20 && walk(body + 20, end, nullptr, depth + 1);
+    case CAMERA:
+        return size >= 32 && walk(body + 32, end, nullptr, depth + 1);
     default:
         break;
     }
+    if (is_material_container(id))
+        return walk(body, end, nullptr, depth + 1);
     if (id >= FIRST_NODE_TAG && id <= LAST_NODE_TAG)
         return walk(body, end, nullptr, depth + 1);
     // Key tracks: flags, eight unknown bytes, a key count, then keys of at least six bytes.
@@ -159,6 +187,53 @@ bool walk(const unsigned char* begin, const unsigned char* end, MeshState* mesh,
     return true;
 }
 
+// lib3ds places each node under the node its header names as parent, and moves the nodes
+// already read that name it under it: a node that is its own ancestor sends it round the
+// loop until the stack runs out. The ids are unique in a well-formed file and the parent
+// links end at a root. [begin, end) holds the main chunk's body, already walked.
+bool node_links_end_at_roots(const unsigned char* begin, const unsigned char* end)
+{
+    std::map<uint32_t, uint32_t> parent_of;
+    for (const unsigned char* p = begin; end - p >= 6; p += u32(p + 2)) {
+        if (u16(p) != KFDATA)
+            continue;
+        const unsigned char* kf_end = p + u32(p + 2);
+        for (const unsigned char* n = p + 6; kf_end - n >= 6; n += u32(n + 2)) {
+            const uint16_t tag = u16(n);
+            if (tag < FIRST_NODE_TAG || tag > LAST_NODE_TAG)
+                continue;
+            // Without an id chunk or a header lib3ds leaves the id or the parent at 0.
+            uint32_t id = 0, parent = 0;
+            const unsigned char* n_end = n + u32(n + 2);
+            for (const unsigned char* c = n + 6; n_end - c >= 6; c += u32(c + 2)) {
+                const unsigned char* body = c + 6;
+                const unsigned char* c_end = c + u32(c + 2);
+                if (u16(c) == NODE_ID && c_end - body >= 2)
+                    id = u16(body);
+                if (u16(c) == NODE_HDR) {
+                    const long name = text_length(body, c_end);
+                    if (name >= 0 && c_end - (body + name + 1) >= 6)
+                        parent = u16(body + name + 1 + 4);
+                }
+            }
+            if (!parent_of.emplace(id, parent).second)
+                return false;
+        }
+    }
+    for (const auto& node : parent_of) {
+        uint32_t at = node.second;
+        for (size_t steps = 0; at != LIB3DS_NO_PARENT; ++steps) {
+            if (at == node.first || steps > parent_of.size())
+                return false;
+            const auto up = parent_of.find(at);
+            if (up == parent_of.end())
+                break;
+            at = up->second;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool input_is_safe(const unsigned char* data, size_t size)
@@ -168,7 +243,8 @@ bool input_is_safe(const unsigned char* data, size_t size)
     const uint32_t length = u32(data + 2);
     if (length < 6 || length > size)
         return false;
-    return check_chunk(MAIN, data + 6, data + length, nullptr, 0);
+    return check_chunk(MAIN, data + 6, data + length, nullptr, 0) &&
+           node_links_end_at_roots(data + 6, data + length);
 }
 
 Lib3dsFile* file_open(const char* path)
