@@ -41,7 +41,8 @@ constexpr uint16_t MAIN = 0x4D4D, MDATA = 0x3D3D, NAMED_OBJECT = 0x4000, TRI_OBJ
                    KFDATA = 0xB000, FIRST_NODE_TAG = 0xB001, LAST_NODE_TAG = 0xB007,
                    FIRST_TRACK_TAG = 0xB020, LAST_TRACK_TAG = 0xB02A, LIGHT = 0x4600,
                    SPOTLIGHT = 0x4610, CAMERA = 0x4700, MAT_ENTRY = 0xAFFF, NODE_HDR = 0xB010,
-                   NODE_ID = 0xB030;
+                   NODE_ID = 0xB030, KFHDR = 0xB00A, INSTANCE_NAME = 0xB011, MAT_NAME = 0xA000,
+                   MAP_NAME = 0xA300;
 
 // Material sub-chunks lib3ds reads as lists of chunks: colours, percentages and maps.
 bool is_material_container(uint16_t id)
@@ -81,17 +82,33 @@ long text_length(const unsigned char* p, const unsigned char* end)
     return zero ? static_cast<const unsigned char*>(zero) - p : -1;
 }
 
+// Whether the zero-ended text at p ends inside [p, end) and fits lib3ds's buffer of at most
+// `most` characters. A text that does not fails the whole read, and lib3ds then leaks what it
+// had read before it.
+bool text_fits(const unsigned char* p, const unsigned char* end, long most)
+{
+    const long length = p <= end ? text_length(p, end) : -1;
+    return length >= 0 && length <= most;
+}
+
 bool check_chunk(uint16_t id, const unsigned char* body, const unsigned char* end,
                  MeshState* mesh, int depth)
 {
     const size_t size = static_cast<size_t>(end - body);
     switch (id) {
+    case KFHDR:  // a revision, the file's name, its frame count
+        return size >= 2 && text_fits(body + 2, end, 12);
+    case NODE_HDR:
+    case INSTANCE_NAME:
+    case MAT_NAME:
+    case MAP_NAME:
+        return text_fits(body, end, 63);
     case MAIN:
     case MDATA:
         return walk(body, end, nullptr, depth + 1);
     case NAMED_OBJECT: {
         const long name = text_length(body, end);
-        return name >= 0 && walk(body + name + 1, end, nullptr, depth + 1);
+        return name >= 0 && name <= 63 && walk(body + name + 1, end, nullptr, depth + 1);
     }
     case TRI_OBJECT: {
         MeshState state;
@@ -151,7 +168,7 @@ bool check_chunk(uint16_t id, const unsigned char* body, const unsigned char* en
     }
     case MSH_MAT_GROUP: {
         const long name = text_length(body, end);
-        if (name < 0 || static_cast<size_t>(name) + 3 > size)
+        if (name < 0 || name > 63 || static_cast<size_t>(name) + 3 > size)
             return false;
         const unsigned char* p = body + name + 1;
         const uint32_t count = u16(p);

@@ -519,6 +519,52 @@ TEST_F(Loader3DLib3dsTest, NodesThatAreTheirOwnAncestorsOrShareAnIdAreRefused)
     }
 }
 
+// lib3ds reads names into buffers of 64 characters (13 for the file's own name) and fails the
+// whole read, leaking what it had read, when a name has no end or overflows: such files are
+// refused. Each row is one name in its chunk, at its longest and one past it.
+TEST_F(Loader3DLib3dsTest, NamesWithoutEndOrTooLongForLib3dsAreRefused)
+{
+    struct Row {
+        const char* where;
+        size_t longest;
+        std::string (*place)(const std::string& name);
+    };
+    const Row rows[] = {
+        {"object", 63, [](const std::string& n) { return chunk(0x3D3D, chunk(0x4000, n)); }},
+        {"material", 63,
+         [](const std::string& n) { return chunk(0x3D3D, chunk(0xAFFF, chunk(0xA000, n))); }},
+        {"texture map", 63,
+         [](const std::string& n) {
+             return chunk(0x3D3D, material(chunk(0xA200, chunk(0xA300, n))));
+         }},
+        {"keyframe header", 12,
+         [](const std::string& n) {
+             return chunk(0xB000, chunk(0xB00A, std::string(2, '\0') + n));
+         }},
+        {"node header", 63,
+         [](const std::string& n) {
+             return chunk(0xB000, chunk(0xB002, chunk(0xB010, n + std::string(6, '\xFF'))));
+         }},
+        {"instance", 63,
+         [](const std::string& n) {
+             const std::string root = chunk(0xB010, text("n") + std::string(6, '\xFF'));
+             return chunk(0xB000, chunk(0xB002, root + chunk(0xB011, n)));
+         }},
+    };
+    auto file = [](const std::string& body) {
+        return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) + body);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        EXPECT_TRUE(safe(file(row.place(std::string(row.longest, 'n') + '\0'))));
+        EXPECT_FALSE(safe(file(row.place(std::string(row.longest + 1, 'n') + '\0'))));
+        const std::string unended = file(row.place("name"));
+        EXPECT_FALSE(safe(unended));
+        TempFolder::write(folder.path("names.3ds"), unended);
+        EXPECT_FALSE(loader.load_from_file(model.get(), "names.3ds"));
+    }
+}
+
 TEST_F(Loader3DLib3dsTest, RefusedAndMissingFilesLeaveTheModelUntouchedAndLogNothing)
 {
     File3DS file;
