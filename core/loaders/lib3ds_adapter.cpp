@@ -191,8 +191,12 @@ bool walk(const unsigned char* begin, const unsigned char* end, MeshState* mesh,
     if (depth > 16)
         return false;
     const unsigned char* p = begin;
-    // A tail too short for a chunk header is left alone, as lib3ds leaves it.
-    while (end - p >= 6) {
+    // lib3ds reads a chunk header wherever a container has bytes left, even fewer than a
+    // header's six: the rest of it then comes from beyond the container, and a length of 0
+    // there would hold lib3ds in place for ever. Such a tail is refused.
+    while (p < end) {
+        if (end - p < 6)
+            return false;
         const uint16_t id = u16(p);
         const uint32_t length = u32(p + 2);
         if (length < 6 || length > static_cast<size_t>(end - p))

@@ -408,9 +408,9 @@ bool safe(const std::string& bytes)
 
 // lib3ds steps through the chunks of a container by their lengths: a chunk of length 0 in
 // any container it reads (materials and their colours, percentages and maps, lights, spot
-// lights, cameras) would hold it on the same chunk for ever, and a length running past its
-// container would wrap its position. Such files are refused; the same files with a
-// well-formed chunk in that place are read.
+// lights, cameras) would hold it on the same chunk for ever, a length running past its
+// container would wrap its position, and a tail shorter than a header is read as one. Such
+// files are refused; the same files with a well-formed chunk in that place are read.
 TEST_F(Loader3DLib3dsTest, ChunksOfNoLengthOrOverlongInsideMaterialsLightsAndCamerasAreRefused)
 {
     struct Row {
@@ -444,7 +444,9 @@ TEST_F(Loader3DLib3dsTest, ChunksOfNoLengthOrOverlongInsideMaterialsLightsAndCam
          }},
     };
     const std::string good = chunk(0x0800, "");
-    const std::string bad[] = {chunk(0x0800, "", 0), chunk(0x0800, "", 0xFFFFFFF0)};
+    // The last: a tail shorter than a header, which lib3ds completes from what follows.
+    const std::string bad[] = {chunk(0x0800, "", 0), chunk(0x0800, "", 0xFFFFFFF0),
+                               std::string(3, '\x01')};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.where);
         const std::string read = whole_file(row.place(good));
