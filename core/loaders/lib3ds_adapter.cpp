@@ -98,7 +98,10 @@ bool check_chunk(uint16_t id, const unsigned char* body, const unsigned char* en
     switch (id) {
     case KFHDR:  // a revision, the file's name, its frame count
         return size >= 2 && text_fits(body + 2, end, 12);
-    case NODE_HDR:
+    case NODE_HDR: {  // a name, two words of flags and the parent's id
+        const long name = text_length(body, end);
+        return text_fits(body, end, 63) && size >= static_cast<size_t>(name) + 1 + 6;
+    }
     case INSTANCE_NAME:
     case MAT_NAME:
     case MAP_NAME:

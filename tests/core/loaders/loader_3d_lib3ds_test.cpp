@@ -472,6 +472,7 @@ TEST_F(Loader3DLib3dsTest, ChunksOfNoLengthOrOverlongInsideMaterialsLightsAndCam
 struct NodeShape {
     uint16_t id, parent;
     bool header = true;
+    bool short_header = false;
 };
 
 std::string with_nodes(const std::vector<NodeShape>& nodes)
@@ -482,7 +483,9 @@ std::string with_nodes(const std::vector<NodeShape>& nodes)
     std::string kfdata;
     for (const NodeShape& node : nodes) {
         const std::string header = chunk(0xB010, text("n") + word(0) + word(0) + word(node.parent));
-        kfdata += chunk(0xB002, chunk(0xB030, word(node.id)) + (node.header ? header : ""));
+        const std::string cut = chunk(0xB010, text("n")) + chunk(0xB020, std::string(32, '\0'));
+        kfdata += chunk(0xB002, chunk(0xB030, word(node.id)) +
+                                    (node.short_header ? cut : node.header ? header : ""));
     }
     return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) +
                              chunk(0x3D3D, chunk(0x0100, std::string(4, '\0'))) +
@@ -510,6 +513,8 @@ TEST_F(Loader3DLib3dsTest, NodesThatAreTheirOwnAncestorsOrShareAnIdAreRefused)
         // Without a header the parent is 0.
         {"no header", {{1, NONE}, {2, 1, false}}, true},
         {"no header on node 0", {{0, NONE, false}, {1, 0}}, false},
+        // A header short of its parent's id: lib3ds would read it from the next chunk.
+        {"a short header", {{0, NONE, true, true}}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
