@@ -1,11 +1,17 @@
 // Writes the seeds that are binary files: images in every format the codecs read, made by the
 // same libraries the tests make theirs with, and binary scene files exported by the engine
 // from the XML seed scenes (one plain, one scrambled with the keys the harness imports with),
-// and binary STL models.
+// binary STL models, and a 3DS scene saved by lib3ds.
 //
 // make_seeds <xml seed folder> <image seed folder> <binary scene seed folder> <STL seed folder>
+//            <3DS seed folder>
 #include <stb/stb_image_write.h>
 #include <tinyexr.h>
+
+#include <lib3ds/camera.h>
+#include <lib3ds/file.h>
+#include <lib3ds/material.h>
+#include <lib3ds/mesh.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +24,7 @@
 #include "core/foundation/log.h"
 #include "core/foundation/log_mgr.h"
 #include "core/gpu/pixel_format.h"
+#include "core/loaders/lib3ds_adapter.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
@@ -175,13 +182,72 @@ bool make_stl_models(const std::string& folder)
     return ok;
 }
 
+// One textured mesh with a material on one of its faces, placed twice by two nodes (one the
+// child of the other), and a camera.
+bool make_3ds_models(const std::string& folder)
+{
+    Lib3dsFile* file = lib3ds_file_new();
+    if (!file)
+        return false;
+    Lib3dsMaterial* material = lib3ds_material_new();
+    std::strncpy(material->name, "paint", sizeof material->name - 1);
+    for (int c = 0; c < 3; ++c) {
+        material->ambient[c] = 0.2f;
+        material->diffuse[c] = 0.4f * (c + 1) / 3.0f;
+        material->specular[c] = 0.8f;
+    }
+    material->shininess = 0.5f;
+    material->transparency = 0.25f;
+    std::strncpy(material->texture1_map.name, "paint.png", sizeof material->texture1_map.name - 1);
+    lib3ds_file_insert_material(file, material);
+
+    const float points[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const float texels[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Lib3dsMesh* mesh = lib3ds_mesh_new("square");
+    lib3ds_mesh_new_point_list(mesh, 4);
+    lib3ds_mesh_new_texel_list(mesh, 4);
+    for (int i = 0; i < 4; ++i) {
+        for (int a = 0; a < 3; ++a)
+            mesh->pointL[i].pos[a] = points[i][a];
+        mesh->texelL[i][0] = texels[i][0];
+        mesh->texelL[i][1] = texels[i][1];
+    }
+    lib3ds_mesh_new_face_list(mesh, 2);
+    const Lib3dsWord corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int f = 0; f < 2; ++f) {
+        for (int c = 0; c < 3; ++c)
+            mesh->faceL[f].points[c] = corners[f][c];
+        mesh->faceL[f].smoothing = 1;
+    }
+    std::strncpy(mesh->faceL[0].material, "paint", sizeof mesh->faceL[0].material - 1);
+    lib3ds_file_insert_mesh(file, mesh);
+
+    const float left[3] = {-2, 0, 0};
+    const float right[3] = {4, 0, 1};
+    Lib3dsNode* parent = vyk::lib3ds_adapter::add_object_node(file, "square", "left", left, nullptr);
+    vyk::lib3ds_adapter::add_object_node(file, "square", "right", right, parent);
+
+    Lib3dsCamera* camera = lib3ds_camera_new("eye");
+    const float position[3] = {0, -10, 5};
+    for (int a = 0; a < 3; ++a)
+        camera->position[a] = position[a];
+    camera->fov = 45.0f;
+    camera->near_range = 0.5f;
+    camera->far_range = 500.0f;
+    lib3ds_file_insert_camera(file, camera);
+
+    const bool ok = lib3ds_file_save(file, (folder + "/scene.3ds").c_str()) != 0;
+    lib3ds_file_free(file);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
+    if (argc != 6) {
         fprintf(stderr, "usage: make_seeds <xml seeds> <image seeds> <binary scene seeds> "
-                        "<STL seeds>\n");
+                        "<STL seeds> <3DS seeds>\n");
         return 2;
     }
     vyk::LogMgr::get()->start(nullptr, true);
@@ -189,7 +255,8 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(argv[2]);
     std::filesystem::create_directories(argv[3]);
     std::filesystem::create_directories(argv[4]);
+    std::filesystem::create_directories(argv[5]);
     const bool ok = make_images(argv[2]) && make_binary_scenes(argv[1], argv[3]) &&
-                    make_stl_models(argv[4]);
+                    make_stl_models(argv[4]) && make_3ds_models(argv[5]);
     return ok ? 0 : 1;
 }

@@ -376,6 +376,202 @@ TEST_F(Loader3DLib3dsTest, FacesNamingMissingPointsAreRefusedBeforeLib3dsReadsTh
     }
 }
 
+// A chunk: its header (with the length of the whole chunk unless told) and its body.
+std::string chunk(uint16_t id, const std::string& body, int64_t length = -1)
+{
+    const uint32_t told = length < 0 ? static_cast<uint32_t>(6 + body.size())
+                                     : static_cast<uint32_t>(length);
+    std::string out;
+    out += static_cast<char>(id & 0xFF);
+    out += static_cast<char>(id >> 8);
+    for (int b = 0; b < 4; ++b)
+        out += static_cast<char>(told >> (8 * b) & 0xFF);
+    return out + body;
+}
+
+std::string text(const char* s) { return std::string(s, std::strlen(s) + 1); }
+
+std::string whole_file(const std::string& mdata)
+{
+    return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) + chunk(0x3D3D, mdata));
+}
+
+std::string material(const std::string& body)
+{
+    return chunk(0xAFFF, chunk(0xA000, text("m")) + body);
+}
+
+bool safe(const std::string& bytes)
+{
+    return ad::input_is_safe(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+// lib3ds steps through the chunks of a container by their lengths: a chunk of length 0 in
+// any container it reads (materials and their colours, percentages and maps, lights, spot
+// lights, cameras) would hold it on the same chunk for ever, a length running past its
+// container would wrap its position, and a tail shorter than a header is read as one. Such
+// files are refused; the same files with a well-formed chunk in that place are read.
+TEST_F(Loader3DLib3dsTest, ChunksOfNoLengthOrOverlongInsideMaterialsLightsAndCamerasAreRefused)
+{
+    struct Row {
+        const char* where;
+        std::string (*place)(const std::string& inner);
+    };
+    const Row rows[] = {
+        {"material",
+         [](const std::string& in) { return material(chunk(0xA010, chunk(0x0011, "abc")) + in); }},
+        {"material colour",
+         [](const std::string& in) { return material(chunk(0xA020, chunk(0x0011, "abc") + in)); }},
+        {"material percentage",
+         [](const std::string& in) { return material(chunk(0xA040, chunk(0x0030, "2\0") + in)); }},
+        {"texture map",
+         [](const std::string& in) {
+             return material(
+                 chunk(0xA200, chunk(0x0030, text("d")) + chunk(0xA300, text("t.png")) + in));
+         }},
+        {"camera",
+         [](const std::string& in) {
+             return chunk(0x4000, text("c") + chunk(0x4700, std::string(32, '\0') + in));
+         }},
+        {"light",
+         [](const std::string& in) {
+             return chunk(0x4000, text("l") + chunk(0x4600, std::string(12, '\0') + in));
+         }},
+        {"spot light",
+         [](const std::string& in) {
+             const std::string spot = chunk(0x4610, std::string(20, '\0') + in);
+             return chunk(0x4000, text("s") + chunk(0x4600, std::string(12, '\0') + spot));
+         }},
+    };
+    const std::string good = chunk(0x0800, "");
+    // The last: a tail shorter than a header, which lib3ds completes from what follows.
+    const std::string bad[] = {chunk(0x0800, "", 0), chunk(0x0800, "", 0xFFFFFFF0),
+                               std::string(3, '\x01')};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        const std::string read = whole_file(row.place(good));
+        EXPECT_TRUE(safe(read));
+        TempFolder::write(folder.path("good.3ds"), read);
+        {
+            vyk::Scene scene;
+            EXPECT_TRUE(loader.load_scene_from_file(&scene, "good.3ds", "material + camera"));
+        }
+        for (const std::string& inner : bad) {
+            const std::string refused = whole_file(row.place(inner));
+            EXPECT_FALSE(safe(refused));
+            TempFolder::write(folder.path("bad.3ds"), refused);
+            EXPECT_FALSE(loader.load_from_file(model.get(), "bad.3ds"));
+            vyk::Scene scene;
+            EXPECT_FALSE(loader.load_scene_from_file(&scene, "bad.3ds", "material + camera"));
+        }
+    }
+}
+
+// Object nodes given by id and parent id (lib3ds's "no parent" is 65535), the parent in a
+// header chunk unless told.
+struct NodeShape {
+    uint16_t id, parent;
+    bool header = true;
+    bool short_header = false;
+};
+
+std::string with_nodes(const std::vector<NodeShape>& nodes)
+{
+    auto word = [](uint16_t w) {
+        return std::string{static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
+    };
+    std::string kfdata;
+    for (const NodeShape& node : nodes) {
+        const std::string header = chunk(0xB010, text("n") + word(0) + word(0) + word(node.parent));
+        const std::string cut = chunk(0xB010, text("n")) + chunk(0xB020, std::string(32, '\0'));
+        kfdata += chunk(0xB002, chunk(0xB030, word(node.id)) +
+                                    (node.short_header ? cut : node.header ? header : ""));
+    }
+    return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) +
+                             chunk(0x3D3D, chunk(0x0100, std::string(4, '\0'))) +
+                             chunk(0xB000, kfdata));
+}
+
+// lib3ds hangs each node under its parent and the nodes already read under the node naming
+// them: a node that is its own ancestor would recurse without end. Ids are unique too.
+TEST_F(Loader3DLib3dsTest, NodesThatAreTheirOwnAncestorsOrShareAnIdAreRefused)
+{
+    constexpr uint16_t NONE = 65535;
+    struct Row {
+        const char* what;
+        std::vector<NodeShape> nodes;
+        bool safe;
+    };
+    const Row rows[] = {
+        {"a chain", {{0, NONE}, {1, 0}, {2, 1}}, true},
+        {"children before their parent", {{2, 1}, {1, 0}, {0, NONE}}, true},
+        {"a parent missing", {{0, 7}, {1, 0}}, true},
+        {"its own parent", {{0, 0}}, false},
+        {"a loop of two", {{0, NONE}, {1, 2}, {2, 1}}, false},
+        {"a loop of three", {{0, 2}, {1, 0}, {2, 1}}, false},
+        {"one id twice", {{0, NONE}, {0, NONE}}, false},
+        // Without a header the parent is 0.
+        {"no header", {{1, NONE}, {2, 1, false}}, true},
+        {"no header on node 0", {{0, NONE, false}, {1, 0}}, false},
+        // A header short of its parent's id: lib3ds would read it from the next chunk.
+        {"a short header", {{0, NONE, true, true}}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string bytes = with_nodes(row.nodes);
+        EXPECT_EQ(safe(bytes), row.safe);
+        TempFolder::write(folder.path("nodes.3ds"), bytes);
+        vyk::Scene scene;
+        EXPECT_EQ(loader.load_scene_from_file(&scene, "nodes.3ds", "mesh"), row.safe);
+    }
+}
+
+// lib3ds reads names into buffers of 64 characters (13 for the file's own name) and fails the
+// whole read, leaking what it had read, when a name has no end or overflows: such files are
+// refused. Each row is one name in its chunk, at its longest and one past it.
+TEST_F(Loader3DLib3dsTest, NamesWithoutEndOrTooLongForLib3dsAreRefused)
+{
+    struct Row {
+        const char* where;
+        size_t longest;
+        std::string (*place)(const std::string& name);
+    };
+    const Row rows[] = {
+        {"object", 63, [](const std::string& n) { return chunk(0x3D3D, chunk(0x4000, n)); }},
+        {"material", 63,
+         [](const std::string& n) { return chunk(0x3D3D, chunk(0xAFFF, chunk(0xA000, n))); }},
+        {"texture map", 63,
+         [](const std::string& n) {
+             return chunk(0x3D3D, material(chunk(0xA200, chunk(0xA300, n))));
+         }},
+        {"keyframe header", 12,
+         [](const std::string& n) {
+             return chunk(0xB000, chunk(0xB00A, std::string(2, '\0') + n));
+         }},
+        {"node header", 63,
+         [](const std::string& n) {
+             return chunk(0xB000, chunk(0xB002, chunk(0xB010, n + std::string(6, '\xFF'))));
+         }},
+        {"instance", 63,
+         [](const std::string& n) {
+             const std::string root = chunk(0xB010, text("n") + std::string(6, '\xFF'));
+             return chunk(0xB000, chunk(0xB002, root + chunk(0xB011, n)));
+         }},
+    };
+    auto file = [](const std::string& body) {
+        return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) + body);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        EXPECT_TRUE(safe(file(row.place(std::string(row.longest, 'n') + '\0'))));
+        EXPECT_FALSE(safe(file(row.place(std::string(row.longest + 1, 'n') + '\0'))));
+        const std::string unended = file(row.place("name"));
+        EXPECT_FALSE(safe(unended));
+        TempFolder::write(folder.path("names.3ds"), unended);
+        EXPECT_FALSE(loader.load_from_file(model.get(), "names.3ds"));
+    }
+}
+
 TEST_F(Loader3DLib3dsTest, RefusedAndMissingFilesLeaveTheModelUntouchedAndLogNothing)
 {
     File3DS file;
