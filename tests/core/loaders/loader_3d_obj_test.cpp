@@ -23,10 +23,12 @@
 #include "core/scene/material_mgr.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/foundation/object_test_util.h"
+#include "tests/core/loaders/model_folder.h"
 
 namespace loader_3d_obj_test {
 
 using object_test::make;
+using loadertest::Folder;
 using object_test::Owned;
 using object_test::vectors_near;
 using vyk::Loader3D_OBJ;
@@ -36,38 +38,6 @@ using vyk::Model;
 using vyk::OBJ_Material;
 using vyk::OBJ_Model;
 using vyk::vec4;
-
-// A folder of its own for each test, removed with everything in it.
-class Folder {
-public:
-    Folder()
-    {
-        char pattern[] = "/tmp/zorvane_obj_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "";
-    }
-    ~Folder()
-    {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    // With its closing separator, as loaders expect model folders.
-    std::string dir() const { return path_ + "/"; }
-
-    void write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream out(dir() + name, std::ios::binary);
-        out << text;
-    }
-
-private:
-    std::string path_;
-};
 
 struct Load {
     bool ok = false;
@@ -309,7 +279,7 @@ TEST(MtlReaderTest, LinesSetTheValuesOfTheCurrentMaterial)
         {"d", "newmtl m\nd 0.5\n", a0, d0, s0, 24.0f, 0.5f, none},
         {"Tr taken as it stands", "newmtl m\nTr 0.25\n", a0, d0, s0, 24.0f, 0.25f, none},
         {"other texture lines read no values",
-         "newmtl m\nmap_Ka amb.png\nmap_Ks spec.png\nmap_d alpha.png\n", a0, d0, s0, 24.0f, 1.0f,
+         "newmtl m\nmap_Ka amb.png\nmap_Ks shine.png\nmap_d alpha.png\n", a0, d0, s0, 24.0f, 1.0f,
          none},
         {"five diffuse maps keep the first four",
          "newmtl m\nmap_Kd a.png\nmap_Kd b.png\nmap_Kd c.png\nmap_Kd d.png\nmap_Kd e.png\n",

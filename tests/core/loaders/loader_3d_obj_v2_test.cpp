@@ -22,10 +22,12 @@
 #include "core/scene/material_mgr.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/foundation/object_test_util.h"
+#include "tests/core/loaders/model_folder.h"
 
 namespace loader_3d_obj_v2_test {
 
 using object_test::make;
+using loadertest::Folder;
 using object_test::Owned;
 using object_test::vectors_near;
 using vyk::GeometryCore;
@@ -33,38 +35,6 @@ using vyk::Loader3D_OBJ_V2;
 using vyk::Mesh;
 using vyk::Model;
 using vyk::vec4;
-
-// A folder of its own for each test, removed with everything in it.
-class Folder {
-public:
-    Folder()
-    {
-        char pattern[] = "/tmp/zorvane_objv2_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "";
-    }
-    ~Folder()
-    {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    // With its closing separator, as loaders expect model folders.
-    std::string dir() const { return path_ + "/"; }
-
-    void write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream out(dir() + name, std::ios::binary);
-        out << text;
-    }
-
-private:
-    std::string path_;
-};
 
 struct Load {
     bool ok = false;
