@@ -1,7 +1,9 @@
 #include "core/loaders/lib3ds_adapter.h"
 
+#include <lib3ds/io.h>
 #include <lib3ds/tracks.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -271,22 +273,79 @@ bool input_is_safe(const unsigned char* data, size_t size)
            node_links_end_at_roots(data + 6, data + length);
 }
 
-Lib3dsFile* file_open(const char* path)
+namespace {
+
+// The bytes the guard checked, handed to lib3ds as its input: the file is read once, so a file
+// changed on disk between the check and the parse cannot slip past the check.
+struct MemoryInput {
+    const unsigned char* data;
+    long size;
+    long at;
+};
+
+Lib3dsBool memory_error(void*) { return LIB3DS_FALSE; }
+
+long memory_seek(void* self, long offset, Lib3dsIoSeek origin)
 {
-    if (!path)
-        return nullptr;
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return nullptr;
+    MemoryInput* input = static_cast<MemoryInput*>(self);
+    long base = origin == LIB3DS_SEEK_SET ? 0 : origin == LIB3DS_SEEK_CUR ? input->at : input->size;
+    if (offset < -base || offset > input->size - base)
+        return -1;
+    input->at = base + offset;
+    return 0;
+}
+
+long memory_tell(void* self) { return static_cast<MemoryInput*>(self)->at; }
+
+size_t memory_read(void* self, void* buffer, size_t size)
+{
+    MemoryInput* input = static_cast<MemoryInput*>(self);
+    size_t count = std::min(size, static_cast<size_t>(input->size - input->at));
+    std::memcpy(buffer, input->data + input->at, count);
+    input->at += static_cast<long>(count);
+    return count;
+}
+
+size_t memory_write(void*, const void*, size_t) { return 0; }
+
+std::vector<unsigned char> read_whole_file(const char* path, bool& read)
+{
     std::vector<unsigned char> bytes;
+    FILE* file = std::fopen(path, "rb");
+    read = file != nullptr;
+    if (!file)
+        return bytes;
     unsigned char chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + got);
+    read = !std::ferror(file);
     std::fclose(file);
-    if (!input_is_safe(bytes.data(), bytes.size()))
+    return bytes;
+}
+
+}  // namespace
+
+Lib3dsFile* file_open(const char* path)
+{
+    if (!path)
         return nullptr;
-    return lib3ds_file_load(path);
+    bool read = false;
+    const std::vector<unsigned char> bytes = read_whole_file(path, read);
+    if (!read || !input_is_safe(bytes.data(), bytes.size()))
+        return nullptr;
+    MemoryInput input{bytes.data(), static_cast<long>(bytes.size()), 0};
+    Lib3dsIo* io = lib3ds_io_new(&input, memory_error, memory_seek, memory_tell, memory_read,
+                                 memory_write);
+    Lib3dsFile* file = io ? lib3ds_file_new() : nullptr;
+    const bool parsed = file && lib3ds_file_read(file, io);
+    if (io)
+        lib3ds_io_free(io);
+    if (!parsed) {
+        file_free(file);
+        return nullptr;
+    }
+    return file;
 }
 
 void file_free(Lib3dsFile* file)

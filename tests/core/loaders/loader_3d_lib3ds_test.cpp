@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -578,7 +579,9 @@ TEST_F(Loader3DLib3dsTest, RefusedAndMissingFilesLeaveTheModelUntouchedAndLogNot
     file.add_mesh(triangle("kept"));
     file.save(folder.path("real.3ds"));
     file.save(folder.path("real.obj"));
-    const char* const names[] = {"real.obj", "x.3ds", "3ds", nullptr};
+    // A folder opens as a file on Linux; reading it fails.
+    std::filesystem::create_directory(folder.path("folder.3ds"));
+    const char* const names[] = {"real.obj", "x.3ds", "3ds", "folder.3ds", nullptr};
     for (const char* name : names) {
         SCOPED_TRACE(name ? name : "(null)");
         EXPECT_FALSE(loader.load_from_file(model.get(), name));
