@@ -43,7 +43,7 @@ constexpr uint16_t MAIN = 0x4D4D, MDATA = 0x3D3D, NAMED_OBJECT = 0x4000, TRI_OBJ
                    KFDATA = 0xB000, FIRST_NODE_TAG = 0xB001, LAST_NODE_TAG = 0xB007,
                    FIRST_TRACK_TAG = 0xB020, LAST_TRACK_TAG = 0xB02A, LIGHT = 0x4600,
                    SPOTLIGHT = 0x4610, CAMERA = 0x4700, MAT_ENTRY = 0xAFFF, NODE_HDR = 0xB010,
-                   NODE_ID = 0xB030, KFHDR = 0xB00A, INSTANCE_NAME = 0xB011, MAT_NAME = 0xA000,
+                   NODE_ID = 0xB030, MORPH_TRACK = 0xB026, KFHDR = 0xB00A, INSTANCE_NAME = 0xB011, MAT_NAME = 0xA000,
                    MAP_NAME = 0xA300;
 
 // Material sub-chunks lib3ds reads as lists of chunks: colours, percentages and maps.
@@ -65,6 +65,27 @@ uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] 
 uint32_t u32(const unsigned char* p)
 {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool text_fits(const unsigned char* p, const unsigned char* end, long most);
+
+// A morph track's keys: a frame, flags, one float per spline parameter the flags name (lib3ds's
+// five LIB3DS_USE_ bits), then the name of the mesh to morph into, which must fit.
+bool morph_keys_fit(const unsigned char* p, const unsigned char* end, uint32_t count)
+{
+    for (uint32_t k = 0; k < count; ++k) {
+        if (end - p < 6)
+            return false;
+        const uint16_t flags = u16(p + 4);
+        p += 6;
+        for (int bit = 0; bit < 5; ++bit)
+            if (flags & (1u << bit))
+                p += 4;
+        if (p > end || !text_fits(p, end, 63))
+            return false;
+        p += std::strlen(reinterpret_cast<const char*>(p)) + 1;
+    }
+    return true;
 }
 
 // What the walk knows of the mesh it is inside.
@@ -139,7 +160,8 @@ bool check_chunk(uint16_t id, const unsigned char* body, const unsigned char* en
         return walk(body, end, nullptr, depth + 1);
     // Key tracks: flags, eight unknown bytes, a key count, then keys of at least six bytes.
     if (id >= FIRST_TRACK_TAG && id <= LAST_TRACK_TAG)
-        return size >= 14 && 6ull * u32(body + 10) <= size - 14;
+        return size >= 14 && 6ull * u32(body + 10) <= size - 14 &&
+               (id != MORPH_TRACK || morph_keys_fit(body + 14, end, u32(body + 10)));
     if (!mesh)
         return true;
     switch (id) {

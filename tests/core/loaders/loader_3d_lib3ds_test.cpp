@@ -558,6 +558,15 @@ TEST_F(Loader3DLib3dsTest, NamesWithoutEndOrTooLongForLib3dsAreRefused)
              const std::string root = chunk(0xB010, text("n") + std::string(6, '\xFF'));
              return chunk(0xB000, chunk(0xB002, root + chunk(0xB011, n)));
          }},
+        // One key with its tension given: the name comes after the frame, flags and float.
+        {"morph key", 63,
+         [](const std::string& n) {
+             const std::string root = chunk(0xB010, text("n") + std::string(6, '\xFF'));
+             const std::string track = std::string(10, '\0') + std::string("\1\0\0\0", 4) +
+                                       std::string(4, '\0') + std::string("\1\0", 2) +
+                                       std::string(4, '\0') + n;
+             return chunk(0xB000, chunk(0xB002, root + chunk(0xB026, track)));
+         }},
     };
     auto file = [](const std::string& body) {
         return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) + body);
