@@ -69,10 +69,39 @@ uint32_t u32(const unsigned char* p)
 
 bool text_fits(const unsigned char* p, const unsigned char* end, long most);
 
-// A morph track's keys: a frame, flags, one float per spline parameter the flags name (lib3ds's
-// five LIB3DS_USE_ bits), then the name of the mesh to morph into, which must fit.
-bool morph_keys_fit(const unsigned char* p, const unsigned char* end, uint32_t count)
+// The bytes each key of a track carries after its frame, flags and spline parameters; -1 for
+// the morph track, whose keys end in a name.
+long key_value_size(uint16_t track)
 {
+    switch (track) {
+    case 0xB020:  // position
+    case 0xB022:  // scale
+    case 0xB025:  // colour
+        return 12;
+    case 0xB021:  // rotation: an angle and an axis
+        return 16;
+    case 0xB023:  // field of view
+    case 0xB024:  // roll
+    case 0xB027:  // hotspot
+    case 0xB028:  // falloff
+        return 4;
+    case MORPH_TRACK:
+        return -1;
+    default:  // hide: the key alone
+        return 0;
+    }
+}
+
+// A key track: flags, eight unknown bytes, a key count, then the keys, each a frame, flags, one
+// float per spline parameter the flags name (lib3ds's five LIB3DS_USE_ bits) and its value. All
+// keys must lie inside the chunk: lib3ds reads as many as the count says, from whatever follows.
+bool track_keys_fit(uint16_t track, const unsigned char* body, const unsigned char* end)
+{
+    if (end - body < 14)
+        return false;
+    const uint32_t count = u32(body + 10);
+    const long value = key_value_size(track);
+    const unsigned char* p = body + 14;
     for (uint32_t k = 0; k < count; ++k) {
         if (end - p < 6)
             return false;
@@ -81,9 +110,17 @@ bool morph_keys_fit(const unsigned char* p, const unsigned char* end, uint32_t c
         for (int bit = 0; bit < 5; ++bit)
             if (flags & (1u << bit))
                 p += 4;
-        if (p > end || !text_fits(p, end, 63))
+        if (p > end)
             return false;
-        p += std::strlen(reinterpret_cast<const char*>(p)) + 1;
+        if (value < 0) {
+            if (!text_fits(p, end, 63))
+                return false;
+            p += std::strlen(reinterpret_cast<const char*>(p)) + 1;
+        } else if (end - p < value) {
+            return false;
+        } else {
+            p += value;
+        }
     }
     return true;
 }
@@ -158,10 +195,8 @@ bool check_chunk(uint16_t id, const unsigned char* body, const unsigned char* en
         return walk(body, end, nullptr, depth + 1);
     if (id >= FIRST_NODE_TAG && id <= LAST_NODE_TAG)
         return walk(body, end, nullptr, depth + 1);
-    // Key tracks: flags, eight unknown bytes, a key count, then keys of at least six bytes.
     if (id >= FIRST_TRACK_TAG && id <= LAST_TRACK_TAG)
-        return size >= 14 && 6ull * u32(body + 10) <= size - 14 &&
-               (id != MORPH_TRACK || morph_keys_fit(body + 14, end, u32(body + 10)));
+        return track_keys_fit(id, body, end);
     if (!mesh)
         return true;
     switch (id) {

@@ -582,6 +582,50 @@ TEST_F(Loader3DLib3dsTest, NamesWithoutEndOrTooLongForLib3dsAreRefused)
     }
 }
 
+// lib3ds reads as many keys as a track's count says, past the track's end if need be: keys
+// then come from the next chunk, or from nothing, and evaluating such a track faulted.
+TEST_F(Loader3DLib3dsTest, TracksWhoseKeysRunPastTheirChunkAreRefused)
+{
+    auto key = [](uint16_t flags, size_t value_bytes) {
+        std::string k(4, '\0');
+        k += static_cast<char>(flags & 0xFF);
+        k += static_cast<char>(flags >> 8);
+        size_t floats = 0;
+        for (int bit = 0; bit < 5; ++bit)
+            floats += (flags >> bit) & 1u;
+        return k + std::string(4 * floats + value_bytes, '\0');
+    };
+    auto track = [](uint16_t id, uint32_t count, const std::string& keys) {
+        std::string body(10, '\0');
+        for (int b = 0; b < 4; ++b)
+            body += static_cast<char>(count >> (8 * b) & 0xFF);
+        const std::string root = chunk(0xB010, text("n") + std::string(6, '\xFF'));
+        return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) +
+                                 chunk(0xB000, chunk(0xB002, root + chunk(id, body + keys))));
+    };
+    struct Row {
+        const char* what;
+        uint16_t id;
+        size_t value_bytes;
+    };
+    const Row rows[] = {
+        {"position", 0xB020, 12}, {"rotation", 0xB021, 16}, {"scale", 0xB022, 12},
+        {"field of view", 0xB023, 4}, {"colour", 0xB025, 12}, {"hide", 0xB029, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Tension and bias given: two floats before the value.
+        const std::string two = key(0, row.value_bytes) + key(0x0005, row.value_bytes);
+        EXPECT_TRUE(safe(track(row.id, 2, two)));
+        EXPECT_FALSE(safe(track(row.id, 3, two)));
+        EXPECT_FALSE(safe(track(row.id, 2, two.substr(0, two.size() - 1))));
+    }
+    const std::string cut = track(0xB022, 3, key(0, 12));
+    TempFolder::write(folder.path("keys.3ds"), cut);
+    EXPECT_FALSE(loader.load_from_file(model.get(), "keys.3ds"));
+    EXPECT_EQ(model->get_num_children(), 0u);
+}
+
 TEST_F(Loader3DLib3dsTest, RefusedAndMissingFilesLeaveTheModelUntouchedAndLogNothing)
 {
     File3DS file;
