@@ -10,6 +10,8 @@
 
 #include "host/core/kmod_script.h"
 
+typedef struct _object PyObject;
+
 namespace qoz {
 
 class Kmod_Python27 : public KmodScript {
@@ -51,6 +53,38 @@ public:
 
 private:
     struct Data;
+    class Call;
+
+    // ---- Life cycle ----
+    // Python 3 configured as this host runs it; false, logged, when it did not start.
+    bool _initialize_interpreter();
+    // The site module's paths (site-packages) once the interpreter runs; a warning without it.
+    void _import_site();
+
+    // ---- Compiling and running (the interpreter lock held) ----
+    bool _compile(Script* script);
+    // New code of the script's source with carriage returns cleaned, or null with the
+    // exception pending (none when there is no source).
+    PyObject* _compile_source(Script* script);
+    void _cleanup_crlf(char* text);
+    // A run in live mode: reloaded from the file when due, compiled and run anew, silent.
+    bool _run_live(Script* script);
+
+    // ---- Compiled code ----
+    // Releases the script's code when it is of the running interpreter and forgets it.
+    void _free_script_bytecode(Script* script);
+    void _forget_code(Script* script);
+    // Code of an interpreter since finalized is forgotten unreleased and the script compiled
+    // afresh at its next run.
+    void _drop_stale_code(Script* script);
+
+    // ---- Errors ----
+    // Takes the pending exception into the error message of the script (when given) and the
+    // calling thread's last error; nothing without one.
+    void _py_error_handler(Script* script);
+    void _set_error_msg(const char* text);
+    const char* _get_error_msg();
+
     std::unique_ptr<Data> d;
 };
 
