@@ -1,4 +1,5 @@
 # The sources of the Python plug-in's tests, relative to tests/.
 set(PYTHON27_TEST_SOURCES
   plugins/python27/kmod_python27_test.cpp
+  plugins/python27/kmod_python27_threads_test.cpp
 )
