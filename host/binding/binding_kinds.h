@@ -174,6 +174,18 @@ struct FromFloat : In<float> {
     static T pass(Value& value) { return wrap_float<T>(value); }
 };
 
+// K for an argument the script may leave out, which then reads as none (a null text). The
+// optional arguments come last; a language that checks the number of arguments (Python) asks
+// for the others only.
+template <class K>
+struct Optional : K {
+    static constexpr bool optional = true;
+};
+template <class K, class = void>
+struct IsOptional : std::false_type {};
+template <class K>
+struct IsOptional<K, std::void_t<decltype(K::optional)>> : std::bool_constant<K::optional> {};
+
 // An int read by the language's own integer rule (Lua: 2.5 and booleans read 0).
 struct Integer : In<int> {
     template <class L>

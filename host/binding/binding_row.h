@@ -119,6 +119,7 @@ struct KindTotals;
 template <class... K>
 struct KindTotals<std::tuple<K...>> {
     static constexpr int arguments = (0 + ... + K::width);
+    static constexpr int optional_arguments = (0 + ... + (IsOptional<K>::value ? K::width : 0));
     static constexpr int outputs = (0 + ... + K::results);
 };
 
@@ -131,6 +132,8 @@ struct Row {
     using Kinds = DeducedKinds<F, Given...>;
     // The script arguments the row reads in its run (kinds placed by ArgAt take none).
     static constexpr int arguments = KindTotals<Kinds>::arguments;
+    // Of those, the ones the script may leave out (Optional), the last ones.
+    static constexpr int optional_arguments = KindTotals<Kinds>::optional_arguments;
     // The values it gives back: the outputs, after the export's answer for Answer::Result.
     static constexpr int results = KindTotals<Kinds>::outputs + (A == Answer::Result ? 1 : 0);
 };

@@ -8,6 +8,7 @@
 //
 //     {"getsize", py_fn<QOZ_C_Window_GetSize>, METH_VARARGS, "(win3d_id) - ..."},
 //     {"bind", py_fn<qoz_camera_bind, CurrentWindow>, METH_VARARGS, ""},
+//     {"create", py_fn<create, Out<int>, Text, Text, Optional<Text>>, METH_VARARGS, ""},  // "ss|s"
 //
 // `py_fn` gives back the outputs (none: None, one: the value, several: a tuple), `py_fn_result`
 // the export's answer first, `py_fn_creator` zeros of the outputs' types when the export
@@ -108,7 +109,7 @@ PyObject* py_call_row(PyObject* args) noexcept
     static_assert(R::results <= PyResults::CAPACITY, "more results than a call may give");
     try {
         PyArgs in(args);
-        if (!in.expect_count(R::arguments))
+        if (!in.expect_count(R::arguments - R::optional_arguments, R::arguments))
             return nullptr;
         PyResults out;
         PyCallState state{in, out};

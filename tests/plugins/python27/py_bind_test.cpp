@@ -48,6 +48,10 @@ int take_float(float value) { return receive("float %g", value); }
 int take_double(double value) { return receive("double %.17g", value); }
 int take_text(const char* text) { return receive("text %s", text); }
 int take_int_int_text(int a, int b, const char* text) { return receive("%d %d %s", a, b, text); }
+int take_texts(const char* first, const char* second, const char* third)
+{
+    return receive("%s %s %s", first, second ? second : "null", third ? third : "null");
+}
 int take_floats(int count, const float* values)
 {
     std::string text = "floats";
@@ -123,6 +127,9 @@ PyMethodDef PROBE_ROWS[] = {
     {"take_double", py_fn<take_double>, METH_VARARGS, ""},
     {"take_text", py_fn<take_text>, METH_VARARGS, ""},
     {"take_int_int_text", py_fn<take_int_int_text>, METH_VARARGS, ""},
+    {"take_texts",
+     py_fn<take_texts, In<const char*>, Optional<In<const char*>>, Optional<In<const char*>>>,
+     METH_VARARGS, ""},
     {"take_floats", py_fn<take_floats, ArgAt<1, In<int>>, TableArray<float, 1>>, METH_VARARGS,
      ""},
     {"take_nothing", py_fn<take_nothing>, METH_VARARGS, ""},
@@ -246,6 +253,33 @@ TEST_F(PyBindTest, TheArgumentCountIsCheckedAndNothingRunsAfterAFailedRead)
         {"take_int_int_text(1, 2, b'x')", "TypeError: argument 3 must be str, not bytes", ""},
     };
     expect_cases(std::begin(cases), std::end(cases));
+}
+
+// Optional texts left out reach the export as null.
+TEST_F(PyBindTest, OptionalArgumentsLeftOutArriveAsNone)
+{
+    const Case cases[] = {
+        {"take_texts('a', 'b', 'c')", "None", "a b c"},
+        {"take_texts('a', 'b')", "None", "a b null"},
+        {"take_texts('a')", "None", "a null null"},
+        {"take_texts()", "TypeError: function takes at least 1 argument (0 given)", ""},
+        {"take_texts('a', 'b', 'c', 'd')",
+         "TypeError: function takes at most 3 arguments (4 given)", ""},
+        {"take_texts('a', None)", "TypeError: argument 2 must be str, not None", ""},
+    };
+    expect_cases(std::begin(cases), std::end(cases));
+}
+
+// Run as a command, a bad argument fails it and leaves the parser's text as the error line.
+TEST_F(PyBindTest, ABadArgumentFailsTheCommandWithTheParsersErrorLine)
+{
+    EXPECT_FALSE(python_test::run("test_probe.take_int('x')"));
+    EXPECT_EQ(received, "");
+    const char* error = python_test::host().get_error_message();
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::string(error).find("'str' object cannot be interpreted as an integer"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(PyBindTest, SequencesGiveTheirCountOfNumbers)
