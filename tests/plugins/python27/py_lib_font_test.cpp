@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "core/foundation/node_type.h"
@@ -130,6 +131,26 @@ TEST_F(PyLibFontTest, TextWidthIsAnIntThatGrowsWithTheText)
                          "kq_font.get_text_width(font, 'abc') > 0"),
               "True");
     EXPECT_EQ(outcome_of("kq_font.get_text_width(999, 'abc')"), "0");
+}
+
+// The rows without results give None, on a font as on an id that names nothing.
+TEST_F(PyLibFontTest, TheOtherRowsGiveNone)
+{
+    ASSERT_TRUE(python_test::run("font = kq_font.create_v2('roboto_bold', 32, 512, 512)"));
+    for (const char* id : {"font", "999"}) {
+        const std::string f = id;
+        for (const std::string& call : {
+                 "kq_font.text_2d_v2(" + f + ", 1, 1, 1, 1, 'abc')",
+                 "kq_font.text_3d(" + f + ", 0, 0, 0, 1, 1, 1, 1, 'abc')",
+                 "kq_font.set_scale(" + f + ", 2.0)",
+                 "kq_font.map_gpu_memory_for_update(" + f + ", 1)",
+                 "kq_font.update_texture_2d_array_layer(" + f + ", 999, 0)",
+                 "kq_font.update(" + f + ", 1)",
+                 "kq_font.render(" + f + ")",
+                 "kq_font.clear(" + f + ")",
+             })
+            EXPECT_EQ(outcome_of(call), "None") << call;
+    }
 }
 
 TEST_F(PyLibFontTest, FailedCreationsGiveZeroAndLeaveNoFont)
