@@ -2,4 +2,5 @@
 set(PYTHON27_TEST_SOURCES
   plugins/python27/kmod_python27_test.cpp
   plugins/python27/kmod_python27_threads_test.cpp
+  plugins/python27/kmod_python27_core_test.cpp
 )
