@@ -207,8 +207,11 @@ bool Kmod_Python27::terminate()
 
 bool Kmod_Python27::start()
 {
-    if (is_started())
+    // Running already: open to calls again, should a stop have closed it and given up.
+    if (is_started()) {
+        d->entry.open();
         return true;
+    }
     if (d->start_failed)
         return false;
     if (!d->python_made_global)

@@ -107,7 +107,7 @@ TEST_F(PythonHostThreads, AScriptSleepingOnItsThreadLetsAnotherThreadsScriptsRun
 }
 
 // The stop closes the door at once, waits its bound for the call inside and gives up on
-// finalizing; once that call has left, a stop finalizes.
+// finalizing; once that call has left, a stop finalizes, or a start opens the door again.
 TEST_F(PythonHostThreads, StopWhileAnotherThreadsScriptRunsAnswersFalseAndTrueOnceItEnds)
 {
     LogCapture log;
@@ -134,6 +134,9 @@ TEST_F(PythonHostThreads, StopWhileAnotherThreadsScriptRunsAnswersFalseAndTrueOn
                  }).get());
 
     EXPECT_TRUE(sleeper.get());
+    // Started again instead, it takes calls again.
+    EXPECT_TRUE(host().start());
+    EXPECT_TRUE(host().execute_string("x = 1", false));
     EXPECT_TRUE(host().stop());
     EXPECT_FALSE(host().is_started());
     ASSERT_TRUE(host().start());
