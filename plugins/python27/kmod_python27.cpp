@@ -25,6 +25,7 @@ namespace {
 
 // Plug-ins are opened with local symbols, while the interpreter's extension modules (_json,
 // math, ...) take Python's symbols from the global scope: the library is made global first.
+// It also stays loaded when this plug-in goes: the extension modules stay loaded, bound to it.
 const char* const PYTHON_LIBRARY = "libpython3.11.so.1.0";
 const char* const PROGRAM_NAME = "Zorvane";
 const char* const CHECK_FILE_NAME = "qoz_python_test";
@@ -138,7 +139,8 @@ struct Kmod_Python27::Data {
     PyThreadState* main_thread_state = nullptr;
     // Python cannot start again in a process where its initialization failed.
     bool start_failed = false;
-    void* library = nullptr;
+    // Never closed: the library stays for the process (PYTHON_LIBRARY).
+    void* python_made_global = nullptr;
     PyEntryGuard entry;
     // Counts the interpreter's starts and stops: code is of the running interpreter when its
     // generation is this one.
@@ -183,11 +185,7 @@ Kmod_Python27::Kmod_Python27() : d(new Data)
     set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
 }
 
-Kmod_Python27::~Kmod_Python27()
-{
-    if (d->library)
-        dlclose(d->library);
-}
+Kmod_Python27::~Kmod_Python27() = default;
 
 bool Kmod_Python27::initialize()
 {
@@ -209,12 +207,16 @@ bool Kmod_Python27::terminate()
 
 bool Kmod_Python27::start()
 {
-    if (is_started())
+    // Running already: open to calls again, should a stop have closed it and given up.
+    if (is_started()) {
+        d->entry.open();
         return true;
+    }
     if (d->start_failed)
         return false;
-    if (!d->library)
-        d->library = dlopen(PYTHON_LIBRARY, RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD);
+    if (!d->python_made_global)
+        d->python_made_global =
+            dlopen(PYTHON_LIBRARY, RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD | RTLD_NODELETE);
     if (!_initialize_interpreter()) {
         d->start_failed = true;
         return false;

@@ -22,8 +22,8 @@ public:
 
     bool initialize() override;
     bool terminate() override;
-    // Brings the interpreter up once; false, logged, when it cannot start (a bad home folder),
-    // and every later operation then answers false.
+    // Brings the interpreter up once (later calls only open it to calls again); false, logged,
+    // when it cannot start (a bad home folder), and every later operation then answers false.
     bool start() override;
     // Finalizes the interpreter once no call is inside any more (a bounded wait); false, with
     // the interpreter left up and closed to new calls, when one stays inside.

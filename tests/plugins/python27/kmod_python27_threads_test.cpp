@@ -85,8 +85,29 @@ TEST_F(PythonHostThreads, EachThreadReadsItsOwnLastError)
     EXPECT_NE(other.get().find("the other thread"), std::string::npos);
 }
 
+// A script that sleeps on its thread leaves the interpreter to the others meanwhile.
+TEST_F(PythonHostThreads, AScriptSleepingOnItsThreadLetsAnotherThreadsScriptsRun)
+{
+    ASSERT_TRUE(run("sleeping = False\nsleeper_woke = False\nruns_while_asleep = 0"));
+    qoz::Script sleeper;
+    make_script(sleeper, "sleeper", "import time\nsleeping = True\ntime.sleep(1.0)\n"
+                                    "sleeper_woke = True\n");
+    std::future<bool> sleeping = std::async(
+        std::launch::async, [&sleeper] { return host().execute_script(&sleeper, false); });
+    ASSERT_TRUE(eventually([] { return global_repr("sleeping") == "True"; }));
+    qoz::Script frame;
+    make_script(frame, "frame",
+                "if not sleeper_woke:\n    runs_while_asleep += 1\n");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(host().execute_script(&frame, false));
+    EXPECT_TRUE(sleeping.get());
+    EXPECT_EQ(global_repr("runs_while_asleep"), "3");
+    host().cleanup_script(&sleeper);
+    host().cleanup_script(&frame);
+}
+
 // The stop closes the door at once, waits its bound for the call inside and gives up on
-// finalizing; once that call has left, a stop finalizes.
+// finalizing; once that call has left, a stop finalizes, or a start opens the door again.
 TEST_F(PythonHostThreads, StopWhileAnotherThreadsScriptRunsAnswersFalseAndTrueOnceItEnds)
 {
     LogCapture log;
@@ -113,6 +134,9 @@ TEST_F(PythonHostThreads, StopWhileAnotherThreadsScriptRunsAnswersFalseAndTrueOn
                  }).get());
 
     EXPECT_TRUE(sleeper.get());
+    // Started again instead, it takes calls again.
+    EXPECT_TRUE(host().start());
+    EXPECT_TRUE(host().execute_string("x = 1", false));
     EXPECT_TRUE(host().stop());
     EXPECT_FALSE(host().is_started());
     ASSERT_TRUE(host().start());
