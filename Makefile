@@ -24,7 +24,8 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Sanitizer runs take their runtime settings and the suppressions for Mesa's and SDL's own code
-# (scripts/sanitizers/) through the environment, the programs the tests start included. Every
+# (scripts/sanitizers/) through the environment, the programs the tests start included; the
+# embedded Python allocates through malloc there, where the checkers see its blocks. Every
 # finding fails its test: the undefined-behaviour checker halts on its first report. The thread
 # checker runs the tests labelled "threads" (tests/CMakeLists.txt), the ones that start threads.
 SANITIZER_DIR := $(CURDIR)/scripts/sanitizers
@@ -32,7 +33,8 @@ ifneq ($(SANITIZE),)
 TEST_ENV := ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(SANITIZER_DIR)/leak.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	TSAN_OPTIONS=suppressions=$(SANITIZER_DIR)/thread.supp:halt_on_error=0
+	TSAN_OPTIONS=suppressions=$(SANITIZER_DIR)/thread.supp:halt_on_error=0 \
+	PYTHONMALLOC=malloc
 endif
 ifneq ($(findstring thread,$(SANITIZE)),)
 TEST_SELECT := -L threads

@@ -17,6 +17,8 @@ PACKAGES=(
   lib3ds-dev
   # The immediate-mode GUI (Dear ImGui 1.86, a static library).
   libimgui-dev
+  # The embedded Python of the Python script plug-in (Python 3.11 and its standard library).
+  libpython3.11-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
   # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).
   valgrind

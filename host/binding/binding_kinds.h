@@ -41,10 +41,18 @@
 //   push_number(double), push_flag(bool), push_text(const char*, null for none),
 //   push_text_of_length(const char*, length), push_pointer(const void*), push_zeros(count)
 //   push_integer(long long), for IntegerOut: the language's own integer type where it has one
+// Optional:
+//   push_int64(long long), push_uint64(unsigned long long): integral results as the language's
+//   own integers, for a language whose scripts tell integers and floats apart (Python); without
+//   them every number goes out through push_number
+//   failed(state): true once a reader has failed the call, for a language whose readers cannot
+//   leave it (Python sets an exception and returns); the call then stops before the export
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -65,6 +73,16 @@ constexpr size_t ANY_WIDE_TEXT_BUFFER = 32;
 
 // ---- Giving back one value, by its type ----
 
+template <class L, class = void>
+struct GivesWholeNumbers : std::false_type {};
+template <class L>
+struct GivesWholeNumbers<
+    L, std::void_t<decltype(L::push_int64(std::declval<typename L::State>(), 0LL))>>
+    : std::true_type {};
+// Whether the language gives integral results back as its own integers (push_int64).
+template <class L>
+constexpr bool gives_whole_numbers_v = GivesWholeNumbers<L>::value;
+
 template <class L, class T>
 int push_value(typename L::State state, const T& value)
 {
@@ -74,8 +92,29 @@ int push_value(typename L::State state, const T& value)
         return L::push_text(state, value);
     else if constexpr (std::is_pointer_v<T>)
         return L::push_pointer(state, value);
-    else
+    else if constexpr (std::is_integral_v<T> && gives_whole_numbers_v<L>) {
+        if constexpr (std::is_signed_v<T>)
+            return L::push_int64(state, static_cast<long long>(value));
+        else
+            return L::push_uint64(state, static_cast<unsigned long long>(value));
+    } else
         return L::push_number(state, static_cast<double>(value));
+}
+
+// A float truncated toward zero and taken modulo 2^bits of T, as a C cast of an in-range value
+// gives; NaN and infinities give 0. Written out because a cast of an out-of-range float is
+// undefined.
+template <class T>
+T wrap_float(double value)
+{
+    static_assert(std::is_integral_v<T> && sizeof(T) <= 4, "32 bits at most");
+    if (!(value - value == 0.0))
+        return 0;
+    const double range = 4294967296.0;
+    double wrapped = std::fmod(std::trunc(value), range);
+    if (wrapped < 0)
+        wrapped += range;
+    return static_cast<T>(static_cast<uint32_t>(wrapped));
 }
 
 struct NoValue {};
@@ -127,6 +166,25 @@ struct In {
         return 0;
     }
 };
+
+// An integer the script gives as a float (read by the float reader), passed as T: truncated
+// toward zero and wrapped as wrap_float does.
+template <class T>
+struct FromFloat : In<float> {
+    static T pass(Value& value) { return wrap_float<T>(value); }
+};
+
+// K for an argument the script may leave out, which then reads as none (a null text). The
+// optional arguments come last; a language that checks the number of arguments (Python) asks
+// for the others only.
+template <class K>
+struct Optional : K {
+    static constexpr bool optional = true;
+};
+template <class K, class = void>
+struct IsOptional : std::false_type {};
+template <class K>
+struct IsOptional<K, std::void_t<decltype(K::optional)>> : std::bool_constant<K::optional> {};
 
 // An int read by the language's own integer rule (Lua: 2.5 and booleans read 0).
 struct Integer : In<int> {

@@ -17,7 +17,8 @@
 //
 // A language may leave a call by a jump (Lua raises its errors by longjmp): every value a call
 // holds is trivially destructible, and all arguments are read (and checked) before the export
-// is called.
+// is called. A language that cannot jump (Python) marks a failed read in its state instead
+// (`failed`, binding_kinds.h): the call then answers CALL_FAILED without calling the export.
 #pragma once
 
 #include <array>
@@ -118,6 +119,7 @@ struct KindTotals;
 template <class... K>
 struct KindTotals<std::tuple<K...>> {
     static constexpr int arguments = (0 + ... + K::width);
+    static constexpr int optional_arguments = (0 + ... + (IsOptional<K>::value ? K::width : 0));
     static constexpr int outputs = (0 + ... + K::results);
 };
 
@@ -130,11 +132,22 @@ struct Row {
     using Kinds = DeducedKinds<F, Given...>;
     // The script arguments the row reads in its run (kinds placed by ArgAt take none).
     static constexpr int arguments = KindTotals<Kinds>::arguments;
+    // Of those, the ones the script may leave out (Optional), the last ones.
+    static constexpr int optional_arguments = KindTotals<Kinds>::optional_arguments;
     // The values it gives back: the outputs, after the export's answer for Answer::Result.
     static constexpr int results = KindTotals<Kinds>::outputs + (A == Answer::Result ? 1 : 0);
 };
 
 // ---- Calling ----
+
+// What `call` answers when a read failed and the export was not called.
+constexpr int CALL_FAILED = -1;
+
+template <class L, class = void>
+struct ReadsCanFail : std::false_type {};
+template <class L>
+struct ReadsCanFail<L, std::void_t<decltype(L::failed(std::declval<typename L::State>()))>>
+    : std::true_type {};
 
 template <class... K>
 constexpr std::array<int, sizeof...(K)> first_positions()
@@ -161,6 +174,10 @@ int call_kinds(typename L::State state, std::tuple<K...>*, std::index_sequence<I
     std::tuple<typename K::Value...> values{K::template read<L>(state, first[I])...};
     static_assert(std::is_trivially_destructible_v<decltype(values)>,
                   "a language may jump over this frame");
+    if constexpr (ReadsCanFail<L>::value) {
+        if (L::failed(state))
+            return CALL_FAILED;
+    }
     using Result = decltype(F(K::pass(std::get<I>(values))...));
     int pushed = 0;
     if constexpr (A == Answer::Outputs) {
@@ -169,8 +186,14 @@ int call_kinds(typename L::State state, std::tuple<K...>*, std::index_sequence<I
         static_assert(!std::is_void_v<Result>, "the export answers nothing");
         Result result = F(K::pass(std::get<I>(values))...);
         if constexpr (A == Answer::Creator) {
-            if (!result)
-                return L::push_zeros(state, (0 + ... + K::results));
+            if (!result) {
+                // Where integers and floats differ, each output gives the zero of its type.
+                if constexpr (gives_whole_numbers_v<L>) {
+                    ((pushed += K::template push<L>(state, typename K::Value{})), ...);
+                    return pushed;
+                } else
+                    return L::push_zeros(state, (0 + ... + K::results));
+            }
         } else {
             pushed += push_value<L>(state, result);
         }
@@ -180,7 +203,7 @@ int call_kinds(typename L::State state, std::tuple<K...>*, std::index_sequence<I
 }
 
 // Reads the row's arguments through language L, calls its export and gives back what the row
-// answers; the number of values pushed.
+// answers; the number of values pushed, or CALL_FAILED.
 template <class L, class R>
 int call(typename L::State state)
 {

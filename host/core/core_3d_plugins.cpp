@@ -356,7 +356,14 @@ int Core3D::release_scripting_plugin(KmodScript* module)
 {
     if (!module)
         return -1;
-    module->stop();
+    if (!module->stop()) {
+        // A call is still inside the host (a script thread that did not end): destroying it
+        // or closing its library would pull the code from under that thread. A reference
+        // that nobody gives back keeps it loaded for the rest of the process.
+        module->add_ref();
+        Utils::tracef_error("Scripting plugin (%s::%d) did not stop: it stays loaded.",
+                            module->get_name(), module->get_id());
+    }
     module->terminate();
     return vyk::PluginMgr::get()->unload_plugin(module);
 }

@@ -16,6 +16,7 @@
 #include "host/core/core_3d_script_command.h"
 #include "host/core/kmod_lua.h"
 #include "host/core/kmod_script.h"
+#include "host/core/script_thread_stop.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
@@ -44,7 +45,8 @@ struct Core3D_Thread_Data {
 
     pthread_t thread{};
     std::string script_name;
-    // Read by the Lua hook of the thread's state: once set, the script meets an error.
+    // Read by the Lua hook of the thread's state, and by the Python host through
+    // ScriptThreadStop: once set, the script meets an error.
     std::atomic<bool> stop_requested{false};
     std::atomic<int> phase{BUSY};
     // The thread's last write: it may be joined then.
@@ -518,7 +520,10 @@ void Core3D::run_script_thread(Core3D_ScriptThreadParams* params, bool worker_wi
                 lua->set_stop_flag(own_state, &record->stop_requested);
         }
         record->phase = Core3D_Thread_Data::IN_SCRIPT;
-        module->execute_script(script, false);
+        {
+            ScriptThreadStop stop(&record->stop_requested);
+            module->execute_script(script, false);
+        }
         int expected = Core3D_Thread_Data::IN_SCRIPT;
         // Fails only when a stop gave up on this thread: the core may be gone by now.
         wind_up = record->phase.compare_exchange_strong(expected, Core3D_Thread_Data::BUSY);

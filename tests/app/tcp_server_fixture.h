@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"
@@ -20,6 +25,7 @@
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
 #include "platform/platform_gl.h"
+#include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 #include "tests/app/fresh_globals.h"
 #include "tests/core/foundation/net_test_util.h"
@@ -37,6 +43,24 @@ inline std::string last_exchange(nettest::Client& client, const std::string& blo
     bool closed = false;
     std::string replies = client.receive_until_closed(&closed);
     return closed ? replies : replies + "<not closed>";
+}
+
+// Runs the client's exchanges on a thread of their own while this thread serves the tasks the
+// connections post; a client that never ends within `wait_ms` fails the test rather than hang
+// it.
+inline void as_client(const std::function<void()>& body, int wait_ms)
+{
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        body();
+        done = true;
+    });
+    if (!platform::serve_tasks_until([&] { return done.load(); }, wait_ms)) {
+        ADD_FAILURE() << "the client did not end";
+        fflush(stdout);
+        std::_Exit(1);
+    }
+    client.join();
 }
 
 // The engine started as the program starts it; the scene, its window and the server come when

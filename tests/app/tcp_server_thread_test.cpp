@@ -74,21 +74,8 @@ gl.Clear(gl.COLOR_BUFFER_BIT)
 )";
 
 // Runs the client's exchanges on a thread of their own while this thread serves the posted
-// tasks; a client that never ends fails the test rather than hang it.
-void as_client(const std::function<void()>& body)
-{
-    std::atomic<bool> done{false};
-    std::thread client([&] {
-        body();
-        done = true;
-    });
-    if (!platform::serve_tasks_until([&] { return done.load(); }, WAIT_MS)) {
-        ADD_FAILURE() << "the client did not end";
-        fflush(stdout);
-        std::_Exit(1);
-    }
-    client.join();
-}
+// tasks.
+void as_client(const std::function<void()>& body) { tcptest::as_client(body, WAIT_MS); }
 
 class TcpServerThreadTest : public tcptest::TcpServerFixture {
 protected:

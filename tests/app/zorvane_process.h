@@ -1,6 +1,6 @@
 // The program zorvane as a child process of a test, headless, in an application folder that is
 // also its working folder: a clean environment names only that folder (and passes on the
-// sanitizers' settings of the test run), and the program's standard output goes to stdout.txt
+// sanitizers' settings of the test run, Python's allocator among them), and the program's standard output goes to stdout.txt
 // there.
 #pragma once
 
@@ -31,7 +31,10 @@ public:
         std::vector<std::string> variables = {"ZORVANE_APP_DIR=" + folder.path(),
                                               "PATH=/usr/bin:/bin", "HOME=" + folder.path(),
                                               "SDL_VIDEODRIVER=offscreen"};
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        // PYTHONMALLOC: the embedded Python's blocks go through malloc, where the address
+        // checker sees them.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS",
+                                 "PYTHONMALLOC"}) {
             if (const char* value = std::getenv(name))
                 variables.push_back(std::string(name) + "=" + value);
         }

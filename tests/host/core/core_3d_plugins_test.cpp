@@ -294,6 +294,59 @@ TEST_F(Core3DPluginsTest, UnloadingTheLuaHostByIdReleasesIt)
     EXPECT_EQ(core->release_scripting_plugin(static_cast<qoz::KmodScript*>(nullptr)), -1);
 }
 
+// A script host whose stop fails while `stuck`, as a Python host with a call still inside.
+class StuckScriptHost : public qoz::KmodScript {
+public:
+    explicit StuckScriptHost(bool* destroyed) : destroyed_(destroyed) { set_name("Stuck"); }
+    ~StuckScriptHost() override { *destroyed_ = true; }
+
+    bool stuck = true;
+
+    bool initialize() override { return Plugin::initialize(); }
+    bool terminate() override { return Plugin::terminate(); }
+    bool start() override { return Plugin::start(); }
+    bool stop() override { return !stuck && Plugin::stop(); }
+    bool init_libs() override { return true; }
+    qoz::SCRIPT_LANGUAGE get_language() override { return qoz::SCRIPT_LANGUAGE_PYTHON; }
+    bool set_lib_prefix(const char*) override { return true; }
+    bool share_scripts_states(bool) override { return true; }
+    bool execute_string(const char*, bool) override { return false; }
+    bool execute_string_v2(void*, const char*, bool) override { return false; }
+    bool execute_script(qoz::Script*, bool) override { return false; }
+    bool check_script_validity(const char*, bool) override { return false; }
+    bool compile_script(qoz::Script*, bool) override { return false; }
+    bool cleanup_script(qoz::Script*) override { return true; }
+    const char* get_error_message() override { return nullptr; }
+    void* create_new_script_state() override { return nullptr; }
+    bool kill_script_state(void*) override { return false; }
+    bool python_set_home_dir(const char*) override { return true; }
+    void dump_all_funcs(int) override {}
+
+private:
+    bool* destroyed_;
+};
+
+// Destroying a host with a call inside would pull its code from under that call: it is
+// unlisted but kept, with a reference nobody gives back.
+TEST_F(Core3DPluginsTest, AScriptHostWhoseStopFailsIsKeptAlive)
+{
+    bool destroyed = false;
+    auto* host = new StuckScriptHost(&destroyed);
+    ASSERT_TRUE(vyk::PluginMgr::get()->insert_plugin(host));
+    host->start();
+    const int id = host->get_id();
+
+    EXPECT_GE(core->release_scripting_plugin(host), 1);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(plugin_of(id), nullptr);
+    EXPECT_EQ(host->get_ref(), 1);
+
+    // Once the call has left, the last reference takes it.
+    host->stuck = false;
+    EXPECT_EQ(host->release(), 0);
+    EXPECT_TRUE(destroyed);
+}
+
 TEST_F(Core3DPluginsTest, KernelCacheMirrorsTheSlots)
 {
     for (const char* file :

@@ -1,0 +1,560 @@
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "plugins/python27/kmod_python27.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "core/foundation/utils.h"
+#include "host/core/script_thread_stop.h"
+#include "host/scene/script.h"
+#include "plugins/python27/py_entry_guard.h"
+#include "plugins/python27/py_lib_registry.h"
+
+namespace qoz {
+
+namespace {
+
+// Plug-ins are opened with local symbols, while the interpreter's extension modules (_json,
+// math, ...) take Python's symbols from the global scope: the library is made global first.
+// It also stays loaded when this plug-in goes: the extension modules stay loaded, bound to it.
+const char* const PYTHON_LIBRARY = "libpython3.11.so.1.0";
+const char* const PROGRAM_NAME = "Zorvane";
+const char* const CHECK_FILE_NAME = "qoz_python_test";
+// How long stop waits for the calls inside to leave before it gives up on finalizing.
+constexpr std::chrono::milliseconds STOP_WAIT{1000};
+
+// A script's compiled code: the code object and the interpreter run it belongs to. Code of an
+// interpreter since finalized is dropped unreleased: releasing it would touch freed memory.
+struct CompiledCode {
+    PyObject* code;
+    uint64_t generation;
+};
+
+// The text form of an object, empty when it has none.
+std::string text_of(PyObject* object)
+{
+    std::string text;
+    if (!object)
+        return text;
+    if (PyObject* str = PyObject_Str(object)) {
+        if (const char* utf8 = PyUnicode_AsUTF8(str))
+            text = utf8;
+        Py_DECREF(str);
+    }
+    PyErr_Clear();
+    return text;
+}
+
+// The pending exception, fetched and normalized; released with the holder.
+struct PendingException {
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+
+    PendingException()
+    {
+        PyErr_Fetch(&type, &value, &traceback);
+        PyErr_NormalizeException(&type, &value, &traceback);
+    }
+    ~PendingException()
+    {
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+        PyErr_Clear();
+    }
+    PendingException(const PendingException&) = delete;
+    PendingException& operator=(const PendingException&) = delete;
+
+    // The line of the traceback, -1 without one.
+    int line() const
+    {
+        if (!traceback)
+            return -1;
+        PyObject* number = PyObject_GetAttrString(traceback, "tb_lineno");
+        const long line = number ? PyLong_AsLong(number) : -1;
+        Py_XDECREF(number);
+        PyErr_Clear();
+        return static_cast<int>(line);
+    }
+};
+
+// Raises at every line once the script thread's stop flag is set, so that an `except` around
+// the loop cannot keep the thread alive: the handler's own lines raise again.
+int stop_trace(PyObject* flag, PyFrameObject*, int what, PyObject*)
+{
+    if (what != PyTrace_LINE)
+        return 0;
+    const auto* stop = static_cast<const std::atomic<bool>*>(PyCapsule_GetPointer(flag, nullptr));
+    if (!stop || !stop->load())
+        return 0;
+    PyErr_SetString(PyExc_SystemExit, "script stopped: its thread has to end");
+    return -1;
+}
+
+// Installs stop_trace for one run when the calling thread is a script thread.
+class StopTrace {
+public:
+    StopTrace()
+    {
+        const std::atomic<bool>* stop = ScriptThreadStop::current();
+        if (!stop)
+            return;
+        flag_ = PyCapsule_New(const_cast<std::atomic<bool>*>(stop), nullptr, nullptr);
+        if (flag_)
+            PyEval_SetTrace(stop_trace, flag_);
+        PyErr_Clear();
+    }
+    ~StopTrace()
+    {
+        if (!flag_)
+            return;
+        PyEval_SetTrace(nullptr, nullptr);
+        Py_DECREF(flag_);
+    }
+    StopTrace(const StopTrace&) = delete;
+    StopTrace& operator=(const StopTrace&) = delete;
+
+private:
+    PyObject* flag_ = nullptr;
+};
+
+}  // namespace
+
+struct Kmod_Python27::Data {
+    std::string lib_prefix = "kq_";
+    std::string home_dir;
+    PyObject* main_module = nullptr;
+    PyObject* main_dict = nullptr;
+    // The thread state of the starting thread, given back for the finalization.
+    PyThreadState* main_thread_state = nullptr;
+    // Python cannot start again in a process where its initialization failed.
+    bool start_failed = false;
+    // Never closed: the library stays for the process (PYTHON_LIBRARY).
+    void* python_made_global = nullptr;
+    PyEntryGuard entry;
+    // Counts the interpreter's starts and stops: code is of the running interpreter when its
+    // generation is this one.
+    std::atomic<uint64_t> generation{0};
+    std::mutex errors_lock;
+    std::unordered_map<std::thread::id, std::string> errors;
+};
+
+// One operation's stay in the interpreter: through the guard, holding the interpreter lock.
+class Kmod_Python27::Call {
+public:
+    explicit Call(Kmod_Python27& host) : entry_(host.d->entry)
+    {
+        inside_ = entry_.enter();
+        if (inside_)
+            gil_ = PyGILState_Ensure();
+    }
+    ~Call()
+    {
+        if (!inside_)
+            return;
+        PyGILState_Release(gil_);
+        entry_.leave();
+    }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    explicit operator bool() const { return inside_; }
+
+private:
+    PyEntryGuard& entry_;
+    bool inside_ = false;
+    PyGILState_STATE gil_{};
+};
+
+Kmod_Python27::Kmod_Python27() : d(new Data)
+{
+    set_version(0, 1, 0);
+    set_type(vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE);
+    set_name("Python27");
+    set_description("Python 3.11 (64-bit) host api plugin for QOZ engine (Zorvane)");
+    set_author("Zorvane");
+    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+}
+
+Kmod_Python27::~Kmod_Python27() = default;
+
+bool Kmod_Python27::initialize()
+{
+    if (is_initialized())
+        return true;
+    vyk::Plugin::initialize();
+    tracef("initialization ok.");
+    return true;
+}
+
+bool Kmod_Python27::terminate()
+{
+    if (is_initialized())
+        vyk::Plugin::terminate();
+    return true;
+}
+
+// ---- Life cycle ----
+
+bool Kmod_Python27::start()
+{
+    // Running already: open to calls again, should a stop have closed it and given up.
+    if (is_started()) {
+        d->entry.open();
+        return true;
+    }
+    if (d->start_failed)
+        return false;
+    if (!d->python_made_global)
+        d->python_made_global =
+            dlopen(PYTHON_LIBRARY, RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD | RTLD_NODELETE);
+    if (!_initialize_interpreter()) {
+        d->start_failed = true;
+        return false;
+    }
+    tracef("Python version: %s", Py_GetVersion());
+    tracef("Python compiler: %s", Py_GetCompiler());
+    tracef("Python build info: %s", Py_GetBuildInfo());
+    if (d->home_dir.empty()) {
+        if (const wchar_t* home = Py_GetPythonHome()) {
+            PyObject* text = PyUnicode_FromWideChar(home, -1);
+            tracef("Python home: %s", text_of(text).c_str());
+            Py_XDECREF(text);
+        }
+    }
+    d->main_module = PyImport_AddModule("__main__");
+    d->main_dict = d->main_module ? PyModule_GetDict(d->main_module) : nullptr;
+    _import_site();
+    d->main_thread_state = PyEval_SaveThread();
+    ++d->generation;
+    d->entry.open();
+    tracef("initialization ok.");
+    vyk::Plugin::start();
+    return true;
+}
+
+bool Kmod_Python27::_initialize_interpreter()
+{
+    // The program's locale stays as it is; texts in and out are UTF-8.
+    PyPreConfig preconfig;
+    PyPreConfig_InitPythonConfig(&preconfig);
+    preconfig.configure_locale = 0;
+    preconfig.utf8_mode = 1;
+    PyStatus status = Py_PreInitialize(&preconfig);
+    PyConfig config;
+    PyConfig_InitPythonConfig(&config);
+    // SIGINT and SIGTERM stay the program's.
+    config.install_signal_handlers = 0;
+    config.site_import = 0;
+    if (!PyStatus_Exception(status))
+        status = PyConfig_SetBytesString(&config, &config.program_name, PROGRAM_NAME);
+    if (!PyStatus_Exception(status) && !d->home_dir.empty()) {
+        tracef("Python home directory: %s", d->home_dir.c_str());
+        status = PyConfig_SetBytesString(&config, &config.home, d->home_dir.c_str());
+    }
+    // A failure comes back as a status, never as the process's exit.
+    if (!PyStatus_Exception(status))
+        status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status)) {
+        tracef_error("The Python interpreter did not start (%s%s%s): no Python script runs.",
+                     status.func ? status.func : "", status.func ? ": " : "",
+                     status.err_msg ? status.err_msg : "no reason given");
+        return false;
+    }
+    return true;
+}
+
+void Kmod_Python27::_import_site()
+{
+    // Imported after the start, not during it: a home without the standard library's site
+    // module still gives a running interpreter.
+    PyObject* site = PyImport_ImportModule("site");
+    PyObject* done = site ? PyObject_CallMethod(site, "main", nullptr) : nullptr;
+    if (done)
+        tracef("Python installation detected. Happy coding!");
+    else
+        tracef_warning("No Python installation found. Some scripts may not run.");
+    Py_XDECREF(done);
+    Py_XDECREF(site);
+    PyErr_Clear();
+}
+
+bool Kmod_Python27::stop()
+{
+    if (!is_started())
+        return true;
+    if (!d->entry.close_and_wait(STOP_WAIT)) {
+        tracef_error("stop: a call is still inside the interpreter after %d ms; the "
+                     "interpreter stays up and takes no new call.",
+                     static_cast<int>(STOP_WAIT.count()));
+        return false;
+    }
+    PyEval_RestoreThread(d->main_thread_state);
+    d->main_module = nullptr;
+    d->main_dict = nullptr;
+    ++d->generation;
+    Py_FinalizeEx();
+    d->main_thread_state = nullptr;
+    vyk::Plugin::stop();
+    return true;
+}
+
+bool Kmod_Python27::init_libs()
+{
+    Call call(*this);
+    if (!call)
+        return false;
+    return py_register_all_libs(d->lib_prefix.c_str());
+}
+
+SCRIPT_LANGUAGE Kmod_Python27::get_language() { return SCRIPT_LANGUAGE_PYTHON; }
+
+bool Kmod_Python27::set_lib_prefix(const char* prefix)
+{
+    if (!prefix)
+        return false;
+    Call call(*this);
+    d->lib_prefix = prefix;
+    return true;
+}
+
+bool Kmod_Python27::share_scripts_states(bool) { return true; }
+
+// ---- Running ----
+
+bool Kmod_Python27::execute_string(const char* text, bool)
+{
+    if (!text)
+        return false;
+    Call call(*this);
+    if (!call)
+        return false;
+    PyObject* result = PyRun_String(text, Py_file_input, d->main_dict, d->main_dict);
+    if (result) {
+        Py_DECREF(result);
+        return true;
+    }
+    _py_error_handler(nullptr);
+    tracef_error("Command [%s] has a runtime error: %s.", text, _get_error_msg());
+    return false;
+}
+
+bool Kmod_Python27::execute_string_v2(void*, const char*, bool) { return false; }
+
+bool Kmod_Python27::execute_script(Script* script, bool)
+{
+    if (!script)
+        return false;
+    Call call(*this);
+    if (!call)
+        return false;
+    _drop_stale_code(script);
+    // Released code (cleanup_script keeps the compiled flag) is compiled again too.
+    if ((!script->is_compiled() || !script->get_bytecode()) && !_compile(script))
+        return false;
+    StopTrace stop_trace;
+    if (script->get_update_from_file_every_frame())
+        return _run_live(script);
+    PyObject* code = static_cast<CompiledCode*>(script->get_bytecode())->code;
+    PyObject* result = PyEval_EvalCode(code, d->main_dict, d->main_dict);
+    if (result) {
+        Py_DECREF(result);
+        return true;
+    }
+    script->set_error_count(script->get_error_count() + 1);
+    _py_error_handler(script);
+    // One line for the script's life: a script failing on every frame would flood the log.
+    if (script->get_error_count() < 2)
+        tracef_error("Script [%s] has a runtime error. %s", script->get_name(),
+                     _get_error_msg());
+    return false;
+}
+
+bool Kmod_Python27::_run_live(Script* script)
+{
+    // A reload that finds the file empty or unreadable keeps the source the script had.
+    if (script->get_frame_update_state() && !script->update_from_file(nullptr))
+        return false;
+    PyObject* code = _compile_source(script);
+    PyObject* result = code ? PyEval_EvalCode(code, d->main_dict, d->main_dict) : nullptr;
+    Py_XDECREF(code);
+    if (result) {
+        Py_DECREF(result);
+        return true;
+    }
+    _py_error_handler(script);
+    return false;
+}
+
+bool Kmod_Python27::check_script_validity(const char* text, bool)
+{
+    if (!text)
+        return false;
+    Call call(*this);
+    if (!call)
+        return false;
+    if (PyObject* code = Py_CompileString(text, CHECK_FILE_NAME, Py_file_input)) {
+        Py_DECREF(code);
+        return true;
+    }
+    PendingException error;
+    if (error.type)
+        tracef_error("errobj: %s", text_of(error.type).c_str());
+    if (error.value)
+        tracef_error("errdata: %s", text_of(error.value).c_str());
+    return false;
+}
+
+bool Kmod_Python27::compile_script(Script* script, bool)
+{
+    if (!script)
+        return false;
+    Call call(*this);
+    if (!call)
+        return false;
+    _drop_stale_code(script);
+    return _compile(script);
+}
+
+bool Kmod_Python27::_compile(Script* script)
+{
+    PyObject* code = _compile_source(script);
+    if (!code) {
+        if (PyErr_Occurred()) {
+            _py_error_handler(script);
+            tracef("Script [%s] has a syntax error: %s", script->get_name(), _get_error_msg());
+            script->set_errors_state(true);
+        }
+        script->set_compiled(false);
+        return false;
+    }
+    _free_script_bytecode(script);
+    script->set_bytecode(new CompiledCode{code, d->generation});
+    script->set_errors_state(false);
+    script->set_compiled(true);
+    return true;
+}
+
+PyObject* Kmod_Python27::_compile_source(Script* script)
+{
+    // A copy: the live-update server may read or replace the source meanwhile.
+    std::string source;
+    if (!script->copy_source_code(&source))
+        return nullptr;
+    _cleanup_crlf(source.data());
+    const char* name = script->get_name();
+    return Py_CompileString(source.c_str(), name ? name : "", Py_file_input);
+}
+
+void Kmod_Python27::_cleanup_crlf(char* text) { vyk::utils::cleanup_crlf(text); }
+
+bool Kmod_Python27::cleanup_script(Script* script)
+{
+    if (!script)
+        return false;
+    if (!script->get_bytecode())
+        return true;
+    Call call(*this);
+    // Without the interpreter the code is of one finalized or out of reach: dropped unreleased.
+    if (!call)
+        _forget_code(script);
+    else
+        _free_script_bytecode(script);
+    return true;
+}
+
+void Kmod_Python27::_free_script_bytecode(Script* script)
+{
+    auto* compiled = static_cast<CompiledCode*>(script->get_bytecode());
+    if (compiled && compiled->generation == d->generation)
+        Py_DECREF(compiled->code);
+    _forget_code(script);
+}
+
+void Kmod_Python27::_forget_code(Script* script)
+{
+    delete static_cast<CompiledCode*>(script->get_bytecode());
+    script->set_bytecode(nullptr);
+}
+
+void Kmod_Python27::_drop_stale_code(Script* script)
+{
+    auto* compiled = static_cast<CompiledCode*>(script->get_bytecode());
+    if (!compiled || compiled->generation == d->generation)
+        return;
+    _forget_code(script);
+    script->set_compiled(false);
+}
+
+// ---- Errors ----
+
+void Kmod_Python27::_py_error_handler(Script* script)
+{
+    if (!PyErr_Occurred())
+        return;
+    PendingException error;
+    const int line = error.line();
+    std::string message = "Python error handler";
+    if (line >= 0)
+        message += " - Error line: " + std::to_string(line);
+    if (error.type)
+        message += " - Error object: " + text_of(error.type);
+    if (error.value)
+        message += " - Error data: " + text_of(error.value);
+    if (script) {
+        script->set_error_line(line);
+        script->set_error_msg(message.c_str());
+    }
+    _set_error_msg(message.c_str());
+}
+
+void Kmod_Python27::_set_error_msg(const char* text)
+{
+    if (!text || !*text)
+        return;
+    std::lock_guard<std::mutex> guard(d->errors_lock);
+    d->errors[std::this_thread::get_id()] = text;
+}
+
+const char* Kmod_Python27::_get_error_msg()
+{
+    std::lock_guard<std::mutex> guard(d->errors_lock);
+    auto found = d->errors.find(std::this_thread::get_id());
+    return found == d->errors.end() ? nullptr : found->second.c_str();
+}
+
+const char* Kmod_Python27::get_error_message() { return _get_error_msg(); }
+
+// ---- What this host has not ----
+
+void* Kmod_Python27::create_new_script_state() { return nullptr; }
+bool Kmod_Python27::kill_script_state(void*) { return false; }
+
+bool Kmod_Python27::python_set_home_dir(const char* dir)
+{
+    if (!dir || !*dir)
+        return false;
+    d->home_dir = dir;
+    return true;
+}
+
+void Kmod_Python27::dump_all_funcs(int) {}
+
+int Kmod_Python27::_acquire_gil() { return static_cast<int>(PyGILState_Ensure()); }
+
+void Kmod_Python27::_release_gil(int token)
+{
+    PyGILState_Release(static_cast<PyGILState_STATE>(token));
+}
+
+}  // namespace qoz

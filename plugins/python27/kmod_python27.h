@@ -1,0 +1,91 @@
+// The Python script host: one embedded interpreter (the system's Python 3) shared by every
+// window, with one `__main__` dictionary as the globals of every script and command.
+//
+// Any thread may call in: every operation takes the interpreter lock, and enters through a
+// guard that counts the calls inside, so that stop finalizes only an interpreter nobody uses.
+// Error texts are kept per calling thread, as the Lua host keeps them.
+#pragma once
+
+#include <memory>
+
+#include "host/core/kmod_script.h"
+
+typedef struct _object PyObject;
+
+namespace qoz {
+
+class Kmod_Python27 : public KmodScript {
+public:
+    Kmod_Python27();
+    // Does not finalize the interpreter: the host stops the plug-in before it destroys it.
+    ~Kmod_Python27() override;
+
+    bool initialize() override;
+    bool terminate() override;
+    // Brings the interpreter up once (later calls only open it to calls again); false, logged,
+    // when it cannot start (a bad home folder), and every later operation then answers false.
+    bool start() override;
+    // Finalizes the interpreter once no call is inside any more (a bounded wait); false, with
+    // the interpreter left up and closed to new calls, when one stays inside.
+    bool stop() override;
+    // Registers the script modules under the library prefix.
+    bool init_libs() override;
+    SCRIPT_LANGUAGE get_language() override;
+    bool set_lib_prefix(const char* prefix) override;
+    bool share_scripts_states(bool share) override;
+    bool execute_string(const char* text, bool lock) override;
+    bool execute_string_v2(void* state, const char* text, bool lock) override;
+    bool execute_script(Script* script, bool lock) override;
+    bool check_script_validity(const char* text, bool lock) override;
+    bool compile_script(Script* script, bool lock) override;
+    bool cleanup_script(Script* script) override;
+    // The calling thread's last error text, or null.
+    const char* get_error_message() override;
+    void* create_new_script_state() override;
+    bool kill_script_state(void* state) override;
+    bool python_set_home_dir(const char* dir) override;
+    void dump_all_funcs(int style) override;
+
+    // The interpreter lock for callers outside the operations: a token from the first for the
+    // second. Nothing in the system calls them.
+    int _acquire_gil();
+    void _release_gil(int token);
+
+private:
+    struct Data;
+    class Call;
+
+    // ---- Life cycle ----
+    // Python 3 configured as this host runs it; false, logged, when it did not start.
+    bool _initialize_interpreter();
+    // The site module's paths (site-packages) once the interpreter runs; a warning without it.
+    void _import_site();
+
+    // ---- Compiling and running (the interpreter lock held) ----
+    bool _compile(Script* script);
+    // New code of the script's source with carriage returns cleaned, or null with the
+    // exception pending (none when there is no source).
+    PyObject* _compile_source(Script* script);
+    void _cleanup_crlf(char* text);
+    // A run in live mode: reloaded from the file when due, compiled and run anew, silent.
+    bool _run_live(Script* script);
+
+    // ---- Compiled code ----
+    // Releases the script's code when it is of the running interpreter and forgets it.
+    void _free_script_bytecode(Script* script);
+    void _forget_code(Script* script);
+    // Code of an interpreter since finalized is forgotten unreleased and the script compiled
+    // afresh at its next run.
+    void _drop_stale_code(Script* script);
+
+    // ---- Errors ----
+    // Takes the pending exception into the error message of the script (when given) and the
+    // calling thread's last error; nothing without one.
+    void _py_error_handler(Script* script);
+    void _set_error_msg(const char* text);
+    const char* _get_error_msg();
+
+    std::unique_ptr<Data> d;
+};
+
+}  // namespace qoz

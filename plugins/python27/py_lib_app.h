@@ -1,0 +1,15 @@
+// The Python module kq_app (under the default prefix): the run settings the main program stored
+// for the scene, and the benchmark score and stop request the scene hands back.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+class PyLibQozApp {
+public:
+    // The methods in table order, ended by an all-zero row.
+    static PyMethodDef ROWS[];
+};
+
+}  // namespace qoz

@@ -1,0 +1,16 @@
+// The Python module kq_font (under the default prefix): TrueType fonts baked into textures by the
+// engine, from files or the host's built-in fonts, with 2D and 3D text drawing; every method
+// works on the current window.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+class PyLibQozFont {
+public:
+    // The methods in table order, ended by an all-zero row.
+    static PyMethodDef ROWS[];
+};
+
+}  // namespace qoz

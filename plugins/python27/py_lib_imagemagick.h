@@ -1,0 +1,15 @@
+// The Python module kq_imagemagick (under the default prefix): image processing by the
+// ImageMagick plug-in.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+class PyLibQozImageMagick {
+public:
+    // The methods in table order, ended by an all-zero row.
+    static PyMethodDef ROWS[];
+};
+
+}  // namespace qoz

@@ -1,0 +1,15 @@
+// The Python module kq_model (under the default prefix): model files loaded into the current
+// window.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+class PyLibQozModel {
+public:
+    // The methods in table order, ended by an all-zero row.
+    static PyMethodDef ROWS[];
+};
+
+}  // namespace qoz

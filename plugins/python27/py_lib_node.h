@@ -1,0 +1,15 @@
+// The Python module kq_node (under the default prefix): what every scene node has, whatever its
+// kind: name, id, children, render flags.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+class PyLibQozNode {
+public:
+    // The methods in table order, ended by an all-zero row.
+    static PyMethodDef ROWS[];
+};
+
+}  // namespace qoz

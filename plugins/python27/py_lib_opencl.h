@@ -1,0 +1,15 @@
+// The Python module kq_opencl (under the default prefix): the compute platforms and devices of
+// the OpenCL plug-in.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+class PyLibQozOpenCL {
+public:
+    // The methods in table order, ended by an all-zero row.
+    static PyMethodDef ROWS[];
+};
+
+}  // namespace qoz

@@ -1,0 +1,15 @@
+// The Python module kq_physx3 (under the default prefix): rigid-body physics through the outside
+// physics plug-in.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+class PyLibQozPhysX3 {
+public:
+    // The methods in table order, ended by an all-zero row.
+    static PyMethodDef ROWS[];
+};
+
+}  // namespace qoz

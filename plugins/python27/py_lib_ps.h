@@ -1,0 +1,15 @@
+// The Python module kq_ps (under the default prefix): particle systems, their emitters, actions
+// and update.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+class PyLibQozParticleSystem {
+public:
+    // The methods in table order, ended by an all-zero row.
+    static PyMethodDef ROWS[];
+};
+
+}  // namespace qoz

@@ -1,0 +1,23 @@
+// The Python modules of the script host: which modules exist and in which order they are
+// registered (py_libs.def), the registration of one module's method table, and the one call
+// that registers them all. Call only while holding the interpreter lock.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+// Makes the module prefix + name in the interpreter's table of loaded modules, or takes the one
+// already there, and adds one built-in function per row of `table` (a name already present is
+// replaced). A null prefix stands for "kq_". False, logged, when the module cannot be made or
+// its functions cannot be added.
+bool QOZ_Python_Register_lib(const char* prefix, const char* name, PyMethodDef* table);
+
+// Each registers its module under prefix and answers whether that worked.
+#define QOZ_PY_LIB(suffix, name, Class) bool Kmod_Python27_register_lib_##suffix(const char* prefix);
+#include "plugins/python27/py_libs.def"
+
+// Registers every module in table order, also past one that fails; false when any failed.
+bool py_register_all_libs(const char* prefix);
+
+}  // namespace qoz

@@ -1,0 +1,15 @@
+// The Python module kq_skybox (under the default prefix): a sky drawn from six image files as one
+// cube map.
+#pragma once
+
+struct PyMethodDef;
+
+namespace qoz {
+
+class PyLibQozSkybox {
+public:
+    // The methods in table order, ended by an all-zero row.
+    static PyMethodDef ROWS[];
+};
+
+}  // namespace qoz

@@ -1,0 +1,42 @@
+# The sources of the script modules and of their registration, in registration order.
+set(PYTHON27_LIB_SOURCES
+  py_args.cpp
+  py_results.cpp
+  py_lib_registry.cpp
+  py_lib_camera.cpp
+  py_lib_gpu_program.cpp
+  py_lib_input.cpp
+  py_lib_material.cpp
+  py_lib_mesh.cpp
+  py_lib_model.cpp
+  py_lib_node.cpp
+  py_lib_object.cpp
+  py_lib_render_target.cpp
+  py_lib_renderer.cpp
+  py_lib_texture.cpp
+  py_lib_utils.cpp
+  py_lib_vertex_pool.cpp
+  py_lib_window.cpp
+  py_lib_app.cpp
+  py_lib_opencl.cpp
+  py_lib_polyline.cpp
+  py_lib_quorv.cpp
+  py_lib_skybox.cpp
+  py_lib_ps.cpp
+  py_lib_physx3.cpp
+  py_lib_light.cpp
+  py_lib_gpumon.cpp
+  py_lib_audio.cpp
+  py_lib_gpu_buffer.cpp
+  py_lib_leap.cpp
+  py_lib_av.cpp
+  py_lib_nvg.cpp
+  py_lib_font.cpp
+  py_lib_logiled.cpp
+  py_lib_rpi.cpp
+  py_lib_vr.cpp
+  py_lib_imgui.cpp
+  py_lib_asus_aura.cpp
+  py_lib_imagemagick.cpp
+  py_lib_sqlite3.cpp
+)
