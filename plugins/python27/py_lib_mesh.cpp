@@ -59,6 +59,9 @@ PyObject* deprecated(PyObject* self, PyObject* args)
     return py_fn_creator<IgnoringAllocArgs<F>::call, CurrentWindow, Kinds...>(self, args);
 }
 
+template <const char* Warning, auto F>
+constexpr PyCFunction deprecated_creator = py_guarded<deprecated<Warning, F>>;
+
 #define DEPRECATED_CREATOR(old_name, successor)                                             \
     "kq_mesh." old_name "() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + "       \
     "kq_mesh." successor "()."
@@ -68,7 +71,7 @@ constexpr char CREATE_SPHERE_V2_WARNING[] =
     DEPRECATED_CREATOR("create_sphere_v2", "create_sphere");
 constexpr char CREATE_TORUS_V2_WARNING[] = DEPRECATED_CREATOR("create_torus_v2", "create_torus");
 constexpr char CREATE_DISC_V2_WARNING[] = DEPRECATED_CREATOR("create_disc_v2", "create_disc");
-// Kept as old scripts' logs show it: it names the plain torus.
+// Kept as it always read, naming the plain torus: log filters of old scenes may match it.
 constexpr char CREATE_PQTORUS_V2_WARNING[] =
     DEPRECATED_CREATOR("create_pqtorus_v2", "create_torus");
 constexpr char CREATE_TERRAIN_V2_WARNING[] =
@@ -89,9 +92,6 @@ constexpr auto create_plane_v2 =
 constexpr auto resize_box = py_fn<qoz_mesh_update_box_size>;
 constexpr auto resize_plane = py_fn<qoz_mesh_update_plane_size, GivenBack<Int>>;
 constexpr auto resize_quad = py_fn<QOZ_C_Mesh_Update_Quad_Size>;
-
-template <const char* Warning, auto F>
-constexpr PyCFunction deprecated_creator = py_guarded<deprecated<Warning, F>>;
 
 // Scripts give the forced 32-bit faces last; the export takes them before the alignment.
 int set_vertex_alloc_params_forcing_u32(int window_id, int use_std_attribs,

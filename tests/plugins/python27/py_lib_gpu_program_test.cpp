@@ -218,6 +218,19 @@ TEST_F(PyLibGpuProgramTest, AFailedCompileGivesZeroAndLeavesItsLogToRead)
         {"gpu.get_shader_info_log(broken)",
          "TypeError: function takes exactly 2 arguments (1 given)"},
     });
+
+    // A log longer than the buffer comes back cut to 4,095 characters.
+    ASSERT_TRUE(python_test::run(
+        "MANY_ERRORS = '#version 150\\nout vec4 c;\\nvoid main() {\\n' + "
+        "''.join('c = undeclared_value_%d;\\n' % k for k in range(400)) + '}\\n'\n"
+        "gpu.create(VS, MANY_ERRORS)"));
+    int verbose = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(2, &verbose), 1);
+    ASSERT_TRUE(python_test::run("verbose = " + std::to_string(verbose)));
+    expect_cases({
+        {"len(gpu.get_shader_info_log(verbose, 'pixel'))", "4095"},
+        {"'undeclared_value_0' in gpu.get_shader_info_log(verbose, 'pixel')", "True"},
+    });
 }
 
 TEST_F(PyLibGpuProgramTest, ProgramsComeFromTextsAndFilesUnderTheirNames)
