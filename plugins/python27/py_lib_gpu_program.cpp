@@ -130,10 +130,12 @@ PyMethodDef PyLibQozGpuProgram::ROWS[] = {
     {"run_compute", on_window<QOZ_C_GpuProgram_RunCompute, Int, Int, Int, Int>, METH_VARARGS,
      "(gpu_program_id, num_groups_x, num_groups_y, num_groups_z) - Runs a compute program "
      "(OpenGL 4.3+, GL_ARB_compute_shader)."},
-    {"set_generic_vertex_attribs_state", on_window<qoz_gpu_program_set_generic_vertex_attribs_state>,
-     METH_VARARGS, "(gpu_program_id, state) - Sets the use of generic vertex attribs."},
-    {"get_generic_vertex_attribs_state", on_window<qoz_gpu_program_get_generic_vertex_attribs_state>,
-     METH_VARARGS, "(gpu_program_id) - Gets the use of generic vertex attribs."},
+    {"set_generic_vertex_attribs_state",
+     on_window<qoz_gpu_program_set_generic_vertex_attribs_state>, METH_VARARGS,
+     "(gpu_program_id, state) - Sets the use of generic vertex attribs."},
+    {"get_generic_vertex_attribs_state",
+     on_window<qoz_gpu_program_get_generic_vertex_attribs_state>, METH_VARARGS,
+     "(gpu_program_id) - Gets the use of generic vertex attribs."},
     {"bind_uniforms", on_window<qoz_gpu_program_bind_uniforms>, METH_VARARGS,
      "(gpu_program_id) - Binds all uniforms linked to a gpu program."},
     {"uniform_1ui64_bindless_texture",
@@ -220,8 +222,8 @@ PyMethodDef PyLibQozGpuProgram::ROWS[] = {
      METH_VARARGS, ""},
     {"get_uniform_array_stride", on_window<qoz_gpu_program_get_uniform_array_stride>,
      METH_VARARGS, ""},
-    {"set_shader_storage_block_binding", on_window<qoz_gpu_program_set_shader_storage_block_binding>,
-     METH_VARARGS, ""},
+    {"set_shader_storage_block_binding",
+     on_window<qoz_gpu_program_set_shader_storage_block_binding>, METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };
 
