@@ -1,0 +1,469 @@
+// The GPU-program module on a headless window: programs made from texts and files with their
+// ids and names, logs, binding, the cached against the sent uniform setters as the GL then holds
+// them, arrays and matrices in the program's cache, vertex-attribute names and block queries,
+// and bad arguments that make nothing.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/foundation/renderer.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_data.h"
+#include "core/gpu/gpu_program_uniform.h"
+#include "host/capi/capi_camera.h"
+#include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_object.h"
+#include "platform/platform_gl.h"
+#include "plugins/python27/py_lib_gpu_program.h"
+#include "tests/plugins/python27/py_call_outcome.h"
+
+namespace py_lib_gpu_program_test {
+
+using py_outcome::outcome_of;
+
+// GLSL 1.50: the window's context is a GL 3.2 one.
+const char* const VERTEX_SHADER =
+    "#version 150\n"
+    "void main() {\n"
+    "    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;\n"
+    "    gl_Position = vec4(corner, 0.0, 1.0);\n"
+    "}\n";
+
+const char* const BROKEN_PIXEL_SHADER =
+    "#version 150\n"
+    "out vec4 colour;\n"
+    "void main() { colour = no_such_value; }\n";
+
+const char* const PIXEL_SHADER =
+    "#version 150\n"
+    "uniform float f1;\n"
+    "uniform vec2 f2;\n"
+    "uniform vec3 f3;\n"
+    "uniform vec4 f4;\n"
+    "uniform int i1;\n"
+    "uniform ivec2 i2;\n"
+    "uniform ivec3 i3;\n"
+    "uniform ivec4 i4;\n"
+    "uniform mat4 mvp;\n"
+    "layout(std140) uniform Tint { vec4 tint; float gains[3]; };\n"
+    "out vec4 colour;\n"
+    "void main() {\n"
+    "    colour = tint + f4 + vec4(f3, f1) + vec4(f2, gains[2], 0.0) + mvp[0]\n"
+    "           + vec4(ivec4(i1, i2, 0) + ivec4(i3, 0) + i4);\n"
+    "}\n";
+
+struct Case {
+    std::string call;
+    std::string outcome;
+};
+
+void expect_cases(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(outcome_of(c.call), c.outcome) << c.call;
+}
+
+class PyLibGpuProgramTest : public py_outcome::PyModuleGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(py_outcome::PyModuleGLTest::SetUp());
+        ASSERT_TRUE(python_test::run(std::string("import kq_gpu_program as gpu\n") +
+                                     "VS = '''" + VERTEX_SHADER + "'''\n" +
+                                     "PS = '''" + PIXEL_SHADER + "'''\n" +
+                                     "BAD_PS = '''" + BROKEN_PIXEL_SHADER + "'''\n" +
+                                     "id = gpu.create(VS, PS)\n"
+                                     "gpu.bind(id)"));
+        program = std::stoi(python_test::global_repr("id"));
+        ASSERT_GT(program, 0);
+        ASSERT_NE(gl_program(), 0u) << "linked by the bind";
+    }
+
+    vyk::GpuProgram* engine_program(int id) const
+    {
+        return static_cast<vyk::GpuProgram*>(window->fetch_VYK_gpu_program(id));
+    }
+    vyk::GpuProgramData* record() const
+    {
+        vyk::GpuProgram* engine = engine_program(program);
+        return engine ? engine->get_data_ptr() : nullptr;
+    }
+    GLuint gl_program() const
+    {
+        vyk::GpuProgramData* data = record();
+        return data ? data->program_object : 0;
+    }
+
+    static GLint current_program()
+    {
+        GLint current = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        return current;
+    }
+
+    GLint location(const char* name) const
+    {
+        using GetLocation = GLint (*)(GLuint, const GLchar*);
+        auto location_of =
+            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
+        const GLint found = location_of(gl_program(), name);
+        EXPECT_GE(found, 0) << name;
+        return found;
+    }
+
+    // What the linked program holds for the uniform, as the GL reports it.
+    std::vector<float> held_floats(const char* name, size_t count) const
+    {
+        using GetValues = void (*)(GLuint, GLint, GLfloat*);
+        auto values_of =
+            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformfv"));
+        std::vector<float> values(16, -99.0f);
+        const GLint at = location(name);
+        if (at >= 0)
+            values_of(gl_program(), at, values.data());
+        values.resize(count);
+        return values;
+    }
+    std::vector<float> held_ints(const char* name, size_t count) const
+    {
+        using GetValues = void (*)(GLuint, GLint, GLint*);
+        auto values_of =
+            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformiv"));
+        std::vector<GLint> values(4, -99);
+        const GLint at = location(name);
+        if (at >= 0)
+            values_of(gl_program(), at, values.data());
+        return std::vector<float>(values.begin(), values.begin() + count);
+    }
+
+    int program = 0;
+};
+
+TEST_F(PyLibGpuProgramTest, MethodsComeInTheTableOrderWithTheirUsageTexts)
+{
+    const std::vector<std::string> names = {
+        "create", "create_v2", "create_from_file", "create_from_file_v2", "create_from_file_v3",
+        "create_from_shader_files", "d3d_create_from_file", "d3d_create_from_memory",
+        "vk_create_from_spirv_module_file", "set_max_compiler_threads", "bind", "unbind",
+        "get_shader_info_log", "get_info_log", "run_compute", "set_generic_vertex_attribs_state",
+        "get_generic_vertex_attribs_state", "bind_uniforms", "uniform_1ui64_bindless_texture",
+        "uniform1ui64", "gpu_uniform1i", "gpu_uniform2i", "gpu_uniform3i", "gpu_uniform4i",
+        "uniform1i", "uniform2i", "uniform3i", "uniform4i", "uniform4i_array", "uniform_4x4f",
+        "gpu_uniform1f", "gpu_uniform2f", "gpu_uniform3f", "gpu_uniform4f", "uniform1f",
+        "uniform2f", "uniform3f", "uniform4f", "uniform4f_array", "update_mvp_matrix",
+        "update_modelviewproj_matrices", "set_vertex_attrib_name", "get_vertex_attrib_name",
+        "set_uniform_subroutine", "uniform_camera_matrices", "uniform_object_matrix",
+        "get_interface_block_index", "get_uniform_block_size", "set_uniform_block_binding",
+        "get_uniform_size_and_offset", "get_uniform_array_stride",
+        "set_shader_storage_block_binding"};
+    const std::vector<std::string> without_text = {
+        "create_from_file_v3", "create_from_shader_files", "d3d_create_from_file",
+        "d3d_create_from_memory", "vk_create_from_spirv_module_file", "get_shader_info_log",
+        "get_info_log", "uniform_4x4f", "set_uniform_subroutine", "uniform_camera_matrices",
+        "uniform_object_matrix", "get_interface_block_index", "get_uniform_block_size",
+        "set_uniform_block_binding", "get_uniform_size_and_offset", "get_uniform_array_stride",
+        "set_shader_storage_block_binding"};
+    ASSERT_EQ(names.size(), 52u);
+    std::vector<std::string> rows;
+    std::string list = "[";
+    for (const PyMethodDef* row = qoz::PyLibQozGpuProgram::ROWS; row->ml_name; ++row) {
+        const std::string name = row->ml_name;
+        rows.push_back(name);
+        list += "'" + name + "', ";
+        EXPECT_EQ(row->ml_flags, METH_VARARGS) << name;
+        ASSERT_NE(row->ml_doc, nullptr) << name;
+        const bool empty = std::find(without_text.begin(), without_text.end(), name) !=
+                           without_text.end();
+        EXPECT_EQ(std::string(row->ml_doc).empty(), empty) << name;
+        // Usage texts start with the argument list.
+        if (!empty) {
+            EXPECT_EQ(row->ml_doc[0], '(') << name;
+        }
+    }
+    EXPECT_EQ(rows, names);
+    EXPECT_EQ(outcome_of("[name for name, value in vars(gpu).items() "
+                         "if type(value) is type(len)] == " + list + "]"),
+              "True");
+    expect_cases({
+        {"gpu.unbind.__doc__",
+         "'(gpu_program_id) - Unbinds (makes it inactive) the GPU program from the renderer. .'"},
+        {"gpu.uniform4f_array.__doc__",
+         "'(gpu_program_id, uniform_name, x, y, z, w) - Sets the value of a 4 elements array of "
+         "real (uniform float xyzw[4]) uniform variable.'"},
+    });
+}
+
+TEST_F(PyLibGpuProgramTest, AFailedCompileGivesZeroAndLeavesItsLogToRead)
+{
+    EXPECT_EQ(outcome_of("gpu.create(VS, BAD_PS)"), "0");
+    unsigned long count = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
+    ASSERT_EQ(count, 2u);
+    int broken = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(1, &broken), 1);
+    ASSERT_TRUE(python_test::run("broken = " + std::to_string(broken)));
+    expect_cases({
+        {"'no_such_value' in gpu.get_shader_info_log(broken, 'pixel')", "True"},
+        {"type(gpu.get_shader_info_log(broken, 'pixel')) is str", "True"},
+        // Another stage name reads the vertex stage, which compiled.
+        {"gpu.get_shader_info_log(broken, 'Pixel')", "''"},
+        {"gpu.get_shader_info_log(999, 'pixel')", "''"},
+        {"gpu.get_info_log(999)", "''"},
+        {"gpu.get_shader_info_log(broken)",
+         "TypeError: function takes exactly 2 arguments (1 given)"},
+    });
+
+    // A log longer than the buffer comes back cut to 4,095 characters.
+    ASSERT_TRUE(python_test::run(
+        "MANY_ERRORS = '#version 150\\nout vec4 c;\\nvoid main() {\\n' + "
+        "''.join('c = undeclared_value_%d;\\n' % k for k in range(400)) + '}\\n'\n"
+        "gpu.create(VS, MANY_ERRORS)"));
+    int verbose = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(2, &verbose), 1);
+    ASSERT_TRUE(python_test::run("verbose = " + std::to_string(verbose)));
+    expect_cases({
+        {"len(gpu.get_shader_info_log(verbose, 'pixel'))", "4095"},
+        {"'undeclared_value_0' in gpu.get_shader_info_log(verbose, 'pixel')", "True"},
+    });
+}
+
+TEST_F(PyLibGpuProgramTest, ProgramsComeFromTextsAndFilesUnderTheirNames)
+{
+    const std::string folder = testing::TempDir();
+    const std::string one_file = folder + "py_gpu_one_file.glsl";
+    const std::string vertex_file = folder + "py_gpu_vertex.glsl";
+    const std::string pixel_file = folder + "py_gpu_pixel.glsl";
+    std::ofstream(one_file) << "[Vertex_Shader]\n"
+                            << VERTEX_SHADER << "[Pixel_Shader]\n"
+                            << PIXEL_SHADER;
+    std::ofstream(vertex_file) << VERTEX_SHADER;
+    std::ofstream(pixel_file) << PIXEL_SHADER;
+    ASSERT_TRUE(python_test::run("ONE = '" + one_file + "'\nVF = '" + vertex_file +
+                                 "'\nPF = '" + pixel_file + "'"));
+    const struct {
+        const char* call;
+        const char* name;  // null: the program's name is not the script's
+    } cases[] = {
+        {"gpu.create_v2('texts', VS, PS)", "texts"},
+        // An empty stage is an absent one.
+        {"gpu.create(VS, PS, '', '')", nullptr},
+        {"gpu.create_from_file(ONE, 1)", nullptr},
+        {"gpu.create_from_file_v2(ONE, 'from file', 1)", "from file"},
+        {"gpu.create_from_file_v3(ONE, 'one file')", "one file"},
+        {"gpu.create_from_shader_files('stages', VF, PF, '', '', '', '')", "stages"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string outcome = outcome_of(c.call);
+        const int id = std::atoi(outcome.c_str());
+        ASSERT_GT(id, 0) << outcome;
+        vyk::GpuProgram* made = engine_program(id);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->is_valid());
+        if (c.name) {
+            EXPECT_STREQ(made->get_name(), c.name);
+        }
+    }
+    expect_cases({
+        {"gpu.create_from_file('/nonexistent/program.glsl', 1)", "0"},
+        {"gpu.create_from_file_v3('/nonexistent/program.glsl', 'missing')", "0"},
+        {"gpu.create_from_file(ONE)", "TypeError: function takes exactly 2 arguments (1 given)"},
+        {"gpu.create_from_shader_files('stages', VF, PF)",
+         "TypeError: function takes exactly 7 arguments (3 given)"},
+    });
+    std::remove(one_file.c_str());
+    std::remove(vertex_file.c_str());
+    std::remove(pixel_file.c_str());
+}
+
+TEST_F(PyLibGpuProgramTest, BadArgumentsMakeNoProgram)
+{
+    unsigned long before = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&before), 1);
+    expect_cases({
+        {"gpu.create(VS)", "TypeError: function takes at least 2 arguments (1 given)"},
+        {"gpu.create(VS, PS, '', '', '', '', '')",
+         "TypeError: function takes at most 6 arguments (7 given)"},
+        {"gpu.create(VS, b'x')", "TypeError: argument 2 must be str, not bytes"},
+        {"gpu.create(VS, PS, None)", "TypeError: argument 3 must be str, not None"},
+        {"gpu.create_v2('n', VS, 'a\\0b')", "ValueError: embedded null character"},
+        {"gpu.d3d_create_from_file('n', 'v.hlsl', 'main')",
+         "TypeError: function takes at least 4 arguments (3 given)"},
+        {"gpu.vk_create_from_spirv_module_file(*(['x'] * 14))",
+         "TypeError: function takes at most 13 arguments (14 given)"},
+    });
+    unsigned long after = 0;
+    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&after), 1);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(PyLibGpuProgramTest, BindMakesTheProgramCurrentAndZeroOrUnbindLeavesNone)
+{
+    ASSERT_EQ(current_program(), static_cast<GLint>(gl_program()));
+    expect_cases({{"gpu.bind(0)", "None"}});
+    EXPECT_EQ(current_program(), 0);
+    expect_cases({{"gpu.bind(id)", "None"}});
+    EXPECT_EQ(current_program(), static_cast<GLint>(gl_program()));
+    expect_cases({{"gpu.unbind(id)", "None"}});
+    EXPECT_EQ(current_program(), 0);
+}
+
+// The gpu_ setters send to the bound program at once; the others store in the program's cache,
+// which its uniform bind sends.
+TEST_F(PyLibGpuProgramTest, CachedSettersWaitForTheUniformBindWhileGpuSettersSendAtOnce)
+{
+    const struct {
+        const char* call;
+        const char* uniform;
+        std::vector<float> values;
+        bool ints;
+        bool sent;
+    } cases[] = {
+        {"gpu.uniform4f(id, 'f4', 1, 2, 3, 4)", "f4", {1, 2, 3, 4}, false, false},
+        {"gpu.gpu_uniform4f(id, 'f4', 5, 6, 7, 8)", "f4", {5, 6, 7, 8}, false, true},
+        {"gpu.gpu_uniform3f(id, 'f3', 0.5, 1.5, 2.5)", "f3", {0.5f, 1.5f, 2.5f}, false, true},
+        {"gpu.uniform3f(id, 'f3', 3, 2, 1)", "f3", {3, 2, 1}, false, false},
+        {"gpu.gpu_uniform2f(id, 'f2', 0.25, -2)", "f2", {0.25f, -2}, false, true},
+        {"gpu.uniform2f(id, 'f2', 9, 8)", "f2", {9, 8}, false, false},
+        {"gpu.gpu_uniform1f(id, 'f1', 0.75)", "f1", {0.75f}, false, true},
+        {"gpu.uniform1f(id, 'f1', 2)", "f1", {2}, false, false},
+        {"gpu.gpu_uniform4i(id, 'i4', 1, -2, 3, 4)", "i4", {1, -2, 3, 4}, true, true},
+        {"gpu.uniform4i(id, 'i4', 5, 6, 7, 8)", "i4", {5, 6, 7, 8}, true, false},
+        {"gpu.gpu_uniform3i(id, 'i3', 7, 8, 9)", "i3", {7, 8, 9}, true, true},
+        {"gpu.uniform3i(id, 'i3', 1, 2, 3)", "i3", {1, 2, 3}, true, false},
+        {"gpu.gpu_uniform2i(id, 'i2', -5, 5)", "i2", {-5, 5}, true, true},
+        {"gpu.uniform2i(id, 'i2', 2.9, -2.9)", "i2", {2, -2}, true, false},
+        {"gpu.gpu_uniform1i(id, 'i1', 42)", "i1", {42}, true, true},
+        {"gpu.uniform1i(id, 'i1', 7)", "i1", {7}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const size_t n = c.values.size();
+        auto held = [&] { return c.ints ? held_ints(c.uniform, n) : held_floats(c.uniform, n); };
+        const std::vector<float> before = held();
+        EXPECT_EQ(outcome_of(c.call), "None");
+        if (c.sent) {
+            EXPECT_EQ(held(), c.values);
+        } else {
+            EXPECT_EQ(held(), before) << "stored, not sent";
+            EXPECT_EQ(outcome_of("gpu.bind_uniforms(id)"), "None");
+            EXPECT_EQ(held(), c.values);
+        }
+    }
+    // A bad argument stores nothing.
+    expect_cases({
+        {"gpu.uniform4f(id, 'f4', 1, 2, 3)",
+         "TypeError: function takes exactly 6 arguments (5 given)"},
+        {"gpu.uniform4f(id, 'f4', 1, 2, 3, 'w')", "TypeError: must be real number, not str"},
+    });
+    EXPECT_EQ(record()->find_uniform("f4")->f_values[0], 1.0f);
+}
+
+TEST_F(PyLibGpuProgramTest, ArraysMatricesAnd64BitValuesAreCached)
+{
+    expect_cases({
+        {"gpu.uniform4i_array(id, 'tex', 1, 2.7, -3, 4)", "None"},
+        {"gpu.uniform4f_array(id, 'xyzw', 0.5, 1, 2, 3)", "None"},
+        {"gpu.uniform_4x4f(id, 'm', *range(16))", "None"},
+        {"gpu.uniform1ui64(id, 'big', 4294967295)", "None"},
+        {"gpu.uniform1ui64(id, 'wrapped', 2**32 + 5)", "None"},
+        {"gpu.uniform_4x4f(id, 'short', *range(15))",
+         "TypeError: function takes exactly 18 arguments (17 given)"},
+    });
+    vyk::GpuProgramUniform* ints = record()->find_uniform("tex");
+    ASSERT_NE(ints, nullptr);
+    ASSERT_EQ(ints->num_elements, 1);
+    EXPECT_EQ(std::vector<int>(ints->i_array, ints->i_array + 4), (std::vector<int>{1, 2, -3, 4}));
+    vyk::GpuProgramUniform* floats = record()->find_uniform("xyzw");
+    ASSERT_NE(floats, nullptr);
+    ASSERT_EQ(floats->num_elements, 1);
+    EXPECT_EQ(std::vector<float>(floats->f_array, floats->f_array + 4),
+              (std::vector<float>{0.5f, 1, 2, 3}));
+    const float* m = record()->find_uniform("m")->m4x4f;
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(m[k], static_cast<float>(k)) << "element " << k;
+    EXPECT_EQ(record()->find_uniform("big")->ui64_value, 4294967295ull);
+    EXPECT_EQ(record()->find_uniform("wrapped")->ui64_value, 5ull) << "read as 32 bits";
+    EXPECT_EQ(record()->find_uniform("short"), nullptr);
+}
+
+TEST_F(PyLibGpuProgramTest, CameraAndObjectMatricesReachTheProgram)
+{
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&camera, 60, 1, 1, 100), 1);
+    int object = 0;
+    ASSERT_EQ(qoz_object_create(&object), 1);
+    ASSERT_TRUE(python_test::run("camera = " + std::to_string(camera) +
+                                 "\nthing = " + std::to_string(object)));
+    expect_cases({
+        {"gpu.uniform_camera_matrices(id, camera, 'view', 'projection')", "None"},
+        {"gpu.uniform_object_matrix(id, thing, 'model')", "None"},
+        {"gpu.update_modelviewproj_matrices(id, camera, 'v', '', thing, '')", "None"},
+    });
+    EXPECT_NE(record()->find_uniform("view"), nullptr);
+    EXPECT_NE(record()->find_uniform("projection"), nullptr);
+    EXPECT_NE(record()->find_uniform("model"), nullptr);
+
+    // Sent at once: the projection's first column is no longer zero.
+    ASSERT_EQ(held_floats("mvp", 4), (std::vector<float>{0, 0, 0, 0}));
+    expect_cases({{"gpu.update_mvp_matrix(id, 'mvp', camera, thing)", "None"}});
+    EXPECT_NE(held_floats("mvp", 4), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST_F(PyLibGpuProgramTest, AttributeNamesAndStatesComeBackAsSet)
+{
+    expect_cases({
+        {"gpu.set_vertex_attrib_name(id, 3, 'my_weights')", "None"},
+        {"gpu.get_vertex_attrib_name(id, 3)", "'my_weights'"},
+        {"gpu.set_vertex_attrib_name(id, 4, 'n' * 300)", "None"},
+        {"len(gpu.get_vertex_attrib_name(id, 4)) <= 127", "True"},
+        {"gpu.get_vertex_attrib_name(id, 16)", "''"},
+        {"gpu.get_vertex_attrib_name(id, -1)", "''"},
+        {"gpu.get_vertex_attrib_name(999, 0)", "''"},
+        {"gpu.set_generic_vertex_attribs_state(id, 1)", "None"},
+        {"gpu.get_generic_vertex_attribs_state(id)", "1"},
+        {"gpu.set_generic_vertex_attribs_state(id, 0)", "None"},
+        {"gpu.get_generic_vertex_attribs_state(id)", "0"},
+        {"gpu.get_generic_vertex_attribs_state(999)", "0"},
+    });
+}
+
+TEST_F(PyLibGpuProgramTest, BlockQueriesGiveTheirNothingFoundValues)
+{
+    expect_cases({
+        {"gpu.get_interface_block_index(id, 'MY_UNIFORM', 'Tint')", "0"},
+        {"gpu.get_interface_block_index(id, 'buffer', 'Tint')", "4294967295"},
+        {"gpu.get_interface_block_index(id, 'SHADER_STORAGE', 'Tint')", "4294967295"},
+        {"gpu.get_interface_block_index(999, 'UNIFORM', 'Tint')", "4294967295"},
+        {"gpu.get_uniform_block_size(id, 0)", "64"},
+        {"gpu.get_uniform_block_size(999, 0)", "0"},
+        {"gpu.set_uniform_block_binding(id, 0, 2)", "None"},
+        {"gpu.set_shader_storage_block_binding(id, 0, 1)", "None"},
+        {"gpu.get_uniform_size_and_offset(id, 'gains')", "(3, 16)"},
+        {"gpu.get_uniform_size_and_offset(999, 'gains')", "(0, 0)"},
+        {"gpu.get_uniform_array_stride(id, 'gains')", "16"},
+        {"gpu.get_uniform_array_stride(999, 'gains')", "0"},
+    });
+}
+
+// Rows whose work this renderer cannot show: they answer None or 0 and raise nothing.
+TEST_F(PyLibGpuProgramTest, OtherRowsAnswerTheirDefaults)
+{
+    expect_cases({
+        {"gpu.set_max_compiler_threads(2)", "None"},
+        {"gpu.run_compute(id, 1, 1, 1)", "None"},
+        {"gpu.uniform_1ui64_bindless_texture(id, 'handle', 999)", "None"},
+        {"gpu.set_uniform_subroutine(id, 1, 'pick', 'red')", "None"},
+        {"gpu.d3d_create_from_file('n', 'v.hlsl', 'main', 'p.hlsl')", "0"},
+        {"gpu.d3d_create_from_memory('n', 'v', 'main', 'p', 'main')", "0"},
+        {"gpu.vk_create_from_spirv_module_file('n', 'v.spv', 'main', 'p.spv')", "0"},
+    });
+}
+
+}  // namespace py_lib_gpu_program_test
