@@ -3,6 +3,7 @@
 // edits that reach a child mesh, flags read as "not 0", drawing with and without a program,
 // tripods and grids, and bad arguments that leave the object untouched.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "host/capi/capi_camera.h"
 #include "host/capi/capi_material.h"
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_object.h"
@@ -45,6 +47,9 @@ PyMethodDef HELPER_ROWS[] = {
     {"colour", py_fn<qoz_mesh_get_vertex_color>, METH_VARARGS, ""},
     {"set_colour", py_fn<qoz_mesh_set_vertices_color>, METH_VARARGS, ""},
     {"face", py_fn<qoz_mesh_get_face_indexes>, METH_VARARGS, ""},
+    {"camera", py_fn_creator<QOZ_C_Camera_Create_Perspective>, METH_VARARGS, ""},
+    {"camera_at", py_fn<qoz_camera_set_position>, METH_VARARGS, ""},
+    {"bind_camera", py_fn<qoz_camera_bind, CurrentWindow>, METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -363,6 +368,29 @@ TEST_F(PyLibObjectTest, TheZAxisGettersGiveTheLastThreeOfTheAxisVectors)
         {"near(kq_object.get_absolute_orientation(child), kq_object.get_orientation(child))",
          "False"},
     });
+}
+
+// The mode says how the parent's matrix combines with the child's: before it (the world
+// matrix), after it, or alone.
+TEST_F(PyLibObjectTest, TheAbsoluteUpdateModeSaysHowTheParentsMatrixCombines)
+{
+    expect_runs("parent = kq_object.create()\n"
+                "child = kq_object.create()\n"
+                "mesh.add_child(parent, child)\n"
+                "kq_object.set_position(parent, 10, 0, 0)\n"
+                "kq_object.set_scale(parent, 2, 2, 2)\n"
+                "kq_object.set_position(child, 1, 2, 3)\n");
+    const Case cases[] = {
+        {"kq_object.get_absolute_position(child)", "(12.0, 4.0, 6.0)"},
+        {"kq_object.set_absolute_transform_update_mode(child, 1)", "None"},
+        {"kq_object.get_absolute_position(child)", "(11.0, 2.0, 3.0)"},
+        {"kq_object.set_absolute_transform_update_mode(child, 2)", "None"},
+        {"kq_object.get_absolute_position(child)", "(10.0, 0.0, 0.0)"},
+        {"kq_object.set_absolute_transform_update_mode(child, 0)", "None"},
+        {"kq_object.get_absolute_position(child)", "(12.0, 4.0, 6.0)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outcome_of(c.call), c.outcome) << c.call;
 }
 
 // ---- Ids that name nothing ----
@@ -785,6 +813,63 @@ TEST_F(PyLibObjectRenderTest, ACopiedTransformMovesWhatIsDrawn)
               (hosttest::Pixel{255, 204, 0, 255}))
         << "the quad moved to the lower left";
     mvp->unbind(renderer);
+}
+
+// Sends the camera's view matrix only while the object sends camera matrices.
+const char* const VIEW_MATRIX_VERTEX_SHADER =
+    "#version 330\n"
+    "in vec4 qoz3d_Position;\n"
+    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
+    "uniform mat4 qoz3d_ViewMatrix;\n"
+    "void main() {\n"
+    "    gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_ViewMatrix * qoz3d_Position;\n"
+    "}\n";
+
+// The state goes on as given, any int but 0 switching on; only a group naming the camera
+// switches anything.
+TEST_F(PyLibObjectRenderTest, OnlyAGroupNamingTheCameraSwitchesTheCameraMatrices)
+{
+    vyk::GpuProgram* viewing = make_program(VIEW_MATRIX_VERTEX_SHADER, "view matrix");
+    ASSERT_NE(viewing, nullptr);
+    ASSERT_TRUE(viewing->bind(renderer));
+    GLint name = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &name);
+    using hosttest::gl_proc;
+    const auto get_location = gl_proc<PFNGLGETUNIFORMLOCATIONPROC>("glGetUniformLocation");
+    const auto get_uniform = gl_proc<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
+    const GLint view = get_location(static_cast<GLuint>(name), "qoz3d_ViewMatrix");
+    ASSERT_GE(view, 0);
+    ASSERT_TRUE(python_test::run("cam = mesh.camera(60, 1, 0.1, 100)"));
+    // Each step moves the camera back one more unit: its view matrix, once sent, holds the new
+    // distance; else the program keeps the last one sent.
+    const struct {
+        const char* code;
+        bool sent;
+    } steps[] = {
+        {"", true},
+        {"kq_object.set_automatic_uniform_state(quad, 0, 'no such group')", true},
+        {"kq_object.set_automatic_uniform_state(999, 0, 'camera')", true},
+        {"kq_object.set_automatic_uniform_state(quad, 0, 'the camera matrices')", false},
+        {"kq_object.set_automatic_uniform_state(quad, 1, 'lights')", false},
+        {"kq_object.set_automatic_uniform_state(quad, -3, 'camera')", true},
+    };
+    float distance = 4;
+    float last_sent = 0;
+    for (const auto& step : steps) {
+        distance += 1;
+        ASSERT_TRUE(python_test::run(std::string(step.code) + "\nmesh.camera_at(cam, 0, 0, " +
+                                     std::to_string(distance) +
+                                     ")\n"
+                                     "mesh.bind_camera(cam)\n"
+                                     "kq_object.update_automatic_uniforms(quad)"));
+        ASSERT_TRUE(viewing->bind(renderer));
+        float held[16] = {};
+        get_uniform(static_cast<GLuint>(name), view, held);
+        if (step.sent)
+            last_sent = -distance;
+        EXPECT_EQ(held[14], last_sent) << step.code;
+    }
+    viewing->unbind(renderer);
 }
 
 // ---- Drawing aids and the OpenGL 2 states ----
