@@ -681,6 +681,45 @@ TEST_F(PyLibObjectTest, BadArgumentsRaiseAndLeaveTheObjectAlone)
     });
 }
 
+// Each row form of the module, run 10,000 times, given back and failing: no block and no
+// reference to None is left behind.
+TEST_F(PyLibObjectTest, RepeatedCallsKeepNothing)
+{
+    expect_runs("import sys\n"
+                "o = kq_object.create()\n"
+                "p = kq_object.create()\n"
+                "calls = [\n"
+                "    (kq_object.copy_transform, o, p),\n"
+                "    (kq_object.copy_transform, o),\n"
+                "    (kq_object.get_orientation_vectors, o),\n"
+                "    (kq_object.get_absolute_orientation_vector_z, o),\n"
+                "    (kq_object.get_absolute_orientation, 999),\n"
+                "    (kq_object.get_material, o, -1),\n"
+                "    (kq_object.get_num_vertices_v2, o),\n"
+                "    (kq_object.get_distance, o, p),\n"
+                "    (kq_object.set_materials_texture_unit_offset, o, -1),\n"
+                "    (kq_object.set_automatic_uniform_state, o, 1, 'camera'),\n"
+                "    (kq_object.set_automatic_uniform_state, o, 1, b'camera'),\n"
+                "    (kq_object.set_position, o, 1, 2, 'x'),\n"
+                "    (kq_object.create, 1),\n"
+                "]\n"
+                "def call_each(times):\n"
+                "    for function, *arguments in calls:\n"
+                "        for _ in range(times):\n"
+                "            try:\n"
+                "                function(*arguments)\n"
+                "            except Exception:\n"
+                "                pass\n"
+                "call_each(100)\n"
+                "blocks_before = sys.getallocatedblocks()\n"
+                "nones_before = sys.getrefcount(None)\n"
+                "call_each(10000)\n"
+                "block_growth = sys.getallocatedblocks() - blocks_before\n"
+                "none_growth = sys.getrefcount(None) - nones_before\n");
+    EXPECT_LE(std::abs(int_of("block_growth")), 8);
+    EXPECT_LE(std::abs(int_of("none_growth")), 2);
+}
+
 // ---- Drawing with a program ----
 
 class PyLibObjectRenderTest : public PyLibObjectTest {
