@@ -20,6 +20,7 @@
 #include "host/capi/capi_material.h"
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_object.h"
+#include "host/capi/capi_texture.h"
 #include "host/core/window_3d.h"
 #include "plugins/python27/py_bind.h"
 #include "plugins/python27/py_lib_object.h"
@@ -471,6 +472,43 @@ TEST_F(PyLibObjectTest, MaterialsAreFoundByIndexAndIndexesPastThemGiveZero)
         {"kq_object.remove_all_materials(o)", "None"},
         {"kq_object.get_num_materials(o)", "0"},
     });
+}
+
+// The offset ("I") reaches each material of the object: its texture binds on that unit.
+TEST_F(PyLibObjectTest, TheTextureUnitOffsetMovesTheMaterialsTextures)
+{
+    int texture = 0;
+    ASSERT_EQ(qoz_texture_create_2d(0, &texture, 2, 2, 3, false), 1);
+    expect_runs("o = kq_object.create()\n"
+                "m = mesh.material()\n"
+                "kq_object.add_material(o, m)\n");
+    const int material = int_of("m");
+    ASSERT_EQ(qoz_material_add_texture(material, texture), 1);
+    // The 2D texture bound on each of the first units after the material was bound.
+    const auto bound_units = [material](const std::string& code) {
+        EXPECT_TRUE(python_test::run(code)) << code;
+        std::vector<bool> bound;
+        for (GLenum unit = 0; unit < 4; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        EXPECT_EQ(qoz_material_bind(0, material), 1);
+        for (GLenum unit = 0; unit < 4; ++unit) {
+            GLint name = 0;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+            bound.push_back(name != 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        return bound;
+    };
+    EXPECT_EQ(bound_units(""), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(bound_units("kq_object.set_materials_texture_unit_offset(o, 3)"),
+              (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(bound_units("kq_object.set_materials_texture_unit_offset(999, 1)"),
+              (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(bound_units("kq_object.set_materials_texture_unit_offset(o, 2.7)"),
+              (std::vector<bool>{false, false, true, false}));
 }
 
 // ---- Geometry ----
