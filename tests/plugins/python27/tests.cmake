@@ -10,4 +10,5 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_font_test.cpp
   plugins/python27/py_lib_mesh_test.cpp
   plugins/python27/py_lib_gpu_program_test.cpp
+  plugins/python27/py_lib_object_test.cpp
 )
