@@ -7,4 +7,7 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_app_test.cpp
   plugins/python27/py_lib_window_test.cpp
   plugins/python27/py_lib_font_test.cpp
+  plugins/python27/py_lib_camera_test.cpp
+  plugins/python27/py_lib_light_test.cpp
+  plugins/python27/py_lib_node_test.cpp
 )
