@@ -151,6 +151,26 @@ TEST_F(PyLibLightTest, CreateWithoutItsIndexFailsInParsingAndMakesNoLight)
     EXPECT_EQ(num_lights(), before + 1);
 }
 
+// create is written by hand over the readers: no path of it keeps a reference.
+TEST_F(PyLibLightTest, CreateLeavesNoReferenceBehindOnAnyPath)
+{
+    ASSERT_TRUE(python_test::run(
+        "import sys\n"
+        "def create_calls(n):\n"
+        "    for i in range(n):\n"
+        "        kq_light.create(i % 8)\n"
+        "        for bad in ((), ('1',), (1, 2), (2**40,)):\n"
+        "            try:\n"
+        "                kq_light.create(*bad)\n"
+        "            except (TypeError, OverflowError):\n"
+        "                pass\n"
+        "create_calls(10)\n"
+        "blocks, nones = sys.getallocatedblocks(), sys.getrefcount(None)\n"
+        "create_calls(1000)\n"
+        "grown = sys.getallocatedblocks() - blocks, sys.getrefcount(None) - nones\n"));
+    EXPECT_EQ(outcome_of("all(abs(d) < 10 for d in grown) or grown"), "True");
+}
+
 // Without a core nothing is made: the creation gives 0, getters zeros.
 class PyLibLightNoCoreTest : public py_outcome::PyModulesTest {};
 
