@@ -215,6 +215,16 @@ struct SignedCount : In<unsigned long> {
     }
 };
 
+// An index read as a 32-bit int whose bits are widened without sign to 64 bits: -1 reads
+// 2^32 - 1, an index past any list, which the export refuses itself.
+struct UnsignedIndex : In<unsigned long> {
+    template <class L>
+    static unsigned long read(typename L::State state, int index)
+    {
+        return static_cast<unsigned long>(static_cast<uint32_t>(L::arg_int(state, index)));
+    }
+};
+
 // The same count read by the language's own integer rule (Lua: 2.5 reads 0, 2^32 + 5 reads 5).
 struct IntegerSignedCount : In<unsigned long> {
     template <class L>
