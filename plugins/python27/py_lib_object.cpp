@@ -12,6 +12,7 @@ using binding::CurrentWindow;
 using binding::FloatsOut;
 using binding::In;
 using binding::NullPointer;
+using binding::UnsignedIndex;
 
 namespace {
 
@@ -24,12 +25,6 @@ using Axis = FloatsOut<3>;
 template <int Index>
 struct IntFrom : ArgAt<Index, Int> {
     static constexpr int width = 1;
-};
-
-// An index given as "i" and passed as an unsigned 64-bit index: its 32 bits widened without
-// the sign, so that -1 is an index far past any list rather than 2^64 - 1.
-struct WidenedIndex : Int {
-    static unsigned long pass(int& value) { return static_cast<uint32_t>(value); }
 };
 
 // Rows that work on the current window's renderer.
@@ -81,7 +76,7 @@ PyMethodDef PyLibQozObject::ROWS[] = {
      "(object_id) - Gets the absolute position."},
     {"get_distance", py_fn<qoz_c_object_get_distance>, METH_VARARGS,
      "(object1_id, object2_id) - Gets the distance between two objects."},
-    {"get_material", py_fn<qoz_object_get_material, Int, WidenedIndex>, METH_VARARGS,
+    {"get_material", py_fn<qoz_object_get_material, Int, UnsignedIndex>, METH_VARARGS,
      "(object_id, material_index) - Gets a material from its index (0 ; "
      "get_num_materials()-1)."},
     {"get_num_faces", py_fn<qoz_object_get_num_faces>, METH_VARARGS,
