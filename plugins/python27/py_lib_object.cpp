@@ -1,7 +1,5 @@
 #include "plugins/python27/py_lib_object.h"
 
-#include <cstdint>
-
 #include "host/capi/capi_object.h"
 #include "plugins/python27/py_bind.h"
 
