@@ -375,8 +375,12 @@ bool Kmod_Python27::execute_script(Script* script, bool)
     StopTrace stop_trace;
     if (script->get_update_from_file_every_frame())
         return _run_live(script);
+    // Held for the run: the interpreter lock passes to other threads during it, and one of
+    // them may compile the script again and release this code.
     PyObject* code = static_cast<CompiledCode*>(script->get_bytecode())->code;
+    Py_INCREF(code);
     PyObject* result = PyEval_EvalCode(code, d->main_dict, d->main_dict);
+    Py_DECREF(code);
     if (result) {
         Py_DECREF(result);
         return true;
