@@ -101,7 +101,9 @@ int stop_trace(PyObject* flag, PyFrameObject*, int what, PyObject*)
     return -1;
 }
 
-// Installs stop_trace for one run when the calling thread is a script thread.
+// Installs stop_trace for one run when the calling thread is a script thread, and gives the
+// thread's earlier trace back after it: a script run from inside another's keeps the outer
+// run's trace.
 class StopTrace {
 public:
     StopTrace()
@@ -110,15 +112,21 @@ public:
         if (!stop)
             return;
         flag_ = PyCapsule_New(const_cast<std::atomic<bool>*>(stop), nullptr, nullptr);
-        if (flag_)
-            PyEval_SetTrace(stop_trace, flag_);
         PyErr_Clear();
+        if (!flag_)
+            return;
+        PyThreadState* thread = PyThreadState_Get();
+        previous_ = thread->c_tracefunc;
+        previous_object_ = thread->c_traceobj;
+        Py_XINCREF(previous_object_);
+        PyEval_SetTrace(stop_trace, flag_);
     }
     ~StopTrace()
     {
         if (!flag_)
             return;
-        PyEval_SetTrace(nullptr, nullptr);
+        PyEval_SetTrace(previous_, previous_object_);
+        Py_XDECREF(previous_object_);
         Py_DECREF(flag_);
     }
     StopTrace(const StopTrace&) = delete;
@@ -126,6 +134,8 @@ public:
 
 private:
     PyObject* flag_ = nullptr;
+    Py_tracefunc previous_ = nullptr;
+    PyObject* previous_object_ = nullptr;
 };
 
 }  // namespace
@@ -365,8 +375,12 @@ bool Kmod_Python27::execute_script(Script* script, bool)
     StopTrace stop_trace;
     if (script->get_update_from_file_every_frame())
         return _run_live(script);
+    // Held for the run: the interpreter lock passes to other threads during it, and one of
+    // them may compile the script again and release this code.
     PyObject* code = static_cast<CompiledCode*>(script->get_bytecode())->code;
+    Py_INCREF(code);
     PyObject* result = PyEval_EvalCode(code, d->main_dict, d->main_dict);
+    Py_DECREF(code);
     if (result) {
         Py_DECREF(result);
         return true;

@@ -413,6 +413,20 @@ TEST_F(PythonHostLifeCycle, ARestartedInterpreterStartsWithAnEmptyMainDictionary
     EXPECT_EQ(global_repr("restarted"), "'[1]'");
 }
 
+// A home folder set while running waits for the next start, which hands it to Python.
+TEST_F(PythonHostLifeCycle, AHomeFolderSetWhileRunningIsUsedFromTheNextStart)
+{
+    ASSERT_TRUE(host().python_set_home_dir("/usr"));
+    EXPECT_TRUE(host().start());
+    EXPECT_TRUE(log.lines().empty());
+    ASSERT_TRUE(host().stop());
+    ASSERT_TRUE(host().start());
+    EXPECT_EQ(log.count("[Python27] Python home directory: /usr"), 1u);
+    EXPECT_EQ(log.count("[Python27] Python installation detected. Happy coding!"), 1u);
+    EXPECT_TRUE(run("import sys\nhome_prefix = sys.prefix"));
+    EXPECT_EQ(global_repr("home_prefix"), "'/usr'");
+}
+
 // The home folder: kept when set again with nothing, used by the next start only.
 TEST(KmodPython27Home, AnEmptyFolderKeepsTheEarlierOne)
 {

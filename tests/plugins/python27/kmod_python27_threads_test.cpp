@@ -106,6 +106,25 @@ TEST_F(PythonHostThreads, AScriptSleepingOnItsThreadLetsAnotherThreadsScriptsRun
     host().cleanup_script(&frame);
 }
 
+// The core's script threads compile a script afresh on their own thread, while its frame run
+// may be inside it on another: the run in progress keeps the code it started with.
+TEST_F(PythonHostThreads, AScriptCompiledAgainWhileAnotherThreadRunsItFinishesThatRun)
+{
+    ASSERT_TRUE(run("shared_sleeping = False\nshared_runs = 0"));
+    qoz::Script script;
+    make_script(script, "shared",
+                "import time\nshared_sleeping = True\ntime.sleep(0.3)\nshared_runs += 1\n");
+    ASSERT_TRUE(host().compile_script(&script, false));
+    std::future<bool> first = std::async(
+        std::launch::async, [&script] { return host().execute_script(&script, false); });
+    ASSERT_TRUE(eventually([] { return global_repr("shared_sleeping") == "True"; }));
+    script.set_compiled(false);
+    EXPECT_TRUE(host().execute_script(&script, false));
+    EXPECT_TRUE(first.get());
+    EXPECT_EQ(global_repr("shared_runs"), "2");
+    host().cleanup_script(&script);
+}
+
 // The stop closes the door at once, waits its bound for the call inside and gives up on
 // finalizing; once that call has left, a stop finalizes, or a start opens the door again.
 TEST_F(PythonHostThreads, StopWhileAnotherThreadsScriptRunsAnswersFalseAndTrueOnceItEnds)
