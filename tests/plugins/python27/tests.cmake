@@ -8,4 +8,5 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_window_test.cpp
   plugins/python27/py_lib_font_test.cpp
   plugins/python27/py_lib_renderer_test.cpp
+  plugins/python27/py_lib_texture_test.cpp
 )
