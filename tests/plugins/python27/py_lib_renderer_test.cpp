@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,6 +192,36 @@ TEST_F(PyLibRendererTest, BadArgumentsLeaveTheFrameAsItWas)
     });
     EXPECT_EQ(read_pixel(32, 24), RED);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+}
+
+// The module's own result shapes and the material rows' extra leading number, 10,000 calls
+// each: the interpreter's block count and None's reference count come back to where they were.
+TEST_F(PyLibRendererTest, NoReferenceIsLeftBehindByTheModulesShapes)
+{
+    ASSERT_TRUE(python_test::run(
+        "import sys\n"
+        "calls = [\n"
+        "    (r.get_api_version,), (r.get_capability_4i, 'GL_MAX_VERTEX_ATTRIBS'),\n"
+        "    (r.opengl_error_code_to_str, 1282), (r.get_vsync,), (r.check_capability, 'x'),\n"
+        "    (r.material_set_shininess, 0, 8), (r.material_set_shininess, 'x', 8),\n"
+        "    (r.material_set_shininess, 0, 'x'), (r.material_set_diffuse, 0, 1, 1, 1, None),\n"
+        "    (r.material_set_diffuse, -1, 1, 1, 1, 1), (r.query_start, 0, None),\n"
+        "]\n"
+        "def call_each(times):\n"
+        "    for function, *arguments in calls:\n"
+        "        for _ in range(times):\n"
+        "            try:\n"
+        "                function(*arguments)\n"
+        "            except Exception:\n"
+        "                pass\n"
+        "call_each(100)\n"
+        "blocks_before = sys.getallocatedblocks()\n"
+        "nones_before = sys.getrefcount(None)\n"
+        "call_each(10000)\n"
+        "block_growth = sys.getallocatedblocks() - blocks_before\n"
+        "none_growth = sys.getrefcount(None) - nones_before\n"));
+    EXPECT_LE(std::abs(std::stoi(python_test::global_repr("block_growth"))), 8);
+    EXPECT_LE(std::abs(std::stoi(python_test::global_repr("none_growth"))), 2);
 }
 
 TEST_F(PyLibRendererTest, StateRowsSetTheContextsStates)
