@@ -14,4 +14,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_camera_test.cpp
   plugins/python27/py_lib_light_test.cpp
   plugins/python27/py_lib_node_test.cpp
+  plugins/python27/py_lib_renderer_test.cpp
+  plugins/python27/py_lib_texture_test.cpp
 )

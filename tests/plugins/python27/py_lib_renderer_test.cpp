@@ -1,0 +1,681 @@
+// The renderer module on a headless window: its methods in order, what the state rows leave
+// in the window's GL context, the frames its clears and draws paint (read back pixel by
+// pixel), what the information rows read, and arguments that are refused before the renderer
+// is reached.
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/capi/capi_camera.h"
+#include "host/capi/capi_gpu_program.h"
+#include "platform/platform_gl.h"
+#include "tests/host/gl_quad.h"
+#include "tests/plugins/python27/py_call_outcome.h"
+
+namespace py_lib_renderer_test {
+
+using hosttest::BLUE;
+using hosttest::GREEN;
+using hosttest::Pixel;
+using hosttest::read_pixel;
+using hosttest::RED;
+using py_outcome::outcome_of;
+
+struct Case {
+    std::string call;
+    std::string outcome;
+};
+
+void expect_cases(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(outcome_of(c.call), c.outcome) << c.call;
+}
+
+GLint gl_integer(GLenum name)
+{
+    GLint value = -1;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+std::array<float, 4> gl_floats(GLenum name)
+{
+    std::array<float, 4> values{};
+    glGetFloatv(name, values.data());
+    return values;
+}
+
+std::string gl_text(GLenum name)
+{
+    const GLubyte* text = glGetString(name);
+    return text ? std::string(reinterpret_cast<const char*>(text)).substr(0, 127) : "";
+}
+
+// The methods as scripts see them, in the module's order.
+const char* const RENDERER_METHODS =
+    "['get_type', 'get_api_name', 'enable_state', 'disable_state', 'get_opengl_error', "
+    "'opengl_error_code_to_str', 'set_vsync', 'vsync', 'get_vsync', 'delay_before_swap_nv', "
+    "'point', 'wireframe', 'line', 'solid', 'set_viewport', 'set_scissor', "
+    "'set_viewport_scissor', 'set_scissor_state', 'clear_color_buffer', 'clear_depth_buffer', "
+    "'clear_color_depth_buffers', 'clear_stencil_buffer', 'clear_color_depth_stencil_buffers', "
+    "'set_depth_test_state', 'set_depth_test_func', 'set_depth_buffer_writing_state', "
+    "'rasterizer_set_ccw', 'rasterizer_set_msaa_state', 'rasterizer_set_cull_state', "
+    "'rasterizer_set_cull_face', 'rasterizer_set_polygon_mode', 'rasterizer_apply_states', "
+    "'ccw', 'msaa', 'blending', 'blending_on', 'blending_off', 'set_blending_state', "
+    "'set_blending_factors', 'update_fixed_mvp_matrices', 'get_api_version_major', "
+    "'get_api_version_minor', 'get_api_version', 'is_opengl_es', 'get_renderer_model', "
+    "'get_renderer_vendor', 'get_shading_language_version', 'get_num_opengl_extensions', "
+    "'get_opengl_extension', 'check_opengl_extension', 'set_texture2d_state', "
+    "'display_progress_bar', 'get_gpu_memory_total_available_kb_nv', "
+    "'get_gpu_memory_current_available_kb_nv', 'get_gpu_memory_usage_kb_nv', "
+    "'get_gpu_free_texture_memory_kb_amd', 'get_gpu_free_vbo_memory_kb_amd', "
+    "'get_gpu_free_renderbuffer_memory_kb_amd', 'get_gpu_memory_total_available_kb_amd', "
+    "'get_gpu_memory_usage_kb_amd', 'get_num_gpus_amd', 'set_depth_bias_state', "
+    "'set_depth_bias_factors', 'shadow_mapping_prepare_light_pass', "
+    "'shadow_mapping_finish_light_pass', 'shadow_mapping_enable_zpass_states', "
+    "'shadow_mapping_disable_zpass_states', 'shadow_mapping_enable_zpass_states_v2', "
+    "'shadow_mapping_disable_zpass_states_v2', 'force_buffer_object_usage', "
+    "'get_virtual_screen', 'set_virtual_screen', 'get_num_virtual_screens', "
+    "'update_virtual_screen', 'memory_barrier', 'get_num_capabilities', "
+    "'get_capability_name', 'check_capability', 'get_capability_4i', 'query_create', "
+    "'query_kill', 'query_start', 'query_stop', 'query_is_available', 'query_get', "
+    "'gpu_timer_start', 'gpu_timer_stop', 'gpu_timer_read', 'set_clip_control', "
+    "'set_depth_range_f', 'clear_depth_f', 'set_depth_bounds', "
+    "'tessellation_set_num_patch_vertices', 'draw_points', 'draw_lines', 'draw_triangles', "
+    "'draw_primitives', 'light_model_double_side', 'light_set_ambient', 'light_set_diffuse', "
+    "'light_set_specular', 'light_set_position', 'material_set_ambient', "
+    "'material_set_diffuse', 'material_set_specular', 'material_set_shininess']";
+
+class PyLibRendererTest : public py_outcome::PyModuleGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(py_outcome::PyModuleGLTest::SetUp());
+        ASSERT_TRUE(python_test::run("import kq_renderer\nr = kq_renderer"));
+    }
+};
+
+TEST_F(PyLibRendererTest, MethodsComeInTheModulesOrderWithTheirUsageTexts)
+{
+    ASSERT_TRUE(python_test::run(
+        "methods = [name for name, value in vars(kq_renderer).items()\n"
+        "           if type(value).__name__ == 'builtin_function_or_method']\n"));
+    EXPECT_EQ(python_test::global_repr("methods"), RENDERER_METHODS);
+    expect_cases({
+        {"r.set_viewport.__doc__", "'(x, y, width, height) - Sets the viewport.'"},
+        {"r.line.__doc__", "'() - WIREFRAME or LINE rendering mode.'"},
+        {"r.wireframe.__doc__ == r.line.__doc__", "True"},
+        {"r.update_fixed_mvp_matrices.__doc__",
+         "'(camera_id, object_id) - Updates the fixed modelview and projection matrices from "
+         "a camera and an object. No GPU program is required for the rendering of the "
+         "object.'"},
+        {"r.get_gpu_memory_total_available_kb_amd.__doc__",
+         "'(gpu_index) - Gets total gpu memory available (AMD only) in KB.'"},
+        {"r.force_buffer_object_usage.__doc__", "'See shadow mapping code sample.'"},
+        // An empty text reads as no text.
+        {"r.get_type.__doc__", "None"},
+        {"r.blending.__doc__", "None"},
+        // 51 usage texts, each an argument list, a dash and a sentence; 5 point to the sample.
+        {"sum(1 for name in methods if (getattr(r, name).__doc__ or '').startswith('(') and "
+         "' - ' in getattr(r, name).__doc__)",
+         "51"},
+        {"sum(1 for name in methods if getattr(r, name).__doc__ == "
+         "'See shadow mapping code sample.')",
+         "5"},
+        // The other 50 have none.
+        {"sum(1 for name in methods if getattr(r, name).__doc__ is None)", "50"},
+    });
+}
+
+TEST_F(PyLibRendererTest, ClearsPaintTheScissorOnlyWhileItIsOn)
+{
+    ASSERT_TRUE(python_test::run("r.set_viewport_scissor(0, 0, 64, 48)\n"
+                                 "r.set_scissor_state(0)\n"
+                                 "r.clear_color_buffer(1, 0, 0, 1)\n"
+                                 "r.set_scissor(0, 0, 16, 16)\n"
+                                 "r.set_scissor_state(2)\n"
+                                 "r.clear_color_buffer(0, 0, 1, 1)\n"));
+    EXPECT_EQ(read_pixel(4, 4), BLUE);
+    EXPECT_EQ(read_pixel(15, 15), BLUE);
+    EXPECT_EQ(read_pixel(16, 4), RED);
+    EXPECT_EQ(read_pixel(40, 30), RED);
+
+    ASSERT_TRUE(python_test::run("r.set_scissor_state(0)\n"
+                                 "r.clear_color_depth_buffers(0, 1, 0, 1, 0.25)\n"));
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+    EXPECT_EQ(read_pixel(4, 4), GREEN);
+    EXPECT_EQ(read_pixel(63, 47), GREEN);
+    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.25f);
+
+    ASSERT_TRUE(python_test::run("r.clear_color_depth_stencil_buffers(1, 0, 0, 1, 0.75, 7)\n"));
+    EXPECT_EQ(read_pixel(32, 24), RED);
+    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.75f);
+    EXPECT_EQ(gl_integer(GL_STENCIL_CLEAR_VALUE), 7);
+    ASSERT_TRUE(python_test::run("r.clear_stencil_buffer(3)\n"
+                                 "r.clear_depth_buffer(0.5)\n"));
+    EXPECT_EQ(gl_integer(GL_STENCIL_CLEAR_VALUE), 3);
+    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.5f);
+    // clear_depth_f sets the value only; the colour stays.
+    ASSERT_TRUE(python_test::run("r.clear_depth_f(0.125)\n"));
+    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.125f);
+    EXPECT_EQ(read_pixel(32, 24), RED);
+
+    ASSERT_TRUE(python_test::run("r.set_viewport(8, 4, 32, 16)\n"));
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ(viewport, (std::array<GLint, 4>{8, 4, 32, 16}));
+}
+
+TEST_F(PyLibRendererTest, BadArgumentsLeaveTheFrameAsItWas)
+{
+    ASSERT_TRUE(python_test::run("r.set_scissor_state(0)\n"
+                                 "r.clear_color_buffer(1, 0, 0, 1)\n"));
+    expect_cases({
+        {"r.clear_color_buffer(0, 0, 1)", "TypeError: function takes exactly 4 arguments (3 given)"},
+        {"r.clear_color_buffer(0, 0, 1, '1')", "TypeError: must be real number, not str"},
+        {"r.clear_color_depth_stencil_buffers(0, 0, 1, 1, 1, 2**40)",
+         "OverflowError: signed integer is greater than maximum"},
+        {"r.clear_color_depth_stencil_buffers(0, 0, 1, 1, 1, None)",
+         "TypeError: 'NoneType' object cannot be interpreted as an integer"},
+        {"r.blending(b'additive')", "TypeError: argument 1 must be str, not bytes"},
+        {"r.solid(1)", "TypeError: function takes exactly 0 arguments (1 given)"},
+        {"r.material_set_ambient('front', 1, 0, 0, 1)",
+         "TypeError: 'str' object cannot be interpreted as an integer"},
+        {"r.material_set_shininess(0)", "TypeError: function takes exactly 2 arguments (1 given)"},
+    });
+    EXPECT_EQ(read_pixel(32, 24), RED);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+}
+
+// The module's own result shapes and the material rows' extra leading number, 10,000 calls
+// each: the interpreter's block count and None's reference count come back to where they were.
+TEST_F(PyLibRendererTest, NoReferenceIsLeftBehindByTheModulesShapes)
+{
+    ASSERT_TRUE(python_test::run(
+        "import sys\n"
+        "calls = [\n"
+        "    (r.get_api_version,), (r.get_capability_4i, 'GL_MAX_VERTEX_ATTRIBS'),\n"
+        "    (r.opengl_error_code_to_str, 1282), (r.get_vsync,), (r.check_capability, 'x'),\n"
+        "    (r.material_set_shininess, 0, 8), (r.material_set_shininess, 'x', 8),\n"
+        "    (r.material_set_shininess, 0, 'x'), (r.material_set_diffuse, 0, 1, 1, 1, None),\n"
+        "    (r.material_set_diffuse, -1, 1, 1, 1, 1), (r.query_start, 0, None),\n"
+        "]\n"
+        "def call_each(times):\n"
+        "    for function, *arguments in calls:\n"
+        "        for _ in range(times):\n"
+        "            try:\n"
+        "                function(*arguments)\n"
+        "            except Exception:\n"
+        "                pass\n"
+        "call_each(100)\n"
+        "blocks_before = sys.getallocatedblocks()\n"
+        "nones_before = sys.getrefcount(None)\n"
+        "call_each(10000)\n"
+        "block_growth = sys.getallocatedblocks() - blocks_before\n"
+        "none_growth = sys.getrefcount(None) - nones_before\n"));
+    EXPECT_LE(std::abs(std::stoi(python_test::global_repr("block_growth"))), 8);
+    EXPECT_LE(std::abs(std::stoi(python_test::global_repr("none_growth"))), 2);
+}
+
+TEST_F(PyLibRendererTest, StateRowsSetTheContextsStates)
+{
+    struct StateCase {
+        const char* code;
+        GLenum state;
+        GLint expected;
+    };
+    const StateCase cases[] = {
+        {"r.set_depth_test_state(3)", GL_DEPTH_TEST, GL_TRUE},
+        {"r.set_depth_test_state(0)", GL_DEPTH_TEST, GL_FALSE},
+        {"r.enable_state('GL_DEPTH_TEST')", GL_DEPTH_TEST, GL_TRUE},
+        {"r.disable_state('GL_DEPTH_TEST')", GL_DEPTH_TEST, GL_FALSE},
+        {"r.enable_state('GL_NOTHING')", GL_DEPTH_TEST, GL_FALSE},
+        {"r.set_depth_buffer_writing_state(0)", GL_DEPTH_WRITEMASK, GL_FALSE},
+        {"r.set_depth_buffer_writing_state(-1)", GL_DEPTH_WRITEMASK, GL_TRUE},
+        {"r.set_blending_state(1)", GL_BLEND, GL_TRUE},
+        {"r.set_blending_state(0)", GL_BLEND, GL_FALSE},
+        {"r.blending('alpha2')", GL_BLEND_DST_RGB, GL_ONE_MINUS_SRC_ALPHA},
+        {"r.blending_on('additive')", GL_BLEND_DST_RGB, GL_ONE},
+        {"r.blending_off()", GL_BLEND, GL_FALSE},
+        {"r.set_depth_bias_state(1)", GL_POLYGON_OFFSET_FILL, GL_TRUE},
+        {"r.set_depth_bias_state(0)", GL_POLYGON_OFFSET_FILL, GL_FALSE},
+        {"r.msaa(0)", GL_MULTISAMPLE, GL_FALSE},
+        {"r.msaa(1)", GL_MULTISAMPLE, GL_TRUE},
+        {"r.ccw(0)", GL_FRONT_FACE, GL_CW},
+        {"r.ccw(1)", GL_FRONT_FACE, GL_CCW},
+    };
+    for (const StateCase& c : cases) {
+        ASSERT_TRUE(python_test::run(c.code)) << c.code;
+        const GLint got = c.state == GL_BLEND_DST_RGB || c.state == GL_DEPTH_WRITEMASK ||
+                                  c.state == GL_FRONT_FACE
+                              ? gl_integer(c.state)
+                              : glIsEnabled(c.state);
+        EXPECT_EQ(got, c.expected) << c.code;
+    }
+    ASSERT_TRUE(python_test::run("r.blending('additive')\n"
+                                 "r.set_blending_factors(0, 1)\n"
+                                 "r.set_depth_bias_factors(2.0, 3.0)\n"
+                                 "r.set_depth_range_f(0.25, 0.75)\n"));
+    EXPECT_EQ(gl_integer(GL_BLEND_SRC_RGB), GL_ZERO);
+    EXPECT_EQ(gl_integer(GL_BLEND_DST_RGB), GL_ONE);
+    EXPECT_FLOAT_EQ(gl_floats(GL_POLYGON_OFFSET_FACTOR)[0], 2.0f);
+    EXPECT_FLOAT_EQ(gl_floats(GL_POLYGON_OFFSET_UNITS)[0], 3.0f);
+    const std::array<float, 4> range = gl_floats(GL_DEPTH_RANGE);
+    EXPECT_FLOAT_EQ(range[0], 0.25f);
+    EXPECT_FLOAT_EQ(range[1], 0.75f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PyLibRendererTest, PolygonModesApplyAtOnceAndTheRasterizerSettersWaitForApply)
+{
+    auto polygon_mode = [] {
+        GLint modes[2] = {-1, -1};
+        glGetIntegerv(GL_POLYGON_MODE, modes);
+        return modes[0];
+    };
+    const std::vector<std::pair<const char*, GLint>> modes = {
+        {"r.point()", GL_POINT}, {"r.solid()", GL_FILL}, {"r.wireframe()", GL_LINE},
+        {"r.solid()", GL_FILL},  {"r.line()", GL_LINE},  {"r.solid()", GL_FILL},
+    };
+    for (const auto& [code, mode] : modes) {
+        ASSERT_TRUE(python_test::run(code)) << code;
+        EXPECT_EQ(polygon_mode(), mode) << code;
+    }
+
+    // Kept until applied.
+    ASSERT_TRUE(python_test::run("r.ccw(1)\n"
+                                 "r.rasterizer_set_ccw(0)\n"
+                                 "r.rasterizer_set_cull_state(1)\n"
+                                 "r.rasterizer_set_cull_face(2)\n"
+                                 "r.rasterizer_set_polygon_mode(0, 1)\n"));
+    EXPECT_EQ(gl_integer(GL_FRONT_FACE), GL_CCW);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_FALSE);
+    EXPECT_EQ(polygon_mode(), GL_FILL);
+    ASSERT_TRUE(python_test::run("r.rasterizer_apply_states()"));
+    EXPECT_EQ(gl_integer(GL_FRONT_FACE), GL_CW);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
+    EXPECT_EQ(gl_integer(GL_CULL_FACE_MODE), GL_FRONT);
+    EXPECT_NE(polygon_mode(), GL_FILL);
+    ASSERT_TRUE(python_test::run("r.rasterizer_set_cull_state(0)\n"
+                                 "r.rasterizer_apply_states()\n"
+                                 "r.solid()\n"
+                                 "r.ccw(1)\n"));
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_FALSE);
+}
+
+TEST_F(PyLibRendererTest, DepthOnlyPassesKeepColourOutOfTheFrameUntilDisabled)
+{
+    auto colour_writes = [] {
+        GLboolean mask[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        return mask[0];
+    };
+    ASSERT_TRUE(python_test::run("r.set_scissor_state(0)\n"
+                                 "r.clear_color_buffer(1, 0, 0, 1)\n"
+                                 "r.shadow_mapping_enable_zpass_states()\n"
+                                 "r.clear_color_buffer(0, 0, 1, 1)\n"));
+    EXPECT_EQ(colour_writes(), GL_FALSE);
+    EXPECT_EQ(gl_integer(GL_CULL_FACE_MODE), GL_BACK);
+    EXPECT_EQ(read_pixel(32, 24), RED);
+    ASSERT_TRUE(python_test::run("r.shadow_mapping_disable_zpass_states()\n"
+                                 "r.clear_color_buffer(0, 0, 1, 1)\n"));
+    EXPECT_EQ(colour_writes(), GL_TRUE);
+    EXPECT_EQ(read_pixel(32, 24), BLUE);
+
+    // The v2 forms take the culled faces: 2 the front ones.
+    ASSERT_TRUE(python_test::run("r.shadow_mapping_enable_zpass_states_v2(2)"));
+    EXPECT_EQ(colour_writes(), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
+    EXPECT_EQ(gl_integer(GL_CULL_FACE_MODE), GL_FRONT);
+    ASSERT_TRUE(python_test::run("r.shadow_mapping_disable_zpass_states_v2(0)"));
+    EXPECT_EQ(colour_writes(), GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_FALSE);
+}
+
+TEST_F(PyLibRendererTest, PassThroughRowsReachTheRenderer)
+{
+    expect_cases({
+        {"r.tessellation_set_num_patch_vertices(4)", "None"},
+        {"r.set_clip_control('ORIGIN_UPPER_LEFT', 'DEPTH_MODE_ZERO_TO_ONE')", "None"},
+        {"r.memory_barrier('GL_ALL_BARRIER_BITS')", "None"},
+        {"r.force_buffer_object_usage(0, 0)", "None"},
+        {"r.set_depth_bounds(0.0, 1.0)", "None"},
+        // Unknown targets, cameras and programs: the pass runs with none.
+        {"r.shadow_mapping_prepare_light_pass(999, 2, 999, 999)", "None"},
+        {"r.shadow_mapping_finish_light_pass(999, 2)", "None"},
+        {"r.shadow_mapping_prepare_light_pass(999, 2, 999)",
+         "TypeError: function takes exactly 4 arguments (3 given)"},
+    });
+    EXPECT_EQ(gl_integer(GL_PATCH_VERTICES), 4);
+    EXPECT_EQ(gl_integer(GL_CLIP_ORIGIN), GL_UPPER_LEFT);
+    EXPECT_EQ(gl_integer(GL_CLIP_DEPTH_MODE), GL_ZERO_TO_ONE);
+    ASSERT_TRUE(python_test::run("r.set_clip_control('ORIGIN_LOWER_LEFT', "
+                                 "'DEPTH_MODE_NEGATIVE_ONE_TO_ONE')"));
+    EXPECT_EQ(gl_integer(GL_CLIP_ORIGIN), GL_LOWER_LEFT);
+}
+
+TEST_F(PyLibRendererTest, VsyncTakesAnyNonZeroForOnAndIsNeverReported)
+{
+    ASSERT_TRUE(python_test::run("r.set_vsync(2)"));
+    EXPECT_EQ(platform::gl_get_swap_interval(), 1);
+    ASSERT_TRUE(python_test::run("r.vsync(0)"));
+    EXPECT_EQ(platform::gl_get_swap_interval(), 0);
+    ASSERT_TRUE(python_test::run("r.vsync(-3)"));
+    EXPECT_EQ(platform::gl_get_swap_interval(), 1);
+    expect_cases({
+        {"r.get_vsync()", "-1"},
+        // The swap delay is NVIDIA's: refused here.
+        {"r.delay_before_swap_nv(1.5)", "0"},
+    });
+}
+
+TEST_F(PyLibRendererTest, InformationIsTheWindowsContextsInIntsAndTexts)
+{
+    const std::string q = "'";
+    expect_cases({
+        {"r.get_type()", "1"},
+        {"r.is_opengl_es()", "0"},
+        {"r.get_api_version()", q + gl_text(GL_VERSION) + q},
+        {"r.get_renderer_model()", q + gl_text(GL_RENDERER) + q},
+        {"r.get_renderer_vendor()", q + gl_text(GL_VENDOR) + q},
+        {"r.get_shading_language_version()", q + gl_text(GL_SHADING_LANGUAGE_VERSION) + q},
+        {"r.get_api_version_major()", std::to_string(gl_integer(GL_MAJOR_VERSION))},
+        {"r.get_api_version_minor()", std::to_string(gl_integer(GL_MINOR_VERSION))},
+        {"type(r.get_api_name()) is str and r.get_api_name() != ''", "True"},
+        // No NVIDIA figures on this renderer: the script API's -1.
+        {"r.get_gpu_memory_total_available_kb_nv()", "-1"},
+        {"r.get_gpu_memory_current_available_kb_nv()", "-1"},
+        {"r.get_gpu_memory_usage_kb_nv()", "-1"},
+        {"type(r.get_gpu_memory_total_available_kb_amd(0))", "<class 'int'>"},
+        {"type(r.get_num_gpus_amd())", "<class 'int'>"},
+        {"type(r.get_virtual_screen())", "<class 'int'>"},
+        {"r.set_virtual_screen(0)", "None"},
+        {"r.update_virtual_screen()", "None"},
+    });
+}
+
+TEST_F(PyLibRendererTest, ExtensionsAndCapabilitiesAreReadByIndexAndName)
+{
+    ASSERT_TRUE(python_test::run("n = r.get_num_opengl_extensions()\n"
+                                 "first = r.get_opengl_extension(0)\n"
+                                 "caps = r.get_num_capabilities()\n"));
+    const std::string attribs = std::to_string(gl_integer(GL_MAX_VERTEX_ATTRIBS));
+    expect_cases({
+        {"type(n) is int and n > 0", "True"},
+        {"type(first) is str and first != ''", "True"},
+        {"r.check_opengl_extension(first)", "1"},
+        {"r.check_opengl_extension(first + ' ')", "0"},
+        {"r.get_opengl_extension(n)", "''"},
+        {"r.get_opengl_extension(-1)", "''"},
+        {"r.check_opengl_extension(5)", "TypeError: argument 1 must be str, not int"},
+        {"type(caps) is int and caps > 0", "True"},
+        {"r.get_capability_name(caps - 1) != ''", "True"},
+        {"r.get_capability_name(caps)", "''"},
+        {"r.check_capability('GL_MAX_VERTEX_ATTRIBS')", "1"},
+        {"r.check_capability('GL_NOTHING')", "0"},
+        {"r.get_capability_4i('GL_MAX_VERTEX_ATTRIBS')[0]", attribs},
+        {"r.get_capability_4i('GL_NOTHING')", "(0, 0, 0, 0)"},
+    });
+}
+
+TEST_F(PyLibRendererTest, ErrorCodesAreNamedAndReadOneAtATime)
+{
+    expect_cases({
+        {"r.opengl_error_code_to_str(0)", "'GL_NO_ERROR'"},
+        {"r.opengl_error_code_to_str(1280)", "'GL_INVALID_ENUM'"},
+        {"r.opengl_error_code_to_str(1282)", "'GL_INVALID_OPERATION'"},
+        {"r.opengl_error_code_to_str(7)", "'GL_UNKNOWN_ERROR'"},
+        {"r.opengl_error_code_to_str(-1)", "'GL_UNKNOWN_ERROR'"},
+        {"r.opengl_error_code_to_str(1282.9)", "'GL_INVALID_OPERATION'"},
+    });
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glEnable(0x1234);
+    expect_cases({{"r.get_opengl_error()", "1280"}, {"r.get_opengl_error()", "0"}});
+}
+
+// Triangle t of the vertex index stands in column t of three, well inside it, so points and
+// lines through its corners stay in that column too.
+const char* const COLUMNS_VERTEX_SHADER =
+    "#version 330\n"
+    "void main() {\n"
+    "    int column = gl_VertexID / 3;\n"
+    "    int corner = gl_VertexID % 3;\n"
+    "    float left = -1.0 + float(column) * 2.0 / 3.0;\n"
+    "    vec2 at = vec2(left + 0.1, -0.5);\n"
+    "    if (corner == 1) at.x = left + 0.55;\n"
+    "    if (corner == 2) at.y = 0.5;\n"
+    "    gl_Position = vec4(at, 0.0, 1.0);\n"
+    "}\n";
+
+class PyLibRendererDrawTest : public PyLibRendererTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PyLibRendererTest::SetUp());
+        int program = 0;
+        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "columns", COLUMNS_VERTEX_SHADER,
+                                          hosttest::solid_pixel_shader("1.0, 0.0, 0.0, 1.0").c_str(),
+                                          nullptr, nullptr, nullptr, nullptr),
+                  1);
+        ASSERT_EQ(qoz_gpu_program_bind(0, program), 1);
+        // The renderer draws with the vertex array bound through it; core profiles need one.
+        hosttest::gl_proc<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays")(1, &array);
+        window->get_renderer()->vertex_buffer_bind_vao_gl(array);
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->get_renderer()->vertex_buffer_bind_vao_gl(0);
+        hosttest::gl_proc<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays")(1, &array);
+        PyLibRendererTest::TearDown();
+    }
+
+    // The lit columns after `code` ran over a view cleared black.
+    std::set<int> columns_lit_by(const std::string& code)
+    {
+        EXPECT_TRUE(python_test::run("r.set_viewport(0, 0, 64, 48)\n"
+                                     "r.set_depth_test_state(0)\n"
+                                     "r.set_scissor_state(0)\n"
+                                     "r.clear_color_buffer(0, 0, 0, 1)\n" +
+                                     code))
+            << code;
+        std::set<int> columns;
+        for (const auto& at : hosttest::lit_pixels(WIDTH, HEIGHT))
+            columns.insert(at.first * 3 / WIDTH);
+        return columns;
+    }
+
+    GLuint array = 0;
+};
+
+TEST_F(PyLibRendererDrawTest, DrawsTakeTheCountThenTheFirstPrimitive)
+{
+    const std::vector<std::pair<std::string, std::set<int>>> cases = {
+        {"r.draw_triangles(3, 0)", {0, 1, 2}},
+        // Triangles 1 and 2: vertices 3 to 8.
+        {"r.draw_triangles(2, 1)", {1, 2}},
+        {"r.draw_triangles(1, 2.9)", {2}},
+        {"r.draw_points(0, 5)", {}},
+        {"r.draw_points(1, 4)", {1}},
+        // Line 3: vertices 6 and 7.
+        {"r.draw_lines(1, 3)", {2}},
+        {"r.draw_primitives(0, 3, 6)", {1, 2}},
+        {"r.draw_primitives(8, 6, 1)", {2}},
+        // Refused before the draw.
+        {"try:\n    r.draw_triangles(3)\nexcept TypeError:\n    pass\n", {}},
+        {"try:\n    r.draw_triangles(3, 'x')\nexcept TypeError:\n    pass\n", {}},
+    };
+    for (const auto& [code, lit] : cases)
+        EXPECT_EQ(columns_lit_by(code), lit) << code;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PyLibRendererDrawTest, QueriesAndTimersMeasureWhatRunsBetweenStartAndStop)
+{
+    ASSERT_TRUE(python_test::run("timer = r.gpu_timer_start()\n"
+                                 "query = r.query_create()\n"
+                                 "r.query_start(query, 'GL_PRIMITIVES_SUBMITTED_ARB')\n"
+                                 "r.draw_triangles(2, 0)\n"
+                                 "r.query_stop(query, 'GL_PRIMITIVES_SUBMITTED_ARB')\n"
+                                 "r.gpu_timer_stop(timer)\n"));
+    platform::gl_finish();
+    expect_cases({
+        {"type(timer) is int and timer > 0", "True"},
+        {"type(query) is int and query > 0", "True"},
+        {"r.query_is_available(query)", "1"},
+        {"r.query_get(query)", "2"},
+        {"r.query_kill(query)", "None"},
+        // Read once: the timer goes with its reading.
+        {"(lambda t: type(t) is int and t >= 0)(r.gpu_timer_read(timer))", "True"},
+        {"r.query_start(1, 5)", "TypeError: argument 2 must be str, not int"},
+    });
+}
+
+TEST_F(PyLibRendererDrawTest, TheProgressBarDrawsRedOverBlack)
+{
+    ASSERT_TRUE(python_test::run("r.display_progress_bar(50.0)"));
+    const int bottom = HEIGHT / 2 - 10;
+    EXPECT_EQ(read_pixel(2, bottom + 5), RED);
+    EXPECT_EQ(read_pixel(WIDTH / 2 - 1, bottom + 19), RED);
+    EXPECT_EQ(read_pixel(WIDTH / 2 + 1, bottom + 5), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(read_pixel(2, bottom + 21), (Pixel{0, 0, 0, 255}));
+}
+
+// ---- The fixed-function rows, in a compatibility context ----
+
+class PyLibRendererFixedFunctionTest : public capitest::CapiGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(open_window("python fixed function", 64, 48, 2));
+        ASSERT_TRUE(python_test::host().init_libs());
+        ASSERT_TRUE(python_test::run("import kq_renderer\nr = kq_renderer"));
+    }
+
+    static std::array<float, 4> light(GLenum light, GLenum name)
+    {
+        std::array<float, 4> values{};
+        glGetLightfv(light, name, values.data());
+        return values;
+    }
+    static std::array<float, 4> material(GLenum face, GLenum name)
+    {
+        std::array<float, 4> values{};
+        glGetMaterialfv(face, name, values.data());
+        return values;
+    }
+    static std::array<float, 16> matrix(GLenum name)
+    {
+        std::array<float, 16> values{};
+        glGetFloatv(name, values.data());
+        return values;
+    }
+};
+
+using Values4 = std::array<float, 4>;
+
+TEST_F(PyLibRendererFixedFunctionTest, LightsTakeTheirIndexThenFourValues)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    struct LightCase {
+        const char* code;
+        GLenum light;
+        GLenum name;
+        Values4 expected;
+    };
+    const LightCase cases[] = {
+        {"r.light_set_ambient(1, 0.1, 0.2, 0.3, 0.4)", GL_LIGHT1, GL_AMBIENT,
+         {0.1f, 0.2f, 0.3f, 0.4f}},
+        {"r.light_set_diffuse(0, 0.5, 0.25, 0.125, 1)", GL_LIGHT0, GL_DIFFUSE,
+         {0.5f, 0.25f, 0.125f, 1.0f}},
+        {"r.light_set_specular(2, 0.75, 0, 1, 0.5)", GL_LIGHT2, GL_SPECULAR,
+         {0.75f, 0.0f, 1.0f, 0.5f}},
+        {"r.light_set_position(3, 1, 2, 3, 0)", GL_LIGHT3, GL_POSITION, {1.0f, 2.0f, 3.0f, 0.0f}},
+    };
+    for (const LightCase& c : cases) {
+        ASSERT_TRUE(python_test::run(c.code)) << c.code;
+        const Values4 got = light(c.light, c.name);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(got[i], c.expected[i]) << c.code << " " << i;
+    }
+    EXPECT_EQ(light(GL_LIGHT0, GL_AMBIENT), (Values4{0.0f, 0.0f, 0.0f, 1.0f}));
+
+    ASSERT_TRUE(python_test::run("r.light_model_double_side(5)"));
+    EXPECT_EQ(gl_integer(GL_LIGHT_MODEL_TWO_SIDE), GL_TRUE);
+    ASSERT_TRUE(python_test::run("r.light_model_double_side(0)"));
+    EXPECT_EQ(gl_integer(GL_LIGHT_MODEL_TWO_SIDE), GL_FALSE);
+    ASSERT_TRUE(python_test::run("r.set_texture2d_state(1)"));
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_TRUE);
+    ASSERT_TRUE(python_test::run("r.set_texture2d_state(0)"));
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_FALSE);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PyLibRendererFixedFunctionTest, MaterialColoursSetBothFacesWhateverTheLeadingNumber)
+{
+    const Values4 start = {0.0f, 0.0f, 0.0f, 1.0f};
+    const Values4 colour = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (const char* setter : {"ambient", "diffuse", "specular"}) {
+        for (const char* leading : {"0", "1", "2", "7"}) {
+            const std::string code = std::string("r.material_set_") + setter + "(" + leading +
+                                     ", 0.25, 0.5, 0.75, 1)";
+            const GLenum name = setter[0] == 'a'   ? GL_AMBIENT
+                                : setter[0] == 'd' ? GL_DIFFUSE
+                                                   : GL_SPECULAR;
+            glMaterialfv(GL_FRONT_AND_BACK, name, start.data());
+            ASSERT_TRUE(python_test::run(code)) << code;
+            EXPECT_EQ(material(GL_FRONT, name), colour) << code;
+            EXPECT_EQ(material(GL_BACK, name), colour) << code;
+        }
+    }
+    ASSERT_TRUE(python_test::run("r.material_set_shininess(1, 32)"));
+    EXPECT_EQ(material(GL_FRONT, GL_SHININESS)[0], 32.0f);
+    EXPECT_EQ(material(GL_BACK, GL_SHININESS)[0], 32.0f);
+}
+
+TEST_F(PyLibRendererFixedFunctionTest, MatricesComeFromTheCameraAlsoWithoutTheObject)
+{
+    using Matrix = std::array<float, 16>;
+    const Matrix projection = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, -1, -1, 0, 0, -0.5f, 0};
+    const Matrix view = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+    const Matrix kept = {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1};
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&camera, 60.0f, 1.0f, 0.1f, 10.0f), 1);
+    ASSERT_EQ(qoz_camera_set_projection_matrix(camera, projection.data()), 1);
+    ASSERT_EQ(qoz_camera_set_view_matrix(camera, view.data()), 1);
+    const std::string id = std::to_string(camera);
+    struct MatrixCase {
+        std::string code;
+        Matrix projection;
+        Matrix model_view;
+    };
+    const MatrixCase cases[] = {
+        // No object of that id: the camera's matrices are loaded all the same.
+        {"r.update_fixed_mvp_matrices(" + id + ", 987654)", projection, view},
+        // No camera: the projection stays.
+        {"r.update_fixed_mvp_matrices(987654, 987655)", kept, kept},
+        {"try:\n    r.update_fixed_mvp_matrices(" + id + ")\nexcept TypeError:\n    pass\n", kept,
+         kept},
+    };
+    for (const MatrixCase& c : cases) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(kept.data());
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(kept.data());
+        ASSERT_TRUE(python_test::run(c.code)) << c.code;
+        EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), c.projection) << c.code;
+        EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), c.model_view) << c.code;
+    }
+}
+
+}  // namespace py_lib_renderer_test
