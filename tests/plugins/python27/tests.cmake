@@ -7,4 +7,5 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_app_test.cpp
   plugins/python27/py_lib_window_test.cpp
   plugins/python27/py_lib_font_test.cpp
+  plugins/python27/py_lib_utils_test.cpp
 )
