@@ -16,4 +16,5 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_node_test.cpp
   plugins/python27/py_lib_renderer_test.cpp
   plugins/python27/py_lib_texture_test.cpp
+  plugins/python27/py_lib_utils_test.cpp
 )
