@@ -1,8 +1,9 @@
 // The program zorvane with its Python plug-in, as a child process in a temporary application
 // folder: Python scripts of a scene run beside Lua ones, with the standard library's extension
 // modules; a Python syntax error at INIT fails the run; a Python home that does not exist is
-// logged and leaves the Lua scripts running.
+// logged and leaves the Lua scripts running; a scene drawn from Python alone shows its picture.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <chrono>
 #include <string>
@@ -107,6 +108,96 @@ TEST(ZorvanePythonScenes, PythonScriptsRunBesideLuaAndTheirFailuresShow)
             EXPECT_EQ(ReadFile(folder.file(run.written.substr(0, equals))),
                       run.written.substr(equals + 1));
         }
+    }
+}
+
+// A scene drawn from Python alone: a GLSL program, a quad and an orthographic camera made at
+// INIT, the quad drawn in a uniform colour every frame; the third frame stops the run. A Lua
+// script after it saves that frame (a screenshot reads the viewport: the whole window again;
+// the program's codec writes JPEG), which the test reads back: the quad's colour inside it,
+// the clear colour around it.
+TEST(ZorvanePythonScenes, APythonSceneDrawsItsQuadThroughItsProgramAndCamera)
+{
+    const std::string init = PythonScript(
+        "init", "INIT",
+        "\nimport kq_window, kq_gpu_program, kq_mesh, kq_camera\n"
+        "w, h = kq_window.getsize(0)\n"
+        "vs = ('#version 150\\n'\n"
+        "      'in vec4 qoz3d_Position;\\n'\n"
+        "      'uniform mat4 qoz3d_ModelViewProjectionMatrix;\\n'\n"
+        "      'void main() { gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position; }\\n')\n"
+        "ps = ('#version 150\\n'\n"
+        "      'uniform vec4 colour;\\n'\n"
+        "      'out vec4 frag;\\n'\n"
+        "      'void main() { frag = colour; }\\n')\n"
+        "prog = kq_gpu_program.create(vs, ps)\n"
+        "quad = kq_mesh.create_quad(w / 2.0, h / 2.0)\n"
+        "cam = kq_camera.create_ortho(-w / 2.0, w / 2.0, -h / 2.0, h / 2.0, 0.1, 10.0)\n"
+        "kq_camera.set_position(cam, 0, 0, 5)\n"
+        "kq_camera.set_lookat(cam, 0, 0, 0, 1)\n"
+        "kq_camera.set_viewport(cam, 0, 0, w, h)\n"
+        "frames = 0\n");
+    const std::string frame = PythonScript(
+        "frame", "FRAME",
+        "\nimport kq_renderer, kq_gpu_program, kq_camera, kq_object, kq_app\n"
+        "frames += 1\n"
+        "kq_renderer.set_depth_test_state(0)\n"
+        "kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
+        "kq_renderer.clear_color_depth_buffers(0.2, 0.4, 0.8, 1.0, 1.0)\n"
+        "kq_camera.bind(cam)\n"
+        "kq_gpu_program.bind(prog)\n"
+        "kq_gpu_program.uniform4f(prog, 'colour', 1.0, 0.6, 0.2, 1.0)\n"
+        "kq_object.render(quad)\n"
+        "kq_gpu_program.bind(0)\n"
+        "if frames == 3:\n"
+        "    kq_app.stop_demo()\n");
+    const std::string shot = LuaScript(
+        "shot", "FRAME",
+        "lua_frames = (lua_frames or 0) + 1\n"
+        "if lua_frames == 3 then\n"
+        "  local w, h = kq_window.getsize(0)\n"
+        "  kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
+        "  kq_utils.do_screenshot('frame.jpg', 1)\n"
+        "end\n");
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene("<window name=\"win\" title=\"Python scene\" width=\"320\" height=\"200\" "
+              "gl_version_major=\"3\" gl_version_minor=\"2\" gl_core_profile=\"1\"/>\n" +
+              init + frame + shot));
+    ASSERT_EQ(RunZorvane(folder, {"/demofile=\"" + scene + "\"", "/benchmark_duration_ms=20000"}),
+              0)
+        << folder.log();
+    const std::string log = folder.log();
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    unsigned char* pixels =
+        stbi_load(folder.file("frame.jpg").c_str(), &width, &height, &components, 3);
+    ASSERT_NE(pixels, nullptr) << log;
+    const std::vector<unsigned char> rgb(pixels, pixels + 3 * width * height);
+    stbi_image_free(pixels);
+    ASSERT_EQ(width, 320);
+    ASSERT_EQ(height, 200);
+    // The quad covers the middle half of each side; JPEG keeps flat areas within a few steps.
+    const struct {
+        const char* where;
+        int x, y;
+        int r, g, b;
+    } samples[] = {
+        {"centre", 160, 100, 255, 153, 51},
+        {"inside a corner of the quad", 100, 70, 255, 153, 51},
+        {"corner of the window", 8, 8, 51, 102, 204},
+        {"beside the quad", 300, 100, 51, 102, 204},
+    };
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s.where);
+        const unsigned char* p = &rgb[3 * (static_cast<size_t>(s.y) * width + s.x)];
+        EXPECT_NEAR(p[0], s.r, 3);
+        EXPECT_NEAR(p[1], s.g, 3);
+        EXPECT_NEAR(p[2], s.b, 3);
     }
 }
 
