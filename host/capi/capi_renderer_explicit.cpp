@@ -667,3 +667,13 @@ QOZ_API int qoz_vk_gpu_get_api_version(int /*unused*/, unsigned long gpu, unsign
 }
 
 }  // extern "C"
+
+// This file's macros end here: the library compiles its files in batches, one translation
+// unit a batch.
+#undef QOZ_PIPELINE_STATE_FUNCTIONS
+#undef QOZ_DESCRIPTOR_SET_FUNCTIONS
+#undef QOZ_COMMAND_LIST_FUNCTIONS
+#undef QOZ_SAMPLER_FUNCTIONS
+#undef QOZ_D3D12_AND_EVGA_FUNCTIONS
+#undef QOZ_DRAW_FUNCTIONS
+#undef QOZ_ON_WINDOW

@@ -23,8 +23,6 @@ using binding::SignedCount;
 
 namespace {
 
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
 // Pushes the new target's id, 0 when none was made.
 template <auto F, class... Kinds>
 constexpr lua_CFunction creator = lua_fn_creator<F, CurrentWindow, Out<int>, Kinds...>;

@@ -31,20 +31,12 @@ constexpr int TEXT_BUFFER = 128;
 using Text = TextOut<TEXT_BUFFER>;
 
 // Every row but the `_ptr` ones works on the current window; none takes a window id.
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
-template <auto F, class... Kinds>
-constexpr lua_CFunction result_on_window = lua_fn_result<F, CurrentWindow, Kinds...>;
-
 constexpr auto set_vsync = on_window<QOZ_C_Renderer_SetVsync>;
 constexpr auto wireframe = on_window<qoz_renderer_wireframe>;
 // A preset is a name only when the script gave a text: the number 5 sets nothing.
 constexpr auto blending = lua_if_string<on_window<qoz_renderer_do_blending>>;
 
 // ---- Explicit-API objects: the OpenGL renderer creates none ----
-
-template <auto F, class... Kinds>
-constexpr lua_CFunction creator_on_window = lua_fn_creator<F, CurrentWindow, Kinds...>;
 
 // A resource adder that writes nothing (no such buffer, texture or target) leaves this preset.
 using ResourceIndex = OutFrom<unsigned long, 4294967295ul>;
