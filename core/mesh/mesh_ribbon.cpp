@@ -12,7 +12,7 @@ namespace vyk {
 
 namespace {
 
-vec3 xyz(const vec4& v) { return vec3(v.x, v.y, v.z); }
+vec3 xyz_of(const vec4& v) { return vec3(v.x, v.y, v.z); }
 
 vec3 direction_of(const vec3& v)
 {
@@ -138,7 +138,7 @@ void MeshRibbon::set_side_vertex(unsigned long k, const vec3& position, bool pos
 vec3 MeshRibbon::side_normal(const vec4& a, const vec4& b) const
 {
     const vec3 direction = direction_of(vec3(b.x - a.x, b.y - a.y, b.z - a.z));
-    return direction_of(direction.cross(xyz(cross_vector_)));
+    return direction_of(direction.cross(xyz_of(cross_vector_)));
 }
 
 // The joint at point i - 1 between the segments that end at points i - 1 and i: the miter

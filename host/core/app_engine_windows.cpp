@@ -62,7 +62,7 @@ Window3D* live_window_of(Core3D* core3d, const SceneNodeWindow* node)
 // The steps the facade runs on one window by id: false without the core or the window, else
 // the core's answer.
 template <class... Params, class... Args>
-bool on_window(int window_id, bool (Core3D::*step)(Window3D*, Params...), Args... args)
+bool step_on_window(int window_id, bool (Core3D::*step)(Window3D*, Params...), Args... args)
 {
     Core3D* core3d = kernel_core();
     Window3D* window = window_of(core3d, window_id);
@@ -150,7 +150,7 @@ bool AppEngine::core3d_display_window3d_framebuffer(int window_id)
 
 bool AppEngine::core3d_drop_window3d_render_contex(int window_id, bool drop)
 {
-    return on_window(window_id, &Core3D::drop_win3d_ctx, drop);
+    return step_on_window(window_id, &Core3D::drop_win3d_ctx, drop);
 }
 
 bool AppEngine::core3d_set_server_window3d(int window_id)
@@ -235,14 +235,14 @@ bool AppEngine::core3d_update_window_size(int window_id, int width, int height)
 
 bool AppEngine::core3d_update_window3d_scene_data(int window_id)
 {
-    return on_window(window_id, &Core3D::update_window3d_scene_data);
+    return step_on_window(window_id, &Core3D::update_window3d_scene_data);
 }
 
 // ---- Frame steps ----
 
 bool AppEngine::core3d_render_frame_v2(int window_id, float elapsed, bool display)
 {
-    return on_window(window_id, &Core3D::render_frame_v2, elapsed, display);
+    return step_on_window(window_id, &Core3D::render_frame_v2, elapsed, display);
 }
 
 bool AppEngine::core3d_render_frame(int window_id, float elapsed)
@@ -252,53 +252,53 @@ bool AppEngine::core3d_render_frame(int window_id, float elapsed)
 
 bool AppEngine::core3d_render_frame_begin(int window_id, float elapsed, bool make_current)
 {
-    return on_window(window_id, &Core3D::render_frame_begin, elapsed, make_current);
+    return step_on_window(window_id, &Core3D::render_frame_begin, elapsed, make_current);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_init(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_init, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_init, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_live_coding_update(int window_id)
 {
-    return on_window(window_id, &Core3D::render_frame_live_coding_update);
+    return step_on_window(window_id, &Core3D::render_frame_live_coding_update);
 }
 
 bool AppEngine::core3d_render_frame_run_im_scripts(int window_id)
 {
     // Without a window the commands would have no state to run in; they stay queued.
-    return on_window(window_id, &Core3D::render_frame_execute_im_scripts);
+    return step_on_window(window_id, &Core3D::render_frame_execute_im_scripts);
 }
 
 bool AppEngine::core3d_render_frame_can_run_scripts_timer(int window_id)
 {
-    return on_window(window_id, &Core3D::render_frame_can_run_scripts_timer);
+    return step_on_window(window_id, &Core3D::render_frame_can_run_scripts_timer);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_timer(int window_id)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_timer);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_timer);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_size(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_size, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_size, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_frame(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_frame, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_frame, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_frame2(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_frame2, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_frame2, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_end(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_end, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_end, elapsed);
 }
 
 bool AppEngine::core3d_run_scripts_init(int window_id)
@@ -313,7 +313,7 @@ bool AppEngine::core3d_run_scripts_init(int window_id)
 
 bool AppEngine::lua_scripts_init_master_state(int window_id)
 {
-    return on_window(window_id, &Core3D::lua_scripts_init_master_state);
+    return step_on_window(window_id, &Core3D::lua_scripts_init_master_state);
 }
 
 bool AppEngine::core3d_render_wait_screen(int window_id)
