@@ -33,7 +33,7 @@ bool is_space(char c)
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string cut(const std::string& text, size_t chars)
+std::string clipped(const std::string& text, size_t chars)
 {
     return text.size() > chars ? text.substr(0, chars) : text;
 }
@@ -307,7 +307,7 @@ OBJ_Group* Loader3D_OBJ_Reader::add_group(OBJ_Model* model, const char* name)
     if (OBJ_Group* group = get_group(model, name))
         return group;
     auto group = std::make_unique<OBJ_Group>();
-    group->name = cut(name, OBJ_NAME_CHARS);
+    group->name = clipped(name, OBJ_NAME_CHARS);
     group->index = static_cast<uint32_t>(model->groups.size());
     model->groups.push_back(std::move(group));
     return model->groups.back().get();
@@ -331,7 +331,7 @@ OBJ_Material* Loader3D_OBJ_Reader::add_material(OBJ_Model* model, const char* na
         return material;
     auto material = std::make_unique<OBJ_Material>();
     if (name)
-        material->name = cut(name, OBJ_NAME_CHARS);
+        material->name = clipped(name, OBJ_NAME_CHARS);
     set_colour(material->ambient, 0.6f, 0.6f, 0.6f, 1.0f);
     set_colour(material->diffuse, 0.8f, 0.8f, 0.8f, 1.0f);
     set_colour(material->specular, 0.6f, 0.6f, 0.6f, 1.0f);
@@ -514,7 +514,7 @@ void Loader3D_OBJ_Reader::read_material_file(OBJ_Model* model, const char* file_
                 model->materials.push_back(std::move(made));
                 material = model->materials.back().get();
             }
-            material->name = cut(name, OBJ_NAME_CHARS);
+            material->name = clipped(name, OBJ_NAME_CHARS);
             set_newmtl_values(material);
             texture_slot = 0;
             illum = 1;
