@@ -19,11 +19,8 @@
 
 namespace platform {
 
-namespace {
-
+// A context holds its group, so the group's type is of this namespace, as the context's is.
 struct ShareGroup;
-
-}  // namespace
 
 struct GLView {
     // Swapped for a new window while a context is made; guarded for readers on other threads.
@@ -39,8 +36,6 @@ struct GLContext {
     ShareGroup* group = nullptr;
     FrameFences frames;
 };
-
-namespace {
 
 // The hidden anchor context through which members of one share group are made: SDL shares a
 // new context only with the context current on the making thread, and a member's own context
@@ -61,6 +56,8 @@ struct ShareGroup {
     EGLDisplay display = EGL_NO_DISPLAY;
     GLAttributes attributes;
 };
+
+namespace {
 
 // The flags that describe how a window is shown, carried over when it is re-created.
 const Uint32 CARRIED_WINDOW_FLAGS = SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |

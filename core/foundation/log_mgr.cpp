@@ -12,10 +12,10 @@ namespace vyk {
 
 namespace {
 
-constexpr size_t FORMAT_BUFFER_SIZE = 65536;
+constexpr size_t THREAD_FORMAT_BUFFER_SIZE = 65536;
 
 // Each calling thread formats into its own buffer, so concurrent callers never share one.
-thread_local char t_format_buffer[FORMAT_BUFFER_SIZE];
+thread_local char t_format_buffer[THREAD_FORMAT_BUFFER_SIZE];
 
 const char* format_message(const char* format, va_list args)
 {

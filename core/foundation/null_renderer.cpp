@@ -7,7 +7,7 @@ namespace vyk {
 namespace {
 
 template <class... T>
-void unused(const T&...)
+void leave_unused(const T&...)
 {
 }
 
@@ -19,7 +19,7 @@ NullRenderer::~NullRenderer() = default;
 #define VYK_RENDERER_OP(result, name, params, args, answer) \
     result NullRenderer::name params                        \
     {                                                       \
-        unused args;                                        \
+        leave_unused args;                                  \
         return answer;                                      \
     }
 #include "core/foundation/renderer_ops.def"

@@ -25,7 +25,7 @@ constexpr size_t TRACE_BUFFER_SIZE = 4096;
 // Clears the whole field and keeps at most its size less one characters, so it always ends
 // in zero. A null text leaves the field as it was.
 template <size_t N>
-void copy_text(char (&field)[N], const char* text)
+void copy_field(char (&field)[N], const char* text)
 {
     if (!text)
         return;
@@ -127,15 +127,15 @@ int Plugin::get_id() const { return d->id; }
 int Plugin::getid() const { return d->id; }
 
 const char* Plugin::get_name() const { return d->name; }
-void Plugin::set_name(const char* name) { copy_text(d->name, name); }
+void Plugin::set_name(const char* name) { copy_field(d->name, name); }
 const char* Plugin::get_description() const { return d->description; }
-void Plugin::set_description(const char* description) { copy_text(d->description, description); }
+void Plugin::set_description(const char* description) { copy_field(d->description, description); }
 const char* Plugin::get_author() const { return d->author; }
-void Plugin::set_author(const char* author) { copy_text(d->author, author); }
+void Plugin::set_author(const char* author) { copy_field(d->author, author); }
 const char* Plugin::get_build_info() const { return d->build_info; }
-void Plugin::set_build_info(const char* build_info) { copy_text(d->build_info, build_info); }
+void Plugin::set_build_info(const char* build_info) { copy_field(d->build_info, build_info); }
 const char* Plugin::get_full_filename() const { return d->full_filename; }
-void Plugin::set_full_filename(const char* filename) { copy_text(d->full_filename, filename); }
+void Plugin::set_full_filename(const char* filename) { copy_field(d->full_filename, filename); }
 
 void Plugin::set_version(int major, int minor, int patch)
 {

@@ -18,7 +18,7 @@ namespace vyk {
 
 namespace {
 
-bool is_stage(int stage) { return stage >= 0 && stage < GpuProgramData::NUM_STAGES; }
+bool is_program_stage(int stage) { return stage >= 0 && stage < GpuProgramData::NUM_STAGES; }
 
 // The stage names of this class's messages and of the joined info log.
 const char* stage_name(GPU_SHADER_TYPE stage)
@@ -27,7 +27,7 @@ const char* stage_name(GPU_SHADER_TYPE stage)
         "Vertex",  "Pixel", "Geometry", "Tessellation control", "Tessellation evaluation",
         "Compute", "",      "Direct3D effect",
     };
-    return is_stage(stage) ? NAMES[stage] : "";
+    return is_program_stage(stage) ? NAMES[stage] : "";
 }
 
 // Explicit graphics APIs name the tessellation stages after their own terms.
@@ -151,7 +151,7 @@ bool GpuProgram::stage_failed(GPU_SHADER_TYPE stage, const char* format, const c
 bool GpuProgram::shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage,
                                          const char* source, unsigned long length)
 {
-    if (!renderer || !is_stage(stage) || !source)
+    if (!renderer || !is_program_stage(stage) || !source)
         return false;
     if (!renderer->gpu_program_load_shader_from_memory(data_, stage, source, length))
         return stage_failed(stage, "GPU program %s - %s shader info log: %s", stage_name(stage));
@@ -165,7 +165,7 @@ bool GpuProgram::d3d_shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE
                                              const char* source, unsigned long length,
                                              const char* entry_point)
 {
-    if (!renderer || !is_stage(stage) || !source)
+    if (!renderer || !is_program_stage(stage) || !source)
         return false;
     if (!renderer->gpu_program_load_shader_from_memory_v2(data_, stage, source, length,
                                                           entry_point))
@@ -182,7 +182,7 @@ bool GpuProgram::spirv_shader_module_load_from_memory(Renderer* renderer, GPU_SH
                                                       unsigned long size,
                                                       const char* entry_point)
 {
-    if (!renderer || !is_stage(stage))
+    if (!renderer || !is_program_stage(stage))
         return false;
     if (!renderer->gpu_program_spirv_shader_module_load_from_memory(nullptr, data_, stage, module,
                                                                     size, entry_point)) {

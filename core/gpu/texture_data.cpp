@@ -11,7 +11,7 @@ namespace vyk {
 namespace {
 
 // At most size − 1 characters, always terminated.
-void copy_bounded(char* field, size_t size, const char* text)
+void copy_texture_text(char* field, size_t size, const char* text)
 {
     std::memset(field, 0, size);
     std::strncpy(field, text, size - 1);
@@ -69,7 +69,7 @@ void TextureData::set_texture_name_and_id(const char* name, int32_t id)
 {
     std::lock_guard<std::mutex> guard(NodeName::lock());
     if (name)
-        copy_bounded(texture_name, sizeof(texture_name), name);
+        copy_texture_text(texture_name, sizeof(texture_name), name);
     texture_id = id;
 }
 
@@ -234,7 +234,7 @@ bool TextureData::set_compression_format(const char* name)
         return false;
     std::memset(compression_format, 0, sizeof(compression_format));
     if (name[0]) {
-        copy_bounded(compression_format, sizeof(compression_format), name);
+        copy_texture_text(compression_format, sizeof(compression_format), name);
         gpu_compression_state = true;
     }
     return true;

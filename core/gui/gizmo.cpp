@@ -69,16 +69,16 @@ struct Rect {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
 };
 
-struct Camera {
+struct View {
     mat4 view_projection;
     mat4 inverse_view_projection;
     float projection_x_scale = 0.0f;
     Rect rect;
 };
 
-Camera make_camera(const float* view, const float* projection, const Rect& rect)
+View make_camera(const float* view, const float* projection, const Rect& rect)
 {
-    Camera camera;
+    View camera;
     camera.view_projection = mat4(projection) * mat4(view);
     camera.inverse_view_projection = camera.view_projection;
     camera.inverse_view_projection.inverse();
@@ -88,7 +88,7 @@ Camera make_camera(const float* view, const float* projection, const Rect& rect)
 }
 
 // False behind the eye or for points that do not project to a number.
-bool to_screen(const Camera& camera, const Vec3& p, ImVec2* out)
+bool to_screen(const View& camera, const Vec3& p, ImVec2* out)
 {
     const vec4 clip = camera.view_projection * vec4(p.x, p.y, p.z, 1.0f);
     if (!(clip.w > 1e-6f))
@@ -99,7 +99,7 @@ bool to_screen(const Camera& camera, const Vec3& p, ImVec2* out)
     return is_finite(*out);
 }
 
-bool unproject(const Camera& camera, float ndc_x, float ndc_y, float ndc_z, Vec3* out)
+bool unproject(const View& camera, float ndc_x, float ndc_y, float ndc_z, Vec3* out)
 {
     const vec4 p = camera.inverse_view_projection * vec4(ndc_x, ndc_y, ndc_z, 1.0f);
     if (std::fabs(p.w) < 1e-12f)
@@ -110,7 +110,7 @@ bool unproject(const Camera& camera, float ndc_x, float ndc_y, float ndc_z, Vec3
 
 // The ray through a viewport pixel, from the near plane. Depth 0 rather than the far plane
 // (depth 1), which an infinite projection puts at infinity.
-bool screen_ray(const Camera& camera, const ImVec2& s, Vec3* origin, Vec3* direction)
+bool screen_ray(const View& camera, const ImVec2& s, Vec3* origin, Vec3* direction)
 {
     const float ndc_x = (s.x - camera.rect.x) / camera.rect.width * 2.0f - 1.0f;
     const float ndc_y = 1.0f - (s.y - camera.rect.y) / camera.rect.height * 2.0f;
@@ -122,7 +122,7 @@ bool screen_ray(const Camera& camera, const ImVec2& s, Vec3* origin, Vec3* direc
 }
 
 // Pixels that one world unit across the view covers at p; 0 when it cannot be told.
-float pixels_per_unit(const Camera& camera, const Vec3& p)
+float pixels_per_unit(const View& camera, const Vec3& p)
 {
     const vec4 clip = camera.view_projection * vec4(p.x, p.y, p.z, 1.0f);
     if (!(clip.w > 1e-6f))
@@ -178,7 +178,7 @@ struct Handles {
     bool shown[3] = {false, false, false};
 };
 
-bool project_ring(const Camera& camera, const Handles& h, int axis, ImVec2* points)
+bool project_ring(const View& camera, const Handles& h, int axis, ImVec2* points)
 {
     const Vec3 normal = h.axes[axis];
     const Vec3 helper = std::fabs(normal.x) < 0.9f ? kWorldAxes[0] : kWorldAxes[1];
@@ -193,14 +193,14 @@ bool project_ring(const Camera& camera, const Handles& h, int axis, ImVec2* poin
     return true;
 }
 
-bool ring_faces_eye(const Camera& camera, const Handles& h, int axis)
+bool ring_faces_eye(const View& camera, const Handles& h, int axis)
 {
     Vec3 eye, sight;
     return screen_ray(camera, h.screen_origin, &eye, &sight) &&
            std::fabs(dot(sight, h.axes[axis])) >= kMinRingFacing;
 }
 
-Handles build_handles(const Camera& camera, const float* matrix, Operation operation, Mode mode)
+Handles build_handles(const View& camera, const float* matrix, Operation operation, Mode mode)
 {
     Handles h;
     h.origin = Vec3{matrix[12], matrix[13], matrix[14]};
@@ -272,14 +272,14 @@ struct Drag {
 };
 
 // Where along the drag's axis the mouse is now.
-bool axis_param(const Camera& camera, const Drag& drag, const ImVec2& mouse, float* t)
+bool axis_param(const View& camera, const Drag& drag, const ImVec2& mouse, float* t)
 {
     Vec3 ray_origin, ray_direction;
     return screen_ray(camera, mouse, &ray_origin, &ray_direction) &&
            closest_on_line(drag.origin, drag.direction, ray_origin, ray_direction, t);
 }
 
-bool ring_vector(const Camera& camera, const Drag& drag, const ImVec2& mouse, Vec3* v)
+bool ring_vector(const View& camera, const Drag& drag, const ImVec2& mouse, Vec3* v)
 {
     Vec3 ray_origin, ray_direction, hit;
     if (!screen_ray(camera, mouse, &ray_origin, &ray_direction) ||
@@ -344,7 +344,7 @@ void apply_scale(const Drag& drag, float param, const float* snap, float* matrix
 
 // Writes the edited matrix for the mouse now; a mouse the axis or plane cannot be found for
 // leaves the matrix as the last frame left it.
-void apply_drag(const Camera& camera, const Drag& drag, const ImVec2& mouse, const float* snap, float* matrix)
+void apply_drag(const View& camera, const Drag& drag, const ImVec2& mouse, const float* snap, float* matrix)
 {
     if (drag.operation == Operation::Rotate) {
         Vec3 now;
@@ -361,7 +361,7 @@ void apply_drag(const Camera& camera, const Drag& drag, const ImVec2& mouse, con
         apply_scale(drag, param, snap, matrix);
 }
 
-bool start_drag(const Camera& camera, const Handles& h, Operation operation, Mode mode, int axis,
+bool start_drag(const View& camera, const Handles& h, Operation operation, Mode mode, int axis,
                 const ImVec2& mouse, const float* matrix, Drag* drag)
 {
     drag->operation = operation;
@@ -510,7 +510,7 @@ bool owns_drag(int call)
 }
 
 // Follows the drag this call owns; the axis it drags, or -1 once it has ended.
-int continue_drag(const Camera& camera, Operation operation, const float* snap, float* matrix)
+int continue_drag(const View& camera, Operation operation, const float* snap, float* matrix)
 {
     if (!g_state.enabled || operation != g_state.drag.operation || !ImGui::IsMouseDown(0)) {
         end_drag();
@@ -522,7 +522,7 @@ int continue_drag(const Camera& camera, Operation operation, const float* snap, 
 }
 
 // The axis under the mouse; a press over it starts a drag.
-int hover_or_pick(const Camera& camera, Operation operation, Mode mode, const float* matrix, int call)
+int hover_or_pick(const View& camera, Operation operation, Mode mode, const float* matrix, int call)
 {
     if (!g_state.enabled || g_state.dragging || !ImGui::IsMousePosValid())
         return -1;
@@ -564,7 +564,7 @@ void manipulate(const float* view, const float* projection, Operation operation,
         return;
     follow_frame();
     const int call = g_state.calls++;
-    const Camera camera = make_camera(view, projection, viewport());
+    const View camera = make_camera(view, projection, viewport());
     if (!(camera.rect.width > 0.0f && camera.rect.height > 0.0f))
         return;
     int active_axis = owns_drag(call) ? continue_drag(camera, operation, snap, matrix) : -1;

@@ -2,6 +2,7 @@
 // and the mouse, so a caller may draw any of them alone at any place.
 #include "core/gui/nvg_demo.h"
 
+#include "core/foundation/math_constants.h"
 #include "core/gui/nvg_widgets.h"
 #include "core/gui/nvg_draw_steps.h"
 #include "core/gui/nvg_wrapper.h"
@@ -16,8 +17,6 @@ namespace vyk {
 using namespace nvg_steps;
 
 namespace {
-
-const float PI = 3.14159265358979323846f;
 
 float max_float(float a, float b) { return a > b ? a : b; }
 

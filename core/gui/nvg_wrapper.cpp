@@ -29,14 +29,14 @@ bool g_nvg_initialized = false;
 
 namespace {
 
-struct Owner {
+struct NvgOwner {
     std::thread::id thread;
     Renderer* renderer = nullptr;
     std::set<std::thread::id> foreign_threads_logged;
 };
 
 std::mutex g_mutex;
-Owner g_owner;
+NvgOwner g_nvg_owner;
 
 int creation_flags(bool antialias)
 {
@@ -50,9 +50,9 @@ bool caller_owns_locked()
     if (!g_nvg_initialized)
         return true;
     const std::thread::id caller = std::this_thread::get_id();
-    if (caller == g_owner.thread)
+    if (caller == g_nvg_owner.thread)
         return true;
-    if (g_owner.foreign_threads_logged.insert(caller).second) {
+    if (g_nvg_owner.foreign_threads_logged.insert(caller).second) {
         LogMgr::get()->tracef_error(
             "NanoVG - called from a thread that did not initialize it: the vector-graphics "
             "contexts belong to the initializing thread, other threads' calls change nothing");
@@ -76,7 +76,7 @@ void terminate_locked()
 {
     kill_all_locked();
     g_nvg_initialized = false;
-    g_owner = Owner{};
+    g_nvg_owner = NvgOwner{};
     LogMgr::get()->tracef("NanoVG - terminated ok.");
 }
 
@@ -91,7 +91,7 @@ void abandon_locked()
     NVG = nullptr;
     vgctx = nullptr;
     g_nvg_initialized = false;
-    g_owner = Owner{};
+    g_nvg_owner = NvgOwner{};
     LogMgr::get()->tracef_warning(
         "NanoVG - the window that initialized it went away on another thread: its contexts are "
         "left to that window's GL context");
@@ -204,9 +204,9 @@ bool init(Renderer* renderer, bool antialias)
     NVG = record;
     vgctx = record->ctx;
     g_nvg_initialized = true;
-    g_owner = Owner{};
-    g_owner.thread = std::this_thread::get_id();
-    g_owner.renderer = renderer;
+    g_nvg_owner = NvgOwner{};
+    g_nvg_owner.thread = std::this_thread::get_id();
+    g_nvg_owner.renderer = renderer;
     LogMgr::get()->tracef("NanoVG - initialized ok.");
     return true;
 }
@@ -249,9 +249,9 @@ void terminate(Renderer*)
 void terminate_for(Renderer* renderer)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_nvg_initialized || renderer == nullptr || renderer != g_owner.renderer)
+    if (!g_nvg_initialized || renderer == nullptr || renderer != g_nvg_owner.renderer)
         return;
-    if (std::this_thread::get_id() == g_owner.thread)
+    if (std::this_thread::get_id() == g_nvg_owner.thread)
         terminate_locked();
     else
         abandon_locked();

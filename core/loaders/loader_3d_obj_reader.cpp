@@ -16,7 +16,7 @@ namespace vyk {
 
 namespace {
 
-constexpr size_t NAME_CHARS = 127;
+constexpr size_t OBJ_NAME_CHARS = 127;
 constexpr size_t TEXTURE_NAME_CHARS = 255;
 // A token, and the rest of a line, hold at most this many characters.
 constexpr size_t TOKEN_CHARS = 511;
@@ -33,14 +33,14 @@ bool is_space(char c)
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string cut(const std::string& text, size_t chars)
+std::string clipped(const std::string& text, size_t chars)
 {
     return text.size() > chars ? text.substr(0, chars) : text;
 }
 
 bool same_name(const std::string& stored, const char* name)
 {
-    return std::strncmp(stored.c_str(), name, NAME_CHARS) == 0;
+    return std::strncmp(stored.c_str(), name, OBJ_NAME_CHARS) == 0;
 }
 
 void set_colour(float* colour, float r, float g, float b, float a)
@@ -276,7 +276,7 @@ std::string read_string(const std::string& source)
         ++i;
     std::string text;
     while (i < source.size() && source[i] != '\n' && source[i] != '\r' && source[i] != '\0' &&
-           text.size() < NAME_CHARS)
+           text.size() < OBJ_NAME_CHARS)
         text += source[i++];
     return text;
 }
@@ -307,7 +307,7 @@ OBJ_Group* Loader3D_OBJ_Reader::add_group(OBJ_Model* model, const char* name)
     if (OBJ_Group* group = get_group(model, name))
         return group;
     auto group = std::make_unique<OBJ_Group>();
-    group->name = cut(name, NAME_CHARS);
+    group->name = clipped(name, OBJ_NAME_CHARS);
     group->index = static_cast<uint32_t>(model->groups.size());
     model->groups.push_back(std::move(group));
     return model->groups.back().get();
@@ -331,7 +331,7 @@ OBJ_Material* Loader3D_OBJ_Reader::add_material(OBJ_Model* model, const char* na
         return material;
     auto material = std::make_unique<OBJ_Material>();
     if (name)
-        material->name = cut(name, NAME_CHARS);
+        material->name = clipped(name, OBJ_NAME_CHARS);
     set_colour(material->ambient, 0.6f, 0.6f, 0.6f, 1.0f);
     set_colour(material->diffuse, 0.8f, 0.8f, 0.8f, 1.0f);
     set_colour(material->specular, 0.6f, 0.6f, 0.6f, 1.0f);
@@ -514,7 +514,7 @@ void Loader3D_OBJ_Reader::read_material_file(OBJ_Model* model, const char* file_
                 model->materials.push_back(std::move(made));
                 material = model->materials.back().get();
             }
-            material->name = cut(name, NAME_CHARS);
+            material->name = clipped(name, OBJ_NAME_CHARS);
             set_newmtl_values(material);
             texture_slot = 0;
             illum = 1;
@@ -541,7 +541,7 @@ void Loader3D_OBJ_Reader::read_material_file(OBJ_Model* model, const char* file_
 
 std::string Loader3D_OBJ_Reader::read_material_name(const char* line)
 {
-    return line ? text_after(line, "newmtl", NAME_CHARS) : std::string();
+    return line ? text_after(line, "newmtl", OBJ_NAME_CHARS) : std::string();
 }
 
 void Loader3D_OBJ_Reader::read_material_diffuse_map(const char* line, OBJ_Material* material,

@@ -4,14 +4,13 @@
 #include <cstdint>
 
 #include "core/foundation/log_mgr.h"
+#include "core/foundation/math_constants.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 
 namespace vyk {
 
 namespace {
-
-constexpr float TWO_PI = 6.2831855f;
 
 // The stored counts keep what the caller gave; the shape needs at least 3 of each.
 unsigned long at_least_three(int count)

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/foundation/log_mgr.h"
+#include "core/foundation/math_constants.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 
@@ -11,8 +12,6 @@ namespace vyk {
 
 namespace {
 
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
 constexpr uint64_t VERTICES_PER_TOOTH = 40;
 constexpr uint64_t FACES_PER_TOOTH = 22;
 

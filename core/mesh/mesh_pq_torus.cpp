@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/foundation/log_mgr.h"
+#include "core/foundation/math_constants.h"
 #include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/mesh_face_triangle_type.h"
@@ -13,8 +14,6 @@
 namespace vyk {
 
 namespace {
-
-const float PI = 3.1415927f;
 
 vec3 plus(const vec3& a, const vec3& b) { return vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
 

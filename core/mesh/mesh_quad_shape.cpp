@@ -13,7 +13,7 @@ namespace {
 // Per corner: which side it takes on each axis (0 left or bottom, 1 right or top); the same
 // values are its texture coordinate.
 constexpr float CORNER_SIDES[NUM_CORNERS][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-constexpr unsigned int FACES[2][3] = {{0, 1, 2}, {2, 3, 0}};
+constexpr unsigned int QUAD_FACES[2][3] = {{0, 1, 2}, {2, 3, 0}};
 constexpr uint32_t QUAD_EDGES[2 * NUM_CORNERS] = {0, 1, 1, 2, 2, 3, 3, 0};
 
 }  // namespace
@@ -39,7 +39,7 @@ bool build(Mesh& mesh, float left, float bottom, float right, float top, bool qu
         data->set_uv0(k, vec4(CORNER_SIDES[k][0], CORNER_SIDES[k][1], 1.0f, 1.0f));
     }
     for (unsigned long f = 0; f < 2; ++f)
-        mesh.set_face_indexes(f, FACES[f][0], FACES[f][1], FACES[f][2]);
+        mesh.set_face_indexes(f, QUAD_FACES[f][0], QUAD_FACES[f][1], QUAD_FACES[f][2]);
 
     if (!quad_edges)
         return true;

@@ -12,16 +12,16 @@ namespace vyk {
 
 namespace {
 
-vec3 xyz(const vec4& v) { return vec3(v.x, v.y, v.z); }
+vec3 xyz_of(const vec4& v) { return vec3(v.x, v.y, v.z); }
 
-vec3 unit(const vec3& v)
+vec3 direction_of(const vec3& v)
 {
     vec3 u = v;
     u.normalize();
     return u;
 }
 
-vec3 plus(const vec3& a, const vec3& b) { return vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+vec3 sum_of(const vec3& a, const vec3& b) { return vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
 
 float dot(const vec3& a, const vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -137,8 +137,8 @@ void MeshRibbon::set_side_vertex(unsigned long k, const vec3& position, bool pos
 
 vec3 MeshRibbon::side_normal(const vec4& a, const vec4& b) const
 {
-    const vec3 direction = unit(vec3(b.x - a.x, b.y - a.y, b.z - a.z));
-    return unit(direction.cross(xyz(cross_vector_)));
+    const vec3 direction = direction_of(vec3(b.x - a.x, b.y - a.y, b.z - a.z));
+    return direction_of(direction.cross(xyz_of(cross_vector_)));
 }
 
 // The joint at point i - 1 between the segments that end at points i - 1 and i: the miter
@@ -149,10 +149,10 @@ void MeshRibbon::write_joint(unsigned long i, float half)
     const vec4& a = points_[i - 2];
     const vec4& b = points_[i - 1];
     const vec4& c = points_[i];
-    const vec3 d1 = unit(vec3(b.x - a.x, b.y - a.y, b.z - a.z));
+    const vec3 d1 = direction_of(vec3(b.x - a.x, b.y - a.y, b.z - a.z));
     const vec3 s1 = side_normal(a, b);
     const vec3 s2 = side_normal(b, c);
-    const vec3 miter = unit(plus(s1, s2));
+    const vec3 miter = direction_of(sum_of(s1, s2));
     const float cosine = dot(miter, s2);
     const float miter_length = cosine != 0.0f ? half / cosine : 0.0f;
     // A path that turns back, or a repeated point, has no miter (m · s2 = 0): the joint keeps

@@ -74,7 +74,7 @@ const Border BORDERS[] = {
     {MESH_PLANE_BORDER_MIN_Y, 1, false}, {MESH_PLANE_BORDER_MAX_Y, 1, true},
 };
 
-float component(const vec4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float axis_component(const vec4& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // The box around all particles, starting from fixed extremes rather than the first particle.
 struct ParticleBox {
@@ -85,7 +85,7 @@ struct ParticleBox {
     {
         for (unsigned long k = 0; k < n; ++k)
             for (int axis = 0; axis < 3; ++axis) {
-                const float c = component(particles[k], axis);
+                const float c = axis_component(particles[k], axis);
                 min[axis] = std::min(min[axis], c);
                 max[axis] = std::max(max[axis], c);
             }
@@ -93,7 +93,7 @@ struct ParticleBox {
 
     bool on(const vec4& p, int axis, bool at_max) const
     {
-        const float c = component(p, axis);
+        const float c = axis_component(p, axis);
         return at_max ? c >= max[axis] : c <= min[axis];
     }
 };

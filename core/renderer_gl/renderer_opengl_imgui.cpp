@@ -150,7 +150,7 @@ void gui_projection(const ImVec2& display_size, GLfloat out[16])
     out[15] = 1.0f;
 }
 
-const GLvoid* byte_offset(size_t offset) { return reinterpret_cast<const GLvoid*>(offset); }
+const GLvoid* gl_byte_offset(size_t offset) { return reinterpret_cast<const GLvoid*>(offset); }
 
 }  // namespace
 
@@ -229,7 +229,7 @@ bool RendererOpenGL::imgui_initialize(RenderWindow* /*window*/)
                 continue;
             gl.glEnableVertexAttribArray(static_cast<GLuint>(a.location));
             gl.glVertexAttribPointer(static_cast<GLuint>(a.location), a.size, a.type, a.normalized,
-                                     sizeof(ImDrawVert), byte_offset(a.offset));
+                                     sizeof(ImDrawVert), gl_byte_offset(a.offset));
         }
         // The object stays bound, parked: the renderer's own vertex work releases it first.
         park_vertex_array(gui.vertex_array);
@@ -374,7 +374,7 @@ void RendererOpenGL::imgui_render_draw_lists(ImDrawData* data, bool gl3)
                     const GLsizei count = static_cast<GLsizei>(cmd.ElemCount);
                     if (gl3)
                         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
-                                       byte_offset(index_offset * sizeof(ImDrawIdx)));
+                                       gl_byte_offset(index_offset * sizeof(ImDrawIdx)));
                     else
                         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, list->IdxBuffer.Data + index_offset);
                 }

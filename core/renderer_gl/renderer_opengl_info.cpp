@@ -6,21 +6,13 @@
 #include <thread>
 
 #include "core/foundation/log_mgr.h"
+#include "core/renderer_gl/gl_state_reads.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 
 namespace vyk {
 
 namespace {
-
-const char* gl_text(GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); }
-
-GLint gl_int(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
 
 const char* const NVIDIA_MEMORY_INFO = "GL_NVX_gpu_memory_info";
 const char* const AMD_MEMORY_INFO = "GL_ATI_meminfo";

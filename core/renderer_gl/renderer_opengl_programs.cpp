@@ -25,8 +25,8 @@ namespace {
 
 const GLuint NO_INDEX = GL_INVALID_INDEX;
 // Kept: a number is read after this many characters of any name that contains the prefix.
-const char GENERIC_ATTRIB_PREFIX[] = "qoz3d_Attrib";
-const size_t GENERIC_ATTRIB_PREFIX_LENGTH = sizeof GENERIC_ATTRIB_PREFIX - 1;
+const char GL_GENERIC_ATTRIB_PREFIX[] = "qoz3d_Attrib";
+const size_t GL_GENERIC_ATTRIB_PREFIX_LENGTH = sizeof GL_GENERIC_ATTRIB_PREFIX - 1;
 const GLsizei ATTRIB_NAME_CAPACITY = 128;
 // The records' names hold this many characters: names compare on no more.
 const size_t NAME_COMPARE_LENGTH = GpuProgramUniform::NAME_SIZE - 1;
@@ -190,7 +190,7 @@ void use_program(RendererOpenGLState& state, GpuProgramData* program)
 
 // ---- Uniform values: the one road to the GL ----
 
-constexpr int kind(UNIFORM_SCALAR scalar, UNIFORM_SHAPE shape, int components)
+constexpr int kind_of(UNIFORM_SCALAR scalar, UNIFORM_SHAPE shape, int components)
 {
     return uniform_kind_key(scalar, shape, components);
 }
@@ -217,38 +217,38 @@ bool send_value(const VYK_Renderer_OpenGL_Func& gl, GLint at, const UniformValue
     const GLdouble* d = v.scalars<GLdouble>();
     const GLuint64* h = v.scalars<GLuint64>();
     switch (uniform_kind_key(v)) {
-    case kind(I, VECTOR, 1): return call(gl.glUniform1i, at, i[0]);
-    case kind(I, VECTOR, 2): return call(gl.glUniform2i, at, i[0], i[1]);
-    case kind(I, VECTOR, 3): return call(gl.glUniform3i, at, i[0], i[1], i[2]);
-    case kind(I, VECTOR, 4): return call(gl.glUniform4i, at, i[0], i[1], i[2], i[3]);
-    case kind(UI, VECTOR, 1): return call(gl.glUniform1ui, at, ui[0]);
-    case kind(UI, VECTOR, 2): return call(gl.glUniform2ui, at, ui[0], ui[1]);
-    case kind(UI, VECTOR, 3): return call(gl.glUniform3ui, at, ui[0], ui[1], ui[2]);
-    case kind(UI, VECTOR, 4): return call(gl.glUniform4ui, at, ui[0], ui[1], ui[2], ui[3]);
-    case kind(F, VECTOR, 1): return call(gl.glUniform1f, at, f[0]);
-    case kind(F, VECTOR, 2): return call(gl.glUniform2f, at, f[0], f[1]);
-    case kind(F, VECTOR, 3): return call(gl.glUniform3f, at, f[0], f[1], f[2]);
-    case kind(F, VECTOR, 4): return call(gl.glUniform4f, at, f[0], f[1], f[2], f[3]);
-    case kind(D, VECTOR, 1): return call(gl.glUniform1d, at, d[0]);
-    case kind(D, VECTOR, 2): return call(gl.glUniform2d, at, d[0], d[1]);
-    case kind(D, VECTOR, 3): return call(gl.glUniform3d, at, d[0], d[1], d[2]);
-    case kind(D, VECTOR, 4): return call(gl.glUniform4d, at, d[0], d[1], d[2], d[3]);
-    case kind(UI64, VECTOR, 1): return call(gl.glUniformHandleui64ARB, at, h[0]);
-    case kind(I, ARRAY, 1): return call(gl.glUniform1iv, at, n, i);
-    case kind(I, ARRAY, 2): return call(gl.glUniform2iv, at, n, i);
-    case kind(I, ARRAY, 3): return call(gl.glUniform3iv, at, n, i);
-    case kind(I, ARRAY, 4): return call(gl.glUniform4iv, at, n, i);
-    case kind(F, ARRAY, 1): return call(gl.glUniform1fv, at, n, f);
-    case kind(F, ARRAY, 2): return call(gl.glUniform2fv, at, n, f);
-    case kind(F, ARRAY, 3): return call(gl.glUniform3fv, at, n, f);
-    case kind(F, ARRAY, 4): return call(gl.glUniform4fv, at, n, f);
-    case kind(D, ARRAY, 1): return call(gl.glUniform1dv, at, n, d);
-    case kind(D, ARRAY, 2): return call(gl.glUniform2dv, at, n, d);
-    case kind(D, ARRAY, 3): return call(gl.glUniform3dv, at, n, d);
-    case kind(D, ARRAY, 4): return call(gl.glUniform4dv, at, n, d);
-    case kind(UI64, ARRAY, 1): return call(gl.glUniformHandleui64vARB, at, n, h);
-    case kind(F, MATRIX, 3): return call(gl.glUniformMatrix3fv, at, n, GLboolean(GL_FALSE), f);
-    case kind(F, MATRIX, 4): return call(gl.glUniformMatrix4fv, at, n, GLboolean(GL_FALSE), f);
+    case kind_of(I, VECTOR, 1): return call(gl.glUniform1i, at, i[0]);
+    case kind_of(I, VECTOR, 2): return call(gl.glUniform2i, at, i[0], i[1]);
+    case kind_of(I, VECTOR, 3): return call(gl.glUniform3i, at, i[0], i[1], i[2]);
+    case kind_of(I, VECTOR, 4): return call(gl.glUniform4i, at, i[0], i[1], i[2], i[3]);
+    case kind_of(UI, VECTOR, 1): return call(gl.glUniform1ui, at, ui[0]);
+    case kind_of(UI, VECTOR, 2): return call(gl.glUniform2ui, at, ui[0], ui[1]);
+    case kind_of(UI, VECTOR, 3): return call(gl.glUniform3ui, at, ui[0], ui[1], ui[2]);
+    case kind_of(UI, VECTOR, 4): return call(gl.glUniform4ui, at, ui[0], ui[1], ui[2], ui[3]);
+    case kind_of(F, VECTOR, 1): return call(gl.glUniform1f, at, f[0]);
+    case kind_of(F, VECTOR, 2): return call(gl.glUniform2f, at, f[0], f[1]);
+    case kind_of(F, VECTOR, 3): return call(gl.glUniform3f, at, f[0], f[1], f[2]);
+    case kind_of(F, VECTOR, 4): return call(gl.glUniform4f, at, f[0], f[1], f[2], f[3]);
+    case kind_of(D, VECTOR, 1): return call(gl.glUniform1d, at, d[0]);
+    case kind_of(D, VECTOR, 2): return call(gl.glUniform2d, at, d[0], d[1]);
+    case kind_of(D, VECTOR, 3): return call(gl.glUniform3d, at, d[0], d[1], d[2]);
+    case kind_of(D, VECTOR, 4): return call(gl.glUniform4d, at, d[0], d[1], d[2], d[3]);
+    case kind_of(UI64, VECTOR, 1): return call(gl.glUniformHandleui64ARB, at, h[0]);
+    case kind_of(I, ARRAY, 1): return call(gl.glUniform1iv, at, n, i);
+    case kind_of(I, ARRAY, 2): return call(gl.glUniform2iv, at, n, i);
+    case kind_of(I, ARRAY, 3): return call(gl.glUniform3iv, at, n, i);
+    case kind_of(I, ARRAY, 4): return call(gl.glUniform4iv, at, n, i);
+    case kind_of(F, ARRAY, 1): return call(gl.glUniform1fv, at, n, f);
+    case kind_of(F, ARRAY, 2): return call(gl.glUniform2fv, at, n, f);
+    case kind_of(F, ARRAY, 3): return call(gl.glUniform3fv, at, n, f);
+    case kind_of(F, ARRAY, 4): return call(gl.glUniform4fv, at, n, f);
+    case kind_of(D, ARRAY, 1): return call(gl.glUniform1dv, at, n, d);
+    case kind_of(D, ARRAY, 2): return call(gl.glUniform2dv, at, n, d);
+    case kind_of(D, ARRAY, 3): return call(gl.glUniform3dv, at, n, d);
+    case kind_of(D, ARRAY, 4): return call(gl.glUniform4dv, at, n, d);
+    case kind_of(UI64, ARRAY, 1): return call(gl.glUniformHandleui64vARB, at, n, h);
+    case kind_of(F, MATRIX, 3): return call(gl.glUniformMatrix3fv, at, n, GLboolean(GL_FALSE), f);
+    case kind_of(F, MATRIX, 4): return call(gl.glUniformMatrix4fv, at, n, GLboolean(GL_FALSE), f);
     default: return false;
     }
 }
@@ -503,8 +503,8 @@ bool RendererOpenGL::gpu_program_bind(GpuProgramData* program)
     if (program->bind_user_attrib_locations_pending) {
         for_each_active_attribute(gl, program->program_object, [this, program](const char* name) {
             int location = 0;
-            if (strstr(name, GENERIC_ATTRIB_PREFIX) &&
-                sscanf(name + GENERIC_ATTRIB_PREFIX_LENGTH, "%d", &location) == 1) {
+            if (strstr(name, GL_GENERIC_ATTRIB_PREFIX) &&
+                sscanf(name + GL_GENERIC_ATTRIB_PREFIX_LENGTH, "%d", &location) == 1) {
                 gpu_program_bind_vertex_attrib_location(program, name, location);
                 program->linked = false;
             }

@@ -13,6 +13,7 @@
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture_data.h"
+#include "core/renderer_gl/gl_state_reads.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 
@@ -100,13 +101,6 @@ const char DEPTH_ONLY_FBO_ERROR[] = "GPU render target - create depth only targe
 
 // Depth kinds of cube and array targets.
 enum DepthKind { DEPTH_NONE = 0, DEPTH_CUBE_MAP = 1, DEPTH_RENDER_BUFFER = 2, DEPTH_TEXTURE_2D = 3 };
-
-GLint gl_int(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
 
 size_t max_color_attachments()
 {

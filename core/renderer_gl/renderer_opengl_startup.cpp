@@ -6,16 +6,11 @@
 
 #include "core/gui/imgui_wrapper.h"
 #include "core/renderer_gl/renderer_gpu.h"
+#include "core/renderer_gl/gl_state_reads.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 
 namespace vyk {
-
-namespace {
-
-const char* gl_text(GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); }
-
-}  // namespace
 
 // ---- Start and stop ----
 

@@ -19,6 +19,7 @@
 #include "core/gpu/sampler_addressing_mode.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture_data.h"
+#include "core/renderer_gl/gl_state_reads.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 
@@ -442,13 +443,6 @@ const struct {
     bool has_enable;
 } RESET_TARGETS[] = {{GL_TEXTURE_1D, true}, {GL_TEXTURE_2D, true},       {GL_TEXTURE_2D_ARRAY, false},
                      {GL_TEXTURE_3D, true}, {GL_TEXTURE_CUBE_MAP, true}, {GL_TEXTURE_RECTANGLE, true}};
-
-GLint gl_int(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
 
 // The units whose fixed-function enables and texture-coordinate arrays exist: none on a core
 // context (it lacks the legacy entry points), where those calls would only raise errors.

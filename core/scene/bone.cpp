@@ -8,8 +8,8 @@ namespace vyk {
 
 namespace {
 
-const size_t MIN_SEGMENTS = 3;
-const unsigned long RINGS = 3;
+const size_t MIN_BONE_SEGMENTS = 3;
+const unsigned long BONE_RINGS = 3;
 const unsigned long CONE_VERTICES = 16;
 const int CONE_EDGES = 4;
 // Half the side of the cone's square, as a share of the radius.
@@ -46,9 +46,9 @@ bool Bone::build(Node*)
 
 bool Bone::_build()
 {
-    if (num_segments_ < MIN_SEGMENTS)
-        num_segments_ = MIN_SEGMENTS;
-    const unsigned long n = RINGS * 2 * num_segments_ + (length_ != 0.0f ? CONE_VERTICES : 0);
+    if (num_segments_ < MIN_BONE_SEGMENTS)
+        num_segments_ = MIN_BONE_SEGMENTS;
+    const unsigned long n = BONE_RINGS * 2 * num_segments_ + (length_ != 0.0f ? CONE_VERTICES : 0);
     return rebuild_wire_shape(*this, n, LINE_RENDER_MODE_LINES, color_, [this] {
         write_rings();
         if (length_ > 0.0f)
@@ -86,7 +86,7 @@ void Bone::write_rings()
 {
     const float step = wire_shape_segment_angle(num_segments_);
     unsigned long k = 0;
-    for (unsigned long ring = 0; ring < RINGS; ++ring) {
+    for (unsigned long ring = 0; ring < BONE_RINGS; ++ring) {
         for (size_t j = 0; j < num_segments_; ++j) {
             set_vertex_position(k++, ring_point(ring, radius_, static_cast<float>(j) * step));
             set_vertex_position(k++, ring_point(ring, radius_, static_cast<float>(j + 1) * step));
@@ -101,7 +101,7 @@ void Bone::write_cone()
     const float y = radius_;
     const vec3 corners[CONE_EDGES] = {{-s, y, s}, {-s, y, -s}, {s, y, -s}, {s, y, s}};
     const vec3 apex(0.0f, radius_ + length_, 0.0f);
-    unsigned long k = RINGS * 2 * num_segments_;
+    unsigned long k = BONE_RINGS * 2 * num_segments_;
     for (int i = 0; i < CONE_EDGES; ++i) {
         set_vertex_position(k++, corners[i]);
         set_vertex_position(k++, corners[(i + 1) % CONE_EDGES]);
@@ -114,7 +114,8 @@ void Bone::write_cone()
 
 unsigned long Bone::apex_vertex(int edge) const
 {
-    return RINGS * 2 * num_segments_ + 2 * CONE_EDGES + 2 * static_cast<unsigned long>(edge) + 1;
+    return BONE_RINGS * 2 * num_segments_ + 2 * CONE_EDGES + 2 * static_cast<unsigned long>(edge) +
+           1;
 }
 
 }  // namespace vyk

@@ -7,11 +7,11 @@ namespace vyk {
 
 namespace {
 
-const unsigned long NUM_VERTICES = 24;
+const unsigned long BOX_VERTICES = 24;
 
 // The corner of each vertex as signs of the half sizes; pairs of vertices are the edges: the
 // bottom face, the vertical edges, the top face.
-const signed char CORNER_SIGNS[NUM_VERTICES][3] = {
+const signed char BOX_CORNER_SIGNS[BOX_VERTICES][3] = {
     {-1, -1, 1}, {-1, -1, -1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {1, -1, 1}, {-1, -1, 1},
     {-1, -1, 1}, {-1, 1, 1},   {-1, -1, -1}, {-1, 1, -1}, {1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1},
     {-1, 1, 1},  {-1, 1, -1},  {-1, 1, -1},  {1, 1, -1},  {1, 1, -1},  {1, 1, 1},  {1, 1, 1},  {-1, 1, 1},
@@ -30,7 +30,7 @@ bool Box::_build()
     if (!rebuild_)
         return true;
     rebuild_ = false;
-    return rebuild_wire_shape(*this, NUM_VERTICES, LINE_RENDER_MODE_LINES, color_,
+    return rebuild_wire_shape(*this, BOX_VERTICES, LINE_RENDER_MODE_LINES, color_,
                               [this] { write_positions(vec4(0.0f, 0.0f, 0.0f, 1.0f)); });
 }
 
@@ -71,8 +71,8 @@ void Box::write_positions(const vec4& centre)
     const float hx = width_ / 2.0f;
     const float hy = height_ / 2.0f;
     const float hz = depth_ / 2.0f;
-    for (unsigned long k = 0; k < NUM_VERTICES; ++k) {
-        const signed char* s = CORNER_SIGNS[k];
+    for (unsigned long k = 0; k < BOX_VERTICES; ++k) {
+        const signed char* s = BOX_CORNER_SIGNS[k];
         set_vertex_position(k, centre.x + s[0] * hx, centre.y + s[1] * hy, centre.z + s[2] * hz);
     }
 }

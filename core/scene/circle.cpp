@@ -8,7 +8,7 @@ namespace vyk {
 
 namespace {
 
-const size_t MIN_SEGMENTS = 3;
+const size_t MIN_CIRCLE_SEGMENTS = 3;
 
 }  // namespace
 
@@ -26,8 +26,8 @@ bool Circle::build(Node*)
 
 bool Circle::_build()
 {
-    if (num_segments_ < MIN_SEGMENTS)
-        num_segments_ = MIN_SEGMENTS;
+    if (num_segments_ < MIN_CIRCLE_SEGMENTS)
+        num_segments_ = MIN_CIRCLE_SEGMENTS;
     return rebuild_wire_shape(*this, num_segments_, LINE_RENDER_MODE_LINE_LOOP, color_, [this] { _update_radius(); });
 }
 

@@ -6,10 +6,10 @@ namespace vyk {
 
 namespace {
 
-const unsigned long NUM_VERTICES = 16;
+const unsigned long PYRAMID_VERTICES = 16;
 const int CORNERS = 4;
 // The base corners in drawing order, as signs of x and z.
-const signed char CORNER_SIGNS[CORNERS][2] = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+const signed char BASE_CORNER_SIGNS[CORNERS][2] = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
 
 }  // namespace
 
@@ -27,7 +27,8 @@ bool Pyramid::build(Node*)
 
 bool Pyramid::_build()
 {
-    return rebuild_wire_shape(*this, NUM_VERTICES, LINE_RENDER_MODE_LINE_LOOP, color_, [this] { write_positions(); });
+    return rebuild_wire_shape(*this, PYRAMID_VERTICES, LINE_RENDER_MODE_LINE_LOOP, color_,
+                              [this] { write_positions(); });
 }
 
 void Pyramid::set_params(float base_size, float length, float r, float g, float b, float a)
@@ -63,7 +64,8 @@ void Pyramid::write_positions()
     const float half = base_size_ / 2.0f;
     vec3 corners[CORNERS];
     for (int i = 0; i < CORNERS; ++i)
-        corners[i] = vec3(CORNER_SIGNS[i][0] * half, base_height_, CORNER_SIGNS[i][1] * half);
+        corners[i] =
+            vec3(BASE_CORNER_SIGNS[i][0] * half, base_height_, BASE_CORNER_SIGNS[i][1] * half);
     const vec3 apex(0.0f, base_height_ + length_, 0.0f);
     unsigned long k = 0;
     for (int i = 0; i < CORNERS; ++i) {

@@ -6,9 +6,10 @@ namespace vyk {
 
 namespace {
 
-const int RINGS = 3;
+const int SPHERE_RINGS = 3;
 // Euler angles (degrees, x y z) of each ring.
-const float RING_ORIENTATIONS[RINGS][3] = {{0.0f, 0.0f, 0.0f}, {90.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 90.0f}};
+const float RING_ORIENTATIONS[SPHERE_RINGS][3] = {
+    {0.0f, 0.0f, 0.0f}, {90.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 90.0f}};
 
 }  // namespace
 
@@ -52,7 +53,7 @@ void Sphere::_render(Renderer* renderer)
 {
     if (!circle_)
         return;
-    for (int ring = 0; ring < RINGS; ++ring) {
+    for (int ring = 0; ring < SPHERE_RINGS; ++ring) {
         const float* angles = RING_ORIENTATIONS[ring];
         circle_->set_orientation_euler_xyz(angles[0], angles[1], angles[2]);
         if (rgb_color_) {

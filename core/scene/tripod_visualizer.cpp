@@ -27,6 +27,9 @@ const char* const TRIPOD_VERTEX_130 = "#version 130" TRIPOD_VERTEX_BODY;
 const char* const TRIPOD_PIXEL_130 = "#version 130" TRIPOD_PIXEL_BODY;
 const char* const TRIPOD_VERTEX_150 = "#version 150" TRIPOD_VERTEX_BODY;
 const char* const TRIPOD_PIXEL_150 = "#version 150" TRIPOD_PIXEL_BODY;
+// Kept to this file: the library compiles its files in batches.
+#undef TRIPOD_VERTEX_BODY
+#undef TRIPOD_PIXEL_BODY
 
 // Kept: the texts as the engine has always logged them.
 const OverlayProgramTexts TRIPOD_PROGRAM_TEXTS = {

@@ -40,7 +40,7 @@ int with_demolib_in(int window_id, Call call)
 }
 
 // A bool answer of the plug-in as the functions' 1 or 0.
-int answer(bool done) { return done ? 1 : 0; }
+int one_if(bool done) { return done ? 1 : 0; }
 
 // The demos move the progress bar of the current window while they initialise.
 void hand_progress_callbacks(DemoLibPlugin& demolib)
@@ -139,7 +139,7 @@ QOZ_API int qoz_demolib_emberly_init(int window_id, size_t size1, size_t size2, 
     return with_demolib_in(window_id, [&](DemoLibPlugin& demolib, qoz::Window3D& window) {
         hand_progress_callbacks(demolib);
         demolib.emberly_set_params(size1, size2, k1, k2, p1);
-        return answer(
+        return one_if(
             emberly_init(demolib, window, filename, absolute_path, q1, q2, k3, progress));
     });
 }
@@ -169,7 +169,7 @@ QOZ_API int qoz_demolib_rurez4u_init_from_memory(int window_id, size_t platform,
     if (!source || source_length == 0)
         return 0;
     return with_demolib_in(window_id, [&](DemoLibPlugin& demolib, qoz::Window3D& window) {
-        return answer(julia_init(demolib, window_id, window, platform, width, height, source,
+        return one_if(julia_init(demolib, window_id, window, platform, width, height, source,
                                  source_length, flag, texture_id, progress));
     });
 }
@@ -219,7 +219,7 @@ QOZ_API int qoz_demolib_rurez4u_cleanup(int window_id)
 QOZ_API int qoz_demolib_rurez4u_compute(int window_id, float time, int texture_id)
 {
     return with_demolib_in(window_id, [&](DemoLibPlugin& demolib, qoz::Window3D& window) {
-        return answer(
+        return one_if(
             demolib.rurez4u_compute(window.get_renderer(), texture_in(window, texture_id), time));
     });
 }
@@ -227,20 +227,20 @@ QOZ_API int qoz_demolib_rurez4u_compute(int window_id, float time, int texture_i
 QOZ_API int qoz_demolib_rurez4u_get_num_cl_platforms(int, size_t* count)
 {
     return with_demolib(
-        [&](DemoLibPlugin& demolib) { return answer(demolib.rurez4u_get_num_cl_platforms(count)); });
+        [&](DemoLibPlugin& demolib) { return one_if(demolib.rurez4u_get_num_cl_platforms(count)); });
 }
 
 QOZ_API int qoz_demolib_rurez4u_get_cl_platform_name(int, size_t platform, char* name)
 {
     return with_demolib([&](DemoLibPlugin& demolib) {
-        return answer(demolib.rurez4u_get_cl_platform_name(platform, name));
+        return one_if(demolib.rurez4u_get_cl_platform_name(platform, name));
     });
 }
 
 QOZ_API int qoz_demolib_rurez4u_get_num_cl_devices(int, size_t platform, size_t* count)
 {
     return with_demolib([&](DemoLibPlugin& demolib) {
-        return answer(demolib.rurez4u_get_num_cl_devices(platform, count));
+        return one_if(demolib.rurez4u_get_num_cl_devices(platform, count));
     });
 }
 
@@ -248,7 +248,7 @@ QOZ_API int qoz_demolib_rurez4u_cl_get_num_devices_by_type(int, size_t platform,
                                                            size_t* count)
 {
     return with_demolib([&](DemoLibPlugin& demolib) {
-        return answer(demolib.rurez4u_cl_get_num_devices_by_type(platform, type, count));
+        return one_if(demolib.rurez4u_cl_get_num_devices_by_type(platform, type, count));
     });
 }
 
@@ -256,7 +256,7 @@ QOZ_API int qoz_demolib_rurez4u_cl_get_device_type(int, size_t platform, size_t 
                                                    int* type)
 {
     return with_demolib([&](DemoLibPlugin& demolib) {
-        return answer(demolib.rurez4u_cl_get_device_type(platform, device, type));
+        return one_if(demolib.rurez4u_cl_get_device_type(platform, device, type));
     });
 }
 
@@ -264,7 +264,7 @@ QOZ_API int qoz_demolib_rurez4u_get_cl_device_name(int, size_t platform, size_t 
                                                    char* name)
 {
     return with_demolib([&](DemoLibPlugin& demolib) {
-        return answer(demolib.rurez4u_get_cl_device_name(platform, device, name));
+        return one_if(demolib.rurez4u_get_cl_device_name(platform, device, name));
     });
 }
 
@@ -272,7 +272,7 @@ QOZ_API int qoz_demolib_rurez4u_get_cl_device_config(int, size_t platform, size_
                                                      size_t* first, size_t* second)
 {
     return with_demolib([&](DemoLibPlugin& demolib) {
-        return answer(demolib.rurez4u_get_cl_device_config(platform, device, first, second));
+        return one_if(demolib.rurez4u_get_cl_device_config(platform, device, first, second));
     });
 }
 
@@ -280,14 +280,14 @@ QOZ_API int qoz_demolib_rurez4u_get_cl_device_texture_id(int, size_t platform, s
                                                          int* texture_id)
 {
     return with_demolib([&](DemoLibPlugin& demolib) {
-        return answer(demolib.rurez4u_get_cl_device_texture_id(platform, device, texture_id));
+        return one_if(demolib.rurez4u_get_cl_device_texture_id(platform, device, texture_id));
     });
 }
 
 QOZ_API int qoz_demolib_rurez4u_cl_device_indices_init(int, size_t platform, size_t count)
 {
     return with_demolib([&](DemoLibPlugin& demolib) {
-        return answer(demolib.rurez4u_cl_device_indices_init(platform, count));
+        return one_if(demolib.rurez4u_cl_device_indices_init(platform, count));
     });
 }
 
@@ -295,7 +295,7 @@ QOZ_API int qoz_demolib_rurez4u_cl_device_indices_set_value(int, size_t platform
                                                             size_t device)
 {
     return with_demolib([&](DemoLibPlugin& demolib) {
-        return answer(demolib.rurez4u_cl_device_indices_set_value(platform, entry, device));
+        return one_if(demolib.rurez4u_cl_device_indices_set_value(platform, entry, device));
     });
 }
 

@@ -123,7 +123,7 @@ int with_record(int window_id, int program_id, Operation operation, Values... va
 const mat4& view_of(Camera* camera) { return *camera->get_view_matrix(); }
 const mat4& projection_of(Camera* camera) { return *camera->get_projection_matrix(); }
 
-bool named(const char* name) { return name && *name; }
+bool uniform_named(const char* name) { return name && *name; }
 
 void set_matrix(GpuProgram* program, Renderer* renderer, const char* name, const mat4& m)
 {
@@ -149,10 +149,10 @@ void set_model_view_projection(GpuProgram* program, Renderer* renderer, Camera* 
     if (camera && view_name) {
         if (*view_name)
             set_matrix(program, renderer, view_name, view_of(camera));
-        if (named(projection_name))
+        if (uniform_named(projection_name))
             set_matrix(program, renderer, projection_name, projection_of(camera));
     }
-    if (object && named(model_name))
+    if (object && uniform_named(model_name))
         set_matrix(program, renderer, model_name, object->get_absolute_transform());
 }
 

@@ -19,7 +19,7 @@ using vyk::GPU;
 using vyk::GpuMonitor;
 
 template <class T, class V>
-void put(T* out, V value)
+void put_field(T* out, V value)
 {
     if (out)
         *out = static_cast<T>(value);
@@ -118,10 +118,10 @@ QOZ_API int qoz_quorv_get_pci_identifiers(size_t gpu, size_t* vendor, size_t* de
                                           size_t* subsystem_vendor, size_t* subsystem_device)
 {
     return read_gpu(gpu, [=](const GPU& record) {
-        put(vendor, record.vendor_id);
-        put(device, record.device_id);
-        put(subsystem_vendor, record.subsystem_vendor_id);
-        put(subsystem_device, record.subsystem_device_id);
+        put_field(vendor, record.vendor_id);
+        put_field(device, record.device_id);
+        put_field(subsystem_vendor, record.subsystem_vendor_id);
+        put_field(subsystem_device, record.subsystem_device_id);
     });
 }
 
@@ -137,8 +137,8 @@ QOZ_API int qoz_quorv_get_gpu_cores(size_t gpu, size_t* cores)
 QOZ_API int qoz_quorv_get_clocks(size_t gpu, float* core, float* memory)
 {
     return read_gpu(gpu, [=](const GPU& record) {
-        put(core, record.core_clock);
-        put(memory, record.memory_clock);
+        put_field(core, record.core_clock);
+        put_field(memory, record.memory_clock);
     });
 }
 
@@ -146,18 +146,18 @@ QOZ_API int qoz_quorv_get_usages(size_t gpu, float* core, float* memory, float* 
                                  float* sixth)
 {
     return read_gpu(gpu, [=](const GPU& record) {
-        put(core, record.core_usage);
-        put(memory, record.memory_usage);
-        put(fifth, record.usages_more[0]);
-        put(sixth, record.usages_more[1]);
+        put_field(core, record.core_usage);
+        put_field(memory, record.memory_usage);
+        put_field(fifth, record.usages_more[0]);
+        put_field(sixth, record.usages_more[1]);
     });
 }
 
 QOZ_API int qoz_quorv_get_fan_speed(size_t gpu, float* percent, float* rpm)
 {
     return read_gpu(gpu, [=](const GPU& record) {
-        put(percent, record.fan_speed_percent);
-        put(rpm, record.fan_speed_rpm);
+        put_field(percent, record.fan_speed_percent);
+        put_field(rpm, record.fan_speed_rpm);
     });
 }
 
@@ -165,18 +165,18 @@ QOZ_API int qoz_quorv_get_temperatures(size_t gpu, float* core, float* memory, f
                                        float* vrm)
 {
     return read_gpu(gpu, [=](const GPU& record) {
-        put(core, record.core_temperature.current);
-        put(memory, record.memory_temperature.current);
-        put(third, record.third_temperature.current);
-        put(vrm, record.vrm_temperature.current);
+        put_field(core, record.core_temperature.current);
+        put_field(memory, record.memory_temperature.current);
+        put_field(third, record.third_temperature.current);
+        put_field(vrm, record.vrm_temperature.current);
     });
 }
 
 QOZ_API int qoz_quorv_gpu_power_get_current_value(size_t gpu, float* percent, float* value)
 {
     return read_gpu(gpu, [=](const GPU& record) {
-        put(percent, record.power_percent);
-        put(value, record.power_value);
+        put_field(percent, record.power_percent);
+        put_field(value, record.power_value);
     });
 }
 
@@ -188,26 +188,26 @@ QOZ_API int qoz_quorv_gpu_power_get_min_max_default_values(size_t gpu, float* mi
                                                            float* default_value)
 {
     return read_gpu(gpu, [=](const GPU& record) {
-        put(min_percent, record.power_target_min_percent);
-        put(min_value, record.power_target_min_value);
-        put(max_percent, record.power_target_max_percent);
-        put(max_value, record.power_target_max_value);
-        put(default_percent, record.power_target_default_percent);
-        put(default_value, record.power_target_default_value);
+        put_field(min_percent, record.power_target_min_percent);
+        put_field(min_value, record.power_target_min_value);
+        put_field(max_percent, record.power_target_max_percent);
+        put_field(max_value, record.power_target_max_value);
+        put_field(default_percent, record.power_target_default_percent);
+        put_field(default_value, record.power_target_default_value);
     });
 }
 
 QOZ_API int qoz_quorv_gpu_power_get_power_limit(size_t gpu, float* percent, float* value)
 {
     return read_gpu(gpu, [=](const GPU& record) {
-        put(percent, record.power_target_percent);
-        put(value, record.power_target_value);
+        put_field(percent, record.power_target_percent);
+        put_field(value, record.power_target_value);
     });
 }
 
 QOZ_API int qoz_quorv_get_gpu_voltage(size_t gpu, float* voltage)
 {
-    return read_gpu(gpu, [voltage](const GPU& record) { put(voltage, record.voltage); });
+    return read_gpu(gpu, [voltage](const GPU& record) { put_field(voltage, record.voltage); });
 }
 
 QOZ_API int qoz_quorv_get_limiting_policy(size_t gpu, size_t policy, int* value, char* name)
@@ -216,7 +216,7 @@ QOZ_API int qoz_quorv_get_limiting_policy(size_t gpu, size_t policy, int* value,
         return 0;
     const Policy& chosen = POLICIES[policy];
     return read_gpu(gpu, [&](const GPU& record) {
-        put(value, record.*chosen.value);
+        put_field(value, record.*chosen.value);
         if (name)
             capi::copy_text_out(name, chosen.name);
     });

@@ -206,3 +206,13 @@ QOZ_IMAGEMAGICK_TEXTURE_FUNCTION(texture_add_noise,
                                   double attenuation),
                                  (data, noise, attenuation))
 QOZ_IMAGEMAGICK_TEXTURE_RADIUS_SIGMA(texture_sharpen)
+
+// This file's macros end here: the library compiles its files in batches, one translation
+// unit a batch.
+#undef QOZ_IMAGEMAGICK_TEXTURE_FUNCTION
+#undef QOZ_IMAGEMAGICK_TEXTURE_PLAIN
+#undef QOZ_IMAGEMAGICK_TEXTURE_RADIUS_SIGMA
+#undef QOZ_IMAGEMAGICK_TEXTURE_DOUBLE
+#undef QOZ_IMAGEMAGICK_TEXTURE_TEXT
+#undef QOZ_IMAGEMAGICK_TEXTURE_RECT
+#undef QOZ_IMAGEMAGICK_TEXTURE_ANGLE

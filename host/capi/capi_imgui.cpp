@@ -35,7 +35,7 @@ vyk::TextureData* texture_data(int texture_id)
     return texture ? texture->get_data_ptr() : nullptr;
 }
 
-vyk::Object* object_of(int object_id)
+vyk::Object* imgui_object_of(int object_id)
 {
     return capi::node_as<vyk::Object>(0, object_id, vyk::NODE_TYPE_OBJECT);
 }
@@ -458,7 +458,7 @@ int qoz_imgui_gizmo_manipulate(int camera_id, int object_id, const char* operati
 int qoz_imgui_gizmo_decompose_matrix_to_components(int object_id, float* translation,
                                                    float* rotation, float* scale)
 {
-    vyk::Object* object = object_of(object_id);
+    vyk::Object* object = imgui_object_of(object_id);
     if (!object)
         return 0;
     mat4 local = object->get_transform();
@@ -475,7 +475,7 @@ int qoz_imgui_gizmo_decompose_matrix_to_components(int object_id, float* transla
 int qoz_imgui_gizmo_recompose_matrix_from_components(int object_id, const float* translation,
                                                      const float* rotation, const float* scale)
 {
-    vyk::Object* object = object_of(object_id);
+    vyk::Object* object = imgui_object_of(object_id);
     if (!object || !translation || !rotation || !scale)
         return 0;
     // The engine's gizmo takes writable arrays; the caller's stay untouched.

@@ -21,9 +21,12 @@ Mesh* mesh_in(int window_id, int mesh_id)
     return capi::node_as<Mesh>(window_id, mesh_id, vyk::NODE_TYPE_MESH);
 }
 
-Mesh* current_mesh(int mesh_id) { return mesh_in(0, mesh_id); }
+Mesh* instancing_mesh(int mesh_id) { return mesh_in(0, mesh_id); }
 
-Mesh* live_mesh(void* pointer) { return capi::live_node_as<Mesh>(pointer, vyk::NODE_TYPE_MESH); }
+Mesh* live_instancing_mesh(void* pointer)
+{
+    return capi::live_node_as<Mesh>(pointer, vyk::NODE_TYPE_MESH);
+}
 
 // A mesh of the window and the window's renderer, both or neither: the functions that draw
 // or free GPU copies need the renderer.
@@ -112,7 +115,7 @@ QOZ_API int QOZ_C_Mesh_InitInstancing(int window_id, int mesh_id, unsigned long 
 
 QOZ_API int QOZ_C_Mesh_InitInstancing_ptr(void* mesh, unsigned long num_instances)
 {
-    return num_instances != 0 && init_instancing(live_mesh(mesh), num_instances);
+    return num_instances != 0 && init_instancing(live_instancing_mesh(mesh), num_instances);
 }
 
 QOZ_API int qoz_mesh_set_num_instances_to_render(int window_id, int mesh_id, unsigned long count)
@@ -141,7 +144,7 @@ QOZ_API int qoz_mesh_set_instance_position_v2(int window_id, int mesh_id, unsign
 QOZ_API int QOZ_C_Mesh_SetInstancePosition_ptr(void* mesh, unsigned long instance, float x,
                                                float y, float z)
 {
-    return set_instance(live_mesh(mesh), instance, &Mesh::set_instance_position,
+    return set_instance(live_instancing_mesh(mesh), instance, &Mesh::set_instance_position,
                         vec4(x, y, z, 1.0f));
 }
 
@@ -157,7 +160,7 @@ QOZ_API int QOZ_C_Mesh_SetInstanceOrientation(int window_id, int mesh_id, unsign
 QOZ_API int QOZ_C_Mesh_SetInstanceOrientation_ptr(void* mesh, unsigned long instance,
                                                   float pitch, float yaw, float roll)
 {
-    return set_instance(live_mesh(mesh), instance, &Mesh::set_instance_rotation,
+    return set_instance(live_instancing_mesh(mesh), instance, &Mesh::set_instance_rotation,
                         vec4(pitch, yaw, roll, 1.0f));
 }
 
@@ -204,8 +207,8 @@ QOZ_API int qoz_mesh_share_mesh_data(int window_id, int mesh_id, int shared_mesh
 QOZ_API int qoz_mesh_share_mesh_data_ptr(void* renderer, void* mesh, void* shared_mesh)
 {
     vyk::Renderer* live = capi::live_renderer(renderer);
-    Mesh* to = live_mesh(mesh);
-    Mesh* from = live_mesh(shared_mesh);
+    Mesh* to = live_instancing_mesh(mesh);
+    Mesh* from = live_instancing_mesh(shared_mesh);
     if ((renderer && !live) || !to || !from)
         return 0;
     return to->share_mesh_data(live, from);
@@ -228,7 +231,7 @@ QOZ_API int qoz_mesh_clear_cpu_gpu_data(int window_id, int mesh_id, bool clear_c
 
 QOZ_API int qoz_mesh_init_subsets(int mesh_id, unsigned long* count)
 {
-    Mesh* mesh = current_mesh(mesh_id);
+    Mesh* mesh = instancing_mesh(mesh_id);
     if (!mesh)
         return 0;
     mesh->init_subsets();
@@ -239,7 +242,7 @@ QOZ_API int qoz_mesh_get_num_subsets(int mesh_id, unsigned long* count)
 {
     if (!count)
         return 0;
-    Mesh* mesh = current_mesh(mesh_id);
+    Mesh* mesh = instancing_mesh(mesh_id);
     return mesh ? put_count(count, mesh->get_num_subsets()) : 0;
 }
 
@@ -262,7 +265,7 @@ QOZ_API int qoz_mesh_render_subset_geometry_draw(int mesh_id, unsigned long subs
 
 QOZ_API int qoz_mesh_set_render_wireframe_quad_state(int mesh_id, int state)
 {
-    Mesh* mesh = current_mesh(mesh_id);
+    Mesh* mesh = instancing_mesh(mesh_id);
     if (!mesh)
         return 0;
     mesh->set_render_wireframe_quad_state(state != 0);
@@ -271,7 +274,7 @@ QOZ_API int qoz_mesh_set_render_wireframe_quad_state(int mesh_id, int state)
 
 QOZ_API int qoz_mesh_get_render_wireframe_quad_state(int mesh_id, int* state)
 {
-    Mesh* mesh = current_mesh(mesh_id);
+    Mesh* mesh = instancing_mesh(mesh_id);
     if (!mesh)
         return 0;
     if (state)
@@ -282,16 +285,16 @@ QOZ_API int qoz_mesh_get_render_wireframe_quad_state(int mesh_id, int* state)
 QOZ_API int qoz_mesh_do_linear_tweening(int start_mesh_id, int end_mesh_id, int tween_mesh_id,
                                         float alpha)
 {
-    Mesh* start = current_mesh(start_mesh_id);
-    Mesh* end = current_mesh(end_mesh_id);
-    Mesh* tween = current_mesh(tween_mesh_id);
+    Mesh* start = instancing_mesh(start_mesh_id);
+    Mesh* end = instancing_mesh(end_mesh_id);
+    Mesh* tween = instancing_mesh(tween_mesh_id);
     return start && end && tween && tween->do_linear_tweening(start, end, alpha);
 }
 
 QOZ_API int qoz_mesh_voxelize(int mesh_id, float size_x, float size_y, float size_z,
                               float precision)
 {
-    Mesh* mesh = current_mesh(mesh_id);
+    Mesh* mesh = instancing_mesh(mesh_id);
     return mesh && mesh->voxelize(size_x, size_y, size_z, precision);
 }
 

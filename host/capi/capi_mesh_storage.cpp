@@ -33,7 +33,7 @@ vyk::MegaGeometry* mega_geometry(int geometry_id)
     return core ? core->mega_geometry_get(geometry_id) : nullptr;
 }
 
-vyk::Mesh* current_mesh(int mesh_id)
+vyk::Mesh* storage_mesh(int mesh_id)
 {
     return capi::node_as<vyk::Mesh>(0, mesh_id, vyk::NODE_TYPE_MESH);
 }
@@ -151,7 +151,7 @@ QOZ_API int qoz_mesh_mega_geometry_upload(int, int geometry_id)
 QOZ_API int qoz_mesh_mega_geometry_upload_mesh(int, int geometry_id, int mesh_id)
 {
     vyk::MegaGeometry* geometry = mega_geometry(geometry_id);
-    vyk::Mesh* mesh = current_mesh(mesh_id);
+    vyk::Mesh* mesh = storage_mesh(mesh_id);
     vyk::GeometrySlab* slab =
         geometry && mesh ? geometry->alloc_slab(mesh->get_mesh_data()) : nullptr;
     if (!slab)
@@ -166,7 +166,7 @@ QOZ_API int qoz_mesh_mega_geometry_draw_mesh(int, int geometry_id, int mesh_id,
 {
     vyk::Renderer* renderer = current_renderer();
     vyk::MegaGeometry* geometry = renderer ? mega_geometry(geometry_id) : nullptr;
-    vyk::Mesh* mesh = current_mesh(mesh_id);
+    vyk::Mesh* mesh = storage_mesh(mesh_id);
     vyk::GeometrySlab* slab =
         geometry && mesh ? geometry->get_slab(mesh->mega_geometry_slab_id) : nullptr;
     if (!slab)

@@ -25,13 +25,13 @@ namespace capi = qoz::capi;
 const char* shown(const char* text) { return text ? text : "(none)"; }
 
 // What a load needs: the core, the window and the scene's store to file the result in.
-struct Target {
+struct LoadTarget {
     qoz::Core3D* core = nullptr;
     qoz::Window3D* window = nullptr;
     qoz::SceneData* store = nullptr;
 };
 
-bool find_target(int window_id, Target* target)
+bool find_target(int window_id, LoadTarget* target)
 {
     target->core = capi::core();
     target->window = capi::window(window_id);
@@ -41,7 +41,7 @@ bool find_target(int window_id, Target* target)
 
 // A loaded engine node under a new scene node, in the scene and the window; the scene node
 // takes the node's first reference.
-void file_loaded(const Target& target, qoz::SceneNode* node, vyk::Node* loaded)
+void file_loaded(const LoadTarget& target, qoz::SceneNode* node, vyk::Node* loaded)
 {
     node->set_VYK_node(target.window->get_renderer(), loaded);
     target.store->add_node(node);
@@ -131,7 +131,7 @@ QOZ_API int qoz_model_create_from_file_v2(int window_id, int* model_id,
                                           const char* resource_directory, int loader,
                                           const char* pp_options)
 {
-    Target target;
+    LoadTarget target;
     if (!find_target(window_id, &target))
         return 0;
     vyk::Model* model = load_model(*target.core, loader, model_filename, model_directory,
@@ -184,7 +184,7 @@ QOZ_API int qoz_scene_load_from_file_v1(int window_id, int* model_id, int* camer
                                         const char* filename, const char* model_directory,
                                         const char* resource_directory, int loader)
 {
-    Target target;
+    LoadTarget target;
     if (!find_target(window_id, &target))
         return 0;
     const SceneParts parts =

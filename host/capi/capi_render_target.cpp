@@ -22,7 +22,7 @@ using vyk::GpuRenderTarget;
 using vyk::PIXEL_FORMAT;
 using vyk::Renderer;
 
-int answer(bool done) { return done ? 1 : 0; }
+int target_answer(bool done) { return done ? 1 : 0; }
 
 // ---- Creating ----
 
@@ -74,7 +74,7 @@ int with_target(const Found& found, Call call)
 {
     if (!found.renderer || !found.target)
         return 0;
-    return answer(call(*found.renderer, *found.target));
+    return target_answer(call(*found.renderer, *found.target));
 }
 
 // Runs `resolve` with the two targets of the calling window: 0 unless both are found, else 1
@@ -215,7 +215,7 @@ QOZ_API int qoz_gpu_render_target_bind(int /*window_id*/, int rt_id, bool bind)
         found.renderer->gpu_render_target_unbind(nullptr);
         return 1;
     }
-    return answer(bind ? found.renderer->gpu_render_target_bind(found.target)
+    return target_answer(bind ? found.renderer->gpu_render_target_bind(found.target)
                        : found.renderer->gpu_render_target_unbind(found.target));
 }
 
@@ -329,13 +329,13 @@ QOZ_API int qoz_gpu_render_target_submit(int /*window_id*/, int rt_id)
     const Found found = in_calling_window(rt_id);
     if (!found.renderer)
         return 0;
-    return answer(found.renderer->gpu_render_target_submit(found.target));
+    return target_answer(found.renderer->gpu_render_target_submit(found.target));
 }
 
 QOZ_API int qoz_gpu_render_target_apply_cmaa_intel(int /*rt_id*/)
 {
     Renderer* renderer = capi::renderer_of_calling_thread();
-    return answer(renderer && renderer->gpu_render_target_apply_cmaa_intel());
+    return target_answer(renderer && renderer->gpu_render_target_apply_cmaa_intel());
 }
 
 // ---- Explicit-API options ----

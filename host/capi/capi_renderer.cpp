@@ -649,3 +649,24 @@ QOZ_API int qoz_renderer_display_progress_bar(int window_id, float percent)
 }
 
 }  // extern "C"
+
+// This file's macros end here: the library compiles its files in batches, one translation
+// unit a batch.
+#undef QOZ_RENDERER_FUNCTIONS_WITH_PTR
+#undef QOZ_RENDERER_STATE_FUNCTIONS
+#undef QOZ_RENDERER_QUERY_FUNCTIONS
+#undef QOZ_RENDER_WINDOW_FUNCTIONS
+#undef QOZ_CONCAT
+#undef QOZ_CONCAT_EXPANDED
+#undef QOZ_EIGHTH
+#undef QOZ_HAS_COMMA
+#undef QOZ_COMMA_WHEN_CALLED
+#undef QOZ_LIST_SHAPE
+#undef QOZ_PARAMETERS_01
+#undef QOZ_PARAMETERS_00
+#undef QOZ_PARAMETERS_11
+#undef QOZ_PARAMETERS
+#undef QOZ_UNPACK
+#undef QOZ_ON_WINDOW
+#undef QOZ_ON_POINTER
+#undef QOZ_ON_RENDER_WINDOW

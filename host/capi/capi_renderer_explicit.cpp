@@ -87,17 +87,17 @@ bool create_command_list(Renderer& renderer, RendererGpu* gpu, int* id, int kind
     return list != nullptr;
 }
 
-struct NamedCode {
+struct NamedSetting {
     const char* name;
     int code;
 };
 
-const NamedCode FILTERINGS[] = {
+const NamedSetting FILTERINGS[] = {
     {"NONE", vyk::SAMPLER_FILTERING_MODE_NEAREST},
     {"TRILINEAR", vyk::SAMPLER_FILTERING_MODE_TRILINEAR},
 };
 
-const NamedCode ADDRESSINGS[] = {
+const NamedSetting ADDRESSINGS[] = {
     {"CLAMP", vyk::SAMPLER_ADDRESSING_MODE_CLAMP_TO_EDGE},
     {"MIRROR", vyk::SAMPLER_ADDRESSING_MODE_MIRRORED_REPEAT},
     {"REPEAT", vyk::SAMPLER_ADDRESSING_MODE_REPEAT},
@@ -106,10 +106,10 @@ const NamedCode ADDRESSINGS[] = {
 
 // Exact names; null or any other name is the fallback.
 template <size_t N>
-int code_of(const NamedCode (&table)[N], const char* name, int fallback)
+int code_of(const NamedSetting (&table)[N], const char* name, int fallback)
 {
     if (name)
-        for (const NamedCode& entry : table)
+        for (const NamedSetting& entry : table)
             if (strcmp(entry.name, name) == 0)
                 return entry.code;
     return fallback;
@@ -667,3 +667,13 @@ QOZ_API int qoz_vk_gpu_get_api_version(int /*unused*/, unsigned long gpu, unsign
 }
 
 }  // extern "C"
+
+// This file's macros end here: the library compiles its files in batches, one translation
+// unit a batch.
+#undef QOZ_PIPELINE_STATE_FUNCTIONS
+#undef QOZ_DESCRIPTOR_SET_FUNCTIONS
+#undef QOZ_COMMAND_LIST_FUNCTIONS
+#undef QOZ_SAMPLER_FUNCTIONS
+#undef QOZ_D3D12_AND_EVGA_FUNCTIONS
+#undef QOZ_DRAW_FUNCTIONS
+#undef QOZ_ON_WINDOW

@@ -65,7 +65,7 @@ int read(size_t gpu, T* value, Field field)
 }
 
 template <class T>
-void put(T* out, float value)
+void put_reading(T* out, float value)
 {
     if (out)
         *out = as_value(value, out);
@@ -181,16 +181,16 @@ QOZ_API int qoz_rt_get_all_policy_limits(size_t gpu, int* power, int* temperatur
     const qozRTMonitoringGpu* found = entry(gpu);
     if (!found)
         return 0;
-    put(power, found->policy_limit_power);
-    put(temperature, found->policy_limit_temperature);
-    put(voltage, found->policy_limit_voltage);
-    put(overvoltage, found->policy_limit_overvoltage);
+    put_reading(power, found->policy_limit_power);
+    put_reading(temperature, found->policy_limit_temperature);
+    put_reading(voltage, found->policy_limit_voltage);
+    put_reading(overvoltage, found->policy_limit_overvoltage);
     return 1;
 }
 
 QOZ_API int qoz_rt_get_cpu_temperature_and_usage(size_t, float* temperature, float* usage)
 {
-    put(temperature, RTM.cpu_temperature);
-    put(usage, RTM.cpu_usage);
+    put_reading(temperature, RTM.cpu_temperature);
+    put_reading(usage, RTM.cpu_usage);
     return 1;
 }

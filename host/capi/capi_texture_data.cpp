@@ -26,7 +26,7 @@ using vyk::Renderer;
 using vyk::Texture;
 using vyk::TextureData;
 
-int answer(bool done) { return done ? 1 : 0; }
+int answer_of(bool done) { return done ? 1 : 0; }
 
 // ---- Finding textures ----
 
@@ -35,7 +35,7 @@ Texture* texture_in(Window3D* window, int texture_id)
     return capi::node_in_as<Texture>(window, texture_id, vyk::NODE_TYPE_TEXTURE);
 }
 
-Texture* live_texture(const void* pointer)
+Texture* live_texture_at(const void* pointer)
 {
     return capi::live_node_as<Texture>(pointer, vyk::NODE_TYPE_TEXTURE);
 }
@@ -45,7 +45,7 @@ template <class Op>
 int on_texture(int window_id, int texture_id, Op op)
 {
     Texture* texture = texture_in(capi::window(window_id), texture_id);
-    return answer(texture && op(*texture));
+    return answer_of(texture && op(*texture));
 }
 
 // Runs `op` on the texture when the texel values are given; 0 without them.
@@ -62,7 +62,7 @@ int on_two_textures(int window_id, int texture_id, int second_id, Op op)
     Window3D* window = capi::window(window_id);
     Texture* texture = texture_in(window, texture_id);
     Texture* second = texture_in(window, second_id);
-    return answer(texture && second && op(*texture, *second));
+    return answer_of(texture && second && op(*texture, *second));
 }
 
 // Runs `op` with the window, its renderer and the texture; 0 without any of them.
@@ -72,7 +72,7 @@ int on_gpu_texture(int window_id, int texture_id, Op op)
     Window3D* window = capi::window(window_id);
     Texture* texture = texture_in(window, texture_id);
     Renderer* renderer = window ? window->get_renderer() : nullptr;
-    return answer(texture && renderer && op(*window, *renderer, *texture));
+    return answer_of(texture && renderer && op(*window, *renderer, *texture));
 }
 
 // ---- GPU memory ----
@@ -249,8 +249,8 @@ int qoz_texture_renderer_update2d_ptr(void* renderer, void* texture, int x, int 
                                       int height)
 {
     Renderer* live = capi::live_renderer(renderer);
-    Texture* found = live_texture(texture);
-    return answer(live && found && update_rectangle(*live, *found, x, y, width, height));
+    Texture* found = live_texture_at(texture);
+    return answer_of(live && found && update_rectangle(*live, *found, x, y, width, height));
 }
 
 int qoz_texture_update_gpu_memory_from_file(int window_id, int texture_id, const char* filename,
@@ -290,9 +290,9 @@ int qoz_texture_write_to_file(int window_id, int texture_id, const char* filenam
         read_back(*renderer, *texture);
     }
     if (flip)
-        return answer(write_flipped(*texture, filename, image_type, codec_options));
-    return answer(vyk::TextureMgr::get()->write_texture_2d_to_file(texture, filename, image_type,
-                                                                   codec_options));
+        return answer_of(write_flipped(*texture, filename, image_type, codec_options));
+    return answer_of(vyk::TextureMgr::get()->write_texture_2d_to_file(texture, filename,
+                                                                      image_type, codec_options));
 }
 
 // ---- Texels ----
@@ -377,13 +377,13 @@ int qoz_texture_flip_horizontal(int texture_id)
 
 int qoz_texture_flip_horizontal_ptr(void* texture)
 {
-    Texture* found = live_texture(texture);
-    return answer(found && found->flip_horizontal(true));
+    Texture* found = live_texture_at(texture);
+    return answer_of(found && found->flip_horizontal(true));
 }
 
 int qoz_texture_get_size_ptr(void* texture, int* width, int* height, int* depth)
 {
-    Texture* found = live_texture(texture);
+    Texture* found = live_texture_at(texture);
     if (!found)
         return 0;
     write_if(width, static_cast<int>(found->get_width()));

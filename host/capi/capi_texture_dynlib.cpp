@@ -44,13 +44,13 @@ Resource read_resource(capi::DataLibrary& library, const char* name)
     return resource;
 }
 
-const size_t CUBE_FACES = 6;
+const size_t DYNLIB_CUBE_FACES = 6;
 
 // Every face in +X, -X, +Y, -Y, +Z, -Z order until the first one missing: false then.
 bool read_cube_faces(capi::DataLibrary& library, const char** names, unsigned char** datas,
                      unsigned long* sizes)
 {
-    for (size_t face = 0; face < CUBE_FACES; ++face) {
+    for (size_t face = 0; face < DYNLIB_CUBE_FACES; ++face) {
         const Resource resource = read_resource(library, names[face]);
         if (!resource.present())
             return false;
@@ -64,7 +64,7 @@ bool all_named(const char** names)
 {
     if (!names)
         return false;
-    for (size_t face = 0; face < CUBE_FACES; ++face)
+    for (size_t face = 0; face < DYNLIB_CUBE_FACES; ++face)
         if (!names[face])
             return false;
     return true;
@@ -152,8 +152,8 @@ int qoz_texture_cube_create_from_dynlib(int window_id, const char* library_filen
     if (!library_filename || !all_named(resources) || !capi::core())
         return 0;
     capi::DataLibrary library(library_filename, absolute_path);
-    unsigned char* datas[CUBE_FACES] = {};
-    unsigned long sizes[CUBE_FACES] = {};
+    unsigned char* datas[DYNLIB_CUBE_FACES] = {};
+    unsigned long sizes[DYNLIB_CUBE_FACES] = {};
     TextureCreation creation = library_image(pixel_format);
     // The faces are asked for once the window is found; a missing one is no failure to report.
     creation.ready = [&](Window3D&) { return read_cube_faces(library, resources, datas, sizes); };

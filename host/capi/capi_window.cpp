@@ -28,7 +28,7 @@ int on_window(int window_id, Work work)
 }
 
 template <class T>
-void put(T* out, T value)
+void put_out(T* out, T value)
 {
     if (out)
         *out = value;
@@ -43,7 +43,7 @@ vyk::KeyCode key_code_of(int key_code)
 int is_key_down(int window_id, int key_code, int* down)
 {
     return on_window(window_id, [&](Window3D& window) {
-        put(down, window.keyboard_is_key_down(key_code_of(key_code)) ? 1 : 0);
+        put_out(down, window.keyboard_is_key_down(key_code_of(key_code)) ? 1 : 0);
         return 1;
     });
 }
@@ -83,8 +83,8 @@ QOZ_API int QOZ_C_Window_SetBgColor(int window_id, float r, float g, float b, fl
 QOZ_API int QOZ_C_Window_GetSize(int window_id, int* width, int* height)
 {
     return on_window(window_id, [&](Window3D& window) {
-        put(width, window.get_width());
-        put(height, window.get_height());
+        put_out(width, window.get_width());
+        put_out(height, window.get_height());
         return 1;
     });
 }
@@ -206,7 +206,8 @@ QOZ_API int qoz_window3d_keyboard_is_key_down_raw(int window_id, int virtual_key
 {
     return on_window(window_id, [&](Window3D& window) {
         // A negative key turns into an index far beyond the 256 states: never down.
-        put(down, window.keyboard_is_key_down_raw(static_cast<unsigned int>(virtual_key)) ? 1 : 0);
+        const auto key = static_cast<unsigned int>(virtual_key);
+        put_out(down, window.keyboard_is_key_down_raw(key) ? 1 : 0);
         return 1;
     });
 }
@@ -247,8 +248,8 @@ QOZ_API int qoz_window3d_keyboard_convert_kc_to_vk(int window_id, int key_code)
 QOZ_API int QOZ_C_Input_GetMousePos(int* x, int* y)
 {
     return on_window(CURRENT_WINDOW, [&](Window3D& window) {
-        put(x, static_cast<int>(window.mouse_x));
-        put(y, static_cast<int>(window.mouse_y));
+        put_out(x, static_cast<int>(window.mouse_x));
+        put_out(y, static_cast<int>(window.mouse_y));
         return 1;
     });
 }
@@ -256,7 +257,7 @@ QOZ_API int QOZ_C_Input_GetMousePos(int* x, int* y)
 QOZ_API int QOZ_C_Input_GetMouseWheelDelta(int* delta)
 {
     return on_window(CURRENT_WINDOW, [&](Window3D& window) {
-        put(delta, static_cast<int>(window.mouse_wheel_delta));
+        put_out(delta, static_cast<int>(window.mouse_wheel_delta));
         return 1;
     });
 }

@@ -14,7 +14,7 @@ qozAppParams g_app_params;
 
 namespace {
 
-using Guard = std::lock_guard<std::mutex>;
+using MutexGuard = std::lock_guard<std::mutex>;
 
 struct PresetName {
     const char* text;
@@ -39,7 +39,7 @@ void put(T* out, const T& value)
 template <typename T>
 bool write_field(T& field, T value)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     field = value;
     return true;
 }
@@ -47,7 +47,7 @@ bool write_field(T& field, T value)
 template <typename T>
 T read_field(const T& field)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     return field;
 }
 
@@ -55,7 +55,7 @@ T read_field(const T& field)
 template <typename T>
 bool read_field_into(T* out, const T& field)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     if (!out)
         return false;
     *out = field;
@@ -103,7 +103,7 @@ bool append_data(const char* name, int32_t kind, float value, const char* text)
     entry->kind = kind;
     entry->value = value;
     entry->text = text;
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     g_app_params.data_list.push_back(std::move(entry));
     return true;
 }
@@ -146,7 +146,7 @@ bool qoz_app_set_mem_test_size(uint32_t size)
 
 bool qoz_app_get_benchmark_params(uint32_t* param1, uint32_t* param2, char* text)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     put(param1, g_app_params.benchmark_param_1);
     put(param2, g_app_params.benchmark_param_2);
     text_out(text, g_app_params.benchmark_text);
@@ -155,7 +155,7 @@ bool qoz_app_get_benchmark_params(uint32_t* param1, uint32_t* param2, char* text
 
 bool qoz_app_set_benchmark_params(uint32_t param1, uint32_t param2, const char* text)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     g_app_params.benchmark_param_1 = param1;
     g_app_params.benchmark_param_2 = param2;
     text_in(g_app_params.benchmark_text, text);
@@ -164,21 +164,21 @@ bool qoz_app_set_benchmark_params(uint32_t param1, uint32_t param2, const char* 
 
 bool qoz_app_get_descriptor(char* text)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     text_out(text, g_app_params.descriptor);
     return true;
 }
 
 bool qoz_app_set_descriptor(const char* text)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     text_in(g_app_params.descriptor, text);
     return true;
 }
 
 bool qoz_app_set_benchmark_preset(const char* preset)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     if (preset)
         copy_text(g_app_params.benchmark_preset, preset, sizeof g_app_params.benchmark_preset - 1);
     else
@@ -188,14 +188,14 @@ bool qoz_app_set_benchmark_preset(const char* preset)
 
 bool qoz_app_get_benchmark_preset_str(char* preset)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     text_out(preset, g_app_params.benchmark_preset);
     return true;
 }
 
 bool qoz_app_get_benchmark_preset_int(int32_t* preset)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     if (!preset)
         return true;
     *preset = 0;
@@ -210,7 +210,7 @@ bool qoz_app_get_benchmark_preset_int(int32_t* preset)
 
 bool qoz_app_set_tessellation_levels(float level1, float level2)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     g_app_params.tessellation_level_1 = level1;
     g_app_params.tessellation_level_2 = level2;
     return true;
@@ -218,7 +218,7 @@ bool qoz_app_set_tessellation_levels(float level1, float level2)
 
 bool qoz_app_get_tessellation_levels(float* level1, float* level2)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     put(level1, g_app_params.tessellation_level_1);
     put(level2, g_app_params.tessellation_level_2);
     return true;
@@ -229,7 +229,7 @@ bool qoz_app_get_tessellation_levels(float* level1, float* level2)
 bool qoz_app_set_benchmark_score(uint32_t points, uint32_t fps_avg, uint32_t fps_min,
                                  uint32_t fps_max)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     g_app_params.benchmark_completed = true;
     g_app_params.score[0] = points;
     g_app_params.score[1] = fps_avg;
@@ -241,7 +241,7 @@ bool qoz_app_set_benchmark_score(uint32_t points, uint32_t fps_avg, uint32_t fps
 bool qoz_app_get_benchmark_score(uint32_t* points, uint32_t* fps_avg, uint32_t* fps_min,
                                  uint32_t* fps_max)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     put(points, g_app_params.score[0]);
     put(fps_avg, g_app_params.score[1]);
     put(fps_min, g_app_params.score[2]);
@@ -285,7 +285,7 @@ bool qoz_app_set_data_dynlib_filename(const char* filename, bool absolute_path)
 {
     if (!filename)
         return false;
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     g_app_params.data_dynlib_filename = filename;
     g_app_params.data_dynlib_filename_absolute_path = absolute_path;
     return true;
@@ -293,7 +293,7 @@ bool qoz_app_set_data_dynlib_filename(const char* filename, bool absolute_path)
 
 const char* qoz_app_get_data_dynlib_filename()
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     return g_app_params.data_dynlib_filename.c_str();
 }
 
@@ -304,7 +304,7 @@ bool qoz_app_is_data_dynlib_filename_absolute_path()
 
 bool qoz_app_set_artifact_counters(uint32_t current, uint32_t counter2, uint32_t counter3)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     g_app_params.artifact_counters[0] = current;
     g_app_params.artifact_counters[1] = counter2;
     g_app_params.artifact_counters[2] = counter3;
@@ -318,7 +318,7 @@ bool qoz_app_set_current_artifact_counter(uint32_t current)
 
 bool qoz_app_get_artifact_counters(uint32_t* current, uint32_t* counter2, uint32_t* counter3)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     put(current, g_app_params.artifact_counters[0]);
     put(counter2, g_app_params.artifact_counters[1]);
     put(counter3, g_app_params.artifact_counters[2]);
@@ -327,7 +327,7 @@ bool qoz_app_get_artifact_counters(uint32_t* current, uint32_t* counter2, uint32
 
 bool qoz_app_set_artifact_scanner_state(int state)
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     g_app_params.artifact_scanner_state = state != 0;
     return g_app_params.artifact_scanner_state;
 }
@@ -341,7 +341,7 @@ bool qoz_app_set_gpu_monitoring_app_codename(const char* codename)
 {
     if (!codename)
         return false;
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     g_app_params.gpu_monitoring_app_codename = codename;
     return true;
 }
@@ -350,7 +350,7 @@ bool qoz_app_get_gpu_monitoring_app_codename(char* codename)
 {
     if (!codename)
         return false;
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     copy_text(codename, g_app_params.gpu_monitoring_app_codename.c_str(), 127);
     return true;
 }
@@ -375,7 +375,7 @@ bool qoz_app_is_data_available(const char* name)
 {
     if (!name)
         return false;
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     return find_data(name) != nullptr;
 }
 
@@ -383,7 +383,7 @@ bool qoz_app_get_data_float(const char* name, float* value)
 {
     if (!name || !value)
         return false;
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     const qozAppData* entry = find_data(name);
     if (!entry)
         return false;
@@ -395,7 +395,7 @@ bool qoz_app_get_data_str(const char* name, char* text, size_t max_length)
 {
     if (!name || !text)
         return false;
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     const qozAppData* entry = find_data(name);
     if (!entry)
         return false;
@@ -407,14 +407,14 @@ bool qoz_app_get_data_list_size(uint64_t* size)
 {
     if (!size)
         return false;
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     *size = g_app_params.data_list.size();
     return true;
 }
 
 bool qoz_app_clear_data_list()
 {
-    Guard guard(g_app_params_lock);
+    MutexGuard guard(g_app_params_lock);
     g_app_params.data_list.clear();
     return true;
 }

@@ -23,7 +23,7 @@ namespace {
 // Window-node names match on this many leading characters.
 constexpr size_t NODE_NAME_COMPARED = 127;
 
-Core3D* core() { return Kernel::get()->get_core3d(); }
+Core3D* kernel_core() { return Kernel::get()->get_core3d(); }
 
 Window3D* window_of(Core3D* core3d, int window_id)
 {
@@ -48,7 +48,10 @@ SceneNodeWindow* window_node(SceneData* store, uint64_t index)
     return static_cast<SceneNodeWindow*>(store->get_node_by_index(SCENE_NODE_TYPE_WINDOW, index));
 }
 
-SceneNodeWindow* window_node(uint64_t index) { return window_node(scene_data_of(core()), index); }
+SceneNodeWindow* window_node(uint64_t index)
+{
+    return window_node(scene_data_of(kernel_core()), index);
+}
 
 // The window bound to the node: a killed window leaves its node, so a bound one is live.
 Window3D* live_window_of(Core3D* core3d, const SceneNodeWindow* node)
@@ -59,9 +62,9 @@ Window3D* live_window_of(Core3D* core3d, const SceneNodeWindow* node)
 // The steps the facade runs on one window by id: false without the core or the window, else
 // the core's answer.
 template <class... Params, class... Args>
-bool on_window(int window_id, bool (Core3D::*step)(Window3D*, Params...), Args... args)
+bool step_on_window(int window_id, bool (Core3D::*step)(Window3D*, Params...), Args... args)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     Window3D* window = window_of(core3d, window_id);
     return window && (core3d->*step)(window, args...);
 }
@@ -147,18 +150,18 @@ bool AppEngine::core3d_display_window3d_framebuffer(int window_id)
 
 bool AppEngine::core3d_drop_window3d_render_contex(int window_id, bool drop)
 {
-    return on_window(window_id, &Core3D::drop_win3d_ctx, drop);
+    return step_on_window(window_id, &Core3D::drop_win3d_ctx, drop);
 }
 
 bool AppEngine::core3d_set_server_window3d(int window_id)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->set_server_window3d(window_id);
 }
 
 bool AppEngine::core3d_cleanup_server_scene_graph()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->cleanup_server_scene_graph();
 }
 
@@ -179,7 +182,7 @@ int AppEngine::core3d_get_window3d_id(const char* window_node_name)
 {
     if (!window_node_name || !window_node_name[0])
         return 0;
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     SceneData* store = scene_data_of(core3d);
     const uint64_t count = num_window_nodes(store);
     for (uint64_t index = 0; index < count; ++index) {
@@ -214,7 +217,7 @@ bool AppEngine::core3d_init_scene3d(int window_id)
 
 bool AppEngine::core3d_cleanup_scene3d(int window_id)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     if (!core3d)
         return false;
     Window3D* window = core3d->get_window3d(window_id);
@@ -223,7 +226,7 @@ bool AppEngine::core3d_cleanup_scene3d(int window_id)
 
 bool AppEngine::core3d_update_window_size(int window_id, int width, int height)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     if (!core3d)
         return false;
     core3d->update_window3d_size(window_id, width, height);
@@ -232,14 +235,14 @@ bool AppEngine::core3d_update_window_size(int window_id, int width, int height)
 
 bool AppEngine::core3d_update_window3d_scene_data(int window_id)
 {
-    return on_window(window_id, &Core3D::update_window3d_scene_data);
+    return step_on_window(window_id, &Core3D::update_window3d_scene_data);
 }
 
 // ---- Frame steps ----
 
 bool AppEngine::core3d_render_frame_v2(int window_id, float elapsed, bool display)
 {
-    return on_window(window_id, &Core3D::render_frame_v2, elapsed, display);
+    return step_on_window(window_id, &Core3D::render_frame_v2, elapsed, display);
 }
 
 bool AppEngine::core3d_render_frame(int window_id, float elapsed)
@@ -249,58 +252,58 @@ bool AppEngine::core3d_render_frame(int window_id, float elapsed)
 
 bool AppEngine::core3d_render_frame_begin(int window_id, float elapsed, bool make_current)
 {
-    return on_window(window_id, &Core3D::render_frame_begin, elapsed, make_current);
+    return step_on_window(window_id, &Core3D::render_frame_begin, elapsed, make_current);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_init(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_init, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_init, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_live_coding_update(int window_id)
 {
-    return on_window(window_id, &Core3D::render_frame_live_coding_update);
+    return step_on_window(window_id, &Core3D::render_frame_live_coding_update);
 }
 
 bool AppEngine::core3d_render_frame_run_im_scripts(int window_id)
 {
     // Without a window the commands would have no state to run in; they stay queued.
-    return on_window(window_id, &Core3D::render_frame_execute_im_scripts);
+    return step_on_window(window_id, &Core3D::render_frame_execute_im_scripts);
 }
 
 bool AppEngine::core3d_render_frame_can_run_scripts_timer(int window_id)
 {
-    return on_window(window_id, &Core3D::render_frame_can_run_scripts_timer);
+    return step_on_window(window_id, &Core3D::render_frame_can_run_scripts_timer);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_timer(int window_id)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_timer);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_timer);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_size(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_size, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_size, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_frame(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_frame, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_frame, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_run_scripts_frame2(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_run_scripts_frame2, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_run_scripts_frame2, elapsed);
 }
 
 bool AppEngine::core3d_render_frame_end(int window_id, float elapsed)
 {
-    return on_window(window_id, &Core3D::render_frame_end, elapsed);
+    return step_on_window(window_id, &Core3D::render_frame_end, elapsed);
 }
 
 bool AppEngine::core3d_run_scripts_init(int window_id)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     Window3D* window = window_of(core3d, window_id);
     if (!window)
         return false;
@@ -310,12 +313,12 @@ bool AppEngine::core3d_run_scripts_init(int window_id)
 
 bool AppEngine::lua_scripts_init_master_state(int window_id)
 {
-    return on_window(window_id, &Core3D::lua_scripts_init_master_state);
+    return step_on_window(window_id, &Core3D::lua_scripts_init_master_state);
 }
 
 bool AppEngine::core3d_render_wait_screen(int window_id)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     if (!core3d)
         return false;
     Window3D* window = core3d->get_window3d(window_id);
@@ -324,14 +327,17 @@ bool AppEngine::core3d_render_wait_screen(int window_id)
 
 uint64_t AppEngine::core3d_get_num_active_frame_scripts()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     const int count = core3d ? core3d->get_num_active_scripts(SCRIPT_RUN_MODE_FRAME) : 0;
     return count > 0 ? static_cast<uint64_t>(count) : 0;
 }
 
 // ---- Window nodes of the loaded scene ----
 
-uint64_t AppEngine::core3d_get_num_window3d() { return num_window_nodes(scene_data_of(core())); }
+uint64_t AppEngine::core3d_get_num_window3d()
+{
+    return num_window_nodes(scene_data_of(kernel_core()));
+}
 
 int AppEngine::core3d_get_window3d_id_by_index(uint64_t index)
 {
@@ -548,7 +554,7 @@ const char* AppEngine::core3d_get_window3d_vulkan_device_extensions_by_index(uin
 
 float AppEngine::core3d_get_window3d_progress_bar_percent_by_index(uint64_t index)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     Window3D* window = live_window_of(core3d, window_node(scene_data_of(core3d), index));
     return window ? window->progress_bar_percent.load() : 0.0f;
 }
@@ -556,7 +562,7 @@ float AppEngine::core3d_get_window3d_progress_bar_percent_by_index(uint64_t inde
 const char* AppEngine::core3d_get_window3d_progress_bar_caption_by_index(uint64_t index)
 {
     thread_local char caption[256];
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     Window3D* window = live_window_of(core3d, window_node(scene_data_of(core3d), index));
     if (!window)
         return nullptr;
@@ -568,43 +574,43 @@ const char* AppEngine::core3d_get_window3d_progress_bar_caption_by_index(uint64_
 
 bool AppEngine::isRequiredVersionSupported()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->is_required_version_supported();
 }
 
 int AppEngine::getRequiredVersionMajor()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d ? core3d->get_engine_version_required_major() : -1;
 }
 
 int AppEngine::getRequiredVersionMinor()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d ? core3d->get_engine_version_required_minor() : -1;
 }
 
 int AppEngine::getRequiredVersionPatch()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d ? core3d->get_engine_version_required_patch() : -1;
 }
 
 int AppEngine::getRequiredVersionBuild()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d ? core3d->get_engine_version_required_build() : -1;
 }
 
 bool AppEngine::readXmlSceneVersionRequired(const char* filename)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->read_xml_scene_version_required(filename);
 }
 
 bool AppEngine::readXmlSceneVersionRequiredFromMemory(const char* text)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->read_xml_scene_version_required_from_memory(text);
 }
 
@@ -626,7 +632,7 @@ bool AppEngine::core3d_load_error_xml_scene_graph()
 
 bool AppEngine::core3d_compile_scene_window(int window_id)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     Window3D* window = window_of(core3d, window_id);
     Scene3D* scene = core3d ? core3d->get_scene3d() : nullptr;
     return window && scene && core3d->compile_scene_graph_window(scene, window);
@@ -650,19 +656,19 @@ bool AppEngine::core3d_export_binary_scene_file(const char* filename, unsigned c
 
 bool AppEngine::core3d_is_binary_scene_file(const char* filename)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->check_binary_scene_file(filename);
 }
 
 bool AppEngine::core3d_is_xml_scene_graph(const char* filename)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->is_xml_scene_graph(filename);
 }
 
 bool AppEngine::core3d_is_xml_valid(const char* filename)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->is_xml_valid(filename);
 }
 
@@ -688,7 +694,7 @@ int AppEngine::core3d_syphon_get_gl_texture_height(int window_id)
 
 bool AppEngine::core3d_syphon_blit_render_target_color_buffer(int window_id)
 {
-    Window3D* window = window_of(core(), window_id);
+    Window3D* window = window_of(kernel_core(), window_id);
     return window && window->syphon_blit_render_target_color_buffer();
 }
 
@@ -696,25 +702,25 @@ bool AppEngine::core3d_syphon_blit_render_target_color_buffer(int window_id)
 
 int AppEngine::core3d_get_signal()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d ? core3d->get_signal() : 0;
 }
 
 bool AppEngine::core3d_post_signal(int signal)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->post_signal(signal);
 }
 
 int AppEngine::core3d_peek_signal_win3d(int window_id)
 {
-    Window3D* window = window_of(core(), window_id);
+    Window3D* window = window_of(kernel_core(), window_id);
     return window ? window->peek_signal() : 0;
 }
 
 int AppEngine::core3d_get_signal_win3d(int window_id)
 {
-    Window3D* window = window_of(core(), window_id);
+    Window3D* window = window_of(kernel_core(), window_id);
     return window ? window->get_signal() : 0;
 }
 
@@ -722,7 +728,7 @@ int AppEngine::core3d_get_signal_win3d(int window_id)
 bool AppEngine::core3d_event_mouse_down(int window_id, INPUT_MOUSE_BUTTON button, int x, int y,
                                         unsigned int flags)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     if (!core3d)
         return false;
     core3d->event_mouse_down(window_id, button, x, y, flags);
@@ -732,7 +738,7 @@ bool AppEngine::core3d_event_mouse_down(int window_id, INPUT_MOUSE_BUTTON button
 bool AppEngine::core3d_event_mouse_up(int window_id, INPUT_MOUSE_BUTTON button, int x, int y,
                                       unsigned int flags)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     if (!core3d)
         return false;
     core3d->event_mouse_up(window_id, button, x, y, flags);
@@ -741,7 +747,7 @@ bool AppEngine::core3d_event_mouse_up(int window_id, INPUT_MOUSE_BUTTON button, 
 
 bool AppEngine::core3d_event_mouse_move(int window_id, int x, int y, unsigned int flags)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     if (!core3d)
         return false;
     core3d->event_mouse_move(window_id, x, y, flags);
@@ -751,7 +757,7 @@ bool AppEngine::core3d_event_mouse_move(int window_id, int x, int y, unsigned in
 bool AppEngine::core3d_event_mouse_wheel(int window_id, int x, int y, int delta,
                                          unsigned int flags)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     if (!core3d)
         return false;
     core3d->event_mouse_wheel(window_id, x, y, delta, flags);
@@ -760,7 +766,7 @@ bool AppEngine::core3d_event_mouse_wheel(int window_id, int x, int y, int delta,
 
 bool AppEngine::keyboard_clear_key_buffer_current_wind3d()
 {
-    Window3D* window = window_of(core(), 0);
+    Window3D* window = window_of(kernel_core(), 0);
     if (!window)
         return false;
     window->keyboard_clear_key_buffer();
@@ -769,7 +775,7 @@ bool AppEngine::keyboard_clear_key_buffer_current_wind3d()
 
 bool AppEngine::keyboard_set_virtual_key_state_current_wind3d(int vk, char state)
 {
-    Window3D* window = window_of(core(), 0);
+    Window3D* window = window_of(kernel_core(), 0);
     if (!window)
         return false;
     window->keyboard_set_virtual_key_state(vk, state);
@@ -782,7 +788,7 @@ bool AppEngine::core3d_is_gpu_program_shader_valid(int window_id, GPU_SHADER_TYP
                                                    const char* source, char* log,
                                                    uint64_t log_size)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->is_gpu_program_shader_valid(window_id, stage, source, log, log_size);
 }
 
@@ -790,20 +796,20 @@ bool AppEngine::core3d_update_gpu_program_shader(int program_id, const char* pro
                                                  GPU_SHADER_TYPE stage, const char* source,
                                                  uint64_t length)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d &&
            core3d->update_gpu_program_shader(program_id, program_name, stage, source, length);
 }
 
 bool AppEngine::core3d_execute_script_command(const char* text, SCRIPT_LANGUAGE language)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->script_send_im_command(text, language);
 }
 
 bool AppEngine::core3d_check_script_command(const char* text, SCRIPT_LANGUAGE language)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     Window3D* window = core3d ? core3d->get_first_window3d(false) : nullptr;
     if (!window || !text)
         return false;
@@ -817,13 +823,13 @@ bool AppEngine::core3d_check_script_command(const char* text, SCRIPT_LANGUAGE la
 
 bool AppEngine::core3d_drop_files_add(const char* path)
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d && core3d->drop_files_add(path);
 }
 
 bool AppEngine::core3d_drop_files_notify()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     if (!core3d)
         return false;
     core3d->notify_drop_files();
@@ -832,21 +838,21 @@ bool AppEngine::core3d_drop_files_notify()
 
 void AppEngine::load_new_scene_reset_filename()
 {
-    if (Core3D* core3d = core())
+    if (Core3D* core3d = kernel_core())
         core3d->load_new_scene_set_filename(nullptr);
 }
 
 const char* AppEngine::load_new_scene_get_filename()
 {
     thread_local std::string filename;
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     filename = core3d ? core3d->load_new_scene_get_filename() : std::string();
     return filename.c_str();
 }
 
 uint64_t AppEngine::load_new_scene_get_filename_len()
 {
-    Core3D* core3d = core();
+    Core3D* core3d = kernel_core();
     return core3d ? core3d->load_new_scene_get_filename_len() : 0;
 }
 

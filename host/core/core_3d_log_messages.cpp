@@ -13,7 +13,7 @@ namespace {
 
 // A longer format is refused before formatting; what the arguments add is cut at the end of
 // the buffer.
-constexpr size_t FORMAT_LENGTH_LIMIT = 64000;
+constexpr size_t MESSAGE_FORMAT_LIMIT = 64000;
 constexpr size_t MESSAGE_BUFFER_SIZE = 65536;
 const char* const SECTION_SEPARATOR =
     "-------------------------------------------------------------";
@@ -37,7 +37,7 @@ std::deque<std::string>& Core3D::message_list(MessageList list)
 
 void Core3D::add_log_message(MessageList list, const char* format, va_list args)
 {
-    if (!format || strnlen(format, FORMAT_LENGTH_LIMIT) >= FORMAT_LENGTH_LIMIT)
+    if (!format || strnlen(format, MESSAGE_FORMAT_LIMIT) >= MESSAGE_FORMAT_LIMIT)
         return;
     char text[MESSAGE_BUFFER_SIZE];
     vsnprintf(text, sizeof text, format, args);

@@ -39,7 +39,7 @@ namespace {
 // pointer alone.
 std::mutex g_instance_lock;
 
-void store_text(std::string& field, const char* text)
+void store_setting(std::string& field, const char* text)
 {
     if (text)
         field = text;
@@ -162,21 +162,21 @@ void Kernel::get_app_version(int* major, int* minor, int* patch, int* build)
             *outs[i] = G.get_qoz_version(i);
 }
 
-void Kernel::set_app_name(const char* name) { store_text(m_data->app_name, name); }
+void Kernel::set_app_name(const char* name) { store_setting(m_data->app_name, name); }
 const char* Kernel::get_app_name() { return m_data->app_name.c_str(); }
 
 void Kernel::set_xml_root_node_name(const char* name)
 {
-    store_text(m_data->xml_root_node_name, name);
+    store_setting(m_data->xml_root_node_name, name);
 }
 
 const char* Kernel::get_xml_root_node_name() { return m_data->xml_root_node_name.c_str(); }
-void Kernel::set_platform_name(const char* name) { store_text(m_data->platform_name, name); }
+void Kernel::set_platform_name(const char* name) { store_setting(m_data->platform_name, name); }
 const char* Kernel::get_platform_name() { return m_data->platform_name.c_str(); }
 
 void Kernel::set_kmod_scripting_module_lib_prefix(const char* prefix)
 {
-    store_text(m_data->scripting_library_prefix, prefix);
+    store_setting(m_data->scripting_library_prefix, prefix);
 }
 
 const char* Kernel::get_scripting_library_prefix()

@@ -159,6 +159,14 @@ int lua_fn_creator(lua_State* state)
     return binding::call<LuaLanguage, binding::Row<F, binding::Answer::Creator, Kinds...>>(state);
 }
 
+// The three forms for an export whose first parameter is a window: the current window's.
+template <auto F, class... Kinds>
+constexpr lua_CFunction on_window = lua_fn<F, binding::CurrentWindow, Kinds...>;
+template <auto F, class... Kinds>
+constexpr lua_CFunction result_on_window = lua_fn_result<F, binding::CurrentWindow, Kinds...>;
+template <auto F, class... Kinds>
+constexpr lua_CFunction creator_on_window = lua_fn_creator<F, binding::CurrentWindow, Kinds...>;
+
 // Runs Function only when the first argument is a Lua string; a number, though Lua would
 // convert it, or no argument calls nothing and pushes `Zeros` zeros.
 template <int (*Function)(lua_State*), int Zeros = 0>

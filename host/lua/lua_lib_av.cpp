@@ -12,15 +12,11 @@
 
 namespace qoz {
 
-using binding::CurrentWindow;
 using binding::In;
 using binding::OutFrom;
 using binding::TextOut;
 
 namespace {
-
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
 
 using Decoder = In<int>;
 // The exports copy at most 127 characters of a codec name.

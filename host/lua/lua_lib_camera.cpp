@@ -25,7 +25,7 @@ using Matrix = Floats<16>;
 // w counts only when the script gave a number; a numeric string is no w, which leaves 1.
 constexpr auto set_lookat =
     lua_fn<qoz_camera_set_lookat, In<int>, In<float>, In<float>, In<float>, FloatIfNumber<1>>;
-constexpr auto set_position = lua_fn<qoz_camera_set_position>;
+constexpr auto set_camera_position = lua_fn<qoz_camera_set_position>;
 constexpr auto set_upvec = lua_fn<qoz_camera_set_up>;
 constexpr auto get_view = lua_fn<qoz_camera_get_view, Integer>;
 constexpr auto load_gl2_matrix = lua_fn<QOZ_C_Camera_Load_GL2_Matrix, CurrentWindow>;
@@ -60,7 +60,7 @@ const luaL_Reg LuaLibQozCamera::ROWS[] = {
     {"set_lookat", set_lookat},
     {"set_orientation_cubemap", lua_fn<qoz_camera_set_orientation_cubemap>},
     {"set_pitch", lua_fn<qoz_camera_set_pitch, Integer>},
-    {"set_position", set_position},
+    {"set_position", set_camera_position},
     {"set_reflection_matrix_v1",
      lua_fn<qoz_camera_set_reflection_matrix_v1, In<int>, Floats<3>, Floats<3>>},
     {"set_reflection_matrix_v2", lua_fn<qoz_camera_set_reflection_matrix_v2, In<int>, Floats<4>>},
@@ -78,7 +78,7 @@ const luaL_Reg LuaLibQozCamera::ROWS[] = {
     {"load_gl2_matrix", load_gl2_matrix},
     {"load_fixed_mvp_matrices", load_gl2_matrix},
     {"setlookat", set_lookat},
-    {"setpos", set_position},
+    {"setpos", set_camera_position},
     {"setupvec", set_upvec},
     {"_load_fixed_mvp_matrices_ptr", load_gl2_matrix_ptr},
     {"_load_gl2_matrix_ptr", load_gl2_matrix_ptr},

@@ -13,18 +13,12 @@
 
 namespace qoz {
 
-using binding::CurrentWindow;
 using binding::Floats;
 using binding::In;
 using binding::StringLength;
 using binding::TextOut;
 
 namespace {
-
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
-template <auto F, class... Kinds>
-constexpr lua_CFunction result_on_window = lua_fn_result<F, CurrentWindow, Kinds...>;
 
 using Size = In<unsigned long>;
 // The exports copy at most 127 characters of a platform or device name.

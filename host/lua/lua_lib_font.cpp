@@ -12,7 +12,6 @@ namespace qoz {
 
 using binding::AnyAsTextBy;
 using binding::AnyAsWideText;
-using binding::CurrentWindow;
 using binding::Fixed;
 using binding::In;
 using binding::Out;
@@ -26,12 +25,6 @@ using Float = In<float>;
 using Size = In<unsigned long>;
 using Text2D = AnyAsTextBy<ShowRule::FontText2D>;
 using Text3D = AnyAsTextBy<ShowRule::FontText3D>;
-
-// Every row works on the current window.
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
-template <auto F, class... Kinds>
-constexpr lua_CFunction creator_on_window = lua_fn_creator<F, CurrentWindow, Kinds...>;
 
 // `create` bakes the characters 32 to 287.
 constexpr int FIRST_CHAR = 32;

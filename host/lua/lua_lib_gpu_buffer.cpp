@@ -23,11 +23,6 @@ using binding::OutFrom;
 
 namespace {
 
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
-template <auto F, class... Kinds>
-constexpr lua_CFunction result_on_window = lua_fn_result<F, CurrentWindow, Kinds...>;
-
 // A range's offset and length read as unsigned 32-bit values and widened: -1 asks for offset
 // 4294967295, which the GL refuses, not for the largest 64-bit one.
 struct WidenedU32 : In<unsigned long> {

@@ -18,7 +18,7 @@ using binding::In;
 
 namespace {
 
-using Vector = FloatsOut<3>;
+using VectorOut = FloatsOut<3>;
 
 }  // namespace
 
@@ -27,12 +27,12 @@ const luaL_Reg LuaLibQozLeapMotion::ROWS[] = {
      lua_fn<qoz_leapmotion_get_device_name, In<int>, binding::TextOut<128>>},
     // The bone's previous joint, then its next joint.
     {"get_finger_bone_position", lua_fn<qoz_leapmotion_get_finger_bone_position, In<int>, In<int>,
-                                        In<int>, Vector, Vector>},
+                                        In<int>, VectorOut, VectorOut>},
     {"get_finger_bone_direction",
-     lua_fn<qoz_leapmotion_get_finger_bone_direction, In<int>, In<int>, In<int>, Vector>},
+     lua_fn<qoz_leapmotion_get_finger_bone_direction, In<int>, In<int>, In<int>, VectorOut>},
     {"get_hand_palm_angles", lua_fn<qoz_leapmotion_get_hand_palm_angles>},
-    {"get_hand_palm_normal", lua_fn<qoz_leapmotion_get_hand_palm_normal, In<int>, Vector>},
-    {"get_hand_palm_position", lua_fn<qoz_leapmotion_get_hand_palm_position, In<int>, Vector>},
+    {"get_hand_palm_normal", lua_fn<qoz_leapmotion_get_hand_palm_normal, In<int>, VectorOut>},
+    {"get_hand_palm_position", lua_fn<qoz_leapmotion_get_hand_palm_position, In<int>, VectorOut>},
     {"get_num_devices", lua_fn_result<qoz_leapmotion_get_num_devices>},
     {"get_num_fingers", lua_fn_result<qoz_leapmotion_get_num_fingers>},
     {"get_num_hands", lua_fn_result<qoz_leapmotion_get_num_hands>},

@@ -22,20 +22,20 @@ enum LoaderCode { ANY_LOADER = 0, LOADER_3DS = 1, LOADER_OBJ = 2, LOADER_FBX = 3
                   LOADER_ASSIMP = 5 };
 
 using Text = In<const char*>;
-using Id = Out<int>;
+using NewId = Out<int>;
 
 // (model_filename, model_directory, resource_directory) for the loader of that code; the
 // options of the _v2 rows come as a fourth argument.
 template <int Code>
 constexpr auto from_file =
-    lua_fn_creator<qoz_model_create_from_file, CurrentWindow, Id, Text, Text, Text, Fixed<Code>>;
+    lua_fn_creator<qoz_model_create_from_file, CurrentWindow, NewId, Text, Text, Text, Fixed<Code>>;
 template <int Code>
-constexpr auto from_file_v2 = lua_fn_creator<qoz_model_create_from_file_v2, CurrentWindow, Id,
+constexpr auto from_file_v2 = lua_fn_creator<qoz_model_create_from_file_v2, CurrentWindow, NewId,
                                              Text, Text, Text, Fixed<Code>>;
 // A whole scene file: its first model's id and its first camera's, each 0 when missing.
 template <int Code>
 constexpr auto scene_from_file =
-    lua_fn<qoz_scene_load_from_file_v1, CurrentWindow, Id, Id, Text, Text, Text, Fixed<Code>>;
+    lua_fn<qoz_scene_load_from_file_v1, CurrentWindow, NewId, NewId, Text, Text, Text, Fixed<Code>>;
 
 }  // namespace
 

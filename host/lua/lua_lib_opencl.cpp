@@ -17,19 +17,20 @@ using binding::TextOut;
 namespace {
 
 // Each text has a cleared buffer of its own; the plug-in copies at most 127 characters.
-using Text = TextOut<128>;
+using InfoText = TextOut<128>;
 
 }  // namespace
 
 const luaL_Reg LuaLibQozOpenCL::ROWS[] = {
     {"get_device_compute_units_info", lua_fn<qoz_compute_layer_get_device_compute_units_info>},
     {"get_device_info", lua_fn<qoz_compute_layer_get_device_info, binding::In<unsigned int>,
-                               binding::In<unsigned int>, Text, Text, Text, Text>},
+                               binding::In<unsigned int>, InfoText, InfoText, InfoText, InfoText>},
     {"get_device_type", lua_fn<qoz_compute_layer_get_device_type>},
     {"get_num_platforms", lua_fn<qoz_compute_layer_get_num_platforms>},
     {"get_num_devices", lua_fn<qoz_compute_layer_get_num_devices>},
     {"get_platform_info",
-     lua_fn<qoz_compute_layer_get_platform_info, binding::In<unsigned int>, Text, Text, Text>},
+     lua_fn<qoz_compute_layer_get_platform_info, binding::In<unsigned int>, InfoText, InfoText,
+            InfoText>},
     {nullptr, nullptr},
 };
 

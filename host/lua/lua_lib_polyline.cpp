@@ -27,10 +27,10 @@ namespace {
 // ---- The scratch buffers of the table writers ----
 
 // One record: four floats, as the polyline operations take a vertex.
-constexpr size_t RECORD_FLOATS = 4;
-constexpr size_t RECORD_BYTES = RECORD_FLOATS * sizeof(float);
+constexpr size_t POLYLINE_RECORD_FLOATS = 4;
+constexpr size_t RECORD_BYTES = POLYLINE_RECORD_FLOATS * sizeof(float);
 constexpr uint64_t MOST_RECORDS = SIZE_MAX / RECORD_BYTES;
-constexpr float PRESET[RECORD_FLOATS] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float PRESET[POLYLINE_RECORD_FLOATS] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 // Shared by every Lua state, window and script thread of the process. The lock is held from
 // the capacity test until the operation has copied the records: a growth on one thread would
@@ -55,10 +55,10 @@ float* new_records(uint64_t count)
 {
     if (count > MOST_RECORDS)
         return nullptr;
-    float* records = new (std::nothrow) float[static_cast<size_t>(count) * RECORD_FLOATS];
+    float* records = new (std::nothrow) float[static_cast<size_t>(count) * POLYLINE_RECORD_FLOATS];
     if (records)
         for (uint64_t i = 0; i < count; ++i)
-            std::memcpy(records + i * RECORD_FLOATS, PRESET, RECORD_BYTES);
+            std::memcpy(records + i * POLYLINE_RECORD_FLOATS, PRESET, RECORD_BYTES);
     return records;
 }
 
@@ -98,7 +98,7 @@ int write_vertices(lua_State* state, bool colors, Operation operation)
     // field's metamethod may run a script that calls in here again.
     const uint64_t entries = std::min<uint64_t>(lua_arg_table_count_tables(state, 4), INT_MAX);
     const float* read =
-        lua_arg_table_vectors(state, 4, static_cast<int>(entries), RECORD_FLOATS);
+        lua_arg_table_vectors(state, 4, static_cast<int>(entries), POLYLINE_RECORD_FLOATS);
 
     ScratchBuffers& buffers = scratch();
     std::lock_guard<std::mutex> guard(buffers.lock);
@@ -112,7 +112,7 @@ int write_vertices(lua_State* state, bool colors, Operation operation)
     return 0;
 }
 
-using Vector = Floats<RECORD_FLOATS>;
+using Vector = Floats<POLYLINE_RECORD_FLOATS>;
 
 }  // namespace
 

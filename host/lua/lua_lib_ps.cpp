@@ -18,7 +18,7 @@ using binding::IntegerOut;
 namespace {
 
 using Id = Integer;
-using Vector = Floats<3>;
+using Vector3 = Floats<3>;
 
 // The rows that take a node id: window 0, the id, then what the export's types say.
 template <auto F, class... Rest>
@@ -29,12 +29,12 @@ template <auto F>
 constexpr auto create_part = by_id<F, IntegerOut<int>>;
 
 template <auto F>
-constexpr auto spawn_box = by_id<F, Vector, Vector>;
+constexpr auto spawn_box = by_id<F, Vector3, Vector3>;
 
 }  // namespace
 
 const luaL_Reg LuaLibQozParticleSystem::ROWS[] = {
-    {"action_set_gravity", by_id<qoz_ps_action_set_gravity, Vector>},
+    {"action_set_gravity", by_id<qoz_ps_action_set_gravity, Vector3>},
     {"create", lua_fn<qoz_ps_create, CurrentWindow, IntegerOut<int>>},
     {"create_action_gravity", create_part<qoz_ps_create_action_gravity>},
     {"create_emitter_point", create_part<qoz_ps_create_emitter_point>},

@@ -21,7 +21,7 @@ using binding::TextOut;
 namespace {
 
 // The plug-in copies at most 127 characters of a text.
-using Text = TextOut<128>;
+using PluginText = TextOut<128>;
 using Reading = OutFrom<float, -1>;
 
 // The four limiting policies in their numbering; the names go into one buffer nobody reads.
@@ -55,13 +55,13 @@ const luaL_Reg LuaLibQozQuorv::ROWS[] = {
     {"get_all_limiting_policies", lua_fn<all_limiting_policies>},
     {"get_clocks", lua_fn<qoz_quorv_get_clocks>},
     {"get_fan_speed", lua_fn<qoz_quorv_get_fan_speed, binding::In<size_t>, Reading, Reading>},
-    {"get_gpu_codename", lua_fn<qoz_quorv_get_gpu_codename, binding::In<size_t>, Text>},
+    {"get_gpu_codename", lua_fn<qoz_quorv_get_gpu_codename, binding::In<size_t>, PluginText>},
     {"get_gpu_cores", lua_fn<qoz_quorv_get_gpu_cores>},
-    {"get_gpu_driver", lua_fn<qoz_quorv_get_gpu_driver, binding::In<size_t>, Text>},
-    {"get_gpu_fullname", lua_fn<qoz_quorv_get_gpu_fullname, binding::In<size_t>, Text>},
+    {"get_gpu_driver", lua_fn<qoz_quorv_get_gpu_driver, binding::In<size_t>, PluginText>},
+    {"get_gpu_fullname", lua_fn<qoz_quorv_get_gpu_fullname, binding::In<size_t>, PluginText>},
     {"get_gpu_voltage", lua_fn<qoz_quorv_get_gpu_voltage>},
     {"get_limiting_policy", lua_fn<qoz_quorv_get_limiting_policy, binding::In<size_t>,
-                                   binding::In<size_t>, binding::Out<int>, Text>},
+                                   binding::In<size_t>, binding::Out<int>, PluginText>},
     {"get_num_gpus", lua_fn<qoz_quorv_get_num_gpus>},
     {"get_pci_identifiers", lua_fn<qoz_quorv_get_pci_identifiers>},
     {"get_temperatures",

@@ -23,8 +23,6 @@ using binding::SignedCount;
 
 namespace {
 
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
 // Pushes the new target's id, 0 when none was made.
 template <auto F, class... Kinds>
 constexpr lua_CFunction creator = lua_fn_creator<F, CurrentWindow, Out<int>, Kinds...>;
@@ -74,8 +72,8 @@ constexpr auto create_rect =
 
 // bind and unbind are one export with a flag; unbind restores the window's framebuffer
 // whatever the id.
-constexpr auto bind = on_window<qoz_gpu_render_target_bind, In<int>, Fixed<1>>;
-constexpr auto unbind = on_window<qoz_gpu_render_target_bind, In<int>, Fixed<0>>;
+constexpr auto bind_target = on_window<qoz_gpu_render_target_bind, In<int>, Fixed<1>>;
+constexpr auto unbind_target = on_window<qoz_gpu_render_target_bind, In<int>, Fixed<0>>;
 
 // Copies what is asked only for flags of exactly 1: with four arguments, nothing.
 constexpr auto resolve_multisampling_v2 =
@@ -107,10 +105,10 @@ const luaL_Reg LuaLibQozRenderTarget::ROWS[] = {
     {"create_depth", creator<qoz_gpu_render_target_create_depth_only>},
     {"create_depth_rect", creator<qoz_gpu_render_target_create_depth_only_rect>},
     {"kill", on_window<qoz_gpu_render_target_kill>},
-    {"bind", bind},
-    {"activate", bind},
-    {"unbind", unbind},
-    {"deactivate", unbind},
+    {"bind", bind_target},
+    {"activate", bind_target},
+    {"unbind", unbind_target},
+    {"deactivate", unbind_target},
     {"execute_cmd_buffer", on_window<qoz_gpu_render_target_submit>},
     {"use_with_syphon", on_window<qoz_gpu_render_target_use_with_syphon>},
     {"resize", on_window<qoz_gpu_render_target_resize>},

@@ -28,23 +28,15 @@ namespace {
 
 // The texts' buffer: the script API copies at most 127 characters into it.
 constexpr int TEXT_BUFFER = 128;
-using Text = TextOut<TEXT_BUFFER>;
+using Info = TextOut<TEXT_BUFFER>;
 
 // Every row but the `_ptr` ones works on the current window; none takes a window id.
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
-template <auto F, class... Kinds>
-constexpr lua_CFunction result_on_window = lua_fn_result<F, CurrentWindow, Kinds...>;
-
 constexpr auto set_vsync = on_window<QOZ_C_Renderer_SetVsync>;
 constexpr auto wireframe = on_window<qoz_renderer_wireframe>;
 // A preset is a name only when the script gave a text: the number 5 sets nothing.
 constexpr auto blending = lua_if_string<on_window<qoz_renderer_do_blending>>;
 
 // ---- Explicit-API objects: the OpenGL renderer creates none ----
-
-template <auto F, class... Kinds>
-constexpr lua_CFunction creator_on_window = lua_fn_creator<F, CurrentWindow, Kinds...>;
 
 // A resource adder that writes nothing (no such buffer, texture or target) leaves this preset.
 using ResourceIndex = OutFrom<unsigned long, 4294967295ul>;
@@ -77,13 +69,13 @@ int LuaLibQozRenderer::vk_command_list_pipeline_barrier(lua_State*)
 }
 
 const luaL_Reg LuaLibQozRenderer::ROWS[] = {
-    {"get_api_name", on_window<qoz_renderer_get_api_name, Text>},
+    {"get_api_name", on_window<qoz_renderer_get_api_name, Info>},
     {"get_type", on_window<qoz_renderer_get_type>},
     {"enable_state", on_window<qoz_renderer_enable_state>},
     {"disable_state", on_window<qoz_renderer_disable_state>},
     {"get_opengl_error", on_window<qoz_renderer_get_opengl_error>},
     {"opengl_error_code_to_str",
-     on_window<qoz_renderer_get_opengl_error_code_str, In<int>, Text, Fixed<TEXT_BUFFER>>},
+     on_window<qoz_renderer_get_opengl_error_code_str, In<int>, Info, Fixed<TEXT_BUFFER>>},
     {"set_vsync", set_vsync},
     {"vsync", set_vsync},
     // The renderer does not report the swap interval: scripts test for -1.
@@ -123,13 +115,13 @@ const luaL_Reg LuaLibQozRenderer::ROWS[] = {
      on_window<qoz_renderer_update_fixed_mvp_matrices, In<int>, Fixed<1>, Fixed<1>>},
     {"get_api_version_major", on_window<qoz_renderer_get_api_version_major>},
     {"get_api_version_minor", on_window<qoz_renderer_get_api_version_minor>},
-    {"get_api_version", on_window<qoz_renderer_get_api_version, Text>},
-    {"get_renderer_model", on_window<qoz_renderer_get_renderer_model, Text>},
-    {"get_renderer_vendor", on_window<qoz_renderer_get_renderer_vendor, Text>},
-    {"get_shading_language_version", on_window<qoz_renderer_get_shading_language_version, Text>},
+    {"get_api_version", on_window<qoz_renderer_get_api_version, Info>},
+    {"get_renderer_model", on_window<qoz_renderer_get_renderer_model, Info>},
+    {"get_renderer_vendor", on_window<qoz_renderer_get_renderer_vendor, Info>},
+    {"get_shading_language_version", on_window<qoz_renderer_get_shading_language_version, Info>},
     {"is_opengl_es", result_on_window<qoz_renderer_is_opengl_es>},
     {"get_num_opengl_extensions", on_window<qoz_renderer_get_num_opengl_extensions>},
-    {"get_opengl_extension", on_window<qoz_renderer_get_opengl_extension, In<unsigned long>, Text>},
+    {"get_opengl_extension", on_window<qoz_renderer_get_opengl_extension, In<unsigned long>, Info>},
     // A number names no extension: 0 without asking the renderer.
     {"check_opengl_extension",
      lua_if_string<on_window<qoz_renderer_check_opengl_extension>, 1>},
@@ -169,7 +161,7 @@ const luaL_Reg LuaLibQozRenderer::ROWS[] = {
     {"update_virtual_screen", on_window<qoz_renderer_update_virtual_screen_ctx>},
     {"memory_barrier", on_window<qoz_renderer_memory_barrier>},
     {"get_num_capabilities", on_window<qoz_renderer_get_num_capabilities>},
-    {"get_capability_name", on_window<qoz_renderer_get_capability_name, In<unsigned long>, Text>},
+    {"get_capability_name", on_window<qoz_renderer_get_capability_name, In<unsigned long>, Info>},
     {"check_capability", result_on_window<qoz_renderer_check_capability>},
     {"get_capability_4i", on_window<qoz_renderer_get_capability_4i>},
     {"query_create", lua_fn_creator<qoz_renderer_query_create, CurrentWindow>},
@@ -276,13 +268,13 @@ const luaL_Reg LuaLibQozRenderer::ROWS[] = {
      on_window<qoz_renderer_swapchain_get_current_buffer_index>},
     {"vk_instance_get_num_extensions", on_window<qoz_vk_instance_get_num_extensions>},
     {"vk_instance_get_extension_name",
-     on_window<qoz_vk_instance_get_extension_name, In<unsigned long>, Text>},
+     on_window<qoz_vk_instance_get_extension_name, In<unsigned long>, Info>},
     {"vk_get_num_gpus", on_window<qoz_vk_get_num_gpus>},
     {"vk_gpu_get_name", on_window<qoz_vk_gpu_get_name, In<unsigned long>, VulkanName>},
     {"vk_gpu_get_device_id", on_window<qoz_vk_gpu_get_device_id>},
     {"vk_gpu_get_num_extensions", on_window<qoz_vk_gpu_get_num_extensions>},
     {"vk_gpu_get_extension_name",
-     on_window<qoz_vk_gpu_get_extension_name, In<unsigned long>, In<unsigned long>, Text>},
+     on_window<qoz_vk_gpu_get_extension_name, In<unsigned long>, In<unsigned long>, Info>},
     {"vk_gpu_get_api_version", on_window<qoz_vk_gpu_get_api_version>},
     {"texture_sampler_create", creator_on_window<qoz_renderer_texture_sampler_create>},
     {"texture_sampler_kill", on_window<qoz_renderer_texture_sampler_kill>},

@@ -85,7 +85,7 @@ constexpr auto rt_depth_unbind =
 // ---- Texels: an address, then r, g, b, a (missing components read 0) ----
 using Texel = Floats<4>;
 using TexelOut = FloatsOut<4>;
-using Id = In<int>;
+using TexId = In<int>;
 using Size = In<unsigned long>;
 
 // The key colour's red, green and blue from three arguments, handed on as the four components
@@ -102,21 +102,21 @@ struct KeyColour : Floats<4> {
 
 // ---- Files: the writers differ in the read-back, the flip and the codec's strings ----
 using FileName = In<const char*>;
-constexpr auto write_to_file = lua_fn<qoz_texture_write_to_file, CurrentWindow, Id, FileName,
+constexpr auto write_to_file = lua_fn<qoz_texture_write_to_file, CurrentWindow, TexId, FileName,
                                       Fixed<0>, Fixed<1>, NullPointer, NullPointer>;
-constexpr auto write_to_file_v2 = lua_fn<qoz_texture_write_to_file, CurrentWindow, Id, FileName,
+constexpr auto write_to_file_v2 = lua_fn<qoz_texture_write_to_file, CurrentWindow, TexId, FileName,
                                          Fixed<1>, Fixed<1>, NullPointer, NullPointer>;
-constexpr auto write_to_file_v3 = lua_fn<qoz_texture_write_to_file, CurrentWindow, Id, FileName,
+constexpr auto write_to_file_v3 = lua_fn<qoz_texture_write_to_file, CurrentWindow, TexId, FileName,
                                          Fixed<1>, In<bool>, NullPointer, NullPointer>;
 constexpr auto write_to_file_v4 =
-    lua_fn<qoz_texture_write_to_file, CurrentWindow, Id, FileName, Fixed<1>>;
+    lua_fn<qoz_texture_write_to_file, CurrentWindow, TexId, FileName, Fixed<1>>;
 
 }  // namespace
 
 const luaL_Reg LuaLibQozTexture::ROWS[] = {
     {"bind", bind},
     {"bindless_make_resident",
-     lua_fn<qoz_texture_bindless_make_resident, CurrentWindow, Id, In<bool>>},
+     lua_fn<qoz_texture_bindless_make_resident, CurrentWindow, TexId, In<bool>>},
     {"copy_sub_texture", lua_fn<qoz_texture_copy_sub_texture, CurrentWindow>},
     {"create_1d", lua_fn_creator<qoz_texture_create_1d, CurrentWindow>},
     {"create_2d", create_2d},
@@ -142,7 +142,7 @@ const luaL_Reg LuaLibQozTexture::ROWS[] = {
     {"create_from_truetype_file",
      lua_fn_creator<qoz_texture_create_from_truetype_file, CurrentWindow>},
     // Arguments: id, count, seed, fill colour, noise colour; the export takes the seed last.
-    {"fill_with_noise", lua_fn<qoz_texture_fill_with_noise, CurrentWindow, Id, Size,
+    {"fill_with_noise", lua_fn<qoz_texture_fill_with_noise, CurrentWindow, TexId, Size,
                                ArgAt<4, Floats<4>>, ArgAt<8, Floats<4>>,
                                ArgAt<3, In<unsigned int>>>},
     {"flip_horizontal", lua_fn<qoz_texture_flip_horizontal>},
@@ -152,13 +152,13 @@ const luaL_Reg LuaLibQozTexture::ROWS[] = {
     {"gpu_memory_unload", lua_fn_result<qoz_texture_unload_from_gpu_memory, CurrentWindow>},
     {"gpu_memory_upload", lua_fn_result<qoz_texture_upload_to_gpu_memory, CurrentWindow>},
     {"get_size", lua_fn<qoz_texture_get_size>},
-    {"get_texel_1d", lua_fn<qoz_texture_get_texel_1d, CurrentWindow, Id, Size, TexelOut>},
-    {"get_texel_2d", lua_fn<qoz_texture_get_texel_2d, CurrentWindow, Id, Size, Size, TexelOut>},
-    {"get_texel_2d_array", lua_fn<qoz_texture_get_texel_2d_array_v1, CurrentWindow, Id, Size,
+    {"get_texel_1d", lua_fn<qoz_texture_get_texel_1d, CurrentWindow, TexId, Size, TexelOut>},
+    {"get_texel_2d", lua_fn<qoz_texture_get_texel_2d, CurrentWindow, TexId, Size, Size, TexelOut>},
+    {"get_texel_2d_array", lua_fn<qoz_texture_get_texel_2d_array_v1, CurrentWindow, TexId, Size,
                                   Size, Size, TexelOut>},
     {"get_texel_2d_array_v2",
-     lua_fn<qoz_texture_get_texel_2d_array_v2, CurrentWindow, Id, Size, Size, TexelOut>},
-    {"get_texel_2d_v2", lua_fn<qoz_texture_get_texel_2d_v2, CurrentWindow, Id, Size, TexelOut>},
+     lua_fn<qoz_texture_get_texel_2d_array_v2, CurrentWindow, TexId, Size, Size, TexelOut>},
+    {"get_texel_2d_v2", lua_fn<qoz_texture_get_texel_2d_v2, CurrentWindow, TexId, Size, TexelOut>},
     {"image_bind", lua_fn<qoz_texture_image_bind, CurrentWindow>},
     {"image_unbind", lua_fn<qoz_texture_image_unbind, CurrentWindow>},
     {"inject_opacity_map", lua_fn<qoz_texture_inject_opacity_map, CurrentWindow>},
@@ -175,21 +175,21 @@ const luaL_Reg LuaLibQozTexture::ROWS[] = {
     {"reset_texture_unit", lua_fn<QOZ_C_Texture_ResetTextureUnit, CurrentWindow>},
     {"set_sampler_params", lua_fn<qoz_texture_set_sampler_params, CurrentWindow>},
     {"set_current_image_codec", set_current_image_codec},
-    {"set_texel_1d", lua_fn<qoz_texture_set_texel_1d, CurrentWindow, Id, Size, Texel>},
-    {"set_texel_2d", lua_fn<qoz_texture_set_texel_2d, CurrentWindow, Id, Size, Size, Texel>},
+    {"set_texel_1d", lua_fn<qoz_texture_set_texel_1d, CurrentWindow, TexId, Size, Texel>},
+    {"set_texel_2d", lua_fn<qoz_texture_set_texel_2d, CurrentWindow, TexId, Size, Size, Texel>},
     {"set_texel_2d_array",
-     lua_fn<qoz_texture_set_texel_2d_array_v1, CurrentWindow, Id, Size, Size, Size, Texel>},
+     lua_fn<qoz_texture_set_texel_2d_array_v1, CurrentWindow, TexId, Size, Size, Size, Texel>},
     {"set_texel_2d_array_v2",
-     lua_fn<qoz_texture_set_texel_2d_array_v2, CurrentWindow, Id, Size, Size, Texel>},
-    {"set_texel_2d_v2", lua_fn<qoz_texture_set_texel_2d_v2, CurrentWindow, Id, Size, Texel>},
+     lua_fn<qoz_texture_set_texel_2d_array_v2, CurrentWindow, TexId, Size, Size, Texel>},
+    {"set_texel_2d_v2", lua_fn<qoz_texture_set_texel_2d_v2, CurrentWindow, TexId, Size, Texel>},
     {"update_alpha_channel_binary",
-     lua_fn<qoz_texture_update_alpha_channel_binary, CurrentWindow, Id, KeyColour>},
+     lua_fn<qoz_texture_update_alpha_channel_binary, CurrentWindow, TexId, KeyColour>},
     {"update_alpha_channel_smooth", lua_fn<qoz_texture_update_alpha_channel_smooth, CurrentWindow>},
     {"update_gpu_memory_from_buffer",
      lua_fn<qoz_texture_update_gpu_memory_from_buffer, CurrentWindow, In<int>, In<void*>,
             SizeWithin<2>>},
     {"update_gpu_memory_from_file",
-     lua_fn<qoz_texture_update_gpu_memory_from_file, CurrentWindow, Id, FileName, In<bool>>},
+     lua_fn<qoz_texture_update_gpu_memory_from_file, CurrentWindow, TexId, FileName, In<bool>>},
     {"upload_texture_2d_array",
      lua_fn_result<qoz_texture_upload_texture_2d_array, CurrentWindow, In<int>, Off, Off>},
     {"write_to_file", write_to_file},

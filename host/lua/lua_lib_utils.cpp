@@ -359,12 +359,6 @@ bool copy_bars_back(lua_State* state)
 using PlacedText = binding::AnyAsText;
 using Int = In<int>;
 
-// A window's webcam or Spout sender: the current window's.
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, CurrentWindow, Kinds...>;
-template <auto F, class... Kinds>
-constexpr lua_CFunction result_on_window = lua_fn_result<F, CurrentWindow, Kinds...>;
-
 }  // namespace
 
 int LuaLibQozUtils::is_luajit(lua_State* state) { return lua_push_number(state, 0); }

@@ -79,7 +79,7 @@ int nbody_table(lua_State* state, int (*set)(int, int, T*))
 
 // ---- Rows that two names share ----
 
-constexpr auto create = lua_fn_creator<QOZ_C_VertexPool_Init, In<unsigned long>, Fixed<0>>;
+constexpr auto create_pool = lua_fn_creator<QOZ_C_VertexPool_Init, In<unsigned long>, Fixed<0>>;
 constexpr auto nbody_create = lua_fn_creator<QOZ_C_VertexPool_Init, In<unsigned long>, Fixed<1>>;
 constexpr auto vertex_set_position = lua_fn<QOZ_C_VertexPool_SetVertexPosition>;
 constexpr auto vertex_set_position_ptr = lua_fn<QOZ_C_VertexPool_SetVertexPosition_ptr>;
@@ -124,7 +124,7 @@ int LuaLibQozVertexPool::nbody_set_vel_damping(lua_State* state)
 }
 
 const luaL_Reg LuaLibQozVertexPool::ROWS[] = {
-    {"create", create},
+    {"create", create_pool},
     {"render", lua_fn<QOZ_C_VertexPool_Render, CurrentWindow, Integer, Integer, Integer>},
     {"set_vertex_source", lua_fn<qoz_vertex_pool_set_vertex_source, CurrentWindow>},
     {"update_vertices_color", update_vertices_color},

@@ -362,7 +362,7 @@ const char* raw_text(const XMLElement* element)
     return text ? text->Value() : "";
 }
 
-bool is_named(const XMLElement* element, const char* name)
+bool element_named(const XMLElement* element, const char* name)
 {
     return strcmp(element->Name(), name) == 0;
 }
@@ -448,7 +448,7 @@ bool SceneXmlReader::load_xml_scene_graph_from_memory_v2(const char* text, uint6
     for (const XMLElement* element = root->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         for (const auto& step : ELEMENT_STEPS) {
-            if (is_named(element, step.name)) {
+            if (element_named(element, step.name)) {
                 (this->*step.parse)(element, scene);
                 break;
             }
@@ -522,7 +522,7 @@ bool SceneXmlReader::_parse_xml_node_gpu_program(const XMLElement* element, Scen
     for (const XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         for (const RawDataPart& raw_data : GPU_PROGRAM_RAW_DATA) {
-            if (is_named(child, raw_data.element)) {
+            if (element_named(child, raw_data.element)) {
                 _parse_xml_node_gpu_program_raw_data(child, node, raw_data.part);
                 break;
             }

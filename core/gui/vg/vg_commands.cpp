@@ -5,13 +5,13 @@
 #include <initializer_list>
 
 #include "core/gui/vg/vg_context.h"
+#include "core/foundation/math_constants.h"
 #include "core/gui/vg/vg_transform.h"
 
 namespace vyk {
 
 namespace {
 
-const float PI = 3.14159265358979323846f;
 // Control-point distance of a cubic quarter circle: the curve meets the circle at the middle.
 const float KAPPA90 = 0.5522847493f;
 

@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "core/gui/vg/vg_context.h"
+#include "core/foundation/math_constants.h"
 #include "core/gui/vg/vg_geometry.h"
 
 namespace vyk {
 
 namespace {
-
-const float PI = 3.14159265358979323846f;
 
 float turn_cross(const VgPoint& in, const VgPoint& out) { return in.dx * out.dy - in.dy * out.dx; }
 

@@ -8,13 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/foundation/math_constants.h"
 #include "core/gui/vg/vg.h"
 
 namespace vyk {
 
 namespace {
-
-const float PI = 3.14159265358979323846f;
 
 // Beyond this the extrusion of a nearly reversing curve point would shoot far off the path.
 const float MAX_EXTRUSION_SCALE = 600.0f;

@@ -10,7 +10,7 @@ namespace vyk {
 
 namespace {
 
-const int HORIZONTAL_ALIGN = NVG_ALIGN_LEFT | NVG_ALIGN_CENTER | NVG_ALIGN_RIGHT;
+const int HORIZONTAL_ALIGN_FLAGS = NVG_ALIGN_LEFT | NVG_ALIGN_CENTER | NVG_ALIGN_RIGHT;
 // Rows a text box breaks at a time.
 const int ROW_BATCH = 16;
 
@@ -18,7 +18,7 @@ const int ROW_BATCH = 16;
 VgTextStyle left_aligned(const VgTextStyle& style)
 {
     VgTextStyle row_style = style;
-    row_style.text_align = (style.text_align & ~HORIZONTAL_ALIGN) | NVG_ALIGN_LEFT;
+    row_style.text_align = (style.text_align & ~HORIZONTAL_ALIGN_FLAGS) | NVG_ALIGN_LEFT;
     return row_style;
 }
 

@@ -15,6 +15,9 @@
 namespace vyk {
 namespace kit {
 
+// The parser's and the builder's own types, apart from the other shape kit files' (the
+// library compiles its files in batches).
+namespace lsystem_detail {
 namespace {
 
 constexpr int MIN_SLICES = 3;
@@ -543,13 +546,14 @@ ShapePtr build_lsystem(const char* text, int slices, int max_depth, std::string&
 }
 
 }  // namespace
+}  // namespace lsystem_detail
 
 ShapePtr create_lsystem(const char* program, int slices, int max_depth, std::string* error)
 {
     std::string message;
     ShapePtr shape;
     try {
-        shape = build_lsystem(program, slices, max_depth, message);
+        shape = lsystem_detail::build_lsystem(program, slices, max_depth, message);
     } catch (const std::bad_alloc&) {
         message = "out of memory";
         shape.reset();

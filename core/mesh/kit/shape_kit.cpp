@@ -1,5 +1,6 @@
 // Our parametric-shape layer: the solids, the subdivided sphere and the rock built on it, the
 // parametric grids (sphere, trefoil knot, Klein bottle) and the operations on finished shapes.
+#include "core/foundation/math_constants.h"
 #include "core/mesh/kit/shape_kit.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@ namespace vyk {
 namespace kit {
 
 namespace {
-
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
 
 using Point = std::array<float, 3>;
 using Triangle = std::array<uint32_t, 3>;

@@ -17,7 +17,7 @@ namespace {
 // be told apart (nor their indices held in 64 bits).
 constexpr double MAX_CELL_INDEX = 4503599627370496.0;  // 2^52
 
-using Point = double[3];
+using VoxelPoint = double[3];
 
 // Cells first to last (both included) along one axis.
 struct CellRange {
@@ -50,11 +50,15 @@ bool cells_meeting(double lo, double hi, double size, CellRange& range)
     return true;
 }
 
-double dot(const double a[3], const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const double a[3], const VoxelPoint& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // Whether the projections of the triangle and of the box [lo, hi] onto `axis` are apart.
 // A zero axis never separates.
-bool separated_on(const double axis[3], const Point* triangle, const double lo[3], const double hi[3])
+bool separated_on(const double axis[3], const VoxelPoint* triangle, const double lo[3],
+                  const double hi[3])
 {
     const double p0 = dot(axis, triangle[0]);
     const double p1 = dot(axis, triangle[1]);
@@ -73,7 +77,7 @@ bool separated_on(const double axis[3], const Point* triangle, const double lo[3
 // The separating-axis test of a triangle and a box: the box's three axes, the triangle's
 // normal and the nine products of its edges with the box's axes. A degenerate triangle (a
 // segment or a point) leaves some of those axes zero; the others still decide.
-bool triangle_meets_box(const Point* triangle, const double lo[3], const double hi[3])
+bool triangle_meets_box(const VoxelPoint* triangle, const double lo[3], const double hi[3])
 {
     for (int c = 0; c < 3; ++c) {
         const double a = triangle[0][c], b = triangle[1][c], d = triangle[2][c];
@@ -115,7 +119,7 @@ public:
     uint64_t cell_count() const { return axes_[0].count() * axes_[1].count() * axes_[2].count(); }
 
     // Marks the cells of `cells` (clipped to the grid) that the triangle meets.
-    void mark(const Point* triangle, const CellRange* cells)
+    void mark(const VoxelPoint* triangle, const CellRange* cells)
     {
         CellRange in[3];
         for (int c = 0; c < 3; ++c) {
@@ -159,7 +163,7 @@ private:
         return (z * axes_[1].count() + y) * axes_[0].count() + x;
     }
 
-    bool meets_cell(const Point* triangle, int64_t i, int64_t j, int64_t k) const
+    bool meets_cell(const VoxelPoint* triangle, int64_t i, int64_t j, int64_t k) const
     {
         const int64_t cell[3] = {i, j, k};
         double lo[3], hi[3];
@@ -187,7 +191,7 @@ bool cells_meeting_box(const double lo[3], const double hi[3], const double size
     return true;
 }
 
-void read_triangle(const Shape& surface, uint64_t t, Point* triangle)
+void read_triangle(const Shape& surface, uint64_t t, VoxelPoint* triangle)
 {
     for (int k = 0; k < 3; ++k) {
         const uint64_t p = surface.triangles[3 * t + k];
@@ -295,7 +299,7 @@ ShapePtr voxelize_checked(const Shape& surface, const double size[3], double gro
     }
     Occupancy occupancy(grid, size, grow);
     for (uint64_t t = 0; t < surface.num_triangles(); ++t) {
-        Point triangle[3];
+        VoxelPoint triangle[3];
         read_triangle(surface, t, triangle);
         double triangle_lo[3], triangle_hi[3];
         for (int c = 0; c < 3; ++c) {
