@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/foundation/kernel.h"
 #include "core/foundation/math.h"
 #include "core/foundation/mat4.h"
 #include "core/foundation/node_type.h"
