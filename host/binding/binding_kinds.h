@@ -357,6 +357,13 @@ struct ArgAt : K {
     }
 };
 
+// As ArgAt, but counted as one of the row's arguments: for languages that check the number of
+// arguments, when every argument of a row is read out of the script's order.
+template <int Index, class K>
+struct ArgAtCounted : ArgAt<Index, K> {
+    static constexpr int width = 1;
+};
+
 // The length of the text at argument Argument, read again by the same rule as the text itself,
 // for the exports that take a length after the text; a missing text gives 0.
 template <int Argument, ShowRule Rule = ShowRule::Values>

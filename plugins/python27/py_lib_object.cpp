@@ -17,13 +17,8 @@ namespace {
 using Int = In<int>;
 using Axis = FloatsOut<3>;
 
-// An int read from argument Index while taking one place of its own in the row, so that the
-// count check still asks for every argument: for an export that takes the script's arguments
-// in another order.
 template <int Index>
-struct IntFrom : ArgAt<Index, Int> {
-    static constexpr int width = 1;
-};
+using IntFrom = binding::ArgAtCounted<Index, Int>;
 
 // Rows that work on the current window's renderer.
 template <auto F, class... Kinds>

@@ -105,14 +105,6 @@ CameraState state_of(int id)
     return state;
 }
 
-std::vector<std::string> row_names(const PyMethodDef* rows)
-{
-    std::vector<std::string> names;
-    for (const PyMethodDef* row = rows; row->ml_name; ++row)
-        names.push_back(row->ml_name);
-    return names;
-}
-
 const PyMethodDef* row_named(const std::string& name)
 {
     for (const PyMethodDef* row = qoz::PyLibQozCamera::ROWS; row->ml_name; ++row)
@@ -139,35 +131,8 @@ protected:
     }
 };
 
-TEST_F(PyLibCameraTest, MethodsComeInTableOrderAndAliasesShareOneFunction)
+TEST_F(PyLibCameraTest, AliasesShareOneFunctionAndItsText)
 {
-    const std::vector<std::string> names = {
-        "create_persp", "create_persp_v2", "create_persp_v3", "create_perspective",
-        "update_persp", "create_ortho", "create_orthographic", "update_ortho",
-        "reset_reflection_matrix", "set_reflection_matrix_v1", "set_reflection_matrix_v2",
-        "set_reflection_matrix_v3", "set_view_matrix_4x4", "set_projection_matrix_4x4",
-        "set_viewport", "set_position", "setpos", "get_position", "set_lookat", "setlookat",
-        "get_view_vector", "get_euler_angles", "get_view_quaternion", "set_upvec", "setupvec",
-        "get_up_vector", "set_pitch", "set_yaw", "set_roll", "load_gl2_matrix",
-        "load_fixed_mvp_matrices", "bind", "bind_v2", "set_orientation_cubemap",
-        "frustum_update", "frustum_check_point", "frustum_check_sphere",
-        "frustum_check_object_sphere", "frustum_check_object_aa_box"};
-    ASSERT_EQ(names.size(), 39u);
-    EXPECT_EQ(row_names(qoz::PyLibQozCamera::ROWS), names);
-    EXPECT_EQ(outcome_of("[name for name, value in vars(kq_camera).items()"
-                         " if type(value) is type(len)] == " +
-                         [&] {
-                             std::string list = "[";
-                             for (const std::string& name : names)
-                                 list += "'" + name + "', ";
-                             return list + "]";
-                         }()),
-              "True");
-    for (const PyMethodDef* row = qoz::PyLibQozCamera::ROWS; row->ml_name; ++row) {
-        EXPECT_EQ(row->ml_flags, METH_VARARGS) << row->ml_name;
-        ASSERT_NE(row->ml_doc, nullptr) << row->ml_name;
-    }
-
     const std::array<std::array<const char*, 2>, 4> aliases = {{
         {"set_position", "setpos"},
         {"set_lookat", "setlookat"},

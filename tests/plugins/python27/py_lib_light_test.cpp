@@ -42,21 +42,8 @@ protected:
     }
 };
 
-TEST_F(PyLibLightTest, MethodsComeInTableOrderWithTheirTexts)
+TEST_F(PyLibLightTest, MethodsCarryTheirUsageTexts)
 {
-    const std::vector<std::string> names = {"create",      "bind",        "set_index",
-                                            "set_ambient", "set_diffuse", "set_specular",
-                                            "get_ambient", "get_diffuse", "get_specular"};
-    std::vector<std::string> rows;
-    for (const PyMethodDef* row = qoz::PyLibQozLight::ROWS; row->ml_name; ++row) {
-        rows.push_back(row->ml_name);
-        EXPECT_EQ(row->ml_flags, METH_VARARGS) << row->ml_name;
-    }
-    EXPECT_EQ(rows, names);
-    EXPECT_EQ(outcome_of("[name for name, value in vars(kq_light).items()"
-                         " if type(value) is type(len)]"),
-              "['create', 'bind', 'set_index', 'set_ambient', 'set_diffuse', 'set_specular', "
-              "'get_ambient', 'get_diffuse', 'get_specular']");
     EXPECT_EQ(outcome_of("[kq_light.create.__doc__, kq_light.bind.__doc__,"
                          " kq_light.set_index.__doc__, kq_light.set_specular.__doc__,"
                          " kq_light.get_ambient.__doc__]"),

@@ -45,29 +45,11 @@ protected:
     }
 };
 
-TEST_F(PyLibNodeTest, MethodsComeInTableOrderAndAliasesShareOneFunction)
+TEST_F(PyLibNodeTest, AliasesShareOneFunctionAndMethodsCarryTheirTexts)
 {
-    const std::vector<std::string> names = {
-        "getid",          "set_name",          "setname",          "get_name",
-        "getname",        "kill",              "get_num_children", "get_child_by_index",
-        "add_child",      "remove_child",      "set_render_state", "get_render_state",
-        "set_children_render_state", "get_children_render_state"};
-    std::vector<std::string> rows;
-    for (const PyMethodDef* row = qoz::PyLibQozNode::ROWS; row->ml_name; ++row) {
-        rows.push_back(row->ml_name);
-        EXPECT_EQ(row->ml_flags, METH_VARARGS) << row->ml_name;
-        EXPECT_NE(row->ml_doc, nullptr) << row->ml_name;
-    }
-    EXPECT_EQ(rows, names);
     const PyMethodDef* table = qoz::PyLibQozNode::ROWS;
     EXPECT_EQ(table[1].ml_meth, table[2].ml_meth) << "setname";
     EXPECT_EQ(table[3].ml_meth, table[4].ml_meth) << "getname";
-    EXPECT_EQ(outcome_of("[name for name, value in vars(kq_node).items()"
-                         " if type(value) is type(len)]"),
-              "['getid', 'set_name', 'setname', 'get_name', 'getname', 'kill', "
-              "'get_num_children', 'get_child_by_index', 'add_child', 'remove_child', "
-              "'set_render_state', 'get_render_state', 'set_children_render_state', "
-              "'get_children_render_state']");
     expect_cases({
         {"kq_node.getid.__doc__",
          "'(node_name) - Returns the identifier (id) of a node from its name.'"},

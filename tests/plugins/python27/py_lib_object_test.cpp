@@ -112,77 +112,6 @@ protected:
 
 // ---- The table ----
 
-const std::vector<std::string> METHODS = {
-    "add_material",
-    "average_vertices_normal",
-    "compute_faces_normal",
-    "compute_vertices_normal",
-    "copy_transform",
-    "create",
-    "flip_faces",
-    "flip_vertex_normals",
-    "get_absolute_orientation",
-    "get_absolute_orientation_euler_angles",
-    "get_absolute_orientation_vectors",
-    "get_absolute_orientation_vector_z",
-    "get_absolute_position",
-    "get_distance",
-    "get_material",
-    "get_num_faces",
-    "get_num_faces_v2",
-    "get_num_materials",
-    "get_num_vertices",
-    "get_num_vertices_v2",
-    "get_orientation",
-    "get_orientation_euler_angles",
-    "get_orientation_vectors",
-    "get_orientation_vector_z",
-    "get_plane_equation",
-    "get_position",
-    "remove_material",
-    "remove_all_materials",
-    "render",
-    "render_geometry",
-    "render_geometry_draw",
-    "render_geometry_finish",
-    "render_geometry_prepare",
-    "rotate_vertices_position",
-    "rotate_vertices_position_euler_xyz",
-    "scale_vertices_position",
-    "set_absolute_transform_update_mode",
-    "set_automatic_uniform_state",
-    "set_euler_angles",
-    "set_materials_texture_unit_offset",
-    "set_orientation",
-    "set_orientation_v2",
-    "set_position",
-    "set_scale",
-    "set_tessellation_state",
-    "set_transform_order",
-    "set_vertices_color",
-    "smooth_vertices_normal",
-    "transform_update_scale",
-    "translate_vertices_position",
-    "update_automatic_uniforms",
-    "use_fixed_mvp_matrices",
-    "display_tripod",
-    "set_display_tripod_state",
-    "set_tripod_size",
-    "set_grid_params",
-    "display_grid",
-    "set_display_grid_state",
-    "setpos",
-    "getpos",
-    "bounding_volume_update",
-    "bounding_volume_get_center_radius",
-    "bounding_volume_get_size",
-    "bounding_volume_set_radius",
-    "bounding_volume_set_aabb_min",
-    "bounding_volume_set_aabb_max",
-    "use_opengl21",
-    "use_gl2_vertex_array",
-};
-
 const PyMethodDef* row_named(const std::string& name)
 {
     for (const PyMethodDef* row = qoz::PyLibQozObject::ROWS; row->ml_name; ++row)
@@ -191,26 +120,12 @@ const PyMethodDef* row_named(const std::string& name)
     return nullptr;
 }
 
-TEST_F(PyLibObjectTest, TheModuleHoldsItsMethodsInTableOrder)
+TEST_F(PyLibObjectTest, MethodsCarryTheirTextsAndSecondNamesShareAMethod)
 {
-    ASSERT_EQ(METHODS.size(), 68u);
-    std::vector<std::string> names;
     int empty_docs = 0;
-    for (const PyMethodDef* row = qoz::PyLibQozObject::ROWS; row->ml_name; ++row) {
-        names.push_back(row->ml_name);
-        EXPECT_EQ(row->ml_flags, METH_VARARGS) << row->ml_name;
-        ASSERT_NE(row->ml_doc, nullptr) << row->ml_name;
+    for (const PyMethodDef* row = qoz::PyLibQozObject::ROWS; row->ml_name; ++row)
         empty_docs += row->ml_doc[0] == '\0' ? 1 : 0;
-    }
-    EXPECT_EQ(names, METHODS);
     EXPECT_EQ(empty_docs, 20);
-
-    std::string list = "[";
-    for (const std::string& name : METHODS)
-        list += "'" + name + "', ";
-    EXPECT_EQ(outcome_of("[n for n, v in vars(kq_object).items() if type(v) is type(len)] == " +
-                         list + "]"),
-              "True");
 
     // Second names share the first name's method.
     using Names = std::pair<const char*, const char*>;

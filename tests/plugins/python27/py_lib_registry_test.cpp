@@ -13,8 +13,13 @@
 #include "core/foundation/log_mgr.h"
 #include "host/core/utils.h"
 #include "plugins/python27/py_lib_app.h"
+#include "plugins/python27/py_lib_camera.h"
 #include "plugins/python27/py_lib_font.h"
+#include "plugins/python27/py_lib_gpu_program.h"
 #include "plugins/python27/py_lib_input.h"
+#include "plugins/python27/py_lib_light.h"
+#include "plugins/python27/py_lib_node.h"
+#include "plugins/python27/py_lib_object.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -190,6 +195,62 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
          {"create", "create_v2", "build_texture", "update_texture_2d_array_layer", "get_texture",
           "get_text_width", "text_2d", "text_2d_v2", "text_3d", "clear", "update", "render",
           "set_scale", "map_gpu_memory_for_update"}},
+        {"kq_node", qoz::PyLibQozNode::ROWS,
+         {"getid", "set_name", "setname", "get_name", "getname", "kill", "get_num_children",
+          "get_child_by_index", "add_child", "remove_child", "set_render_state",
+          "get_render_state", "set_children_render_state", "get_children_render_state"}},
+        {"kq_object", qoz::PyLibQozObject::ROWS,
+         {"add_material", "average_vertices_normal", "compute_faces_normal",
+          "compute_vertices_normal", "copy_transform", "create", "flip_faces",
+          "flip_vertex_normals", "get_absolute_orientation",
+          "get_absolute_orientation_euler_angles", "get_absolute_orientation_vectors",
+          "get_absolute_orientation_vector_z", "get_absolute_position", "get_distance",
+          "get_material", "get_num_faces", "get_num_faces_v2", "get_num_materials",
+          "get_num_vertices", "get_num_vertices_v2", "get_orientation",
+          "get_orientation_euler_angles", "get_orientation_vectors", "get_orientation_vector_z",
+          "get_plane_equation", "get_position", "remove_material", "remove_all_materials",
+          "render", "render_geometry", "render_geometry_draw", "render_geometry_finish",
+          "render_geometry_prepare", "rotate_vertices_position",
+          "rotate_vertices_position_euler_xyz", "scale_vertices_position",
+          "set_absolute_transform_update_mode", "set_automatic_uniform_state", "set_euler_angles",
+          "set_materials_texture_unit_offset", "set_orientation", "set_orientation_v2",
+          "set_position", "set_scale", "set_tessellation_state", "set_transform_order",
+          "set_vertices_color", "smooth_vertices_normal", "transform_update_scale",
+          "translate_vertices_position", "update_automatic_uniforms", "use_fixed_mvp_matrices",
+          "display_tripod", "set_display_tripod_state", "set_tripod_size", "set_grid_params",
+          "display_grid", "set_display_grid_state", "setpos", "getpos", "bounding_volume_update",
+          "bounding_volume_get_center_radius", "bounding_volume_get_size",
+          "bounding_volume_set_radius", "bounding_volume_set_aabb_min",
+          "bounding_volume_set_aabb_max", "use_opengl21", "use_gl2_vertex_array"}},
+        {"kq_camera", qoz::PyLibQozCamera::ROWS,
+         {"create_persp", "create_persp_v2", "create_persp_v3", "create_perspective",
+          "update_persp", "create_ortho", "create_orthographic", "update_ortho",
+          "reset_reflection_matrix", "set_reflection_matrix_v1", "set_reflection_matrix_v2",
+          "set_reflection_matrix_v3", "set_view_matrix_4x4", "set_projection_matrix_4x4",
+          "set_viewport", "set_position", "setpos", "get_position", "set_lookat", "setlookat",
+          "get_view_vector", "get_euler_angles", "get_view_quaternion", "set_upvec", "setupvec",
+          "get_up_vector", "set_pitch", "set_yaw", "set_roll", "load_gl2_matrix",
+          "load_fixed_mvp_matrices", "bind", "bind_v2", "set_orientation_cubemap",
+          "frustum_update", "frustum_check_point", "frustum_check_sphere",
+          "frustum_check_object_sphere", "frustum_check_object_aa_box"}},
+        {"kq_light", qoz::PyLibQozLight::ROWS,
+         {"create", "bind", "set_index", "set_ambient", "set_diffuse", "set_specular",
+          "get_ambient", "get_diffuse", "get_specular"}},
+        {"kq_gpu_program", qoz::PyLibQozGpuProgram::ROWS,
+         {"create", "create_v2", "create_from_file", "create_from_file_v2", "create_from_file_v3",
+          "create_from_shader_files", "d3d_create_from_file", "d3d_create_from_memory",
+          "vk_create_from_spirv_module_file", "set_max_compiler_threads", "bind", "unbind",
+          "get_shader_info_log", "get_info_log", "run_compute", "set_generic_vertex_attribs_state",
+          "get_generic_vertex_attribs_state", "bind_uniforms", "uniform_1ui64_bindless_texture",
+          "uniform1ui64", "gpu_uniform1i", "gpu_uniform2i", "gpu_uniform3i", "gpu_uniform4i",
+          "uniform1i", "uniform2i", "uniform3i", "uniform4i", "uniform4i_array", "uniform_4x4f",
+          "gpu_uniform1f", "gpu_uniform2f", "gpu_uniform3f", "gpu_uniform4f", "uniform1f",
+          "uniform2f", "uniform3f", "uniform4f", "uniform4f_array", "update_mvp_matrix",
+          "update_modelviewproj_matrices", "set_vertex_attrib_name", "get_vertex_attrib_name",
+          "set_uniform_subroutine", "uniform_camera_matrices", "uniform_object_matrix",
+          "get_interface_block_index", "get_uniform_block_size", "set_uniform_block_binding",
+          "get_uniform_size_and_offset", "get_uniform_array_stride",
+          "set_shader_storage_block_binding"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
