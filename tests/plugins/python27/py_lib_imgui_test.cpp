@@ -329,6 +329,25 @@ TEST_F(PyLibImGuiTest, TextsAreShownAsWrittenNeverAsAFormat)
     }
 }
 
+TEST_F(PyLibImGuiTest, AMenuItemShowsItsShortcutAsWrittenAndItsTickWhenSelected)
+{
+    ASSERT_TRUE(python_test::run("g.frame_begin(320, 240, -1, -1, 0, 0)\n"
+                                 "g.window_begin('w', 300, 200, 0, 0, 0, 0, 0)"));
+    const std::string shown = capitest::shown_text([] {
+        EXPECT_TRUE(python_test::run("activated = g.menu_item('Open', 'Ctrl+%s', 1, 1)"));
+    });
+    ASSERT_TRUE(python_test::run("g.window_end()\ng.frame_end()"));
+    EXPECT_NE(shown.find("Ctrl+%s"), std::string::npos) << shown;
+    EXPECT_EQ(python_test::global_repr("activated"), "0") << "no click";
+
+    // Selected 1 ticks the item, and any non-zero value is true; disabled dims it.
+    const std::vector<Pixel> plain = frame_pixels("g.menu_item('Open', 'Ctrl+O', 0, 1)");
+    const std::vector<Pixel> ticked = frame_pixels("g.menu_item('Open', 'Ctrl+O', 1, 1)");
+    EXPECT_GT(pixels_changed(plain, ticked), 10u);
+    EXPECT_EQ(frame_pixels("g.menu_item('Open', 'Ctrl+O', 5, -1)"), ticked);
+    EXPECT_GT(pixels_changed(plain, frame_pixels("g.menu_item('Open', 'Ctrl+O', 0, 0)")), 10u);
+}
+
 // ---- Pixels ----
 
 TEST_F(PyLibImGuiTest, WidgetsLightPixelsAndIndexesThatNameNothingDrawNothing)
