@@ -166,6 +166,9 @@ TEST_F(PyLibImGuiTest, ValuesKeptByLabelIgnoreLaterInitialValues)
         {"g.input_text256('t', 'hello')", "g.input_text256('t', 'bye')", "'hello'", "'hello'"},
         {"g.input_text256_v2('t2', 'first')", "g.input_text256_v2('t2', 'second')", "'first'",
          "'first'"},
+        // A longer text is cut to the field, which is not overrun.
+        {"len(g.input_text256('long', 'x' * 1000))", "len(g.input_text256('long', ''))", "255",
+         "255"},
     };
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.first);
@@ -268,6 +271,7 @@ TEST_F(PyLibImGuiTest, BeforeInitTheRowsGiveTheirNeutralValues)
         {"g.tree_node('n')", "0"},
         {"g.menu_item('i', 'Ctrl+I', 1, 1)", "0"},
         {"g.image_button(1, 8, 8, 0)", "0"},
+        {"g.image(1, 8, 8)", "None"},
         {"g.gizmo_is_using()", "0"},
     };
     for (const Case& c : cases) {
