@@ -16,6 +16,7 @@
 #include "plugins/python27/py_lib_camera.h"
 #include "plugins/python27/py_lib_font.h"
 #include "plugins/python27/py_lib_gpu_program.h"
+#include "plugins/python27/py_lib_imgui.h"
 #include "plugins/python27/py_lib_input.h"
 #include "plugins/python27/py_lib_light.h"
 #include "plugins/python27/py_lib_node.h"
@@ -251,6 +252,27 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "get_interface_block_index", "get_uniform_block_size", "set_uniform_block_binding",
           "get_uniform_size_and_offset", "get_uniform_array_stride",
           "set_shader_storage_block_binding"}},
+        {"kq_imgui", qoz::PyLibQozImGui::ROWS,
+         {"init", "terminate", "frame_begin", "frame_end", "frame_demo",
+          "frame_show_test_window", "get_version", "set_color", "set_frame_border_size",
+          "set_frame_rounding", "set_window_border_size", "set_window_rounding", "window_begin",
+          "window_begin_v2", "window_end", "text", "text_rgba", "text_wrapped", "columns",
+          "column_next", "group_begin", "group_end", "widget", "push_item_width",
+          "pop_item_width", "get_window_size", "get_window_pos_size",
+          "get_content_region_available_width", "progress_bar", "checkbox", "radio_button",
+          "slider_1i", "slider_1f", "slider_4f", "color_edit_rgba", "color_edit_rgba_v2",
+          "color_picker_rgba", "color_picker_rgba_v2", "vslider_1i", "vslider_1f", "tree_node",
+          "tree_pop", "tree_node_leaf", "tree_node_leaf_v2", "is_item_clicked",
+          "is_item_hovered", "is_any_item_hovered", "is_window_hovered", "set_tooltip",
+          "plotline_create", "plotline_set_value1f", "plotline_draw", "button", "tab_bar_begin",
+          "tab_bar_end", "tab_bar_add", "input_text256", "input_text256_v2", "combo_box_create",
+          "combo_box_add_item", "combo_box_draw", "list_box_draw", "image", "image_button",
+          "set_cur_font_display_offset", "get_cur_font_display_offset", "menu_begin_main_bar",
+          "menu_end_main_bar", "menu_begin_bar", "menu_end_bar", "menu_begin", "menu_end",
+          "menu_item", "gizmo_begin_frame", "gizmo_set_draw_list", "gizmo_set_rect",
+          "gizmo_manipulate", "gizmo_decompose_matrix_to_components",
+          "gizmo_recompose_matrix_from_components", "gizmo_enable", "gizmo_is_over",
+          "gizmo_is_using"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
