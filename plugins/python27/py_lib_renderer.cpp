@@ -2,7 +2,10 @@
 
 #include "host/capi/capi_renderer.h"
 #include "host/capi/capi_renderer_explicit.h"
+#include "host/core/utils.h"
+#include "plugins/python27/py_args.h"
 #include "plugins/python27/py_bind.h"
+#include "plugins/python27/py_results.h"
 
 namespace qoz {
 
@@ -10,6 +13,8 @@ using binding::CurrentWindow;
 using binding::Fixed;
 using binding::Floats;
 using binding::In;
+using binding::Ints;
+using binding::Out;
 using binding::OutFrom;
 using binding::TextOut;
 
@@ -50,6 +55,33 @@ constexpr auto blending = on_window<qoz_renderer_do_blending>;
 
 // Shadow-mapping rows point to the code sample that shows the passes together.
 constexpr char SHADOW_SAMPLE[] = "See shadow mapping code sample.";
+
+// ---- Explicit-API families: the OpenGL renderer answers them with fixed values ----
+
+// Sizes, indices and pass-through values that scripts give as unsigned 32-bit ints ("I"),
+// widened to the export's unsigned long.
+using Unsigned = In<unsigned int>;
+using Int = In<int>;
+// A resource adder writes the index only when the buffer, texture or target exists: scripts
+// test for this preset.
+using ResourceIndex = OutFrom<unsigned long, 4294967295ul>;
+
+constexpr auto sampler_bind_root = on_window<qoz_renderer_texture_sampler_d3d12_bind_root>;
+
+// Kept for old scripts: it names the old entry under the default prefix, whatever the prefix.
+constexpr char PIPELINE_BARRIER_WARNING[] =
+    "kq_renderer.command_list_pipeline_barrier() is DEPRECATED.";
+
+// The barrier is no renderer operation any more: it only warns, at every call.
+PyObject* vk_command_list_pipeline_barrier(PyObject*, PyObject* args)
+{
+    PyArgs in(args);
+    if (!in.expect_count(0))
+        return nullptr;
+    Utils::tracef_warning("%s", PIPELINE_BARRIER_WARNING);
+    PyResults out;
+    return out.finish();
+}
 
 }  // namespace
 
@@ -245,6 +277,146 @@ PyMethodDef PyLibQozRenderer::ROWS[] = {
      ""},
     {"material_set_shininess",
      on_window<qoz_renderer_material_set_shininess, AfterUnusedUnsigned<In<float>>>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_create", on_window<qoz_renderer_descriptorset_create>, METH_VARARGS, ""},
+    {"vk_descriptorset_kill", on_window<qoz_renderer_descriptorset_kill>, METH_VARARGS, ""},
+    {"vk_descriptorset_build", on_window<qoz_renderer_descriptorset_build>, METH_VARARGS, ""},
+    {"vk_descriptorset_update", on_window<qoz_renderer_descriptorset_update>, METH_VARARGS, ""},
+    {"vk_descriptorset_bind", on_window<qoz_renderer_descriptorset_bind>, METH_VARARGS, ""},
+    {"vk_descriptorset_add_resource_gpu_buffer",
+     on_window<qoz_renderer_descriptorset_add_resource_gpu_buffer, Int, Int, Unsigned, Int,
+               ResourceIndex>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_update_resource_gpu_buffer",
+     on_window<qoz_renderer_descriptorset_update_resource_gpu_buffer, Int, Unsigned, Int,
+               Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_add_resource_texture",
+     on_window<qoz_renderer_descriptorset_add_resource_texture, Int, Int, Int, Unsigned, Int,
+               ResourceIndex>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_update_resource_texture",
+     on_window<qoz_renderer_descriptorset_update_resource_texture, Int, Unsigned, Int, Int,
+               Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_add_resource_rt_color",
+     on_window<qoz_renderer_descriptorset_add_resource_rt_color, Int, Int, Unsigned, Int,
+               Unsigned, Int, ResourceIndex>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_update_resource_rt_color",
+     on_window<qoz_renderer_descriptorset_update_resource_rt_color, Int, Unsigned, Int,
+               Unsigned, Int, Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_add_push_constant_range",
+     on_window<qoz_renderer_descriptorset_add_push_constant_range, Int, Unsigned, Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_push_constant_1f",
+     on_window<qoz_renderer_descriptorset_push_constant_1f, Int, In<float>, Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_push_constant_4f",
+     on_window<qoz_renderer_descriptorset_push_constant_4f, Int, Floats<4>, Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_push_constant_4x4f",
+     on_window<qoz_renderer_descriptorset_push_constant_4x4f, Int, Floats<16>, Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_push_constant_1i",
+     on_window<qoz_renderer_descriptorset_push_constant_1i, Int, Int, Unsigned>, METH_VARARGS,
+     ""},
+    {"vk_descriptorset_push_constant_4i",
+     on_window<qoz_renderer_descriptorset_push_constant_4i, Int, Ints<4>, Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_push_constant_object_matrix",
+     on_window<qoz_renderer_descriptorset_push_constant_object_matrix, Int, Int, Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_push_constant_camera_view_matrix",
+     on_window<qoz_renderer_descriptorset_push_constant_camera_view_matrix, Int, Int, Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_descriptorset_push_constant_camera_projection_matrix",
+     on_window<qoz_renderer_descriptorset_push_constant_camera_projection_matrix, Int, Int,
+               Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_pipeline_state_build", result_on_window<qoz_renderer_pipeline_state_build>,
+     METH_VARARGS, ""},
+    {"vk_pipeline_state_build_v3", result_on_window<qoz_renderer_pipeline_state_build_v3>,
+     METH_VARARGS, ""},
+    {"pipeline_state_bind", on_window<qoz_renderer_pipeline_state_bind>, METH_VARARGS, ""},
+    {"pipeline_state_create", on_window<qoz_renderer_pipeline_state_create>, METH_VARARGS, ""},
+    {"pipeline_state_kill", on_window<qoz_renderer_pipeline_state_kill>, METH_VARARGS, ""},
+    // The plain build has no parameter of its own.
+    {"pipeline_state_build", result_on_window<qoz_renderer_pipeline_state_build, Int, Fixed<0>>,
+     METH_VARARGS, ""},
+    {"pipeline_state_set_attrib_4i", on_window<qoz_renderer_pipeline_state_set_attrib_4i>,
+     METH_VARARGS, ""},
+    {"pipeline_state_set_attrib_4f", on_window<qoz_renderer_pipeline_state_set_attrib_4f>,
+     METH_VARARGS, ""},
+    {"wait_for_gpu", on_window<qoz_renderer_wait_for_gpu_completion>, METH_VARARGS, ""},
+    {"command_list_create", on_window<qoz_renderer_command_list_create, Out<int>, Fixed<0>>,
+     METH_VARARGS, ""},
+    {"command_list_kill", on_window<qoz_renderer_command_list_kill>, METH_VARARGS, ""},
+    {"command_list_set_current", on_window<qoz_renderer_command_list_set_current>, METH_VARARGS,
+     ""},
+    {"command_list_open", on_window<qoz_renderer_command_list_open>, METH_VARARGS, ""},
+    {"command_list_close", on_window<qoz_renderer_command_list_close>, METH_VARARGS, ""},
+    {"command_list_frame_begin", on_window<qoz_renderer_command_list_frame_begin>, METH_VARARGS,
+     ""},
+    {"command_list_frame_end", on_window<qoz_renderer_command_list_frame_end>, METH_VARARGS, ""},
+    {"command_list_execute", on_window<qoz_renderer_command_list_execute>, METH_VARARGS, ""},
+    {"command_list_create_bundle",
+     on_window<qoz_renderer_command_list_create, Out<int>, Fixed<1>>, METH_VARARGS, ""},
+    {"command_list_bundle_begin", on_window<qoz_renderer_command_list_bundle_begin>,
+     METH_VARARGS, ""},
+    {"command_list_bundle_end", on_window<qoz_renderer_command_list_bundle_end>, METH_VARARGS,
+     ""},
+    {"vk_command_list_execute_secondary_cmd",
+     on_window<qoz_renderer_command_list_execute_secondary_cmd>, METH_VARARGS, ""},
+    {"vk_command_list_execute_all_secondary_cmds",
+     on_window<qoz_renderer_command_list_execute_all_secondary_cmds>, METH_VARARGS, ""},
+    {"vk_command_list_render_pass_begin", on_window<qoz_renderer_command_list_render_pass_begin>,
+     METH_VARARGS, ""},
+    {"vk_command_list_render_pass_end", on_window<qoz_renderer_command_list_render_pass_end>,
+     METH_VARARGS, ""},
+    {"vk_command_list_render_pass_begin_v2",
+     on_window<qoz_renderer_command_list_render_pass_begin_v2>, METH_VARARGS, ""},
+    {"vk_swapchain_get_buffer_count", on_window<qoz_renderer_swapchain_get_buffer_count>,
+     METH_VARARGS, ""},
+    {"vk_swapchain_get_current_buffer_index",
+     on_window<qoz_renderer_swapchain_get_current_buffer_index>, METH_VARARGS, ""},
+    // No Vulkan renderer here: each answers its initial values.
+    {"vk_instance_get_num_extensions", on_window<qoz_vk_instance_get_num_extensions>,
+     METH_VARARGS, ""},
+    {"vk_instance_get_extension_name",
+     on_window<qoz_vk_instance_get_extension_name, Unsigned, Text>, METH_VARARGS, ""},
+    {"vk_get_num_gpus", on_window<qoz_vk_get_num_gpus>, METH_VARARGS, ""},
+    {"vk_gpu_get_name", on_window<qoz_vk_gpu_get_name, Unsigned, Text>, METH_VARARGS, ""},
+    {"vk_gpu_get_device_id", on_window<qoz_vk_gpu_get_device_id, Unsigned>, METH_VARARGS, ""},
+    {"vk_gpu_get_num_extensions", on_window<qoz_vk_gpu_get_num_extensions, Unsigned>,
+     METH_VARARGS, ""},
+    {"vk_gpu_get_extension_name",
+     on_window<qoz_vk_gpu_get_extension_name, Unsigned, Unsigned, Text>, METH_VARARGS, ""},
+    {"vk_gpu_get_api_version", on_window<qoz_vk_gpu_get_api_version, Unsigned>, METH_VARARGS,
+     ""},
+    {"texture_sampler_create",
+     on_window<qoz_renderer_texture_sampler_create, Out<int>, In<const char*>, In<const char*>,
+               In<float>, Unsigned>,
+     METH_VARARGS, ""},
+    {"texture_sampler_kill", on_window<qoz_renderer_texture_sampler_kill>, METH_VARARGS, ""},
+    {"texture_sampler_bind", on_window<qoz_renderer_texture_sampler_bind>, METH_VARARGS, ""},
+    {"d3d12_texture_sampler_bind_root", sampler_bind_root, METH_VARARGS, ""},
+    {"d3d12_bind_framebuffer", on_window<qoz_renderer_d3d12_bind_framebuffer>, METH_VARARGS,
+     ""},
+    {"d3d12_set_graphics_root_constant_u32",
+     on_window<qoz_renderer_d3d12_set_graphics_root_constant_u32>, METH_VARARGS, ""},
+    {"d3d12_font_create",
+     on_window<qoz_renderer_d3d12_font_create, Out<int>, In<const char*>, In<float>,
+               In<const char*>, In<const char*>, Unsigned>,
+     METH_VARARGS, ""},
+    {"d3d12_font_add_text", on_window<qoz_renderer_d3d12_add_text>, METH_VARARGS, ""},
+    {"d3d12_font_reset_all_text_counters",
+     on_window<qoz_renderer_d3d12_font_reset_all_text_counters>, METH_VARARGS, ""},
+    {"d3d12_font_reset_text_counter", on_window<qoz_renderer_d3d12_font_reset_text_counter>,
+     METH_VARARGS, ""},
+    {"texture_sampler_d3d12_bind_root", sampler_bind_root, METH_VARARGS, ""},
+    {"vk_command_list_pipeline_barrier", py_guarded<vk_command_list_pipeline_barrier>,
      METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };
