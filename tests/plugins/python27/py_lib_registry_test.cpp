@@ -15,6 +15,7 @@
 #include "plugins/python27/py_lib_app.h"
 #include "plugins/python27/py_lib_font.h"
 #include "plugins/python27/py_lib_input.h"
+#include "plugins/python27/py_lib_nvg.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -190,6 +191,15 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
          {"create", "create_v2", "build_texture", "update_texture_2d_array_layer", "get_texture",
           "get_text_width", "text_2d", "text_2d_v2", "text_3d", "clear", "update", "render",
           "set_scale", "map_gpu_memory_for_update"}},
+        {"kq_nvg", qoz::PyLibQozNanoVG::ROWS,
+         {"init", "terminate", "begin_frame", "end_frame", "load_font", "text_draw",
+          "check_box_draw", "button_draw", "slider_draw", "label_draw", "window_draw",
+          "window_draw_v2", "demo_draw", "demo_graph_draw", "demo_eyes_draw", "begin_path",
+          "close_path", "path_winding", "move_to", "line_to", "bezier_to", "circle", "ellipse",
+          "rounded_rect", "rect", "font_params", "text_params", "text", "text_bounds", "stroke",
+          "fill_color", "fill_paint_linear_gradient", "fill_paint_box_gradient",
+          "fill_paint_radial_gradient", "reset", "save", "restore", "reset_transform",
+          "translate", "rotate", "scale"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
