@@ -20,6 +20,7 @@
 #include "plugins/python27/py_lib_input.h"
 #include "plugins/python27/py_lib_light.h"
 #include "plugins/python27/py_lib_node.h"
+#include "plugins/python27/py_lib_nvg.h"
 #include "plugins/python27/py_lib_object.h"
 #include "plugins/python27/py_lib_renderer.h"
 #include "plugins/python27/py_lib_window.h"
@@ -335,6 +336,15 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "d3d12_font_add_text", "d3d12_font_reset_all_text_counters",
           "d3d12_font_reset_text_counter", "texture_sampler_d3d12_bind_root",
           "vk_command_list_pipeline_barrier"}},
+        {"kq_nvg", qoz::PyLibQozNanoVG::ROWS,
+         {"init", "terminate", "begin_frame", "end_frame", "load_font", "text_draw",
+          "check_box_draw", "button_draw", "slider_draw", "label_draw", "window_draw",
+          "window_draw_v2", "demo_draw", "demo_graph_draw", "demo_eyes_draw", "begin_path",
+          "close_path", "path_winding", "move_to", "line_to", "bezier_to", "circle", "ellipse",
+          "rounded_rect", "rect", "font_params", "text_params", "text", "text_bounds", "stroke",
+          "fill_color", "fill_paint_linear_gradient", "fill_paint_box_gradient",
+          "fill_paint_radial_gradient", "reset", "save", "restore", "reset_transform",
+          "translate", "rotate", "scale"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;

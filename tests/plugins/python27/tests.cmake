@@ -18,4 +18,5 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_texture_test.cpp
   plugins/python27/py_lib_utils_test.cpp
   plugins/python27/py_lib_imgui_test.cpp
+  plugins/python27/py_lib_nvg_test.cpp
 )
