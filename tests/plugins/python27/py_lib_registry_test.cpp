@@ -14,6 +14,7 @@
 #include "host/core/utils.h"
 #include "plugins/python27/py_lib_app.h"
 #include "plugins/python27/py_lib_font.h"
+#include "plugins/python27/py_lib_gpu_buffer.h"
 #include "plugins/python27/py_lib_input.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
@@ -190,6 +191,14 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
          {"create", "create_v2", "build_texture", "update_texture_2d_array_layer", "get_texture",
           "get_text_width", "text_2d", "text_2d_v2", "text_3d", "clear", "update", "render",
           "set_scale", "map_gpu_memory_for_update"}},
+        {"kq_gpu_buffer", qoz::PyLibQozGpuBuffer::ROWS,
+         {"create_from_uniform_block", "create", "bind", "unbind", "bind_base", "bind_range",
+          "sub_data_write_1ui", "sub_data_read_1ui", "sub_data_write_1f", "sub_data_read_1f",
+          "sub_data_write_2f", "sub_data_read_2f", "sub_data_write_3f", "sub_data_read_3f",
+          "sub_data_write_4f", "sub_data_read_4f", "map", "map_range", "unmap",
+          "set_value_1ui64_bindless_texture", "set_value_1ui", "set_value_1f", "set_value_2f",
+          "set_value_3f", "set_value_4f", "set_matrix4x4", "atomic_counter_set_value",
+          "atomic_counter_get_value"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
