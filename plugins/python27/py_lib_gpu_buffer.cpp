@@ -1,6 +1,7 @@
 #include "plugins/python27/py_lib_gpu_buffer.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "host/capi/capi_gpu_buffer.h"
 #include "plugins/python27/py_bind.h"
@@ -12,6 +13,7 @@ using binding::Floats;
 using binding::FloatsOut;
 using binding::In;
 using binding::NumberRow;
+using binding::Out;
 using binding::OutFrom;
 
 namespace {
@@ -48,8 +50,7 @@ constexpr PyCFunction read_floats = py_fn<F, CurrentWindow, Buffer, Offset, Floa
 PyMethodDef PyLibQozGpuBuffer::ROWS[] = {
     {"create_from_uniform_block",
      py_fn_creator<qoz_gpu_buffer_create_uniform, CurrentWindow>, METH_VARARGS, ""},
-    {"create", py_fn_creator<qoz_gpu_buffer_create, CurrentWindow, binding::Out<int>,
-                             ScriptBufferType>,
+    {"create", py_fn_creator<qoz_gpu_buffer_create, CurrentWindow, Out<int>, ScriptBufferType>,
      METH_VARARGS, ""},
     {"bind", py_fn<qoz_gpu_buffer_bind, CurrentWindow>, METH_VARARGS, ""},
     {"unbind", py_fn<qoz_gpu_buffer_unbind, CurrentWindow>, METH_VARARGS, ""},

@@ -9,6 +9,7 @@ using binding::CurrentWindow;
 using binding::Fixed;
 using binding::FlagIfOne;
 using binding::In;
+using binding::Out;
 
 namespace {
 
@@ -20,7 +21,7 @@ using Unsigned = In<unsigned int>;
 
 // Every creator makes its target in the current window and gives its id, 0 when it failed.
 template <auto F, class... Kinds>
-constexpr PyCFunction creator = py_fn_creator<F, CurrentWindow, binding::Out<int>, Kinds...>;
+constexpr PyCFunction creator = py_fn_creator<F, CurrentWindow, Out<int>, Kinds...>;
 
 // The fixed values of the creators.
 using Rgba8 = Fixed<3>;

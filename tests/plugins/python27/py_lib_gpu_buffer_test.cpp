@@ -14,7 +14,10 @@
 #include "core/foundation/object.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_data.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/capi_texture.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_type.h"
 #include "tests/host/gl_quad.h"
@@ -202,8 +205,13 @@ TEST_F(PyLibGpuBufferTest, CreatorsMakeOnlyTheThreeTypesAndGiveZeroOtherwise)
 
 TEST_F(PyLibGpuBufferTest, SettersWriteThroughTheMapping)
 {
-    const int id = filled_buffer("buf", 48, 9);
-    ASSERT_TRUE(python_test::run("gb.set_value_1f(buf, 0, 5)"));
+    const int id = filled_buffer("buf", 56, 9);
+    int texture = 0;
+    ASSERT_EQ(qoz_texture_create_2d(0, &texture, 2, 2, 3, false), 1);
+    // A handle whose two halves read as 1.0f.
+    window->fetch_VYK_texture(texture)->get_data_ptr()->bindless_handle = 0x3F8000003F800000ull;
+    ASSERT_TRUE(python_test::run("texture = " + std::to_string(texture) + "\n" +
+                                 "gb.set_value_1f(buf, 0, 5)"));
     EXPECT_EQ(held_floats(id)[0], 9.0f) << "unmapped: nothing written";
     EXPECT_EQ(outcome_of("gb.map(buf, 'GL_WRITE_ONLY')"), "1");
     ASSERT_TRUE(python_test::run("gb.set_value_1f(buf, 0, 5)\n"
@@ -211,20 +219,22 @@ TEST_F(PyLibGpuBufferTest, SettersWriteThroughTheMapping)
                                  "gb.set_value_3f(buf, 16, 1, 2, 3)\n"
                                  "gb.set_value_4f(buf, 28, 4, 5, 6, 7)\n"
                                  "gb.set_value_1ui(buf, 44, 1065353216)\n"
+                                 "gb.set_value_1ui64_bindless_texture(buf, 48, texture)\n"
                                  "gb.unmap(buf)\n"
                                  "gb.set_value_1f(buf, 4, 5)"));
     // 1065353216 is the bit pattern of 1.0f.
-    const std::vector<float> expected = {5, 9, 6, 7, 1, 2, 3, 4, 5, 6, 7, 1};
+    const std::vector<float> expected = {5, 9, 6, 7, 1, 2, 3, 4, 5, 6, 7, 1, 1, 1};
     EXPECT_EQ(held_floats(id), expected);
     // A range mapping the GL refuses (past the end) gives 0.
-    EXPECT_EQ(outcome_of("gb.map_range(buf, 40, 16, 'GL_MAP_WRITE_BIT')"), "0");
+    EXPECT_EQ(outcome_of("gb.map_range(buf, 48, 16, 'GL_MAP_WRITE_BIT')"), "0");
     // Bytes 16 to 31 mapped: offsets count from the range's start, and stay inside it.
     EXPECT_EQ(outcome_of("gb.map_range(buf, 16, 16, 'GL_MAP_WRITE_BIT')"), "1");
     ASSERT_TRUE(python_test::run("gb.set_value_1f(buf, 0, 8)\n"
                                  "gb.set_value_1f(buf, 16, 8)\n"
                                  "gb.set_value_2f(buf, 12, 8, 8)\n"
                                  "gb.unmap(buf)"));
-    const std::vector<float> ranged = {5, 9, 6, 7, 8, 2, 3, 4, 5, 6, 7, 1};
+    std::vector<float> ranged = expected;
+    ranged[4] = 8;
     EXPECT_EQ(held_floats(id), ranged);
 }
 
