@@ -15,6 +15,7 @@
 #include "plugins/python27/py_lib_app.h"
 #include "plugins/python27/py_lib_camera.h"
 #include "plugins/python27/py_lib_font.h"
+#include "plugins/python27/py_lib_gpu_buffer.h"
 #include "plugins/python27/py_lib_gpu_program.h"
 #include "plugins/python27/py_lib_imgui.h"
 #include "plugins/python27/py_lib_input.h"
@@ -22,6 +23,7 @@
 #include "plugins/python27/py_lib_node.h"
 #include "plugins/python27/py_lib_nvg.h"
 #include "plugins/python27/py_lib_object.h"
+#include "plugins/python27/py_lib_render_target.h"
 #include "plugins/python27/py_lib_renderer.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
@@ -345,6 +347,22 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "fill_color", "fill_paint_linear_gradient", "fill_paint_box_gradient",
           "fill_paint_radial_gradient", "reset", "save", "restore", "reset_transform",
           "translate", "rotate", "scale"}},
+        {"kq_gpu_buffer", qoz::PyLibQozGpuBuffer::ROWS,
+         {"create_from_uniform_block", "create", "bind", "unbind", "bind_base", "bind_range",
+          "sub_data_write_1ui", "sub_data_read_1ui", "sub_data_write_1f", "sub_data_read_1f",
+          "sub_data_write_2f", "sub_data_read_2f", "sub_data_write_3f", "sub_data_read_3f",
+          "sub_data_write_4f", "sub_data_read_4f", "map", "map_range", "unmap",
+          "set_value_1ui64_bindless_texture", "set_value_1ui", "set_value_1f", "set_value_2f",
+          "set_value_3f", "set_value_4f", "set_matrix4x4", "atomic_counter_set_value",
+          "atomic_counter_get_value"}},
+        {"kq_render_target", qoz::PyLibQozRenderTarget::ROWS,
+         {"create", "create_v2", "create_ex", "create_ex_v2", "create_ex_v3", "create_ex_v4",
+          "create_rb", "create_rb_v2", "create_depth", "create_array2d",
+          "array2d_set_draw_layer", "create_cubemap", "cubemap_set_draw_face", "kill", "bind",
+          "unbind", "resize", "use_with_syphon", "resolve_multisampling",
+          "resolve_multisampling_v2", "apply_cmaa_intel", "alloc", "init_2d_v1",
+          "d3d12_set_optimized_clear_color", "d3d12_set_texture_update_options",
+          "d3d12_set_color_handle_index", "d3d12_set_depth_handle_index"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
