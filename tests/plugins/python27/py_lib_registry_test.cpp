@@ -15,6 +15,7 @@
 #include "plugins/python27/py_lib_app.h"
 #include "plugins/python27/py_lib_font.h"
 #include "plugins/python27/py_lib_input.h"
+#include "plugins/python27/py_lib_mesh.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -190,6 +191,34 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
          {"create", "create_v2", "build_texture", "update_texture_2d_array_layer", "get_texture",
           "get_text_width", "text_2d", "text_2d_v2", "text_3d", "clear", "update", "render",
           "set_scale", "map_gpu_memory_for_update"}},
+        {"kq_mesh", qoz::PyLibQozMesh::ROWS,
+         {"alloc_mesh_data", "copy_vertex_data", "copy_face_data", "create_v2", "create_box",
+          "create_cylinder", "create_disc", "create_ellipse", "create_gear", "create_icosphere",
+          "create_klein_bottle", "create_lsystem", "create_parametric_sphere", "create_plane",
+          "create_plane_v3", "create_platonic_solid", "create_pqtorus", "create_quad",
+          "create_rock", "create_sphere", "create_subdivided_sphere", "create_terrain",
+          "create_torus", "create_trefoil_knot", "create_triangle", "do_linear_tweening",
+          "get_face_vertex_indices", "get_vertex_absolute_position", "get_vertex_attrib_element",
+          "get_vertex_color", "get_vertex_normal", "get_vertex_position", "get_vertex_tangent",
+          "get_vertex_uv", "instancing_init", "set_num_instances_to_render",
+          "instancing_set_position", "instancing_set_position_v2", "instancing_set_orientation",
+          "instancing_set_orientation_v2", "instancing_set_axis_angle", "instancing_set_color",
+          "instancing_set_scale", "resize_box", "resize_plane", "resize_quad", "ribbon_create",
+          "ribbon_add_point", "ribbon_set_cross_vector", "set_face_vertex_indices",
+          "set_vertex_alloc_params", "set_vertex_alloc_params_v2", "set_vertex_attrib_element",
+          "set_vertex_color", "set_vertex_normal", "set_vertex_position", "set_vertex_tangent",
+          "set_vertex_uv", "set_vertices_color", "subset_init", "subset_get_num", "subset_render",
+          "render_subset_geometry", "render_subset_geometry_draw", "update_box_face_uv_tiling",
+          "voxelize", "create", "create_plane_v2", "create_sphere_v2", "create_torus_v2",
+          "create_disc_v2", "create_pqtorus_v2", "create_terrain_v2", "create_cylinder_v2",
+          "create_ellipse_v2", "update_plane_size", "update_quad_size", "update_box_size",
+          "share_mesh_data", "assign_vertex_attrib_name_and_location", "init_subsets",
+          "get_num_subsets", "render_subset", "user_geometry_add_vertex",
+          "user_geometry_set_vertex_position", "user_geometry_set_vertex_color",
+          "user_geometry_set_vertex_normal", "user_geometry_set_vertex_uv0",
+          "user_geometry_add_face", "build", "init_instancing", "set_instance_position",
+          "set_instance_orientation", "set_instance_color", "set_instance_scale",
+          "set_vertex_alloc_params_separate_vertex_arrays"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
