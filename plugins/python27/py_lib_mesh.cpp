@@ -125,7 +125,8 @@ constexpr auto set_vertex_alloc_params_v2 =
     py_fn<set_vertex_alloc_params_forcing_u32, CurrentWindow, Int, Unsigned>;
 
 // Scripts give the texture-coordinate set after the four components; the export takes it
-// before them.
+// before them. A function rather than kinds read out of order, so that the arguments are still
+// read from the left and the first bad one is the one reported, as with the other rows.
 int set_vertex_uv_set_last(int mesh_id, unsigned long vertex, float x, float y, float z, float w,
                            unsigned long uv_set)
 {
