@@ -1,10 +1,14 @@
-// The mesh module's creators and shape edits on a headless window: each creator builds what its
-// script-API creator builds from the same values, gives an int id or 0, the kept creators warn
-// at every call, the resizes reach the meshes, and the allocation settings reach the core.
+// The mesh module on a headless window: each creator builds what its script-API creator builds
+// from the same values, gives an int id or 0, the kept creators warn at every call, the resizes
+// reach the meshes, and the allocation settings reach the core; vertices and faces round trip,
+// an unknown mesh gives zeros, copies reallocate only for 1, instances and subsets draw where
+// they should.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,11 +17,18 @@
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
+#include "core/gpu/vertex_attrib_array.h"
+#include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_sphere.h"
+#include "core/scene/material.h"
+#include "core/scene/material_mgr.h"
+#include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
+#include "host/capi/capi_renderer.h"
 #include "plugins/python27/py_lib_mesh.h"
 #include "tests/core/foundation/log_capture.h"
+#include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace py_lib_mesh_test {
@@ -76,33 +87,44 @@ size_t lines_with(LogCapture& log, const std::string& text)
     return count;
 }
 
-TEST_F(PyLibMeshTest, MethodsComeInTheTableOrder)
+// The names and their order are checked with the other modules' (py_lib_registry_test); here,
+// what they are bound to: no row has a usage text, and each second name calls the function of
+// its first name.
+TEST_F(PyLibMeshTest, RowsHaveNoDocAndSecondNamesCallTheirFirstNamesFunction)
 {
-    const std::vector<std::string> names = {
-        "create_v2", "create_box", "create_cylinder", "create_disc", "create_ellipse",
-        "create_gear", "create_icosphere", "create_klein_bottle", "create_lsystem",
-        "create_parametric_sphere", "create_plane", "create_plane_v3", "create_platonic_solid",
-        "create_pqtorus", "create_quad", "create_rock", "create_sphere",
-        "create_subdivided_sphere", "create_terrain", "create_torus", "create_trefoil_knot",
-        "create_triangle", "resize_box", "resize_plane", "resize_quad", "ribbon_create",
-        "ribbon_add_point", "ribbon_set_cross_vector", "set_vertex_alloc_params",
-        "set_vertex_alloc_params_v2", "update_box_face_uv_tiling", "create", "create_plane_v2",
-        "create_sphere_v2", "create_torus_v2", "create_disc_v2", "create_pqtorus_v2",
-        "create_terrain_v2", "create_cylinder_v2", "create_ellipse_v2", "update_plane_size",
-        "update_quad_size", "update_box_size", "set_vertex_alloc_params_separate_vertex_arrays"};
-    std::vector<std::string> rows;
-    std::string list = "[";
+    std::map<std::string, PyCFunction> functions;
     for (const PyMethodDef* row = qoz::PyLibQozMesh::ROWS; row->ml_name; ++row) {
-        rows.push_back(row->ml_name);
         EXPECT_EQ(row->ml_flags, METH_VARARGS) << row->ml_name;
         EXPECT_STREQ(row->ml_doc, "") << row->ml_name;
+        EXPECT_TRUE(functions.emplace(row->ml_name, row->ml_meth).second)
+            << row->ml_name << " twice";
     }
-    EXPECT_EQ(rows, names);
-    for (const std::string& name : names)
-        list += "'" + name + "', ";
-    EXPECT_EQ(outcome_of("[name for name, value in vars(kq_mesh).items() "
-                         "if type(value) is type(len)] == " + list + "]"),
-              "True");
+    EXPECT_EQ(functions.size(), 96u);
+    const std::pair<const char*, const char*> second_names[] = {
+        {"update_plane_size", "resize_plane"},
+        {"update_quad_size", "resize_quad"},
+        {"update_box_size", "resize_box"},
+        {"instancing_init", "init_instancing"},
+        {"instancing_set_position", "set_instance_position"},
+        {"instancing_set_orientation", "set_instance_orientation"},
+        {"instancing_set_color", "set_instance_color"},
+        {"instancing_set_scale", "set_instance_scale"},
+        {"subset_init", "init_subsets"},
+        {"subset_get_num", "get_num_subsets"},
+        {"subset_render", "render_subset"},
+    };
+    std::set<PyCFunction> shared;
+    for (const auto& [first, second] : second_names) {
+        ASSERT_EQ(functions.count(first), 1u) << first;
+        ASSERT_EQ(functions.count(second), 1u) << second;
+        EXPECT_EQ(functions[first], functions[second]) << first << " / " << second;
+        shared.insert(functions[first]);
+    }
+    // No other two rows share one.
+    std::set<PyCFunction> distinct;
+    for (const auto& entry : functions)
+        distinct.insert(entry.second);
+    EXPECT_EQ(distinct.size(), functions.size() - shared.size());
 }
 
 // Each creator, called from Python, builds the mesh its script-API creator builds from the
@@ -429,6 +451,542 @@ TEST_F(PyLibMeshTest, AllocationSettingsReachTheCoreAndOnlyTheSecondFormForces32
     params = core->get_mesh_vertex_alloc_params();
     EXPECT_EQ(params.num_user_attribs, 2u);
     EXPECT_FALSE(params.force_face_u32);
+}
+
+// ---- Mesh data, vertices, instancing and subsets ----
+
+// Positions taken as clip coordinates as they are.
+const char* const CLIP_SPACE_VERTEX_SHADER =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "void main() { gl_Position = vec4(qoz3d_Position.xyz, 1.0); }\n";
+
+// Each instance moved by its position.
+const char* const INSTANCED_VERTEX_SHADER =
+    "#version 150\n"
+    "in vec4 qoz3d_Position;\n"
+    "in vec4 qoz3d_Instance_Position;\n"
+    "void main() { gl_Position = vec4(qoz3d_Position.xyz + qoz3d_Instance_Position.xyz, 1.0); }\n";
+
+const char* const WHITE_PIXEL_SHADER =
+    "#version 150\n"
+    "out vec4 colour;\n"
+    "void main() { colour = vec4(1.0); }\n";
+
+// Meshes drawn on a square of the window under a white program, their lit pixels read back;
+// the allocation settings go back to their defaults after each test.
+class PyMeshDataTest : public PyLibMeshTest {
+protected:
+    static constexpr int VIEW = HEIGHT;
+
+    void TearDown() override
+    {
+        if (core)
+            core->reset_mesh_vertex_alloc_params();
+        PyLibMeshTest::TearDown();
+    }
+
+    static int white_program(const char* vertex_shader)
+    {
+        int program = 0;
+        EXPECT_EQ(QOZ_C_GpuProgram_Create(0, &program, "white", vertex_shader, WHITE_PIXEL_SHADER,
+                                          nullptr, nullptr, nullptr, nullptr),
+                  1);
+        return program;
+    }
+
+    // Clears the square, runs `python` with the program active and gives the lit pixels.
+    static hosttest::PixelSet draw(int program, const std::string& python)
+    {
+        glViewport(0, 0, VIEW, VIEW);
+        EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
+        EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
+        EXPECT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
+        EXPECT_TRUE(python_test::run(python)) << python;
+        EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, program), 1);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return hosttest::lit_pixels(VIEW, VIEW);
+    }
+};
+
+// Each setter, then its getter on vertex 2 (face 1) of a quad; vertex 1 (face 0) keeps its
+// values. Positions read back with w 1, whatever w was stored.
+TEST_F(PyMeshDataTest, EachAttributeRoundTrips)
+{
+    struct Case {
+        const char* set;
+        const char* get;  // with # for the vertex or face
+        const char* expected;
+        int written;
+        int kept;
+    };
+    const Case cases[] = {
+        {"set_vertex_position(q, 2, 0.5, -1, 2, 0.25)", "get_vertex_position(q, #)",
+         "(0.5, -1.0, 2.0, 1.0)", 2, 1},
+        {"set_vertex_normal(q, 2, 0, 1, 0)", "get_vertex_normal(q, #)", "(0.0, 1.0, 0.0)", 2, 1},
+        {"set_vertex_color(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_color(q, #)",
+         "(0.25, 0.5, 0.75, 1.0)", 2, 1},
+        // The set comes last, after the four coordinates.
+        {"set_vertex_uv(q, 2, 0.5, 0.25, 0.75, 1, 0)", "get_vertex_uv(q, #, 0)",
+         "(0.5, 0.25, 0.75, 1.0)", 2, 1},
+        {"set_vertex_attrib_element(q, 0, 2, 1.5, 2.5, 3.5, 4.5)",
+         "get_vertex_attrib_element(q, 0, #)", "(1.5, 2.5, 3.5, 4.5)", 2, 1},
+        {"set_face_vertex_indices(q, 1, 3, 2, 1)", "get_face_vertex_indices(q, #)", "(3, 2, 1)",
+         1, 0},
+    };
+    const auto get = [](const char* getter, int index) {
+        std::string call = std::string("kq_mesh.") + getter;
+        call.replace(call.find('#'), 1, std::to_string(index));
+        return call;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        // One user attribute, so that attribute 0 holds a vector of each vertex.
+        ASSERT_TRUE(python_test::run("kq_mesh.set_vertex_alloc_params(1, 1, 0, 0, 0)\n"
+                                     "q = kq_mesh.create_quad(1, 1)\n"
+                                     "kept = " + get(c.get, c.kept) + "\n" +
+                                     "done = kq_mesh." + c.set));
+        EXPECT_EQ(outcome_of("done"), "None");
+        EXPECT_EQ(outcome_of(get(c.get, c.written)), c.expected);
+        EXPECT_EQ(outcome_of(get(c.get, c.kept) + " == kept"), "True");
+    }
+    // The whole mesh's colour, and positions in the world.
+    ASSERT_TRUE(python_test::run("q = kq_mesh.create_quad(2, 2)\n"
+                                 "kq_mesh.set_vertices_color(q, 0.5, 0.25, 1, 1)\n"
+                                 "import kq_object\n"
+                                 "kq_object.set_position(q, 10, 0, 0)\n"
+                                 "local = kq_mesh.get_vertex_position(q, 0)\n"
+                                 "world = kq_mesh.get_vertex_absolute_position(q, 0)"));
+    EXPECT_EQ(outcome_of("[kq_mesh.get_vertex_color(q, v) for v in range(4)]"),
+              "[(0.5, 0.25, 1.0, 1.0), (0.5, 0.25, 1.0, 1.0), (0.5, 0.25, 1.0, 1.0), "
+              "(0.5, 0.25, 1.0, 1.0)]");
+    EXPECT_EQ(outcome_of("world == (local[0] + 10, local[1], local[2])"), "True");
+    // Meshes keep no tangents: the setter is taken, the getter answers the engine's default.
+    EXPECT_EQ(outcome_of("kq_mesh.set_vertex_tangent(q, 2, 1, 0, 0, -1)"), "None");
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_tangent(q, 2)"),
+              outcome_of("kq_mesh.get_vertex_tangent(q, 1)"));
+}
+
+// Meshes hold texture-coordinate set 0 only: the seventh argument names the set, so 1 leaves
+// set 0 as it was, and only 0 writes it.
+TEST_F(PyMeshDataTest, SetVertexUvTakesItsSetFromTheLastArgument)
+{
+    ASSERT_TRUE(python_test::run("m = kq_mesh.create_quad(1, 1)\n"
+                                 "start = kq_mesh.get_vertex_uv(m, 3, 0)\n"
+                                 "kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1, 1)"));
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 0) == start"), "True");
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 1)"), "(0.0, 0.0, 0.0, 1.0)")
+        << "the engine's default of a set it does not hold";
+    float u = -1;
+    float v = -1;
+    ASSERT_EQ(qoz_mesh_get_vertex_uv(global_int("m"), 3, 0, &u, &v, nullptr, nullptr), 1);
+    EXPECT_NE(u, 0.5f);
+
+    ASSERT_TRUE(python_test::run("kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1, 0)"));
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 0)"), "(0.5, 0.25, 0.0, 1.0)");
+    EXPECT_EQ(outcome_of("kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1)"),
+              "TypeError: function takes exactly 7 arguments (6 given)");
+}
+
+// A mesh that is none, and vertices past a real mesh's: the getters give zeros of their
+// types, the rows that answer give 0, the setters None; nothing raises.
+TEST_F(PyMeshDataTest, AnUnknownMeshGivesZeros)
+{
+    ASSERT_TRUE(python_test::run("q = kq_mesh.create_quad(1, 1)\n"
+                                 "before = [kq_mesh.get_vertex_position(q, v) for v in range(4)]"));
+    const struct {
+        const char* call;
+        const char* outcome;
+    } cases[] = {
+        {"get_vertex_position(999999, 0)", "(0.0, 0.0, 0.0, 0.0)"},
+        {"get_vertex_position(q, 4)", "(0.0, 0.0, 0.0, 0.0)"},
+        {"get_vertex_position(q, -1)", "(0.0, 0.0, 0.0, 0.0)"},
+        {"get_vertex_absolute_position(999999, 0)", "(0.0, 0.0, 0.0)"},
+        {"get_vertex_color(999999, 0)", "(0.0, 0.0, 0.0, 0.0)"},
+        {"get_vertex_normal(999999, 0)", "(0.0, 0.0, 0.0)"},
+        {"get_vertex_tangent(999999, 0)", "(0.0, 0.0, 0.0, 0.0)"},
+        {"get_vertex_uv(999999, 0, 0)", "(0.0, 0.0, 0.0, 0.0)"},
+        {"get_vertex_attrib_element(999999, 0, 0)", "(0.0, 0.0, 0.0, 0.0)"},
+        {"get_face_vertex_indices(999999, 0)", "(0, 0, 0)"},
+        {"get_face_vertex_indices(q, 2)", "(0, 0, 0)"},
+        {"user_geometry_add_vertex(999999, 1, 2, 3)", "0"},
+        {"alloc_mesh_data(999999, 4, 2)", "0"},
+        {"share_mesh_data(999999, q)", "0"},
+        {"share_mesh_data(q, 999999)", "0"},
+        {"voxelize(999999, 0.25, 0.25, 0.25, 1)", "0"},
+        {"subset_init(999999)", "0"},
+        {"subset_get_num(999999)", "0"},
+        {"set_vertex_position(999999, 0, 1, 2, 3, 4)", "None"},
+        {"set_vertex_position(q, 4, 9, 9, 9, 9)", "None"},
+        {"set_vertex_position(q, -1, 9, 9, 9, 9)", "None"},
+        {"set_vertex_uv(999999, 0, 1, 2, 3, 4, 0)", "None"},
+        {"set_face_vertex_indices(q, 0, 0, 1, 4)", "None"},
+        {"copy_vertex_data(999999, q, 1)", "None"},
+        {"copy_face_data(q, 999999, 1)", "None"},
+        {"do_linear_tweening(999999, q, q, 0.5)", "None"},
+        {"build(999999)", "None"},
+        {"instancing_init(999999, 4)", "None"},
+        {"instancing_set_position(999999, 0, 1, 2, 3)", "None"},
+        {"subset_render(999999, 0)", "None"},
+        {"user_geometry_add_face(999999, 0, 1, 2)", "None"},
+        {"assign_vertex_attrib_name_and_location(999999, 0, 'x', 1)", "None"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outcome_of(std::string("kq_mesh.") + c.call), c.outcome) << c.call;
+    EXPECT_EQ(outcome_of("[kq_mesh.get_vertex_position(q, v) for v in range(4)] == before"),
+              "True");
+    EXPECT_EQ(outcome_of("type(kq_mesh.get_face_vertex_indices(q, 0)[0]) is int"), "True");
+}
+
+// Arguments the parser refuses: the engine is not called, the mesh keeps what it had.
+TEST_F(PyMeshDataTest, RefusedArgumentsWriteNothing)
+{
+    ASSERT_TRUE(python_test::run("q = kq_mesh.create_quad(1, 1)\n"
+                                 "def state():\n"
+                                 "    return [(kq_mesh.get_vertex_position(q, v),\n"
+                                 "             kq_mesh.get_vertex_uv(q, v, 0)) for v in range(4)]\n"
+                                 "before = state()"));
+    const struct {
+        const char* call;
+        const char* outcome;
+    } cases[] = {
+        {"set_vertex_position(q, 0, 9, 9, 9)",
+         "TypeError: function takes exactly 6 arguments (5 given)"},
+        {"set_vertex_position(q, 2**31, 9, 9, 9, 9)",
+         "OverflowError: signed integer is greater than maximum"},
+        {"set_vertex_uv(q, 0, 9, 9, 9, 9, 'one')",
+         "TypeError: 'str' object cannot be interpreted as an integer"},
+        {"set_vertex_uv(q, 0, 9, 9, 9, 'nine', 0)", "TypeError: must be real number, not str"},
+        {"get_vertex_position(q)", "TypeError: function takes exactly 2 arguments (1 given)"},
+        {"assign_vertex_attrib_name_and_location(q, 0, b'x', 1)",
+         "TypeError: argument 3 must be str, not bytes"},
+        {"instancing_set_position(q, None, 1, 2, 3)",
+         "TypeError: 'NoneType' object cannot be interpreted as an integer"},
+        {"copy_vertex_data(q, q)", "TypeError: function takes exactly 3 arguments (2 given)"},
+        {"subset_init()", "TypeError: function takes exactly 1 argument (0 given)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outcome_of(std::string("kq_mesh.") + c.call), c.outcome) << c.call;
+        EXPECT_EQ(outcome_of("state() == before"), "True") << c.call;
+    }
+}
+
+// Exactly 1 reallocates the destination. Any other value copies in place: into a larger
+// destination, which keeps its vertex count and its arrays, or not at all into a smaller one.
+TEST_F(PyMeshDataTest, CopiesReallocateOnlyFor1)
+{
+    struct Case {
+        const char* flag;
+        bool reallocates;
+    };
+    const Case cases[] = {{"1", true},       {"2", false},          {"0", false},
+                          {"-1", false},     {"2**32 + 1", true},   {"1.9", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        ASSERT_TRUE(python_test::run("src = kq_mesh.create_plane(1, 1, 2, 2)\n"
+                                     "kq_mesh.set_vertex_position(src, 0, 7, 8, 9, 1)\n"
+                                     "large = kq_mesh.create_plane(4, 4, 3, 3)\n"
+                                     "small = kq_mesh.create_quad(1, 1)"));
+        vyk::Mesh* large = mesh(global_int("large"));
+        vyk::Mesh* small = mesh(global_int("small"));
+        ASSERT_NE(large, nullptr);
+        ASSERT_NE(small, nullptr);
+        ASSERT_EQ(mesh(global_int("src"))->get_num_vertices(nullptr), 9u);
+        ASSERT_EQ(large->get_num_vertices(nullptr), 16u);
+        const float* arrays = large->get_mesh_data()->get_position_ptr();
+        const std::string flag = c.flag;
+        EXPECT_EQ(outcome_of("(kq_mesh.copy_vertex_data(src, large, " + flag + "), " +
+                             "kq_mesh.copy_vertex_data(src, small, " + flag + "), " +
+                             "kq_mesh.copy_face_data(src, small, " + flag + "))"),
+                  "(None, None, None)");
+        EXPECT_EQ(outcome_of("kq_mesh.get_vertex_position(large, 0)"), "(7.0, 8.0, 9.0, 1.0)");
+        if (c.reallocates) {
+            EXPECT_EQ(large->get_num_vertices(nullptr), 9u);
+            EXPECT_EQ(small->get_num_vertices(nullptr), 9u);
+            EXPECT_EQ(small->get_num_faces(nullptr), 8u);
+        } else {
+            EXPECT_EQ(large->get_num_vertices(nullptr), 16u);
+            EXPECT_EQ(large->get_mesh_data()->get_position_ptr(), arrays) << "in place";
+            EXPECT_EQ(small->get_num_vertices(nullptr), 4u);
+            EXPECT_EQ(small->get_num_faces(nullptr), 2u);
+        }
+    }
+}
+
+TEST_F(PyMeshDataTest, AllocatedDataTakesVerticesAndFaces)
+{
+    ASSERT_TRUE(python_test::run("m = kq_mesh.create_v2()\n"
+                                 "allocated = kq_mesh.alloc_mesh_data(m, 6, 4)"));
+    EXPECT_EQ(outcome_of("allocated"), "1");
+    vyk::Mesh* m = mesh(global_int("m"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->get_num_vertices(nullptr), 6u);
+    EXPECT_EQ(m->get_num_faces(nullptr), 4u);
+    EXPECT_EQ(outcome_of("kq_mesh.alloc_mesh_data(m, 6, 'x')"),
+              "TypeError: 'str' object cannot be interpreted as an integer");
+    EXPECT_EQ(m->get_num_vertices(nullptr), 6u);
+}
+
+TEST_F(PyMeshDataTest, TweeningHalfwayGivesMidpoints)
+{
+    ASSERT_TRUE(python_test::run("a = kq_mesh.create_quad(2, 2)\n"
+                                 "b = kq_mesh.create_quad(4, 6)\n"
+                                 "t = kq_mesh.create_quad(1, 1)\n"
+                                 "done = kq_mesh.do_linear_tweening(a, b, t, 0.5)\n"
+                                 "def xyz(m, v):\n"
+                                 "    return kq_mesh.get_vertex_position(m, v)[:3]\n"
+                                 "mid = [tuple((p + q) / 2 for p, q in zip(xyz(a, v), xyz(b, v)))\n"
+                                 "       for v in range(4)]"));
+    EXPECT_EQ(outcome_of("done"), "None");
+    EXPECT_EQ(outcome_of("[xyz(t, v) for v in range(4)] == mid"), "True");
+    EXPECT_EQ(outcome_of("mid[0] != xyz(a, 0) and mid[0] != xyz(b, 0)"), "True");
+    // The start at 0, the end at 1.
+    ASSERT_TRUE(python_test::run("kq_mesh.do_linear_tweening(a, b, t, 1)"));
+    EXPECT_EQ(outcome_of("[xyz(t, v) for v in range(4)] == [xyz(b, v) for v in range(4)]"),
+              "True");
+    ASSERT_TRUE(python_test::run("kq_mesh.do_linear_tweening(a, b, t, 0)"));
+    EXPECT_EQ(outcome_of("[xyz(t, v) for v in range(4)] == [xyz(a, v) for v in range(4)]"),
+              "True");
+}
+
+// A triangle built vertex by vertex over the middle of the view, then drawn.
+TEST_F(PyMeshDataTest, UserGeometryBuildsATriangleThatDraws)
+{
+    ASSERT_TRUE(python_test::run(
+        "tri = kq_mesh.create_v2()\n"
+        "added = [kq_mesh.user_geometry_add_vertex(tri, 9, 9, 9) for _ in range(3)]\n"
+        "for v, (x, y) in enumerate([(-0.5, -0.5), (0.5, -0.5), (0, 0.5)]):\n"
+        "    kq_mesh.user_geometry_set_vertex_position(tri, v, x, y, 0)\n"
+        "    kq_mesh.user_geometry_set_vertex_color(tri, v, 1, 0, 0, 1)\n"
+        "    kq_mesh.user_geometry_set_vertex_normal(tri, v, 0, 0, 1)\n"
+        "    kq_mesh.user_geometry_set_vertex_uv0(tri, v, 0.25, 0.75, 0, 1)\n"
+        "kq_mesh.user_geometry_add_face(tri, 0, 1, 2)\n"
+        "built = kq_mesh.build(tri)"));
+    EXPECT_EQ(outcome_of("added"), "[0, 1, 2]");
+    EXPECT_EQ(outcome_of("built"), "None");
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_position(tri, 2)"), "(0.0, 0.5, 0.0, 1.0)");
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_color(tri, 1)"), "(1.0, 0.0, 0.0, 1.0)");
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_normal(tri, 1)"), "(0.0, 0.0, 1.0)");
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(tri, 1, 0)"), "(0.25, 0.75, 0.0, 1.0)");
+    EXPECT_EQ(outcome_of("kq_mesh.get_face_vertex_indices(tri, 0)"), "(0, 1, 2)");
+
+    const hosttest::PixelSet lit =
+        draw(white_program(CLIP_SPACE_VERTEX_SHADER), "import kq_object\nkq_object.render(tri)");
+    EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 1u);
+    EXPECT_EQ(lit.count({VIEW / 8, VIEW / 8}), 0u);
+    EXPECT_GT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 - VIEW));
+    EXPECT_LT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 + VIEW));
+}
+
+// Four small squares, one in each quarter of the view; then only the first two.
+TEST_F(PyMeshDataTest, FourInstancesShowAsFourSpots)
+{
+    ASSERT_TRUE(python_test::run(
+        "import kq_object\n"
+        "sq = kq_mesh.create_quad(0.2, 0.2)\n"
+        "init = kq_mesh.instancing_init(sq, 4)\n"
+        "for i, (x, y) in enumerate([(-0.5, -0.5), (0.5, -0.5), (-0.5, 0.5), (0.5, 0.5)]):\n"
+        "    kq_mesh.instancing_set_position(sq, i, x, y, 0)"));
+    EXPECT_EQ(outcome_of("init"), "None");
+    const int program = white_program(INSTANCED_VERTEX_SHADER);
+    const auto spots = [](const hosttest::PixelSet& lit) {
+        std::vector<int> at;
+        for (int qy : {VIEW / 4, 3 * VIEW / 4})
+            for (int qx : {VIEW / 4, 3 * VIEW / 4})
+                at.push_back(static_cast<int>(lit.count({qx, qy})));
+        return at;
+    };
+    hosttest::PixelSet lit = draw(program, "kq_object.render(sq)");
+    EXPECT_EQ(spots(lit), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 0u);
+    // Each square is a tenth of the view wide.
+    EXPECT_GE(lit.size(), 4u * 9u);
+    EXPECT_LE(lit.size(), 4u * 49u);
+
+    lit = draw(program,
+               "kq_mesh.set_num_instances_to_render(sq, 2)\n"
+               "kq_object.render(sq)");
+    EXPECT_EQ(spots(lit), (std::vector<int>{1, 1, 0, 0}));
+
+    // The second position form and the second name move instances too.
+    lit = draw(program,
+               "kq_mesh.set_num_instances_to_render(sq, 4)\n"
+               "kq_mesh.instancing_set_position_v2(sq, 0, 0, 0, 0, 1)\n"
+               "kq_mesh.set_instance_position(sq, 1, 0, 0, 0)\n"
+               "kq_object.render(sq)");
+    EXPECT_EQ(spots(lit), (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 1u);
+}
+
+std::string text(const vyk::vec4& v)
+{
+    return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + " " +
+           std::to_string(v.w);
+}
+
+// What each instance setter writes, under both names, into its instance's vector alone.
+TEST_F(PyMeshDataTest, InstanceSettersWriteTheirVectors)
+{
+    ASSERT_TRUE(python_test::run("sq = kq_mesh.create_quad(1, 1)\n"
+                                 "kq_mesh.init_instancing(sq, 8)"));
+    vyk::Mesh* m = mesh(global_int("sq"));
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->get_num_instances(), 8u);
+    struct Case {
+        const char* call;
+        vyk::vec4 (vyk::Mesh::*get)(unsigned long);
+        unsigned long instance;
+        vyk::vec4 expected;
+    };
+    const Case cases[] = {
+        {"instancing_set_position(sq, 1, 1, 2, 3)", &vyk::Mesh::get_instance_position, 1,
+         {1, 2, 3, 1}},
+        {"set_instance_position(sq, 2, 4, 5, 6)", &vyk::Mesh::get_instance_position, 2,
+         {4, 5, 6, 1}},
+        {"instancing_set_position_v2(sq, 3, 1, 2, 3, 7)", &vyk::Mesh::get_instance_position, 3,
+         {1, 2, 3, 7}},
+        {"instancing_set_orientation(sq, 1, 90, 45, 30)", &vyk::Mesh::get_instance_rotation, 1,
+         {90, 45, 30, 0}},
+        {"set_instance_orientation(sq, 2, 90, 45, 30)", &vyk::Mesh::get_instance_rotation, 2,
+         {90, 45, 30, 0}},
+        {"instancing_set_orientation_v2(sq, 4, 1, 2, 3, 4)", &vyk::Mesh::get_instance_rotation,
+         4, {1, 2, 3, 4}},
+        {"instancing_set_axis_angle(sq, 5, 1, 2, 3, 4)", &vyk::Mesh::get_instance_rotation, 5,
+         {1, 2, 3, 4}},
+        {"instancing_set_scale(sq, 1, 2, 3, 4)", &vyk::Mesh::get_instance_scale, 1,
+         {2, 3, 4, 1}},
+        {"set_instance_scale(sq, 2, 5, 6, 7)", &vyk::Mesh::get_instance_scale, 2, {5, 6, 7, 1}},
+        {"instancing_set_color(sq, 1, 0.25, 0.5, 0.75, 1)", &vyk::Mesh::get_instance_color, 1,
+         {0.25f, 0.5f, 0.75f, 1}},
+        {"set_instance_color(sq, 2, 1, 0, 0.5, 0.5)", &vyk::Mesh::get_instance_color, 2,
+         {1, 0, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string before_7 = text((m->*c.get)(7));
+        EXPECT_EQ(outcome_of(std::string("kq_mesh.") + c.call), "None");
+        EXPECT_EQ(text((m->*c.get)(c.instance)), text(c.expected));
+        EXPECT_EQ(text((m->*c.get)(7)), before_7) << "other instances keep theirs";
+    }
+}
+
+// No instances, and -1 (the largest count), leave the mesh as it was; so do instances at and
+// past the count.
+TEST_F(PyMeshDataTest, InstancingWithNoneOrMinusOneChangesNothing)
+{
+    ASSERT_TRUE(python_test::run("sq = kq_mesh.create_quad(1, 1)"));
+    vyk::Mesh* m = mesh(global_int("sq"));
+    ASSERT_NE(m, nullptr);
+    for (const char* call : {"instancing_init(sq, 0)", "instancing_init(sq, -1)",
+                             "init_instancing(sq, -1)"}) {
+        EXPECT_EQ(outcome_of(std::string("kq_mesh.") + call), "None") << call;
+        EXPECT_EQ(m->get_num_instances(), 0u) << call;
+    }
+    ASSERT_TRUE(python_test::run("kq_mesh.instancing_init(sq, 3)"));
+    ASSERT_EQ(m->get_num_instances(), 3u);
+    const std::string last = text(m->get_instance_position(2));
+    EXPECT_EQ(outcome_of("(kq_mesh.instancing_set_position(sq, 3, 9, 9, 9),\n"
+                         " kq_mesh.instancing_set_position(sq, -1, 9, 9, 9),\n"
+                         " kq_mesh.set_num_instances_to_render(sq, 4),\n"
+                         " kq_mesh.instancing_init(sq, -1))"),
+              "(None, None, None, None)");
+    EXPECT_EQ(m->get_num_instances(), 3u);
+    EXPECT_EQ(text(m->get_instance_position(2)), last);
+}
+
+// Two squares side by side, faces 0 and 1 the left one's, 2 and 3 the right one's, each
+// square's faces with a material of their own.
+class PyMeshSubsetsTest : public PyMeshDataTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PyMeshDataTest::SetUp());
+        ASSERT_TRUE(python_test::run(
+            "import kq_object\n"
+            "two = kq_mesh.create_v2()\n"
+            "kq_mesh.alloc_mesh_data(two, 6, 4)\n"
+            "for k in range(6):\n"
+            "    kq_mesh.set_vertex_position(two, k, k // 2 - 1, 1 if k % 2 else -1, 0, 1)\n"
+            "for f, (a, b, c) in enumerate([(0, 2, 3), (0, 3, 1), (2, 4, 5), (2, 5, 3)]):\n"
+            "    kq_mesh.set_face_vertex_indices(two, f, a, b, c)"));
+        vyk::Mesh* m = mesh(global_int("two"));
+        ASSERT_NE(m, nullptr);
+        for (unsigned long side = 0; side < 2; ++side) {
+            auto* material = new vyk::Material;
+            vyk::MaterialMgr::get()->add_resource(material);
+            ASSERT_TRUE(m->add_material(material, nullptr));
+            ASSERT_TRUE(m->set_face_material(material->getid(), 2 * side));
+            ASSERT_TRUE(m->set_face_material(material->getid(), 2 * side + 1));
+        }
+    }
+};
+
+TEST_F(PyMeshSubsetsTest, ATwoMaterialMeshHasTwoSubsetsEachDrawingItsHalf)
+{
+    EXPECT_EQ(outcome_of("kq_mesh.subset_get_num(two)"), "0");
+    EXPECT_EQ(outcome_of("kq_mesh.subset_init(two)"), "2");
+    EXPECT_EQ(outcome_of("kq_mesh.init_subsets(two)"), "2");
+    EXPECT_EQ(outcome_of("(kq_mesh.subset_get_num(two), kq_mesh.get_num_subsets(two))"),
+              "(2, 2)");
+
+    const int program = white_program(CLIP_SPACE_VERTEX_SHADER);
+    for (const char* row : {"subset_render", "render_subset", "render_subset_geometry",
+                            "render_subset_geometry_draw"}) {
+        const bool draw_only = std::string(row).find("_draw") != std::string::npos;
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(std::string(row) + (side ? " right" : " left"));
+            std::string call = std::string("kq_mesh.") + row + "(two, " + std::to_string(side) +
+                               ")";
+            // The draw-only row draws what is bound: the mesh's buffers around it.
+            if (draw_only) {
+                call = "kq_object.render_geometry_prepare(two)\n" + call +
+                       "\nkq_object.render_geometry_finish(two)";
+            }
+            const hosttest::PixelSet lit = draw(program, call);
+            EXPECT_EQ(lit.size(), static_cast<size_t>(VIEW * VIEW / 2));
+            EXPECT_EQ(lit.count({side ? 3 * VIEW / 4 : VIEW / 4, VIEW / 2}), 1u);
+            EXPECT_EQ(lit.count({side ? VIEW / 4 : 3 * VIEW / 4, VIEW / 2}), 0u);
+        }
+    }
+    EXPECT_TRUE(draw(program,
+                     "kq_mesh.subset_render(two, 2)\n"
+                     "kq_mesh.render_subset_geometry(two, -1)\n"
+                     "kq_mesh.subset_render(999999, 0)")
+                    .empty());
+}
+
+TEST_F(PyMeshDataTest, ASharedMeshDrawsTheOthersShapeAndVoxelsAnswer)
+{
+    ASSERT_TRUE(python_test::run("import kq_object\n"
+                                 "small = kq_mesh.create_quad(1, 1)\n"
+                                 "large = kq_mesh.create_quad(2, 2)"));
+    const int program = white_program(CLIP_SPACE_VERTEX_SHADER);
+    EXPECT_EQ(draw(program, "kq_object.render(small)").size(),
+              static_cast<size_t>(VIEW * VIEW / 4));
+    EXPECT_EQ(outcome_of("kq_mesh.share_mesh_data(small, large)"), "1");
+    EXPECT_EQ(draw(program, "kq_object.render(small)").size(), static_cast<size_t>(VIEW * VIEW));
+
+    ASSERT_TRUE(python_test::run("box = kq_mesh.create_box(1, 1, 1, 1, 1, 1)\n"
+                                 "corners = kq_object.get_num_vertices(box)"));
+    EXPECT_EQ(outcome_of("kq_mesh.voxelize(box, 0.25, 0.25, 0.25, 1)"), "1");
+    EXPECT_EQ(outcome_of("kq_object.get_num_vertices(box) > corners"), "True");
+}
+
+// A name and a location for a vertex array: with separate arrays, array 0 holds the positions.
+TEST_F(PyMeshDataTest, AttribNameAndLocationReachTheArray)
+{
+    ASSERT_TRUE(python_test::run("kq_mesh.set_vertex_alloc_params(1, 0, 1, 0, 0)\n"
+                                 "q = kq_mesh.create_quad(1, 1)"));
+    vyk::Mesh* quad = mesh(global_int("q"));
+    ASSERT_NE(quad, nullptr);
+    vyk::VertexAttribArray* attrib = quad->get_mesh_data()->get_vertex_attrib_array(0);
+    ASSERT_NE(attrib, nullptr);
+    EXPECT_EQ(outcome_of("kq_mesh.assign_vertex_attrib_name_and_location(q, 0, 'where', 5)"),
+              "None");
+    EXPECT_STREQ(attrib->get_name(), "where");
+    EXPECT_EQ(attrib->get_location(), 5);
+    EXPECT_EQ(outcome_of("kq_mesh.assign_vertex_attrib_name_and_location(q, 9, 'x', 1)"), "None");
+    EXPECT_STREQ(attrib->get_name(), "where");
 }
 
 }  // namespace py_lib_mesh_test

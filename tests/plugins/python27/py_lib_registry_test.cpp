@@ -20,6 +20,7 @@
 #include "plugins/python27/py_lib_imgui.h"
 #include "plugins/python27/py_lib_input.h"
 #include "plugins/python27/py_lib_light.h"
+#include "plugins/python27/py_lib_mesh.h"
 #include "plugins/python27/py_lib_node.h"
 #include "plugins/python27/py_lib_nvg.h"
 #include "plugins/python27/py_lib_object.h"
@@ -363,6 +364,34 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "resolve_multisampling_v2", "apply_cmaa_intel", "alloc", "init_2d_v1",
           "d3d12_set_optimized_clear_color", "d3d12_set_texture_update_options",
           "d3d12_set_color_handle_index", "d3d12_set_depth_handle_index"}},
+        {"kq_mesh", qoz::PyLibQozMesh::ROWS,
+         {"alloc_mesh_data", "copy_vertex_data", "copy_face_data", "create_v2", "create_box",
+          "create_cylinder", "create_disc", "create_ellipse", "create_gear", "create_icosphere",
+          "create_klein_bottle", "create_lsystem", "create_parametric_sphere", "create_plane",
+          "create_plane_v3", "create_platonic_solid", "create_pqtorus", "create_quad",
+          "create_rock", "create_sphere", "create_subdivided_sphere", "create_terrain",
+          "create_torus", "create_trefoil_knot", "create_triangle", "do_linear_tweening",
+          "get_face_vertex_indices", "get_vertex_absolute_position", "get_vertex_attrib_element",
+          "get_vertex_color", "get_vertex_normal", "get_vertex_position", "get_vertex_tangent",
+          "get_vertex_uv", "instancing_init", "set_num_instances_to_render",
+          "instancing_set_position", "instancing_set_position_v2", "instancing_set_orientation",
+          "instancing_set_orientation_v2", "instancing_set_axis_angle", "instancing_set_color",
+          "instancing_set_scale", "resize_box", "resize_plane", "resize_quad", "ribbon_create",
+          "ribbon_add_point", "ribbon_set_cross_vector", "set_face_vertex_indices",
+          "set_vertex_alloc_params", "set_vertex_alloc_params_v2", "set_vertex_attrib_element",
+          "set_vertex_color", "set_vertex_normal", "set_vertex_position", "set_vertex_tangent",
+          "set_vertex_uv", "set_vertices_color", "subset_init", "subset_get_num", "subset_render",
+          "render_subset_geometry", "render_subset_geometry_draw", "update_box_face_uv_tiling",
+          "voxelize", "create", "create_plane_v2", "create_sphere_v2", "create_torus_v2",
+          "create_disc_v2", "create_pqtorus_v2", "create_terrain_v2", "create_cylinder_v2",
+          "create_ellipse_v2", "update_plane_size", "update_quad_size", "update_box_size",
+          "share_mesh_data", "assign_vertex_attrib_name_and_location", "init_subsets",
+          "get_num_subsets", "render_subset", "user_geometry_add_vertex",
+          "user_geometry_set_vertex_position", "user_geometry_set_vertex_color",
+          "user_geometry_set_vertex_normal", "user_geometry_set_vertex_uv0",
+          "user_geometry_add_face", "build", "init_instancing", "set_instance_position",
+          "set_instance_orientation", "set_instance_color", "set_instance_scale",
+          "set_vertex_alloc_params_separate_vertex_arrays"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
