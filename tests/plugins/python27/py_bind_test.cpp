@@ -381,6 +381,8 @@ TEST_F(PyBindTest, NoReferenceIsLeftBehindByAnyPath)
         "    (test_probe.take_int_int_text, 1, 2, 3), (test_probe.take_floats, 2, 5),\n"
         "    (test_probe.take_floats, 2, [1, 'x']), (test_probe.throw_runtime_error,),\n"
         "    (test_probe.text_and_length, 5),\n"
+        "    (test_probe.take_bytes, b'ab', 1), (test_probe.take_bytes, 'h\\u00e9', 1),\n"
+        "    (test_probe.take_bytes, 5, 1), (test_probe.take_bytes, b'ab', 'x'),\n"
         "]\n"
         "def call_each(times):\n"
         "    for function, *arguments in calls:\n"
