@@ -39,7 +39,9 @@ using Access = In<const char*>;
 // Sizes the script gives as signed ints reach the export widened with their sign, so -1 asks
 // for a size no texture can have and the export refuses it.
 using IntSize = SignedCount;
-// Texel positions, offsets, layers and counts the script gives as unsigned ints ("I").
+// Sizes and counts the script gives as unsigned ints ("I"), taken modulo 2^32.
+using UnsignedSize = In<unsigned int>;
+// Texel positions, offsets and layers, given the same way.
 using Position = In<unsigned int>;
 using FileName = In<const char*>;
 // A compression format, an image type or codec options.
@@ -114,12 +116,13 @@ PyMethodDef PyLibQozTexture::ROWS[] = {
     {"create_1d", creator<qoz_texture_create_1d, NewId, IntSize>, METH_VARARGS, ""},
     {"create_2d", creator<qoz_texture_create_2d, NewId, IntSize, IntSize, In<int>, Off>,
      METH_VARARGS, ""},
-    {"create_2d_array", creator<qoz_texture_create_2d_array, NewId, Position, Position, Position>,
+    {"create_2d_array",
+     creator<qoz_texture_create_2d_array, NewId, UnsignedSize, UnsignedSize, UnsignedSize>,
      METH_VARARGS, ""},
     {"create_2d_from_rt", creator<qoz_texture_create_2d_from_rt, NewId, Id, ColourTarget>,
      METH_VARARGS, ""},
     {"create_2d_v2", creator<qoz_texture_create_2d, NewId, IntSize, IntSize>, METH_VARARGS, ""},
-    {"create_cubemap", creator<qoz_texture_create_cubemap, NewId, Position, In<int>, Off>,
+    {"create_cubemap", creator<qoz_texture_create_cubemap, NewId, UnsignedSize, In<int>, Off>,
      METH_VARARGS, ""},
     {"create_cube_from_file", creator<qoz_texture_cube_create_from_file, NewId, SixNames>,
      METH_VARARGS, ""},
@@ -144,7 +147,7 @@ PyMethodDef PyLibQozTexture::ROWS[] = {
      ""},
     // Arguments: id, count, seed, fill colour, noise colour; the export takes the seed last.
     {"fill_with_noise",
-     on_window<qoz_texture_fill_with_noise, Id, Position, From<4, Texel>, From<8, Texel>,
+     on_window<qoz_texture_fill_with_noise, Id, UnsignedSize, From<4, Texel>, From<8, Texel>,
                From<3, In<unsigned int>>>,
      METH_VARARGS, ""},
     {"flip_horizontal", py_fn<qoz_texture_flip_horizontal>, METH_VARARGS, ""},

@@ -277,7 +277,7 @@ protected:
         // As the engine kernel's start does: the codecs read and write the image files.
         vyk::Kernel::get()->init_texture_mgr_core_image_plugins();
         codec_before = vyk::TextureMgr::get()->get_current_image_codec_name();
-        ASSERT_TRUE(core->_set_scenegraph_directory((folder.path("") ).c_str()));
+        ASSERT_TRUE(core->_set_scenegraph_directory(folder.path("").c_str()));
         ASSERT_TRUE(python_test::run(std::string("import kq_texture\nt = kq_texture\n") +
                                      PNG_WRITER + "folder = '" + folder.path("") + "'\n" +
                                      "picture = bytes(" + list(PICTURE) + ")\n" +
@@ -307,7 +307,7 @@ protected:
         return !outcome.empty() && *end == '\0' ? static_cast<int>(value) : -1;
     }
 
-    // A new 8-bit RGBA texture made by the script, its id published as the global `name`.
+    // A new texture made by the script (8-bit RGBA unless told), its id the global `name`.
     int make(const char* name, int width, int height, int format = vyk::PIXEL_FORMAT_RGBA_U8)
     {
         const std::string call = std::string(name) + " = t.create_2d(" + std::to_string(width) +
@@ -543,14 +543,16 @@ TEST_F(PyLibTextureDataTest, BinaryAlphaKeysMagentaInTheTexturesUnits)
     make("keyed", 2, 2);
     make("keyed_floats", 2, 2, vyk::PIXEL_FORMAT_RGBA_F32);
     ASSERT_TRUE(python_test::run(
-        "for i, (r, g, b) in enumerate([(255, 0, 255), (250, 5, 250), (0, 255, 0), (200, 0, 255)]):\n"
+        "colours = [(255, 0, 255), (250, 5, 250), (0, 255, 0), (200, 0, 255)]\n"
+        "for i, (r, g, b) in enumerate(colours):\n"
         "    t.set_texel_2d_v2(keyed, i, r, g, b, 255)\n"
         "    t.set_texel_2d_v2(keyed_floats, i, r / 255, g / 255, b / 255, 1)\n"
         "t.update_alpha_channel_binary(keyed, 255, 0, 255, 10)\n"
         "t.update_alpha_channel_binary(keyed_floats, 1.0, 0.0, 1.0, 0.1)\n"));
     for (const char* id : {"keyed", "keyed_floats"})
-        EXPECT_EQ(outcome_of(std::string("[t.get_texel_2d_v2(") + id + ", i)[3] for i in range(4)]"),
-                  "[0.0, 0.0, 1.0, 1.0]")
+        EXPECT_EQ(
+            outcome_of(std::string("[t.get_texel_2d_v2(") + id + ", i)[3] for i in range(4)]"),
+            "[0.0, 0.0, 1.0, 1.0]")
             << id;
     EXPECT_EQ(outcome_of("t.update_alpha_channel_binary(keyed, 255, 0, 255)"),
               "TypeError: function takes exactly 5 arguments (4 given)");
@@ -596,7 +598,8 @@ protected:
                                      "    if i < 128: t.set_texel_2d_v2(big, i, 255, 0, 0, 255)\n"
                                      "    else: t.set_texel_2d_v2(big, i, 0, 0, 255, 255)\n"
                                      "t.renderer_update(big)\n"
-                                     "for i in range(256): t.set_texel_2d_v2(big, i, 0, 255, 0, 255)\n"));
+                                     "for i in range(256):\n"
+                                     "    t.set_texel_2d_v2(big, i, 0, 255, 0, 255)\n"));
         gpu = gpu_rgba(big);
     }
 
@@ -685,7 +688,8 @@ TEST_F(PyLibTextureDataTest, BothCodecNamesAreOneFunction)
 TEST_F(PyLibTextureDataTest, CpuEditsReachTheGpuWithTheUpdates)
 {
     const int id = make("edited", 2, 2);
-    ASSERT_TRUE(python_test::run("for i in range(4): t.set_texel_2d_v2(edited, i, 10 * i, 100, 200, 255)\n"
+    ASSERT_TRUE(python_test::run("for i in range(4):\n"
+                                 "    t.set_texel_2d_v2(edited, i, 10 * i, 100, 200, 255)\n"
                                  "t.renderer_update(edited)\n"));
     std::vector<unsigned char> gpu = gpu_rgba(id);
     EXPECT_EQ(gpu[4], 10);
