@@ -37,6 +37,8 @@
 //   the length of the call; arg_table_colour_bytes(state, n, count), three bytes a colour.
 // arg_pointer_room(state, n): the bytes behind a pointer argument when the language owns its
 //   block, else the largest value.
+// arg_bytes(state, n): a block of bytes given with its length (ByteRun), a text or the
+//   language's byte string, embedded NULs included; the bytes stay the argument's for the call.
 // Pushers, each answering how many values it pushed:
 //   push_number(double), push_flag(bool), push_text(const char*, null for none),
 //   push_text_of_length(const char*, length), push_pointer(const void*), push_zeros(count)
@@ -485,6 +487,55 @@ struct CountedTable {
         }
     }
     static Pointer pass(Value& value) { return value.values; }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
+
+// A block of bytes with its length, as arg_bytes gives it.
+struct ByteRun {
+    const char* bytes;  // null when the argument is missing or refused
+    size_t length;
+};
+
+// The bytes of one argument (arg_bytes), passed as T* to the exports that read a buffer; its
+// length goes to the export's next parameter through BytesLength. The exports only read them.
+template <class T>
+struct Bytes {
+    using Value = ByteRun;
+    static constexpr int width = 1;
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State state, int index)
+    {
+        return L::arg_bytes(state, index);
+    }
+    static T* pass(Value& value)
+    {
+        return static_cast<T*>(static_cast<void*>(const_cast<char*>(value.bytes)));
+    }
+    template <class L>
+    static int push(typename L::State, const Value&)
+    {
+        return 0;
+    }
+};
+
+// The length of the bytes at argument Argument, read again by the same rule; 0 when they are
+// missing or refused.
+template <int Argument>
+struct BytesLength {
+    using Value = unsigned long;
+    static constexpr int width = 0;
+    static constexpr int results = 0;
+    template <class L>
+    static Value read(typename L::State state, int)
+    {
+        return static_cast<unsigned long>(L::arg_bytes(state, Argument).length);
+    }
+    static unsigned long pass(Value& value) { return value; }
     template <class L>
     static int push(typename L::State, const Value&)
     {

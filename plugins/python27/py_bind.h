@@ -59,6 +59,12 @@ struct PyLanguage {
     static bool arg_flag(State state, int n) { return state->in.read_int(n) != 0; }
     static const char* arg_string(State state, int n) { return state->in.read_string(n); }
     static const char* arg_string_only(State state, int n) { return state->in.read_string(n); }
+    // "s#": a str as UTF-8 or the bytes of a bytes object.
+    static binding::ByteRun arg_bytes(State state, int n)
+    {
+        const PyTextArg text = state->in.read_text(n);
+        return {text.text, static_cast<size_t>(text.length)};
+    }
 
     static void check_table(State state, int n) { state->in.check_sequence(n); }
     static float* arg_table_floats(State state, int n, int count)

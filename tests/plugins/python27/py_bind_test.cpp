@@ -61,6 +61,17 @@ int take_floats(int count, const float* values)
     return 1;
 }
 int take_nothing() { return receive("nothing"); }
+// Its bytes in hexadecimal, then the number after them.
+int take_bytes(const unsigned char* bytes, unsigned long length, int after)
+{
+    std::string text = "bytes";
+    for (unsigned long i = 0; bytes && i < length; ++i) {
+        char hex[4];
+        snprintf(hex, sizeof hex, " %02x", bytes[i]);
+        text += hex;
+    }
+    return receive("%s (%lu) %d", text.c_str(), length, after);
+}
 
 int give_int(int* value) {
     *value = -7;
@@ -104,7 +115,7 @@ int create(int succeed, int* id, float* size)
 int throw_runtime_error() { throw std::runtime_error("probe failure"); }
 int throw_bad_alloc() { throw std::bad_alloc(); }
 
-// "s#" has no row kind: a hand-written function over the readers.
+// "s#" read by hand over the readers.
 PyObject* text_and_length(PyObject*, PyObject* args)
 {
     qoz::PyArgs in(args);
@@ -133,6 +144,8 @@ PyMethodDef PROBE_ROWS[] = {
     {"take_floats", py_fn<take_floats, ArgAt<1, In<int>>, TableArray<float, 1>>, METH_VARARGS,
      ""},
     {"take_nothing", py_fn<take_nothing>, METH_VARARGS, ""},
+    {"take_bytes", py_fn<take_bytes, Bytes<const unsigned char>, BytesLength<1>>, METH_VARARGS,
+     ""},
     {"give_int", py_fn<give_int>, METH_VARARGS, ""},
     {"give_unsigned", py_fn<give_unsigned>, METH_VARARGS, ""},
     {"give_float", py_fn<give_float>, METH_VARARGS, ""},
@@ -232,6 +245,24 @@ TEST_F(PyBindTest, FloatAndTextLettersFollowPython3)
         {"text_and_length(bytearray(b'x'))",
          "TypeError: argument 1 must be read-only bytes-like object, not bytearray", ""},
         {"text_and_length(5)", "TypeError: a bytes-like object is required, not 'int'", ""},
+    };
+    expect_cases(std::begin(cases), std::end(cases));
+}
+
+// "s#" as a row kind: the export receives every byte and their number, NULs included.
+TEST_F(PyBindTest, BytesReachTheExportWithTheirLength)
+{
+    const Case cases[] = {
+        {"take_bytes(b'a\\0b', 7)", "None", "bytes 61 00 62 (3) 7"},
+        {"take_bytes(b'', -1)", "None", "bytes (0) -1"},
+        {"take_bytes('h\\u00e9', 0)", "None", "bytes 68 c3 a9 (3) 0"},
+        {"take_bytes(bytearray(b'x'), 0)",
+         "TypeError: argument 1 must be read-only bytes-like object, not bytearray", ""},
+        {"take_bytes(None, 0)", "TypeError: a bytes-like object is required, not 'NoneType'",
+         ""},
+        {"take_bytes(b'x', 'y')", "TypeError: 'str' object cannot be interpreted as an integer",
+         ""},
+        {"take_bytes(b'x')", "TypeError: function takes exactly 2 arguments (1 given)", ""},
     };
     expect_cases(std::begin(cases), std::end(cases));
 }
@@ -350,6 +381,8 @@ TEST_F(PyBindTest, NoReferenceIsLeftBehindByAnyPath)
         "    (test_probe.take_int_int_text, 1, 2, 3), (test_probe.take_floats, 2, 5),\n"
         "    (test_probe.take_floats, 2, [1, 'x']), (test_probe.throw_runtime_error,),\n"
         "    (test_probe.text_and_length, 5),\n"
+        "    (test_probe.take_bytes, b'ab', 1), (test_probe.take_bytes, 'h\\u00e9', 1),\n"
+        "    (test_probe.take_bytes, 5, 1), (test_probe.take_bytes, b'ab', 'x'),\n"
         "]\n"
         "def call_each(times):\n"
         "    for function, *arguments in calls:\n"

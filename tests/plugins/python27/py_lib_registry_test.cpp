@@ -26,6 +26,7 @@
 #include "plugins/python27/py_lib_object.h"
 #include "plugins/python27/py_lib_render_target.h"
 #include "plugins/python27/py_lib_renderer.h"
+#include "plugins/python27/py_lib_texture.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -392,6 +393,26 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "user_geometry_add_face", "build", "init_instancing", "set_instance_position",
           "set_instance_orientation", "set_instance_color", "set_instance_scale",
           "set_vertex_alloc_params_separate_vertex_arrays"}},
+        // The video rows come with the device modules.
+        {"kq_texture", qoz::PyLibQozTexture::ROWS,
+         {"bind", "bindless_make_resident", "create_1d", "create_2d", "create_2d_array",
+          "create_2d_from_rt", "create_2d_v2", "create_cubemap", "create_cube_from_file",
+          "create_from_file", "create_from_file_v2", "create_from_file_v3", "create_from_file_v4",
+          "create_from_file_v5", "create_from_file_v6", "create_from_file_v9",
+          "create_from_memory", "create_from_truetype_file", "create_from_sub_texture",
+          "copy_sub_texture", "fill_with_noise", "flip_horizontal", "flip_vertical", "get_size",
+          "get_gpu_memory_size", "gpu_mem_to_cpu_mem", "gpu_memory_upload", "gpu_memory_unload",
+          "get_texel_1d", "get_texel_2d", "get_texel_2d_v2", "get_texel_2d_array",
+          "get_texel_2d_array_v2", "image_bind", "image_unbind", "inject_opacity_map",
+          "load_texture_2d_array_layer_from_file", "rt_color_bind", "rt_color_bind_v2",
+          "rt_color_cubemap_bind", "rt_depth_bind", "rt_depth_cubemap_bind",
+          "rt_rect_color_bind", "renderer_update", "renderer_update2d", "reset_texture_unit",
+          "set_sampler_params", "set_current_image_codec", "set_texel_1d", "set_texel_2d",
+          "set_texel_2d_array", "set_texel_2d_array_v2", "set_texel_2d_v2",
+          "update_alpha_channel_binary", "update_alpha_channel_smooth",
+          "update_gpu_memory_from_buffer", "update_gpu_memory_from_file",
+          "upload_texture_2d_array", "write_to_file", "write_to_file_v2", "write_to_file_v3",
+          "write_to_file_v4", "share_texture_data", "set_current_image_codec_name"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;

@@ -1,25 +1,39 @@
-// The texture module's binds on a headless window: its methods in order, a texture bound by a
-// script is what a draw samples (read back pixel by pixel), render targets' textures on units,
-// image units, and ids that name nothing leave the unit empty.
+// The texture module on a headless window: its binds (a texture bound by a script is what a
+// draw samples, read back pixel by pixel; render targets' textures on units; image units; ids
+// that name nothing leave the unit empty), then textures made from files the script writes, from
+// bytes and empty, texels, CPU-copy edits, GPU memory and image files written and decoded again.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/foundation/kernel.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/image.h"
+#include "core/gpu/image_codec_stb.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
+#include "core/gpu/texture_mgr.h"
+#include "core/gpu/texture_type.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_render_target.h"
+#include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_texture.h"
+#include "plugins/python27/py_lib_texture.h"
+#include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
@@ -113,11 +127,15 @@ protected:
     vyk::Texture* texture = nullptr;
 };
 
+// The whole module's order is the registry test's; here the binds keep theirs among the rest.
 TEST_F(PyLibTextureTest, TheBindingMethodsComeInTheModulesOrder)
 {
     ASSERT_TRUE(python_test::run(
+        "binds = {'bind', 'bindless_make_resident', 'image_bind', 'image_unbind',\n"
+        "         'rt_color_bind', 'rt_color_bind_v2', 'rt_color_cubemap_bind', 'rt_depth_bind',\n"
+        "         'rt_depth_cubemap_bind', 'rt_rect_color_bind', 'reset_texture_unit'}\n"
         "methods = [name for name, value in vars(kq_texture).items()\n"
-        "           if type(value).__name__ == 'builtin_function_or_method']\n"));
+        "           if type(value).__name__ == 'builtin_function_or_method' and name in binds]\n"));
     EXPECT_EQ(python_test::global_repr("methods"),
               "['bind', 'bindless_make_resident', 'image_bind', 'image_unbind', "
               "'rt_color_bind', 'rt_color_bind_v2', 'rt_color_cubemap_bind', 'rt_depth_bind', "
@@ -226,4 +244,581 @@ TEST_F(PyLibTextureTest, ImageUnitsTakeTheAccessByName)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// ---- Creating, editing and writing textures ----
+
+// Python's own PNG writer: 8-bit RGBA, rows top first.
+const char* const PNG_WRITER = R"(
+import struct, zlib
+def png_bytes(width, height, rgba):
+    def chunk(kind, data):
+        return (struct.pack('>I', len(data)) + kind + data +
+                struct.pack('>I', zlib.crc32(kind + data)))
+    row = width * 4
+    rows = b''.join(b'\0' + bytes(rgba[y * row:(y + 1) * row]) for y in range(height))
+    return (b'\x89PNG\r\n\x1a\n' +
+            chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+def write_png(path, width, height, rgba):
+    with open(path, 'wb') as f:
+        f.write(png_bytes(width, height, rgba))
+def texels(id, count):
+    return [tuple(round(v * 255) for v in t.get_texel_2d_v2(id, i)) for i in range(count)]
+)";
+
+// The picture every file creator loads: 2 x 2 RGBA, rows top first.
+const std::vector<unsigned char> PICTURE = {200, 10,  20,  255, 30,  210, 40, 255,
+                                            50,  60,  220, 255, 240, 230, 70, 255};
+
+class PyLibTextureDataTest : public py_outcome::PyModuleGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(py_outcome::PyModuleGLTest::SetUp());
+        // As the engine kernel's start does: the codecs read and write the image files.
+        vyk::Kernel::get()->init_texture_mgr_core_image_plugins();
+        codec_before = vyk::TextureMgr::get()->get_current_image_codec_name();
+        ASSERT_TRUE(core->_set_scenegraph_directory(folder.path("").c_str()));
+        ASSERT_TRUE(python_test::run(std::string("import kq_texture\nt = kq_texture\n") +
+                                     PNG_WRITER + "folder = '" + folder.path("") + "'\n" +
+                                     "picture = bytes(" + list(PICTURE) + ")\n" +
+                                     "write_png(folder + 'p.png', 2, 2, picture)\n"));
+    }
+
+    void TearDown() override
+    {
+        vyk::TextureMgr::get()->set_current_image_codec_name(codec_before.c_str());
+        py_outcome::PyModuleGLTest::TearDown();
+    }
+
+    static std::string list(const std::vector<unsigned char>& bytes)
+    {
+        std::string text = "[";
+        for (unsigned char b : bytes)
+            text += std::to_string(b) + ", ";
+        return text + "]";
+    }
+
+    // The int that `expression` gives; -1 when it gives anything else.
+    static int id_of(const std::string& expression)
+    {
+        const std::string outcome = outcome_of(expression);
+        char* end = nullptr;
+        const long value = std::strtol(outcome.c_str(), &end, 10);
+        return !outcome.empty() && *end == '\0' ? static_cast<int>(value) : -1;
+    }
+
+    // A new texture made by the script (8-bit RGBA unless told), its id the global `name`.
+    int make(const char* name, int width, int height, int format = vyk::PIXEL_FORMAT_RGBA_U8)
+    {
+        const std::string call = std::string(name) + " = t.create_2d(" + std::to_string(width) +
+                                 ", " + std::to_string(height) + ", " + std::to_string(format) +
+                                 ")";
+        EXPECT_TRUE(python_test::run(call)) << call;
+        return id_of(name);
+    }
+
+    // Level 0 of a texture target as the GPU holds it, RGBA bytes.
+    static std::vector<unsigned char> gpu_bytes(GLenum binding, GLenum image, GLuint name,
+                                                size_t texels)
+    {
+        std::vector<unsigned char> bytes(texels * 4);
+        glBindTexture(binding, name);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(image, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        glBindTexture(binding, 0);
+        return bytes;
+    }
+
+    std::vector<unsigned char> gpu_rgba(int id)
+    {
+        vyk::Texture* texture = window->fetch_VYK_texture(id);
+        if (!texture)
+            return {};
+        return gpu_bytes(GL_TEXTURE_2D, GL_TEXTURE_2D, texture->get_data_ptr()->opengl_texture_id,
+                         texture->get_width() * texture->get_height());
+    }
+
+    // The image file as the stb codec decodes it: RGBA bytes, rows as the file holds them.
+    static std::vector<unsigned char> decoded(const std::string& path, int* width)
+    {
+        vyk::ImageCodecStb codec;
+        vyk::Image image;
+        std::vector<unsigned char> pixels;
+        if (!codec.load_image_from_file(&image, path.c_str(), false, vyk::PIXEL_FORMAT_RGBA_U8))
+            return pixels;
+        if (const unsigned char* p = image.get_u8_ptr())
+            pixels.assign(p, p + image.width * image.height * 4);
+        *width = static_cast<int>(image.width);
+        codec.free_image_resources(&image);
+        return pixels;
+    }
+
+    TempFolder folder;
+    std::string codec_before;
+};
+
+TEST_F(PyLibTextureDataTest, EveryFileCreatorLoadsThePngTheScriptWrote)
+{
+    const char* const creators[] = {
+        "t.create_from_file(folder + 'p.png', 3, 1)",
+        "t.create_from_file('p.png', 3, 0)",
+        "t.create_from_file_v2(folder + 'p.png', 3, 1, 0)",
+        "t.create_from_file_v3(folder + 'p.png', 3, 1, 0, 0, 0)",
+        "t.create_from_file_v4(folder + 'p.png', 3, 1, 0, '', 0)",
+        "t.create_from_file_v4('p.png', 3, 0, 1, '', 1)",
+        "t.create_from_file_v5(folder + 'p.png', 3)",
+        "t.create_from_file_v6(folder + 'p.png', 3, 0, '')",
+        "t.create_from_file_v9(folder + 'p.png', 1, 3, 7, 1, 0, '')",
+        "t.create_from_memory(png_bytes(2, 2, picture), 3)",
+    };
+    for (const char* call : creators) {
+        const int id = id_of(call);
+        ASSERT_GT(id, 0) << call;
+        EXPECT_EQ(gpu_rgba(id), PICTURE) << call;
+        EXPECT_EQ(outcome_of("t.get_size(" + std::to_string(id) + ")"), "(2, 2, 1)") << call;
+    }
+    // Nothing to load gives 0, the id of no texture.
+    for (const char* call : {"t.create_from_file(folder + 'none.png', 3, 1)",
+                             "t.create_from_file('p.png', 3, 1)",
+                             "t.create_from_file_v5('p.png', 3)",
+                             "t.create_from_memory(b'not an image', 3)",
+                             "t.create_from_memory(b'', 3)",
+                             "t.create_from_memory(png_bytes(2, 2, picture)[:40], 3)"})
+        EXPECT_EQ(outcome_of(call), "0") << call;
+}
+
+TEST_F(PyLibTextureDataTest, SixFacePngsMakeACubeMapAndAMissingFaceMakesNone)
+{
+    ASSERT_TRUE(python_test::run("faces = []\n"
+                                 "for i in range(6):\n"
+                                 "    faces.append(folder + 'face%d.png' % i)\n"
+                                 "    write_png(faces[-1], 2, 2, [40 * i, 0, 0, 255] * 4)\n"));
+    const int cube = id_of("t.create_cube_from_file(*faces, 3, 1, 0)");
+    ASSERT_GT(cube, 0);
+    vyk::Texture* texture = window->fetch_VYK_texture(cube);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->get_type(), vyk::TEXTURE_TYPE_CUBEMAP);
+    for (int face = 0; face < 6; ++face) {
+        const std::vector<unsigned char> texels =
+            gpu_bytes(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face,
+                      texture->get_data_ptr()->opengl_texture_id, 4);
+        EXPECT_EQ(texels[0], 40 * face) << "face " << face;
+    }
+    EXPECT_EQ(outcome_of("t.create_cube_from_file(*faces[:5], folder + 'none.png', 3, 1, 0)"),
+              "0");
+    EXPECT_EQ(outcome_of("t.create_cube_from_file(*faces[:5], None, 3, 1, 0)"),
+              "TypeError: argument 6 must be str, not None");
+}
+
+TEST_F(PyLibTextureDataTest, EmptyTexturesHaveTheirKindAndSize)
+{
+    int rt = 0;
+    ASSERT_EQ(qoz_gpu_render_target_create(0, &rt, 16, 8, vyk::PIXEL_FORMAT_RGBA_U8, 1, false,
+                                           true, 0, true),
+              1);
+    struct Case {
+        std::string call;
+        vyk::TEXTURE_TYPE type;
+        uint64_t width;
+        uint64_t height;
+    };
+    const Case cases[] = {
+        {"t.create_1d(8, 3)", vyk::TEXTURE_TYPE_1D, 8, 1},
+        {"t.create_2d(4, 2, 3)", vyk::TEXTURE_TYPE_2D, 4, 2},
+        {"t.create_2d_v2(4, 2, 3, 1)", vyk::TEXTURE_TYPE_2D, 4, 2},
+        {"t.create_2d_array(4, 2, 3, 3)", vyk::TEXTURE_TYPE_2D_ARRAY, 4, 2},
+        {"t.create_cubemap(512, 3)", vyk::TEXTURE_TYPE_CUBEMAP, 512, 512},
+        {"t.create_2d_from_rt(" + std::to_string(rt) + ", 0)", vyk::TEXTURE_TYPE_2D, 16, 8},
+    };
+    for (const Case& c : cases) {
+        const int id = id_of(c.call);
+        ASSERT_GT(id, 0) << c.call;
+        vyk::Texture* made = window->fetch_VYK_texture(id);
+        ASSERT_NE(made, nullptr) << c.call;
+        EXPECT_EQ(made->get_type(), c.type) << c.call;
+        const bool cube = c.type == vyk::TEXTURE_TYPE_CUBEMAP;
+        EXPECT_EQ(cube ? made->get_cubemap_size() : made->get_width(), c.width) << c.call;
+        EXPECT_EQ(cube ? made->get_cubemap_size() : made->get_height(), c.height) << c.call;
+        EXPECT_EQ(made->get_data_ptr()->get_pixel_format(), vyk::PIXEL_FORMAT_RGBA_U8) << c.call;
+    }
+    // A negative size reaches the export as one no texture can have; no format 9.
+    for (const char* call : {"t.create_2d(-1, 2, 3)", "t.create_1d(-4, 3)", "t.create_1d(4, 9)",
+                             "t.create_2d_from_rt(999, 0)"})
+        EXPECT_EQ(outcome_of(call), "0") << call;
+}
+
+TEST_F(PyLibTextureDataTest, TexelsMakeARoundTripThroughEveryForm)
+{
+    make("rgba", 2, 2);
+    make("floats", 2, 2, vyk::PIXEL_FORMAT_RGBA_F32);
+    ASSERT_TRUE(python_test::run("line = t.create_1d(4, 3)\n"
+                                 "layers = t.create_2d_array(2, 2, 3, 3)\n"));
+    struct Case {
+        const char* set;
+        const char* get;
+        const char* texel;
+    };
+    // 8-bit texels are written in byte units and read from 0 to 1; floats as they are.
+    const Case cases[] = {
+        {"t.set_texel_2d(rgba, 1, 1, 10, 20, 30, 40)", "t.get_texel_2d(rgba, 1, 1)",
+         "[10, 20, 30, 40]"},
+        {"t.set_texel_2d_v2(rgba, 2, 50, 60, 70, 80)", "t.get_texel_2d(rgba, 0, 1)",
+         "[50, 60, 70, 80]"},
+        {"t.set_texel_2d(rgba, 1, 0, 1, 2, 3, 4)", "t.get_texel_2d_v2(rgba, 1)", "[1, 2, 3, 4]"},
+        {"t.set_texel_1d(line, 3, 255, 0, 128, 255)", "t.get_texel_1d(line, 3)",
+         "[255, 0, 128, 255]"},
+        {"t.set_texel_2d_array(layers, 1, 0, 2, 9, 8, 7, 6)",
+         "t.get_texel_2d_array_v2(layers, 1, 2)", "[9, 8, 7, 6]"},
+        {"t.set_texel_2d_array_v2(layers, 3, 1, 90, 80, 70, 60)",
+         "t.get_texel_2d_array(layers, 1, 1, 1)", "[90, 80, 70, 60]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome_of(c.set), "None") << c.set;
+        EXPECT_EQ(outcome_of(std::string("[round(v * 255) for v in ") + c.get + "]"), c.texel)
+            << c.set;
+    }
+    // The other layers keep theirs.
+    EXPECT_EQ(outcome_of("t.get_texel_2d_array(layers, 1, 0, 1)"), "(0.0, 0.0, 0.0, 0.0)");
+    EXPECT_EQ(outcome_of("t.set_texel_2d(floats, 1, 0, 0.25, -1, 2.5, 1e-3)"), "None");
+    EXPECT_EQ(outcome_of("t.get_texel_2d(floats, 1, 0)"),
+              "(0.25, -1.0, 2.5, 0.0010000000474974513)");
+    // Getters that find nothing give zeros as floats.
+    for (const char* get : {"t.get_texel_1d(999, 0)", "t.get_texel_2d(999, 0, 0)",
+                            "t.get_texel_2d_v2(rgba, 4)", "t.get_texel_2d_array(999, 0, 0, 0)",
+                            "t.get_texel_2d_array_v2(layers, 0, 3)"})
+        EXPECT_EQ(outcome_of(get), "(0.0, 0.0, 0.0, 0.0)") << get;
+}
+
+TEST_F(PyLibTextureDataTest, NoiseRepeatsPerSeedWithTheSeedLast)
+{
+    const int reference = make("reference", 8, 8);
+    make("a", 8, 8);
+    make("b", 8, 8);
+    make("c", 8, 8);
+    // Colours from 0 to 1.
+    float base[4] = {0, 0, 1, 1};
+    float dots[4] = {1, 0, 0, 1};
+    ASSERT_EQ(qoz_texture_fill_with_noise(0, reference, 1000, base, dots, 7), 1);
+    ASSERT_TRUE(python_test::run("t.fill_with_noise(a, 1000, 7, 0, 0, 1, 1, 1, 0, 0, 1)\n"
+                                 "t.fill_with_noise(b, 1000, 7, 0, 0, 1, 1, 1, 0, 0, 1)\n"
+                                 "t.fill_with_noise(c, 1000, 8, 0, 0, 1, 1, 1, 0, 0, 1)\n"));
+    EXPECT_EQ(outcome_of("texels(a, 64) == texels(reference, 64)"), "True");
+    EXPECT_EQ(outcome_of("texels(a, 64) == texels(b, 64)"), "True");
+    EXPECT_EQ(outcome_of("texels(a, 64) != texels(c, 64)"), "True");
+    EXPECT_EQ(outcome_of("sorted(set(texels(a, 64)))"), "[(0, 0, 255, 255), (255, 0, 0, 255)]");
+    // No dots: the fill colour everywhere.
+    ASSERT_TRUE(python_test::run("t.fill_with_noise(a, 0, 7, 0, 1, 0, 1, 1, 0, 0, 1)"));
+    EXPECT_EQ(outcome_of("set(texels(a, 64))"), "{(0, 255, 0, 255)}");
+    EXPECT_EQ(outcome_of("t.fill_with_noise(a, 1000, 7, 0, 0, 1, 1, 1, 0, 0)"),
+              "TypeError: function takes exactly 11 arguments (10 given)");
+}
+
+TEST_F(PyLibTextureDataTest, CopySubTextureGivesItsDestinationWhateverTheCopyDid)
+{
+    const int source = make("source", 4, 2);
+    const int destination = make("destination", 1, 1);
+    ASSERT_TRUE(python_test::run("for i in range(8):\n"
+                                 "    t.set_texel_2d_v2(source, i, 10 * i, 100, 200, 255)\n"
+                                 "t.renderer_update(source)\n"));
+    // Columns 1 and 2 of both rows: texels 1, 2, 5 and 6.
+    EXPECT_EQ(id_of("t.copy_sub_texture(source, destination, 1, 0, 2, 2)"), destination);
+    EXPECT_EQ(outcome_of("t.get_size(destination)[:2]"), "(2, 2)");
+    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(destination, 4)]"), "[10, 20, 50, 60]");
+    // A rectangle outside the source copies nothing and still answers the destination.
+    EXPECT_EQ(id_of("t.copy_sub_texture(source, destination, 3, 1, 2, 2)"), destination);
+    EXPECT_EQ(id_of("t.copy_sub_texture(999, destination, 0, 0, 1, 1)"), destination);
+    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(destination, 4)]"), "[10, 20, 50, 60]");
+    EXPECT_EQ(id_of("t.copy_sub_texture(source, 12345, 0, 0, 1, 1)"), 12345);
+    // A new texture made of a rectangle of the source.
+    const int region = id_of("t.create_from_sub_texture(source, 2, 1, 2, 1)");
+    ASSERT_GT(region, 0);
+    EXPECT_NE(region, source);
+    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(" + std::to_string(region) + ", 2)]"),
+              "[60, 70]");
+    EXPECT_EQ(outcome_of("t.create_from_sub_texture(source, 3, 0, 2, 2)"), "0");
+}
+
+TEST_F(PyLibTextureDataTest, BinaryAlphaKeysMagentaInTheTexturesUnits)
+{
+    make("keyed", 2, 2);
+    make("keyed_floats", 2, 2, vyk::PIXEL_FORMAT_RGBA_F32);
+    ASSERT_TRUE(python_test::run(
+        "colours = [(255, 0, 255), (250, 5, 250), (0, 255, 0), (200, 0, 255)]\n"
+        "for i, (r, g, b) in enumerate(colours):\n"
+        "    t.set_texel_2d_v2(keyed, i, r, g, b, 255)\n"
+        "    t.set_texel_2d_v2(keyed_floats, i, r / 255, g / 255, b / 255, 1)\n"
+        "t.update_alpha_channel_binary(keyed, 255, 0, 255, 10)\n"
+        "t.update_alpha_channel_binary(keyed_floats, 1.0, 0.0, 1.0, 0.1)\n"));
+    for (const char* id : {"keyed", "keyed_floats"})
+        EXPECT_EQ(
+            outcome_of(std::string("[t.get_texel_2d_v2(") + id + ", i)[3] for i in range(4)]"),
+            "[0.0, 0.0, 1.0, 1.0]")
+            << id;
+    EXPECT_EQ(outcome_of("t.update_alpha_channel_binary(keyed, 255, 0, 255)"),
+              "TypeError: function takes exactly 5 arguments (4 given)");
+}
+
+TEST_F(PyLibTextureDataTest, AShortBufferLeavesTheGpuCopyAsItWas)
+{
+    const int id = make("target", 2, 2);
+    ASSERT_TRUE(python_test::run("t.renderer_update(target)"));
+    const std::vector<unsigned char> before = gpu_rgba(id);
+    // Fewer bytes than the 2 x 2 RGBA image, and no bytes at all, change nothing.
+    for (const char* call : {"t.update_gpu_memory_from_buffer(target, bytes(range(15)))",
+                             "t.update_gpu_memory_from_buffer(target, b'')",
+                             "t.update_gpu_memory_from_buffer(999, bytes(16))"}) {
+        EXPECT_EQ(outcome_of(call), "None") << call;
+        EXPECT_EQ(gpu_rgba(id), before) << call;
+    }
+    std::vector<unsigned char> full(16);
+    for (unsigned char i = 0; i < 16; ++i)
+        full[i] = static_cast<unsigned char>(i + 1);
+    EXPECT_EQ(outcome_of("t.update_gpu_memory_from_buffer(target, bytes(range(1, 17)))"), "None");
+    EXPECT_EQ(gpu_rgba(id), full);
+    // A longer buffer gives its first image; a str gives its UTF-8 bytes.
+    EXPECT_EQ(outcome_of("t.update_gpu_memory_from_buffer(target, bytes(range(2, 30)))"),
+              "None");
+    EXPECT_EQ(gpu_rgba(id)[0], 2);
+    EXPECT_EQ(outcome_of("t.update_gpu_memory_from_buffer(target, 'A' * 16)"), "None");
+    EXPECT_EQ(gpu_rgba(id), std::vector<unsigned char>(16, 'A'));
+    EXPECT_EQ(outcome_of("t.update_gpu_memory_from_buffer(target, bytearray(16))"),
+              "TypeError: argument 2 must be read-only bytes-like object, not bytearray");
+    EXPECT_EQ(gpu_rgba(id), std::vector<unsigned char>(16, 'A'));
+}
+
+class PyLibTextureWriteTest : public PyLibTextureDataTest {
+protected:
+    // A 16 x 16 texture whose GPU copy has red first rows and blue last rows, and whose CPU
+    // copy is green since: the writers that read back first show red and blue.
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PyLibTextureDataTest::SetUp());
+        big = make("big", 16, 16);
+        ASSERT_TRUE(python_test::run("for i in range(256):\n"
+                                     "    if i < 128: t.set_texel_2d_v2(big, i, 255, 0, 0, 255)\n"
+                                     "    else: t.set_texel_2d_v2(big, i, 0, 0, 255, 255)\n"
+                                     "t.renderer_update(big)\n"
+                                     "for i in range(256):\n"
+                                     "    t.set_texel_2d_v2(big, i, 0, 255, 0, 255)\n"));
+        gpu = gpu_rgba(big);
+    }
+
+    // The file's pixels against the GPU's, rows in the same order or the file's upside down,
+    // within what the JPEG keeps: colours at half resolution, so the rows beside the edge
+    // between red and blue are left out.
+    ::testing::AssertionResult file_shows_gpu(const std::string& name, bool flipped)
+    {
+        int width = 0;
+        const std::vector<unsigned char> file = decoded(folder.path(name), &width);
+        if (file.size() != gpu.size() || width != 16)
+            return ::testing::AssertionFailure() << name << ": " << file.size() << " bytes";
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16 && (y < 6 || y > 9); ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const int a = file[((flipped ? 15 - y : y) * 16 + x) * 4 + c];
+                    const int b = gpu[(y * 16 + x) * 4 + c];
+                    if (std::abs(a - b) > 64)
+                        return ::testing::AssertionFailure() << name << " (" << x << ", " << y
+                                                             << ") channel " << c << ": " << a
+                                                             << " against " << b;
+                }
+        return ::testing::AssertionSuccess();
+    }
+
+    int big = 0;
+    std::vector<unsigned char> gpu;
+};
+
+TEST_F(PyLibTextureWriteTest, TheReadingWritersShowTheGpuPixelsFlippedAsAsked)
+{
+    struct Case {
+        const char* call;
+        const char* file;
+        bool flipped;
+    };
+    const Case cases[] = {
+        {"t.write_to_file_v2(big, folder + 'v2.jpg')", "v2.jpg", true},
+        {"t.write_to_file_v3(big, folder + 'v3.jpg', 0)", "v3.jpg", false},
+        {"t.write_to_file_v3(big, folder + 'v3f.jpg', 2)", "v3f.jpg", true},
+        {"t.write_to_file_v4(big, folder + 'v4.jpg', 0, 'jpg', 'quality_100')", "v4.jpg", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome_of(c.call), "None") << c.call;
+        EXPECT_TRUE(file_shows_gpu(c.file, c.flipped));
+    }
+}
+
+TEST_F(PyLibTextureWriteTest, WriteToFileWritesTheCpuCopyAsItIs)
+{
+    ASSERT_TRUE(python_test::run("t.write_to_file(big, folder + 'cpu.jpg')"));
+    int width = 0;
+    const std::vector<unsigned char> file = decoded(folder.path("cpu.jpg"), &width);
+    ASSERT_EQ(file.size(), 16u * 16u * 4u);
+    for (size_t i = 0; i < file.size(); i += 4) {
+        ASSERT_LT(file[i], 40) << "texel " << i / 4;
+        ASSERT_GT(file[i + 1], 215) << "texel " << i / 4;
+    }
+    EXPECT_EQ(outcome_of("texels(big, 1)"), "[(0, 255, 0, 255)]");
+    EXPECT_EQ(outcome_of("t.write_to_file(999, folder + 'none.jpg')"), "None");
+    EXPECT_FALSE(TempFolder::exists(folder.path("none.jpg")));
+}
+
+TEST_F(PyLibTextureDataTest, BothCodecNamesAreOneFunction)
+{
+    const PyMethodDef* first = nullptr;
+    const PyMethodDef* second = nullptr;
+    for (const PyMethodDef* row = qoz::PyLibQozTexture::ROWS; row->ml_name; ++row) {
+        if (std::string(row->ml_name) == "set_current_image_codec")
+            first = row;
+        if (std::string(row->ml_name) == "set_current_image_codec_name")
+            second = row;
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->ml_meth, second->ml_meth);
+    auto current = [] {
+        return std::string(vyk::TextureMgr::get()->get_current_image_codec_name());
+    };
+    EXPECT_EQ(outcome_of("t.set_current_image_codec('first')"), "None");
+    EXPECT_EQ(current(), "first");
+    EXPECT_EQ(outcome_of("t.set_current_image_codec_name('second')"), "None");
+    EXPECT_EQ(current(), "second");
+}
+
+TEST_F(PyLibTextureDataTest, CpuEditsReachTheGpuWithTheUpdates)
+{
+    const int id = make("edited", 2, 2);
+    ASSERT_TRUE(python_test::run("for i in range(4):\n"
+                                 "    t.set_texel_2d_v2(edited, i, 10 * i, 100, 200, 255)\n"
+                                 "t.renderer_update(edited)\n"));
+    std::vector<unsigned char> gpu = gpu_rgba(id);
+    EXPECT_EQ(gpu[4], 10);
+    // Flips change the CPU copy only; a rectangle update sends its texels alone.
+    ASSERT_TRUE(python_test::run("t.flip_horizontal(edited)"));
+    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(edited, 4)]"), "[10, 0, 30, 20]");
+    ASSERT_TRUE(python_test::run("t.flip_vertical(edited)"));
+    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(edited, 4)]"), "[30, 20, 10, 0]");
+    EXPECT_EQ(gpu_rgba(id), gpu);
+    EXPECT_EQ(outcome_of("t.renderer_update2d(edited, 1, 1, 1, 1)"), "None");
+    gpu[12] = 0;
+    EXPECT_EQ(gpu_rgba(id), gpu);
+    // Upload and unload answer the engine's 1 or 0; a freed CPU copy comes back from the GPU
+    // as the GPU holds it.
+    EXPECT_EQ(outcome_of("t.gpu_memory_upload(edited, 0, 0, 1)"), "1");
+    EXPECT_EQ(outcome_of("t.get_texel_2d_v2(edited, 0)"), "(0.0, 0.0, 0.0, 0.0)");
+    EXPECT_EQ(outcome_of("t.gpu_mem_to_cpu_mem(edited)"), "None");
+    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(edited, 4)]"), "[0, 10, 20, 0]");
+    EXPECT_EQ(outcome_of("t.gpu_memory_upload(999, 0, 0, 0)"), "0");
+    EXPECT_EQ(outcome_of("t.gpu_memory_unload(edited)"), "1");
+    EXPECT_EQ(outcome_of("t.gpu_memory_unload(999)"), "0");
+    EXPECT_EQ(outcome_of("t.get_gpu_memory_size(999)"), "(0, 0)");
+    EXPECT_EQ(outcome_of("t.get_size(999)"), "(0, 0, 0)");
+}
+
+TEST_F(PyLibTextureDataTest, SamplerParametersAlphaEditsAndSharedData)
+{
+    const int id = make("edited", 2, 2);
+    vyk::Texture* texture = window->fetch_VYK_texture(id);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(python_test::run("t.bind(edited, 0)\nt.set_sampler_params(edited, 1, 3, 16)"));
+    EXPECT_FLOAT_EQ(texture->get_anisotropy(), 16.0f);
+    GLint wrap = 0;
+    glBindTexture(GL_TEXTURE_2D, texture->get_data_ptr()->opengl_texture_id);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_MIRRORED_REPEAT);
+    ASSERT_TRUE(python_test::run("t.set_sampler_params(edited, 1, 3, 2.5)"));
+    EXPECT_FLOAT_EQ(texture->get_anisotropy(), 2.5f);
+
+    // Below the threshold the mean of red, green and blue becomes the alpha.
+    ASSERT_TRUE(python_test::run("t.set_texel_2d_v2(edited, 0, 30, 60, 90, 0)\n"
+                                 "t.set_texel_2d_v2(edited, 1, 200, 200, 200, 0)\n"
+                                 "t.update_alpha_channel_smooth(edited, 100)\n"));
+    EXPECT_EQ(outcome_of("[texel[3] for texel in texels(edited, 2)]"), "[60, 255]");
+    // The red of a mask of the same size becomes the alpha.
+    make("mask", 2, 2, vyk::PIXEL_FORMAT_R_U8);
+    ASSERT_TRUE(python_test::run("for i in range(4): t.set_texel_2d_v2(mask, i, 51 * i, 0, 0, 0)\n"
+                                 "t.inject_opacity_map(edited, mask)\n"));
+    EXPECT_EQ(outcome_of("[texel[3] for texel in texels(edited, 4)]"), "[0, 51, 102, 153]");
+
+    make("other", 2, 2);
+    EXPECT_EQ(outcome_of("t.share_texture_data(other, 999)"), "0");
+    EXPECT_EQ(outcome_of("t.share_texture_data(other, edited)"), "1");
+    EXPECT_EQ(outcome_of("texels(other, 4) == texels(edited, 4)"), "True");
+}
+
+TEST_F(PyLibTextureDataTest, ArrayLayersLoadFromFilesAndGoUpTogether)
+{
+    ASSERT_TRUE(python_test::run("layers = t.create_2d_array(2, 2, 2, 3)\n"
+                                 "write_png(folder + 'layer.png', 2, 2, [0, 0, 250, 255] * 4)\n"));
+    EXPECT_EQ(outcome_of("t.load_texture_2d_array_layer_from_file(layers, 1, folder + "
+                         "'layer.png')"),
+              "1");
+    EXPECT_EQ(outcome_of("t.load_texture_2d_array_layer_from_file(layers, 2, folder + "
+                         "'layer.png')"),
+              "0");
+    EXPECT_EQ(outcome_of("t.load_texture_2d_array_layer_from_file(layers, 0, folder + "
+                         "'none.png')"),
+              "0");
+    EXPECT_EQ(outcome_of("[round(v * 255) for v in t.get_texel_2d_array(layers, 1, 1, 1)]"),
+              "[0, 0, 250, 255]");
+    EXPECT_EQ(outcome_of("t.upload_texture_2d_array(layers, 0, '', 0)"), "1");
+    vyk::Texture* texture = window->fetch_VYK_texture(id_of("layers"));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->is_loaded_in_gpu_memory());
+    const std::vector<unsigned char> both =
+        gpu_bytes(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_2D_ARRAY,
+                  texture->get_data_ptr()->opengl_texture_id, 8);
+    EXPECT_EQ(both[4 * 4 + 2], 250);
+    EXPECT_EQ(both[2], 0);
+}
+
+TEST_F(PyLibTextureDataTest, ImageFilesAndFontsFillTextures)
+{
+    const int id = make("target", 2, 2);
+    EXPECT_EQ(outcome_of("t.update_gpu_memory_from_file(target, 'p.png', 0)"), "None");
+    EXPECT_EQ(gpu_rgba(id), PICTURE);
+    // The file made the texture 8-bit RGB: an image of 12 bytes now, opaque on the GPU.
+    const std::vector<unsigned char> black = {0, 0, 0, 255, 0, 0, 0, 255,
+                                              0, 0, 0, 255, 0, 0, 0, 255};
+    ASSERT_TRUE(python_test::run("t.update_gpu_memory_from_buffer(target, bytes(12))"));
+    EXPECT_EQ(gpu_rgba(id), black);
+    ASSERT_TRUE(python_test::run("t.update_gpu_memory_from_file(target, 'p.png', 1)"));
+    EXPECT_EQ(gpu_rgba(id), black) << "taken as given, the name names no file";
+
+    const int font = id_of("t.create_from_truetype_file("
+                           "'/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', 24.0, 256, 128)");
+    ASSERT_GT(font, 0);
+    EXPECT_EQ(outcome_of("t.get_size(" + std::to_string(font) + ")"), "(256, 128, 1)");
+    EXPECT_EQ(outcome_of("t.create_from_truetype_file(folder + 'none.ttf', 24.0, 256, 128)"),
+              "0");
+}
+
+TEST_F(PyLibTextureDataTest, BadArgumentsCallNothing)
+{
+    make("edited", 2, 2);
+    ASSERT_TRUE(python_test::run("t.set_texel_2d_v2(edited, 0, 1, 2, 3, 4)"));
+    const std::vector<Case> cases = {
+        {"t.create_from_memory('x')", "TypeError: function takes exactly 2 arguments (1 given)"},
+        {"t.create_from_memory(5, 3)", "TypeError: a bytes-like object is required, not 'int'"},
+        {"t.create_from_file(b'p.png', 3, 1)", "TypeError: argument 1 must be str, not bytes"},
+        {"t.create_2d_array(2, 2, 2)", "TypeError: function takes exactly 4 arguments (3 given)"},
+        {"t.set_texel_2d(edited, 0, 0, 9, 9, 9, '9')", "TypeError: must be real number, not str"},
+        {"t.set_texel_2d_v2(edited, 0, 9, 9, 9)",
+         "TypeError: function takes exactly 6 arguments (5 given)"},
+        {"t.fill_with_noise(edited, 1, 2, 0, 0, 0, 0, 0, 0, 0, None)",
+         "TypeError: must be real number, not NoneType"},
+        {"t.copy_sub_texture(edited, edited, 0, 0, 1, '1')",
+         "TypeError: 'str' object cannot be interpreted as an integer"},
+        {"t.write_to_file_v4(edited, folder + 'x.jpg', 0, 'jpg')",
+         "TypeError: function takes exactly 5 arguments (4 given)"},
+        {"t.gpu_memory_upload(edited, 0, 0)",
+         "TypeError: function takes exactly 4 arguments (3 given)"},
+        {"t.set_current_image_codec(None)", "TypeError: argument 1 must be str, not None"},
+        {"t.get_size()", "TypeError: function takes exactly 1 argument (0 given)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outcome_of(c.call), c.outcome) << c.call;
+    EXPECT_EQ(outcome_of("texels(edited, 1)"), "[(1, 2, 3, 4)]");
+    EXPECT_FALSE(TempFolder::exists(folder.path("x.jpg")));
+}
 }  // namespace py_lib_texture_test
