@@ -359,11 +359,12 @@ struct ArgAt : K {
     }
 };
 
-// As ArgAt, but counted as one of the row's arguments: for languages that check the number of
-// arguments, when every argument of a row is read out of the script's order.
+// As ArgAt, but counted in the row's arguments with K's width: for languages that check the
+// number of arguments, when every argument of a row is read out of the script's order. The
+// arguments are then read, and a bad one reported, in the export's order.
 template <int Index, class K>
 struct ArgAtCounted : ArgAt<Index, K> {
-    static constexpr int width = 1;
+    static constexpr int width = K::width;
 };
 
 // The length of the text at argument Argument, read again by the same rule as the text itself,

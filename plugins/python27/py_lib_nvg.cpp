@@ -18,13 +18,8 @@ using Text = In<const char*>;
 // Four floats r, g, b, a in 0..1, passed as one array.
 using Colour = Floats<4>;
 
-// A float read from argument Index while taking one place of its own in the row, so that the
-// count check still asks for every argument: for the exports that take the script's arguments
-// in another order.
 template <int Index>
-struct FloatFrom : ArgAt<Index, Number> {
-    static constexpr int width = 1;
-};
+using FloatFrom = binding::ArgAtCounted<Index, Number>;
 
 // circle(cx, cy, radius) and ellipse(cx, cy, rx, ry): the export takes the radii first.
 constexpr PyCFunction circle =

@@ -54,13 +54,8 @@ using SixNames = NumberRow<In<const char*>, 6>;
 using Texel = Floats<4>;
 using TexelOut = FloatsOut<4>;
 
-// K read from argument Index while taking its own places in the row, so that the count check
-// still asks for every argument: for an export that takes the script's arguments in another
-// order.
 template <int Index, class K>
-struct From : ArgAt<Index, K> {
-    static constexpr int width = K::width;
-};
+using From = binding::ArgAtCounted<Index, K>;
 
 // An id handed on and then given back whatever the export answered: the destination of a copy.
 struct IdGivenBack : In<int> {
