@@ -849,6 +849,8 @@ TEST_F(PyLibUtilsCoreTest, SharedVariablesHoldScalarsTextsAndArrays)
         {"kq_utils.shared_variable_get_array_value_1i('py_floats', 2)", "0"},
         {"kq_utils.shared_variable_get_value_4f('py_nothing')", "(0.0, 0.0, 0.0, 0.0)"},
         {"kq_utils.shared_variable_get_value_4i('py_nothing')", "(0, 0, 0, 0)"},
+        // A variable's text starts empty; only no variable gives None.
+        {"kq_utils.shared_variable_get_value_str('py_floats')", "''"},
         {"kq_utils.shared_variable_get_value_str('py_nothing')", "None"},
         {"kq_utils.shared_variable_get_array_value_str('py_nothing', 0)", "None"},
         // No array of no elements.
