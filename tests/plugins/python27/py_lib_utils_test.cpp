@@ -959,7 +959,7 @@ protected:
     qoz::Core3D* core = nullptr;
 };
 
-TEST_F(PyLibUtilsTwoWindowsTest, AVariableOneWindowsScriptSetsIsReadByTheOtherWindowsScript)
+TEST_F(PyLibUtilsTwoWindowsTest, TheOtherWindowsScriptReadsTheVariableOnItsRenderThread)
 {
     ASSERT_TRUE(run("import kq_utils\nruns = []"));
     // The reader renders on a thread of its own.
