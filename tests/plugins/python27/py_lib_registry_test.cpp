@@ -27,6 +27,7 @@
 #include "plugins/python27/py_lib_render_target.h"
 #include "plugins/python27/py_lib_renderer.h"
 #include "plugins/python27/py_lib_texture.h"
+#include "plugins/python27/py_lib_utils.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -413,6 +414,44 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "update_gpu_memory_from_buffer", "update_gpu_memory_from_file",
           "upload_texture_2d_array", "write_to_file", "write_to_file_v2", "write_to_file_v3",
           "write_to_file_v4", "share_texture_data", "set_current_image_codec_name"}},
+        // The whole module as far as it is built: its device rows (cpu_get_*, ftgl_*, webcam_*,
+        // spout_*) come with the device modules, so it holds 27 rows less than its full table.
+        {"kq_utils", qoz::PyLibQozUtils::ROWS,
+         {"cpu_usage_init", "cpu_usage_cleanup", "cpu_usage_update", "cpu_usage_get_core_count",
+          "cpu_usage_get_physical_core_count", "cpu_usage_get_core_usage", "do_screenshot",
+          "do_screenshot_v2", "do_screenshot_v3", "do_screenshot_v4", "drop_files_get_num_files",
+          "drop_files_get_file_by_index", "exe_script", "exe_script_v2", "exe_script_v3",
+          "set_thread_affinity_mask", "font_create", "font_set_viewport_info", "font_render",
+          "font_render3d", "get_app_version", "get_app_dir", "get_demo_dir", "get_lib_dir",
+          "get_command_line", "get_elapsed_time", "get_os_info", "get_platform",
+          "get_platform_name", "get_hw_platform", "get_time_step", "get_uptime", "grid_create",
+          "grid_set_geometry_params", "grid_set_lines_color", "grid_set_main_lines_color",
+          "grid_set_main_x_axis_color", "grid_set_main_z_axis_color",
+          "grid_set_display_lines_options", "hex_color_to_rgb", "is_rpi", "is_sbc",
+          "is_tinker_board", "is_64bit", "nfd_open_dialog", "nfd_save_dialog", "nfd_pick_folder",
+          "open_url", "progress_bar_set", "progress_bar_inc", "random", "raycast_cast_ray",
+          "raycast_cast_ray_v2", "raycast_get_ray", "raycast_get_ray_ortho_cam",
+          "shared_variable_create", "shared_variable_kill", "shared_variable_is_exist",
+          "shared_variable_set_value_4f", "shared_variable_get_value_4f",
+          "shared_variable_set_value_str", "shared_variable_get_value_str",
+          "shared_variable_create_array", "shared_variable_set_array_value_1f",
+          "shared_variable_get_array_value_1f", "shared_variable_set_array_value_1i",
+          "shared_variable_get_array_value_1i", "shared_variable_set_array_value_str",
+          "shared_variable_get_array_value_str", "sys_exec", "thread_sleep", "trace",
+          "tripod_visualizer_camera_render", "stop_demo", "project_3d_to_2d_v1",
+          "project_3d_to_2d_v2", "spline_create", "spline_add_keyframe", "spline_set_keyframe",
+          "spline_get_value", "font_bm_create", "font_bm_get_charset_texture",
+          "font_bm_draw_text_2d", "font_bm_draw_text_3d", "font_bm_draw_reset", "font_bm_update",
+          "font_bm_render", "_read_buffer", "math_sqrt", "math_normalize_vec3", "math_length_vec3",
+          "dylib_load", "dylib_unload", "dylib_start", "dylib_stop", "dylib_frame", "dylib_resize",
+          "dylib_set_message", "dylib_get_message", "box_create", "box_update_size",
+          "sphere_create", "sphere_update_radius", "circle_create", "circle_update_radius",
+          "line_create", "line_set_start_position", "line_set_end_position", "line_set_start_color",
+          "line_set_end_color", "get_vertex_size", "tripod_visualizer_camera_render",
+          "tripod_visualizer_object_render", "get_date_str", "get_scripting_libs_dir",
+          "get_host_app_dir", "get_scenegraph_dir", "convert_file_to_bin",
+          "set_progress_bar_percent", "set_progress_bar_caption", "shared_variable_set_value_4i",
+          "shared_variable_get_value_4i"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
@@ -420,10 +459,11 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
             EXPECT_EQ(row->ml_flags, METH_VARARGS) << m.module << "." << row->ml_name;
             EXPECT_NE(row->ml_doc, nullptr) << m.module << "." << row->ml_name;
         }
-        // The module holds them, in that order, as built-in functions.
+        // The module holds them, in that order, as built-in functions; a name listed twice
+        // stays where its first row put it.
         EXPECT_EQ(outcome_of("[name for name, value in vars(__import__('" + std::string(m.module) +
-                             "')).items() if type(value) is type(len)] == " +
-                             python_list(m.names)),
+                             "')).items() if type(value) is type(len)] == list(dict.fromkeys(" +
+                             python_list(m.names) + "))"),
                   "True")
             << m.module;
     }
