@@ -15,6 +15,9 @@
 #include "plugins/python27/py_lib_app.h"
 #include "plugins/python27/py_lib_font.h"
 #include "plugins/python27/py_lib_input.h"
+#include "plugins/python27/py_lib_material.h"
+#include "plugins/python27/py_lib_model.h"
+#include "plugins/python27/py_lib_skybox.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -190,6 +193,16 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
          {"create", "create_v2", "build_texture", "update_texture_2d_array_layer", "get_texture",
           "get_text_width", "text_2d", "text_2d_v2", "text_3d", "clear", "update", "render",
           "set_scale", "map_gpu_memory_for_update"}},
+        {"kq_material", qoz::PyLibQozMaterial::ROWS,
+         {"create", "bind", "set_gpu_program", "get_gpu_program", "add_texture",
+          "remove_texture"}},
+        {"kq_model", qoz::PyLibQozModel::ROWS,
+         {"create_from_file", "create_from_file_loader_3ds", "create_from_file_loader_assimp",
+          "create_from_file_loader_assimp_v2", "create_from_file_loader_fbx",
+          "create_from_file_loader_fbx_v2", "create_from_file_loader_obj",
+          "create_from_file_loader_stl", "load_textures", "set_current_3d_obj_loader",
+          "init_subsets"}},
+        {"kq_skybox", qoz::PyLibQozSkybox::ROWS, {"create", "resize"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;

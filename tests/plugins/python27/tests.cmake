@@ -17,4 +17,7 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_renderer_test.cpp
   plugins/python27/py_lib_texture_test.cpp
   plugins/python27/py_lib_utils_test.cpp
+  plugins/python27/py_lib_material_test.cpp
+  plugins/python27/py_lib_model_test.cpp
+  plugins/python27/py_lib_skybox_test.cpp
 )
