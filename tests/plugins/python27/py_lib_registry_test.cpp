@@ -17,7 +17,10 @@
 #include "plugins/python27/py_lib_input.h"
 #include "plugins/python27/py_lib_material.h"
 #include "plugins/python27/py_lib_model.h"
+#include "plugins/python27/py_lib_polyline.h"
+#include "plugins/python27/py_lib_ps.h"
 #include "plugins/python27/py_lib_skybox.h"
+#include "plugins/python27/py_lib_vertex_pool.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -203,6 +206,22 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "create_from_file_loader_stl", "load_textures", "set_current_3d_obj_loader",
           "init_subsets"}},
         {"kq_skybox", qoz::PyLibQozSkybox::ROWS, {"create", "resize"}},
+        {"kq_polyline", qoz::PyLibQozPolyline::ROWS,
+         {"create", "create_v2", "set_vertex_position", "set_vertex_position_color",
+          "set_vertex_color", "set_vertex_offsets", "set_vertex_draw_range", "wideline_create",
+          "wideline_add_point", "wideline_reset_points", "wideline_set_line_width"}},
+        {"kq_ps", qoz::PyLibQozParticleSystem::ROWS,
+         {"create", "create_emitter_point", "create_action_gravity", "process_particles",
+          "process_particle_emitters", "process_particle_actions", "update_particles_lifetime",
+          "get_num_alive_particles", "emitter_set_particle_rate_and_speed",
+          "emitter_set_spawn_directions", "action_set_gravity"}},
+        {"kq_vertex_pool", qoz::PyLibQozVertexPool::ROWS,
+         {"create", "render", "vertex_set_position", "vertex_get_position", "vertex_set_color",
+          "vertex_get_color", "vb_map", "vb_unmap", "vb_set_vertex_position",
+          "vb_get_vertex_position", "vb_set_vertex_color", "vb_get_vertex_color",
+          "vb_set_vertex_normal", "vb_get_vertex_normal", "vb_set_vertex_tangent",
+          "vb_get_vertex_tangent", "vertices_to_gpu_buffer", "vertices_from_gpu_buffer",
+          "set_vertex_source", "update_vertices_position", "update_vertices_color"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;

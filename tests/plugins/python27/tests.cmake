@@ -20,4 +20,7 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_material_test.cpp
   plugins/python27/py_lib_model_test.cpp
   plugins/python27/py_lib_skybox_test.cpp
+  plugins/python27/py_lib_polyline_test.cpp
+  plugins/python27/py_lib_ps_test.cpp
+  plugins/python27/py_lib_vertex_pool_test.cpp
 )
