@@ -53,9 +53,8 @@ PyObject* update_vertices(PyObject* args, const char* name, size_t first_float)
     if (in.failed())
         return nullptr;
     if (asked > pool_vertices)
-        Utils::tracef_warning("%s: %u vertices asked of vertex pool %d, which holds %zu: %zu "
-                              "written at most", name, asked, pool_id, pool_vertices,
-                              pool_vertices);
+        Utils::tracef_warning("%s: %u vertices asked of vertex pool %d, which holds %zu: "
+                              "those are written at most", name, asked, pool_id, pool_vertices);
     size_t read = 0;
     const float* numbers = in.read_float_sequence_prefix(
         3, std::min<size_t>(asked, pool_vertices) * VECTOR_FLOATS, &read);

@@ -2,6 +2,7 @@
 // and the textures given to it, reads 0 for a program it lacks, and binds.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "core/foundation/node_type.h"
@@ -15,6 +16,18 @@
 namespace py_lib_material_test {
 
 using py_outcome::outcome_of;
+
+// The usage text of each row, "" for the rows named nowhere in `docs`.
+void expect_docs(const PyMethodDef* rows, const std::map<std::string, std::string>& docs)
+{
+    size_t documented = 0;
+    for (const PyMethodDef* row = rows; row->ml_name; ++row) {
+        const auto found = docs.find(row->ml_name);
+        documented += found != docs.end();
+        EXPECT_EQ(row->ml_doc, found != docs.end() ? found->second : "") << row->ml_name;
+    }
+    EXPECT_EQ(documented, docs.size());
+}
 
 class PyLibMaterialTest : public py_outcome::PyModuleGLTest {
 protected:
@@ -67,6 +80,21 @@ TEST_F(PyLibMaterialTest, AMaterialHoldsItsProgramAndTextures)
         EXPECT_EQ(outcome_of(c.call), c.outcome) << c.call;
         EXPECT_EQ(material->get_num_textures(), c.textures) << c.call;
     }
+}
+
+TEST(PyLibMaterialDocs, TheUsageTextsAreThoseOfTheirRows)
+{
+    expect_docs(qoz::PyLibQozMaterial::ROWS, {
+        {"create", "() - Creates a material."},
+        {"bind",
+         "(material_id) - Bind the material to the renderer: textures and gpu programs are "
+         "bound."},
+        {"set_gpu_program",
+         "(material_id, gpu_program_id) - Sets the GPU program of the material."},
+        {"get_gpu_program", "(material_id) - Gets the GPU program of the material."},
+        {"add_texture", "(material_id, texture_id) - Adds a texture to the material."},
+        {"remove_texture", "(material_id, texture_id) - Removes a texture from the material."},
+    });
 }
 
 }  // namespace py_lib_material_test

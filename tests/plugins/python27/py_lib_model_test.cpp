@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 
 #include "core/foundation/kernel.h"
@@ -23,6 +24,18 @@
 namespace py_lib_model_test {
 
 using py_outcome::outcome_of;
+
+// The usage text of each row, "" for the rows named nowhere in `docs`.
+void expect_docs(const PyMethodDef* rows, const std::map<std::string, std::string>& docs)
+{
+    size_t documented = 0;
+    for (const PyMethodDef* row = rows; row->ml_name; ++row) {
+        const auto found = docs.find(row->ml_name);
+        documented += found != docs.end();
+        EXPECT_EQ(row->ml_doc, found != docs.end() ? found->second : "") << row->ml_name;
+    }
+    EXPECT_EQ(documented, docs.size());
+}
 
 const char* const MVP_VERTEX_SHADER =
     "#version 150\n"
@@ -176,6 +189,28 @@ TEST_F(PyLibModelTest, LoadTexturesTakesTwoArgumentsAndLoadsThePicturesTheMateri
     };
     for (const auto& c : cases)
         EXPECT_EQ(outcome_of(c.call), c.outcome) << c.call;
+}
+
+TEST(PyLibModelDocs, TheUsageTextsAreThoseOfTheirRows)
+{
+    const std::string files = "(model_filename, model_directory, resource_directory) - ";
+    const std::string with_options =
+        "(model_filename, model_directory, resource_directory, pp_options) - ";
+    expect_docs(qoz::PyLibQozModel::ROWS, {
+        {"create_from_file", files + "Loads a 3d object filename and creates a model."},
+        {"create_from_file_loader_3ds", files + "Loads a 3d object using the 3DS loader."},
+        {"create_from_file_loader_assimp", files + "Loads a 3d object using the Assimp loader."},
+        {"create_from_file_loader_assimp_v2",
+         with_options + "Loads a 3d object using the Assimp loader."},
+        {"create_from_file_loader_fbx", files + "Loads a 3d object using the FBX loader."},
+        {"create_from_file_loader_fbx_v2",
+         with_options + "Loads a 3d object using the FBX loader."},
+        {"create_from_file_loader_obj", files + "Loads a 3d object using the OBJ loader."},
+        {"create_from_file_loader_stl", files + "Loads a 3d object using the STL loader."},
+        {"load_textures",
+         "(model_id, texture_directory, is_absolute_path) - Loads all textures associated with "
+         "the model. Once the model is loaded, you can load all textures using this function."},
+    });
 }
 
 }  // namespace py_lib_model_test

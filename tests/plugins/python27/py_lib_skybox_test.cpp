@@ -79,7 +79,8 @@ TEST_F(PyLibSkyboxTest, SixFacePicturesMakeASkyboxThatIsDrawn)
         EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
         EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
         ASSERT_TRUE(python_test::run("kq_camera.bind(cam)\nkq_object.render(sky)\n"));
-        EXPECT_GT(hosttest::lit_pixels(WIDTH, HEIGHT).size(), static_cast<size_t>(WIDTH * HEIGHT / 2));
+        EXPECT_GT(hosttest::lit_pixels(WIDTH, HEIGHT).size(),
+                  static_cast<size_t>(WIDTH * HEIGHT / 2));
     }
     EXPECT_EQ(skyboxes(), 2u);
 }

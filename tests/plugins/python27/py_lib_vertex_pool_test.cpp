@@ -17,12 +17,25 @@
 #include "host/capi/capi_renderer.h"
 #include "host/capi/capi_vertex_pool_sized.h"
 #include "plugins/python27/py_lib_vertex_pool.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace py_lib_vertex_pool_test {
 
 using py_outcome::outcome_of;
+
+// The usage text of each row, "" for the rows named nowhere in `docs`.
+void expect_docs(const PyMethodDef* rows, const std::map<std::string, std::string>& docs)
+{
+    size_t documented = 0;
+    for (const PyMethodDef* row = rows; row->ml_name; ++row) {
+        const auto found = docs.find(row->ml_name);
+        documented += found != docs.end();
+        EXPECT_EQ(row->ml_doc, found != docs.end() ? found->second : "") << row->ml_name;
+    }
+    EXPECT_EQ(documented, docs.size());
+}
 
 constexpr size_t RECORD_FLOATS = 16;
 constexpr size_t POOL_VERTICES = 4;
@@ -131,6 +144,23 @@ TEST_F(PyLibVertexPoolTest, BulkUpdatesWriteWholeVerticesWithinThePoolOrNothing)
         EXPECT_EQ(outcome_of(c.call), c.outcome) << c.call;
         EXPECT_EQ(records(), marked_with(c.writes)) << c.call;
     }
+}
+
+// A count past the pool is held to it, and says so in the log; a count within it logs nothing.
+TEST_F(PyLibVertexPoolTest, ACountPastThePoolIsLogged)
+{
+    const auto logged = [](LogCapture& log) {
+        size_t found = 0;
+        for (const std::string& line : log.lines())
+            found += line.find("update_vertices_color: 1000 vertices asked of vertex pool") !=
+                     std::string::npos;
+        return found;
+    };
+    LogCapture log;
+    ASSERT_TRUE(python_test::run("vp.update_vertices_color(p, 4, [0.5] * 16)\n"));
+    EXPECT_EQ(logged(log), 0u);
+    ASSERT_TRUE(python_test::run("vp.update_vertices_color(p, 1000, [0.5] * 16)\n"));
+    EXPECT_EQ(logged(log), 1u);
 }
 
 // A pool that does not exist fails the call before anything of the object is read: the
@@ -323,6 +353,27 @@ TEST_F(PyLibVertexPoolDrawTest, BulkFilledPointsAndMappedRecordsReachTheDraw)
     EXPECT_EQ(lit_after("vp.render(p, 0, 4)\n"),
               (Lit{{moved, RED}, {spots[1], WHITE}, {spots[2], WHITE}, {spots[3], WHITE}}));
     EXPECT_EQ(lit_after("vp.render(p, 1, 2)\n"), (Lit{{spots[1], WHITE}, {spots[2], WHITE}}));
+}
+
+TEST(PyLibVertexPoolDocs, TheUsageTextsAreThoseOfTheirRows)
+{
+    const std::string set_position =
+        "(vp_id, vertex_index, x, y, z, w) - Sets the position of a particular vertex.";
+    const std::string set_color =
+        "(vp_id, vertex_index, r, g, b, a) - Sets the color of a particular vertex.";
+    expect_docs(qoz::PyLibQozVertexPool::ROWS, {
+        {"create", "(num_vertices) - Creates a vertex pool."},
+        {"render", "(vp_id, start_index, num_particles) - Render a vertex pool."},
+        {"vertex_set_position", set_position},
+        {"vb_set_vertex_position", set_position},
+        {"vertex_set_color", set_color},
+        {"vb_set_vertex_color", set_color},
+        {"vb_map", "(vp_id) - Maps the GPU memory of the vertex pool."},
+        {"vb_unmap", "(vp_id) - Unmaps the GPU memory of the vertex pool."},
+        {"vb_get_vertex_position",
+         "(vp_id, vertex_index) - Gets the position of a particular vertex."},
+        {"vb_get_vertex_color", "(vp_id, vertex_index) - Gets the color of a particular vertex."},
+    });
 }
 
 }  // namespace py_lib_vertex_pool_test
