@@ -217,29 +217,66 @@ PyObject* PyArgs::sequence_view(int n)
 
 void PyArgs::check_sequence(int n) { sequence_view(n); }
 
+float* PyArgs::new_float_block(size_t count)
+{
+    std::unique_ptr<float[]> block(new (std::nothrow) float[count]());
+    if (!block) {
+        PyErr_NoMemory();
+        return fail<float*>(nullptr);
+    }
+    blocks_.push_back(std::move(block));
+    return blocks_.back().get();
+}
+
+Py_ssize_t PyArgs::convert_floats(PyObject* view, float* block, size_t most)
+{
+    // A list's view is the list itself, which an element's __float__ may change: its length
+    // is read again for each element, and the element is held while it converts.
+    Py_ssize_t i = 0;
+    for (; static_cast<size_t>(i) < most && i < PySequence_Fast_GET_SIZE(view); ++i) {
+        PyRef element(Py_NewRef(PySequence_Fast_GET_ITEM(view, i)));
+        const double value = PyFloat_AsDouble(element.get());
+        if (value == -1.0 && PyErr_Occurred())
+            return -1;
+        block[i] = value > FLT_MAX ? HUGE_VALF
+                   : value < -FLT_MAX ? -HUGE_VALF
+                                      : static_cast<float>(value);
+    }
+    return i;
+}
+
 float* PyArgs::read_float_sequence(int n, int count)
 {
     PyObject* view = sequence_view(n);
     if (!view || count < 1)
         return nullptr;
-    std::unique_ptr<float[]> block(new (std::nothrow) float[static_cast<size_t>(count)]());
-    if (!block) {
-        PyErr_NoMemory();
+    float* block = new_float_block(static_cast<size_t>(count));
+    if (!block)
+        return nullptr;
+    if (convert_floats(view, block, static_cast<size_t>(count)) < 0)
         return fail<float*>(nullptr);
-    }
-    // A list's view is the list itself, which an element's __float__ may change: its length
-    // is read again for each element, and the element is held while it converts.
-    for (Py_ssize_t i = 0; i < count && i < PySequence_Fast_GET_SIZE(view); ++i) {
-        PyRef element(Py_NewRef(PySequence_Fast_GET_ITEM(view, i)));
-        const double value = PyFloat_AsDouble(element.get());
-        if (value == -1.0 && PyErr_Occurred())
-            return fail<float*>(nullptr);
-        block[i] = value > FLT_MAX ? HUGE_VALF
-                   : value < -FLT_MAX ? -HUGE_VALF
-                                      : static_cast<float>(value);
-    }
-    blocks_.push_back(std::move(block));
-    return blocks_.back().get();
+    return block;
+}
+
+float* PyArgs::read_float_sequence_prefix(int n, size_t most, size_t* read)
+{
+    *read = 0;
+    PyObject* view = sequence_view(n);
+    if (!view || most == 0)
+        return nullptr;
+    // No more room than the sequence holds now: a count from the script may be far larger.
+    const size_t length = static_cast<size_t>(PySequence_Fast_GET_SIZE(view));
+    const size_t room = length < most ? length : most;
+    if (room == 0)
+        return nullptr;
+    float* block = new_float_block(room);
+    if (!block)
+        return nullptr;
+    const Py_ssize_t converted = convert_floats(view, block, room);
+    if (converted < 0)
+        return fail<float*>(nullptr);
+    *read = static_cast<size_t>(converted);
+    return converted > 0 ? block : nullptr;
 }
 
 }  // namespace qoz

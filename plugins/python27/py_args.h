@@ -71,6 +71,9 @@ public:
     // shorter sequence read 0; an element that is no number fails the call. Null for a count
     // below 1, which the caller passes on so that nothing is stored.
     float* read_float_sequence(int n, int count);
+    // As read_float_sequence, but stops at the sequence's end: at most `most` elements, their
+    // number through `read`. Null (and 0 read) when the call failed or nothing was read.
+    float* read_float_sequence_prefix(int n, size_t most, size_t* read);
 
 private:
     PyObject* item(int n) const;
@@ -82,6 +85,10 @@ private:
         return zero;
     }
     PyObject* sequence_view(int n);
+    // Converts elements of `view` from the first into `block`, at most `most` and never past
+    // the view's end; how many, or -1 with the exception set.
+    static Py_ssize_t convert_floats(PyObject* view, float* block, size_t most);
+    float* new_float_block(size_t count);
 
     PyObject* args_;
     Py_ssize_t given_;

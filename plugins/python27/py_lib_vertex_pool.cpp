@@ -1,10 +1,142 @@
 #include "plugins/python27/py_lib_vertex_pool.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "host/capi/capi_vertex_pool.h"
+#include "host/capi/capi_vertex_pool_sized.h"
+#include "host/core/utils.h"
+#include "plugins/python27/py_args.h"
 #include "plugins/python27/py_bind.h"
 
 namespace qoz {
 
+using binding::CurrentWindow;
+using binding::Fixed;
+using binding::FloatsOut;
+using binding::In;
+using binding::Out;
+using binding::SignedCount;
+using binding::UnsignedIndex;
+
+namespace {
+
+using Id = In<int>;
+
+// ---- Bulk updates from a flat sequence, four numbers a vertex ----
+
+// Where an update puts its four numbers in each 16-float record.
+constexpr size_t RECORD_FLOATS = 16;
+constexpr size_t VECTOR_FLOATS = 4;
+constexpr size_t POSITION_FLOAT = 0;
+constexpr size_t COLOR_FLOAT = 12;
+
+// (vp_id, num_vertices, sequence). A pool that does not exist fails the call before the
+// sequence is looked at, with no exception of its own (the interpreter reports the null
+// result). Every number needed is converted before any is written: an item that is no number
+// raises its TypeError and leaves the pool as it was. The vertices written are held to the
+// pool's and to the whole vertices the sequence holds.
+PyObject* update_vertices(PyObject* args, const char* name, size_t first_float)
+{
+    PyArgs in(args);
+    if (!in.expect_count(3))
+        return nullptr;
+    const int pool_id = in.read_int(1);
+    const uint32_t asked = in.read_uint(2);
+    if (in.failed())
+        return nullptr;
+    size_t pool_vertices = 0;
+    if (!capi::vertex_pool_write_vertex_buffer(0, pool_id, &pool_vertices))
+        return nullptr;
+    in.check_sequence(3);
+    if (in.failed())
+        return nullptr;
+    if (asked > pool_vertices)
+        Utils::tracef_warning("%s: %u vertices asked of vertex pool %d, which holds %zu: "
+                              "those are written at most", name, asked, pool_id, pool_vertices);
+    size_t read = 0;
+    const float* numbers = in.read_float_sequence_prefix(
+        3, std::min<size_t>(asked, pool_vertices) * VECTOR_FLOATS, &read);
+    if (in.failed())
+        return nullptr;
+    // A conversion may have run script code that changed the pool: it is looked up again.
+    float* records = capi::vertex_pool_write_vertex_buffer(0, pool_id, &pool_vertices);
+    const size_t vertices = records ? std::min(read / VECTOR_FLOATS, pool_vertices) : 0;
+    for (size_t i = 0; i < vertices; ++i)
+        std::copy_n(numbers + i * VECTOR_FLOATS, VECTOR_FLOATS,
+                    records + i * RECORD_FLOATS + first_float);
+    Py_RETURN_NONE;
+}
+
+PyObject* update_vertices_position(PyObject*, PyObject* args)
+{
+    return update_vertices(args, "update_vertices_position", POSITION_FLOAT);
+}
+
+PyObject* update_vertices_color(PyObject*, PyObject* args)
+{
+    return update_vertices(args, "update_vertices_color", COLOR_FLOAT);
+}
+
+// ---- Rows that two names share ----
+
+constexpr PyCFunction vertex_set_position =
+    py_fn<QOZ_C_VertexPool_SetVertexPosition, Id, UnsignedIndex>;
+constexpr PyCFunction vertex_set_color = py_fn<QOZ_C_VertexPool_SetVertexColor, Id, UnsignedIndex>;
+constexpr PyCFunction vb_set_vertex_position =
+    py_fn<qoz_vertex_pool_vb_set_position, CurrentWindow, Id, UnsignedIndex>;
+constexpr PyCFunction vb_set_vertex_color =
+    py_fn<qoz_vertex_pool_vb_set_color, CurrentWindow, Id, UnsignedIndex>;
+
+template <auto F>
+constexpr PyCFunction on_window = py_fn<F, CurrentWindow>;
+// A vb_ accessor of one record: window 0, the pool, the record's index, then four floats.
+template <auto F>
+constexpr PyCFunction record = py_fn<F, CurrentWindow, Id, UnsignedIndex>;
+
+constexpr const char* SET_POSITION_DOC =
+    "(vp_id, vertex_index, x, y, z, w) - Sets the position of a particular vertex.";
+constexpr const char* SET_COLOR_DOC =
+    "(vp_id, vertex_index, r, g, b, a) - Sets the color of a particular vertex.";
+
+}  // namespace
+
 PyMethodDef PyLibQozVertexPool::ROWS[] = {
+    // A pool of its own vertices only: no n-body arrays.
+    {"create", py_fn_creator<QOZ_C_VertexPool_Init, SignedCount, Fixed<0>, Out<int>>,
+     METH_VARARGS, "(num_vertices) - Creates a vertex pool."},
+    {"render", on_window<QOZ_C_VertexPool_Render>, METH_VARARGS,
+     "(vp_id, start_index, num_particles) - Render a vertex pool."},
+    {"vertex_set_position", vertex_set_position, METH_VARARGS, SET_POSITION_DOC},
+    {"vertex_get_position",
+     py_fn<qoz_vertex_pool_get_vertex_position, Id, UnsignedIndex, FloatsOut<4>>, METH_VARARGS,
+     ""},
+    {"vertex_set_color", vertex_set_color, METH_VARARGS, SET_COLOR_DOC},
+    {"vertex_get_color", py_fn<qoz_vertex_pool_get_vertex_color, Id, UnsignedIndex, FloatsOut<4>>,
+     METH_VARARGS, ""},
+    {"vb_map", py_fn_result<qoz_vertex_pool_map_vb, CurrentWindow>, METH_VARARGS,
+     "(vp_id) - Maps the GPU memory of the vertex pool."},
+    {"vb_unmap", on_window<qoz_vertex_pool_unmap_vb>, METH_VARARGS,
+     "(vp_id) - Unmaps the GPU memory of the vertex pool."},
+    {"vb_set_vertex_position", vb_set_vertex_position, METH_VARARGS, SET_POSITION_DOC},
+    {"vb_get_vertex_position", record<qoz_vertex_pool_vb_get_position>, METH_VARARGS,
+     "(vp_id, vertex_index) - Gets the position of a particular vertex."},
+    {"vb_set_vertex_color", vb_set_vertex_color, METH_VARARGS, SET_COLOR_DOC},
+    {"vb_get_vertex_color", record<qoz_vertex_pool_vb_get_color>, METH_VARARGS,
+     "(vp_id, vertex_index) - Gets the color of a particular vertex."},
+    {"vb_set_vertex_normal", record<qoz_vertex_pool_vb_set_normal>, METH_VARARGS, ""},
+    {"vb_get_vertex_normal", record<qoz_vertex_pool_vb_get_normal>, METH_VARARGS, ""},
+    // The records hold no tangent: the setter changes nothing and the getter gives zeros.
+    {"vb_set_vertex_tangent", record<qoz_vertex_pool_vb_set_tangent>, METH_VARARGS, ""},
+    {"vb_get_vertex_tangent", record<qoz_vertex_pool_vb_get_tangent>, METH_VARARGS, ""},
+    {"vertices_to_gpu_buffer", py_fn_result<qoz_vertex_pool_vertices_to_gpu_buffer, CurrentWindow>,
+     METH_VARARGS, ""},
+    {"vertices_from_gpu_buffer",
+     py_fn_result<qoz_vertex_pool_vertices_from_gpu_buffer, CurrentWindow>, METH_VARARGS, ""},
+    {"set_vertex_source", on_window<qoz_vertex_pool_set_vertex_source>, METH_VARARGS, ""},
+    {"update_vertices_position", py_guarded<update_vertices_position>, METH_VARARGS, ""},
+    {"update_vertices_color", py_guarded<update_vertices_color>, METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -20,14 +20,20 @@
 #include "plugins/python27/py_lib_imgui.h"
 #include "plugins/python27/py_lib_input.h"
 #include "plugins/python27/py_lib_light.h"
+#include "plugins/python27/py_lib_material.h"
 #include "plugins/python27/py_lib_mesh.h"
+#include "plugins/python27/py_lib_model.h"
 #include "plugins/python27/py_lib_node.h"
 #include "plugins/python27/py_lib_nvg.h"
 #include "plugins/python27/py_lib_object.h"
+#include "plugins/python27/py_lib_polyline.h"
+#include "plugins/python27/py_lib_ps.h"
 #include "plugins/python27/py_lib_render_target.h"
 #include "plugins/python27/py_lib_renderer.h"
+#include "plugins/python27/py_lib_skybox.h"
 #include "plugins/python27/py_lib_texture.h"
 #include "plugins/python27/py_lib_utils.h"
+#include "plugins/python27/py_lib_vertex_pool.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -452,6 +458,32 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "get_host_app_dir", "get_scenegraph_dir", "convert_file_to_bin",
           "set_progress_bar_percent", "set_progress_bar_caption", "shared_variable_set_value_4i",
           "shared_variable_get_value_4i"}},
+        {"kq_material", qoz::PyLibQozMaterial::ROWS,
+         {"create", "bind", "set_gpu_program", "get_gpu_program", "add_texture",
+          "remove_texture"}},
+        {"kq_model", qoz::PyLibQozModel::ROWS,
+         {"create_from_file", "create_from_file_loader_3ds", "create_from_file_loader_assimp",
+          "create_from_file_loader_assimp_v2", "create_from_file_loader_fbx",
+          "create_from_file_loader_fbx_v2", "create_from_file_loader_obj",
+          "create_from_file_loader_stl", "load_textures", "set_current_3d_obj_loader",
+          "init_subsets"}},
+        {"kq_skybox", qoz::PyLibQozSkybox::ROWS, {"create", "resize"}},
+        {"kq_polyline", qoz::PyLibQozPolyline::ROWS,
+         {"create", "create_v2", "set_vertex_position", "set_vertex_position_color",
+          "set_vertex_color", "set_vertex_offsets", "set_vertex_draw_range", "wideline_create",
+          "wideline_add_point", "wideline_reset_points", "wideline_set_line_width"}},
+        {"kq_ps", qoz::PyLibQozParticleSystem::ROWS,
+         {"create", "create_emitter_point", "create_action_gravity", "process_particles",
+          "process_particle_emitters", "process_particle_actions", "update_particles_lifetime",
+          "get_num_alive_particles", "emitter_set_particle_rate_and_speed",
+          "emitter_set_spawn_directions", "action_set_gravity"}},
+        {"kq_vertex_pool", qoz::PyLibQozVertexPool::ROWS,
+         {"create", "render", "vertex_set_position", "vertex_get_position", "vertex_set_color",
+          "vertex_get_color", "vb_map", "vb_unmap", "vb_set_vertex_position",
+          "vb_get_vertex_position", "vb_set_vertex_color", "vb_get_vertex_color",
+          "vb_set_vertex_normal", "vb_get_vertex_normal", "vb_set_vertex_tangent",
+          "vb_get_vertex_tangent", "vertices_to_gpu_buffer", "vertices_from_gpu_buffer",
+          "set_vertex_source", "update_vertices_position", "update_vertices_color"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;

@@ -21,4 +21,10 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_nvg_test.cpp
   plugins/python27/py_lib_gpu_buffer_test.cpp
   plugins/python27/py_lib_render_target_test.cpp
+  plugins/python27/py_lib_material_test.cpp
+  plugins/python27/py_lib_model_test.cpp
+  plugins/python27/py_lib_skybox_test.cpp
+  plugins/python27/py_lib_polyline_test.cpp
+  plugins/python27/py_lib_ps_test.cpp
+  plugins/python27/py_lib_vertex_pool_test.cpp
 )
