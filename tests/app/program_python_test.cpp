@@ -3,13 +3,13 @@
 // modules; a Python syntax error at INIT fails the run; a Python home that does not exist is
 // logged and leaves the Lua scripts running; a scene drawn from Python alone shows its picture.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/app/jpeg_samples.h"
 #include "tests/app/scene_fixtures.h"
 #include "tests/app/zorvane_process.h"
 
@@ -171,34 +171,15 @@ TEST(ZorvanePythonScenes, APythonSceneDrawsItsQuadThroughItsProgramAndCamera)
     const std::string log = folder.log();
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
 
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    unsigned char* pixels =
-        stbi_load(folder.file("frame.jpg").c_str(), &width, &height, &components, 3);
-    ASSERT_NE(pixels, nullptr) << log;
-    const std::vector<unsigned char> rgb(pixels, pixels + 3 * width * height);
-    stbi_image_free(pixels);
-    ASSERT_EQ(width, 320);
-    ASSERT_EQ(height, 200);
-    // The quad covers the middle half of each side; JPEG keeps flat areas within a few steps.
-    const struct {
-        const char* where;
-        int x, y;
-        int r, g, b;
-    } samples[] = {
-        {"centre", 160, 100, 255, 153, 51},
-        {"inside a corner of the quad", 100, 70, 255, 153, 51},
-        {"corner of the window", 8, 8, 51, 102, 204},
-        {"beside the quad", 300, 100, 51, 102, 204},
-    };
-    for (const auto& s : samples) {
-        SCOPED_TRACE(s.where);
-        const unsigned char* p = &rgb[3 * (static_cast<size_t>(s.y) * width + s.x)];
-        EXPECT_NEAR(p[0], s.r, 3);
-        EXPECT_NEAR(p[1], s.g, 3);
-        EXPECT_NEAR(p[2], s.b, 3);
-    }
+    jpeg_samples::Image image;
+    ASSERT_NO_FATAL_FAILURE(jpeg_samples::load(folder.file("frame.jpg"), log, &image));
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 200);
+    // The quad covers the middle half of each side.
+    jpeg_samples::expect_samples(image, {{"centre", 160, 100, 255, 153, 51},
+                                         {"inside a corner of the quad", 100, 70, 255, 153, 51},
+                                         {"corner of the window", 8, 8, 51, 102, 204},
+                                         {"beside the quad", 300, 100, 51, 102, 204}});
 }
 
 }  // namespace program_python_test

@@ -3,7 +3,6 @@
 // drives each script library, a script's stop request, failures that reach the exit status, a
 // refused scene version and the bring-up of two windows one after the other.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/jpeg_samples.h"
 #include "tests/app/scene_fixtures.h"
 #include "tests/app/zorvane_process.h"
 
@@ -550,33 +550,14 @@ TEST(ZorvaneScenes, TheScreenshotExampleLeavesItsFrameInTheWorkingFolder)
     ASSERT_EQ(exits.size(), 1u) << log;
     EXPECT_EQ(exits[0].frames, 3);
 
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    unsigned char* pixels = stbi_load(folder.file("zorvane_frame.jpg").c_str(), &width, &height,
-                                      &components, 3);
-    ASSERT_NE(pixels, nullptr) << log;
-    const std::vector<unsigned char> rgb(pixels, pixels + 3 * width * height);
-    stbi_image_free(pixels);
-    ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 360);
-    const struct {
-        const char* where;
-        int x, y;
-        int r, g, b;
-    } samples[] = {
-        {"corner", 8, 8, 51, 102, 204},
-        {"other corner", 631, 351, 51, 102, 204},
-        {"centre", 320, 180, 255, 153, 51},
-        {"inside the square's edge", 170, 100, 255, 153, 51},
-    };
-    for (const auto& s : samples) {
-        SCOPED_TRACE(s.where);
-        const unsigned char* p = &rgb[3 * (static_cast<size_t>(s.y) * width + s.x)];
-        EXPECT_NEAR(p[0], s.r, 3);
-        EXPECT_NEAR(p[1], s.g, 3);
-        EXPECT_NEAR(p[2], s.b, 3);
-    }
+    jpeg_samples::Image image;
+    ASSERT_NO_FATAL_FAILURE(jpeg_samples::load(folder.file("zorvane_frame.jpg"), log, &image));
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 360);
+    jpeg_samples::expect_samples(image, {{"corner", 8, 8, 51, 102, 204},
+                                         {"other corner", 631, 351, 51, 102, 204},
+                                         {"centre", 320, 180, 255, 153, 51},
+                                         {"inside the square's edge", 170, 100, 255, 153, 51}});
 }
 
 // Without an error scene of its own in init0.xml the program shows its built-in one, whose

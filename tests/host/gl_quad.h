@@ -1,6 +1,7 @@
-// Reading a view's pixels back, and drawing one GPU program on a quad over the whole view, for
-// the host's GL tests that check what they drew. The quad comes from the vertex index alone, so
-// no vertex data is set up.
+// Reading a view's pixels back (one by one, counted by colour, or where lit), and drawing one GPU
+// program on a quad over the whole view, for the host's and the plug-ins' GL tests that check
+// what they drew. The quad, like the column triangles, comes from the vertex index alone, so no
+// vertex data is set up.
 #pragma once
 
 #include <GL/gl.h>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -70,6 +73,30 @@ inline const char* const SAMPLING_PIXEL_SHADER =
     "uniform sampler2D picture;\n"
     "out vec4 colour;\n"
     "void main() { colour = texture(picture, gl_FragCoord.xy / 32.0); }\n";
+
+// Triangle t of the vertex index stands in column t of three, its corners well inside the
+// column, so points and lines through its corners stay in that column too.
+inline const char* const COLUMN_TRIANGLES_VERTEX_SHADER =
+    "#version 330\n"
+    "void main() {\n"
+    "    int column = gl_VertexID / 3;\n"
+    "    int corner = gl_VertexID % 3;\n"
+    "    float left = -1.0 + float(column) * 2.0 / 3.0;\n"
+    "    vec2 at = vec2(left + 0.1, -0.5);\n"
+    "    if (corner == 1) at.x = left + 0.55;\n"
+    "    if (corner == 2) at.y = 0.5;\n"
+    "    gl_Position = vec4(at, 0.0, 1.0);\n"
+    "}\n";
+
+// Sends the camera's view matrix only while the object sends camera matrices.
+inline const char* const VIEW_MATRIX_VERTEX_SHADER =
+    "#version 330\n"
+    "in vec4 qoz3d_Position;\n"
+    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
+    "uniform mat4 qoz3d_ViewMatrix;\n"
+    "void main() {\n"
+    "    gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_ViewMatrix * qoz3d_Position;\n"
+    "}\n";
 
 // A GL entry point by name, for the ones the system's GL header does not declare.
 template <class F>
@@ -159,6 +186,32 @@ inline void draw_quad_quarters(int view_size, Pixel (&quarters)[4])
     read_quarters(view_size, quarters);
 }
 
+// How many pixels of what read_pixels read show the colour, within 3 steps a channel.
+inline size_t pixels_of(const std::vector<unsigned char>& rgba, int r, int g, int b)
+{
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (std::abs(rgba[i] - r) <= 3 && std::abs(rgba[i + 1] - g) <= 3 &&
+            std::abs(rgba[i + 2] - b) <= 3)
+            ++count;
+    return count;
+}
+
+// Runs script text, its failure carrying the script's error.
+using ScriptRunner = std::function<::testing::AssertionResult(const std::string&)>;
+
+// The view after `code` ran through `run` on the view cleared black; a GL error the code left
+// fails the test.
+inline std::vector<unsigned char> view_after(int width, int height, const std::string& code,
+                                             const ScriptRunner& run)
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EXPECT_TRUE(run(code)) << code;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << code;
+    return read_pixels(width, height);
+}
+
 // Where the view is not black, as (x, y) from its bottom-left corner.
 using PixelSet = std::set<std::pair<int, int>>;
 
@@ -173,6 +226,16 @@ inline PixelSet lit_pixels(int width, int height)
                 lit.insert({x, y});
         }
     return lit;
+}
+
+// The columns of three across the view that hold a lit pixel, leftmost 0: where the column
+// triangles were drawn.
+inline std::set<int> lit_columns(int width, int height)
+{
+    std::set<int> columns;
+    for (const auto& at : lit_pixels(width, height))
+        columns.insert(at.first * 3 / width);
+    return columns;
 }
 
 // Clears the view, draws the quad with the program through the renderer and reads the middle.

@@ -13,16 +13,16 @@
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/pixel_format.h"
-#include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
-#include "host/scene/scene_node_texture.h"
 #include "platform/platform_gl.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/gl_state.h"
+#include "tests/host/sampled_texture.h"
 
 namespace capi_texture_gl_test {
 
@@ -33,8 +33,10 @@ using hosttest::Pixel;
 const int SIZE = 32;
 const int SAMPLED_UNIT = 3;
 
-using hosttest::gl_proc;
+using gl_state::binding_on;
+using gl_state::image_state;
 using hosttest::SAMPLING_PIXEL_SHADER;
+using sampled_texture::set_texel;
 
 class CapiTextureGL : public capitest::CapiGLTest {
 protected:
@@ -48,58 +50,18 @@ protected:
     // `upload` holds.
     vyk::Texture* make_texture(const Pixel (&texels)[4], bool upload = true)
     {
-        qoz::SceneNodeTexture* node = core->_scene_graph_create_default_node_texture(nullptr);
-        window->add_scene_node(node);
-        auto* texture = static_cast<vyk::Texture*>(node->get_VYK_node());
-        EXPECT_TRUE(texture->create_2d(2, 2, vyk::PIXEL_FORMAT_RGBA_U8, true));
-        texture->gen_mipmaps(false);
-        texture->set_filtering_mode(nullptr, vyk::SAMPLER_FILTERING_MODE_NEAREST);
-        for (unsigned long i = 0; i < 4; ++i)
-            set_texel(texture, i, texels[i]);
-        if (upload) {
-            EXPECT_TRUE(texture->upload(renderer, 0, false));
-        }
+        vyk::Texture* texture = nullptr;
+        sampled_texture::make(core, window, texels, upload, &texture);
         return texture;
     }
 
-    static void set_texel(vyk::Texture* texture, unsigned long i, const Pixel& texel)
-    {
-        float rgba[4] = {float(texel[0]), float(texel[1]), float(texel[2]), float(texel[3])};
-        EXPECT_TRUE(texture->set_texel_2d_v3(i, rgba));
-    }
-
     static GLuint gl_name(vyk::Texture* texture) { return texture->get_data_ptr()->opengl_texture_id; }
-
-    // The name bound to the target on the unit.
-    static GLint binding_on(int unit, GLenum binding = GL_TEXTURE_BINDING_2D)
-    {
-        gl_proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(static_cast<GLenum>(GL_TEXTURE0 + unit));
-        GLint name = -1;
-        glGetIntegerv(binding, &name);
-        return name;
-    }
-
-    static GLint image_state(GLenum what, GLuint unit)
-    {
-        GLint value = -1;
-        gl_proc<PFNGLGETINTEGERI_VPROC>("glGetIntegeri_v")(what, unit, &value);
-        return value;
-    }
 
     // Makes the sampling program current, its sampler reading `unit`.
     void use_sampling_program(int unit)
     {
         int program = 0;
-        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, nullptr, hosttest::QUAD_VERTEX_SHADER,
-                                          SAMPLING_PIXEL_SHADER, nullptr, nullptr, nullptr,
-                                          nullptr), 1);
-        ASSERT_EQ(qoz_gpu_program_bind(0, program), 1);
-        GLint current = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        const GLint location = gl_proc<PFNGLGETUNIFORMLOCATIONPROC>("glGetUniformLocation")(
-            static_cast<GLuint>(current), "picture");
-        ASSERT_GE(location, 0);
-        gl_proc<PFNGLUNIFORM1IPROC>("glUniform1i")(location, unit);
+        sampled_texture::bind_sampling_program(unit, &program);
     }
 
     // Draws the quad with the current program; the colours at the middles of the four quarters,

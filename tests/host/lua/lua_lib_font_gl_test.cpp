@@ -10,16 +10,13 @@
 
 #include "core/foundation/kernel.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/renderer.h"
 #include "core/gpu/font.h"
-#include "core/gpu/gpu_program.h"
-#include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/texture.h"
-#include "core/gpu/texture_data.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
+#include "tests/host/font_text_drawing.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
@@ -29,37 +26,12 @@ namespace {
 
 namespace capi = qoz::capi;
 
-// Text positions are window pixels (64 x 48), x to the right and y up from the top edge; the
-// glyphs' coverage is in the texture's first channel.
-const char* const TEXT_VERTEX_SHADER =
-    "#version 150\n"
-    "in vec4 qoz3d_Position;\n"
-    "in vec4 qoz3d_TexCoord0;\n"
-    "out vec2 uv;\n"
-    "void main() {\n"
-    "    gl_Position = vec4(qoz3d_Position.x * 2.0 / 64.0 - 1.0,\n"
-    "                       qoz3d_Position.y * 2.0 / 48.0 + 1.0, 0.0, 1.0);\n"
-    "    uv = qoz3d_TexCoord0.xy;\n"
-    "}\n";
-const char* const TEXT_PIXEL_SHADER =
-    "#version 150\n"
-    "uniform sampler2D glyphs;\n"
-    "in vec2 uv;\n"
-    "out vec4 result;\n"
-    "void main() { result = vec4(vec3(texture(glyphs, uv).r), 1.0); }\n";
-
 class LuaLibFontGLTest : public luatest::LuaScriptGLTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(luatest::LuaScriptGLTest::SetUp());
-        renderer = window->get_renderer();
-        ASSERT_NE(renderer, nullptr);
-        program = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
-            renderer, TEXT_VERTEX_SHADER, TEXT_PIXEL_SHADER, nullptr, nullptr, nullptr, nullptr,
-            "font text");
-        ASSERT_NE(program, nullptr);
-        ASSERT_TRUE(program->is_valid());
+        ASSERT_NO_FATAL_FAILURE(text.make(window));
     }
 
     double number_of(const std::string& expression)
@@ -87,20 +59,8 @@ protected:
     hosttest::PixelSet lit_after(const std::string& queue, int texture_id,
                                  const std::string& draw)
     {
-        glViewport(0, 0, WIDTH, HEIGHT);
-        renderer->set_depth_test_state(false);
-        renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
-        EXPECT_TRUE(lua_runs(state, queue)) << queue;
-        auto* texture = capi::node_as<vyk::Texture>(0, texture_id, vyk::NODE_TYPE_TEXTURE);
-        EXPECT_NE(texture, nullptr);
-        if (!texture)
-            return {};
-        glBindTexture(GL_TEXTURE_2D, texture->get_data_ptr()->opengl_texture_id);
-        EXPECT_TRUE(program->bind(renderer));
-        EXPECT_TRUE(lua_runs(state, draw)) << draw;
-        program->unbind(renderer);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return hosttest::lit_pixels(WIDTH, HEIGHT);
+        return text.lit_after(WIDTH, HEIGHT, queue, texture_id, draw,
+                              [this](const std::string& code) { return lua_runs(state, code); });
     }
 
     // A built-in font with its texture, known to the script as `font`.
@@ -111,8 +71,7 @@ protected:
         return static_cast<int>(number_of("font"));
     }
 
-    vyk::Renderer* renderer = nullptr;
-    vyk::GpuProgram* program = nullptr;
+    font_text::TextDrawing text;
 };
 
 TEST_F(LuaLibFontGLTest, QueuedTextsDrawAndAClearedQueueDrawsNothing)

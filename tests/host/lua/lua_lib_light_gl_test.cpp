@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/gl_state.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace lua_lib_light_gl_test {
 
 namespace {
+
+using gl_state::fixed_light;
 
 // Asserts that a call pushed exactly n zeros: zeros(n, call(...)).
 const char* const ZEROS =
@@ -29,13 +32,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(luatest::LuaScriptGLTest::SetUp());
         ASSERT_TRUE(lua_runs(state, ZEROS));
-    }
-
-    static std::vector<float> fixed_light(int slot, GLenum what)
-    {
-        std::vector<float> held(4, -1.0f);
-        glGetLightfv(static_cast<GLenum>(GL_LIGHT0 + slot), what, held.data());
-        return held;
     }
 };
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -21,7 +20,12 @@
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
+namespace lua_lib_object_gl_test {
+
 namespace {
+
+using hosttest::pixels_of;
+using hosttest::VIEW_MATRIX_VERTEX_SHADER;
 
 // Asserts that a call pushed exactly n zeros: zeros(n, call(...)).
 const char* const ZEROS =
@@ -82,17 +86,6 @@ int script_set_normal(lua_State* state)
                                static_cast<float>(lua_tonumber(state, 4)),
                                static_cast<float>(lua_tonumber(state, 5)));
     return 0;
-}
-
-// How many pixels of an RGBA frame show the colour, within 3 steps a channel.
-size_t pixels_of(const std::vector<unsigned char>& rgba, int r, int g, int b)
-{
-    size_t count = 0;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-        if (std::abs(rgba[i] - r) <= 3 && std::abs(rgba[i + 1] - g) <= 3 &&
-            std::abs(rgba[i + 2] - b) <= 3)
-            ++count;
-    return count;
 }
 
 // near(a, b): two lists of numbers agree within 1e-4.
@@ -661,11 +654,8 @@ protected:
     // The view after `code` ran on a black view.
     std::vector<unsigned char> view_after(const std::string& code)
     {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        EXPECT_TRUE(lua_runs(state, code)) << code;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << code;
-        return hosttest::read_pixels(WIDTH, HEIGHT);
+        return hosttest::view_after(WIDTH, HEIGHT, code,
+                                    [this](const std::string& run) { return lua_runs(state, run); });
     }
 };
 
@@ -743,16 +733,6 @@ TEST_F(LuaLibObjectGL2Test, TheOpenGL2StatesDrawAMeshWithoutAProgram)
         ASSERT_TRUE(lua_runs(state, std::string("kq_object.") + row + "(quad, 0)"));
     }
 }
-
-// Sends the camera's view matrix only while the object sends camera matrices.
-const char* const VIEW_MATRIX_VERTEX_SHADER =
-    "#version 330\n"
-    "in vec4 qoz3d_Position;\n"
-    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
-    "uniform mat4 qoz3d_ViewMatrix;\n"
-    "void main() {\n"
-    "    gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_ViewMatrix * qoz3d_Position;\n"
-    "}\n";
 
 TEST_F(LuaLibObjectRenderGLTest, OnlyAGroupNamingTheCameraSwitchesTheCameraMatrices)
 {
@@ -877,3 +857,5 @@ TEST_F(LuaLibObjectGL2Test, EveryRowCalledWithoutArgumentsPushesOnlyZeros)
 }
 
 }  // namespace
+
+}  // namespace lua_lib_object_gl_test

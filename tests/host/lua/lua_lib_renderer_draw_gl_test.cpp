@@ -18,10 +18,17 @@
 #include "host/capi/capi_gpu_program.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/gl_state.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
+
+namespace lua_lib_renderer_draw_gl_test {
 
 namespace {
 
+using gl_state::light;
+using gl_state::material;
+using gl_state::matrix;
+using hosttest::COLUMN_TRIANGLES_VERTEX_SHADER;
 using hosttest::gl_proc;
 using hosttest::Pixel;
 
@@ -34,20 +41,6 @@ GLint draw_test_gl_integer(GLenum name)
 
 // ---- Draws of the bound vertex data ----
 
-// Triangle t of the vertex index stands in column t of the view (three columns), its corners
-// well inside the column, so points and lines through its corners stay there too.
-const char* const COLUMN_TRIANGLES_VERTEX_SHADER =
-    "#version 330\n"
-    "void main() {\n"
-    "    int column = gl_VertexID / 3;\n"
-    "    int corner = gl_VertexID % 3;\n"
-    "    float left = -1.0 + float(column) * 2.0 / 3.0;\n"
-    "    vec2 at = vec2(left + 0.1, -0.5);\n"
-    "    if (corner == 1) at.x = left + 0.55;\n"
-    "    if (corner == 2) at.y = 0.5;\n"
-    "    gl_Position = vec4(at, 0.0, 1.0);\n"
-    "}\n";
-
 class LuaLibRendererDrawGLTest : public luatest::LuaScriptGLTest {
 protected:
     // The lit columns after `code` ran over a cleared view with the column program bound.
@@ -59,10 +52,7 @@ protected:
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         EXPECT_TRUE(lua_runs(state, code));
-        std::set<int> columns;
-        for (const auto& at : hosttest::lit_pixels(WIDTH, HEIGHT))
-            columns.insert(at.first * 3 / WIDTH);
-        return columns;
+        return hosttest::lit_columns(WIDTH, HEIGHT);
     }
 };
 
@@ -297,25 +287,6 @@ TEST_F(LuaLibRendererTessellationGLTest, PatchSizesAboveTheMaximumWarnAndSetTheM
 class LuaLibRendererFixedFunctionGLTest : public luatest::LuaScriptGLTest {
 protected:
     int gl_major() const override { return 2; }
-
-    static std::array<float, 4> light(GLenum light, GLenum name)
-    {
-        std::array<float, 4> values{};
-        glGetLightfv(light, name, values.data());
-        return values;
-    }
-    static std::array<float, 4> material(GLenum face, GLenum name)
-    {
-        std::array<float, 4> values{};
-        glGetMaterialfv(face, name, values.data());
-        return values;
-    }
-    static std::array<float, 16> matrix(GLenum name)
-    {
-        std::array<float, 16> values{};
-        glGetFloatv(name, values.data());
-        return values;
-    }
 };
 
 using RendererLightValues = std::array<float, 4>;
@@ -507,3 +478,5 @@ TEST_F(LuaLibRendererFixedFunctionGLTest, TheErrorScenesExtensionCountIsWrittenI
 }
 
 }  // namespace
+
+}  // namespace lua_lib_renderer_draw_gl_test

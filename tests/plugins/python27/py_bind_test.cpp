@@ -367,9 +367,7 @@ TEST_F(PyBindTest, CppExceptionsBecomePythonExceptions)
 // and None's reference count come back to where they were.
 TEST_F(PyBindTest, NoReferenceIsLeftBehindByAnyPath)
 {
-    ASSERT_TRUE(python_test::run(
-        "import sys\n"
-        "calls = [\n"
+    ASSERT_TRUE(python_test::run(python_test::growth_over_calls(
         "    (test_probe.take_nothing,), (test_probe.give_int,), (test_probe.give_float,),\n"
         "    (test_probe.give_pair, 1), (test_probe.give_pair, 2), (test_probe.give_full_text,),\n"
         "    (test_probe.give_null_text,), (test_probe.create, 0), (test_probe.create, 1),\n"
@@ -382,21 +380,7 @@ TEST_F(PyBindTest, NoReferenceIsLeftBehindByAnyPath)
         "    (test_probe.take_floats, 2, [1, 'x']), (test_probe.throw_runtime_error,),\n"
         "    (test_probe.text_and_length, 5),\n"
         "    (test_probe.take_bytes, b'ab', 1), (test_probe.take_bytes, 'h\\u00e9', 1),\n"
-        "    (test_probe.take_bytes, 5, 1), (test_probe.take_bytes, b'ab', 'x'),\n"
-        "]\n"
-        "def call_each(times):\n"
-        "    for function, *arguments in calls:\n"
-        "        for _ in range(times):\n"
-        "            try:\n"
-        "                function(*arguments)\n"
-        "            except Exception:\n"
-        "                pass\n"
-        "call_each(100)\n"
-        "blocks_before = sys.getallocatedblocks()\n"
-        "nones_before = sys.getrefcount(None)\n"
-        "call_each(10000)\n"
-        "block_growth = sys.getallocatedblocks() - blocks_before\n"
-        "none_growth = sys.getrefcount(None) - nones_before\n"));
+        "    (test_probe.take_bytes, 5, 1), (test_probe.take_bytes, b'ab', 'x'),\n")));
     const int block_growth = std::stoi(python_test::global_repr("block_growth"));
     const int none_growth = std::stoi(python_test::global_repr("none_growth"));
     EXPECT_LE(std::abs(block_growth), 8);

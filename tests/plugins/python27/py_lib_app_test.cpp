@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/core/app_data.h"
+#include "tests/host/app_record.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
 
@@ -13,20 +14,7 @@ namespace py_lib_app_test {
 
 using py_outcome::outcome_of;
 
-// The record is one per process: every test leaves it as the host program sets it at load.
-void restore_load_values()
-{
-    qoz_app_set_run_mode(0);
-    qoz_app_set_benchmark_duration(60000);
-    qoz_app_set_mem_test_size(1024);
-    qoz_app_set_benchmark_params(600, 800, "Off");
-    qoz_app_set_descriptor("");
-    qoz_app_set_tessellation_levels(0.0f, 0.0f);
-    qoz_app_set_benchmark_score(0, 0, 0, 0);
-    qoz_app_set_benchmark_completed_state(false);
-    qoz_app_set_stop_demo_state(false);
-    qoz_app_set_benchmark_display_score_state(true);
-}
+using app_record::restore_load_values;
 
 class PyLibAppTest : public py_outcome::PyModulesTest {
 protected:

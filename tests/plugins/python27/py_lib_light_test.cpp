@@ -13,18 +13,13 @@
 #include "host/scene/scene_node_type.h"
 #include "plugins/python27/py_lib_light.h"
 #include "tests/host/capi/capi_gl_window.h"
+#include "tests/host/gl_state.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace py_lib_light_test {
 
+using gl_state::fixed_light;
 using py_outcome::outcome_of;
-
-std::vector<float> fixed_light(int slot, GLenum what)
-{
-    std::vector<float> held(4, -1.0f);
-    glGetLightfv(static_cast<GLenum>(GL_LIGHT0 + slot), what, held.data());
-    return held;
-}
 
 class PyLibLightTest : public capitest::CapiGLTest {
 protected:

@@ -30,6 +30,8 @@
 
 namespace py_lib_object_test {
 
+using hosttest::pixels_of;
+using hosttest::VIEW_MATRIX_VERTEX_SHADER;
 using py_outcome::outcome_of;
 using qoz::py_fn;
 using qoz::py_fn_creator;
@@ -84,17 +86,6 @@ void expect_runs(const std::string& code) { EXPECT_TRUE(python_test::run(code)) 
 
 // The int a Python expression gives.
 int int_of(const std::string& expression) { return std::atoi(outcome_of(expression).c_str()); }
-
-// How many pixels of an RGBA frame show the colour, within 3 steps a channel.
-size_t pixels_of(const std::vector<unsigned char>& rgba, int r, int g, int b)
-{
-    size_t count = 0;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-        if (std::abs(rgba[i] - r) <= 3 && std::abs(rgba[i + 1] - g) <= 3 &&
-            std::abs(rgba[i + 2] - b) <= 3)
-            ++count;
-    return count;
-}
 
 class PyLibObjectTest : public py_outcome::PyModuleGLTest {
 protected:
@@ -638,37 +629,22 @@ TEST_F(PyLibObjectTest, BadArgumentsRaiseAndLeaveTheObjectAlone)
 // reference to None is left behind.
 TEST_F(PyLibObjectTest, RepeatedCallsKeepNothing)
 {
-    expect_runs("import sys\n"
-                "o = kq_object.create()\n"
-                "p = kq_object.create()\n"
-                "calls = [\n"
-                "    (kq_object.copy_transform, o, p),\n"
-                "    (kq_object.copy_transform, o),\n"
-                "    (kq_object.get_orientation_vectors, o),\n"
-                "    (kq_object.get_absolute_orientation_vector_z, o),\n"
-                "    (kq_object.get_absolute_orientation, 999),\n"
-                "    (kq_object.get_material, o, -1),\n"
-                "    (kq_object.get_num_vertices_v2, o),\n"
-                "    (kq_object.get_distance, o, p),\n"
-                "    (kq_object.set_materials_texture_unit_offset, o, -1),\n"
-                "    (kq_object.set_automatic_uniform_state, o, 1, 'camera'),\n"
-                "    (kq_object.set_automatic_uniform_state, o, 1, b'camera'),\n"
-                "    (kq_object.set_position, o, 1, 2, 'x'),\n"
-                "    (kq_object.create, 1),\n"
-                "]\n"
-                "def call_each(times):\n"
-                "    for function, *arguments in calls:\n"
-                "        for _ in range(times):\n"
-                "            try:\n"
-                "                function(*arguments)\n"
-                "            except Exception:\n"
-                "                pass\n"
-                "call_each(100)\n"
-                "blocks_before = sys.getallocatedblocks()\n"
-                "nones_before = sys.getrefcount(None)\n"
-                "call_each(10000)\n"
-                "block_growth = sys.getallocatedblocks() - blocks_before\n"
-                "none_growth = sys.getrefcount(None) - nones_before\n");
+    expect_runs("o = kq_object.create()\n"
+                "p = kq_object.create()\n" +
+                python_test::growth_over_calls(
+                    "    (kq_object.copy_transform, o, p),\n"
+                    "    (kq_object.copy_transform, o),\n"
+                    "    (kq_object.get_orientation_vectors, o),\n"
+                    "    (kq_object.get_absolute_orientation_vector_z, o),\n"
+                    "    (kq_object.get_absolute_orientation, 999),\n"
+                    "    (kq_object.get_material, o, -1),\n"
+                    "    (kq_object.get_num_vertices_v2, o),\n"
+                    "    (kq_object.get_distance, o, p),\n"
+                    "    (kq_object.set_materials_texture_unit_offset, o, -1),\n"
+                    "    (kq_object.set_automatic_uniform_state, o, 1, 'camera'),\n"
+                    "    (kq_object.set_automatic_uniform_state, o, 1, b'camera'),\n"
+                    "    (kq_object.set_position, o, 1, 2, 'x'),\n"
+                    "    (kq_object.create, 1),\n"));
     EXPECT_LE(std::abs(int_of("block_growth")), 8);
     EXPECT_LE(std::abs(int_of("none_growth")), 2);
 }
@@ -807,16 +783,6 @@ TEST_F(PyLibObjectRenderTest, ACopiedTransformMovesWhatIsDrawn)
     mvp->unbind(renderer);
 }
 
-// Sends the camera's view matrix only while the object sends camera matrices.
-const char* const VIEW_MATRIX_VERTEX_SHADER =
-    "#version 330\n"
-    "in vec4 qoz3d_Position;\n"
-    "uniform mat4 qoz3d_ModelViewProjectionMatrix;\n"
-    "uniform mat4 qoz3d_ViewMatrix;\n"
-    "void main() {\n"
-    "    gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_ViewMatrix * qoz3d_Position;\n"
-    "}\n";
-
 // The state goes on as given, any int but 0 switching on; only a group naming the camera
 // switches anything.
 TEST_F(PyLibObjectRenderTest, OnlyAGroupNamingTheCameraSwitchesTheCameraMatrices)
@@ -888,11 +854,9 @@ protected:
     // The view after `code` ran on a black view.
     std::vector<unsigned char> view_after(const std::string& code)
     {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        EXPECT_TRUE(python_test::run(code)) << code;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << code;
-        return hosttest::read_pixels(WIDTH, HEIGHT);
+        return hosttest::view_after(WIDTH, HEIGHT, code, [](const std::string& run) {
+            return ::testing::AssertionResult(python_test::run(run));
+        });
     }
 };
 

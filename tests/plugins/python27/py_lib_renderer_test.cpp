@@ -24,10 +24,14 @@
 #include "plugins/python27/py_lib_renderer.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/gl_state.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace py_lib_renderer_test {
 
+using gl_state::light;
+using gl_state::material;
+using gl_state::matrix;
 using hosttest::BLUE;
 using hosttest::GREEN;
 using hosttest::Pixel;
@@ -193,9 +197,7 @@ TEST_F(PyLibRendererTest, BadArgumentsLeaveTheFrameAsItWas)
 // each: the interpreter's block count and None's reference count come back to where they were.
 TEST_F(PyLibRendererTest, NoReferenceIsLeftBehindByTheModulesShapes)
 {
-    ASSERT_TRUE(python_test::run(
-        "import sys\n"
-        "calls = [\n"
+    ASSERT_TRUE(python_test::run(python_test::growth_over_calls(
         "    (r.get_api_version,), (r.get_capability_4i, 'GL_MAX_VERTEX_ATTRIBS'),\n"
         "    (r.opengl_error_code_to_str, 1282), (r.get_vsync,), (r.check_capability, 'x'),\n"
         "    (r.material_set_shininess, 0, 8), (r.material_set_shininess, 'x', 8),\n"
@@ -204,21 +206,7 @@ TEST_F(PyLibRendererTest, NoReferenceIsLeftBehindByTheModulesShapes)
         "    (r.vk_gpu_get_api_version, 0), (r.vk_gpu_get_name, 0),\n"
         "    (r.vk_descriptorset_add_resource_texture, 1, 999999, 0, 0, 0),\n"
         "    (r.vk_descriptorset_push_constant_4x4f, 1, *range(16), 0, 0),\n"
-        "    (r.vk_descriptorset_push_constant_4x4f, 1, *range(15), 'x', 0, 0),\n"
-        "]\n"
-        "def call_each(times):\n"
-        "    for function, *arguments in calls:\n"
-        "        for _ in range(times):\n"
-        "            try:\n"
-        "                function(*arguments)\n"
-        "            except Exception:\n"
-        "                pass\n"
-        "call_each(100)\n"
-        "blocks_before = sys.getallocatedblocks()\n"
-        "nones_before = sys.getrefcount(None)\n"
-        "call_each(10000)\n"
-        "block_growth = sys.getallocatedblocks() - blocks_before\n"
-        "none_growth = sys.getrefcount(None) - nones_before\n"));
+        "    (r.vk_descriptorset_push_constant_4x4f, 1, *range(15), 'x', 0, 0),\n")));
     EXPECT_LE(std::abs(std::stoi(python_test::global_repr("block_growth"))), 8);
     EXPECT_LE(std::abs(std::stoi(python_test::global_repr("none_growth"))), 2);
 }
@@ -440,27 +428,14 @@ TEST_F(PyLibRendererTest, ErrorCodesAreNamedAndReadOneAtATime)
     expect_cases({{"r.get_opengl_error()", "1280"}, {"r.get_opengl_error()", "0"}});
 }
 
-// Triangle t of the vertex index stands in column t of three, well inside it, so points and
-// lines through its corners stay in that column too.
-const char* const COLUMNS_VERTEX_SHADER =
-    "#version 330\n"
-    "void main() {\n"
-    "    int column = gl_VertexID / 3;\n"
-    "    int corner = gl_VertexID % 3;\n"
-    "    float left = -1.0 + float(column) * 2.0 / 3.0;\n"
-    "    vec2 at = vec2(left + 0.1, -0.5);\n"
-    "    if (corner == 1) at.x = left + 0.55;\n"
-    "    if (corner == 2) at.y = 0.5;\n"
-    "    gl_Position = vec4(at, 0.0, 1.0);\n"
-    "}\n";
-
 class PyLibRendererDrawTest : public PyLibRendererTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PyLibRendererTest::SetUp());
         int program = 0;
-        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "columns", COLUMNS_VERTEX_SHADER,
+        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "columns",
+                                          hosttest::COLUMN_TRIANGLES_VERTEX_SHADER,
                                           hosttest::solid_pixel_shader("1.0, 0.0, 0.0, 1.0").c_str(),
                                           nullptr, nullptr, nullptr, nullptr),
                   1);
@@ -487,10 +462,7 @@ protected:
                                      "r.clear_color_buffer(0, 0, 0, 1)\n" +
                                      code))
             << code;
-        std::set<int> columns;
-        for (const auto& at : hosttest::lit_pixels(WIDTH, HEIGHT))
-            columns.insert(at.first * 3 / WIDTH);
-        return columns;
+        return hosttest::lit_columns(WIDTH, HEIGHT);
     }
 
     GLuint array = 0;
@@ -558,25 +530,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(open_window("python fixed function", 64, 48, 2));
         ASSERT_TRUE(python_test::host().init_libs());
         ASSERT_TRUE(python_test::run("import kq_renderer\nr = kq_renderer"));
-    }
-
-    static std::array<float, 4> light(GLenum light, GLenum name)
-    {
-        std::array<float, 4> values{};
-        glGetLightfv(light, name, values.data());
-        return values;
-    }
-    static std::array<float, 4> material(GLenum face, GLenum name)
-    {
-        std::array<float, 4> values{};
-        glGetMaterialfv(face, name, values.data());
-        return values;
-    }
-    static std::array<float, 16> matrix(GLenum name)
-    {
-        std::array<float, 16> values{};
-        glGetFloatv(name, values.data());
-        return values;
     }
 };
 

@@ -35,13 +35,18 @@
 #include "plugins/python27/py_lib_texture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/gl_state.h"
+#include "tests/host/sampled_texture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace py_lib_texture_test {
 
+using gl_state::binding_on;
+using gl_state::image_state;
 using hosttest::gl_proc;
 using hosttest::Pixel;
 using py_outcome::outcome_of;
+using sampled_texture::sampling_program;
 
 // The quad is drawn in a square of this size in the window's corner.
 const int VIEW = 32;
@@ -58,70 +63,14 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(py_outcome::PyModuleGLTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(make_scene_texture());
+        ASSERT_NO_FATAL_FAILURE(sampled_texture::make(core, window, TEXELS, true, &texture));
         ASSERT_TRUE(python_test::run("import kq_texture\nt = kq_texture\ntex = " +
                                      std::to_string(texture->getid())));
-    }
-
-    // A 2 x 2 texture node of the window's scene, on the GPU, sampled by nearest texel.
-    void make_scene_texture()
-    {
-        qoz::SceneNodeTexture* node = core->_scene_graph_create_default_node_texture(nullptr);
-        ASSERT_NE(node, nullptr);
-        window->add_scene_node(node);
-        texture = static_cast<vyk::Texture*>(node->get_VYK_node());
-        ASSERT_TRUE(texture->create_2d(2, 2, vyk::PIXEL_FORMAT_RGBA_U8, true));
-        texture->gen_mipmaps(false);
-        texture->set_filtering_mode(nullptr, vyk::SAMPLER_FILTERING_MODE_NEAREST);
-        for (unsigned long i = 0; i < 4; ++i) {
-            float rgba[4] = {float(TEXELS[i][0]), float(TEXELS[i][1]), float(TEXELS[i][2]),
-                             float(TEXELS[i][3])};
-            ASSERT_TRUE(texture->set_texel_2d_v3(i, rgba));
-        }
-        ASSERT_TRUE(texture->upload(window->get_renderer(), 0, false));
     }
 
     GLint texture_name() const
     {
         return static_cast<GLint>(texture->get_data_ptr()->opengl_texture_id);
-    }
-
-    // What `binding` names on the unit.
-    static GLint binding_on(int unit, GLenum binding = GL_TEXTURE_BINDING_2D)
-    {
-        gl_proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(static_cast<GLenum>(GL_TEXTURE0 + unit));
-        GLint name = -1;
-        glGetIntegerv(binding, &name);
-        return name;
-    }
-
-    static GLint image_state(GLenum what, GLuint unit)
-    {
-        GLint value = -1;
-        gl_proc<PFNGLGETINTEGERI_VPROC>("glGetIntegeri_v")(what, unit, &value);
-        return value;
-    }
-
-    // The sampling program, its sampler reading `unit`.
-    vyk::GpuProgram* sampling_program(int unit)
-    {
-        int id = 0;
-        EXPECT_EQ(QOZ_C_GpuProgram_Create(0, &id, nullptr, hosttest::QUAD_VERTEX_SHADER,
-                                          hosttest::SAMPLING_PIXEL_SHADER, nullptr, nullptr,
-                                          nullptr, nullptr),
-                  1);
-        auto* program = static_cast<vyk::GpuProgram*>(
-            core->get_scene3d()->get_scene_data()->get_VYK_node(id));
-        if (!program)
-            return nullptr;
-        EXPECT_EQ(qoz_gpu_program_bind(0, id), 1);
-        GLint current = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        const GLint location = gl_proc<PFNGLGETUNIFORMLOCATIONPROC>("glGetUniformLocation")(
-            static_cast<GLuint>(current), "picture");
-        EXPECT_GE(location, 0);
-        gl_proc<PFNGLUNIFORM1IPROC>("glUniform1i")(location, unit);
-        return program;
     }
 
     vyk::Texture* texture = nullptr;

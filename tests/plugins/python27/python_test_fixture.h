@@ -1,6 +1,6 @@
 // One interpreter per test process, brought up through the real host (initialize, start,
 // init_libs) the first time a test asks for it and kept until the process ends: the modules'
-// tests run commands in it and read globals back.
+// tests run commands in it and read globals back, and measure what repeated calls keep.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN
@@ -44,6 +44,31 @@ inline std::string global_repr(const char* name)
     PyErr_Clear();
     PyGILState_Release(state);
     return text;
+}
+
+// Python that calls each row (function, *arguments) of the list `rows` (the text between the
+// brackets) 100 times, then 10,000 times more, passing over what the calls raise, and leaves in
+// block_growth and none_growth how much the interpreter's allocated blocks and None's reference
+// count grew over the 10,000: a call that keeps a block or a reference shows there.
+inline std::string growth_over_calls(const std::string& rows)
+{
+    return "import sys\n"
+           "calls = [\n" +
+           rows +
+           "]\n"
+           "def call_each(times):\n"
+           "    for function, *arguments in calls:\n"
+           "        for _ in range(times):\n"
+           "            try:\n"
+           "                function(*arguments)\n"
+           "            except Exception:\n"
+           "                pass\n"
+           "call_each(100)\n"
+           "blocks_before = sys.getallocatedblocks()\n"
+           "nones_before = sys.getrefcount(None)\n"
+           "call_each(10000)\n"
+           "block_growth = sys.getallocatedblocks() - blocks_before\n"
+           "none_growth = sys.getrefcount(None) - nones_before\n";
 }
 
 // A fixture whose tests share the process's interpreter.
