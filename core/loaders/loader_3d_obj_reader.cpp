@@ -372,7 +372,11 @@ std::unique_ptr<OBJ_Model> Loader3D_OBJ_Reader::read_obj_file(const char* path)
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
         text.append(chunk, got);
+    // A folder opens but cannot be read: it is no model, as a missing file is none.
+    const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
+    if (unreadable)
+        return nullptr;
 
     auto model = std::make_unique<OBJ_Model>();
     read_obj_text(model.get(), text);

@@ -396,14 +396,18 @@ TEST(ObjLoaderTest, OpensTheModelFolderFollowedDirectlyByTheName)
     EXPECT_TRUE(vectors_near(m->get_diffuse(), vec4(0.1f, 0.2f, 0.3f, 1)));
 }
 
-TEST(ObjLoaderTest, AFileThatCannotBeOpenedFailsSilently)
+TEST(ObjLoaderTest, AFileThatCannotBeOpenedOrReadFailsSilently)
 {
     Folder folder;
-    LogCapture log;
-    Load loaded = load(folder, "absent.obj");
-    EXPECT_FALSE(loaded.ok);
-    EXPECT_EQ(loaded.model->get_num_children(), 0u);
-    EXPECT_TRUE(log.lines().empty());
+    ASSERT_TRUE(std::filesystem::create_directory(folder.dir() + "folder.obj"));
+    for (const char* name : {"absent.obj", "folder.obj"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        Load loaded = load(folder, name);
+        EXPECT_FALSE(loaded.ok);
+        EXPECT_EQ(loaded.model->get_num_children(), 0u);
+        EXPECT_TRUE(log.lines().empty());
+    }
 }
 
 TEST(ObjLoaderTest, LoadingWritesSixCountLines)
