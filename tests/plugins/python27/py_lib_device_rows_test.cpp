@@ -11,12 +11,14 @@
 #include "core/gpu/font.h"
 #include "core/gpu/texture.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_video_fixture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/support/recording_gpu_monitor.h"
+#include "tests/support/recording_outside_plugins.h"
 #include "tests/support/recording_text_plugin.h"
 #include "tests/support/recording_video.h"
 
@@ -224,6 +226,41 @@ TEST_F(PyLibDeviceRowsTest, TextRowsHandThePlugInTheirArguments)
     ASSERT_EQ(fake->calls.size(), 5u);
     EXPECT_EQ(fake->calls[3].font, 1);
     EXPECT_EQ(data->draws, 1);
+}
+
+// The sender id is the plug-in's; the other rows give the plug-in's 1 or 0.
+TEST_F(PyLibDeviceRowsTest, SpoutRowsGiveThePlugInsSenderAndAnswers)
+{
+    auto* fake = PluginCore::load_fake<vyk::RecordingSpout>(
+        "plugin_slot_spout", [this] { return core->get_plugin_spout(); });
+    ASSERT_NE(fake, nullptr);
+    int texture = 0;
+    ASSERT_EQ(qoz_texture_create_2d(0, &texture, 16, 8, 1, false), 1);
+    ASSERT_TRUE(run("texture = " + std::to_string(texture)));
+    int sender = 3;
+    bool answer = true;
+    fake->on_create_sender = [&](const char*, int, int) { return sender; };
+    fake->on_kill_sender = [&](int) { return answer; };
+    fake->on_send_texture = [&](int, vyk::Texture*) { return answer; };
+    fake->on_register_directshow_filter = [&](bool) { return answer; };
+    expect_cases({
+        {"kq_utils.spout_create_sender('out', texture)", "3"},
+        {"kq_utils.spout_send_texture(3, texture)", "1"},
+        {"kq_utils.spout_kill_sender(3)", "1"},
+        {"kq_utils.spout_register_directshow_filter(2)", "1"},
+    });
+    EXPECT_EQ(fake->call_texts(),
+              (std::vector<std::string>{"create_sender(\"out\", 16, 8)", "send_texture(3, " +
+                                            fake->calls_of("send_texture").at(0).args.at(1) + ")",
+                                        "kill_sender(3)", "register_directshow_filter(true)"}));
+    sender = 0;
+    answer = false;
+    expect_cases({
+        {"kq_utils.spout_create_sender('out', texture)", "0"},
+        {"kq_utils.spout_send_texture(3, texture)", "0"},
+        {"kq_utils.spout_kill_sender(3)", "0"},
+        {"kq_utils.spout_register_directshow_filter(0)", "0"},
+    });
 }
 
 TEST_F(PyLibDeviceRowsTest, AVideoOpensIntoATextureWhoseIdNamesTheStream)
