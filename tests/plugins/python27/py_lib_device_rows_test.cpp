@@ -4,6 +4,7 @@
 // that is the current window of every call.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,28 @@ TEST_F(PyLibDeviceRowsTest, ProcessorRowsGiveTheGpuMonitorsReadingsAsUnsigned32B
     // The name's buffer holds 127 characters and its end.
     fake->cpu_name = long_name.c_str();
     EXPECT_EQ(outcome_of("kq_utils.cpu_get_name()"), "'" + std::string(127, 'n') + "'");
+}
+
+// Texts, tuples, the adapted answers and refused arguments, called over and over.
+TEST_F(PyLibDeviceRowsTest, RepeatedCallsKeepNoBlocksOrReferences)
+{
+    vyk::RecordingGpuMonitor* fake = load_gpu_monitor_fake();
+    ASSERT_NE(fake, nullptr);
+    fake->cpu_name = "Test CPU";
+    ASSERT_TRUE(run(python_test::growth_over_calls(
+        "    (kq_utils.cpu_get_name,),\n"
+        "    (kq_utils.cpu_get_mem_size_mb,),\n"
+        "    (kq_utils.cpu_get_name, 1),\n"
+        "    (kq_utils.webcam_get_name, 0),\n"
+        "    (kq_utils.webcam_start, 1),\n"
+        "    (kq_utils.webcam_get_frame_size, 1),\n"
+        "    (kq_utils.ftgl_font_add_text2d, 1, 0, 0, 1, 1, 1, 1, 'a'),\n"
+        "    (kq_utils.ftgl_font_texture_load, 'x.ttf', 1.0, 2, 3, 0),\n"
+        "    (kq_utils.spout_create_sender, 's', 1),\n"
+        "    (kq_texture.video_stream_open, b'v.mkv', 0, 0),\n"
+        "    (kq_texture.video_time_to_frame, 1, 2),\n")));
+    EXPECT_LE(std::abs(std::stoi(global_repr("block_growth"))), 8);
+    EXPECT_EQ(global_repr("none_growth"), "0");
 }
 
 TEST_F(PyLibDeviceRowsTest, TextRowsHandThePlugInTheirArguments)
