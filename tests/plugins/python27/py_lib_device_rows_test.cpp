@@ -234,21 +234,23 @@ TEST_F(PyLibDeviceRowsTest, TextRowsHandThePlugInTheirArguments)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->texts.size(), 2u);
 
-    // The object's and the font's own rows, each one operation on what the script named.
+    // The object's and the font's own rows, each one operation on what the script named; the
+    // text data goes with the object's kill, so it is read before.
     fake->calls.clear();
     ASSERT_TRUE(run("kq_utils.ftgl_font_render(text)\n"
-                    "kq_utils.ftgl_font_clear(text)\n"
-                    "kq_utils.ftgl_font_kill(text)\n"
+                    "kq_utils.ftgl_font_clear(text)\n"));
+    EXPECT_EQ(data->draws, 1);
+    EXPECT_TRUE(data->texts.empty());
+    ASSERT_TRUE(run("kq_utils.ftgl_font_kill(text)\n"
                     "kq_utils.ftgl_font_texture_kill(font)\n"
                     "kq_utils.ftgl_font_texture_killall()\n"));
     EXPECT_EQ(fake->operations(),
               (std::vector<std::string>{"text2d_render", "text2d_clear", "text2d_cleanup",
                                         "font_kill", "killall_resources"}));
-    for (size_t i = 0; i < 3 && i < fake->calls.size(); ++i)
-        EXPECT_EQ(fake->calls[i].node, init.node) << fake->calls[i].operation;
     ASSERT_EQ(fake->calls.size(), 5u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(fake->calls[i].node, init.node) << fake->calls[i].operation;
     EXPECT_EQ(fake->calls[3].font, 1);
-    EXPECT_EQ(data->draws, 1);
 }
 
 // The sender id is the plug-in's; the other rows give the plug-in's 1 or 0.
