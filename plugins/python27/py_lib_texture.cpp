@@ -1,6 +1,7 @@
 #include "plugins/python27/py_lib_texture.h"
 
 #include "host/capi/capi_texture.h"
+#include "host/capi/capi_texture_video.h"
 #include "plugins/python27/py_bind.h"
 
 namespace qoz {
@@ -221,7 +222,19 @@ PyMethodDef PyLibQozTexture::ROWS[] = {
     {"write_to_file_v3", write_to_file<On, Flag, NullPointer, NullPointer>, METH_VARARGS, ""},
     {"write_to_file_v4", write_to_file<On, Flag, Text, Text>, METH_VARARGS, ""},
     {"share_texture_data", on_window_result<qoz_texture_share_texture_data>, METH_VARARGS, ""},
-    // The video rows come with the device modules.
+    // A video file streamed into a new texture by the video plug-in; the texture's id names the
+    // stream from then on. 0 and None without the plug-in.
+    {"video_stream_open", creator<qoz_video_stream_open, NewId, FileName, In<int>, In<int>>,
+     METH_VARARGS, ""},
+    {"video_stream_grab_frame", on_window_result<qoz_video_stream_grab_frame>, METH_VARARGS, ""},
+    {"video_stream_close", on_window<qoz_video_stream_close>, METH_VARARGS, ""},
+    // Whole seconds.
+    {"video_get_duration", on_window<qoz_video_get_duration>, METH_VARARGS, ""},
+    // A time in milliseconds to its frame number.
+    {"video_time_to_frame", on_window<qoz_video_convert_frame_time_to_frame_number>,
+     METH_VARARGS, ""},
+    {"video_seek_frame_time", on_window<qoz_video_seek_frame_time>, METH_VARARGS, ""},
+    {"video_seek_frame", on_window<qoz_video_seek_frame>, METH_VARARGS, ""},
     {"set_current_image_codec_name", set_current_image_codec, METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };

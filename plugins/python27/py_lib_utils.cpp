@@ -6,6 +6,7 @@
 #include "core/foundation/math.h"
 #include "core/foundation/utils.h"
 #include "host/capi/capi_font.h"
+#include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_utils.h"
 #include "host/capi/capi_utils_data_dylib.h"
 #include "host/capi/capi_utils_dylib.h"
@@ -13,6 +14,8 @@
 #include "host/capi/capi_utils_picking.h"
 #include "host/capi/capi_utils_screenshot.h"
 #include "host/capi/capi_utils_shared_variable.h"
+#include "host/capi/capi_utils_spout.h"
+#include "host/capi/capi_utils_webcam.h"
 #include "host/core/app_data.h"
 #include "host/core/utils.h"
 #include "plugins/python27/py_bind.h"
@@ -24,6 +27,7 @@ using binding::Fixed;
 using binding::FloatsOut;
 using binding::Floats;
 using binding::In;
+using binding::NullPointer;
 using binding::Out;
 using binding::StringLength;
 using binding::TextOut;
@@ -45,6 +49,17 @@ using Flag = In<bool>;
 using Unsigned = In<unsigned int>;
 // A text the host keeps and hands out by pointer: None while it has none.
 using HeldText = Out<const char*>;
+
+// A count or size the export gives in 64 bits, given back as its low 32 bits: what the
+// scripts' unsigned ints hold.
+template <class T>
+struct Low32Out : Out<T> {
+    template <class L>
+    static int push(typename L::State state, const T& value)
+    {
+        return binding::push_value<L>(state, static_cast<unsigned int>(value));
+    }
+};
 
 template <auto F, class... Kinds>
 constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
@@ -69,6 +84,13 @@ int nfd_save_dialog_path_first(const char* filters, const char* default_path, ch
 int nfd_pick_folder_path_first(const char* default_path, char* path, int* chosen)
 {
     *chosen = qoz_utils_nfd_pick_folder(default_path, path);
+    return 1;
+}
+
+// Always asks for the capture to start; the script sees 1 when it did, -1 when it did not.
+int webcam_start_one_or_minus_one(int window_id, int webcam_id, int* started)
+{
+    *started = qoz_utils_webcam_start(window_id, webcam_id, 1) ? 1 : -1;
     return 1;
 }
 
@@ -175,6 +197,15 @@ PyObject* read_buffer(PyObject*, PyObject* args)
 }  // namespace
 
 PyMethodDef PyLibQozUtils::ROWS[] = {
+    // Processor and memory, from the GPU monitor plug-in: zeros and the empty text without it.
+    {"cpu_get_mem_available_size_mb",
+     py_fn<qoz_quorv_get_cpu_mem_available_size_mb, Low32Out<unsigned long long>>, METH_VARARGS,
+     ""},
+    {"cpu_get_mem_size_mb", py_fn<qoz_quorv_get_cpu_mem_size_mb, Low32Out<unsigned long long>>,
+     METH_VARARGS, ""},
+    {"cpu_get_name", py_fn<qoz_quorv_get_cpu_name, ShortText>, METH_VARARGS, ""},
+    {"cpu_get_speed_mhz", py_fn<qoz_quorv_get_cpu_speed_mhz, Low32Out<size_t>>, METH_VARARGS,
+     ""},
     {"cpu_usage_init", py_fn_result<qoz_utils_cpu_usage_init>, METH_VARARGS, ""},
     {"cpu_usage_cleanup", py_fn<qoz_utils_cpu_usage_cleanup>, METH_VARARGS, ""},
     {"cpu_usage_update", py_fn<qoz_utils_cpu_usage_update>, METH_VARARGS, ""},
@@ -212,6 +243,20 @@ PyMethodDef PyLibQozUtils::ROWS[] = {
     {"font_render3d",
      on_window<qoz_utils_bitmap_font_render_3d, Int, Float, Float, Float, Float, Float, Float,
                Float, Text, StringLength<9>>,
+     METH_VARARGS, ""},
+    // The text plug-in's rows: each does nothing and gives 0 or None without the plug-in.
+    {"ftgl_font_add_text2d", py_fn<qoz_utils_ftgl_text2d_add>, METH_VARARGS, ""},
+    {"ftgl_font_add_text3d", py_fn<qoz_utils_ftgl_text3d_add>, METH_VARARGS, ""},
+    {"ftgl_font_clear", py_fn<qoz_utils_ftgl_text2d_clear>, METH_VARARGS, ""},
+    // Font 0 makes nothing; the plug-in's default vertex format.
+    {"ftgl_font_create", py_fn_creator<qoz_utils_ftgl_text2d_init, Out<int>, Int, NullPointer>,
+     METH_VARARGS, ""},
+    {"ftgl_font_kill", py_fn<qoz_utils_ftgl_text2d_cleanup>, METH_VARARGS, ""},
+    {"ftgl_font_render", py_fn<qoz_utils_ftgl_text2d_render>, METH_VARARGS, ""},
+    {"ftgl_font_texture_kill", py_fn<qoz_utils_ftgl_font_kill>, METH_VARARGS, ""},
+    // File, pixel size, atlas width and height, render mode, outline thickness.
+    {"ftgl_font_texture_load",
+     py_fn_creator<qoz_utils_ftgl_font_load, Out<int>, Text, Float, Unsigned, Unsigned>,
      METH_VARARGS, ""},
     {"get_app_version", py_fn<qoz_utils_get_version>, METH_VARARGS, ""},
     {"get_app_dir", py_fn<qoz_utils_get_host_app_dir, HeldText>, METH_VARARGS, ""},
@@ -299,6 +344,17 @@ PyMethodDef PyLibQozUtils::ROWS[] = {
     {"trace", py_fn<Utils::trace>, METH_VARARGS, ""},
     {"tripod_visualizer_camera_render", on_window<qoz_utils_tripod_visualizer_camera_render>,
      METH_VARARGS, ""},
+    // This platform has no webcams: every row answers as for a camera that is not there.
+    {"webcam_get_num", on_window<qoz_utils_webcam_get_num, Low32Out<unsigned long>>,
+     METH_VARARGS, ""},
+    {"webcam_get_name", on_window<qoz_utils_webcam_get_name, Int, ShortText>, METH_VARARGS, ""},
+    {"webcam_create", on_window<qoz_utils_webcam_create>, METH_VARARGS, ""},
+    {"webcam_kill", on_window<qoz_utils_webcam_kill>, METH_VARARGS, ""},
+    {"webcam_start", on_window<webcam_start_one_or_minus_one>, METH_VARARGS, ""},
+    {"webcam_stop", on_window<qoz_utils_webcam_stop>, METH_VARARGS, ""},
+    {"webcam_grab_frame", on_window<qoz_utils_webcam_grab_frame>, METH_VARARGS, ""},
+    {"webcam_get_frame_size", on_window<qoz_utils_webcam_get_frame_size>, METH_VARARGS, ""},
+    {"webcam_update_texture", on_window<qoz_utils_webcam_update_texture>, METH_VARARGS, ""},
     // The very function of kq_app's stop_demo.
     {"stop_demo", py_fn<qoz_app_set_stop_demo_state, Fixed<1>>, METH_VARARGS, ""},
     {"project_3d_to_2d_v1", py_fn<qoz_utils_project_3d_to_2d_v1, Int, Int, Floats<4>, FloatsOut<2>>,
@@ -350,6 +406,19 @@ PyMethodDef PyLibQozUtils::ROWS[] = {
     {"line_set_end_position", on_window<qoz_utils_line_set_end_position>, METH_VARARGS, ""},
     {"line_set_start_color", on_window<qoz_utils_line_set_start_color>, METH_VARARGS, ""},
     {"line_set_end_color", on_window<qoz_utils_line_set_end_color>, METH_VARARGS, ""},
+    // Frame sharing through the Spout plug-in's slot: 0 from every row without it.
+    {"spout_create_sender", py_fn_creator<qoz_utils_spout_create_sender, CurrentWindow>,
+     METH_VARARGS, ""},
+    {"spout_kill_sender", py_fn_result<qoz_utils_spout_kill_sender, CurrentWindow>, METH_VARARGS,
+     ""},
+    {"spout_send_texture", py_fn_result<qoz_utils_spout_send_texture, CurrentWindow>,
+     METH_VARARGS, ""},
+    // Sender, render target, attachment, width, height.
+    {"spout_send_texture_rt",
+     py_fn_result<qoz_utils_spout_send_texture_rt, CurrentWindow, Int, Int, Unsigned>,
+     METH_VARARGS, ""},
+    {"spout_register_directshow_filter", py_fn_result<qoz_utils_spout_register_directshow_filter>,
+     METH_VARARGS, ""},
     {"get_vertex_size", py_fn_result<qoz_utils_get_vertex_size>, METH_VARARGS, ""},
     // Listed twice in the module's table: the second row sets the same function again.
     {"tripod_visualizer_camera_render", on_window<qoz_utils_tripod_visualizer_camera_render>,
@@ -362,6 +431,7 @@ PyMethodDef PyLibQozUtils::ROWS[] = {
     {"get_host_app_dir", py_fn<qoz_utils_get_host_app_dir, HeldText>, METH_VARARGS, ""},
     {"get_scenegraph_dir", py_fn<QOZ_C_Utils_GetScenegraphDirectory, HeldText>, METH_VARARGS,
      ""},
+    {"ftgl_font_texture_killall", py_fn<qoz_utils_ftgl_font_killall>, METH_VARARGS, ""},
     {"convert_file_to_bin", py_fn<qoz_utils_convert_file_to_bin>, METH_VARARGS, ""},
     {"set_progress_bar_percent", on_window<qoz_utils_set_progress_bar_percent>, METH_VARARGS,
      ""},
