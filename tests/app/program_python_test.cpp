@@ -2,16 +2,30 @@
 // folder: Python scripts of a scene run beside Lua ones, with the standard library's extension
 // modules; a Python syntax error at INIT fails the run; a Python home that does not exist is
 // logged and leaves the Lua scripts running; a scene drawn from Python alone shows its picture.
+// The program's main, in a child of the test with the program's own plug-ins, runs a Python
+// scene of a texture shown through a render target, a vector-graphics rectangle and a vertex
+// pool's points, whose frame the render thread's hook reads and the scene saves.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/main.h"
+#include "app/render_thread.h"
+#include "app/window_structure.h"
+#include "core/foundation/kernel.h"
 #include "tests/app/jpeg_samples.h"
 #include "tests/app/scene_fixtures.h"
 #include "tests/app/zorvane_process.h"
+#include "tests/host/gl_quad.h"
 
 namespace program_python_test {
 
@@ -180,6 +194,204 @@ TEST(ZorvanePythonScenes, APythonSceneDrawsItsQuadThroughItsProgramAndCamera)
                                          {"inside a corner of the quad", 100, 70, 255, 153, 51},
                                          {"corner of the window", 8, 8, 51, 102, 204},
                                          {"beside the quad", 300, 100, 51, 102, 204}});
+}
+
+// ---- A Python scene read by the render thread's frame hook ----
+
+constexpr int SCENE_WIDTH = 256;
+constexpr int SCENE_HEIGHT = 192;
+// The frame the scene saves and ends the run at; its clear colour is its own.
+constexpr int SHOT_FRAME = 3;
+
+// A point well inside a region of the frame, from the top-left corner, and the colour the
+// region shows at SHOT_FRAME. The regions keep to the JPEG's 16-pixel blocks.
+struct Region {
+    const char* what;
+    int x, y;
+    int r, g, b;
+};
+
+const Region REGIONS[] = {
+    // The 2 x 2 texture through the 64 x 64 target onto a 128 x 128 quad at (16, 32): its first
+    // row at the bottom, as the texture and the target both keep it.
+    {"texel (0, 0) through the target", 48, 128, 200, 40, 40},
+    {"texel (1, 0) through the target", 112, 128, 40, 200, 40},
+    {"texel (0, 1) through the target", 48, 64, 40, 40, 200},
+    {"texel (1, 1) through the target", 112, 64, 200, 200, 40},
+    {"vector-graphics rectangle in the top-right corner", 208, 40, 204, 51, 204},
+    {"first point of the pool", 176, 112, 255, 255, 255},
+    {"second point of the pool", 240, 112, 102, 255, 204},
+    {"third point of the pool", 208, 160, 255, 153, 51},
+    {"clear colour of the third frame", 72, 180, 153, 102, 204},
+};
+
+// What the frame hook read of SHOT_FRAME, in the child.
+std::mutex g_reading_lock;
+std::vector<hosttest::Pixel> g_reading;
+
+void ReadTheShotFrame(QOZAPP_Window* window)
+{
+    if (window->frames_rendered != SHOT_FRAME)
+        return;
+    std::vector<hosttest::Pixel> colours;
+    for (const Region& region : REGIONS)
+        colours.push_back(hosttest::read_pixel(region.x, SCENE_HEIGHT - 1 - region.y));
+    std::lock_guard<std::mutex> guard(g_reading_lock);
+    g_reading = colours;
+}
+
+// Runs zorvane_main on the scene with the frame hook and ends the child with its status. The
+// hook's colours go to hook.txt in the folder, one "r g b" line a region. Plug-ins are looked
+// for beside the running program, the test's: the folder of the program zorvane goes first on
+// the search path, so that the child loads the Python plug-in the program loads.
+[[noreturn]] void RunSceneWithTheFrameHook(const AppFolder& folder, const std::string& scene)
+{
+    setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
+    const std::string program = ZORVANE_PROGRAM;
+    vyk::Kernel::get()->plugin_search_path_add_dir(
+        program.substr(0, program.find_last_of('/') + 1).c_str());
+    g_render_thread_frame_hook = &ReadTheShotFrame;
+    std::string demofile = "/demofile=\"" + scene + "\"";
+    char name[] = "zorvane";
+    char no_check[] = "/no_online_check";
+    char duration[] = "/benchmark_duration_ms=20000";
+    char* argv[] = {name, no_check, duration, demofile.data(), nullptr};
+    const int status = zorvane_main(4, argv);
+    {
+        std::lock_guard<std::mutex> guard(g_reading_lock);
+        std::ofstream hook(folder.file("hook.txt"));
+        for (const hosttest::Pixel& p : g_reading)
+            hook << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+    }
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+std::vector<hosttest::Pixel> ReadHookColours(const std::string& path)
+{
+    std::istringstream text(ReadFile(path));
+    std::vector<hosttest::Pixel> colours;
+    int r = 0, g = 0, b = 0;
+    while (text >> r >> g >> b)
+        colours.push_back({r, g, b, 255});
+    return colours;
+}
+
+// A 2 x 2 texture drawn into a render target, the target's colour texture drawn onto a quad of
+// the window, a vector-graphics rectangle in a corner and three wide points of a vertex pool
+// filled in bulk, every frame; the third frame is saved and ends the run.
+TEST(ZorvaneProgramPythonDeathTest, ASceneThroughATargetVectorGraphicsAndAPoolShowsInItsFrame)
+{
+    const std::string init = PythonScript(
+        "init", "INIT",
+        "\nimport kq_window, kq_gpu_program, kq_mesh, kq_camera, kq_object, kq_texture\n"
+        "import kq_render_target, kq_vertex_pool, kq_nvg\n"
+        "w, h = kq_window.getsize(0)\n"
+        "textured = kq_gpu_program.create(\n"
+        "    '#version 150\\nin vec4 qoz3d_Position;\\nin vec4 qoz3d_TexCoord0;\\n'\n"
+        "    'uniform mat4 qoz3d_ModelViewProjectionMatrix;\\nout vec2 uv;\\n'\n"
+        "    'void main() { gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position;\\n'\n"
+        "    '    uv = qoz3d_TexCoord0.xy; }\\n',\n"
+        "    '#version 150\\nuniform sampler2D picture;\\nin vec2 uv;\\nout vec4 frag;\\n'\n"
+        "    'void main() { frag = texture(picture, uv); }\\n')\n"
+        "wide_points = kq_gpu_program.create(\n"
+        "    '#version 150\\nin vec4 qoz3d_Position;\\nin vec4 qoz3d_Color;\\n'\n"
+        "    'uniform mat4 qoz3d_ModelViewProjectionMatrix;\\nout vec4 colour;\\n'\n"
+        "    'void main() { gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position;\\n'\n"
+        "    '    gl_PointSize = 32.0; colour = qoz3d_Color; }\\n',\n"
+        "    '#version 150\\nin vec4 colour;\\nout vec4 frag;\\n'\n"
+        "    'void main() { frag = vec4(colour.rgb, 1.0); }\\n')\n"
+        "picture = kq_texture.create_2d(2, 2, 3)\n"
+        "for x, y, r, g, b in ((0, 0, 200, 40, 40), (1, 0, 40, 200, 40),\n"
+        "                      (0, 1, 40, 40, 200), (1, 1, 200, 200, 40)):\n"
+        "    kq_texture.set_texel_2d(picture, x, y, r, g, b, 255)\n"
+        "kq_texture.renderer_update(picture)\n"
+        "kq_texture.bind(picture, 0)\n"
+        "kq_texture.set_sampler_params(picture, 1, 2, 1.0)\n"
+        "target = kq_render_target.create(64, 64)\n"
+        "def ortho(left, right, bottom, top, width, height):\n"
+        "    cam = kq_camera.create_ortho(left, right, bottom, top, 0.1, 10.0)\n"
+        "    kq_camera.set_position(cam, 0, 0, 5)\n"
+        "    kq_camera.set_lookat(cam, 0, 0, 0, 1)\n"
+        "    kq_camera.set_viewport(cam, 0, 0, width, height)\n"
+        "    return cam\n"
+        "target_cam = ortho(-1, 1, -1, 1, 64, 64)\n"
+        "whole_target = kq_mesh.create_quad(2, 2)\n"
+        "cam = ortho(-w / 2, w / 2, -h / 2, h / 2, w, h)\n"
+        "shown = kq_mesh.create_quad(128, 128)\n"
+        "kq_object.set_position(shown, -48, 0, 0)\n"
+        "pool = kq_vertex_pool.create(3)\n"
+        "spots = ((176, 112), (240, 112), (208, 160))\n"
+        "kq_vertex_pool.update_vertices_position(\n"
+        "    pool, 3, [v for x, y in spots for v in (x - w / 2, h / 2 - y, 0, 1)])\n"
+        "kq_vertex_pool.update_vertices_color(\n"
+        "    pool, 3, [1, 1, 1, 1, 0.4, 1, 0.8, 1, 1, 0.6, 0.2, 1])\n"
+        "kq_nvg.init(0)\n"
+        "frames = 0\n");
+    const std::string frame = PythonScript(
+        "frame", "FRAME",
+        "\nimport kq_renderer, kq_gpu_program, kq_camera, kq_object, kq_texture\n"
+        "import kq_render_target, kq_vertex_pool, kq_nvg, kq_utils, kq_app\n"
+        "frames += 1\n"
+        "kq_renderer.set_depth_test_state(0)\n"
+        "kq_render_target.bind(target)\n"
+        "kq_renderer.set_viewport_scissor(0, 0, 64, 64)\n"
+        "kq_renderer.clear_color_depth_buffers(0, 0, 0, 1, 1)\n"
+        "kq_camera.bind(target_cam)\n"
+        "kq_gpu_program.bind(textured)\n"
+        "kq_texture.bind(picture, 0)\n"
+        "kq_object.render(whole_target)\n"
+        "kq_render_target.unbind(target)\n"
+        "kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
+        "kq_renderer.clear_color_depth_buffers(0.2 * frames, 0.4, 0.8, 1.0, 1.0)\n"
+        "kq_camera.bind(cam)\n"
+        "kq_texture.rt_color_bind(target, 0)\n"
+        "kq_object.render(shown)\n"
+        "kq_gpu_program.bind(wide_points)\n"
+        "kq_renderer.enable_state('GL_PROGRAM_POINT_SIZE')\n"
+        "kq_vertex_pool.render(pool, 0, 3)\n"
+        "kq_renderer.disable_state('GL_PROGRAM_POINT_SIZE')\n"
+        "kq_gpu_program.bind(0)\n"
+        "kq_nvg.begin_frame(w, h, 1)\n"
+        "kq_nvg.begin_path()\n"
+        "kq_nvg.rect(176, 16, 64, 48)\n"
+        "kq_nvg.fill_color(0.8, 0.2, 0.8, 1)\n"
+        "kq_nvg.end_frame()\n"
+        "if frames == " + std::to_string(SHOT_FRAME) + ":\n"
+        "    kq_utils.do_screenshot('frame.jpg', 0)\n"
+        "    kq_app.stop_demo()\n");
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene("<window name=\"win\" title=\"Python frame\" width=\"" +
+              std::to_string(SCENE_WIDTH) + "\" height=\"" + std::to_string(SCENE_HEIGHT) +
+              "\" gl_version_major=\"3\" gl_version_minor=\"2\" gl_core_profile=\"1\"/>\n" +
+              init + frame));
+    EXPECT_EXIT(RunSceneWithTheFrameHook(folder, scene), ::testing::ExitedWithCode(0), "");
+    const std::string log = folder.log();
+    EXPECT_NE(log.find("[Python27] Python installation detected. Happy coding!"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+
+    const std::vector<hosttest::Pixel> read = ReadHookColours(folder.file("hook.txt"));
+    ASSERT_EQ(read.size(), std::size(REGIONS)) << "the hook read no frame " << SHOT_FRAME << "\n"
+                                               << log;
+    jpeg_samples::Image image;
+    ASSERT_NO_FATAL_FAILURE(jpeg_samples::load(folder.file("frame.jpg"), log, &image));
+    ASSERT_EQ(image.width, SCENE_WIDTH);
+    ASSERT_EQ(image.height, SCENE_HEIGHT);
+    for (size_t i = 0; i < std::size(REGIONS); ++i) {
+        const Region& region = REGIONS[i];
+        SCOPED_TRACE(region.what);
+        EXPECT_NEAR(read[i][0], region.r, 1);
+        EXPECT_NEAR(read[i][1], region.g, 1);
+        EXPECT_NEAR(read[i][2], region.b, 1);
+        // The saved frame decodes to what the hook read, within JPEG's error. do_screenshot
+        // writes the rows as GL reads them, the bottom one first: the file is upside down.
+        jpeg_samples::expect_samples(image, {{"saved frame", region.x, SCENE_HEIGHT - 1 - region.y,
+                                              read[i][0], read[i][1], read[i][2]}});
+    }
 }
 
 }  // namespace program_python_test
