@@ -27,4 +27,5 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_polyline_test.cpp
   plugins/python27/py_lib_ps_test.cpp
   plugins/python27/py_lib_vertex_pool_test.cpp
+  plugins/python27/py_lib_physx3_test.cpp
 )
