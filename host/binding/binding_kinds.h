@@ -683,5 +683,14 @@ struct TextOut {
     }
 };
 
+// ---- Values the script does not give (continued) ----
+
+// A float of Tenths tenths in place of an argument: the fixed numbers a row hands on where the
+// export takes more than the script gives.
+template <int Tenths>
+struct FixedTenths : Fixed<0> {
+    static float pass(Value&) { return static_cast<float>(Tenths) / 10.0f; }
+};
+
 }  // namespace binding
 }  // namespace qoz

@@ -19,6 +19,7 @@ namespace qoz {
 using binding::ArgAt;
 using binding::CurrentWindow;
 using binding::Fixed;
+using binding::FixedTenths;
 using binding::Floats;
 using binding::In;
 using binding::Integer;
@@ -35,12 +36,6 @@ using Triple = Floats<3>;
 // A quadruple handed on as one array: a plane, or a sphere's centre and radius.
 using Quad = Floats<4>;
 using Zero = Fixed<0>;
-
-// A number of tenths the row hands on in place of an argument.
-template <int Tenths>
-struct FixedTenths : Fixed<0> {
-    static float pass(Value&) { return static_cast<float>(Tenths) / 10.0f; }
-};
 
 // The box creator without its last three numbers: 0, 0, 0 in their place.
 constexpr auto create_actor_box = lua_fn<qoz_physx3_create_actor_box, In<int>, NewId, Number,

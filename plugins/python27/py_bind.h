@@ -161,4 +161,19 @@ PyObject* py_guarded(PyObject* self, PyObject* args)
     }
 }
 
+// As py_fn for a row that reads no argument and takes whatever it is given: the arguments are
+// neither counted nor looked at, so no call of it raises the parser's TypeError.
+template <auto F, class... Kinds>
+PyObject* py_fn_any_arguments(PyObject*, PyObject*)
+{
+    using R = binding::Row<F, binding::Answer::Outputs, Kinds...>;
+    static_assert(R::arguments == 0, "a row that takes any arguments reads none of them");
+    PyObject* nothing = PyTuple_New(0);
+    if (!nothing)
+        return nullptr;
+    PyObject* result = py_call_row<R>(nothing);
+    Py_DECREF(nothing);
+    return result;
+}
+
 }  // namespace qoz

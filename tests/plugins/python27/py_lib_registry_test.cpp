@@ -27,6 +27,7 @@
 #include "plugins/python27/py_lib_nvg.h"
 #include "plugins/python27/py_lib_object.h"
 #include "plugins/python27/py_lib_polyline.h"
+#include "plugins/python27/py_lib_physx3.h"
 #include "plugins/python27/py_lib_ps.h"
 #include "plugins/python27/py_lib_render_target.h"
 #include "plugins/python27/py_lib_renderer.h"
@@ -489,6 +490,37 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "vb_set_vertex_normal", "vb_get_vertex_normal", "vb_set_vertex_tangent",
           "vb_get_vertex_tangent", "vertices_to_gpu_buffer", "vertices_from_gpu_buffer",
           "set_vertex_source", "update_vertices_position", "update_vertices_color"}},
+        {"kq_physx3", qoz::PyLibQozPhysX3::ROWS,
+         {"actor_add_force", "actor_add_force_at_position", "actor_apply_transform",
+          "actor_get_position", "actor_get_orientation", "actor_get_sleep_threshold",
+          "actor_is_sleeping", "actor_kill", "actor_put_to_sleep", "actor_set_angular_damping",
+          "actor_set_angular_velocity", "actor_set_euler_angles", "actor_set_gravity_state",
+          "actor_set_kinematic_state", "actor_set_kinematic_target",
+          "actor_set_kinematic_target_v2", "actor_set_linear_damping",
+          "actor_set_linear_velocity", "actor_set_orientation", "actor_set_position",
+          "actor_set_sleep_threshold", "actor_wake_up", "cloth_add_collision_plane",
+          "cloth_create_from_mesh", "cloth_is_running_on_gpu", "cloth_set_collision_sphere",
+          "cloth_set_damping_coefficient", "cloth_set_drag_coefficient",
+          "cloth_set_external_acceleration", "cloth_set_friction_coefficient",
+          "cloth_set_gpu_state", "cloth_set_solver_frequency", "cloth_set_stiffness",
+          "cloth_update_mesh_vertex_data", "cloth_update_particles_from_mesh_particles",
+          "create_actor_box", "create_actor_box_v2", "create_actor_mesh", "create_actor_mesh_v2",
+          "create_actor_plane", "create_actor_sphere", "create_actor_capsule", "create_material",
+          "create_scene", "fetch_results", "get_physx_version", "gpu_get_clock_frequency_khz",
+          "gpu_get_name", "gpu_get_num_multiprocessors", "gpu_get_total_memory_size_mb",
+          "gpu_is_arch_sm_supported", "gpu_is_dedicated", "gpu_is_supported", "joint_create",
+          "joint_distance_set_distances", "joint_distance_set_spring", "joint_kill",
+          "joint_prismatic_set_limits", "joint_revolute_set_rotational_limits",
+          "joint_set_break_force", "joint_set_motor_params", "joint_spherical_set_limit_cone",
+          "particle_system_create", "particle_system_create_fluid",
+          "particle_system_create_fluid_v2", "particle_system_from_vyk_ps",
+          "particle_system_position_from_vertex_pool", "particle_system_position_to_vertex_pool",
+          "particle_system_to_vyk_ps", "pvd_connect", "pvd_disconnect", "run_simulation",
+          "run_simulation_step", "set_simulation_scales", "set_scene_gravity", "start", "stop",
+          "rb_alloc_actors", "rb_free_actors", "rb_set_actor_id", "rb_set_actor_render_state",
+          "rb_render_all_actors", "rb_render_all_actors_instancing", "set_gpu_mem_size_factor",
+          "set_solver_iteration_counts", "set_max_depenetration_velocity",
+          "set_contact_rest_offset", "particle_system_set_gpu_state", "check_results"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
