@@ -12,7 +12,7 @@
 //
 // `py_fn` gives back the outputs (none: None, one: the value, several: a tuple), `py_fn_result`
 // the export's answer first, `py_fn_creator` zeros of the outputs' types when the export
-// answered 0. The number of arguments is checked first, then every argument is read; the
+// answered 0, `py_fn_any_arguments` the outputs of a row that ignores whatever it is passed. The number of arguments is checked first, then every argument is read; the
 // export runs only when all of them were read, else the function returns null with the
 // parser's exception set. No C++ exception crosses into the interpreter.
 //
@@ -159,6 +159,16 @@ PyObject* py_guarded(PyObject* self, PyObject* args)
     } catch (...) {
         return py_raise_current_exception();
     }
+}
+
+// As py_fn, for the rows that read no argument and take any: what the script passes is ignored,
+// so these rows never raise the parser's count error.
+template <auto F, class... Kinds>
+PyObject* py_fn_any_arguments(PyObject*, PyObject*)
+{
+    using Row = binding::Row<F, binding::Answer::Outputs, Kinds...>;
+    static_assert(Row::arguments == 0, "a row that ignores its arguments reads none");
+    return py_call_row<Row>(nullptr);
 }
 
 }  // namespace qoz
