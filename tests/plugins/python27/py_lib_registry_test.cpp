@@ -13,6 +13,7 @@
 #include "core/foundation/log_mgr.h"
 #include "host/core/utils.h"
 #include "plugins/python27/py_lib_app.h"
+#include "plugins/python27/py_lib_asus_aura.h"
 #include "plugins/python27/py_lib_camera.h"
 #include "plugins/python27/py_lib_font.h"
 #include "plugins/python27/py_lib_gpu_buffer.h"
@@ -20,6 +21,7 @@
 #include "plugins/python27/py_lib_imgui.h"
 #include "plugins/python27/py_lib_input.h"
 #include "plugins/python27/py_lib_light.h"
+#include "plugins/python27/py_lib_logiled.h"
 #include "plugins/python27/py_lib_material.h"
 #include "plugins/python27/py_lib_mesh.h"
 #include "plugins/python27/py_lib_model.h"
@@ -34,6 +36,7 @@
 #include "plugins/python27/py_lib_texture.h"
 #include "plugins/python27/py_lib_utils.h"
 #include "plugins/python27/py_lib_vertex_pool.h"
+#include "plugins/python27/py_lib_vr.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -484,6 +487,18 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "vb_set_vertex_normal", "vb_get_vertex_normal", "vb_set_vertex_tangent",
           "vb_get_vertex_tangent", "vertices_to_gpu_buffer", "vertices_from_gpu_buffer",
           "set_vertex_source", "update_vertices_position", "update_vertices_color"}},
+        {"kq_asus_aura", qoz::PyLibQozAsusAura::ROWS,
+         {"get_num_mb_light_ctrl", "get_mb_light_ctrl_num_leds", "set_mb_mode",
+          "set_mb_led_color", "get_num_gpu_light_ctrl", "get_gpu_light_ctrl_num_leds",
+          "set_gpu_mode", "set_gpu_led_color"}},
+        {"kq_vr", qoz::PyLibQozOpenVR::ROWS,
+         {"is_initialized", "get_recommended_render_target_size", "compose", "submit",
+          "get_controller_button_state", "update_controllers_state", "get_num_controllers",
+          "draw_controllers", "update_controller_transform", "apply_controller_transform",
+          "update_cameras", "update_cameras_v2"}},
+        {"kq_logiled", qoz::PyLibQozlogitechLedSdk::ROWS,
+         {"set_target", "set_lighting", "set_key_lighting", "set_pulse_lighting",
+          "set_flash_lighting", "stop_effects"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;

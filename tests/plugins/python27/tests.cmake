@@ -27,4 +27,7 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_polyline_test.cpp
   plugins/python27/py_lib_ps_test.cpp
   plugins/python27/py_lib_vertex_pool_test.cpp
+  plugins/python27/py_lib_asus_aura_test.cpp
+  plugins/python27/py_lib_vr_test.cpp
+  plugins/python27/py_lib_logiled_test.cpp
 )
