@@ -30,4 +30,5 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_asus_aura_test.cpp
   plugins/python27/py_lib_vr_test.cpp
   plugins/python27/py_lib_logiled_test.cpp
+  plugins/python27/py_lib_sweep_test.cpp
 )
