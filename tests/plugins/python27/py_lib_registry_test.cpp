@@ -13,6 +13,7 @@
 #include "core/foundation/log_mgr.h"
 #include "host/core/utils.h"
 #include "plugins/python27/py_lib_app.h"
+#include "plugins/python27/py_lib_asus_aura.h"
 #include "plugins/python27/py_lib_camera.h"
 #include "plugins/python27/py_lib_font.h"
 #include "plugins/python27/py_lib_gpu_buffer.h"
@@ -20,14 +21,15 @@
 #include "plugins/python27/py_lib_imgui.h"
 #include "plugins/python27/py_lib_input.h"
 #include "plugins/python27/py_lib_light.h"
+#include "plugins/python27/py_lib_logiled.h"
 #include "plugins/python27/py_lib_material.h"
 #include "plugins/python27/py_lib_mesh.h"
 #include "plugins/python27/py_lib_model.h"
 #include "plugins/python27/py_lib_node.h"
 #include "plugins/python27/py_lib_nvg.h"
 #include "plugins/python27/py_lib_object.h"
-#include "plugins/python27/py_lib_polyline.h"
 #include "plugins/python27/py_lib_physx3.h"
+#include "plugins/python27/py_lib_polyline.h"
 #include "plugins/python27/py_lib_ps.h"
 #include "plugins/python27/py_lib_render_target.h"
 #include "plugins/python27/py_lib_renderer.h"
@@ -35,6 +37,7 @@
 #include "plugins/python27/py_lib_texture.h"
 #include "plugins/python27/py_lib_utils.h"
 #include "plugins/python27/py_lib_vertex_pool.h"
+#include "plugins/python27/py_lib_vr.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -521,6 +524,18 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "rb_render_all_actors", "rb_render_all_actors_instancing", "set_gpu_mem_size_factor",
           "set_solver_iteration_counts", "set_max_depenetration_velocity",
           "set_contact_rest_offset", "particle_system_set_gpu_state", "check_results"}},
+        {"kq_asus_aura", qoz::PyLibQozAsusAura::ROWS,
+         {"get_num_mb_light_ctrl", "get_mb_light_ctrl_num_leds", "set_mb_mode",
+          "set_mb_led_color", "get_num_gpu_light_ctrl", "get_gpu_light_ctrl_num_leds",
+          "set_gpu_mode", "set_gpu_led_color"}},
+        {"kq_vr", qoz::PyLibQozOpenVR::ROWS,
+         {"is_initialized", "get_recommended_render_target_size", "compose", "submit",
+          "get_controller_button_state", "update_controllers_state", "get_num_controllers",
+          "draw_controllers", "update_controller_transform", "apply_controller_transform",
+          "update_cameras", "update_cameras_v2"}},
+        {"kq_logiled", qoz::PyLibQozlogitechLedSdk::ROWS,
+         {"set_target", "set_lighting", "set_key_lighting", "set_pulse_lighting",
+          "set_flash_lighting", "stop_effects"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;

@@ -29,4 +29,8 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_vertex_pool_test.cpp
   plugins/python27/py_lib_device_rows_test.cpp
   plugins/python27/py_lib_physx3_test.cpp
+  plugins/python27/py_lib_asus_aura_test.cpp
+  plugins/python27/py_lib_vr_test.cpp
+  plugins/python27/py_lib_logiled_test.cpp
+  plugins/python27/py_lib_sweep_test.cpp
 )
