@@ -13,6 +13,8 @@
 #include "core/foundation/log_mgr.h"
 #include "host/core/utils.h"
 #include "plugins/python27/py_lib_app.h"
+#include "plugins/python27/py_lib_audio.h"
+#include "plugins/python27/py_lib_av.h"
 #include "plugins/python27/py_lib_camera.h"
 #include "plugins/python27/py_lib_font.h"
 #include "plugins/python27/py_lib_gpu_buffer.h"
@@ -484,6 +486,17 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "vb_set_vertex_normal", "vb_get_vertex_normal", "vb_set_vertex_tangent",
           "vb_get_vertex_tangent", "vertices_to_gpu_buffer", "vertices_from_gpu_buffer",
           "set_vertex_source", "update_vertices_position", "update_vertices_color"}},
+        {"kq_audio", qoz::PyLibQozAudio::ROWS,
+         {"update", "sound_create", "sound_create_v2", "sound_update_audio_data_params",
+          "sound_kill", "sound_play", "sound_is_playing", "sound_set_loop_state",
+          "sound_set_volume", "sound_get_volume", "sound_set_paused", "sound_get_duration_ms",
+          "sound_get_position_ms", "sound_spectrum_read", "sound_spectrum_get_num_values",
+          "sound_spectrum_get_value"}},
+        {"kq_av", qoz::PyLibQozAV::ROWS,
+         {"decoder_open", "decoder_close", "video_init_texture", "video_update_texture",
+          "start_audio_video_processing", "stop_audio_video_processing", "process_frame",
+          "get_streams_index", "set_volume", "pause", "reset_streams", "get_elapsed_time",
+          "get_duration", "video_get_resolution", "get_num_frames", "get_codec_name"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;

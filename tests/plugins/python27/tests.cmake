@@ -27,4 +27,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_polyline_test.cpp
   plugins/python27/py_lib_ps_test.cpp
   plugins/python27/py_lib_vertex_pool_test.cpp
+  plugins/python27/py_lib_audio_test.cpp
+  plugins/python27/py_lib_av_test.cpp
 )
