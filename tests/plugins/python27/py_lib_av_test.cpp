@@ -76,6 +76,13 @@ const std::vector<OutcomeCase> WITHOUT_THE_PLUGIN = {
     {"kq_av.get_codec_name(1)", "('', '')"},
 };
 
+// `expression`, a call, with one more argument 0.
+std::string with_one_more_argument(const std::string& expression)
+{
+    const bool none = expression.compare(expression.size() - 2, 2, "()") == 0;
+    return expression.substr(0, expression.size() - 1) + (none ? "0)" : ", 0)");
+}
+
 TEST_F(PyLibAVTest, WithoutThePluginEveryMethodGivesItsZerosAndNothingIsMadeOrLogged)
 {
     const unsigned long textures = texture_nodes();
@@ -90,6 +97,19 @@ TEST_F(PyLibAVTest, WithoutThePluginEveryMethodGivesItsZerosAndNothingIsMadeOrLo
     expect_outcomes(WITHOUT_THE_PLUGIN);
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
     EXPECT_EQ(texture_nodes(), textures);
+}
+
+TEST_F(PyLibAVTest, EveryMethodCalledWithOneArgumentMoreRaisesAndReachesNothing)
+{
+    fake = load_video_fake();
+    ASSERT_NE(fake, nullptr);
+    const size_t calls = fake->calls.size();
+    for (const OutcomeCase& c : WITHOUT_THE_PLUGIN) {
+        const std::string outcome = outcome_of(with_one_more_argument(c.expression));
+        EXPECT_EQ(outcome.rfind("TypeError: function takes exactly ", 0), 0u) << c.expression;
+        EXPECT_NE(outcome.find(" given)"), std::string::npos) << c.expression;
+    }
+    EXPECT_EQ(fake->calls.size(), calls);
 }
 
 TEST_F(PyLibAVTest, MethodsHandThePluginTheDecoderAndTheirSwitchesAndGiveItsAnswers)
