@@ -1,5 +1,6 @@
 #include "tests/support/recording_video.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "core/gpu/texture.h"
@@ -21,6 +22,24 @@ std::vector<VideoCall> RecordingVideo::calls_of(const std::string& operation) co
 size_t RecordingVideo::count(const std::string& operation) const
 {
     return calls_of(operation).size();
+}
+
+std::vector<std::string> RecordingVideo::take_calls()
+{
+    std::vector<std::string> texts;
+    for (const VideoCall& call : calls) {
+        std::string text = call.operation + "(";
+        if (call.has_filename)
+            text += call.filename + (call.numbers.empty() ? "" : ", ");
+        for (size_t i = 0; i < call.numbers.size(); ++i) {
+            char number[32];
+            snprintf(number, sizeof number, "%s%g", i ? ", " : "", call.numbers[i]);
+            text += number;
+        }
+        texts.push_back(text + ")");
+    }
+    calls.clear();
+    return texts;
 }
 
 VideoCall& RecordingVideo::record(const char* operation, std::vector<double> numbers)

@@ -31,6 +31,9 @@ public:
     std::vector<VideoCall> calls;
     std::vector<VideoCall> calls_of(const std::string& operation) const;
     size_t count(const std::string& operation) const;
+    // The calls since the last look as texts, "operation(file name, numbers)" each (numbers as
+    // %g), and forgets them.
+    std::vector<std::string> take_calls();
 
     // ---- What it answers ----
     // start and every bool operation.

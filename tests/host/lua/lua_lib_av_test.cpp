@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,24 +31,7 @@ protected:
                                               [this] { return core->get_plugin_video(); });
     }
 
-    // The plug-in's calls since the last look, "operation(numbers)" each, and forgets them.
-    std::vector<std::string> take_calls()
-    {
-        std::vector<std::string> texts;
-        for (const vyk::VideoCall& call : fake->calls) {
-            std::string text = call.operation + "(";
-            if (call.has_filename)
-                text += call.filename + (call.numbers.empty() ? "" : ", ");
-            for (size_t i = 0; i < call.numbers.size(); ++i) {
-                char number[32];
-                snprintf(number, sizeof number, "%s%g", i ? ", " : "", call.numbers[i]);
-                text += number;
-            }
-            texts.push_back(text + ")");
-        }
-        fake->calls.clear();
-        return texts;
-    }
+    std::vector<std::string> take_calls() { return fake->take_calls(); }
 
     static unsigned long texture_nodes()
     {

@@ -14,6 +14,8 @@
 #include "host/core/utils.h"
 #include "plugins/python27/py_lib_app.h"
 #include "plugins/python27/py_lib_asus_aura.h"
+#include "plugins/python27/py_lib_audio.h"
+#include "plugins/python27/py_lib_av.h"
 #include "plugins/python27/py_lib_camera.h"
 #include "plugins/python27/py_lib_font.h"
 #include "plugins/python27/py_lib_gpu_buffer.h"
@@ -536,6 +538,17 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
         {"kq_logiled", qoz::PyLibQozlogitechLedSdk::ROWS,
          {"set_target", "set_lighting", "set_key_lighting", "set_pulse_lighting",
           "set_flash_lighting", "stop_effects"}},
+        {"kq_audio", qoz::PyLibQozAudio::ROWS,
+         {"update", "sound_create", "sound_create_v2", "sound_update_audio_data_params",
+          "sound_kill", "sound_play", "sound_is_playing", "sound_set_loop_state",
+          "sound_set_volume", "sound_get_volume", "sound_set_paused", "sound_get_duration_ms",
+          "sound_get_position_ms", "sound_spectrum_read", "sound_spectrum_get_num_values",
+          "sound_spectrum_get_value"}},
+        {"kq_av", qoz::PyLibQozAV::ROWS,
+         {"decoder_open", "decoder_close", "video_init_texture", "video_update_texture",
+          "start_audio_video_processing", "stop_audio_video_processing", "process_frame",
+          "get_streams_index", "set_volume", "pause", "reset_streams", "get_elapsed_time",
+          "get_duration", "video_get_resolution", "get_num_frames", "get_codec_name"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
