@@ -27,4 +27,8 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_polyline_test.cpp
   plugins/python27/py_lib_ps_test.cpp
   plugins/python27/py_lib_vertex_pool_test.cpp
+  plugins/python27/py_lib_quorv_test.cpp
+  plugins/python27/py_lib_gpumon_test.cpp
+  plugins/python27/py_lib_leap_test.cpp
+  plugins/python27/py_lib_opencl_test.cpp
 )
