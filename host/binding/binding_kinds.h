@@ -692,5 +692,17 @@ struct FixedTenths : Fixed<0> {
     static float pass(Value&) { return static_cast<float>(Tenths) / 10.0f; }
 };
 
+// An output the export writes as T and the row gives back as As, for rows whose result is
+// narrower than the export's out-value: a 64-bit count given as a 32-bit int keeps its low 32
+// bits.
+template <class T, class As>
+struct OutAs : Out<T> {
+    template <class L>
+    static int push(typename L::State state, const T& value)
+    {
+        return push_value<L>(state, static_cast<As>(value));
+    }
+};
+
 }  // namespace binding
 }  // namespace qoz

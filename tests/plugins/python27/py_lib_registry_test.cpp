@@ -20,8 +20,10 @@
 #include "plugins/python27/py_lib_font.h"
 #include "plugins/python27/py_lib_gpu_buffer.h"
 #include "plugins/python27/py_lib_gpu_program.h"
+#include "plugins/python27/py_lib_gpumon.h"
 #include "plugins/python27/py_lib_imgui.h"
 #include "plugins/python27/py_lib_input.h"
+#include "plugins/python27/py_lib_leap.h"
 #include "plugins/python27/py_lib_light.h"
 #include "plugins/python27/py_lib_logiled.h"
 #include "plugins/python27/py_lib_material.h"
@@ -30,9 +32,11 @@
 #include "plugins/python27/py_lib_node.h"
 #include "plugins/python27/py_lib_nvg.h"
 #include "plugins/python27/py_lib_object.h"
+#include "plugins/python27/py_lib_opencl.h"
 #include "plugins/python27/py_lib_physx3.h"
 #include "plugins/python27/py_lib_polyline.h"
 #include "plugins/python27/py_lib_ps.h"
+#include "plugins/python27/py_lib_quorv.h"
 #include "plugins/python27/py_lib_render_target.h"
 #include "plugins/python27/py_lib_renderer.h"
 #include "plugins/python27/py_lib_skybox.h"
@@ -549,6 +553,26 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "start_audio_video_processing", "stop_audio_video_processing", "process_frame",
           "get_streams_index", "set_volume", "pause", "reset_streams", "get_elapsed_time",
           "get_duration", "video_get_resolution", "get_num_frames", "get_codec_name"}},
+        {"kq_quorv", qoz::PyLibQozQuorv::ROWS,
+         {"update", "get_num_gpus", "get_gpu_fullname", "get_gpu_codename", "get_gpu_driver",
+          "get_pci_identifiers", "get_gpu_cores", "get_gpu_voltage", "get_clocks", "get_usages",
+          "get_fan_speed", "get_temperatures", "gpu_power_get_current_value",
+          "gpu_power_get_min_max_default_values", "gpu_power_get_power_limit",
+          "gpu_power_set_power_limit", "geforce_logo_is_illumination_supported",
+          "geforce_logo_set_illumination", "geforce_logo_get_illumination",
+          "get_all_limiting_policies"}},
+        {"kq_gpumon", qoz::PyLibQozGpumon::ROWS,
+         {"init", "cleanup", "get_num_gpus", "update_dynamic_data", "set_viewport",
+          "set_gpu_data_color", "draw_gpu_info_simplified", "draw_gpu_data_v1",
+          "draw_gpu_data_v2", "set_bkg_quad_color", "set_bkg_quad_vertex_color",
+          "driver_settings_get_vsync_status", "driver_settings_set_vsync_status"}},
+        {"kq_leap", qoz::PyLibQozLeapMotion::ROWS,
+         {"update", "is_connected", "get_num_devices", "get_device_name", "get_num_hands",
+          "get_num_fingers", "get_hand_palm_position", "get_hand_palm_normal",
+          "get_hand_palm_angles", "get_finger_bone_position", "get_finger_bone_direction"}},
+        {"kq_opencl", qoz::PyLibQozOpenCL::ROWS,
+         {"get_num_platforms", "get_platform_info", "get_num_devices", "get_device_info",
+          "get_device_type", "get_device_compute_units_info"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
