@@ -27,4 +27,7 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_polyline_test.cpp
   plugins/python27/py_lib_ps_test.cpp
   plugins/python27/py_lib_vertex_pool_test.cpp
+  plugins/python27/py_lib_imagemagick_test.cpp
+  plugins/python27/py_lib_rpi_test.cpp
+  plugins/python27/py_lib_sqlite3_test.cpp
 )
