@@ -106,6 +106,12 @@ struct PyLanguage {
         state->out.add_unsigned(value);
         return 1;
     }
+
+    // "i" handed on as an unsigned byte: its low 8 bits.
+    static unsigned char arg_byte(State state, int n)
+    {
+        return static_cast<unsigned char>(state->in.read_int(n));
+    }
 };
 
 // Calls row R over the argument tuple: the function body of py_fn and its siblings.

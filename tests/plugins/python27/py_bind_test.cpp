@@ -387,4 +387,41 @@ TEST_F(PyBindTest, NoReferenceIsLeftBehindByAnyPath)
     EXPECT_LE(std::abs(none_growth), 2);
 }
 
+// ---- Ints handed on as bytes ----
+
+int take_colour_bytes(unsigned char r, unsigned char g, unsigned char b)
+{
+    return receive("bytes %u %u %u", r, g, b);
+}
+
+PyMethodDef BYTE_PROBE_ROWS[] = {
+    {"take_colour_bytes", py_fn<take_colour_bytes>, METH_VARARGS, ""},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+TEST_F(PyBindTest, IntsHandedOnAsBytesKeepTheirLow8Bits)
+{
+    PyGILState_STATE state = PyGILState_Ensure();
+    const bool registered = qoz::QOZ_Python_Register_lib("test_", "byte_probe", BYTE_PROBE_ROWS);
+    PyGILState_Release(state);
+    ASSERT_TRUE(registered);
+    ASSERT_TRUE(python_test::run("import test_byte_probe"));
+    const char* const read_as_int =
+        "TypeError: 'str' object cannot be interpreted as an integer";
+    const Case cases[] = {
+        {"take_colour_bytes(255, 128, 0)", "None", "bytes 255 128 0"},
+        {"take_colour_bytes(256, -1, 300)", "None", "bytes 0 255 44"},
+        {"take_colour_bytes(2.9, -2.9, True)", "None", "bytes 2 254 1"},
+        // They are read by the "i" rule first.
+        {"take_colour_bytes(2**31, 0, 0)",
+         "OverflowError: signed integer is greater than maximum", ""},
+        {"take_colour_bytes(0, 0, '1')", read_as_int, ""},
+    };
+    for (const Case& c : cases) {
+        received.clear();
+        EXPECT_EQ(outcome_of(std::string("test_byte_probe.") + c.call), c.outcome) << c.call;
+        EXPECT_EQ(received, c.received) << c.call;
+    }
+}
+
 }  // namespace py_bind_test

@@ -21,6 +21,7 @@
 #include "plugins/python27/py_lib_gpu_buffer.h"
 #include "plugins/python27/py_lib_gpu_program.h"
 #include "plugins/python27/py_lib_gpumon.h"
+#include "plugins/python27/py_lib_imagemagick.h"
 #include "plugins/python27/py_lib_imgui.h"
 #include "plugins/python27/py_lib_input.h"
 #include "plugins/python27/py_lib_leap.h"
@@ -39,7 +40,9 @@
 #include "plugins/python27/py_lib_quorv.h"
 #include "plugins/python27/py_lib_render_target.h"
 #include "plugins/python27/py_lib_renderer.h"
+#include "plugins/python27/py_lib_rpi.h"
 #include "plugins/python27/py_lib_skybox.h"
+#include "plugins/python27/py_lib_sqlite3.h"
 #include "plugins/python27/py_lib_texture.h"
 #include "plugins/python27/py_lib_utils.h"
 #include "plugins/python27/py_lib_vertex_pool.h"
@@ -573,6 +576,32 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
         {"kq_opencl", qoz::PyLibQozOpenCL::ROWS,
          {"get_num_platforms", "get_platform_info", "get_num_devices", "get_device_info",
           "get_device_type", "get_device_compute_units_info"}},
+        {"kq_imagemagick", qoz::PyLibQozImageMagick::ROWS,
+         {"file_ping", "file_convert", "file_resize", "file_chop", "file_crop",
+          "texture_cleanup", "texture_create_from_file", "texture_constitute", "texture_read",
+          "texture_write", "texture_update", "texture_negate", "texture_blur",
+          "texture_quantize", "texture_posterize", "texture_chop", "texture_crop",
+          "texture_resize", "texture_sepia", "texture_oil_paint", "texture_encipher",
+          "texture_decipher", "texture_wave", "texture_transpose", "texture_swirl",
+          "texture_spread", "texture_solarize", "texture_sketch", "texture_motion_blur",
+          "texture_gaussian_blur", "texture_flip", "texture_flop", "texture_enhance",
+          "texture_deskew", "texture_emboss", "texture_edge", "texture_despeckle",
+          "texture_charcoal", "texture_auto_level", "texture_add_noise", "texture_sharpen"}},
+        {"kq_rpi", qoz::PyLibQozRPi::ROWS,
+         {"gpio_init", "gpio_get_board_info", "gpio_set_pin_mode",
+          "gpio_set_pull_up_down_control", "gpio_set_pin_mode_alt", "gpio_digital_write",
+          "gpio_digital_read", "gpio_analog_write", "gpio_analog_read", "gpio_pwm_write",
+          "gpio_pwm_tone_write", "gpio_digital_write_byte", "gpio_set_gpio_clock",
+          "gpio_set_pmw_clock", "gpio_set_pwm_range", "gpio_set_pwm_mode", "gpio_get_alt",
+          "gpio_set_pad_drive", "gpio_wpi_pin_to_gpio", "gpio_phys_pin_to_gpio",
+          "rgbmatrix_init", "rgbmatrix_init_v2", "rgbmatrix_terminate", "rgbmatrix_fill_u8",
+          "rgbmatrix_fill_f32", "rgbmatrix_get_num_pixels", "rgbmatrix_set_pixel_u8",
+          "rgbmatrix_set_pixel_f32", "rgbmatrix_set_pwmbits", "rgbmatrix_get_pwmbits",
+          "rgbmatrix_set_luminance_correct", "rgbmatrix_get_luminance_correct"}},
+        {"kq_sqlite3", qoz::PyLibQozSQLite3::ROWS,
+         {"db_open", "db_close", "db_exec", "db_prepare", "db_finalize", "db_get_column_count",
+          "db_get_column_type", "db_step", "db_column_get_text1024", "db_column_get_int",
+          "db_column_get_double"}},
     };
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
