@@ -8,18 +8,18 @@
 
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
-#include "tests/plugins/python27/py_plugin_fixture.h"
+#include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_outside_plugins.h"
 
 namespace py_lib_asus_aura_test {
 
 using py_outcome::outcome_of;
 
-class PyLibAsusAuraTest : public py_plugin::PyPluginModulesTest {
+class PyLibAsusAuraTest : public py_outcome::PyPluginCoreTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(py_plugin::PyPluginModulesTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(py_outcome::PyPluginCoreTest::SetUp());
         ASSERT_TRUE(python_test::run("import kq_asus_aura"));
     }
 

@@ -10,23 +10,20 @@
 #include "core/gpu/audio_data.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
-#include "tests/plugins/python27/py_plugin_fixture.h"
+#include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_audio.h"
 
 namespace py_lib_audio_test {
 
 using py_outcome::outcome_of;
 
-struct OutcomeCase {
-    std::string expression;
-    std::string outcome;  // the repr of the result, or "<exception type>: <message>"
-};
+using py_outcome::OutcomeCase;
 
-class PyLibAudioTest : public py_plugin::PyPluginModulesTest {
+class PyLibAudioTest : public py_outcome::PyPluginCoreTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(py_plugin::PyPluginModulesTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(py_outcome::PyPluginCoreTest::SetUp());
         ASSERT_TRUE(python_test::run("import kq_audio"));
     }
 
@@ -41,11 +38,6 @@ protected:
         return fake && !fake->calls.empty() ? fake->calls.back() : "(no call)";
     }
 
-    void expect_outcomes(const std::vector<OutcomeCase>& cases)
-    {
-        for (const OutcomeCase& c : cases)
-            EXPECT_EQ(outcome_of(c.expression), c.outcome) << c.expression;
-    }
 
     vyk::RecordingAudio* fake = nullptr;
 };

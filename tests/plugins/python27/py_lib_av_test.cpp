@@ -12,7 +12,7 @@
 #include "host/scene/scene_node_type.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
-#include "tests/plugins/python27/py_plugin_fixture.h"
+#include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_audio.h"
 #include "tests/support/recording_video.h"
 
@@ -20,16 +20,13 @@ namespace py_lib_av_test {
 
 using py_outcome::outcome_of;
 
-struct OutcomeCase {
-    std::string expression;
-    std::string outcome;  // the repr of the result
-};
+using py_outcome::OutcomeCase;
 
-class PyLibAVTest : public py_plugin::PyPluginModulesTest {
+class PyLibAVTest : public py_outcome::PyPluginCoreTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(py_plugin::PyPluginModulesTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(py_outcome::PyPluginCoreTest::SetUp());
         ASSERT_TRUE(python_test::run("import kq_av"));
     }
 
@@ -46,11 +43,6 @@ protected:
         return count;
     }
 
-    void expect_outcomes(const std::vector<OutcomeCase>& cases)
-    {
-        for (const OutcomeCase& c : cases)
-            EXPECT_EQ(outcome_of(c.expression), c.outcome) << c.expression;
-    }
 
     vyk::RecordingVideo* fake = nullptr;
 };

@@ -21,18 +21,18 @@
 #include "host/scene/scene_node_texture.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
-#include "tests/plugins/python27/py_plugin_module_fixture.h"
+#include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_outside_plugins.h"
 
 namespace py_lib_imagemagick_test {
 
 using py_outcome::outcome_of;
 
-class PyLibImageMagickTest : public py_outcome::PyPluginModuleTest {
+class PyLibImageMagickTest : public py_outcome::PyPluginCoreTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(py_outcome::PyPluginModuleTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(py_outcome::PyPluginCoreTest::SetUp());
         // A 4 x 4 texture of the current window, known to scripts as `tex`.
         ASSERT_EQ(qoz_texture_create_2d(0, &texture, 4, 4, 1, false), 1);
         ASSERT_TRUE(python_test::run("import kq_imagemagick as im\ntex = " +

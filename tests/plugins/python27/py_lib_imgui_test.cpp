@@ -381,7 +381,7 @@ TEST_F(PyLibImGuiTest, WidgetsLightPixelsAndIndexesThatNameNothingDrawNothing)
         "g.plotline_draw(99, 0, 'none', 0, 0, 1, 40, 20)",
         "g.combo_box_draw(999, 0)",
         "g.list_box_draw(999, 0)",
-        "g.image(999, 16, 16)",
+        "g.image(999999999, 16, 16)",
     };
     for (const char* draw : drawing_nothing)
         EXPECT_EQ(pixels_changed(window_only, frame_pixels(draw)), 0u) << draw;
@@ -400,13 +400,13 @@ TEST_F(PyLibImGuiTest, TheGizmoReadsAndWritesAnObjectsComponents)
         // Adding 0.0 shows a rotation of -0.0 as 0.0.
         {"tuple(v + 0.0 for v in g.gizmo_decompose_matrix_to_components(obj))",
          "(5.0, 6.0, 7.0, 0.0, 0.0, 0.0, 1.0, 3.0, 1.0)"},
-        {"g.gizmo_decompose_matrix_to_components(999)", nine_zeros},
-        {"g.gizmo_recompose_matrix_from_components(999, 1, 1, 1, 0, 0, 0, 1, 1, 1)", "None"},
+        {"g.gizmo_decompose_matrix_to_components(999999999)", nine_zeros},
+        {"g.gizmo_recompose_matrix_from_components(999999999, 1, 1, 1, 0, 0, 0, 1, 1, 1)", "None"},
         {"in_window(lambda: (g.gizmo_begin_frame(), g.gizmo_set_draw_list(), g.gizmo_enable(1),\n"
          "    g.gizmo_set_rect(0, 0, 320, 240),\n"
          "    g.gizmo_manipulate(cam, obj, 'translate', 'local'),\n"
-         "    g.gizmo_manipulate(999, obj, 'rotate', 'world'),\n"
-         "    g.gizmo_manipulate(cam, 999, 'scale', 'local'),\n"
+         "    g.gizmo_manipulate(999999999, obj, 'rotate', 'world'),\n"
+         "    g.gizmo_manipulate(cam, 999999999, 'scale', 'local'),\n"
          "    g.gizmo_is_using(), g.gizmo_is_over()))",
          "(None, None, None, None, 1, 0, 0, 0, 0)"},
         // The mouse stayed away: the object is where it was put.

@@ -20,18 +20,18 @@
 #include "host/core/kmod_lua.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
-#include "tests/plugins/python27/py_plugin_module_fixture.h"
+#include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_outside_plugins.h"
 
 namespace py_lib_sqlite3_test {
 
 using py_outcome::outcome_of;
 
-class PyLibSQLite3Test : public py_outcome::PyPluginModuleTest {
+class PyLibSQLite3Test : public py_outcome::PyPluginCoreTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(py_outcome::PyPluginModuleTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(py_outcome::PyPluginCoreTest::SetUp());
         ASSERT_TRUE(python_test::run("import kq_sqlite3 as db"));
     }
 

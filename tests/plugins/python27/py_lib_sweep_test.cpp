@@ -9,12 +9,12 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
-#include "tests/plugins/python27/py_plugin_fixture.h"
+#include "tests/plugins/python27/py_plugin_core.h"
 
 namespace py_lib_sweep_test {
 
 using py_outcome::outcome_of;
-using PyLibSweepTest = py_plugin::PyPluginModulesTest;
+using PyLibSweepTest = py_outcome::PyPluginCoreTest;
 
 // Python that calls each method of the kq_ modules first with 64 arguments, to learn from the
 // count error the most it takes, then with one more than that. `swept` holds the methods as

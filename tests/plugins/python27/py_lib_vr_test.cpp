@@ -12,18 +12,18 @@
 #include "plugins/python27/py_lib_vr.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
-#include "tests/plugins/python27/py_plugin_fixture.h"
+#include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_outside_plugins.h"
 
 namespace py_lib_vr_test {
 
 using py_outcome::outcome_of;
 
-class PyLibVRTest : public py_plugin::PyPluginModulesTest {
+class PyLibVRTest : public py_outcome::PyPluginCoreTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(py_plugin::PyPluginModulesTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(py_outcome::PyPluginCoreTest::SetUp());
         ASSERT_TRUE(python_test::run("import kq_vr"));
     }
 

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
@@ -14,8 +15,8 @@ namespace py_outcome {
 
 // A Python expression and the outcome_of it expected.
 struct OutcomeCase {
-    const char* call;
-    const char* outcome;
+    std::string expression;
+    std::string outcome;
 };
 
 class PyPluginCoreTest : public capitest::PluginCore {
@@ -27,10 +28,10 @@ protected:
         ASSERT_TRUE(python_test::host().init_libs());
     }
 
-    static void expect_outcomes(std::initializer_list<OutcomeCase> cases)
+    static void expect_outcomes(const std::vector<OutcomeCase>& cases)
     {
         for (const OutcomeCase& c : cases)
-            EXPECT_EQ(outcome_of(c.call), c.outcome) << c.call;
+            EXPECT_EQ(outcome_of(c.expression), c.outcome) << c.expression;
     }
 };
 
