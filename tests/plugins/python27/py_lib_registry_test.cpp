@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -603,6 +604,12 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "db_get_column_type", "db_step", "db_column_get_text1024", "db_column_get_int",
           "db_column_get_double"}},
     };
+    // Every registered module is listed, and the tables hold all their rows between them.
+    size_t rows = 0;
+    for (const ModuleMethods& m : modules)
+        rows += m.names.size();
+    EXPECT_EQ(std::size(modules), 36u);
+    EXPECT_EQ(rows, 1235u);
     for (const ModuleMethods& m : modules) {
         EXPECT_EQ(row_names(m.rows), m.names) << m.module;
         for (const PyMethodDef* row = m.rows; row->ml_name; ++row) {
