@@ -4,7 +4,9 @@
 // logged and leaves the Lua scripts running; a scene drawn from Python alone shows its picture.
 // The program's main, in a child of the test with the program's own plug-ins, runs a Python
 // scene of a texture shown through a render target, a vector-graphics rectangle and a vertex
-// pool's points, whose frame the render thread's hook reads and the scene saves.
+// pool's points, whose frame the render thread's hook reads and the scene saves; and a Python
+// scene that checks what the device and outside-library modules answer while their plug-ins are
+// absent, its frame green when every answer holds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -225,7 +227,14 @@ const Region REGIONS[] = {
     {"clear colour of the third frame", 72, 180, 153, 102, 204},
 };
 
-// What the frame hook read of SHOT_FRAME, in the child.
+// A point of the frame, from its top-left corner.
+struct Point {
+    int x, y;
+};
+
+// What the frame hook reads of SHOT_FRAME, in the child: the points are set before the program
+// starts its render thread.
+std::vector<Point> g_points_to_read;
 std::mutex g_reading_lock;
 std::vector<hosttest::Pixel> g_reading;
 
@@ -234,22 +243,24 @@ void ReadTheShotFrame(QOZAPP_Window* window)
     if (window->frames_rendered != SHOT_FRAME)
         return;
     std::vector<hosttest::Pixel> colours;
-    for (const Region& region : REGIONS)
-        colours.push_back(hosttest::read_pixel(region.x, SCENE_HEIGHT - 1 - region.y));
+    for (const Point& point : g_points_to_read)
+        colours.push_back(hosttest::read_pixel(point.x, SCENE_HEIGHT - 1 - point.y));
     std::lock_guard<std::mutex> guard(g_reading_lock);
     g_reading = colours;
 }
 
-// Runs zorvane_main on the scene with the frame hook and ends the child with its status. The
-// hook's colours go to hook.txt in the folder, one "r g b" line a region. Plug-ins are looked
-// for beside the running program, the test's: the folder of the program zorvane goes first on
-// the search path, so that the child loads the Python plug-in the program loads.
-[[noreturn]] void RunSceneWithTheFrameHook(const AppFolder& folder, const std::string& scene)
+// Runs zorvane_main on the scene with the frame hook reading `points` and ends the child with
+// its status. The hook's colours go to hook.txt in the folder, one "r g b" line a point.
+// Plug-ins are looked for beside the running program, the test's: the folder of the program
+// zorvane goes first on the search path, so that the child loads the plug-ins the program loads.
+[[noreturn]] void RunSceneWithTheFrameHook(const AppFolder& folder, const std::string& scene,
+                                           const std::vector<Point>& points)
 {
     setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
     const std::string program = ZORVANE_PROGRAM;
     vyk::Kernel::get()->plugin_search_path_add_dir(
         program.substr(0, program.find_last_of('/') + 1).c_str());
+    g_points_to_read = points;
     g_render_thread_frame_hook = &ReadTheShotFrame;
     std::string demofile = "/demofile=\"" + scene + "\"";
     char name[] = "zorvane";
@@ -265,6 +276,14 @@ void ReadTheShotFrame(QOZAPP_Window* window)
     }
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+// The window of a scene whose frames the hook reads.
+std::string HookedWindow(const char* title)
+{
+    return std::string("<window name=\"win\" title=\"") + title + "\" width=\"" +
+           std::to_string(SCENE_WIDTH) + "\" height=\"" + std::to_string(SCENE_HEIGHT) +
+           "\" gl_version_major=\"3\" gl_version_minor=\"2\" gl_core_profile=\"1\"/>\n";
 }
 
 std::vector<hosttest::Pixel> ReadHookColours(const std::string& path)
@@ -363,11 +382,11 @@ TEST(ZorvaneProgramPythonDeathTest, ASceneThroughATargetVectorGraphicsAndAPoolSh
     AppFolder folder;
     const std::string scene = folder.write(
         "scene.xml",
-        Scene("<window name=\"win\" title=\"Python frame\" width=\"" +
-              std::to_string(SCENE_WIDTH) + "\" height=\"" + std::to_string(SCENE_HEIGHT) +
-              "\" gl_version_major=\"3\" gl_version_minor=\"2\" gl_core_profile=\"1\"/>\n" +
-              init + frame));
-    EXPECT_EXIT(RunSceneWithTheFrameHook(folder, scene), ::testing::ExitedWithCode(0), "");
+        Scene(HookedWindow("Python frame") + init + frame));
+    std::vector<Point> points;
+    for (const Region& region : REGIONS)
+        points.push_back({region.x, region.y});
+    EXPECT_EXIT(RunSceneWithTheFrameHook(folder, scene, points), ::testing::ExitedWithCode(0), "");
     const std::string log = folder.log();
     EXPECT_NE(log.find("[Python27] Python installation detected. Happy coding!"),
               std::string::npos)
@@ -392,6 +411,136 @@ TEST(ZorvaneProgramPythonDeathTest, ASceneThroughATargetVectorGraphicsAndAPoolSh
         jpeg_samples::expect_samples(image, {{"saved frame", region.x, SCENE_HEIGHT - 1 - region.y,
                                               read[i][0], read[i][1], read[i][2]}});
     }
+}
+
+// ---- The device and outside-library modules in the program, their plug-ins absent ----
+
+// A call of a script and its answer while the plug-in behind it is absent, as a Python literal;
+// taken from the modules' own tables of absent answers. The program's folder holds no plug-in
+// but Python's: rows marked "absent only" would change once an in-system plug-in is delivered
+// beside the program (they answer for a device that is not there then); the others name
+// nothing that exists and hold either way.
+struct AbsentAnswer {
+    const char* call;
+    const char* answer;
+};
+
+const AbsentAnswer ABSENT_ANSWERS[] = {
+    {"kq_physx3.start()", "0"},
+    {"kq_physx3.create_scene(0, 9.81)", "0"},
+    {"kq_physx3.actor_get_position(1)", "(0.0, 0.0, 0.0)"},
+    {"kq_physx3.gpu_get_name()", "'CPU'"},
+    {"kq_physx3.get_physx_version(1, 2, 3)", "0"},
+    {"kq_audio.sound_create('a.wav', 0, 0)", "0"},
+    {"kq_audio.sound_get_volume(1, 2)", "0.0"},
+    {"kq_audio.sound_spectrum_get_num_values(1, 2)", "0"},
+    {"kq_av.decoder_open('v.mkv', 1)", "0"},
+    {"kq_av.get_codec_name(1)", "('', '')"},
+    {"kq_av.get_streams_index(1)", "(0, 0)"},
+    {"kq_av.get_num_frames(1)", "(0, 0)"},
+    {"kq_quorv.get_num_gpus()", "0"},  // absent only
+    {"kq_quorv.get_gpu_fullname(9)", "''"},
+    {"kq_quorv.get_temperatures(9)", "(0.0, 0.0, 0.0, 0.0)"},
+    {"kq_quorv.get_all_limiting_policies(9)", "(0, 0, 0, 0)"},
+    {"kq_gpumon.init(1)", "0"},                                  // absent only
+    {"kq_gpumon.get_num_gpus()", "0"},                           // absent only
+    {"kq_gpumon.driver_settings_get_vsync_status()", "(0, -1)"},  // absent only
+    {"kq_gpumon.update_dynamic_data()", "None"},
+    {"kq_leap.get_num_hands()", "-1"},    // absent only
+    {"kq_leap.get_num_devices()", "-1"},  // absent only
+    {"kq_leap.is_connected()", "0"},
+    {"kq_leap.get_hand_palm_angles(0)", "(0.0, 0.0, 0.0)"},
+    {"kq_opencl.get_num_platforms()", "0"},  // absent only
+    {"kq_opencl.get_platform_info(9)", "('', '', '')"},
+    {"kq_opencl.get_device_info(9, 0)", "('', '', '', '')"},
+    {"kq_imagemagick.file_ping('x')", "(0, 0, '')"},
+    {"kq_imagemagick.file_crop('a.png', 'b.png', -10, 0, 4, 4)", "0"},
+    {"kq_imagemagick.texture_create_from_file('a.png', 3, 1, 1, 1)", "0"},
+    {"kq_rpi.gpio_get_board_info()", "('', '', '', 0)"},
+    {"kq_rpi.gpio_digital_read(17)", "0"},
+    {"kq_rpi.rgbmatrix_get_num_pixels()", "(0, 0)"},
+    {"kq_sqlite3.db_exec(0, 'q')", "1"},
+    {"kq_sqlite3.db_step(1)", "1"},
+    {"kq_sqlite3.db_column_get_double(1, 0)", "(0.0, 0)"},
+    {"kq_asus_aura.get_num_mb_light_ctrl()", "0"},
+    {"kq_asus_aura.get_num_gpu_light_ctrl([], 2.5)", "0"},
+    {"kq_asus_aura.set_mb_led_color(0, 3, 255.0, 128.0, 0.0)", "None"},
+    {"kq_vr.is_initialized()", "0"},
+    {"kq_vr.get_recommended_render_target_size()", "(0, 0)"},
+    {"kq_vr.submit(1, 2)", "0"},
+    {"kq_logiled.set_lighting(100, 50, 0)", "0"},
+    {"kq_logiled.stop_effects()", "0"},
+    {"kq_utils.cpu_get_name()", "''"},           // absent only: the GPU monitor's
+    {"kq_utils.cpu_get_mem_size_mb()", "0"},     // absent only: the GPU monitor's
+    {"kq_utils.ftgl_font_create(0)", "0"},       // absent only: the text plug-in's
+    {"kq_utils.webcam_start(1)", "-1"},
+    {"kq_utils.webcam_get_frame_size(1)", "(0, 0)"},
+    {"kq_utils.spout_create_sender('s', 1)", "0"},
+    {"kq_texture.video_stream_open('v.mkv', 0, 0)", "0"},
+    {"kq_texture.video_get_duration(1)", "0"},
+    {"kq_texture.video_stream_grab_frame(1)", "0"},
+};
+
+// The answers as a Python table of (call, answer) pairs.
+std::string PythonAnswerTable()
+{
+    std::string table = "ABSENT = (\n";
+    for (const AbsentAnswer& row : ABSENT_ANSWERS)
+        table += std::string("    (\"") + row.call + "\", " + row.answer + "),\n";
+    return table + ")\n";
+}
+
+// A FRAME script checks every answer at its first frame, their types too (through repr: 0 is
+// not 0.0), logs each that does not hold, and clears every frame green when all held, red
+// otherwise; SHOT_FRAME ends the run. The hook reads the middle and two corners.
+TEST(ZorvaneProgramPythonDeathTest, TheDeviceAndOutsideLibraryModulesGiveTheirAbsentAnswers)
+{
+    const std::string init = PythonScript("init", "INIT", "\nframes = 0\nwrong = None\n");
+    const std::string imports =
+        "\nimport kq_app, kq_renderer, kq_window, kq_utils, kq_texture\n"
+        "import kq_physx3, kq_audio, kq_av, kq_quorv, kq_gpumon, kq_leap, kq_opencl\n"
+        "import kq_imagemagick, kq_rpi, kq_sqlite3, kq_asus_aura, kq_vr, kq_logiled\n";
+    const std::string check =
+        "if wrong is None:\n"
+        "    wrong = 0\n"
+        "    for call, answer in ABSENT:\n"
+        "        try:\n"
+        "            got = eval(call)\n"
+        "        except Exception as error:\n"
+        "            got = error\n"
+        "        if repr(got) != repr(answer):\n"
+        "            wrong += 1\n"
+        "            kq_utils.trace('absent answer of %s: %r, not %r' % (call, got, answer))\n";
+    const std::string clear =
+        "w, h = kq_window.getsize(0)\n"
+        "kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
+        "if wrong == 0:\n"
+        "    kq_renderer.clear_color_depth_buffers(0.0, 1.0, 0.0, 1.0, 1.0)\n"
+        "else:\n"
+        "    kq_renderer.clear_color_depth_buffers(1.0, 0.0, 0.0, 1.0, 1.0)\n";
+    const std::string frame = PythonScript(
+        "frame", "FRAME",
+        imports + "frames += 1\n" + PythonAnswerTable() + check + clear + "if frames == " +
+            std::to_string(SHOT_FRAME) + ":\n    kq_app.stop_demo()\n");
+    AppFolder folder;
+    const std::string scene =
+        folder.write("scene.xml", Scene(HookedWindow("Absent plug-ins") + init + frame));
+    const std::vector<Point> points = {
+        {SCENE_WIDTH / 2, SCENE_HEIGHT / 2}, {4, 4}, {SCENE_WIDTH - 4, SCENE_HEIGHT - 4}};
+    EXPECT_EXIT(RunSceneWithTheFrameHook(folder, scene, points), ::testing::ExitedWithCode(0), "");
+    const std::string log = folder.log();
+    EXPECT_NE(log.find("[Python27] Python installation detected. Happy coding!"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("absent answer of"), std::string::npos) << log;
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+
+    const std::vector<hosttest::Pixel> read = ReadHookColours(folder.file("hook.txt"));
+    ASSERT_EQ(read.size(), points.size()) << "the hook read no frame " << SHOT_FRAME << "\n"
+                                          << log;
+    // The log above says which answers did not hold.
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_EQ(read[i], hosttest::GREEN) << "at " << points[i].x << ", " << points[i].y;
 }
 
 }  // namespace program_python_test
