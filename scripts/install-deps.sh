@@ -19,6 +19,12 @@ PACKAGES=(
   libimgui-dev
   # The embedded Python of the Python script plug-in (Python 3.11 and its standard library).
   libpython3.11-dev
+  # The text plug-in: FreeType rasterises the glyphs, GLEW gives it the GL entry points.
+  libfreetype-dev libglew-dev
+  # The video plug-in: FFmpeg's demultiplexing, decoding and scaling (the other four libraries
+  # are linked for the versions it logs).
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libswresample-dev libavdevice-dev libavfilter-dev libpostproc-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
   # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).
   valgrind
