@@ -4,6 +4,7 @@ set(FTGL_TEST_SOURCES
   plugins/ftgl/texture_atlas_test.cpp
   plugins/ftgl/texture_font_test.cpp
   plugins/ftgl/texture_atlas_gl_test.cpp
+  plugins/ftgl/font_gpu_program_test.cpp
 )
 # Its GL header is <GL/gl.h>, which <GL/glew.h> refuses to follow in one batch.
 set_source_files_properties(plugins/ftgl/texture_atlas_gl_test.cpp PROPERTIES
