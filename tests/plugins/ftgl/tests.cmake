@@ -7,6 +7,8 @@ set(FTGL_TEST_SOURCES
   plugins/ftgl/font_gpu_program_test.cpp
   plugins/ftgl/vertex_buffer_test.cpp
   plugins/ftgl/vertex_buffer_gl_test.cpp
+  plugins/ftgl/freetype_gl_plugin_test.cpp
+  plugins/ftgl/freetype_gl_module_test.cpp
 )
 # Its GL header is <GL/gl.h>, which <GL/glew.h> refuses to follow in one batch.
 set_source_files_properties(plugins/ftgl/texture_atlas_gl_test.cpp PROPERTIES
@@ -25,3 +27,10 @@ endif()
 add_test(NAME test_plugins.vertex_buffer.gl21
   COMMAND env ${FTGL_GL21_ENVIRONMENT} $<TARGET_FILE:test_plugins>
           --gtest_filter=Contexts/VertexBufferDrawTest.*/legacy)
+# The text plug-in drawn with its GLSL 1.20 program on the same capped context; elsewhere that
+# test skips, here a skip fails.
+add_test(NAME test_plugins.ftgl_plugin.gl21
+  COMMAND env ${FTGL_GL21_ENVIRONMENT} $<TARGET_FILE:test_plugins>
+          --gtest_filter=FtglLegacyGL.*)
+set_tests_properties(test_plugins.ftgl_plugin.gl21 PROPERTIES
+  FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
