@@ -28,8 +28,8 @@ namespace freetype_gl_plugin {
 
 // The glyphs every font has ready from its load on: the character codes 32 to 126.
 const wchar_t* const PRELOADED_GLYPHS =
-    L" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz"
-    L"{|}~";
+    L" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+    L"abcdefghijklmnopqrstuvwxyz{|}~";
 
 const wchar_t* const DEMO_TEXT = L"A Quick Brown Fox Jumps Over The Lazy Dog 0123456789";
 const int DEMO_ATLAS_SIZE = 512;
@@ -46,7 +46,10 @@ thread_local Batch batch;
 
 // Debian's GLEW is built for GLX: under the headless EGL context it answers "no GLX display"
 // after it has loaded the GL entry points, which then work.
-bool glew_started(GLenum answer) { return answer == GLEW_OK || answer == GLEW_ERROR_NO_GLX_DISPLAY; }
+bool glew_started(GLenum answer)
+{
+    return answer == GLEW_OK || answer == GLEW_ERROR_NO_GLX_DISPLAY;
+}
 
 void* handle_of(int text_data_id)
 {
