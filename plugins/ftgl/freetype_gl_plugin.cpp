@@ -129,6 +129,7 @@ FreeTypeGLPlugin::FreeTypeGLPlugin()
 FreeTypeGLPlugin::~FreeTypeGLPlugin()
 {
     free_demo();
+    release_font_program(nullptr);
     std::lock_guard<std::mutex> lists(lists_lock_);
     texts_.clear();
     fonts_.clear();
