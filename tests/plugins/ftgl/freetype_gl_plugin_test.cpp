@@ -244,7 +244,7 @@ TEST_F(FtglGLTest, NodesWithoutTextDataAndUnknownFontsAreRefused)
     EXPECT_TRUE(plugin_.text2d_cleanup(renderer_, bare)) << "nothing to clean";
 
     // A second init keeps the first font's data.
-    const int other = load_sans(30.0f);
+    const int other = load_sans(20.0f);
     ASSERT_TRUE(plugin_.text2d_init(bare, font, nullptr));
     EXPECT_TRUE(plugin_.text2d_init(bare, other, nullptr));
     EXPECT_EQ(plugin_.get_num_text_data(), 1u);
@@ -296,7 +296,7 @@ TEST_F(FtglGLTest, AtlasSizesBeyondTheTextureLimitOrMemoryAnswerZeroNamingTheSiz
         })) << named;
     }
     EXPECT_EQ(plugin_.get_num_fonts(), 0u);
-    EXPECT_GT(plugin_.font_load(renderer_, SANS, 16, limit, 16, 0, 0), 0) << "at the limit";
+    EXPECT_GT(plugin_.font_load(renderer_, SANS, 16, limit, 64, 0, 0), 0) << "at the limit";
 }
 
 // ---- Formatted texts ----
