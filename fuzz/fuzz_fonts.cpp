@@ -15,8 +15,8 @@
 
 namespace {
 
-const wchar_t* const PRINTABLE_ASCII =
-    L" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+const wchar_t* const PRINTABLE_ASCII = L" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQ"
+                                       L"RSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 
 struct Options {
     size_t depth;

@@ -257,11 +257,11 @@ texture_font_t* texture_font_new_from_memory(texture_atlas_t* atlas, float pt_si
 {
     if (!data || size == 0)
         return nullptr;
-    return texture_font_cpp::create(atlas, pt_size, [data, size](texture_font_freetype_t& freetype) {
-        const auto* first = static_cast<const unsigned char*>(data);
-        freetype.bytes.assign(first, first + size);
-        return FT_New_Memory_Face(freetype.library, freetype.bytes.data(),
-                                  static_cast<FT_Long>(size), 0, &freetype.face);
+    const auto* first = static_cast<const unsigned char*>(data);
+    return texture_font_cpp::create(atlas, pt_size, [first, size](texture_font_freetype_t& ft) {
+        ft.bytes.assign(first, first + size);
+        return FT_New_Memory_Face(ft.library, ft.bytes.data(), static_cast<FT_Long>(size), 0,
+                                  &ft.face);
     });
 }
 

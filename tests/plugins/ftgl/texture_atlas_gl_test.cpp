@@ -93,9 +93,10 @@ protected:
         ASSERT_NE(atlas_, nullptr);
         font_ = texture_font_new_from_file(atlas_, 20.0f, DEJAVU);
         ASSERT_NE(font_, nullptr);
-        ASSERT_EQ(texture_font_load_glyphs(font_, L" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLM"
-                                                  L"NOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
-                  0u);
+        std::wstring ascii;
+        for (wchar_t c = 32; c <= 126; ++c)
+            ascii += c;
+        ASSERT_EQ(texture_font_load_glyphs(font_, ascii.c_str()), 0u);
         ASSERT_NE(atlas_->id, 0u);
     }
 

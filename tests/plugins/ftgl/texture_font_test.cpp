@@ -33,8 +33,8 @@ Texels texels_of(const texture_font_t& font, const texture_glyph_t& glyph)
 {
     const auto w = static_cast<float>(font.atlas->width);
     const auto h = static_cast<float>(font.atlas->height);
-    return {static_cast<size_t>(std::lround(glyph.s0 * w)), static_cast<size_t>(std::lround(glyph.t0 * h)),
-            static_cast<size_t>(std::lround(glyph.s1 * w)), static_cast<size_t>(std::lround(glyph.t1 * h))};
+    auto texel = [](float at, float size) { return static_cast<size_t>(std::lround(at * size)); };
+    return {texel(glyph.s0, w), texel(glyph.t0, h), texel(glyph.s1, w), texel(glyph.t1, h)};
 }
 
 // The sum of every coverage byte inside the glyph's rectangle.
