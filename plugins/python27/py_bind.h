@@ -182,4 +182,30 @@ PyObject* py_fn_any_arguments(PyObject*, PyObject*)
     return result;
 }
 
+// ---- The kinds and row shapes the modules share ----
+
+// An int, unsigned 32-bit int, float, flag (any int but 0) or text argument.
+using Int = binding::In<int>;
+using Unsigned = binding::In<unsigned int>;
+using Float = binding::In<float>;
+using Flag = binding::In<bool>;
+using Text = binding::In<const char*>;
+// The id of the object a row works on, and the one a creator gives back.
+using Id = binding::In<int>;
+using NewId = binding::Out<int>;
+// Four floats r, g, b, a in 0..1, passed as one array.
+using Colour = binding::Floats<4>;
+
+// Argument Index read as K, counted in the row's arguments: rows whose export takes the
+// script's arguments in another order.
+template <int Index, class K>
+using From = binding::ArgAtCounted<Index, K>;
+
+// A row that works on the current window of the calling render thread.
+template <auto F, class... Kinds>
+constexpr PyCFunction on_window = py_fn<F, binding::CurrentWindow, Kinds...>;
+// A creator in the current window: zeros for its outputs when the export answered 0.
+template <auto F, class... Kinds>
+constexpr PyCFunction creator = py_fn_creator<F, binding::CurrentWindow, Kinds...>;
+
 }  // namespace qoz

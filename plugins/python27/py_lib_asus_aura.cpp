@@ -13,7 +13,7 @@ using binding::In;
 using binding::NumberRow;
 
 // Controller and LED indices: "I", unsigned 32 bits, widened to the export's sizes.
-using Index = In<unsigned int>;
+using AuraIndex = In<unsigned int>;
 
 // A colour channel read as a float ("f") and handed on as a byte: held to 0-255 first, NaN
 // taken as 0, then truncated, so that no script value reaches an undefined conversion.
@@ -37,17 +37,17 @@ using Rgb = NumberRow<ChannelByte, 3>;
 PyMethodDef PyLibQozAsusAura::ROWS[] = {
     {"get_num_mb_light_ctrl", py_fn_any_arguments<qoz_asus_aura_get_num_mb_light_ctrl>,
      METH_VARARGS, ""},
-    {"get_mb_light_ctrl_num_leds", py_fn<qoz_asus_aura_get_mb_light_ctrl_num_leds, Index>,
+    {"get_mb_light_ctrl_num_leds", py_fn<qoz_asus_aura_get_mb_light_ctrl_num_leds, AuraIndex>,
      METH_VARARGS, ""},
-    {"set_mb_mode", py_fn<qoz_asus_aura_set_mb_mode, Index>, METH_VARARGS, ""},
-    {"set_mb_led_color", py_fn<qoz_asus_aura_set_mb_led_color, Index, Index, Rgb>, METH_VARARGS,
-     ""},
+    {"set_mb_mode", py_fn<qoz_asus_aura_set_mb_mode, AuraIndex>, METH_VARARGS, ""},
+    {"set_mb_led_color", py_fn<qoz_asus_aura_set_mb_led_color, AuraIndex, AuraIndex, Rgb>,
+     METH_VARARGS, ""},
     {"get_num_gpu_light_ctrl", py_fn_any_arguments<qoz_asus_aura_get_num_gpu_light_ctrl>,
      METH_VARARGS, ""},
-    {"get_gpu_light_ctrl_num_leds", py_fn<qoz_asus_aura_get_gpu_light_ctrl_num_leds, Index>,
+    {"get_gpu_light_ctrl_num_leds", py_fn<qoz_asus_aura_get_gpu_light_ctrl_num_leds, AuraIndex>,
      METH_VARARGS, ""},
-    {"set_gpu_mode", py_fn<qoz_asus_aura_set_gpu_mode, Index>, METH_VARARGS, ""},
-    {"set_gpu_led_color", py_fn<qoz_asus_aura_set_gpu_led_color, Index, Index, Rgb>,
+    {"set_gpu_mode", py_fn<qoz_asus_aura_set_gpu_mode, AuraIndex>, METH_VARARGS, ""},
+    {"set_gpu_led_color", py_fn<qoz_asus_aura_set_gpu_led_color, AuraIndex, AuraIndex, Rgb>,
      METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };

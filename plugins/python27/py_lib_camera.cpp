@@ -13,7 +13,6 @@ using binding::NullPointer;
 
 namespace {
 
-using Id = In<int>;
 // The 16 elements of a 4x4 matrix in argument order: the 13th to 15th are the translation.
 using Matrix = Floats<16>;
 

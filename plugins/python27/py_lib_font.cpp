@@ -12,15 +12,7 @@ using binding::Out;
 
 namespace {
 
-using Int = In<int>;
-using Float = In<float>;
-using Text = In<const char*>;
-// Bitmap sizes and indices are given as unsigned 32-bit ints.
-using Unsigned = In<unsigned int>;
-
-// Every row works on the current window.
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
+// Every creator works on the current window.
 template <auto F, class... Kinds>
 constexpr PyCFunction creator_on_window = py_fn_creator<F, CurrentWindow, Kinds...>;
 

@@ -22,17 +22,11 @@ using binding::TextOut;
 
 namespace {
 
-using Int = In<int>;
-using Text = In<const char*>;
 using OptionalText = Optional<Text>;
-using Unsigned = In<unsigned int>;
 
-// Every row works on the current window.
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
 // A creator gives the new program's id, 0 when it failed.
 template <auto F, class... Kinds>
-constexpr PyCFunction creator = py_fn_creator<F, CurrentWindow, Out<int>, Kinds...>;
+constexpr PyCFunction new_program = py_fn_creator<F, CurrentWindow, Out<int>, Kinds...>;
 
 // Logs come out through a cleared buffer of 4,096 bytes, of which the export fills at most
 // 4,095, so the text always ends inside it.
@@ -70,8 +64,8 @@ constexpr PyCFunction stored = single_value<F, 0, C>(std::make_index_sequence<N>
 // required; the pixel entry point and the other stages' pairs may be left out.
 template <auto F>
 constexpr PyCFunction staged_creator =
-    creator<F, Text, Text, Text, Text, OptionalText, OptionalText, OptionalText, OptionalText,
-            OptionalText, OptionalText, OptionalText, OptionalText, OptionalText>;
+    new_program<F, Text, Text, Text, Text, OptionalText, OptionalText, OptionalText, OptionalText,
+                OptionalText, OptionalText, OptionalText, OptionalText, OptionalText>;
 
 // Scripts give the file, then the program's name; the export takes the name first.
 int create_from_file_named(int window_id, int* id, const char* filename, const char* name,
@@ -88,27 +82,27 @@ int create_from_one_file(int window_id, int* id, const char* path, const char* n
 
 PyMethodDef PyLibQozGpuProgram::ROWS[] = {
     {"create",
-     creator<QOZ_C_GpuProgram_Create, NullPointer, Text, Text, OptionalText, OptionalText,
+     new_program<QOZ_C_GpuProgram_Create, NullPointer, Text, Text, OptionalText, OptionalText,
              OptionalText, OptionalText>,
      METH_VARARGS,
      "(vs, ps, gs, tcs, tes, cs) - Creates a GLSL program from vertex (vs), pixel (ps), geometry "
      "(gs), tessellation control and evaluation (tcs and tes) or compute (cs) shaders."},
     {"create_v2",
-     creator<QOZ_C_GpuProgram_Create, Text, Text, Text, OptionalText, OptionalText, OptionalText,
-             OptionalText>,
+     new_program<QOZ_C_GpuProgram_Create, Text, Text, Text, OptionalText, OptionalText,
+                 OptionalText, OptionalText>,
      METH_VARARGS,
      "(name, vs, ps, gs, tcs, tes, cs) - Creates a GLSL program from vertex (vs), pixel (ps), "
      "geometry (gs), tessellation control and evaluation (tcs and tes) or compute (cs) shaders."},
-    {"create_from_file", creator<QOZ_C_GpuProgram_Create_From_File, Text, In<bool>, NullPointer>,
-     METH_VARARGS,
+    {"create_from_file",
+     new_program<QOZ_C_GpuProgram_Create_From_File, Text, In<bool>, NullPointer>, METH_VARARGS,
      "(filename, is_absolute_path) - Loads a GLSL source code from file and creates a new GPU "
      "program node (actually a resource)."},
-    {"create_from_file_v2", creator<create_from_file_named>, METH_VARARGS,
+    {"create_from_file_v2", new_program<create_from_file_named>, METH_VARARGS,
      "(filename, name, is_absolute_path) - Loads a GLSL source code from file and creates a new "
      "GPU program node (actually a resource)."},
-    {"create_from_file_v3", creator<create_from_one_file>, METH_VARARGS, ""},
-    {"create_from_shader_files", creator<qoz_gpu_program_create_from_shader_files>, METH_VARARGS,
-     ""},
+    {"create_from_file_v3", new_program<create_from_one_file>, METH_VARARGS, ""},
+    {"create_from_shader_files", new_program<qoz_gpu_program_create_from_shader_files>,
+     METH_VARARGS, ""},
     {"d3d_create_from_file", staged_creator<qoz_gpu_program_d3d_create_from_file>, METH_VARARGS,
      ""},
     {"d3d_create_from_memory", staged_creator<qoz_gpu_program_d3d_create_from_memory>,

@@ -15,16 +15,12 @@ using binding::OutFrom;
 
 namespace {
 
-using Int = In<int>;
 // GPU and vertex indices come as unsigned ints and reach the exports widened.
-using Index = In<unsigned int>;
+using GpumonIndex = In<unsigned int>;
 // The simplified info's lines all start at the same height, and the second graph style names
 // no font, so it draws without its texts.
 using NoLineStep = Fixed<0>;
 using NoFont = Fixed<0>;
-
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
 
 }  // namespace
 
@@ -35,7 +31,7 @@ PyMethodDef PyLibQozGpumon::ROWS[] = {
      METH_VARARGS, ""},
     {"update_dynamic_data", py_fn<qoz_gpu_monitor_update_dynamic_data>, METH_VARARGS, ""},
     {"set_viewport", on_window<qoz_gpu_monitor_set_viewport>, METH_VARARGS, ""},
-    {"set_gpu_data_color", on_window<qoz_gpu_monitor_set_gpu_data_color, Index>, METH_VARARGS,
+    {"set_gpu_data_color", on_window<qoz_gpu_monitor_set_gpu_data_color, GpumonIndex>, METH_VARARGS,
      ""},
     {"draw_gpu_info_simplified",
      on_window<qoz_gpu_monitor_draw_gpu_info_simplified, Int, Int, Int, NoLineStep>,
@@ -44,7 +40,7 @@ PyMethodDef PyLibQozGpumon::ROWS[] = {
     {"draw_gpu_data_v2", on_window<qoz_gpu_monitor_draw_gpu_data_v2, Int, Int, Int, Int, NoFont>,
      METH_VARARGS, ""},
     {"set_bkg_quad_color", on_window<qoz_gpu_monitor_set_bkg_quad_color>, METH_VARARGS, ""},
-    {"set_bkg_quad_vertex_color", on_window<qoz_gpu_monitor_set_bkg_quad_vertex_color, Index>,
+    {"set_bkg_quad_vertex_color", on_window<qoz_gpu_monitor_set_bkg_quad_vertex_color, GpumonIndex>,
      METH_VARARGS, ""},
     // The C answer, then the status, which stays -1 when none was read.
     {"driver_settings_get_vsync_status",

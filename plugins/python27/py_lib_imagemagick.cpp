@@ -17,12 +17,10 @@ namespace {
 template <auto F, class... Kinds>
 constexpr PyCFunction on_texture = py_fn_result<F, CurrentWindow, Kinds...>;
 
-using Id = In<int>;
 using Name = In<const char*>;
 // Sizes and counts come as unsigned ints ("I") and reach the plug-in widened to 64 bits.
-using Unsigned = In<unsigned int>;
 // Offsets the texture rows read as 64-bit longs ("l").
-using Offset = In<long>;
+using LongOffset = In<long>;
 // The file rows read their offsets as ints ("i"), widened with their sign.
 using IntOffset = In<int>;
 // The plug-in writes the format name into 64 bytes without being told their size.
@@ -64,10 +62,10 @@ PyMethodDef PyLibQozImageMagick::ROWS[] = {
     {"texture_posterize", on_texture<qoz_imagemagick_texture_posterize, Id, Unsigned>,
      METH_VARARGS, ""},
     {"texture_chop",
-     on_texture<qoz_imagemagick_texture_chop, Id, Offset, Offset, Unsigned, Unsigned>,
+     on_texture<qoz_imagemagick_texture_chop, Id, LongOffset, LongOffset, Unsigned, Unsigned>,
      METH_VARARGS, ""},
     {"texture_crop",
-     on_texture<qoz_imagemagick_texture_crop, Id, Offset, Offset, Unsigned, Unsigned>,
+     on_texture<qoz_imagemagick_texture_crop, Id, LongOffset, LongOffset, Unsigned, Unsigned>,
      METH_VARARGS, ""},
     {"texture_resize", on_texture<qoz_imagemagick_texture_resize, Id, Unsigned, Unsigned>,
      METH_VARARGS, ""},

@@ -59,7 +59,7 @@ uint32_t combo_box_create_for_scripts(const char* label)
 using Label = In<const char*>;
 using NoFlags = Fixed<0>;
 // A plot line's or combo box's index, and a plot line's value index ("I").
-using Index = In<unsigned int>;
+using GuiIndex = In<unsigned int>;
 using Button = In<bool>;
 // The GUI is always stepped with no elapsed time.
 using NoTimeStep = Fixed<0>;
@@ -131,9 +131,9 @@ PyMethodDef PyLibQozImGui::ROWS[] = {
     {"is_window_hovered", py_fn_result<qoz_imgui_is_window_hovered>, METH_VARARGS, ""},
     {"set_tooltip", py_fn<qoz_imgui_set_tooltip>, METH_VARARGS, ""},
     {"plotline_create", py_fn_result<plotline_create_for_scripts>, METH_VARARGS, ""},
-    {"plotline_set_value1f", py_fn<qoz_imgui_plotline_set_value1f, Index, Index>, METH_VARARGS,
-     ""},
-    {"plotline_draw", py_fn<qoz_imgui_plotline_draw, Index>, METH_VARARGS, ""},
+    {"plotline_set_value1f", py_fn<qoz_imgui_plotline_set_value1f, GuiIndex, GuiIndex>,
+     METH_VARARGS, ""},
+    {"plotline_draw", py_fn<qoz_imgui_plotline_draw, GuiIndex>, METH_VARARGS, ""},
     {"button", py_fn_result<qoz_imgui_button>, METH_VARARGS, ""},
     {"tab_bar_begin", py_fn<qoz_imgui_tab_bar_begin>, METH_VARARGS, ""},
     {"tab_bar_end", py_fn<qoz_imgui_tab_bar_end>, METH_VARARGS, ""},
@@ -141,9 +141,9 @@ PyMethodDef PyLibQozImGui::ROWS[] = {
     {"input_text256", input_text256, METH_VARARGS, ""},
     {"input_text256_v2", input_text256, METH_VARARGS, ""},
     {"combo_box_create", py_fn_result<combo_box_create_for_scripts>, METH_VARARGS, ""},
-    {"combo_box_add_item", py_fn<qoz_imgui_combo_box_add_item, Index>, METH_VARARGS, ""},
-    {"combo_box_draw", py_fn_result<qoz_imgui_combo_box_draw, Index>, METH_VARARGS, ""},
-    {"list_box_draw", py_fn_result<qoz_imgui_list_box_draw, Index>, METH_VARARGS, ""},
+    {"combo_box_add_item", py_fn<qoz_imgui_combo_box_add_item, GuiIndex>, METH_VARARGS, ""},
+    {"combo_box_draw", py_fn_result<qoz_imgui_combo_box_draw, GuiIndex>, METH_VARARGS, ""},
+    {"list_box_draw", py_fn_result<qoz_imgui_list_box_draw, GuiIndex>, METH_VARARGS, ""},
     {"image", py_fn<qoz_imgui_image>, METH_VARARGS, ""},
     {"image_button", py_fn_result<qoz_imgui_image_button>, METH_VARARGS, ""},
     {"set_cur_font_display_offset", py_fn<qoz_imgui_set_cur_font_display_offset>, METH_VARARGS,

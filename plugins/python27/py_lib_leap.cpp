@@ -11,7 +11,6 @@ using binding::TextOut;
 
 namespace {
 
-using Int = In<int>;
 using VectorOut = FloatsOut<3>;
 
 }  // namespace

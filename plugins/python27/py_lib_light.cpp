@@ -15,7 +15,7 @@ namespace {
 // Creates a light in the current window and gives it the slot of its one argument, an int whose
 // bits the slot takes as unsigned. The slot is given even when the creation failed: the id 0
 // then names no light and the call changes nothing.
-PyObject* create(PyObject*, PyObject* args)
+PyObject* create_light(PyObject*, PyObject* args)
 {
     PyArgs in(args);
     if (!in.expect_count(1))
@@ -31,16 +31,13 @@ PyObject* create(PyObject*, PyObject* args)
     return out.finish();
 }
 
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
-
 constexpr const char* COLOUR_SETTER_DOC = "(light_id, r, g, b, a)";
 constexpr const char* COLOUR_GETTER_DOC = "(light_id)";
 
 }  // namespace
 
 PyMethodDef PyLibQozLight::ROWS[] = {
-    {"create", py_guarded<create>, METH_VARARGS, "() - Creates a light."},
+    {"create", py_guarded<create_light>, METH_VARARGS, "() - Creates a light."},
     {"bind", on_window<qoz_light_bind>, METH_VARARGS,
      "(light_id) - Bind the light to the renderer: light colors are applied."},
     // The slot is an int like the id; its bits go to the export's unsigned slot.

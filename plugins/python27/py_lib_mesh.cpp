@@ -15,13 +15,9 @@ using binding::UnsignedIndex;
 
 namespace {
 
-using Int = In<int>;
-using Float = In<float>;
-// Counts of user attributes and box faces are given as unsigned 32-bit ints ("I").
-using Unsigned = In<unsigned int>;
 // Vertex and face indices are given as ints ("i"): -1 reaches the export as 2^32 - 1, past any
 // vertex, which it refuses.
-using Index = UnsignedIndex;
+using MeshIndex = UnsignedIndex;
 
 // A flag given as an unsigned int ("I") and true only when it is exactly 1: the copies
 // reallocate their destination for 1 alone, so 2 copies in place as 0 does.
@@ -44,10 +40,6 @@ struct GivenBack : K {
         return binding::push_value<L>(state, value);
     }
 };
-
-// Every creator makes its mesh in the current window and gives its id, 0 when it failed.
-template <auto F, class... Kinds>
-constexpr PyCFunction creator = py_fn_creator<F, CurrentWindow, Kinds...>;
 
 // Scripts give the sphere's stacks before its slices; the export takes slices first.
 int create_sphere_stacks_first(int window_id, int* mesh_id, float radius, int stacks, int slices)
@@ -135,7 +127,7 @@ int set_vertex_uv_set_last(int mesh_id, unsigned long vertex, float x, float y, 
 
 // The mesh id, then a vertex index.
 template <auto F>
-constexpr PyCFunction on_vertex = py_fn<F, Int, Index>;
+constexpr PyCFunction on_vertex = py_fn<F, Int, MeshIndex>;
 
 // Instances live in the current window's meshes: the mesh id, then the instance index ("I").
 template <auto F>
@@ -193,7 +185,7 @@ PyMethodDef PyLibQozMesh::ROWS[] = {
     {"get_vertex_normal", on_vertex<qoz_mesh_get_vertex_normal>, METH_VARARGS, ""},
     {"get_vertex_position", on_vertex<qoz_mesh_get_vertex_position>, METH_VARARGS, ""},
     {"get_vertex_tangent", on_vertex<qoz_mesh_get_vertex_tangent>, METH_VARARGS, ""},
-    {"get_vertex_uv", py_fn<qoz_mesh_get_vertex_uv, Int, Index, Index>, METH_VARARGS, ""},
+    {"get_vertex_uv", py_fn<qoz_mesh_get_vertex_uv, Int, MeshIndex, MeshIndex>, METH_VARARGS, ""},
     {"instancing_init", instancing_init, METH_VARARGS, ""},
     {"set_num_instances_to_render", on_instance<qoz_mesh_set_num_instances_to_render>,
      METH_VARARGS, ""},
@@ -214,7 +206,7 @@ PyMethodDef PyLibQozMesh::ROWS[] = {
     {"ribbon_add_point", py_fn<qoz_mesh_ribbon_add_point, CurrentWindow>, METH_VARARGS, ""},
     {"ribbon_set_cross_vector", py_fn<qoz_mesh_ribbon_set_cross_vector, CurrentWindow>,
      METH_VARARGS, ""},
-    {"set_face_vertex_indices", py_fn<qoz_mesh_set_face_indexes, Int, Index, Int, Int, Int>,
+    {"set_face_vertex_indices", py_fn<qoz_mesh_set_face_indexes, Int, MeshIndex, Int, Int, Int>,
      METH_VARARGS, ""},
     {"set_vertex_alloc_params", set_vertex_alloc_params, METH_VARARGS, ""},
     {"set_vertex_alloc_params_v2", set_vertex_alloc_params_v2, METH_VARARGS, ""},
@@ -224,7 +216,8 @@ PyMethodDef PyLibQozMesh::ROWS[] = {
     {"set_vertex_normal", on_vertex<qoz_mesh_set_vertex_normal>, METH_VARARGS, ""},
     {"set_vertex_position", on_vertex<qoz_mesh_set_vertex_position>, METH_VARARGS, ""},
     {"set_vertex_tangent", on_vertex<qoz_mesh_set_vertex_tangent>, METH_VARARGS, ""},
-    {"set_vertex_uv", py_fn<set_vertex_uv_set_last, Int, Index, Float, Float, Float, Float, Index>,
+    {"set_vertex_uv",
+     py_fn<set_vertex_uv_set_last, Int, MeshIndex, Float, Float, Float, Float, MeshIndex>,
      METH_VARARGS, ""},
     {"set_vertices_color", py_fn<qoz_mesh_set_vertices_color>, METH_VARARGS, ""},
     {"subset_init", subset_init, METH_VARARGS, ""},
@@ -273,8 +266,9 @@ PyMethodDef PyLibQozMesh::ROWS[] = {
      METH_VARARGS, ""},
     {"user_geometry_set_vertex_uv0", on_vertex<qoz_mesh_user_geometry_set_vertex_uv0>,
      METH_VARARGS, ""},
-    {"user_geometry_add_face", py_fn<qoz_mesh_user_geometry_add_face32, Int, Index, Index, Index>,
-     METH_VARARGS, ""},
+    {"user_geometry_add_face",
+     py_fn<qoz_mesh_user_geometry_add_face32, Int, MeshIndex, MeshIndex, MeshIndex>, METH_VARARGS,
+     ""},
     {"build", py_fn<qoz_mesh_build>, METH_VARARGS, ""},
     {"init_instancing", instancing_init, METH_VARARGS, ""},
     {"set_instance_position", instancing_set_position, METH_VARARGS, ""},

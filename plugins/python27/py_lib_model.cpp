@@ -17,9 +17,6 @@ namespace {
 enum LoaderCode { ANY_LOADER = 0, LOADER_3DS = 1, LOADER_OBJ = 2, LOADER_FBX = 3, LOADER_STL = 4,
                   LOADER_ASSIMP = 5 };
 
-using Text = In<const char*>;
-using NewId = Out<int>;
-
 // (model_filename, model_directory, resource_directory) for the loader of that code; the
 // options of the _v2 rows come as a fourth argument.
 template <int Code>

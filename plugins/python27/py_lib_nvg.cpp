@@ -13,13 +13,8 @@ using binding::NullPointer;
 
 namespace {
 
-using Number = In<float>;
-using Text = In<const char*>;
-// Four floats r, g, b, a in 0..1, passed as one array.
-using Colour = Floats<4>;
-
 template <int Index>
-using FloatFrom = binding::ArgAtCounted<Index, Number>;
+using FloatFrom = binding::ArgAtCounted<Index, Float>;
 
 // circle(cx, cy, radius) and ellipse(cx, cy, rx, ry): the export takes the radii first.
 constexpr PyCFunction circle =
@@ -29,7 +24,7 @@ constexpr PyCFunction ellipse =
 // text_draw(size, face, align, x, y, r, g, b, a, text): the export takes the colour before the
 // position.
 constexpr PyCFunction text_draw =
-    py_fn<qoz_nanovg_text_draw, Number, Text, In<int>, FloatFrom<6>, FloatFrom<7>, FloatFrom<8>,
+    py_fn<qoz_nanovg_text_draw, Float, Text, In<int>, FloatFrom<6>, FloatFrom<7>, FloatFrom<8>,
           FloatFrom<9>, FloatFrom<4>, FloatFrom<5>>;
 
 }  // namespace
@@ -42,23 +37,23 @@ PyMethodDef PyLibQozNanoVG::ROWS[] = {
     {"load_font", py_fn<qoz_nanovg_load_font>, METH_VARARGS, ""},
     {"text_draw", text_draw, METH_VARARGS, ""},
     {"check_box_draw",
-     py_fn<qoz_nanovg_check_box_draw, Number, Number, Number, Number, In<bool>, Text, Colour,
+     py_fn<qoz_nanovg_check_box_draw, Float, Float, Float, Float, In<bool>, Text, Colour,
            Colour>,
      METH_VARARGS, ""},
     {"button_draw",
-     py_fn<qoz_nanovg_button_draw, In<int>, Text, Number, Number, Number, Number, Colour>,
+     py_fn<qoz_nanovg_button_draw, In<int>, Text, Float, Float, Float, Float, Colour>,
      METH_VARARGS, ""},
-    {"slider_draw", py_fn<qoz_nanovg_slider_draw, Number, Number, Number, Number, Number, Colour>,
+    {"slider_draw", py_fn<qoz_nanovg_slider_draw, Float, Float, Float, Float, Float, Colour>,
      METH_VARARGS, ""},
-    {"label_draw", py_fn<qoz_nanovg_label_draw, Text, Number, Number, Number, Number, Colour>,
+    {"label_draw", py_fn<qoz_nanovg_label_draw, Text, Float, Float, Float, Float, Colour>,
      METH_VARARGS, ""},
     // Null colours: the engine's default window colours.
     {"window_draw",
-     py_fn<qoz_nanovg_window_draw, Text, Number, Number, Number, Number, NullPointer,
+     py_fn<qoz_nanovg_window_draw, Text, Float, Float, Float, Float, NullPointer,
            NullPointer>,
      METH_VARARGS, ""},
     {"window_draw_v2",
-     py_fn<qoz_nanovg_window_draw, Text, Number, Number, Number, Number, Colour, Colour>,
+     py_fn<qoz_nanovg_window_draw, Text, Float, Float, Float, Float, Colour, Colour>,
      METH_VARARGS, ""},
     {"demo_draw", py_fn<qoz_nanovg_render_demo>, METH_VARARGS, ""},
     {"demo_graph_draw", py_fn<qoz_nanovg_demo_graph_draw>, METH_VARARGS, ""},
@@ -76,20 +71,20 @@ PyMethodDef PyLibQozNanoVG::ROWS[] = {
     {"font_params", py_fn<qoz_nanovg_font_params>, METH_VARARGS, ""},
     {"text_params", py_fn<qoz_nanovg_text_params>, METH_VARARGS, ""},
     {"text", py_fn<qoz_nanovg_text>, METH_VARARGS, ""},
-    {"text_bounds", py_fn<qoz_nanovg_text_bounds, Number, Number, FloatsOut<4>>, METH_VARARGS,
+    {"text_bounds", py_fn<qoz_nanovg_text_bounds, Float, Float, FloatsOut<4>>, METH_VARARGS,
      ""},
     {"stroke", py_fn<qoz_nanovg_stroke>, METH_VARARGS, ""},
     {"fill_color", py_fn<qoz_nanovg_fill_color>, METH_VARARGS, ""},
     {"fill_paint_linear_gradient",
-     py_fn<qoz_nanovg_fill_paint_linear_gradient, Number, Number, Number, Number, Colour,
+     py_fn<qoz_nanovg_fill_paint_linear_gradient, Float, Float, Float, Float, Colour,
            Colour>,
      METH_VARARGS, ""},
     {"fill_paint_box_gradient",
-     py_fn<qoz_nanovg_fill_paint_box_gradient, Number, Number, Number, Number, Number, Number,
+     py_fn<qoz_nanovg_fill_paint_box_gradient, Float, Float, Float, Float, Float, Float,
            Colour, Colour>,
      METH_VARARGS, ""},
     {"fill_paint_radial_gradient",
-     py_fn<qoz_nanovg_fill_paint_radial_gradient, Number, Number, Number, Number, Colour,
+     py_fn<qoz_nanovg_fill_paint_radial_gradient, Float, Float, Float, Float, Colour,
            Colour>,
      METH_VARARGS, ""},
     {"reset", py_fn<qoz_nanovg_reset>, METH_VARARGS, ""},

@@ -14,15 +14,10 @@ using binding::UnsignedIndex;
 
 namespace {
 
-using Int = In<int>;
 using Axis = FloatsOut<3>;
 
 template <int Index>
 using IntFrom = binding::ArgAtCounted<Index, Int>;
-
-// Rows that work on the current window's renderer.
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
 
 // The orientation-vector getters: all three axes, or the Z axis alone.
 template <auto F>
@@ -32,8 +27,8 @@ constexpr PyCFunction axis_z = py_fn<F, Int, NullPointer, NullPointer, Axis>;
 
 // Methods bound under two names.
 constexpr PyCFunction average_vertices_normal = py_fn<qoz_object_average_vertices_normal>;
-constexpr PyCFunction set_position = py_fn<QOZ_C_Object_Set_Position>;
-constexpr PyCFunction get_position = py_fn<qoz_object_get_position>;
+constexpr PyCFunction set_object_position = py_fn<QOZ_C_Object_Set_Position>;
+constexpr PyCFunction get_object_position = py_fn<qoz_object_get_position>;
 
 }  // namespace
 
@@ -90,7 +85,8 @@ PyMethodDef PyLibQozObject::ROWS[] = {
     {"get_orientation_vector_z", axis_z<qoz_object_get_orientation_vectors>, METH_VARARGS, ""},
     {"get_plane_equation", py_fn<qoz_object_get_plane_equation>, METH_VARARGS,
      "(object_id) - Gets the plane equation (a, b, c, d)."},
-    {"get_position", get_position, METH_VARARGS, "(object_id) - Gets the relative position."},
+    {"get_position", get_object_position, METH_VARARGS,
+     "(object_id) - Gets the relative position."},
     {"remove_material", py_fn<qoz_object_remove_material>, METH_VARARGS,
      "(object_id, material_id) - Removes a material from an object."},
     {"remove_all_materials", py_fn<qoz_object_remove_all_materials>, METH_VARARGS,
@@ -126,7 +122,7 @@ PyMethodDef PyLibQozObject::ROWS[] = {
     {"set_orientation_v2", py_fn<qoz_object_set_orientation_v2>, METH_VARARGS,
      "(object_id, vx0, vy0, vz0, vx1, vy1, vz1) - set the orientation from two direction "
      "vectors."},
-    {"set_position", set_position, METH_VARARGS,
+    {"set_position", set_object_position, METH_VARARGS,
      "(object_id, x, y, z) - Sets the relative position."},
     {"set_scale", py_fn<QOZ_C_Object_Set_Scale>, METH_VARARGS,
      "(object_id, x, y, z) - Sets the scale."},
@@ -164,8 +160,8 @@ PyMethodDef PyLibQozObject::ROWS[] = {
      "(object_id, state) - Sets the display state of the object grid. This function has a "
      "meaning when the render() function is used to render an object. If you use "
      "render_geometry(), you have to use display_grid() to draw the grid."},
-    {"setpos", set_position, METH_VARARGS, ""},
-    {"getpos", get_position, METH_VARARGS, ""},
+    {"setpos", set_object_position, METH_VARARGS, ""},
+    {"getpos", get_object_position, METH_VARARGS, ""},
     {"bounding_volume_update", py_fn<qoz_object_bounding_volume_update>, METH_VARARGS, ""},
     {"bounding_volume_get_center_radius",
      py_fn<qoz_object_bounding_volume_get_center_radius, Int, FloatsOut<4>>, METH_VARARGS, ""},

@@ -17,24 +17,15 @@ using binding::TextOut;
 
 namespace {
 
-using Id = In<int>;
-using NewId = Out<int>;
-using Number = In<float>;
 using Triple = Floats<3>;
 // A quadruple handed on as one array: a plane, or a sphere's centre and radius.
 using Quad = Floats<4>;
 using Zero = Fixed<0>;
-// Counts and slots of the host's actor batches: "I", an unsigned 32-bit value widened to the
-// export's size, so -1 asks for 2^32 - 1, which the batches refuse.
-using Unsigned = In<unsigned>;
-
-template <int Index, class K>
-using From = binding::ArgAtCounted<Index, K>;
 
 // The box creator without its last three numbers: 0, 0, 0 in their place.
 constexpr PyCFunction create_actor_box =
-    py_fn<qoz_physx3_create_actor_box, Id, NewId, Number, Number, Number, Number, Number, Number,
-          Number, Id, Zero, Zero, Zero>;
+    py_fn<qoz_physx3_create_actor_box, Id, NewId, Float, Float, Float, Float, Float, Float,
+          Float, Id, Zero, Zero, Zero>;
 
 // The mesh creators: the export takes the flag (0, or the script's last argument) before the
 // four numbers.
@@ -42,11 +33,11 @@ constexpr PyCFunction create_actor_mesh =
     py_fn<qoz_physx3_create_actor_mesh, Id, NewId, Id, Zero>;
 constexpr PyCFunction create_actor_mesh_v2 =
     py_fn<qoz_physx3_create_actor_mesh, From<1, Id>, NewId, From<2, Id>, From<8, Id>,
-          From<3, Number>, From<4, Number>, From<5, Number>, From<6, Number>, From<7, Id>>;
+          From<3, Float>, From<4, Float>, From<5, Float>, From<6, Float>, From<7, Id>>;
 
 // The fluid creator without its last four numbers: the plug-in's usual 0.2, 0.2, 0.5, 0.5.
 constexpr PyCFunction create_fluid =
-    py_fn<qoz_physx3_particle_system_create_fluid, Id, NewId, SignedCount, Number, Number, Number,
+    py_fn<qoz_physx3_particle_system_create_fluid, Id, NewId, SignedCount, Float, Float, Float,
           Id, Id, FixedTenths<2>, FixedTenths<2>, FixedTenths<5>, FixedTenths<5>>;
 
 // The GPU name: a cleared buffer of 128 bytes, at most 127 characters copied.

@@ -16,7 +16,6 @@ using binding::UnsignedIndex;
 
 namespace {
 
-using Id = In<int>;
 using Count = In<unsigned int>;
 using Vector = Floats<4>;
 

@@ -12,7 +12,6 @@ using binding::Out;
 
 namespace {
 
-using Id = In<int>;
 using Vector3 = Floats<3>;
 
 // The rows that take a node id: window 0, the id, then what the export's types say.

@@ -19,7 +19,7 @@ using Gpu = SignedCount;
 // The exports copy at most 127 characters into a cleared buffer of 128 bytes.
 using GpuText = TextOut<128>;
 // Identifiers and counts the record holds in 64 bits reach scripts as ints.
-using IntOut = OutAs<size_t, int>;
+using SizeAsInt = OutAs<size_t, int>;
 
 // The four limiting policies, 0 power to 3 overvoltage, each into its own state; the names go
 // into one buffer nobody reads.
@@ -36,14 +36,14 @@ void all_limiting_policies(size_t gpu, int* power, int* temperature, int* voltag
 
 PyMethodDef PyLibQozQuorv::ROWS[] = {
     {"update", py_fn<qoz_quorv_update>, METH_VARARGS, ""},
-    {"get_num_gpus", py_fn<qoz_quorv_get_num_gpus, IntOut>, METH_VARARGS, ""},
+    {"get_num_gpus", py_fn<qoz_quorv_get_num_gpus, SizeAsInt>, METH_VARARGS, ""},
     {"get_gpu_fullname", py_fn<qoz_quorv_get_gpu_fullname, Gpu, GpuText>, METH_VARARGS, ""},
     {"get_gpu_codename", py_fn<qoz_quorv_get_gpu_codename, Gpu, GpuText>, METH_VARARGS, ""},
     {"get_gpu_driver", py_fn<qoz_quorv_get_gpu_driver, Gpu, GpuText>, METH_VARARGS, ""},
     {"get_pci_identifiers",
-     py_fn<qoz_quorv_get_pci_identifiers, Gpu, IntOut, IntOut, IntOut, IntOut>, METH_VARARGS,
-     ""},
-    {"get_gpu_cores", py_fn<qoz_quorv_get_gpu_cores, Gpu, IntOut>, METH_VARARGS, ""},
+     py_fn<qoz_quorv_get_pci_identifiers, Gpu, SizeAsInt, SizeAsInt, SizeAsInt, SizeAsInt>,
+     METH_VARARGS, ""},
+    {"get_gpu_cores", py_fn<qoz_quorv_get_gpu_cores, Gpu, SizeAsInt>, METH_VARARGS, ""},
     {"get_gpu_voltage", py_fn<qoz_quorv_get_gpu_voltage, Gpu>, METH_VARARGS, ""},
     {"get_clocks", py_fn<qoz_quorv_get_clocks, Gpu>, METH_VARARGS, ""},
     {"get_usages", py_fn<qoz_quorv_get_usages, Gpu>, METH_VARARGS, ""},

@@ -13,15 +13,9 @@ using binding::Out;
 
 namespace {
 
-using Int = In<int>;
-using Flag = In<bool>;  // any int but 0
-// Colour-target counts, layers and handle indexes are unsigned 32-bit ints ("I"), widened for
-// the export.
-using Unsigned = In<unsigned int>;
-
 // Every creator makes its target in the current window and gives its id, 0 when it failed.
 template <auto F, class... Kinds>
-constexpr PyCFunction creator = py_fn_creator<F, CurrentWindow, Out<int>, Kinds...>;
+constexpr PyCFunction new_target = py_fn_creator<F, CurrentWindow, Out<int>, Kinds...>;
 
 // The fixed values of the creators.
 using Rgba8 = Fixed<3>;
@@ -35,23 +29,25 @@ using DepthAsRenderBuffer = Fixed<1>;  // the late set-up asks the other way rou
 
 // The 2D creators' kinds follow the export's parameters: width, height, pixel format, colour
 // targets, filtering, addressing, samples, depth texture.
-constexpr auto create = creator<qoz_gpu_render_target_create, Int, Int, Rgba8, OneColorTarget,
-                                Nearest, Clamped, NotMultisampled, NoDepthTexture>;
-constexpr auto create_v2 = creator<qoz_gpu_render_target_create, Int, Int, Rgba8, Unsigned,
-                                   Nearest, Clamped, NotMultisampled, NoDepthTexture>;
-constexpr auto create_ex = creator<qoz_gpu_render_target_create, Int, Int, Int, OneColorTarget,
-                                   Flag, Clamped, Int, NoDepthTexture>;
-constexpr auto create_ex_v2 = creator<qoz_gpu_render_target_create, Int, Int, Int,
-                                      OneColorTarget, Flag, Flag, Int, NoDepthTexture>;
-constexpr auto create_ex_v3 = creator<qoz_gpu_render_target_create, Int, Int, Int, Unsigned,
-                                      Flag, Flag, Int, NoDepthTexture>;
+constexpr auto create_v1 =
+    new_target<qoz_gpu_render_target_create, Int, Int, Rgba8, OneColorTarget, Nearest, Clamped,
+               NotMultisampled, NoDepthTexture>;
+constexpr auto create_v2 =
+    new_target<qoz_gpu_render_target_create, Int, Int, Rgba8, Unsigned, Nearest, Clamped,
+               NotMultisampled, NoDepthTexture>;
+constexpr auto create_ex = new_target<qoz_gpu_render_target_create, Int, Int, Int, OneColorTarget,
+                                      Flag, Clamped, Int, NoDepthTexture>;
+constexpr auto create_ex_v2 = new_target<qoz_gpu_render_target_create, Int, Int, Int,
+                                         OneColorTarget, Flag, Flag, Int, NoDepthTexture>;
+constexpr auto create_ex_v3 = new_target<qoz_gpu_render_target_create, Int, Int, Int, Unsigned,
+                                         Flag, Flag, Int, NoDepthTexture>;
 constexpr auto create_ex_v4 =
-    creator<qoz_gpu_render_target_create, Int, Int, Int, Unsigned, Flag, Flag, Int, Flag>;
-constexpr auto create_rb = creator<qoz_gpu_render_target_create_rb_depth_color, Int, Int, Int,
-                                   Int, OneColorTarget>;
+    new_target<qoz_gpu_render_target_create, Int, Int, Int, Unsigned, Flag, Flag, Int, Flag>;
+constexpr auto create_rb = new_target<qoz_gpu_render_target_create_rb_depth_color, Int, Int, Int,
+                                      Int, OneColorTarget>;
 constexpr auto create_rb_v2 =
-    creator<qoz_gpu_render_target_create_rb_depth_color, Int, Int, Int, Int, Unsigned>;
-constexpr auto create_array2d = creator<qoz_gpu_render_target_create_2d_array, Unsigned>;
+    new_target<qoz_gpu_render_target_create_rb_depth_color, Int, Int, Int, Int, Unsigned>;
+constexpr auto create_array2d = new_target<qoz_gpu_render_target_create_2d_array, Unsigned>;
 
 // bind and unbind are one export with a flag; unbind restores the window's framebuffer
 // whatever the id.
@@ -73,13 +69,10 @@ constexpr auto init_2d_v1 =
     py_fn<qoz_gpu_render_target_init_2d, CurrentWindow, Int, Int, Int, Rgba8, OneColorTarget,
           DepthAsRenderBuffer, Linear, Clamped, NotMultisampled>;
 
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
-
 }  // namespace
 
 PyMethodDef PyLibQozRenderTarget::ROWS[] = {
-    {"create", create, METH_VARARGS, "(width, height) - Creates a render target."},
+    {"create", create_v1, METH_VARARGS, "(width, height) - Creates a render target."},
     {"create_v2", create_v2, METH_VARARGS,
      "(width, height, num_color_targets) - Creates a render target with MRT support."},
     {"create_ex", create_ex, METH_VARARGS,
@@ -94,13 +87,13 @@ PyMethodDef PyLibQozRenderTarget::ROWS[] = {
     {"create_rb_v2", create_rb_v2, METH_VARARGS,
      "(width, height, pixel_format, samples, num_color_targets) - Creates a color depth render "
      "buffer."},
-    {"create_depth", creator<qoz_gpu_render_target_create_depth_only>, METH_VARARGS,
+    {"create_depth", new_target<qoz_gpu_render_target_create_depth_only>, METH_VARARGS,
      "(width, height, linear_filtering) - Creates a depth only render target."},
     {"create_array2d", create_array2d, METH_VARARGS, ""},
     {"array2d_set_draw_layer", on_window<qoz_gpu_render_target_2d_array_set_draw_layer, Int,
                                          Unsigned>,
      METH_VARARGS, ""},
-    {"create_cubemap", creator<qoz_gpu_render_target_create_cube>, METH_VARARGS, ""},
+    {"create_cubemap", new_target<qoz_gpu_render_target_create_cube>, METH_VARARGS, ""},
     {"cubemap_set_draw_face", on_window<qoz_gpu_render_target_cubemap_set_draw_face>,
      METH_VARARGS, ""},
     {"kill", on_window<qoz_gpu_render_target_kill>, METH_VARARGS,
@@ -116,7 +109,7 @@ PyMethodDef PyLibQozRenderTarget::ROWS[] = {
     {"resolve_multisampling_v2", resolve_multisampling_v2, METH_VARARGS,
      "(rt_src, rt_dst, src_color_index, dst_color_index) - Resolves multisampling."},
     {"apply_cmaa_intel", apply_cmaa_intel, METH_VARARGS, "(rt_id) - Applies Intel CMAA."},
-    {"alloc", creator<qoz_gpu_render_target_alloc>, METH_VARARGS, ""},
+    {"alloc", new_target<qoz_gpu_render_target_alloc>, METH_VARARGS, ""},
     {"init_2d_v1", init_2d_v1, METH_VARARGS, ""},
     {"d3d12_set_optimized_clear_color",
      on_window<qoz_gpu_render_target_d3d12_set_optimized_clear_color>, METH_VARARGS, ""},

@@ -20,15 +20,13 @@ using binding::TextOut;
 
 namespace {
 
-// Every row works on the current window of the calling render thread.
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
+// A row of the current window that gives the export's answer first.
 template <auto F, class... Kinds>
 constexpr PyCFunction result_on_window = py_fn_result<F, CurrentWindow, Kinds...>;
 
 // The texts' buffer: the script API copies at most 127 characters into it.
 constexpr int TEXT_BUFFER = 128;
-using Text = TextOut<TEXT_BUFFER>;
+using RendererText = TextOut<TEXT_BUFFER>;
 // An error's name is asked for with one character less than the buffer, so it always ends.
 using ErrorNameRoom = Fixed<TEXT_BUFFER - 1>;
 
@@ -45,7 +43,6 @@ struct AfterUnusedUnsigned : K {
         return K::template read<L>(state, first + 1);
     }
 };
-using Colour = Floats<4>;
 using MaterialColour = AfterUnusedUnsigned<Colour>;
 using BothFaces = Fixed<0>;
 
@@ -58,10 +55,6 @@ constexpr char SHADOW_SAMPLE[] = "See shadow mapping code sample.";
 
 // ---- Explicit-API families: the OpenGL renderer answers them with fixed values ----
 
-// Sizes, indices and pass-through values that scripts give as unsigned 32-bit ints ("I"),
-// widened to the export's unsigned long.
-using Unsigned = In<unsigned int>;
-using Int = In<int>;
 // A resource adder writes the index only when the buffer, texture or target exists: scripts
 // test for this preset.
 using ResourceIndex = OutFrom<unsigned long, 4294967295ul>;
@@ -87,14 +80,14 @@ PyObject* vk_command_list_pipeline_barrier(PyObject*, PyObject* args)
 
 PyMethodDef PyLibQozRenderer::ROWS[] = {
     {"get_type", on_window<qoz_renderer_get_type>, METH_VARARGS, ""},
-    {"get_api_name", on_window<qoz_renderer_get_api_name, Text>, METH_VARARGS, ""},
+    {"get_api_name", on_window<qoz_renderer_get_api_name, RendererText>, METH_VARARGS, ""},
     {"enable_state", on_window<qoz_renderer_enable_state>, METH_VARARGS,
      "(state_name) - Enables a render state."},
     {"disable_state", on_window<qoz_renderer_disable_state>, METH_VARARGS,
      "(state_name) - Disables a render state."},
     {"get_opengl_error", on_window<qoz_renderer_get_opengl_error>, METH_VARARGS, ""},
     {"opengl_error_code_to_str",
-     on_window<qoz_renderer_get_opengl_error_code_str, In<int>, Text, ErrorNameRoom>,
+     on_window<qoz_renderer_get_opengl_error_code_str, In<int>, RendererText, ErrorNameRoom>,
      METH_VARARGS, ""},
     {"set_vsync", set_vsync, METH_VARARGS,
      "(state) - Enables or disables the vertical synchronization."},
@@ -167,19 +160,19 @@ PyMethodDef PyLibQozRenderer::ROWS[] = {
      "() - Returns the major version of the graphics API."},
     {"get_api_version_minor", on_window<qoz_renderer_get_api_version_minor>, METH_VARARGS,
      "() - Returns the minor version of the graphics API."},
-    {"get_api_version", on_window<qoz_renderer_get_api_version, Text>, METH_VARARGS,
+    {"get_api_version", on_window<qoz_renderer_get_api_version, RendererText>, METH_VARARGS,
      "() - Returns the version text of the graphics API."},
     {"is_opengl_es", result_on_window<qoz_renderer_is_opengl_es>, METH_VARARGS, ""},
-    {"get_renderer_model", on_window<qoz_renderer_get_renderer_model, Text>, METH_VARARGS,
+    {"get_renderer_model", on_window<qoz_renderer_get_renderer_model, RendererText>, METH_VARARGS,
      "() - Returns the GPU model."},
-    {"get_renderer_vendor", on_window<qoz_renderer_get_renderer_vendor, Text>, METH_VARARGS,
+    {"get_renderer_vendor", on_window<qoz_renderer_get_renderer_vendor, RendererText>, METH_VARARGS,
      "() - Returns the GPU vendor."},
     {"get_shading_language_version",
-     on_window<qoz_renderer_get_shading_language_version, Text>, METH_VARARGS,
+     on_window<qoz_renderer_get_shading_language_version, RendererText>, METH_VARARGS,
      "() - Returns the version of the shading language."},
     {"get_num_opengl_extensions", on_window<qoz_renderer_get_num_opengl_extensions>,
      METH_VARARGS, "() - Returns the number of OpenGL extensions."},
-    {"get_opengl_extension", on_window<qoz_renderer_get_opengl_extension, In<int>, Text>,
+    {"get_opengl_extension", on_window<qoz_renderer_get_opengl_extension, In<int>, RendererText>,
      METH_VARARGS, "(index) - Returns the name of an OpenGL extension."},
     {"check_opengl_extension", on_window<qoz_renderer_check_opengl_extension>, METH_VARARGS,
      "(name) - Returns 1 when the OpenGL extension is supported, else 0."},
@@ -236,7 +229,7 @@ PyMethodDef PyLibQozRenderer::ROWS[] = {
     {"memory_barrier", on_window<qoz_renderer_memory_barrier>, METH_VARARGS, ""},
     {"get_num_capabilities", on_window<qoz_renderer_get_num_capabilities>, METH_VARARGS, ""},
     {"get_capability_name",
-     on_window<qoz_renderer_get_capability_name, In<unsigned int>, Text>, METH_VARARGS, ""},
+     on_window<qoz_renderer_get_capability_name, In<unsigned int>, RendererText>, METH_VARARGS, ""},
     {"check_capability", result_on_window<qoz_renderer_check_capability>, METH_VARARGS, ""},
     {"get_capability_4i", on_window<qoz_renderer_get_capability_4i>, METH_VARARGS, ""},
     {"query_create", on_window<qoz_renderer_query_create>, METH_VARARGS, ""},
@@ -385,14 +378,14 @@ PyMethodDef PyLibQozRenderer::ROWS[] = {
     {"vk_instance_get_num_extensions", on_window<qoz_vk_instance_get_num_extensions>,
      METH_VARARGS, ""},
     {"vk_instance_get_extension_name",
-     on_window<qoz_vk_instance_get_extension_name, Unsigned, Text>, METH_VARARGS, ""},
+     on_window<qoz_vk_instance_get_extension_name, Unsigned, RendererText>, METH_VARARGS, ""},
     {"vk_get_num_gpus", on_window<qoz_vk_get_num_gpus>, METH_VARARGS, ""},
-    {"vk_gpu_get_name", on_window<qoz_vk_gpu_get_name, Unsigned, Text>, METH_VARARGS, ""},
+    {"vk_gpu_get_name", on_window<qoz_vk_gpu_get_name, Unsigned, RendererText>, METH_VARARGS, ""},
     {"vk_gpu_get_device_id", on_window<qoz_vk_gpu_get_device_id, Unsigned>, METH_VARARGS, ""},
     {"vk_gpu_get_num_extensions", on_window<qoz_vk_gpu_get_num_extensions, Unsigned>,
      METH_VARARGS, ""},
     {"vk_gpu_get_extension_name",
-     on_window<qoz_vk_gpu_get_extension_name, Unsigned, Unsigned, Text>, METH_VARARGS, ""},
+     on_window<qoz_vk_gpu_get_extension_name, Unsigned, Unsigned, RendererText>, METH_VARARGS, ""},
     {"vk_gpu_get_api_version", on_window<qoz_vk_gpu_get_api_version, Unsigned>, METH_VARARGS,
      ""},
     {"texture_sampler_create",

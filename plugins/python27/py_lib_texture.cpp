@@ -21,17 +21,10 @@ using binding::SignedCount;
 
 namespace {
 
-// Every row works on the current window of the calling render thread.
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
+// A row of the current window that gives the export's answer first.
 template <auto F, class... Kinds>
 constexpr PyCFunction on_window_result = py_fn_result<F, CurrentWindow, Kinds...>;
-// Creators give the new texture's id, 0 when nothing was made.
-template <auto F, class... Kinds>
-constexpr PyCFunction creator = py_fn_creator<F, CurrentWindow, Kinds...>;
 
-using Id = In<int>;
-using NewId = Out<int>;
 // Units the script API counts in 64 bits arrive as the parser's 32-bit numbers.
 using IntUnit = In<int>;
 using UnsignedUnit = In<unsigned int>;
@@ -45,18 +38,12 @@ using UnsignedSize = In<unsigned int>;
 // Texel positions, offsets and layers, given the same way.
 using Position = In<unsigned int>;
 using FileName = In<const char*>;
-// A compression format, an image type or codec options.
-using Text = In<const char*>;
-using Flag = In<bool>;
 using Off = Fixed<0>;
 using On = Fixed<1>;
 // Faces +X, -X, +Y, -Y, +Z, -Z from six arguments, handed on as one array of names.
 using SixNames = NumberRow<In<const char*>, 6>;
 using Texel = Floats<4>;
 using TexelOut = FloatsOut<4>;
-
-template <int Index, class K>
-using From = binding::ArgAtCounted<Index, K>;
 
 // An id handed on and then given back whatever the export answered: the destination of a copy.
 struct IdGivenBack : In<int> {

@@ -42,11 +42,6 @@ constexpr size_t PATH_BUFFER = 1024;
 
 using ShortText = TextOut<SHORT_TEXT_BUFFER>;
 using PathText = TextOut<PATH_BUFFER>;
-using Text = In<const char*>;
-using Int = In<int>;
-using Float = In<float>;
-using Flag = In<bool>;
-using Unsigned = In<unsigned int>;
 // A text the host keeps and hands out by pointer: None while it has none.
 using HeldText = Out<const char*>;
 
@@ -61,8 +56,6 @@ struct Low32Out : Out<T> {
     }
 };
 
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow, Kinds...>;
 
 // ---- Adapters where the script's values come in another shape than the export's ----
 

@@ -22,7 +22,6 @@ using binding::UnsignedIndex;
 
 namespace {
 
-using Id = In<int>;
 
 // ---- Bulk updates from a flat sequence, four numbers a vertex ----
 
@@ -89,13 +88,11 @@ constexpr PyCFunction vb_set_vertex_position =
 constexpr PyCFunction vb_set_vertex_color =
     py_fn<qoz_vertex_pool_vb_set_color, CurrentWindow, Id, UnsignedIndex>;
 
-template <auto F>
-constexpr PyCFunction on_window = py_fn<F, CurrentWindow>;
 // A vb_ accessor of one record: window 0, the pool, the record's index, then four floats.
 template <auto F>
 constexpr PyCFunction record = py_fn<F, CurrentWindow, Id, UnsignedIndex>;
 
-constexpr const char* SET_POSITION_DOC =
+constexpr const char* VERTEX_SET_POSITION_DOC =
     "(vp_id, vertex_index, x, y, z, w) - Sets the position of a particular vertex.";
 constexpr const char* SET_COLOR_DOC =
     "(vp_id, vertex_index, r, g, b, a) - Sets the color of a particular vertex.";
@@ -108,7 +105,7 @@ PyMethodDef PyLibQozVertexPool::ROWS[] = {
      METH_VARARGS, "(num_vertices) - Creates a vertex pool."},
     {"render", on_window<QOZ_C_VertexPool_Render>, METH_VARARGS,
      "(vp_id, start_index, num_particles) - Render a vertex pool."},
-    {"vertex_set_position", vertex_set_position, METH_VARARGS, SET_POSITION_DOC},
+    {"vertex_set_position", vertex_set_position, METH_VARARGS, VERTEX_SET_POSITION_DOC},
     {"vertex_get_position",
      py_fn<qoz_vertex_pool_get_vertex_position, Id, UnsignedIndex, FloatsOut<4>>, METH_VARARGS,
      ""},
@@ -119,7 +116,7 @@ PyMethodDef PyLibQozVertexPool::ROWS[] = {
      "(vp_id) - Maps the GPU memory of the vertex pool."},
     {"vb_unmap", on_window<qoz_vertex_pool_unmap_vb>, METH_VARARGS,
      "(vp_id) - Unmaps the GPU memory of the vertex pool."},
-    {"vb_set_vertex_position", vb_set_vertex_position, METH_VARARGS, SET_POSITION_DOC},
+    {"vb_set_vertex_position", vb_set_vertex_position, METH_VARARGS, VERTEX_SET_POSITION_DOC},
     {"vb_get_vertex_position", record<qoz_vertex_pool_vb_get_position>, METH_VARARGS,
      "(vp_id, vertex_index) - Gets the position of a particular vertex."},
     {"vb_set_vertex_color", vb_set_vertex_color, METH_VARARGS, SET_COLOR_DOC},
