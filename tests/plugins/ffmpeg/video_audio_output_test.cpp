@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -183,7 +187,8 @@ std::vector<int16_t> read_capture(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     std::remove(path.c_str());
     return samples;
 }
