@@ -461,6 +461,23 @@ TEST(VideoAudioOutputThreads, CloseReturnsWhileTheCallbackWaitsOnTheClock)
     block.output->close();
 }
 
+// A frame due at 100 s waits; after a rewind the packets from the start play at once.
+TEST(VideoAudioOutputThreads, RewindDropsTheFrameWaitingForItsTime)
+{
+    DiskCapture capture("rewind");
+    Block block(AV_CODEC_ID_PCM_S16LE);
+    block.queue(1, 1024, square(0.25), 100.0);
+    ASSERT_TRUE(block.output->open_threaded());
+    ASSERT_TRUE(wait_for([&] { return block.packets.size() == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    block.output->rewind();
+    // Times from 0 again, as a block queues them after its seek.
+    block.queue(4, 1024, ramp(), -1024.0 / RATE);
+    EXPECT_TRUE(wait_for([&] { return block.output->audio_clock() > 0.0; }, 3000))
+        << "the sound waits for the frame from before the rewind";
+    block.output->close();
+}
+
 TEST(VideoAudioOutputThreads, WithoutADriverTheOutputKeepsItsTimingAndSaysSoOnce)
 {
     LogCapture log;
