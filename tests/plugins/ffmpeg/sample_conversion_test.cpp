@@ -120,8 +120,9 @@ TEST(SampleConversion, EachFormatOfBothPathsAsTheTablesSay)
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(convert(c), c.expected);
-        if (c.path == Path::PLAIN)
+        if (c.path == Path::PLAIN) {
             EXPECT_EQ(vyk::sample_conversion::plain_size(Input(c).samples), c.expected.size() * 2);
+        }
     }
 }
 
