@@ -230,7 +230,7 @@ bool AudioVideoBlock::prepare_conversion(AVPixelFormat pixel_format)
                              SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_)
         return false;
-    rgb_buffer_ = static_cast<uint8_t*>(av_malloc(size_t(size)));
+    rgb_buffer_ = static_cast<uint8_t*>(av_mallocz(size_t(size)));
     av_image_fill_arrays(rgb_frame_->data, rgb_frame_->linesize, rgb_buffer_, pixel_format, width,
                          height, 1);
     conversion_format_ = pixel_format;
@@ -284,8 +284,9 @@ AVPacket* AudioVideoBlock::read_packet(int* error)
 
 AVRational AudioVideoBlock::frame_rate() const
 {
-    if (!video.stream || video.stream->avg_frame_rate.den <= 0)
+    if (!video.stream)
         return AVRational{0, 1};
+    // The average is unknown (0/0) for streams that skip frames, whose base rate still holds.
     const AVRational rate = video.stream->codecpar->codec_id == AV_CODEC_ID_H264
                                 ? video.stream->avg_frame_rate
                                 : video.stream->r_frame_rate;

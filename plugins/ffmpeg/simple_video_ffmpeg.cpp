@@ -324,7 +324,7 @@ int SimpleVideoFFmpeg::convert_frame_time_to_frame_number(int decoder, int time_
     const AVRational rate = block->frame_rate();
     if (rate.num <= 0)
         return 0;
-    return int(av_rescale(time_ms, rate.num, int64_t(rate.den) * 1000));
+    return int(av_rescale_rnd(time_ms, rate.num, int64_t(rate.den) * 1000, AV_ROUND_DOWN));
 }
 
 // ---- Seeks: whole seconds and frame numbers become the stream's own timestamps ----

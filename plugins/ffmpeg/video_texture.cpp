@@ -95,8 +95,9 @@ bool update(Plugin& log, AudioVideoBlock& block, Renderer* renderer, Texture* te
 {
     if (!texture || !renderer || !block.video.context || !block.has_conversion())
         return false;
+    // Until a first picture is converted the RGB frame holds nothing worth showing.
     const int converted = block.converted_frames;
-    if (converted == block.last_uploaded_frame)
+    if (converted == 0 || converted == block.last_uploaded_frame)
         return false;
     block.last_uploaded_frame = converted;
     const int width = block.video.context->width;
@@ -123,6 +124,9 @@ bool process_frame(Plugin& log, AudioVideoBlock& block)
     bool picture = false;
     int error = 0;
     AVPacket* packet = block.read_packet(&error);
+    // A looping file starts again whichever read meets its end, the step's first included.
+    if (!packet && block.loop)
+        block.rewind(block.process_video, block.process_audio);
     while (packet && !picture) {
         const bool video = block.process_video && block.video.context &&
                            packet->stream_index == block.video.index;

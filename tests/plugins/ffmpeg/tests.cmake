@@ -3,4 +3,7 @@ set(FFMPEG_TEST_SOURCES
   plugins/ffmpeg/packet_queue_test.cpp
   plugins/ffmpeg/media_clips.cpp
   plugins/ffmpeg/media_clips_test.cpp
+  plugins/ffmpeg/simple_video_ffmpeg_test.cpp
+  plugins/ffmpeg/video_texture_test.cpp
+  plugins/ffmpeg/block_threads_test.cpp
 )
