@@ -23,8 +23,9 @@ const char* format_message(const char* format, va_list args)
     return t_format_buffer;
 }
 
-// The platform layer sits below the engine and keeps no log: its errors join the engine's own.
+// The platform layer sits below the engine and keeps no log: its lines join the engine's own.
 void log_platform_error(const char* text) { LogMgr::get()->trace_error(text); }
+void log_platform_info(const char* text) { LogMgr::get()->trace(text); }
 
 }  // namespace
 
@@ -44,7 +45,11 @@ LogMgr* LogMgr::get()
 
 LogMgr* LogMgr::getptr() { return get(); }
 
-LogMgr::LogMgr() : d(new Data) { platform::set_error_reporter(&log_platform_error); }
+LogMgr::LogMgr() : d(new Data)
+{
+    platform::set_error_reporter(&log_platform_error);
+    platform::set_info_reporter(&log_platform_info);
+}
 
 LogMgr::~LogMgr()
 {
