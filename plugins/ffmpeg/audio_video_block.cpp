@@ -4,6 +4,7 @@
 #include "plugins/ffmpeg/audio_video_block.h"
 
 #include "core/foundation/plugin.h"
+#include "plugins/ffmpeg/video_audio_output.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -62,6 +63,8 @@ bool AudioVideoBlock::discover(Plugin& log)
     // no decoder at all still opens, with nothing to decode.
     video.failed = !open_video_decoder(log);
     audio.failed = !open_audio_decoder(log);
+    if (audio.context)
+        make_audio_output();
     return !(video.failed && audio.failed);
 }
 
@@ -163,7 +166,9 @@ bool AudioVideoBlock::open_audio_decoder(Plugin& log)
 
 void AudioVideoBlock::release()
 {
+    // The output's callback decodes with the audio context: it goes first.
     close_audio_output();
+    audio_output_.reset();
     audio_packets.flush();
     video_packets.flush();
     av_frame_free(&audio_frame);
@@ -300,16 +305,57 @@ int AudioVideoBlock::container_duration() const
     return int((format->duration + 5000) / 1000000);
 }
 
-// ---- Audio output seam ----
-// Playback is not wired yet: the block has no output, so it queues and plays no audio and
-// the video follows the block clock alone.
+// ---- Audio output ----
 
-bool AudioVideoBlock::open_audio_output() { return false; }
-void AudioVideoBlock::request_audio_stop() { audio_stop = true; }
-void AudioVideoBlock::close_audio_output() {}
-bool AudioVideoBlock::audio_output_open() const { return false; }
-double AudioVideoBlock::audio_clock() const { return 0.0; }
-bool AudioVideoBlock::play_audio_frame(const AVFrame*, int) { return false; }
-void AudioVideoBlock::rewind_audio_output() {}
+void AudioVideoBlock::make_audio_output()
+{
+    AudioOutputSource source;
+    source.block_id = id;
+    source.codec = audio.context;
+    source.codec_lock = &audio.lock;
+    source.time_base = audio.stream->time_base;
+    source.packets = &audio_packets;
+    source.read_clock = [this] { return clock.read(); };
+    source.paused = clock.paused_flag();
+    source.channels = channels;
+    source.sample_rate = sample_rate;
+    audio_output_.reset(new VideoAudioOutput(source));
+}
+
+bool AudioVideoBlock::open_audio_output() { return audio_output_ && audio_output_->open_threaded(); }
+
+void AudioVideoBlock::request_audio_stop()
+{
+    audio_stop = true;
+    if (audio_output_)
+        audio_output_->request_stop();
+}
+
+void AudioVideoBlock::close_audio_output()
+{
+    if (audio_output_)
+        audio_output_->close();
+}
+
+bool AudioVideoBlock::audio_output_open() const { return audio_output_ && audio_output_->is_open(); }
+
+double AudioVideoBlock::audio_clock() const { return audio_output_ ? audio_output_->audio_clock() : 0.0; }
+
+bool AudioVideoBlock::play_audio_frame(const AVFrame* decoded, int size)
+{
+    return audio_output_ && audio_output_->play_frame(decoded, size);
+}
+
+void AudioVideoBlock::rewind_audio_output()
+{
+    if (audio_output_)
+        audio_output_->rewind();
+}
+
+void AudioVideoBlock::set_volume(float volume)
+{
+    if (audio_output_)
+        audio_output_->set_volume(volume);
+}
 
 }  // namespace vyk

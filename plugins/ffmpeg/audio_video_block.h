@@ -30,6 +30,7 @@ struct SwsContext;
 namespace vyk {
 
 class Plugin;
+class VideoAudioOutput;
 
 // The decoder of one stream: everything that decodes or flushes its context holds its lock,
 // because a rewind on the demultiplexer thread flushes what the video decoder thread or the
@@ -111,6 +112,8 @@ public:
     std::thread demux_thread;
     std::thread video_thread;
     std::atomic<bool> demux_running{false};
+    // Set by the video decoder from taking a packet until its picture is shown.
+    std::atomic<bool> video_busy{false};
 
     // ---- Video ----
     StreamCodec video;
@@ -130,12 +133,12 @@ public:
     int sample_rate = 44100;
     int bits_per_sample = 16;
     int bit_rate = 0;
-    std::atomic<float> volume{0.7f};
     PacketQueue audio_packets;
 
     // ---- Audio output ----
-    // The block's sound goes through one output object; these are its seam. Without one the
-    // block plays no audio, and then its demultiplexer queues none.
+    // The block's sound goes through an output of its own, made once the audio decoder opens.
+    // Without one, or when its device does not open, the block plays no audio and its
+    // demultiplexer queues none.
     bool open_audio_output();
     void request_audio_stop();
     void close_audio_output();
@@ -143,8 +146,11 @@ public:
     double audio_clock() const;
     bool play_audio_frame(const AVFrame* decoded, int size);
     void rewind_audio_output();
+    void set_volume(float volume);
 
 private:
+    void make_audio_output();
+
     void open_stream(StreamCodec& codec, int media_type);
     // False only when the stream's decoder exists and will not open.
     bool open_video_decoder(Plugin& log);
@@ -155,6 +161,7 @@ private:
     uint8_t* rgb_buffer_ = nullptr;
     SwsContext* scaler_ = nullptr;
     AVPixelFormat conversion_format_ = AV_PIX_FMT_NONE;
+    std::unique_ptr<VideoAudioOutput> audio_output_;
 };
 
 }  // namespace vyk

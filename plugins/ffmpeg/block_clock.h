@@ -21,6 +21,8 @@ public:
     // Resuming takes the current time as the last reading, so the paused time does not count.
     void set_paused(bool paused);
     bool paused() const { return paused_.load(); }
+    // For readers that poll the flag alone.
+    const std::atomic<bool>* paused_flag() const { return &paused_; }
 
 private:
     double now_seconds() { return double(timer_.getMilliseconds()) * 0.001; }

@@ -49,9 +49,12 @@ void run_video_decoder(AudioVideoBlock* block, bool follow_audio)
             continue;
         }
         const int rewinds = block->rewinds;
+        block->video_busy = true;
         AVPacket* packet = block->video_packets.pop();
-        if (!packet)
+        if (!packet) {
+            block->video_busy = false;
             continue;
+        }
         if (block->decode_picture(packet)) {
             const double pts = block->picture_time();
             block->video_pts = pts;
@@ -62,6 +65,7 @@ void run_video_decoder(AudioVideoBlock* block, bool follow_audio)
                 block->convert_picture();
         }
         av_packet_free(&packet);
+        block->video_busy = false;
     }
 }
 
@@ -72,11 +76,12 @@ void stop_video_decoder(AudioVideoBlock& block)
         block.video_thread.join();
 }
 
-// Waits, 10 ms at a time, for the decoders to take everything queued before a looping file
-// starts again.
+// Waits, 10 ms at a time, for the decoders to take everything queued, and the video decoder
+// to show the last picture, before a looping file starts again.
 void wait_for_drained_queues(AudioVideoBlock& block)
 {
-    while (!block.demux_stop && (block.video_packets.counter() != 0 || block.audio_packets.counter() != 0))
+    while (!block.demux_stop && (block.video_packets.counter() != 0 ||
+                                 block.audio_packets.counter() != 0 || block.video_busy))
         block_threads_sleep(10);
 }
 

@@ -218,7 +218,7 @@ bool SimpleVideoFFmpeg::audio_set_volume(int decoder, float volume)
     AudioVideoBlock* block = find(decoder);
     if (!block)
         return false;
-    block->volume = volume;
+    block->set_volume(volume);
     return true;
 }
 

@@ -20,6 +20,7 @@
 
 namespace block_threads_test {
 
+using media_clips::AudioFormat;
 using media_clips::ClipSpec;
 using media_clips::Rgb;
 using vyk::Texture;
@@ -27,10 +28,11 @@ using Clock = std::chrono::steady_clock;
 
 const int FRAMES = 20;
 
-std::string ffv1_clip()
+std::string ffv1_clip(AudioFormat audio = AudioFormat::NONE)
 {
     ClipSpec spec;
     spec.frames = FRAMES;
+    spec.audio = audio;
     std::string error;
     const std::string path = media_clips::clip_file(spec, &error);
     EXPECT_NE(path, "") << error;
@@ -54,9 +56,9 @@ protected:
         gltest::TextureGLTest::TearDown();
     }
 
-    int open(bool loop)
+    int open(bool loop, AudioFormat audio = AudioFormat::NONE)
     {
-        const int id = plugin_.decoder_open(ffv1_clip().c_str(), loop);
+        const int id = plugin_.decoder_open(ffv1_clip(audio).c_str(), loop);
         EXPECT_GE(id, 1);
         EXPECT_TRUE(plugin_.video_init_texture(id, renderer_, texture_, 1));
         return id;
@@ -94,21 +96,27 @@ bool reached_last(const std::vector<int>& shown) { return !shown.empty() && show
 
 TEST_F(VideoThreadPlaybackGLTest, PicturesArriveInOrderWhenTheyAreDue)
 {
-    const int id = open(false);
-    const Clock::time_point start = Clock::now();
-    ASSERT_TRUE(plugin_.start_processing_thread(id, true, true));
-    ASSERT_TRUE(plugin_.start_processing_thread(id, true, true)) << "a second start starts nothing";
-    const std::vector<int> shown = watch(id, 10000, reached_last);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), 0);
-    EXPECT_EQ(shown.back(), FRAMES - 1);
-    for (size_t i = 1; i < shown.size(); ++i)
-        EXPECT_LT(shown[i - 1], shown[i]) << "picture " << i;
-    // Frame 19 is due at 0.76 s: not before.
-    EXPECT_GE(seconds, 0.7);
-    EXPECT_GE(plugin_.get_elapsed_time(id), 0.7f);
-    EXPECT_TRUE(plugin_.stop_processing_thread(id));
+    // Alone the pictures follow the block clock; with sound, the audio clock.
+    for (AudioFormat audio : {AudioFormat::NONE, AudioFormat::S16}) {
+        SCOPED_TRACE(int(audio));
+        const int id = open(false, audio);
+        const Clock::time_point start = Clock::now();
+        ASSERT_TRUE(plugin_.start_processing_thread(id, true, true));
+        ASSERT_TRUE(plugin_.start_processing_thread(id, true, true)) << "a second start starts nothing";
+        const std::vector<int> shown = watch(id, 10000, reached_last);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), 0);
+        EXPECT_EQ(shown.back(), FRAMES - 1);
+        for (size_t i = 1; i < shown.size(); ++i)
+            EXPECT_LT(shown[i - 1], shown[i]) << "picture " << i;
+        // Frame 19 is due at 0.76 s: not before.
+        EXPECT_GE(seconds, 0.7);
+        EXPECT_TRUE(plugin_.stop_processing_thread(id));
+        EXPECT_GE(plugin_.get_elapsed_time(id), 0.7f);
+        ASSERT_TRUE(plugin_.decoder_close(id));
+        texture_->set_audio_video_block_id(0);
+    }
 }
 
 TEST_F(VideoThreadPlaybackGLTest, APauseLeavesItsTimeOut)
@@ -146,6 +154,7 @@ TEST_F(VideoThreadPlaybackGLTest, ResetAndLoopStartAgainAtTheFirstFrame)
             return !shown.empty() && shown.back() >= (c.reset ? 8 : FRAMES - 1);
         });
         ASSERT_FALSE(first.empty());
+        EXPECT_GE(first.back(), c.reset ? 8 : FRAMES - 1) << "a loop shows the last frame first";
         if (c.reset) {
             ASSERT_TRUE(plugin_.reset_streams(id));
         }
@@ -160,7 +169,8 @@ TEST_F(VideoThreadPlaybackGLTest, ResetAndLoopStartAgainAtTheFirstFrame)
 
 TEST_F(VideoThreadPlaybackGLTest, StopReturnsWhilePausedAndProcessingStartsAgain)
 {
-    const int id = open(false);
+    // The sound's callback waits on the frozen clock of a paused block.
+    const int id = open(false, AudioFormat::S16);
     ASSERT_TRUE(plugin_.start_processing_thread(id, true, true));
     watch(id, 10000, [](const std::vector<int>& shown) { return !shown.empty(); });
     ASSERT_TRUE(plugin_.pause(id, true));

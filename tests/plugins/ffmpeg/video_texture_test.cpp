@@ -18,6 +18,7 @@
 
 namespace video_texture_test {
 
+using media_clips::AudioFormat;
 using media_clips::ClipSpec;
 using media_clips::Rgb;
 using media_clips::VideoCodec;
@@ -26,11 +27,12 @@ using vyk::Texture;
 const int MODE_RGB = 1;
 const int MODE_BGR = 2;
 
-std::string clip(VideoCodec codec, int frames = 20)
+std::string clip(VideoCodec codec, int frames = 20, AudioFormat audio = AudioFormat::NONE)
 {
     ClipSpec spec;
     spec.video = codec;
     spec.frames = frames;
+    spec.audio = audio;
     std::string error;
     const std::string path = media_clips::clip_file(spec, &error);
     EXPECT_NE(path, "") << error;
@@ -101,17 +103,19 @@ TEST_F(VideoTextureGLTest, EachStepUploadsTheNextFramesColourInEitherByteOrder)
         VideoCodec codec;
         int mode;
         vyk::PIXEL_FORMAT format;
+        AudioFormat audio;
     };
+    // Audio packets between the pictures are decoded and played on the way.
     const Case cases[] = {
-        {VideoCodec::FFV1, MODE_BGR, vyk::PIXEL_FORMAT_BGR_U8},
-        {VideoCodec::FFV1, 0, vyk::PIXEL_FORMAT_RGB_U8},
-        {VideoCodec::MPEG4, MODE_RGB, vyk::PIXEL_FORMAT_RGB_U8},
-        {VideoCodec::H264, MODE_BGR, vyk::PIXEL_FORMAT_BGR_U8},
+        {VideoCodec::FFV1, MODE_BGR, vyk::PIXEL_FORMAT_BGR_U8, AudioFormat::NONE},
+        {VideoCodec::FFV1, 0, vyk::PIXEL_FORMAT_RGB_U8, AudioFormat::S16},
+        {VideoCodec::MPEG4, MODE_RGB, vyk::PIXEL_FORMAT_RGB_U8, AudioFormat::FLTP},
+        {VideoCodec::H264, MODE_BGR, vyk::PIXEL_FORMAT_BGR_U8, AudioFormat::FLT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.codec) * 10 + c.mode);
         Texture* texture = new_texture();
-        const int id = open_with_texture(clip(c.codec), texture, c.mode);
+        const int id = open_with_texture(clip(c.codec, 20, c.audio), texture, c.mode);
         EXPECT_EQ(texture->get_audio_video_block_id(), id);
         EXPECT_EQ(texture->get_width(), 64u);
         EXPECT_EQ(texture->get_height(), 48u);
