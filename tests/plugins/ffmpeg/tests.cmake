@@ -6,5 +6,6 @@ set(FFMPEG_TEST_SOURCES
   plugins/ffmpeg/simple_video_ffmpeg_test.cpp
   plugins/ffmpeg/video_texture_test.cpp
   plugins/ffmpeg/block_threads_test.cpp
+  plugins/ffmpeg/ffmpeg_module_test.cpp
   plugins/ffmpeg/sample_conversion_test.cpp
 )
