@@ -224,6 +224,8 @@ bool AudioVideoBlock::prepare_conversion(AVPixelFormat pixel_format)
 {
     if (!video.context || !rgb_frame_)
         return false;
+    // The decoder thread may be converting with what this makes.
+    ThreadLockGuard guard(frame_lock);
     if (rgb_buffer_)
         return true;
     const int width = video.context->width;
