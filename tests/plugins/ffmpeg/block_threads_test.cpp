@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,8 +18,11 @@
 
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
+#include "platform/platform_audio.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_texture_helpers.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
+#include "tests/support/scoped_env.h"
 
 namespace block_threads_test {
 
@@ -200,6 +206,92 @@ TEST_F(VideoThreadPlaybackGLTest, PicturesDecodedBeforeATextureIsPreparedAreNotC
     const std::vector<int> shown = watch(id, 10000, reached_last);
     ASSERT_FALSE(shown.empty());
     EXPECT_GT(shown.front(), 0) << "the first pictures went by unconverted";
+}
+
+// ---- Sound ----
+
+class VideoThreadAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(plugin_.initialize());
+        ASSERT_TRUE(plugin_.start());
+    }
+    void TearDown() override { plugin_.stop(); }
+
+    // Plays the clip's sound (and pictures) to its end, then stops.
+    void play(int id)
+    {
+        ASSERT_TRUE(plugin_.start_processing_thread(id, true, true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(plugin_.stop_processing_thread(id));
+    }
+
+    LogCapture log_;
+    vyk::SimpleVideoFFmpeg plugin_;
+};
+
+// The largest |sample| of a capture of 16-bit samples.
+int peak_of(const std::string& capture)
+{
+    std::ifstream file(capture, std::ios::binary);
+    int peak = 0;
+    int16_t sample = 0;
+    while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
+        peak = std::max(peak, std::abs(int(sample)));
+    return peak;
+}
+
+TEST_F(VideoThreadAudioTest, TheVolumeScalesTheSoundTheDevicePlays)
+{
+    // SDL's disk driver writes what the device plays into a file.
+    ASSERT_FALSE(platform::audio_is_initialised()) << "the driver is chosen when the subsystem starts";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ClipSpec spec;
+    spec.audio = AudioFormat::S16;
+    spec.frames = FRAMES;
+    std::string error;
+    const std::string path = media_clips::clip_file(spec, &error);
+    ASSERT_NE(path, "") << error;
+    // The wave's peak is 0.5 of full scale: 16384.
+    struct Case {
+        float volume;
+        int peak;
+    };
+    const Case cases[] = {{1.0f, 16384}, {0.5f, 8192}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const std::string capture = media_clips::temp_dir() + "/capture_" + std::to_string(int(c.volume * 10)) + ".raw";
+        ScopedEnv file("SDL_DISKAUDIOFILE", capture.c_str());
+        const int id = plugin_.decoder_open(path.c_str(), false);
+        ASSERT_GE(id, 1);
+        ASSERT_TRUE(plugin_.audio_set_volume(id, c.volume));
+        play(id);
+        EXPECT_NEAR(peak_of(capture), c.peak, 2);
+        ASSERT_TRUE(plugin_.decoder_close(id));
+    }
+}
+
+TEST_F(VideoThreadAudioTest, TwoBlocksPlayTheirSoundAtOnce)
+{
+    ClipSpec spec;
+    spec.audio = AudioFormat::FLT;
+    spec.frames = FRAMES;
+    std::string error;
+    const std::string path = media_clips::clip_file(spec, &error);
+    ASSERT_NE(path, "") << error;
+    const int first = plugin_.decoder_open(path.c_str(), false);
+    const int second = plugin_.decoder_open(path.c_str(), false);
+    ASSERT_TRUE(plugin_.start_processing_thread(first, true, true));
+    ASSERT_TRUE(plugin_.start_processing_thread(second, true, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // Each played to its end: their clocks passed the last frame.
+    EXPECT_GE(plugin_.get_elapsed_time(first), 0.7f);
+    EXPECT_GE(plugin_.get_elapsed_time(second), 0.7f);
+    for (const std::string& line : log_.lines())
+        EXPECT_EQ(line.find("unable to init SDL2 audio"), std::string::npos) << line;
+    EXPECT_TRUE(plugin_.stop_processing_thread(first));
+    EXPECT_TRUE(plugin_.stop_processing_thread(second));
 }
 
 }  // namespace block_threads_test
