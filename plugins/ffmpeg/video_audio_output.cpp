@@ -26,14 +26,6 @@ constexpr size_t STAGING_BYTES = 192032;
 constexpr int SYNCHRONOUS_SAMPLES = 4096;
 constexpr int MAX_DEVICE_SAMPLES = 32768;
 
-// About a fifteenth of a second per callback, in a power of two, at least 512.
-int threaded_samples(int sample_rate)
-{
-    const int quotient = sample_rate / 30;
-    const int samples = 2 * (1 << av_log2(static_cast<unsigned>(std::max(quotient, 1))));
-    return std::min(std::max(512, samples), MAX_DEVICE_SAMPLES);
-}
-
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 sample_conversion::DecodedSamples samples_of(const AVFrame* frame, int channels)
@@ -50,6 +42,13 @@ sample_conversion::DecodedSamples samples_of(const AVFrame* frame, int channels)
 }  // namespace video_audio_output
 
 using namespace video_audio_output;
+
+int VideoAudioOutput::threaded_samples(int sample_rate)
+{
+    const int quotient = sample_rate / 30;
+    const int samples = 2 * (1 << av_log2(static_cast<unsigned>(std::max(quotient, 1))));
+    return std::min(std::max(512, samples), MAX_DEVICE_SAMPLES);
+}
 
 VideoAudioOutput::VideoAudioOutput(AudioOutputSource source) : source_(std::move(source)), frame_(av_frame_alloc()) {}
 

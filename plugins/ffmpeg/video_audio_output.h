@@ -71,6 +71,10 @@ public:
 
     AudioData& audio_data() { return audio_data_; }
 
+    // The threaded device's samples per callback: about a fifteenth of a second in a power of
+    // two, at least 512 (2048 at 44100 and 48000 Hz, 1024 at 22050 Hz).
+    static int threaded_samples(int sample_rate);
+
 private:
     enum class DeviceKind { NONE, THREADED, SYNCHRONOUS };
 
