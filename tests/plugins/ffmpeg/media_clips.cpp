@@ -81,6 +81,7 @@ private:
 // One stream: its encoder, the next frame's timestamp in the encoder's time base, and a shift
 // added to its packets' timestamps.
 struct StreamWriter {
+    const AVCodec* encoder = nullptr;
     AVStream* stream = nullptr;
     CodecPtr codec;
     int64_t packet_shift = 0;
@@ -109,15 +110,16 @@ std::string encode_and_write(AVFormatContext* file, StreamWriter& writer, const 
     return error;
 }
 
-std::string open_encoder(AVFormatContext* file, StreamWriter& writer, const AVCodec* encoder,
-                         AVDictionary** options)
+// Opens the writer's encoder with `options` (freed here) and copies its parameters to the stream.
+std::string open_encoder(AVFormatContext* file, StreamWriter& writer, AVDictionary* options)
 {
     if (file->oformat->flags & AVFMT_GLOBALHEADER)
         writer.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // One thread: the clips are tiny, and the output stays the same from run to run.
     writer.codec->thread_count = 1;
-    std::string error = checked(avcodec_open2(writer.codec.get(), encoder, options), "opening encoder");
-    av_dict_free(options);
+    std::string error =
+        checked(avcodec_open2(writer.codec.get(), writer.encoder, &options), "opening the encoder");
+    av_dict_free(&options);
     if (error.empty())
         error = checked(avcodec_parameters_from_context(writer.stream->codecpar, writer.codec.get()),
                         "stream parameters");
@@ -128,11 +130,11 @@ std::string open_encoder(AVFormatContext* file, StreamWriter& writer, const AVCo
 
 std::string add_stream(AVFormatContext* file, StreamWriter& writer, const char* encoder_name)
 {
-    const AVCodec* encoder = avcodec_find_encoder_by_name(encoder_name);
-    if (!encoder)
+    writer.encoder = avcodec_find_encoder_by_name(encoder_name);
+    if (!writer.encoder)
         return std::string("no encoder ") + encoder_name;
     writer.stream = avformat_new_stream(file, nullptr);
-    writer.codec.reset(avcodec_alloc_context3(encoder));
+    writer.codec.reset(avcodec_alloc_context3(writer.encoder));
     if (!writer.stream || !writer.codec)
         return "out of memory";
     return "";
@@ -178,13 +180,14 @@ std::string add_video(AVFormatContext* file, StreamWriter& writer, const ClipSpe
     } else if (spec.video == VideoCodec::H264) {
         av_dict_set(&options, "preset", "ultrafast", 0);
         av_dict_set(&options, "crf", "10", 0);
+        // x264's own report of each encoding would fill the tests' output.
+        av_dict_set(&options, "x264-params", "log=-1", 0);
     }
     // The regular clips announce their rate (Matroska's default duration); MPEG-4's is left for
     // the reader to estimate from the timestamps.
     if (spec.video != VideoCodec::MPEG4)
         codec->framerate = AVRational{spec.fps, 1};
-    error = open_encoder(file, writer, avcodec_find_encoder_by_name(video_encoder_name(spec.video)),
-                         &options);
+    error = open_encoder(file, writer, options);
     if (error.empty() && spec.video != VideoCodec::MPEG4)
         writer.stream->avg_frame_rate = AVRational{spec.fps, 1};
     return error;
@@ -268,59 +271,86 @@ std::string add_audio(AVFormatContext* file, StreamWriter& writer, const ClipSpe
     codec->time_base = AVRational{1, spec.sample_rate};
     if (spec.audio == AudioFormat::FLTP)
         codec->bit_rate = 128000 * spec.channels;
-    AVDictionary* options = nullptr;
-    error = open_encoder(file, writer, avcodec_find_encoder_by_name(encoding->encoder), &options);
+    error = open_encoder(file, writer, nullptr);
     // AAC's first packet starts before 0 by its priming; moved to 0 so that the muxer does not
     // shift the video with it.
     writer.packet_shift = writer.codec->initial_padding;
     return error;
 }
 
-void fill_samples(AVFrame* frame, int64_t first, double amplitude)
+// Stores `value` as sample `n` of channel `c`; the integer formats clamp it to -1..1.
+void store_sample(AVFrame* frame, int n, int c, double value)
 {
-    const int channels = frame->ch_layout.nb_channels;
-    for (int n = 0; n < frame->nb_samples; ++n) {
-        const double value = waveform_sample(first + n, amplitude);
-        for (int c = 0; c < channels; ++c) {
-            switch (AVSampleFormat(frame->format)) {
-            case AV_SAMPLE_FMT_S16:
-                reinterpret_cast<int16_t*>(frame->data[0])[n * channels + c] =
-                    int16_t(std::lrint(value * 32767));
-                break;
-            case AV_SAMPLE_FMT_FLT:
-                reinterpret_cast<float*>(frame->data[0])[n * channels + c] = float(value);
-                break;
-            case AV_SAMPLE_FMT_FLTP:
-                reinterpret_cast<float*>(frame->data[c])[n] = float(value);
-                break;
-            default:
-                break;
-            }
-        }
+    const int index = n * frame->ch_layout.nb_channels + c;
+    const double clamped = std::clamp(value, -1.0, 1.0);
+    switch (AVSampleFormat(frame->format)) {
+    case AV_SAMPLE_FMT_U8: frame->data[0][index] = uint8_t(128 + std::lrint(clamped * 127)); break;
+    case AV_SAMPLE_FMT_S16:
+        reinterpret_cast<int16_t*>(frame->data[0])[index] = int16_t(std::lrint(clamped * 32767));
+        break;
+    case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*>(frame->data[0])[index] = float(value); break;
+    case AV_SAMPLE_FMT_FLTP: reinterpret_cast<float*>(frame->data[c])[n] = float(value); break;
+    default: break;
     }
 }
 
-std::string write_audio_frame(AVFormatContext* file, StreamWriter& writer, int64_t first,
-                              int count, double amplitude)
+// An audio frame of `count` samples in the encoder's format, its timestamp `first`.
+FramePtr audio_frame(const StreamWriter& writer, int64_t first, int count, std::string& error)
 {
     FramePtr frame(av_frame_alloc());
     frame->format = writer.codec->sample_fmt;
     frame->sample_rate = writer.codec->sample_rate;
     frame->nb_samples = count;
-    std::string error = checked(av_channel_layout_copy(&frame->ch_layout, &writer.codec->ch_layout),
-                                "channel layout");
+    frame->pts = first;
+    error = checked(av_channel_layout_copy(&frame->ch_layout, &writer.codec->ch_layout),
+                    "channel layout");
     if (error.empty())
         error = checked(av_frame_get_buffer(frame.get(), 0), "sample buffer");
-    if (!error.empty())
+    return error.empty() ? std::move(frame) : nullptr;
+}
+
+std::string write_audio_frame(AVFormatContext* file, StreamWriter& writer, int64_t first,
+                              int count, double amplitude)
+{
+    std::string error;
+    FramePtr frame = audio_frame(writer, first, count, error);
+    if (!frame)
         return error;
-    fill_samples(frame.get(), first, amplitude);
-    frame->pts = first;
+    for (int n = 0; n < count; ++n)
+        for (int c = 0; c < frame->ch_layout.nb_channels; ++c)
+            store_sample(frame.get(), n, c, waveform_sample(first + n, amplitude));
     return encode_and_write(file, writer, frame.get());
 }
 
 int audio_frame_samples(const StreamWriter& writer)
 {
     return writer.codec->frame_size > 0 ? writer.codec->frame_size : kPcmFrameSamples;
+}
+
+struct WavEncoding {
+    const char* encoder;
+    AVSampleFormat sample_format;
+};
+// By WavFormat.
+const WavEncoding kWavEncodings[] = {
+    {"pcm_u8", AV_SAMPLE_FMT_U8},
+    {"pcm_s16le", AV_SAMPLE_FMT_S16},
+    {"pcm_f32le", AV_SAMPLE_FMT_FLT},
+};
+
+std::string add_wav_stream(AVFormatContext* file, StreamWriter& writer, int sample_rate,
+                           int channels, WavFormat format)
+{
+    const WavEncoding& encoding = kWavEncodings[int(format)];
+    std::string error = add_stream(file, writer, encoding.encoder);
+    if (!error.empty())
+        return error;
+    AVCodecContext* codec = writer.codec.get();
+    codec->sample_fmt = encoding.sample_format;
+    codec->sample_rate = sample_rate;
+    av_channel_layout_default(&codec->ch_layout, channels);
+    codec->time_base = AVRational{1, sample_rate};
+    return open_encoder(file, writer, nullptr);
 }
 
 // ---- Clips ------------------------------------------------------------------------------------
@@ -393,12 +423,6 @@ private:
     pid_t owner_ = getpid();
 };
 
-std::mutex& cache_lock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 }  // namespace
 
 // ---- Colours and waveform ---------------------------------------------------------------------
@@ -454,6 +478,9 @@ std::string write_clip(const std::string& path, const ClipSpec& spec)
 {
     if (spec.video == VideoCodec::NONE && spec.audio == AudioFormat::NONE)
         return "a clip needs a video or an audio stream";
+    if (spec.width <= 0 || spec.height <= 0 || spec.fps <= 0 || spec.frames <= 0 ||
+        spec.sample_rate <= 0 || spec.channels <= 0 || spec.channels > 8)
+        return "sizes, rates and counts must be positive (at most 8 channels)";
     OutputFile output;
     std::string error = output.open(path, "matroska");
     StreamWriter video, audio;
@@ -474,50 +501,24 @@ std::string write_clip(const std::string& path, const ClipSpec& spec)
 std::string write_wav(const std::string& path, int sample_rate, int channels, WavFormat format,
                       const std::vector<double>& samples)
 {
-    static const char* const encoders[] = {"pcm_u8", "pcm_s16le", "pcm_f32le"};
-    static const AVSampleFormat sample_formats[] = {AV_SAMPLE_FMT_U8, AV_SAMPLE_FMT_S16,
-                                                    AV_SAMPLE_FMT_FLT};
     if (channels <= 0 || samples.size() % size_t(channels) != 0)
         return "the samples do not fill whole frames of the channels";
     OutputFile output;
     StreamWriter writer;
     std::string error = output.open(path, "wav");
     if (error.empty())
-        error = add_stream(output.context(), writer, encoders[int(format)]);
-    if (!error.empty())
-        return error;
-    AVCodecContext* codec = writer.codec.get();
-    codec->sample_fmt = sample_formats[int(format)];
-    codec->sample_rate = sample_rate;
-    av_channel_layout_default(&codec->ch_layout, channels);
-    codec->time_base = AVRational{1, sample_rate};
-    AVDictionary* options = nullptr;
-    error = open_encoder(output.context(), writer, avcodec_find_encoder_by_name(encoders[int(format)]),
-                         &options);
+        error = add_wav_stream(output.context(), writer, sample_rate, channels, format);
     if (error.empty())
         error = checked(avformat_write_header(output.context(), nullptr), "writing the header");
     const int64_t total = int64_t(samples.size()) / channels;
     for (int64_t first = 0; error.empty() && first < total; first += kPcmFrameSamples) {
-        FramePtr frame(av_frame_alloc());
-        frame->format = codec->sample_fmt;
-        frame->sample_rate = sample_rate;
-        frame->nb_samples = int(std::min<int64_t>(kPcmFrameSamples, total - first));
-        frame->pts = first;
-        error = checked(av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout), "layout");
-        if (error.empty())
-            error = checked(av_frame_get_buffer(frame.get(), 0), "sample buffer");
-        if (!error.empty())
+        const int count = int(std::min<int64_t>(kPcmFrameSamples, total - first));
+        FramePtr frame = audio_frame(writer, first, count, error);
+        if (!frame)
             break;
-        for (int64_t i = 0; i < int64_t(frame->nb_samples) * channels; ++i) {
-            const double value = samples[size_t(first * channels + i)];
-            if (format == WavFormat::U8)
-                frame->data[0][i] = uint8_t(128 + std::lrint(std::clamp(value, -1.0, 1.0) * 127));
-            else if (format == WavFormat::S16)
-                reinterpret_cast<int16_t*>(frame->data[0])[i] =
-                    int16_t(std::lrint(std::clamp(value, -1.0, 1.0) * 32767));
-            else
-                reinterpret_cast<float*>(frame->data[0])[i] = float(value);
-        }
+        for (int n = 0; n < count; ++n)
+            for (int c = 0; c < channels; ++c)
+                store_sample(frame.get(), n, c, samples[size_t((first + n) * channels + c)]);
         error = encode_and_write(output.context(), writer, frame.get());
     }
     if (error.empty())
@@ -535,16 +536,22 @@ std::string temp_dir()
 
 // ---- Cached files -----------------------------------------------------------------------------
 
-std::string clip_file(const ClipSpec& spec, std::string* error)
+namespace {
+
+// The file `name` in the scratch folder, written by `write` the first time it is asked for.
+template <typename Write>
+std::string cached_file(const std::string& name, std::string* error, Write write)
 {
-    std::lock_guard<std::mutex> hold(cache_lock());
+    static std::mutex lock;
     static std::map<std::string, std::string> written;
-    const std::string name = spec_name(spec);
+    std::lock_guard<std::mutex> hold(lock);
     auto found = written.find(name);
     if (found != written.end())
         return found->second;
+    std::string failure = "no scratch folder";
     const std::string path = temp_dir() + "/" + name;
-    std::string failure = write_clip(path, spec);
+    if (!temp_dir().empty())
+        failure = write(path);
     if (error)
         *error = failure;
     if (!failure.empty())
@@ -553,27 +560,25 @@ std::string clip_file(const ClipSpec& spec, std::string* error)
     return path;
 }
 
+}  // namespace
+
+std::string clip_file(const ClipSpec& spec, std::string* error)
+{
+    return cached_file(spec_name(spec), error,
+                       [&](const std::string& path) { return write_clip(path, spec); });
+}
+
 std::string wav_file(int sample_rate, int channels, WavFormat format, int64_t sample_frames,
                      double amplitude, std::string* error)
 {
     static const char* const format_names[] = {"u8", "s16", "flt"};
-    std::lock_guard<std::mutex> hold(cache_lock());
-    static std::map<std::string, std::string> written;
     char name[128];
     std::snprintf(name, sizeof name, "%s_%dhz_%dch_%lld_%g.wav", format_names[int(format)],
                   sample_rate, channels, static_cast<long long>(sample_frames), amplitude);
-    auto found = written.find(name);
-    if (found != written.end())
-        return found->second;
-    const std::string path = temp_dir() + "/" + name;
-    std::string failure =
-        write_wav(path, sample_rate, channels, format, square_wave(sample_frames, channels, amplitude));
-    if (error)
-        *error = failure;
-    if (!failure.empty())
-        return "";
-    written.emplace(name, path);
-    return path;
+    return cached_file(name, error, [&](const std::string& path) {
+        return write_wav(path, sample_rate, channels, format,
+                         square_wave(sample_frames, channels, amplitude));
+    });
 }
 
 }  // namespace media_clips

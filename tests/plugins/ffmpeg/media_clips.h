@@ -74,7 +74,8 @@ std::vector<double> square_wave(int64_t sample_frames, int channels, double ampl
 std::string write_clip(const std::string& path, const ClipSpec& spec);
 
 enum class WavFormat { U8, S16, FLT };
-// Writes a WAV file of `samples` (interleaved, -1..1; U8 stores 128 + lrint(value * 127));
+// Writes a WAV file of `samples` (interleaved): U8 stores 128 + lrint(value * 127) and S16
+// lrint(value * 32767), both clamped to -1..1; FLT stores the value as it is, beyond ±1 too.
 // "" on success, else the error text. Its duration is samples.size() / channels / sample_rate.
 std::string write_wav(const std::string& path, int sample_rate, int channels, WavFormat format,
                       const std::vector<double>& samples);

@@ -276,23 +276,38 @@ TEST(WavFiles, LastExactlyTheirSampleCountInEachFormat)
         }
 }
 
-TEST(WavFiles, KeepChannelsInterleavedAndClampTheIntegerFormats)
+// The first packet's bytes of a stereo WAV file written from `samples`.
+std::vector<uint8_t> wav_bytes(WavFormat format, const std::vector<double>& samples)
 {
-    const std::string path = temp_dir() + "/stereo_clamped.wav";
-    ASSERT_EQ(write_wav(path, 8000, 2, WavFormat::S16, {1.5, -0.25, -2.0, 0.75}), "");
+    const std::string path = temp_dir() + "/stereo_" + std::to_string(int(format)) + ".wav";
+    EXPECT_EQ(write_wav(path, 8000, 2, format, samples), "");
     AVFormatContext* file = nullptr;
-    ASSERT_EQ(avformat_open_input(&file, path.c_str(), nullptr, nullptr), 0);
-    AVPacket* packet = av_packet_alloc();
-    ASSERT_EQ(av_read_frame(file, packet), 0);
-    ASSERT_EQ(packet->size, 8);
-    const int16_t* values = reinterpret_cast<const int16_t*>(packet->data);
-    EXPECT_EQ(values[0], 32767);
-    EXPECT_EQ(values[1], -8192);
-    EXPECT_EQ(values[2], -32767);
-    EXPECT_EQ(values[3], 24575);
+    std::vector<uint8_t> bytes;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return bytes;
     EXPECT_EQ(file->streams[0]->codecpar->ch_layout.nb_channels, 2);
+    AVPacket* packet = av_packet_alloc();
+    if (av_read_frame(file, packet) == 0)
+        bytes.assign(packet->data, packet->data + packet->size);
     av_packet_free(&packet);
     avformat_close_input(&file);
+    return bytes;
+}
+
+TEST(WavFiles, KeepChannelsInterleavedAndClampOnlyTheIntegerFormats)
+{
+    const std::vector<double> samples = {1.5, -0.25, -2.0, 0.75};
+    EXPECT_EQ(wav_bytes(WavFormat::U8, samples), (std::vector<uint8_t>{255, 96, 1, 223}));
+    const std::vector<uint8_t> s16 = wav_bytes(WavFormat::S16, samples);
+    ASSERT_EQ(s16.size(), 8u);
+    const int16_t* values = reinterpret_cast<const int16_t*>(s16.data());
+    EXPECT_EQ(std::vector<int16_t>(values, values + 4),
+              (std::vector<int16_t>{32767, -8192, -32767, 24575}));
+    const std::vector<uint8_t> flt = wav_bytes(WavFormat::FLT, samples);
+    ASSERT_EQ(flt.size(), 16u);
+    const float* floats = reinterpret_cast<const float*>(flt.data());
+    EXPECT_EQ(std::vector<float>(floats, floats + 4),
+              (std::vector<float>{1.5f, -0.25f, -2.0f, 0.75f}));
 }
 
 // ---- Colours, cache and errors --------------------------------------------------------------
@@ -334,6 +349,9 @@ TEST(ClipFiles, FailuresAnswerTheirReason)
     EXPECT_NE(write_clip(temp_dir() + "/nothing.mkv", nothing), "");
     const std::string unwritable = write_clip(temp_dir() + "/no/such/folder/clip.mkv", ClipSpec{});
     EXPECT_NE(unwritable.find("cannot create"), std::string::npos) << unwritable;
+    ClipSpec no_rate;
+    no_rate.fps = 0;
+    EXPECT_NE(write_clip(temp_dir() + "/no_rate.mkv", no_rate), "");
     EXPECT_NE(write_wav(temp_dir() + "/odd.wav", 8000, 2, WavFormat::S16, {0.1, 0.2, 0.3}), "");
 }
 
