@@ -1,9 +1,10 @@
 // Media files through the video plug-in: each input written as a file and opened as a block,
 // its streams discovered and queried, a few synchronous decoding steps taken (pictures
-// converted, sound decoded and played), a seek, then closed. The input's bytes also go through
+// converted, for some inputs sound decoded and played), a seek, then closed. The input's bytes also go through
 // both sample conversions in the format its first byte picks.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,14 @@ const AVSampleFormat SAMPLE_FORMATS[] = {
     AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_DBLP, AV_SAMPLE_FMT_S64,
 };
 
-void decode(const char* file)
+// Playing sound waits on the device's pace at every close: one input in eight plays its sound,
+// the others decode pictures alone.
+void decode(const char* file, bool with_sound)
 {
     const int id = plugin->decoder_open(file, false);
     if (id < 1)
         return;
+    plugin->set_process_states(id, true, with_sound);
     int width = 0, height = 0;
     plugin->video_get_resolution(id, &width, &height);
     plugin->get_framerate(id);
@@ -79,6 +83,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::quiet_logs();
     av_log_set_level(AV_LOG_QUIET);
+    // Sound plays into nothing.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     path = fuzz::input_file("media", ".bin");
     plugin = new vyk::SimpleVideoFFmpeg;
     plugin->initialize();
@@ -89,7 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::write_input_file(path, data, size);
-    decode(path.c_str());
+    decode(path.c_str(), size % 8 == 0);
     convert(data, size);
     return 0;
 }

@@ -37,7 +37,6 @@ int main(int argc, char** argv)
         spec.width = 16;
         spec.height = 16;
         spec.frames = 3;
-        spec.sample_rate = 8000;
         const std::string error = media_clips::write_clip(folder + "/" + clip.name, spec);
         if (!error.empty()) {
             fprintf(stderr, "%s: %s\n", clip.name, error.c_str());

@@ -230,6 +230,10 @@ bool AudioVideoBlock::prepare_conversion(AVPixelFormat pixel_format)
         return true;
     const int width = video.context->width;
     const int height = video.context->height;
+    // The scaler asserts (and aborts) on a picture format it cannot read.
+    const AVPixelFormat source = video.context->pix_fmt;
+    if (source == AV_PIX_FMT_NONE || !sws_isSupportedInput(source))
+        return false;
     const int size = av_image_get_buffer_size(pixel_format, width, height, 1);
     if (size <= 0)
         return false;

@@ -75,8 +75,12 @@ void log_read_end(Plugin& log, int error)
 
 bool init(Plugin& log, AudioVideoBlock& block, Renderer* renderer, Texture* texture, int mode)
 {
-    if (!block.video.context || !block.prepare_conversion(conversion_format(mode)))
+    if (!block.video.context)
         return false;
+    if (!block.prepare_conversion(conversion_format(mode))) {
+        log.tracef_error("Unable to convert the pictures of video file %s", block.filename.c_str());
+        return false;
+    }
     if (!texture || texture->get_audio_video_block_id() >= 1)
         return true;
     texture->set_audio_video_block_id(block.id);
