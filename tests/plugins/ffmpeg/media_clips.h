@@ -9,8 +9,9 @@
 // MPEG-4 and H.264 clips have a key frame every kKeyFrameInterval frames (FFV1: every frame).
 //
 // Audio: a square wave, the same on every channel: sample n is +amplitude in the first half of
-// each kSquarePeriod-sample period and -amplitude in the second (waveform_sample()). It lasts as
-// long as the video (frames / fps seconds). S16 stores lrint(value * 32767), FLT the value
+// each kSquarePeriod-sample period and -amplitude in the second (waveform_sample()). It lasts
+// clip_frame_time(spec, frames) seconds, as long as the video: frames / fps, longer for MPEG-4's
+// skipped steps (below). S16 stores lrint(value * 32767), FLT the value
 // itself: both are exact, so a peak read back equals the amplitude (volume 0.5 halves it).
 // FLTP is AAC, lossy: its first 1024 samples are the encoder's priming (near silence), and the
 // wave's edges ring, so measure its amplitude as a mean of |sample|, not a peak.
