@@ -74,6 +74,9 @@ bool VideoAudioOutput::open_device(DeviceKind kind)
     std::lock_guard<std::mutex> guard(device_lock_);
     if (kind_ == kind)
         return true;
+    // Synchronous frames never replace the threaded device: nothing would take its packets.
+    if (kind == DeviceKind::SYNCHRONOUS && kind_ == DeviceKind::THREADED)
+        return false;
     close_locked();
     stop_ = false;
     if (!platform::audio_init()) {
@@ -162,6 +165,7 @@ void VideoAudioOutput::rewind()
 {
     audio_pts_ = 0.0;
     audio_clock_ = 0.0;
+    rewound_ = true;
 }
 
 // ---- Threaded playback ----
@@ -178,6 +182,7 @@ void VideoAudioOutput::fill_threaded(uint8_t* stream, size_t length)
 {
     size_t written = 0;
     while (written < length && !halted()) {
+        drop_after_rewind();
         if (played_ < staged_) {
             // What does not fit stays staged for the next callback.
             const size_t count = std::min(staged_ - played_, length - written);
@@ -198,6 +203,7 @@ void VideoAudioOutput::fill_threaded(uint8_t* stream, size_t length)
 int VideoAudioOutput::decode_step()
 {
     while (!halted()) {
+        drop_after_rewind();
         if (!frame_waiting_) {
             if (receive_frame()) {
                 frame_waiting_ = true;
@@ -211,8 +217,11 @@ int VideoAudioOutput::decode_step()
                 sleep_ms(10);
             continue;
         }
-        if (!wait_until_due())
+        if (!wait_until_due()) {
+            if (rewound_)
+                continue;
             return 0;
+        }
         frame_waiting_ = false;
         const int size = stage_frame();
         if (size > 0)
@@ -253,11 +262,22 @@ bool VideoAudioOutput::wait_until_due()
 {
     const double due = audio_pts_;
     while (source_.read_clock() < due) {
-        if (halted())
+        if (halted() || rewound_)
             return false;
         sleep_ms(1);
     }
     return true;
+}
+
+void VideoAudioOutput::drop_after_rewind()
+{
+    if (!rewound_.exchange(false))
+        return;
+    av_packet_free(&packet_);
+    av_frame_unref(frame_);
+    frame_waiting_ = false;
+    staged_ = played_ = 0;
+    audio_pts_ = 0.0;
 }
 
 int VideoAudioOutput::stage_frame()
@@ -287,11 +307,6 @@ bool VideoAudioOutput::play_frame(const AVFrame* frame, int size)
         audio_data_.num_channels = source_.channels;
         audio_data_.sample_rate = source_.sample_rate;
         audio_data_.bits_per_sample = 16;
-    }
-    {
-        std::lock_guard<std::mutex> guard(device_lock_);
-        if (kind_ == DeviceKind::THREADED)
-            return false;
     }
     if (!open_device(DeviceKind::SYNCHRONOUS))
         return false;

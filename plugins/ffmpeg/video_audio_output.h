@@ -66,7 +66,9 @@ public:
     float volume() const;
     // The time of the frame playing, seconds: what the video decoder follows.
     double audio_clock() const;
-    // Back to the start; the block seeks and flushes the codec under codec_lock itself.
+    // Back to the start; the block seeks and flushes the codec under codec_lock itself. The
+    // callback drops what it held from before: a frame waiting for its time would otherwise
+    // hold the sound until the clock came round to it again.
     void rewind();
 
     AudioData& audio_data() { return audio_data_; }
@@ -93,6 +95,7 @@ private:
     bool receive_frame();
     void send_packet();
     bool wait_until_due();
+    void drop_after_rewind();
     int stage_frame();
     bool halted() const;
 
@@ -107,6 +110,7 @@ private:
     std::atomic<float> volume_{0.7f};
     std::atomic<double> audio_pts_{0.0};
     std::atomic<double> audio_clock_{0.0};
+    std::atomic<bool> rewound_{false};
 
     AudioData audio_data_;
 

@@ -51,7 +51,7 @@ struct CountingSink {
     }
 };
 
-class PlatformAudioTest : public ::testing::Test {
+class AudioDeviceThreads : public ::testing::Test {
 protected:
     void TearDown() override { EXPECT_FALSE(audio_running()) << "a count was left behind"; }
 
@@ -60,7 +60,7 @@ protected:
     ScopedEnv file_{"SDL_DISKAUDIOFILE", "/dev/null"};
 };
 
-TEST_F(PlatformAudioTest, SubsystemStaysUntilTheLastCountGoes)
+TEST_F(AudioDeviceThreads, SubsystemStaysUntilTheLastCountGoes)
 {
     ASSERT_TRUE(platform::audio_init()) << platform::audio_last_error();
     ASSERT_TRUE(platform::audio_init());
@@ -76,7 +76,7 @@ TEST_F(PlatformAudioTest, SubsystemStaysUntilTheLastCountGoes)
     EXPECT_FALSE(platform::audio_is_initialised());
 }
 
-TEST_F(PlatformAudioTest, DeviceHoldsACountOfItsOwn)
+TEST_F(AudioDeviceThreads, DeviceHoldsACountOfItsOwn)
 {
     CountingSink sink;
     const unsigned device = platform::audio_open_device(sink.spec(), nullptr);
@@ -94,7 +94,7 @@ TEST_F(PlatformAudioTest, DeviceHoldsACountOfItsOwn)
     platform::audio_close_device(0);
 }
 
-TEST_F(PlatformAudioTest, TwoDevicesPlayAtOnce)
+TEST_F(AudioDeviceThreads, TwoDevicesPlayAtOnce)
 {
     CountingSink first, second;
     platform::AudioSpec obtained;
@@ -115,7 +115,7 @@ TEST_F(PlatformAudioTest, TwoDevicesPlayAtOnce)
     platform::audio_close_device(b);
 }
 
-TEST_F(PlatformAudioTest, SettingsADeviceCannotTakeAreRefused)
+TEST_F(AudioDeviceThreads, SettingsADeviceCannotTakeAreRefused)
 {
     CountingSink sink;
     platform::AudioSpec no_callback = sink.spec();
@@ -140,7 +140,7 @@ int fallback_lines(LogCapture& log)
 
 // Without a driver that plays, devices still run at their pace, more than one at once, and the
 // fallback is told once.
-TEST(PlatformAudioFallback, NoDriverGivesASilentDriverWithOneLine)
+TEST(AudioFallbackThreads, NoDriverGivesASilentDriverWithOneLine)
 {
     LogCapture log;
     ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
@@ -164,7 +164,7 @@ TEST(PlatformAudioFallback, NoDriverGivesASilentDriverWithOneLine)
 }
 
 // ALSA starts without its configuration and then opens no device: the subsystem moves over.
-TEST(PlatformAudioFallback, DriverThatOpensNoDeviceGivesWay)
+TEST(AudioFallbackThreads, DriverThatOpensNoDeviceGivesWay)
 {
     LogCapture log;
     ScopedEnv driver("SDL_AUDIODRIVER", "alsa");

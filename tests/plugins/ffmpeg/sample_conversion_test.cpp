@@ -110,7 +110,8 @@ std::vector<int16_t> convert(const Case& c, size_t capacity = 4096)
                                : vyk::sample_conversion::convert_plain(input.samples, out.data(), capacity);
     EXPECT_EQ(written % 2, 0u);
     std::vector<int16_t> samples(written / 2);
-    std::memcpy(samples.data(), out.data(), written);
+    if (written)
+        std::memcpy(samples.data(), out.data(), written);
     return samples;
 }
 

@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -20,6 +24,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
 }
@@ -27,6 +32,7 @@ extern "C" {
 #include "core/gpu/audio_data.h"
 #include "plugins/ffmpeg/packet_queue.h"
 #include "tests/core/foundation/log_capture.h"
+#include "tests/plugins/ffmpeg/media_clips.h"
 #include "tests/support/scoped_env.h"
 
 namespace video_audio_output_test {
@@ -104,6 +110,36 @@ public:
         float_samples_ = codec_id == AV_CODEC_ID_PCM_F32LE;
         output.reset(new VideoAudioOutput(source(block_id)));
     }
+    // The audio stream of a clip file, every packet queued.
+    explicit Block(const std::string& clip_path)
+    {
+        AVFormatContext* format = nullptr;
+        EXPECT_EQ(avformat_open_input(&format, clip_path.c_str(), nullptr, nullptr), 0) << clip_path;
+        if (!format)
+            return;
+        EXPECT_GE(avformat_find_stream_info(format, nullptr), 0);
+        const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        EXPECT_GE(index, 0);
+        if (index >= 0) {
+            const AVStream* stream = format->streams[index];
+            const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+            codec_ = avcodec_alloc_context3(decoder);
+            avcodec_parameters_to_context(codec_, stream->codecpar);
+            codec_->pkt_timebase = time_base_ = stream->time_base;
+            EXPECT_EQ(avcodec_open2(codec_, decoder, nullptr), 0);
+            AVPacket* packet = av_packet_alloc();
+            while (av_read_frame(format, packet) >= 0) {
+                if (packet->stream_index == index) {
+                    last_pts_ = std::max(last_pts_, packet->pts * av_q2d(time_base_));
+                    packets.push(av_packet_clone(packet));
+                }
+                av_packet_unref(packet);
+            }
+            av_packet_free(&packet);
+        }
+        avformat_close_input(&format);
+        output.reset(new VideoAudioOutput(source(1)));
+    }
     ~Block()
     {
         output.reset();
@@ -116,7 +152,7 @@ public:
         source.block_id = block_id;
         source.codec = codec_;
         source.codec_lock = &codec_lock_;
-        source.time_base = AVRational{1, RATE};
+        source.time_base = time_base_;
         source.packets = &packets;
         source.read_clock = [this] { return frozen ? 0.0 : clock_.read(paused); };
         source.paused = &paused;
@@ -166,6 +202,7 @@ public:
 
 private:
     AVCodecContext* codec_ = nullptr;
+    AVRational time_base_ = {1, RATE};
     std::mutex codec_lock_;
     BlockClock clock_;
     bool float_samples_ = false;
@@ -183,7 +220,8 @@ std::vector<int16_t> read_capture(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     std::remove(path.c_str());
     return samples;
 }
@@ -194,6 +232,18 @@ int peak(const std::vector<int16_t>& samples)
     for (int16_t sample : samples)
         highest = std::max(highest, std::abs(int(sample)));
     return highest;
+}
+
+// The mean |sample| between the silence the device wrote before and after the sound.
+double mean_level(const std::vector<int16_t>& samples)
+{
+    const auto sound = [](int16_t s) { return s != 0; };
+    const auto first = std::find_if(samples.begin(), samples.end(), sound);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), sound).base();
+    double sum = 0.0;
+    for (auto it = first; it < last; ++it)
+        sum += std::abs(int(*it));
+    return first < last ? sum / double(last - first) : 0.0;
 }
 
 size_t first_sound(const std::vector<int16_t>& samples)
@@ -264,6 +314,48 @@ TEST(VideoAudioOutputThreads, VolumeScalesTheCapturedAmplitude)
         EXPECT_TRUE(log.has_line_starting("[FFmpeg] number of built-in SDL audio drivers: "));
         EXPECT_TRUE(log.has_line_starting("[FFmpeg] SDL audio driver 0: "));
         EXPECT_EQ(log.count("[FFmpeg] current SDL audio driver: disk"), 1u);
+    }
+}
+
+// The test clips' sound, decoded in the callback: S16 and float exactly, AAC's planar floats by
+// their mean level (the codec is lossy).
+TEST(VideoAudioOutputThreads, ClipSoundPlaysAtTheVolume)
+{
+    struct Case {
+        media_clips::AudioFormat format;
+        int full_peak;  // at volume 1; 0 where only the mean level is compared
+        int half_peak;
+    };
+    const Case cases[] = {
+        {media_clips::AudioFormat::S16, 16384, 8192},
+        {media_clips::AudioFormat::FLT, 16383, 8191},
+        {media_clips::AudioFormat::FLTP, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "audio format " << int(c.format));
+        media_clips::ClipSpec spec;
+        spec.audio = c.format;
+        std::string error;
+        const std::string clip = media_clips::clip_file(spec, &error);
+        ASSERT_FALSE(clip.empty()) << error;
+        std::vector<int16_t> captured[2];
+        const float volumes[2] = {1.0f, 0.5f};
+        for (int v = 0; v < 2; ++v) {
+            DiskCapture capture("clip");
+            Block block(clip);
+            block.output->set_volume(volumes[v]);
+            ASSERT_TRUE(block.output->open_threaded());
+            EXPECT_TRUE(block.played_all());
+            block.output->close();
+            captured[v] = read_capture(capture.path);
+        }
+        if (c.full_peak) {
+            EXPECT_EQ(peak(captured[0]), c.full_peak);
+            EXPECT_EQ(peak(captured[1]), c.half_peak);
+        }
+        const double full = mean_level(captured[0]);
+        ASSERT_GT(full, 1000.0);
+        EXPECT_NEAR(mean_level(captured[1]) / full, 0.5, 0.05);
     }
 }
 
@@ -366,6 +458,23 @@ TEST(VideoAudioOutputThreads, CloseReturnsWhileTheCallbackWaitsOnTheClock)
     DiskCapture again("close_waiting_again");
     ASSERT_TRUE(block.output->open_threaded());
     EXPECT_TRUE(wait_for([&] { return block.packets.size() == 0; }));
+    block.output->close();
+}
+
+// A frame due at 100 s waits; after a rewind the packets from the start play at once.
+TEST(VideoAudioOutputThreads, RewindDropsTheFrameWaitingForItsTime)
+{
+    DiskCapture capture("rewind");
+    Block block(AV_CODEC_ID_PCM_S16LE);
+    block.queue(1, 1024, square(0.25), 100.0);
+    ASSERT_TRUE(block.output->open_threaded());
+    ASSERT_TRUE(wait_for([&] { return block.packets.size() == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    block.output->rewind();
+    // Times from 0 again, as a block queues them after its seek.
+    block.queue(4, 1024, ramp(), -1024.0 / RATE);
+    EXPECT_TRUE(wait_for([&] { return block.output->audio_clock() > 0.0; }, 3000))
+        << "the sound waits for the frame from before the rewind";
     block.output->close();
 }
 
