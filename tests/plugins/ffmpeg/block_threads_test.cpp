@@ -219,11 +219,22 @@ protected:
     }
     void TearDown() override { plugin_.stop(); }
 
+    // Waits until the block's clock passed `seconds` (opening a device may take a while when
+    // SDL first probes the sound cards); false when it did not within 10 s.
+    bool wait_for_clock(int id, float seconds)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+        while (plugin_.get_elapsed_time(id) < seconds && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return plugin_.get_elapsed_time(id) >= seconds;
+    }
+
     // Plays the clip's sound (and pictures) to its end, then stops.
     void play(int id)
     {
         ASSERT_TRUE(plugin_.start_processing_thread(id, true, true));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(wait_for_clock(id, 0.7f));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(plugin_.stop_processing_thread(id));
     }
 
@@ -284,10 +295,9 @@ TEST_F(VideoThreadAudioTest, TwoBlocksPlayTheirSoundAtOnce)
     const int second = plugin_.decoder_open(path.c_str(), false);
     ASSERT_TRUE(plugin_.start_processing_thread(first, true, true));
     ASSERT_TRUE(plugin_.start_processing_thread(second, true, true));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     // Each played to its end: their clocks passed the last frame.
-    EXPECT_GE(plugin_.get_elapsed_time(first), 0.7f);
-    EXPECT_GE(plugin_.get_elapsed_time(second), 0.7f);
+    EXPECT_TRUE(wait_for_clock(first, 0.7f));
+    EXPECT_TRUE(wait_for_clock(second, 0.7f));
     for (const std::string& line : log_.lines())
         EXPECT_EQ(line.find("unable to init SDL2 audio"), std::string::npos) << line;
     EXPECT_TRUE(plugin_.stop_processing_thread(first));
