@@ -169,6 +169,9 @@ TEST_F(VideoTextureGLTest, TexturesOfAnotherFormatOrSizeAreRefused)
         SCOPED_TRACE(c.what);
         Texture* wrong = new_texture();
         ASSERT_TRUE(wrong->create_2d(c.width, c.height, c.format, true));
+        // As the plug-in makes its own: Mesa keeps blocks of its mipmap generation past the
+        // driver's unloading, where the leak checker sees them without a module to blame.
+        wrong->gen_mipmaps(false);
         ASSERT_TRUE(wrong->upload(renderer_, 0, true));
         log_.clear();
         ASSERT_TRUE(plugin_.process_frame(id));
