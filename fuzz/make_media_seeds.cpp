@@ -31,13 +31,13 @@ int main(int argc, char** argv)
     };
     int failures = 0;
     for (const Clip& clip : clips) {
-        ClipSpec spec;
-        spec.video = clip.video;
-        spec.audio = clip.audio;
-        spec.width = 16;
-        spec.height = 16;
-        spec.frames = 3;
-        const std::string error = media_clips::write_clip(folder + "/" + clip.name, spec);
+        ClipSpec wanted;
+        wanted.video = clip.video;
+        wanted.audio = clip.audio;
+        wanted.width = 16;
+        wanted.height = 16;
+        wanted.frames = 3;
+        const std::string error = media_clips::write_clip(folder + "/" + clip.name, wanted);
         if (!error.empty()) {
             fprintf(stderr, "%s: %s\n", clip.name, error.c_str());
             ++failures;

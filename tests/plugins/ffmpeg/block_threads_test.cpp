@@ -36,11 +36,11 @@ const int FRAMES = 20;
 
 std::string ffv1_clip(AudioFormat audio = AudioFormat::NONE)
 {
-    ClipSpec spec;
-    spec.frames = FRAMES;
-    spec.audio = audio;
+    ClipSpec wanted;
+    wanted.frames = FRAMES;
+    wanted.audio = audio;
     std::string error;
-    const std::string path = media_clips::clip_file(spec, &error);
+    const std::string path = media_clips::clip_file(wanted, &error);
     EXPECT_NE(path, "") << error;
     return path;
 }
@@ -258,11 +258,11 @@ TEST_F(VideoThreadAudioTest, TheVolumeScalesTheSoundTheDevicePlays)
     // SDL's disk driver writes what the device plays into a file.
     ASSERT_FALSE(platform::audio_is_initialised()) << "the driver is chosen when the subsystem starts";
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ClipSpec spec;
-    spec.audio = AudioFormat::S16;
-    spec.frames = FRAMES;
+    ClipSpec wanted;
+    wanted.audio = AudioFormat::S16;
+    wanted.frames = FRAMES;
     std::string error;
-    const std::string path = media_clips::clip_file(spec, &error);
+    const std::string path = media_clips::clip_file(wanted, &error);
     ASSERT_NE(path, "") << error;
     // The wave's peak is 0.5 of full scale: 16384.
     struct Case {
@@ -285,11 +285,11 @@ TEST_F(VideoThreadAudioTest, TheVolumeScalesTheSoundTheDevicePlays)
 
 TEST_F(VideoThreadAudioTest, TwoBlocksPlayTheirSoundAtOnce)
 {
-    ClipSpec spec;
-    spec.audio = AudioFormat::FLT;
-    spec.frames = FRAMES;
+    ClipSpec wanted;
+    wanted.audio = AudioFormat::FLT;
+    wanted.frames = FRAMES;
     std::string error;
-    const std::string path = media_clips::clip_file(spec, &error);
+    const std::string path = media_clips::clip_file(wanted, &error);
     ASSERT_NE(path, "") << error;
     const int first = plugin_.decoder_open(path.c_str(), false);
     const int second = plugin_.decoder_open(path.c_str(), false);

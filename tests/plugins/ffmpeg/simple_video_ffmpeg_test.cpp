@@ -34,21 +34,21 @@ void capture_from_level(vyk::LOG_LEVEL level)
     vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(level);
 }
 
-std::string clip(const ClipSpec& spec)
+std::string clip(const ClipSpec& wanted)
 {
     std::string error;
-    const std::string path = media_clips::clip_file(spec, &error);
+    const std::string path = media_clips::clip_file(wanted, &error);
     EXPECT_NE(path, "") << error;
     return path;
 }
 
 ClipSpec video_clip(VideoCodec codec, AudioFormat audio = AudioFormat::NONE, int fps = 25)
 {
-    ClipSpec spec;
-    spec.video = codec;
-    spec.audio = audio;
-    spec.fps = fps;
-    return spec;
+    ClipSpec wanted;
+    wanted.video = codec;
+    wanted.audio = audio;
+    wanted.fps = fps;
+    return wanted;
 }
 
 class SimpleVideoFFmpegTest : public ::testing::Test {

@@ -29,12 +29,12 @@ const int MODE_BGR = 2;
 
 std::string clip(VideoCodec codec, int frames = 20, AudioFormat audio = AudioFormat::NONE)
 {
-    ClipSpec spec;
-    spec.video = codec;
-    spec.frames = frames;
-    spec.audio = audio;
+    ClipSpec wanted;
+    wanted.video = codec;
+    wanted.frames = frames;
+    wanted.audio = audio;
     std::string error;
-    const std::string path = media_clips::clip_file(spec, &error);
+    const std::string path = media_clips::clip_file(wanted, &error);
     EXPECT_NE(path, "") << error;
     return path;
 }
