@@ -283,6 +283,29 @@ TEST_F(VideoThreadAudioTest, TheVolumeScalesTheSoundTheDevicePlays)
     }
 }
 
+TEST_F(VideoThreadAudioTest, TheSynchronousStepPlaysItsSoundAtFullScale)
+{
+    ASSERT_FALSE(platform::audio_is_initialised()) << "the driver is chosen when the subsystem starts";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    const std::string capture = media_clips::temp_dir() + "/capture_steps.raw";
+    ScopedEnv file("SDL_DISKAUDIOFILE", capture.c_str());
+    ClipSpec wanted;
+    wanted.audio = AudioFormat::S16;
+    wanted.frames = FRAMES;
+    std::string error;
+    const std::string path = media_clips::clip_file(wanted, &error);
+    ASSERT_NE(path, "") << error;
+    const int id = plugin_.decoder_open(path.c_str(), false);
+    ASSERT_GE(id, 1);
+    // The volume belongs to threaded playback only.
+    ASSERT_TRUE(plugin_.audio_set_volume(id, 0.5f));
+    for (int step = 0; step <= FRAMES; ++step)
+        ASSERT_TRUE(plugin_.process_frame(id));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(plugin_.decoder_close(id));
+    EXPECT_NEAR(peak_of(capture), 16384, 2);
+}
+
 TEST_F(VideoThreadAudioTest, TwoBlocksPlayTheirSoundAtOnce)
 {
     ClipSpec wanted;
