@@ -1,0 +1,251 @@
+// The video plug-in object on clips written at test time: its identity and version lines, the
+// open's log lines and failures, block ids, the queries (durations, frame rates, sizes,
+// frame numbers) and what an unknown id answers.
+#include "plugins/ffmpeg/simple_video_ffmpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "tests/core/foundation/log_capture.h"
+#include "tests/plugins/ffmpeg/media_clips.h"
+
+extern "C" {
+#include <libavcodec/version.h>
+#include <libswscale/version.h>
+}
+
+namespace simple_video_ffmpeg_test {
+
+using media_clips::AudioFormat;
+using media_clips::ClipSpec;
+using media_clips::VideoCodec;
+
+// The plug-in's line as the log hands it on.
+std::string line_of(const std::string& message) { return "[FFmpeg] " + message; }
+
+bool has_line(LogCapture& log, const std::string& message) { return log.count(line_of(message)) > 0; }
+
+// Only lines of that level or a more urgent one reach the capture from now on.
+void capture_from_level(vyk::LOG_LEVEL level)
+{
+    vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(level);
+}
+
+std::string clip(const ClipSpec& wanted)
+{
+    std::string error;
+    const std::string path = media_clips::clip_file(wanted, &error);
+    EXPECT_NE(path, "") << error;
+    return path;
+}
+
+ClipSpec video_clip(VideoCodec codec, AudioFormat audio = AudioFormat::NONE, int fps = 25)
+{
+    ClipSpec wanted;
+    wanted.video = codec;
+    wanted.audio = audio;
+    wanted.fps = fps;
+    return wanted;
+}
+
+class SimpleVideoFFmpegTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(plugin_.initialize());
+        ASSERT_TRUE(plugin_.start());
+    }
+    void TearDown() override
+    {
+        plugin_.stop();
+        plugin_.terminate();
+    }
+
+    LogCapture log_;
+    vyk::SimpleVideoFFmpeg plugin_;
+};
+
+TEST(SimpleVideoFFmpegLifeTest, TheObjectNamesItselfAndLogsTheLibraryVersionsOnce)
+{
+    LogCapture log;
+    vyk::SimpleVideoFFmpeg plugin;
+    EXPECT_EQ(plugin.get_type(), vyk::PLUGIN_TYPE_VIDEO);
+    EXPECT_STREQ(plugin.get_name(), "FFmpeg");
+    EXPECT_STREQ(plugin.get_description(), "FFmpeg plugin (audio / video)");
+    EXPECT_EQ(plugin.get_version_major() * 100 + plugin.get_version_minor() * 10 + plugin.get_version_patch(), 10);
+    EXPECT_EQ(std::string(plugin.get_build_info()).rfind("BUILD_DATE: [", 0), 0u);
+
+    ASSERT_TRUE(plugin.initialize());
+    ASSERT_TRUE(plugin.initialize());
+    const std::string codec = "libavcodec: version " + std::to_string(LIBAVCODEC_VERSION_MAJOR) + "." +
+                              std::to_string(LIBAVCODEC_VERSION_MINOR) + "." +
+                              std::to_string(LIBAVCODEC_VERSION_MICRO);
+    const std::string scale = "libswscale: version " + std::to_string(LIBSWSCALE_VERSION_MAJOR) + "." +
+                              std::to_string(LIBSWSCALE_VERSION_MINOR) + "." +
+                              std::to_string(LIBSWSCALE_VERSION_MICRO);
+    const std::vector<std::string> lines = log.lines();
+    const auto at = [&lines](const std::string& message) {
+        return std::find(lines.begin(), lines.end(), line_of(message)) - lines.begin();
+    };
+    EXPECT_LT(at(codec), at(scale));
+    EXPECT_LT(at(scale), at("initialization ok."));
+    EXPECT_LT(at("initialization ok."), std::ptrdiff_t(lines.size()));
+    EXPECT_EQ(log.count(line_of("initialization ok.")), 1u) << "a second initialize logs nothing";
+    EXPECT_TRUE(plugin.start());
+    EXPECT_TRUE(plugin.stop());
+    EXPECT_TRUE(plugin.terminate());
+    EXPECT_FALSE(plugin.is_initialized());
+}
+
+TEST_F(SimpleVideoFFmpegTest, TheOpenLogsTheFileAndEachStream)
+{
+    const std::string path = clip(video_clip(VideoCodec::FFV1, AudioFormat::S16));
+    const int id = plugin_.decoder_open(path.c_str(), false);
+    ASSERT_GE(id, 1);
+    const char* expected[] = {
+        "Information about %s:", "  - num streams: 2", "  - audio stream (1):",
+        "    . codec: pcm_s16le", "    . sample format: s16", "    . num channels: 2",
+        "    . bit/sample: 16", "    . sampling rate: 44100", "  - video stream (0):",
+        "    . codec: ffv1", "    . size: 64 x 48 pixels",
+    };
+    for (const char* line : expected) {
+        std::string message = line;
+        const size_t at = message.find("%s");
+        if (at != std::string::npos)
+            message.replace(at, 2, path);
+        EXPECT_TRUE(has_line(log_, message)) << message;
+    }
+    EXPECT_EQ(plugin_.video_stream_get_index(id), 0);
+    EXPECT_EQ(plugin_.audio_stream_get_index(id), 1);
+    EXPECT_STREQ(plugin_.get_video_codec_name(id), "ffv1");
+    EXPECT_STREQ(plugin_.get_audio_codec_name(id), "pcm_s16le");
+    EXPECT_TRUE(plugin_.decoder_close(id));
+}
+
+TEST_F(SimpleVideoFFmpegTest, FilesThatDoNotOpenLogTheirErrorAndLeaveNoBlock)
+{
+    const std::string missing = media_clips::temp_dir() + "/no_such_clip.mkv";
+    const std::string garbage = media_clips::temp_dir() + "/garbage.mkv";
+    std::ofstream(garbage) << std::string(300, '\x1a') << "not a media file";
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a missing file", missing, "Unable to open the file " + missing},
+        {"bytes of no known format", garbage, "Unable to open the file " + garbage},
+    };
+    capture_from_level(vyk::LOG_LEVEL_ERROR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.clear();
+        EXPECT_EQ(plugin_.decoder_open(c.path.c_str(), false), 0);
+        EXPECT_TRUE(has_line(log_, c.error));
+    }
+    EXPECT_EQ(plugin_.decoder_open(nullptr, false), 0);
+}
+
+TEST_F(SimpleVideoFFmpegTest, AVideoOnlyFileOpensWithoutAudio)
+{
+    const std::string path = clip(video_clip(VideoCodec::FFV1));
+    const std::string missing_audio = "Unable to find any audio stream in the file " + path;
+    capture_from_level(vyk::LOG_LEVEL_WARNING);
+    EXPECT_GE(plugin_.decoder_open(path.c_str(), false), 1);
+    EXPECT_FALSE(has_line(log_, missing_audio)) << "not a warning or an error";
+    capture_from_level(vyk::LOG_LEVEL_INFORMATION);
+    const int id = plugin_.decoder_open(path.c_str(), false);
+    ASSERT_GE(id, 1);
+    EXPECT_TRUE(has_line(log_, missing_audio));
+    EXPECT_EQ(plugin_.audio_stream_get_index(id), -1);
+    EXPECT_EQ(plugin_.video_stream_get_index(id), 0);
+    EXPECT_STREQ(plugin_.get_audio_codec_name(id), "");
+    int width = 0, height = 0;
+    EXPECT_TRUE(plugin_.video_get_resolution(id, &width, &height));
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+    EXPECT_TRUE(plugin_.video_get_resolution(id, nullptr, nullptr));
+}
+
+TEST_F(SimpleVideoFFmpegTest, EachOpenIsABlockOfItsOwnClosedOnce)
+{
+    const std::string path = clip(video_clip(VideoCodec::FFV1));
+    const int first = plugin_.decoder_open(path.c_str(), false);
+    const int second = plugin_.decoder_open(path.c_str(), false);
+    ASSERT_GE(first, 1);
+    ASSERT_GE(second, 1);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(plugin_.decoder_close(first));
+    EXPECT_FALSE(plugin_.decoder_close(first));
+    EXPECT_EQ(plugin_.video_stream_get_index(second), 0) << "the other block stays";
+
+    // A closed id names nothing any more.
+    EXPECT_FALSE(plugin_.process_frame(first));
+    EXPECT_FALSE(plugin_.video_get_resolution(first, nullptr, nullptr));
+    EXPECT_EQ(plugin_.get_video_codec_name(first), nullptr);
+    EXPECT_EQ(plugin_.get_framerate(first), 0.0);
+    EXPECT_FALSE(plugin_.pause(first, true));
+    EXPECT_FALSE(plugin_.start_processing_thread(first, true, true));
+    EXPECT_FALSE(plugin_.seek_frame(first, 1));
+}
+
+TEST_F(SimpleVideoFFmpegTest, DurationsRoundToTheNearestSecondFromFiveMilliseconds)
+{
+    // 8000 samples a second: 9.994 s and 9.996 s are whole sample counts.
+    struct Case {
+        int64_t samples;
+        int seconds;
+    };
+    const Case cases[] = {{79952, 9}, {79968, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.samples);
+        const std::string path = media_clips::wav_file(8000, 1, media_clips::WavFormat::S16, c.samples);
+        ASSERT_NE(path, "");
+        const int id = plugin_.decoder_open(path.c_str(), false);
+        ASSERT_GE(id, 1);
+        EXPECT_EQ(plugin_.get_duration(id), c.seconds);
+        EXPECT_EQ(plugin_.video_stream_get_index(id), -1);
+        EXPECT_TRUE(has_line(log_, "Unable to find any video stream in the file " + path));
+        EXPECT_FALSE(plugin_.video_get_resolution(id, nullptr, nullptr));
+        EXPECT_EQ(plugin_.get_framerate(id), 0.0);
+        EXPECT_EQ(plugin_.convert_frame_time_to_frame_number(id, 1000), 0);
+    }
+}
+
+TEST_F(SimpleVideoFFmpegTest, FrameRatesAreH264sAverageAndTheOthersBaseRate)
+{
+    struct Case {
+        VideoCodec codec;
+        int fps;
+    };
+    // MPEG-4 clips skip grid steps: their average rate is unknown, their base rate is the fps.
+    const Case cases[] = {{VideoCodec::H264, 30}, {VideoCodec::MPEG4, 25}, {VideoCodec::FFV1, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        const std::string path = clip(video_clip(c.codec, AudioFormat::NONE, c.fps));
+        const int id = plugin_.decoder_open(path.c_str(), false);
+        ASSERT_GE(id, 1);
+        EXPECT_DOUBLE_EQ(plugin_.get_framerate(id), c.fps);
+        double rate = 0.0;
+        EXPECT_TRUE(plugin_.video_get_framerate(id, &rate));
+        EXPECT_DOUBLE_EQ(rate, c.fps);
+    }
+}
+
+TEST_F(SimpleVideoFFmpegTest, FrameNumbersAreMillisecondsTimesTheFrameRate)
+{
+    const std::string path = clip(video_clip(VideoCodec::FFV1));
+    const int id = plugin_.decoder_open(path.c_str(), false);
+    ASSERT_GE(id, 1);
+    const int cases[][2] = {{0, 0}, {39, 0}, {40, 1}, {1000, 25}, {100000000, 2500000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(plugin_.convert_frame_time_to_frame_number(id, c[0]), c[1]) << c[0] << " ms";
+    int frame = -1;
+    EXPECT_TRUE(plugin_.video_convert_frame_time_to_frame_number(id, 2000, &frame));
+    EXPECT_EQ(frame, 50);
+}
+
+}  // namespace simple_video_ffmpeg_test
