@@ -1,0 +1,205 @@
+// The FBX loader on files the tests write: FBX through Assimp's exporter (its text form, which
+// this Assimp reads back) and OBJ; the kernel hands it files by the loader name "FBX".
+#include <gtest/gtest.h>
+
+#include <assimp/Exporter.hpp>
+#include <assimp/scene.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/foundation/kernel.h"
+#include "core/foundation/vec4.h"
+#include "core/gpu/face_u16.h"
+#include "core/mesh/mesh.h"
+#include "core/mesh/mesh_alloc_params.h"
+#include "core/mesh/mesh_data.h"
+#include "core/mesh/model.h"
+#include "core/scene/material.h"
+#include "core/scene/material_mgr.h"
+#include "plugins/fbx/loader_3d_fbx.h"
+#include "tests/core/foundation/log_capture.h"
+#include "tests/core/gpu/temp_folder.h"
+
+namespace loader_3d_fbx_test {
+
+struct ReleaseModel {
+    void operator()(vyk::Model* model) const { model->release(nullptr, nullptr); }
+};
+using OwnedModel = std::unique_ptr<vyk::Model, ReleaseModel>;
+
+std::string unique_name(const char* stem)
+{
+    static int counter = 0;
+    return std::string("fbx_") + stem + "_" + std::to_string(++counter);
+}
+
+vyk::Mesh* mesh_child(vyk::Node* parent, uint64_t index)
+{
+    vyk::Node* child = parent->get_child(index);
+    return child && child->is_type_of(vyk::NODE_TYPE_MESH) ? static_cast<vyk::Mesh*>(child)
+                                                            : nullptr;
+}
+
+// A unit quad, one material, in a mesh node moved by (5, 0, 0) below a null node below the root.
+void export_quad_scene(const std::string& path, const std::string& material_name)
+{
+    aiScene scene;
+    scene.mNumMaterials = 1;
+    scene.mMaterials = new aiMaterial*[1]{new aiMaterial};
+    const aiString name(material_name);
+    scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
+    const aiColor3D diffuse(0.25f, 0.5f, 0.75f);
+    scene.mMaterials[0]->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    const aiColor3D specular(0.5f, 0.5f, 0.5f);
+    scene.mMaterials[0]->AddProperty(&specular, 1, AI_MATKEY_COLOR_SPECULAR);
+
+    aiMesh* mesh = new aiMesh;
+    mesh->mName = "quad";
+    mesh->mNumVertices = 4;
+    mesh->mVertices = new aiVector3D[4]{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh->mNormals = new aiVector3D[4]{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh->mNumFaces = 1;
+    mesh->mFaces = new aiFace[1];
+    mesh->mFaces[0].mNumIndices = 4;
+    mesh->mFaces[0].mIndices = new unsigned int[4]{0, 1, 2, 3};
+    mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON;
+    scene.mNumMeshes = 1;
+    scene.mMeshes = new aiMesh*[1]{mesh};
+
+    scene.mRootNode = new aiNode("root");
+    aiNode* null_node = new aiNode("null");
+    aiNode* mesh_node = new aiNode("quad");
+    mesh_node->mNumMeshes = 1;
+    mesh_node->mMeshes = new unsigned int[1]{0};
+    aiMatrix4x4::Translation(aiVector3D(5, 0, 0), mesh_node->mTransformation);
+    null_node->addChildren(1, &mesh_node);
+    scene.mRootNode->addChildren(1, &null_node);
+
+    Assimp::Exporter exporter;
+    ASSERT_EQ(exporter.Export(&scene, "fbxa", path), AI_SUCCESS) << exporter.GetErrorString();
+}
+
+class LoaderFBXTest : public ::testing::Test {
+protected:
+    void SetUp() override { loader.set_model_dir(folder.path("").c_str()); }
+
+    TempFolder folder;
+    LogCapture log;
+    vyk::Loader3D_FBX loader;
+    OwnedModel model{new vyk::Model};
+};
+
+TEST(LoaderFBXNames, OnlyLongEnoughNamesEndingInAKnownExtensionAreTaken)
+{
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a.fbx", true},   {"a.FBX", true},   {"a.Obj", true},     {"a.3DS", true},
+        {"a.3ds", true},   {"modelobj", true}, {"a.fBx", true},    {".fbx", false},
+        {"afbx", false},   {"fbx", false},     {"a.dae", false},   {"a.fbx ", false},
+        {"a.stl", false},  {"", false},        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "null");
+        EXPECT_EQ(vyk::Loader3D_FBX::accepts_file_name(c.name), c.taken);
+    }
+}
+
+TEST_F(LoaderFBXTest, RefusalsAnswerFalseWithoutAMessage)
+{
+    EXPECT_FALSE(loader.load_from_file(nullptr, "scene.fbx"));
+    EXPECT_FALSE(loader.load_from_file(model.get(), "scene.dae"));
+    EXPECT_FALSE(loader.load_from_file(model.get(), "missing.fbx"));
+    EXPECT_FALSE(loader.load_scene_from_file(nullptr, "scene.fbx", nullptr));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(LoaderFBXTest, QuadsAreTriangulatedUnlessTheWholeOptionTextSwitchesItOff)
+{
+    const std::string material_name = unique_name("quad");
+    export_quad_scene(folder.path("quad.fbx"), material_name);
+    struct Case {
+        const char* options;
+        unsigned long faces;
+    };
+    const Case cases[] = {{nullptr, 2}, {" triangulate_off", 2}, {"triangulate_off", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options ? c.options : "null");
+        OwnedModel target(new vyk::Model);
+        ASSERT_TRUE(loader.load_from_file_v2(target.get(), "quad.fbx", c.options));
+        ASSERT_EQ(target->get_num_children(), 1u) << "the mesh under a null node joins the model";
+        vyk::Mesh* mesh = mesh_child(target.get(), 0);
+        ASSERT_NE(mesh, nullptr);
+        vyk::GeometryCore* data = mesh->get_mesh_data();
+        ASSERT_EQ(data->get_num_faces(), c.faces);
+        const vyk::FaceU16* faces = data->get_faces_u16();
+        ASSERT_NE(faces, nullptr);
+        if (c.faces == 1) {
+            EXPECT_EQ(faces[0].a, 0);
+            EXPECT_EQ(faces[0].b, 0);
+            EXPECT_EQ(faces[0].c, 0);
+        } else {
+            EXPECT_EQ(faces[1].a, 3);
+            EXPECT_EQ(faces[1].c, 5);
+            const vyk::vec4 corner = data->get_position_4f(4);
+            EXPECT_FLOAT_EQ(corner.x, 1.0f);
+            EXPECT_FLOAT_EQ(corner.y, 1.0f);
+        }
+        EXPECT_FLOAT_EQ(mesh->get_position().x, 5.0f);
+        vyk::Material* material = mesh->get_material_by_index(0);
+        ASSERT_NE(material, nullptr);
+        EXPECT_STREQ(material->get_name(), material_name.c_str());
+    }
+}
+
+TEST_F(LoaderFBXTest, PhongMaterialsGiveTheirColoursOnceAndTheirTextureName)
+{
+    const std::string name = unique_name("phong");
+    TempFolder::write(folder.path("part.mtl"), "newmtl " + name +
+                                                   "\nillum 2\nKd 0.25 0.5 0.75\nKs 0.5 0.5 0.5\n"
+                                                   "Ns 8\nmap_Kd bricks.png\n");
+    TempFolder::write(folder.path("part.obj"), "mtllib part.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                               "usemtl " + name + "\nf 1 2 3\n");
+    ASSERT_TRUE(loader.load_from_file(model.get(), "part.obj"));
+    ASSERT_EQ(model->get_num_children(), 1u);
+    vyk::Material* material = mesh_child(model.get(), 0)->get_material_by_index(0);
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->get_name(), name.c_str());
+    EXPECT_FLOAT_EQ(material->get_diffuse().y, 0.5f);
+    EXPECT_FLOAT_EQ(material->get_shininess(), 8.0f);
+    ASSERT_EQ(material->async_loading_get_num_texture_filenames(), 1u);
+    EXPECT_STREQ(material->async_loading_get_texture_filename(0), "bricks.png");
+    EXPECT_EQ(model->get_material_by_name(name.c_str()), material);
+
+    // Known by name: a second load attaches it and does not read its colours again.
+    material->set_shininess(3.0f);
+    OwnedModel second(new vyk::Model);
+    ASSERT_TRUE(loader.load_from_file(second.get(), "part.obj"));
+    EXPECT_EQ(mesh_child(second.get(), 0)->get_material_by_index(0), material);
+    EXPECT_FLOAT_EQ(material->get_shininess(), 3.0f);
+}
+
+TEST_F(LoaderFBXTest, TheKernelLoadsThroughTheModuleByItsLoaderName)
+{
+    export_quad_scene(folder.path("quad.fbx"), unique_name("kernel"));
+    vyk::Kernel* kernel = vyk::Kernel::get();
+    vyk::Plugin* plugin = kernel->load_plugin(ZORVANE_FBX_MODULE, false, false);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_STREQ(plugin->get_name(), "FBX");
+    EXPECT_EQ(plugin->get_type(), vyk::PLUGIN_TYPE_LOADER_3D);
+    ASSERT_TRUE(plugin->initialize());
+    vyk::MeshDataVertexAttribsAllocParams params;
+    const std::string dir = folder.path("");
+    OwnedModel loaded(kernel->load_model_from_file_fbx(params, "quad.fbx", dir.c_str(),
+                                                       dir.c_str()));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->get_num_children(), 1u);
+    plugin->terminate();
+    EXPECT_GE(kernel->unload_plugin(plugin), 0);
+}
+
+}  // namespace loader_3d_fbx_test
