@@ -5,17 +5,20 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/foundation/kernel.h"
+#include "core/foundation/scene.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/face_u16.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
+#include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
 #include "plugins/fbx/loader_3d_fbx.h"
@@ -80,6 +83,50 @@ void export_quad_scene(const std::string& path, const std::string& material_name
     Assimp::Exporter exporter;
     ASSERT_EQ(exporter.Export(&scene, "fbxa", path), AI_SUCCESS) << exporter.GetErrorString();
 }
+
+// A camera node at (1, 2, 3) turned to face the origin (Assimp places a camera by its node and
+// looks along the node's x axis), with a 60 degree field of view, written as FBX text.
+const char* const CAMERA_FBX = R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+	FBXHeaderVersion: 1003
+	FBXVersion: 7400
+}
+GlobalSettings:  {
+	Version: 1000
+	Properties70:  {
+		P: "UpAxis", "int", "Integer", "", 1
+		P: "UpAxisSign", "int", "Integer", "", 1
+		P: "FrontAxis", "int", "Integer", "", 2
+		P: "FrontAxisSign", "int", "Integer", "", 1
+		P: "CoordAxis", "int", "Integer", "", 0
+		P: "CoordAxisSign", "int", "Integer", "", 1
+		P: "UnitScaleFactor", "double", "Number", "", 1
+	}
+}
+Objects:  {
+	NodeAttribute: 2000, "NodeAttribute::eye", "Camera" {
+		Properties70:  {
+			P: "Position", "Vector", "", "A", 1, 2, 3
+			P: "InterestPosition", "Vector", "", "A", 0, 0, 0
+			P: "FieldOfView", "FieldOfView", "", "A", 60
+			P: "NearPlane", "double", "Number", "", 0.5
+			P: "FarPlane", "double", "Number", "", 500
+		}
+		TypeFlags: "Camera"
+	}
+	Model: 3000, "Model::eye", "Camera" {
+		Version: 232
+		Properties70:  {
+			P: "Lcl Translation", "Lcl Translation", "", "A", 1, 2, 3
+			P: "Lcl Rotation", "Lcl Rotation", "", "A", 0, 53.300774, -116.565051
+		}
+	}
+}
+Connections:  {
+	C: "OO", 3000, 0
+	C: "OO", 2000, 3000
+}
+)";
 
 class LoaderFBXTest : public ::testing::Test {
 protected:
@@ -181,6 +228,34 @@ TEST_F(LoaderFBXTest, PhongMaterialsGiveTheirColoursOnceAndTheirTextureName)
     ASSERT_TRUE(loader.load_from_file(second.get(), "part.obj"));
     EXPECT_EQ(mesh_child(second.get(), 0)->get_material_by_index(0), material);
     EXPECT_FLOAT_EQ(material->get_shininess(), 3.0f);
+}
+
+TEST_F(LoaderFBXTest, ASceneLoadMakesTheModelAndTheCamerasInTheEngineAxes)
+{
+    TempFolder::write(folder.path("eye.fbx"), CAMERA_FBX);
+    vyk::Scene scene;
+    ASSERT_TRUE(loader.load_scene_from_file(&scene, "eye.fbx", "material + mesh + camera"));
+    EXPECT_EQ(scene.model_get_num(), 1u);
+    ASSERT_EQ(scene.camera_get_num(), 1u);
+    vyk::Camera* camera = scene.camera_get_by_index(0);
+    EXPECT_STREQ(camera->get_name(), "eye");
+    const vyk::vec4 position = camera->get_position();
+    EXPECT_NEAR(position.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(position.y, -3.0f, 1e-4f);
+    EXPECT_NEAR(position.z, 2.0f, 1e-4f);
+    // Towards the origin: the engine's (-1, 3, -2), normalised.
+    const vyk::vec4 view = camera->get_view_vector();
+    const float length = std::sqrt(14.0f);
+    EXPECT_NEAR(view.x, -1.0f / length, 1e-3f);
+    EXPECT_NEAR(view.y, 3.0f / length, 1e-3f);
+    EXPECT_NEAR(view.z, -2.0f / length, 1e-3f);
+    EXPECT_NEAR(camera->get_aspect(), 1.333f, 1e-6f);
+    EXPECT_NEAR(camera->get_fov(), 60.0f, 1e-3f);
+    EXPECT_NEAR(camera->get_znear(), 0.5f, 1e-6f);
+
+    OwnedModel model_only(new vyk::Model);
+    EXPECT_TRUE(loader.load_from_file(model_only.get(), "eye.fbx"));
+    EXPECT_EQ(model_only->get_num_children(), 0u) << "model loads make no cameras";
 }
 
 TEST_F(LoaderFBXTest, TheKernelLoadsThroughTheModuleByItsLoaderName)
