@@ -3,6 +3,7 @@
 // of one name, point and line faces).
 #include <gtest/gtest.h>
 
+#include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
 
 #include <cstring>
@@ -201,6 +202,28 @@ TEST_F(LoaderAssimpTest, ABinaryStlLoadsAsOneMesh)
     ASSERT_TRUE(loader.load_from_file(model.get(), "part.stl"));
     ASSERT_EQ(model->get_num_children(), 1u);
     EXPECT_EQ(mesh_child(model.get(), 0)->get_mesh_data()->get_num_faces(), 1u);
+}
+
+TEST_F(LoaderAssimpTest, A3dsFileLoadsWithItsMaterialColours)
+{
+    const std::string name = unique_name("3ds");
+    std::unique_ptr<aiScene> scene =
+        scene_of({material_named(name)}, {mesh_of(3, {{0, 1, 2}}, 0)});
+    const aiColor3D diffuse(0.25f, 0.5f, 0.75f);
+    scene->mMaterials[0]->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    scene->mMeshes[0]->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    scene->mRootNode->mNumMeshes = 1;
+    scene->mRootNode->mMeshes = new unsigned int[1]{0};
+    Assimp::Exporter exporter;
+    ASSERT_EQ(exporter.Export(scene.get(), "3ds", folder.path("part.3ds")), AI_SUCCESS)
+        << exporter.GetErrorString();
+
+    ASSERT_TRUE(loader.load_from_file(model.get(), "part.3ds"));
+    ASSERT_EQ(model->get_num_children(), 1u);
+    vyk::Mesh* mesh = mesh_child(model.get(), 0);
+    EXPECT_EQ(mesh->get_mesh_data()->get_num_faces(), 1u);
+    ASSERT_EQ(mesh->get_num_materials(), 1u);
+    expect_vec4(mesh->get_material_by_index(0)->get_diffuse(), 0.25f, 0.5f, 0.75f, 1);
 }
 
 TEST_F(LoaderAssimpTest, TheModelFolderAndTheNameAreJoinedWithoutASeparator)
