@@ -34,7 +34,7 @@ const hosttest::Pixel TEXT_COLOUR = {255, 255, 0, 255};
 const hosttest::Pixel CLEAR_COLOUR = {51, 102, 204, 255};
 const Point OUTSIDE[] = {{220, 30}, {230, 170}, {8, 8}};
 
-// Each script language's INIT and FRAME code for the scene, given the clip and font files.
+// Each script language's INIT and FRAME scripts of the scene, given the clip's path.
 struct MediaScripts {
     const char* language;
     std::string (*scripts)(const std::string& clip);
