@@ -351,10 +351,12 @@ TEST(ZorvaneProgramPythonDeathTest, ASceneThroughATargetVectorGraphicsAndAPoolSh
 
 // A call of a script and its answer while the plug-in behind it is absent, as a Python literal;
 // taken from the modules' own tables of absent answers. The program's folder holds the Python,
-// text and video plug-ins and no other: rows marked "absent only" would change once another
-// in-system plug-in is delivered beside the program (they answer for a device that is not there
-// then); the others name nothing that exists and hold either way. The video rows and the text
-// plug-in's row are answered by the real plug-ins: no decoder 1, no texture 1, no font 0.
+// text, video and Leap Motion plug-ins and no other: rows marked "absent only" hold while their
+// plug-in is not in the program's folder and change once it is delivered beside the program (they
+// answer for a device that is not there then); rows under "Delivered" answer through a plug-in
+// that is there, for a device that is not; the others name nothing that exists and hold either
+// way. The video rows and the text plug-in's row are answered by the real plug-ins: no decoder 1,
+// no texture 1, no font 0.
 struct AbsentAnswer {
     const char* call;
     const char* answer;
@@ -381,8 +383,9 @@ const AbsentAnswer ABSENT_ANSWERS[] = {
     {"kq_gpumon.get_num_gpus()", "0"},                           // absent only
     {"kq_gpumon.driver_settings_get_vsync_status()", "(0, -1)"},  // absent only
     {"kq_gpumon.update_dynamic_data()", "None"},
-    {"kq_leap.get_num_hands()", "-1"},    // absent only
-    {"kq_leap.get_num_devices()", "-1"},  // absent only
+    // Delivered: the Leap Motion plug-in counts no device and no hands (-1 is for no plug-in).
+    {"kq_leap.get_num_hands()", "0"},
+    {"kq_leap.get_num_devices()", "0"},
     {"kq_leap.is_connected()", "0"},
     {"kq_leap.get_hand_palm_angles(0)", "(0.0, 0.0, 0.0)"},
     {"kq_opencl.get_num_platforms()", "0"},  // absent only
