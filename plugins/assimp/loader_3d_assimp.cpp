@@ -66,6 +66,33 @@ std::string invalid_flags_text(unsigned int flags)
     return text;
 }
 
+
+// The cameras or lights (T) of the scene that a node names; the others are deleted.
+template <typename T>
+void keep_placed(const aiNode* root, T** items, unsigned int* count)
+{
+    unsigned int kept = 0;
+    for (unsigned int i = 0; i < *count; ++i) {
+        if (root->FindNode(items[i]->mName))
+            items[kept++] = items[i];
+        else
+            delete items[i];
+    }
+    *count = kept;
+}
+
+// Debian's Assimp asserts (and aborts) in its pre-transform step on a camera or light that no
+// node names, which files hold (a 3DS camera without its keyframe node). The model uses
+// neither, so those go before the post-processing; a scene without a node tree is refused.
+bool prepare_for_post_processing(aiScene* scene)
+{
+    if (!scene->mRootNode)
+        return false;
+    keep_placed(scene->mRootNode, scene->mCameras, &scene->mNumCameras);
+    keep_placed(scene->mRootNode, scene->mLights, &scene->mNumLights);
+    return true;
+}
+
 }  // namespace
 
 Loader3D_Assimp::Loader3D_Assimp()
@@ -129,7 +156,13 @@ bool Loader3D_Assimp::load_from_file_v2(Model* model, const char* filename, cons
         tracef_error("loading %s failed: %s", filename, refusal.c_str());
         return false;
     }
-    const aiScene* scene = importer.ReadFile(path, flags);
+    // Read first, post-processed once checked; the importer owns the scene it reads.
+    aiScene* read = const_cast<aiScene*>(importer.ReadFile(path, 0));
+    if (read && !prepare_for_post_processing(read)) {
+        tracef_error("loading %s failed: %s", filename, "the file has no node tree");
+        return false;
+    }
+    const aiScene* scene = read ? importer.ApplyPostProcessing(flags) : nullptr;
     if (!scene) {
         tracef_error("loading %s failed: %s", filename, importer.GetErrorString());
         return false;

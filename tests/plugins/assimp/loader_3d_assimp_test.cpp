@@ -5,6 +5,9 @@
 
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
+#include <lib3ds/camera.h>
+#include <lib3ds/file.h>
+#include <lib3ds/mesh.h>
 
 #include <cstring>
 #include <memory>
@@ -14,6 +17,7 @@
 #include "core/foundation/tripod.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/face_u16.h"
+#include "core/loaders/lib3ds_adapter.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
@@ -224,6 +228,40 @@ TEST_F(LoaderAssimpTest, A3dsFileLoadsWithItsMaterialColours)
     EXPECT_EQ(mesh->get_mesh_data()->get_num_faces(), 1u);
     ASSERT_EQ(mesh->get_num_materials(), 1u);
     expect_vec4(mesh->get_material_by_index(0)->get_diffuse(), 0.25f, 0.5f, 0.75f, 1);
+}
+
+// A 3DS file as lib3ds writes it: a triangle placed by its keyframe node, and a camera that no
+// node places, which Assimp's pre-transform step would abort on.
+void save_3ds_with_unplaced_camera(const std::string& path)
+{
+    Lib3dsFile* file = lib3ds_file_new();
+    Lib3dsMesh* mesh = lib3ds_mesh_new("tri");
+    lib3ds_mesh_new_point_list(mesh, 3);
+    const float points[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int a = 0; a < 3; ++a)
+            mesh->pointL[i].pos[a] = points[i][a];
+    lib3ds_mesh_new_face_list(mesh, 1);
+    for (int c = 0; c < 3; ++c)
+        mesh->faceL[0].points[c] = static_cast<Lib3dsWord>(c);
+    lib3ds_file_insert_mesh(file, mesh);
+    const float origin[3] = {0, 0, 0};
+    vyk::lib3ds_adapter::add_object_node(file, "tri", nullptr, origin, nullptr);
+    Lib3dsCamera* camera = lib3ds_camera_new("eye");
+    camera->position[1] = -10.0f;
+    camera->fov = 45.0f;
+    lib3ds_file_insert_camera(file, camera);
+    const bool saved = lib3ds_file_save(file, path.c_str()) != 0;
+    lib3ds_file_free(file);
+    ASSERT_TRUE(saved);
+}
+
+TEST_F(LoaderAssimpTest, A3dsFileWithACameraNoNodePlacesLoadsItsMesh)
+{
+    ASSERT_NO_FATAL_FAILURE(save_3ds_with_unplaced_camera(folder.path("eye.3ds")));
+    ASSERT_TRUE(loader.load_from_file(model.get(), "eye.3ds"));
+    ASSERT_EQ(model->get_num_children(), 1u);
+    EXPECT_EQ(mesh_child(model.get(), 0)->get_mesh_data()->get_num_faces(), 1u);
 }
 
 TEST_F(LoaderAssimpTest, TheModelFolderAndTheNameAreJoinedWithoutASeparator)

@@ -2,9 +2,6 @@
 // this Assimp reads back) and OBJ; the kernel hands it files by the loader name "FBX".
 #include <gtest/gtest.h>
 
-#include <assimp/Exporter.hpp>
-#include <assimp/scene.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,6 +21,7 @@
 #include "plugins/fbx/loader_3d_fbx.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/plugins/fbx/fbx_files.h"
 
 namespace loader_3d_fbx_test {
 
@@ -45,88 +43,13 @@ vyk::Mesh* mesh_child(vyk::Node* parent, uint64_t index)
                                                             : nullptr;
 }
 
-// A unit quad, one material, in a mesh node moved by (5, 0, 0) below a null node below the root.
+// A unit quad, one material, in a mesh node moved by (5, 0, 0) below a null node.
 void export_quad_scene(const std::string& path, const std::string& material_name)
 {
-    aiScene scene;
-    scene.mNumMaterials = 1;
-    scene.mMaterials = new aiMaterial*[1]{new aiMaterial};
-    const aiString name(material_name);
-    scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
-    const aiColor3D diffuse(0.25f, 0.5f, 0.75f);
-    scene.mMaterials[0]->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
-    const aiColor3D specular(0.5f, 0.5f, 0.5f);
-    scene.mMaterials[0]->AddProperty(&specular, 1, AI_MATKEY_COLOR_SPECULAR);
-
-    aiMesh* mesh = new aiMesh;
-    mesh->mName = "quad";
-    mesh->mNumVertices = 4;
-    mesh->mVertices = new aiVector3D[4]{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    mesh->mNormals = new aiVector3D[4]{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-    mesh->mNumFaces = 1;
-    mesh->mFaces = new aiFace[1];
-    mesh->mFaces[0].mNumIndices = 4;
-    mesh->mFaces[0].mIndices = new unsigned int[4]{0, 1, 2, 3};
-    mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON;
-    scene.mNumMeshes = 1;
-    scene.mMeshes = new aiMesh*[1]{mesh};
-
-    scene.mRootNode = new aiNode("root");
-    aiNode* null_node = new aiNode("null");
-    aiNode* mesh_node = new aiNode("quad");
-    mesh_node->mNumMeshes = 1;
-    mesh_node->mMeshes = new unsigned int[1]{0};
-    aiMatrix4x4::Translation(aiVector3D(5, 0, 0), mesh_node->mTransformation);
-    null_node->addChildren(1, &mesh_node);
-    scene.mRootNode->addChildren(1, &null_node);
-
-    Assimp::Exporter exporter;
-    ASSERT_EQ(exporter.Export(&scene, "fbxa", path), AI_SUCCESS) << exporter.GetErrorString();
+    fbx_files::QuadScene quad{material_name, 1.0f, {5.0f, 0.0f, 0.0f}};
+    std::string error;
+    ASSERT_TRUE(fbx_files::export_quad_scene(path, quad, &error)) << error;
 }
-
-// A camera node at (1, 2, 3) turned to face the origin (Assimp places a camera by its node and
-// looks along the node's x axis), with a 60 degree field of view, written as FBX text.
-const char* const CAMERA_FBX = R"(; FBX 7.4.0 project file
-FBXHeaderExtension:  {
-	FBXHeaderVersion: 1003
-	FBXVersion: 7400
-}
-GlobalSettings:  {
-	Version: 1000
-	Properties70:  {
-		P: "UpAxis", "int", "Integer", "", 1
-		P: "UpAxisSign", "int", "Integer", "", 1
-		P: "FrontAxis", "int", "Integer", "", 2
-		P: "FrontAxisSign", "int", "Integer", "", 1
-		P: "CoordAxis", "int", "Integer", "", 0
-		P: "CoordAxisSign", "int", "Integer", "", 1
-		P: "UnitScaleFactor", "double", "Number", "", 1
-	}
-}
-Objects:  {
-	NodeAttribute: 2000, "NodeAttribute::eye", "Camera" {
-		Properties70:  {
-			P: "Position", "Vector", "", "A", 1, 2, 3
-			P: "InterestPosition", "Vector", "", "A", 0, 0, 0
-			P: "FieldOfView", "FieldOfView", "", "A", 60
-			P: "NearPlane", "double", "Number", "", 0.5
-			P: "FarPlane", "double", "Number", "", 500
-		}
-		TypeFlags: "Camera"
-	}
-	Model: 3000, "Model::eye", "Camera" {
-		Version: 232
-		Properties70:  {
-			P: "Lcl Translation", "Lcl Translation", "", "A", 1, 2, 3
-			P: "Lcl Rotation", "Lcl Rotation", "", "A", 0, 53.300774, -116.565051
-		}
-	}
-}
-Connections:  {
-	C: "OO", 3000, 0
-	C: "OO", 2000, 3000
-}
-)";
 
 class LoaderFBXTest : public ::testing::Test {
 protected:
@@ -232,7 +155,7 @@ TEST_F(LoaderFBXTest, PhongMaterialsGiveTheirColoursOnceAndTheirTextureName)
 
 TEST_F(LoaderFBXTest, ASceneLoadMakesTheModelAndTheCamerasInTheEngineAxes)
 {
-    TempFolder::write(folder.path("eye.fbx"), CAMERA_FBX);
+    TempFolder::write(folder.path("eye.fbx"), fbx_files::CAMERA_FBX);
     vyk::Scene scene;
     ASSERT_TRUE(loader.load_scene_from_file(&scene, "eye.fbx", "material + mesh + camera"));
     EXPECT_EQ(scene.model_get_num(), 1u);
