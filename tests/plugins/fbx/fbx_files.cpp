@@ -51,6 +51,13 @@ bool export_quad_scene(const std::string& path, const QuadScene& quad, std::stri
     mesh_node->mMeshes = new unsigned int[1]{0};
     aiMatrix4x4::Translation(aiVector3D(quad.offset[0], quad.offset[1], quad.offset[2]),
                              mesh_node->mTransformation);
+    if (quad.inner) {
+        aiNode* inner = new aiNode("inner");
+        inner->mNumMeshes = 1;
+        inner->mMeshes = new unsigned int[1]{0};
+        aiMatrix4x4::Translation(aiVector3D(1, 0, 0), inner->mTransformation);
+        mesh_node->addChildren(1, &inner);
+    }
     null_node->addChildren(1, &mesh_node);
     scene.mRootNode->addChildren(1, &null_node);
 

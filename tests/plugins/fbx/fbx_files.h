@@ -14,6 +14,9 @@ struct QuadScene {
     std::string material_name;
     float size = 1.0f;
     float offset[3] = {0.0f, 0.0f, 0.0f};
+    // A second node "inner" under the quad's, holding the same square, moved one more unit
+    // along x.
+    bool inner = false;
 };
 
 // Writes the scene to `path`; false with the exporter's error in `error`.

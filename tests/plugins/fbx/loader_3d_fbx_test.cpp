@@ -126,6 +126,24 @@ TEST_F(LoaderFBXTest, QuadsAreTriangulatedUnlessTheWholeOptionTextSwitchesItOff)
     }
 }
 
+TEST_F(LoaderFBXTest, AMeshNodeUnderAMeshNodeJoinsThatMeshWithItsGlobalPlacement)
+{
+    fbx_files::QuadScene quad{unique_name("nested"), 1.0f, {5.0f, 0.0f, 0.0f}};
+    quad.inner = true;
+    std::string error;
+    ASSERT_TRUE(fbx_files::export_quad_scene(folder.path("nested.fbx"), quad, &error)) << error;
+    ASSERT_TRUE(loader.load_from_file(model.get(), "nested.fbx"));
+    ASSERT_EQ(model->get_num_children(), 1u);
+    vyk::Mesh* outer = mesh_child(model.get(), 0);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_FLOAT_EQ(outer->get_position().x, 5.0f);
+    ASSERT_EQ(outer->get_num_children(), 1u);
+    vyk::Mesh* inner = mesh_child(outer, 0);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_FLOAT_EQ(inner->get_position().x, 6.0f) << "the node's global placement";
+    EXPECT_EQ(inner->get_mesh_data()->get_num_faces(), 2u);
+}
+
 TEST_F(LoaderFBXTest, PhongMaterialsGiveTheirColoursOnceAndTheirTextureName)
 {
     const std::string name = unique_name("phong");
