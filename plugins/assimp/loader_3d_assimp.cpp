@@ -66,7 +66,6 @@ std::string invalid_flags_text(unsigned int flags)
     return text;
 }
 
-
 // The cameras or lights (T) of the scene that a node names; the others are deleted.
 template <typename T>
 void keep_placed(const aiNode* root, T** items, unsigned int* count)
