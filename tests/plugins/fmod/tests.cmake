@@ -4,4 +4,6 @@ set(FMOD_TEST_SOURCES
   plugins/fmod/frame_reader_test.cpp
   plugins/fmod/spectrum_window_test.cpp
   plugins/fmod/audio_fmod_test.cpp
+  plugins/fmod/fmod_module_test.cpp
+  plugins/fmod/fmod_layer_test.cpp
 )
