@@ -53,9 +53,17 @@ void FrameReader::drop_current()
 
 void FrameReader::read(uint8_t* out, size_t bytes)
 {
-    if (!data_ || (data_->bits_per_sample != PCM16_BITS && data_->bits_per_sample != FLOAT_BITS))
+    if (!data_)
         return;
-    const size_t in_width = size_t(data_->bits_per_sample) / 8;
+    int32_t bits;
+    {
+        // The owner may copy settings in from its thread, which it does under queue_lock.
+        vyk::ThreadLockGuard guard(data_->queue_lock);
+        bits = data_->bits_per_sample;
+    }
+    if (bits != PCM16_BITS && bits != FLOAT_BITS)
+        return;
+    const size_t in_width = size_t(bits) / 8;
     if (!current())
         return;
     size_t done = 0;

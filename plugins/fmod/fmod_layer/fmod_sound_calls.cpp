@@ -8,10 +8,13 @@ namespace {
 
 // Stream reads take at most this share of the stream buffer, so the ring is topped up often.
 constexpr size_t STREAM_READS_PER_BUFFER = 4;
+// More interleaved channels than any sound format carries: a larger count is a bad description.
+constexpr int MAX_USER_CHANNELS = 32;
 
 bool valid_user_info(const FMOD_CREATESOUNDEXINFO* info)
 {
     return info && info->cbsize == int(sizeof(FMOD_CREATESOUNDEXINFO)) && info->numchannels > 0 &&
+           info->numchannels <= MAX_USER_CHANNELS &&
            info->defaultfrequency > 0 && info->format == FMOD_SOUND_FORMAT_PCM16 && info->pcmreadcallback;
 }
 

@@ -297,4 +297,20 @@ TEST_F(AudioFmodPlayback, AMissingFileIsLoggedWithItsName)
     EXPECT_FALSE(audio.sound_play(12345678, nullptr));
 }
 
+TEST_F(AudioFmodPlayback, BadDescriptionsAreRefusedWithAnError)
+{
+    vyk::AudioData no_channels;
+    no_channels.num_channels = 0;
+    no_channels.generator_type = 1;
+    vyk::AudioData too_many_channels;
+    too_many_channels.num_channels = 1 << 30;
+    vyk::AudioData no_rate;
+    no_rate.sample_rate = 0;
+    EXPECT_EQ(audio.sound_create_v2(&no_channels), 0);
+    EXPECT_EQ(audio.sound_create_v3(&too_many_channels, 0.0f), 0);
+    EXPECT_EQ(audio.sound_create_v3(&no_rate, 0.0f), 0);
+    EXPECT_EQ(audio.sound_create_v2(nullptr), 0);
+    EXPECT_EQ(log.count("[FMOD] error: An invalid parameter was passed to this function."), 3u);
+}
+
 }  // namespace audio_fmod_test

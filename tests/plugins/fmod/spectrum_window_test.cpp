@@ -40,8 +40,9 @@ TEST(SpectrumWindow, ASineOnABinPeaksThereUnderEveryWindow)
         float spectrum[FMOD_SPECTRUM_VALUES];
         ASSERT_TRUE(fmod_layer::spectrum_magnitudes(samples, FMOD_DSP_FFT_WINDOW(w), spectrum, FMOD_SPECTRUM_VALUES));
         EXPECT_EQ(std::max_element(spectrum, spectrum + FMOD_SPECTRUM_VALUES) - spectrum, BIN);
-        if (w == FMOD_DSP_FFT_WINDOW_RECT)
+        if (w == FMOD_DSP_FFT_WINDOW_RECT) {
             EXPECT_NEAR(spectrum[BIN], 1.0f, 1e-4f);
+        }
     }
 }
 
