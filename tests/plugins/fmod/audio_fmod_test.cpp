@@ -101,9 +101,9 @@ TEST(AudioFmodVersion, AnOlderSystemIsRefusedWithItsVersion)
 }
 
 // Every test plays into a capture file of its own.
-class AudioFmodPlayback : public ::testing::Test {
+class AudioFmodPlaybackThreads : public ::testing::Test {
 protected:
-    explicit AudioFmodPlayback(unsigned version = 0) : audio(version) {}
+    explicit AudioFmodPlaybackThreads(unsigned version = 0) : audio(version) {}
 
     void SetUp() override
     {
@@ -124,19 +124,19 @@ protected:
     AudioFmod audio;
 };
 
-class AudioFmodLowestVersion : public AudioFmodPlayback {
+class AudioFmodLowestVersionThreads : public AudioFmodPlaybackThreads {
 protected:
-    AudioFmodLowestVersion() : AudioFmodPlayback(AudioFmod::REQUIRED_VERSION) {}
+    AudioFmodLowestVersionThreads() : AudioFmodPlaybackThreads(AudioFmod::REQUIRED_VERSION) {}
 };
 
-TEST_F(AudioFmodLowestVersion, TheRequiredVersionInitialises)
+TEST_F(AudioFmodLowestVersionThreads, TheRequiredVersionInitialises)
 {
     EXPECT_TRUE(audio.is_initialized());
     EXPECT_EQ(log.count("[FMOD] FMOD version: 00044431."), 1u);
     EXPECT_EQ(log.count("[FMOD] initialization ok."), 1u);
 }
 
-TEST_F(AudioFmodPlayback, AWholeSoundLastsItsLengthAndItsPositionAdvances)
+TEST_F(AudioFmodPlaybackThreads, AWholeSoundLastsItsLengthAndItsPositionAdvances)
 {
     for (int stream = 0; stream <= 1; ++stream) {
         SCOPED_TRACE(testing::Message() << "stream " << stream);
@@ -159,7 +159,7 @@ TEST_F(AudioFmodPlayback, AWholeSoundLastsItsLengthAndItsPositionAdvances)
     EXPECT_FALSE(has_error_line(log));
 }
 
-TEST_F(AudioFmodPlayback, TwoPlaysGiveTwoChannelsAndAFinishedOneIsNotPlaying)
+TEST_F(AudioFmodPlaybackThreads, TwoPlaysGiveTwoChannelsAndAFinishedOneIsNotPlaying)
 {
     const int sound = audio.sound_create(sine_wav(0.1).c_str(), 0, 0);
     ASSERT_NE(sound, 0);
@@ -178,7 +178,7 @@ TEST_F(AudioFmodPlayback, TwoPlaysGiveTwoChannelsAndAFinishedOneIsNotPlaying)
     EXPECT_FALSE(has_error_line(log));
 }
 
-TEST_F(AudioFmodPlayback, PauseAndVolumeAreKeptPerChannel)
+TEST_F(AudioFmodPlaybackThreads, PauseAndVolumeAreKeptPerChannel)
 {
     const int sound = audio.sound_create(sine_wav(1.0).c_str(), 0, 0);
     size_t channel = 0;
@@ -202,7 +202,7 @@ TEST_F(AudioFmodPlayback, PauseAndVolumeAreKeptPerChannel)
     EXPECT_FALSE(audio.sound_get_volume(sound, nullptr, channel));
 }
 
-TEST_F(AudioFmodPlayback, TheSpectrumPeaksAtTheSinesBin)
+TEST_F(AudioFmodPlaybackThreads, TheSpectrumPeaksAtTheSinesBin)
 {
     const int sound = audio.sound_create(sine_wav(1.0).c_str(), 0, 0);
     size_t channel = 0;
@@ -226,7 +226,7 @@ TEST_F(AudioFmodPlayback, TheSpectrumPeaksAtTheSinesBin)
     EXPECT_FALSE(audio.sound_spectrum_get_num_values(sound, &count, channel + 1));
 }
 
-TEST_F(AudioFmodPlayback, IdsFromBeforeStopFailAfterStart)
+TEST_F(AudioFmodPlaybackThreads, IdsFromBeforeStopFailAfterStart)
 {
     const int sound = audio.sound_create(sine_wav(1.0).c_str(), 0, 0);
     ASSERT_NE(sound, 0);
@@ -242,7 +242,7 @@ TEST_F(AudioFmodPlayback, IdsFromBeforeStopFailAfterStart)
     EXPECT_EQ(log.count("[FMOD] plugin FMOD (id=" + std::to_string(audio.get_id()) + ") - stop()"), 1u);
 }
 
-TEST_F(AudioFmodPlayback, AFloatFrameQueuePlays)
+TEST_F(AudioFmodPlaybackThreads, AFloatFrameQueuePlays)
 {
     vyk::AudioData data;
     data.bits_per_sample = 32;
@@ -269,7 +269,7 @@ TEST_F(AudioFmodPlayback, AFloatFrameQueuePlays)
     EXPECT_TRUE(log.has_line_starting("[FMOD] DSP buffer lenght: "));
 }
 
-TEST_F(AudioFmodPlayback, AToneStartsPausedOnChannelZero)
+TEST_F(AudioFmodPlaybackThreads, AToneStartsPausedOnChannelZero)
 {
     vyk::AudioData tone;
     tone.num_channels = 1;
@@ -288,7 +288,7 @@ TEST_F(AudioFmodPlayback, AToneStartsPausedOnChannelZero)
     EXPECT_EQ(peak(captured()), 16383);
 }
 
-TEST_F(AudioFmodPlayback, AMissingFileIsLoggedWithItsName)
+TEST_F(AudioFmodPlaybackThreads, AMissingFileIsLoggedWithItsName)
 {
     EXPECT_EQ(audio.sound_create("/nonexistent/sound.wav", 0, 0), 0);
     EXPECT_EQ(audio.sound_create("/nonexistent/sound.wav", 1, 0), 0);
@@ -297,7 +297,7 @@ TEST_F(AudioFmodPlayback, AMissingFileIsLoggedWithItsName)
     EXPECT_FALSE(audio.sound_play(12345678, nullptr));
 }
 
-TEST_F(AudioFmodPlayback, BadDescriptionsAreRefusedWithAnError)
+TEST_F(AudioFmodPlaybackThreads, BadDescriptionsAreRefusedWithAnError)
 {
     vyk::AudioData no_channels;
     no_channels.num_channels = 0;

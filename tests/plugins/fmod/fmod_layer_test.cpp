@@ -44,7 +44,7 @@ bool wait_for_result(FMOD_CHANNEL* channel, FMOD_RESULT wanted)
     return false;
 }
 
-class FmodLayer : public ::testing::Test {
+class FmodLayerThreads : public ::testing::Test {
 protected:
     void init(int voices)
     {
@@ -64,7 +64,7 @@ protected:
     FMOD_SYSTEM* system = nullptr;
 };
 
-TEST_F(FmodLayer, AFinishedVoiceAnswersInvalidHandleAndATakenOverOneChannelStolen)
+TEST_F(FmodLayerThreads, AFinishedVoiceAnswersInvalidHandleAndATakenOverOneChannelStolen)
 {
     init(1);
     FMOD_CREATESOUNDEXINFO short_info = user_info(RATE / 20, silence);
@@ -110,7 +110,7 @@ FMOD_RESULT slow_read(FMOD_SOUND* sound, void*, unsigned int)
     return FMOD_OK;
 }
 
-TEST_F(FmodLayer, ReleasingAStreamWaitsForItsReadToReturn)
+TEST_F(FmodLayerThreads, ReleasingAStreamWaitsForItsReadToReturn)
 {
     init(4);
     SlowReader reader;
@@ -125,7 +125,7 @@ TEST_F(FmodLayer, ReleasingAStreamWaitsForItsReadToReturn)
     EXPECT_TRUE(reader.left);
 }
 
-TEST_F(FmodLayer, CallsBeforeInitAndBadArgumentsAreRefused)
+TEST_F(FmodLayerThreads, CallsBeforeInitAndBadArgumentsAreRefused)
 {
     ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
     unsigned version = 0;

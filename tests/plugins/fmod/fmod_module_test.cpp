@@ -11,7 +11,7 @@
 
 namespace fmod_module_test {
 
-TEST(FmodModuleTest, TheLibraryMakesAnAudioPluginThatInitialisesWithoutASoundCard)
+TEST(FmodModuleThreads, TheLibraryMakesAnAudioPluginThatInitialisesWithoutASoundCard)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
     void* library = dlopen(ZORVANE_FMOD_MODULE, RTLD_NOW | RTLD_LOCAL);
