@@ -95,18 +95,18 @@ bool restart_on_fallback_locked(const std::string& reason)
 
 unsigned open_locked(const AudioSpec& wanted, SDL_AudioSpec* obtained)
 {
-    SDL_AudioSpec spec;
-    SDL_zero(spec);
-    spec.freq = wanted.frequency;
-    spec.format = AUDIO_S16SYS;
-    spec.channels = static_cast<Uint8>(wanted.channels);
-    spec.samples = static_cast<Uint16>(wanted.samples);
-    spec.callback = wanted.callback;
-    spec.userdata = wanted.user;
+    SDL_AudioSpec request;
+    SDL_zero(request);
+    request.freq = wanted.frequency;
+    request.format = AUDIO_S16SYS;
+    request.channels = static_cast<Uint8>(wanted.channels);
+    request.samples = static_cast<Uint16>(wanted.samples);
+    request.callback = wanted.callback;
+    request.userdata = wanted.user;
     // Without "allowed changes" SDL converts to the device's format itself.
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(g_fallback ? g_fallback->device : nullptr, 0, &spec, obtained, 0);
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(g_fallback ? g_fallback->device : nullptr, 0, &request, obtained, 0);
     if (!device && restart_on_fallback_locked(SDL_GetError()))
-        device = SDL_OpenAudioDevice(g_fallback->device, 0, &spec, obtained, 0);
+        device = SDL_OpenAudioDevice(g_fallback->device, 0, &request, obtained, 0);
     return device;
 }
 

@@ -6,7 +6,7 @@
 // scene of a texture shown through a render target, a vector-graphics rectangle and a vertex
 // pool's points, whose frame the render thread's hook reads and the scene saves; and a Python
 // scene that checks what the device and outside-library modules answer while their plug-ins are
-// absent, its frame green when every answer holds.
+// absent (the text and video plug-ins present), its frame green when every answer holds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +24,7 @@
 #include "app/render_thread.h"
 #include "app/window_structure.h"
 #include "core/foundation/kernel.h"
+#include "tests/app/frame_hook_run.h"
 #include "tests/app/jpeg_samples.h"
 #include "tests/app/scene_fixtures.h"
 #include "tests/app/zorvane_process.h"
@@ -32,6 +33,13 @@
 namespace program_python_test {
 
 using apptest::AppFolder;
+using apptest::HookedWindow;
+using apptest::Point;
+using apptest::ReadHookColours;
+using apptest::RunSceneWithTheFrameHook;
+using apptest::SCENE_HEIGHT;
+using apptest::SCENE_WIDTH;
+using apptest::SHOT_FRAME;
 using apptest::ReadFile;
 using apptest::Scene;
 using apptest::Window;
@@ -200,11 +208,6 @@ TEST(ZorvanePythonScenes, APythonSceneDrawsItsQuadThroughItsProgramAndCamera)
 
 // ---- A Python scene read by the render thread's frame hook ----
 
-constexpr int SCENE_WIDTH = 256;
-constexpr int SCENE_HEIGHT = 192;
-// The frame the scene saves and ends the run at; its clear colour is its own.
-constexpr int SHOT_FRAME = 3;
-
 // A point well inside a region of the frame, from the top-left corner, and the colour the
 // region shows at SHOT_FRAME. The regions keep to the JPEG's 16-pixel blocks.
 struct Region {
@@ -226,75 +229,6 @@ const Region REGIONS[] = {
     {"third point of the pool", 208, 160, 255, 153, 51},
     {"clear colour of the third frame", 72, 180, 153, 102, 204},
 };
-
-// A point of the frame, from its top-left corner.
-struct Point {
-    int x, y;
-};
-
-// What the frame hook reads of SHOT_FRAME, in the child: the points are set before the program
-// starts its render thread.
-std::vector<Point> g_points_to_read;
-std::mutex g_reading_lock;
-std::vector<hosttest::Pixel> g_reading;
-
-void ReadTheShotFrame(QOZAPP_Window* window)
-{
-    if (window->frames_rendered != SHOT_FRAME)
-        return;
-    std::vector<hosttest::Pixel> colours;
-    for (const Point& point : g_points_to_read)
-        colours.push_back(hosttest::read_pixel(point.x, SCENE_HEIGHT - 1 - point.y));
-    std::lock_guard<std::mutex> guard(g_reading_lock);
-    g_reading = colours;
-}
-
-// Runs zorvane_main on the scene with the frame hook reading `points` and ends the child with
-// its status. The hook's colours go to hook.txt in the folder, one "r g b" line a point.
-// Plug-ins are looked for beside the running program, the test's: the folder of the program
-// zorvane goes first on the search path, so that the child loads the plug-ins the program loads.
-[[noreturn]] void RunSceneWithTheFrameHook(const AppFolder& folder, const std::string& scene,
-                                           const std::vector<Point>& points)
-{
-    setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
-    const std::string program = ZORVANE_PROGRAM;
-    vyk::Kernel::get()->plugin_search_path_add_dir(
-        program.substr(0, program.find_last_of('/') + 1).c_str());
-    g_points_to_read = points;
-    g_render_thread_frame_hook = &ReadTheShotFrame;
-    std::string demofile = "/demofile=\"" + scene + "\"";
-    char name[] = "zorvane";
-    char no_check[] = "/no_online_check";
-    char duration[] = "/benchmark_duration_ms=20000";
-    char* argv[] = {name, no_check, duration, demofile.data(), nullptr};
-    const int status = zorvane_main(4, argv);
-    {
-        std::lock_guard<std::mutex> guard(g_reading_lock);
-        std::ofstream hook(folder.file("hook.txt"));
-        for (const hosttest::Pixel& p : g_reading)
-            hook << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
-    }
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
-
-// The window of a scene whose frames the hook reads.
-std::string HookedWindow(const char* title)
-{
-    return std::string("<window name=\"win\" title=\"") + title + "\" width=\"" +
-           std::to_string(SCENE_WIDTH) + "\" height=\"" + std::to_string(SCENE_HEIGHT) +
-           "\" gl_version_major=\"3\" gl_version_minor=\"2\" gl_core_profile=\"1\"/>\n";
-}
-
-std::vector<hosttest::Pixel> ReadHookColours(const std::string& path)
-{
-    std::istringstream text(ReadFile(path));
-    std::vector<hosttest::Pixel> colours;
-    int r = 0, g = 0, b = 0;
-    while (text >> r >> g >> b)
-        colours.push_back({r, g, b, 255});
-    return colours;
-}
 
 // A 2 x 2 texture drawn into a render target, the target's colour texture drawn onto a quad of
 // the window, a vector-graphics rectangle in a corner and three wide points of a vertex pool
@@ -413,13 +347,16 @@ TEST(ZorvaneProgramPythonDeathTest, ASceneThroughATargetVectorGraphicsAndAPoolSh
     }
 }
 
-// ---- The device and outside-library modules in the program, their plug-ins absent ----
+// ---- The device and outside-library modules in the program, most of their plug-ins absent ----
 
 // A call of a script and its answer while the plug-in behind it is absent, as a Python literal;
-// taken from the modules' own tables of absent answers. The program's folder holds no plug-in
-// but Python's: rows marked "absent only" would change once an in-system plug-in is delivered
-// beside the program (they answer for a device that is not there then); the others name
-// nothing that exists and hold either way.
+// taken from the modules' own tables of absent answers. The program's folder holds the Python,
+// text, video and Leap Motion plug-ins and no other: rows marked "absent only" hold while their
+// plug-in is not in the program's folder and change once it is delivered beside the program (they
+// answer for a device that is not there then); rows under "Delivered" answer through a plug-in
+// that is there, for a device that is not; the others name nothing that exists and hold either
+// way. The video rows and the text plug-in's row are answered by the real plug-ins: no decoder 1,
+// no texture 1, no font 0.
 struct AbsentAnswer {
     const char* call;
     const char* answer;
@@ -446,8 +383,9 @@ const AbsentAnswer ABSENT_ANSWERS[] = {
     {"kq_gpumon.get_num_gpus()", "0"},                           // absent only
     {"kq_gpumon.driver_settings_get_vsync_status()", "(0, -1)"},  // absent only
     {"kq_gpumon.update_dynamic_data()", "None"},
-    {"kq_leap.get_num_hands()", "-1"},    // absent only
-    {"kq_leap.get_num_devices()", "-1"},  // absent only
+    // Delivered: the Leap Motion plug-in counts no device and no hands (-1 is for no plug-in).
+    {"kq_leap.get_num_hands()", "0"},
+    {"kq_leap.get_num_devices()", "0"},
     {"kq_leap.is_connected()", "0"},
     {"kq_leap.get_hand_palm_angles(0)", "(0.0, 0.0, 0.0)"},
     {"kq_opencl.get_num_platforms()", "0"},  // absent only
@@ -472,7 +410,7 @@ const AbsentAnswer ABSENT_ANSWERS[] = {
     {"kq_logiled.stop_effects()", "0"},
     {"kq_utils.cpu_get_name()", "''"},           // absent only: the GPU monitor's
     {"kq_utils.cpu_get_mem_size_mb()", "0"},     // absent only: the GPU monitor's
-    {"kq_utils.ftgl_font_create(0)", "0"},       // absent only: the text plug-in's
+    {"kq_utils.ftgl_font_create(0)", "0"},
     {"kq_utils.webcam_start(1)", "-1"},
     {"kq_utils.webcam_get_frame_size(1)", "(0, 0)"},
     {"kq_utils.spout_create_sender('s', 1)", "0"},

@@ -33,6 +33,9 @@ using vyk::Texture;
 using Clock = std::chrono::steady_clock;
 
 const int FRAMES = 20;
+// How long a test waits for what playback must bring: far past the clip's 0.8 s, so that only a
+// stall fails, also on a loaded machine under the thread checker.
+const int PATIENCE_MS = 60000;
 
 std::string ffv1_clip(AudioFormat audio = AudioFormat::NONE)
 {
@@ -109,7 +112,7 @@ TEST_F(VideoThreadPlaybackGLTest, PicturesArriveInOrderWhenTheyAreDue)
         const Clock::time_point start = Clock::now();
         ASSERT_TRUE(plugin_.start_processing_thread(id, true, true));
         ASSERT_TRUE(plugin_.start_processing_thread(id, true, true)) << "a second start starts nothing";
-        const std::vector<int> shown = watch(id, 10000, reached_last);
+        const std::vector<int> shown = watch(id, PATIENCE_MS, reached_last);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.front(), 0);
@@ -129,14 +132,14 @@ TEST_F(VideoThreadPlaybackGLTest, APauseLeavesItsTimeOut)
 {
     const int id = open(false);
     ASSERT_TRUE(plugin_.start_processing_thread(id, true, false));
-    watch(id, 10000, [](const std::vector<int>& shown) { return !shown.empty() && shown.back() >= 5; });
+    watch(id, PATIENCE_MS, [](const std::vector<int>& shown) { return !shown.empty() && shown.back() >= 5; });
     ASSERT_TRUE(plugin_.pause(id, true));
     const float paused_at = plugin_.get_elapsed_time(id);
     const int converted_frame = shown_frame();
     EXPECT_TRUE(watch(id, 600).size() <= 1) << "at most the picture that was due at the pause";
     EXPECT_FLOAT_EQ(plugin_.get_elapsed_time(id), paused_at);
     ASSERT_TRUE(plugin_.pause(id, false));
-    const std::vector<int> after = watch(id, 10000, reached_last);
+    const std::vector<int> after = watch(id, PATIENCE_MS, reached_last);
     ASSERT_FALSE(after.empty());
     EXPECT_GE(after.front(), converted_frame);
     EXPECT_EQ(after.back(), FRAMES - 1);
@@ -156,7 +159,7 @@ TEST_F(VideoThreadPlaybackGLTest, ResetAndLoopStartAgainAtTheFirstFrame)
         SCOPED_TRACE(c.what);
         const int id = open(c.loop);
         ASSERT_TRUE(plugin_.start_processing_thread(id, true, true));
-        const std::vector<int> first = watch(id, 10000, [&c](const std::vector<int>& shown) {
+        const std::vector<int> first = watch(id, PATIENCE_MS, [&c](const std::vector<int>& shown) {
             return !shown.empty() && shown.back() >= (c.reset ? 8 : FRAMES - 1);
         });
         ASSERT_FALSE(first.empty());
@@ -164,7 +167,7 @@ TEST_F(VideoThreadPlaybackGLTest, ResetAndLoopStartAgainAtTheFirstFrame)
         if (c.reset) {
             ASSERT_TRUE(plugin_.reset_streams(id));
         }
-        const std::vector<int> again = watch(id, 10000, [](const std::vector<int>& shown) {
+        const std::vector<int> again = watch(id, PATIENCE_MS, [](const std::vector<int>& shown) {
             return std::find(shown.begin(), shown.end(), 0) != shown.end();
         });
         EXPECT_NE(std::find(again.begin(), again.end(), 0), again.end());
@@ -178,17 +181,19 @@ TEST_F(VideoThreadPlaybackGLTest, StopReturnsWhilePausedAndProcessingStartsAgain
     // The sound's callback waits on the frozen clock of a paused block.
     const int id = open(false, AudioFormat::S16);
     ASSERT_TRUE(plugin_.start_processing_thread(id, true, true));
-    watch(id, 10000, [](const std::vector<int>& shown) { return !shown.empty(); });
+    watch(id, PATIENCE_MS, [](const std::vector<int>& shown) { return !shown.empty(); });
     ASSERT_TRUE(plugin_.pause(id, true));
     const Clock::time_point start = Clock::now();
     EXPECT_TRUE(plugin_.stop_processing_thread(id));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.0);
+    // A stop that waited on the frozen clock would never return; the bound leaves room for a
+    // loaded machine under the thread checker.
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 20.0);
     // The demultiplexer read the short clip ahead to its end: started again, the block plays
     // from the start after a reset.
     ASSERT_TRUE(plugin_.pause(id, false));
     ASSERT_TRUE(plugin_.start_processing_thread(id, true, false));
     ASSERT_TRUE(plugin_.reset_streams(id));
-    const std::vector<int> shown = watch(id, 10000, reached_last);
+    const std::vector<int> shown = watch(id, PATIENCE_MS, reached_last);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), 0);
     EXPECT_EQ(shown.back(), FRAMES - 1);
@@ -203,7 +208,7 @@ TEST_F(VideoThreadPlaybackGLTest, PicturesDecodedBeforeATextureIsPreparedAreNotC
     ASSERT_TRUE(plugin_.start_processing_thread(id, true, false));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(plugin_.video_init_texture(id, renderer_, texture_, 1));
-    const std::vector<int> shown = watch(id, 10000, reached_last);
+    const std::vector<int> shown = watch(id, PATIENCE_MS, reached_last);
     ASSERT_FALSE(shown.empty());
     EXPECT_GT(shown.front(), 0) << "the first pictures went by unconverted";
 }
@@ -223,7 +228,7 @@ protected:
     // SDL first probes the sound cards); false when it did not within 10 s.
     bool wait_for_clock(int id, float seconds)
     {
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(PATIENCE_MS);
         while (plugin_.get_elapsed_time(id) < seconds && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return plugin_.get_elapsed_time(id) >= seconds;

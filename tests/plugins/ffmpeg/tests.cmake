@@ -9,4 +9,5 @@ set(FFMPEG_TEST_SOURCES
   plugins/ffmpeg/ffmpeg_module_test.cpp
   plugins/ffmpeg/sample_conversion_test.cpp
   plugins/ffmpeg/video_audio_output_test.cpp
+  plugins/ffmpeg/ffmpeg_capi_module_test.cpp
 )

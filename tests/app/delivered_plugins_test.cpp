@@ -1,0 +1,116 @@
+// The plug-ins delivered beside the program, loaded as a run loads them: the text and video
+// plug-ins' files found by name in the program's own folder, their ids kept in G, the core's
+// "FreeTypeGL" and "FFmpeg" slots filled with them and emptied again by the shutdown unload.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "app/plugins.h"
+#include "app/structures.h"
+#include "core/foundation/plugin.h"
+#include "core/foundation/plugin_type.h"
+#include "host/core/app_engine.h"
+#include "host/core/core_3d.h"
+#include "host/core/kernel.h"
+#include "tests/app/fresh_globals.h"
+
+namespace delivered_plugins_test {
+
+// The folder of the program zorvane, where the build puts the delivered plug-ins.
+std::string ProgramFolder()
+{
+    const std::string program = ZORVANE_PROGRAM;
+    return program.substr(0, program.find_last_of('/'));
+}
+
+class DeliveredPlugins : public FreshGlobals {
+protected:
+    void SetUp() override
+    {
+        FreshGlobals::SetUp();
+        vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_DEBUG);
+        QOZ = new qoz::AppEngine;
+        ASSERT_TRUE(QOZ->init());
+        G.app_exe_folder = ProgramFolder();
+        // The Python host has tests of its own; its interpreter has no part in these.
+        G.load_plugin_python27 = false;
+        ASSERT_TRUE(QOZ_APP_Init_python_27_plugin_filename());
+    }
+    void TearDown() override
+    {
+        if (QOZ) {
+            UnloadPlugins();
+            QOZ->cleanup();
+            delete QOZ;
+            QOZ = nullptr;
+        }
+        FreshGlobals::TearDown();
+    }
+
+    static qoz::Core3D* core() { return qoz::Kernel::get()->get_core3d(); }
+
+    // The index of the first line at or after `from` that matches, -1 when none does.
+    int find(const std::regex& pattern, int from = 0) const
+    {
+        for (size_t i = static_cast<size_t>(from); i < lines_.size(); ++i) {
+            if (std::regex_search(lines_[i], pattern))
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+};
+
+TEST_F(DeliveredPlugins, TextAndVideoPluginsLoadFromTheProgramFolderIntoTheirSlots)
+{
+    ASSERT_NE(core(), nullptr);
+    ASSERT_TRUE(LoadPlugins());
+    ASSERT_GT(G.plugin_id_ftgl, 0);
+    ASSERT_GT(G.plugin_id_ffmpeg, 0);
+    EXPECT_EQ(logged("Plugin plugin_vyk_ftgl_x64.so successfully loaded (id=" +
+                     std::to_string(G.plugin_id_ftgl) + ")"),
+              1);
+    EXPECT_EQ(logged("Plugin plugin_vyk_ffmpeg_x64.so successfully loaded (id=" +
+                     std::to_string(G.plugin_id_ffmpeg) + ")"),
+              1);
+
+    vyk::Plugin* text = core()->get_plugin_freetypegl();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getid(), G.plugin_id_ftgl);
+    EXPECT_STREQ(text->get_name(), "FreeTypeGL");
+    vyk::Plugin* video = core()->get_plugin_video();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->getid(), G.plugin_id_ffmpeg);
+    EXPECT_STREQ(video->get_name(), "FFmpeg");
+    EXPECT_EQ(video->get_type(), vyk::PLUGIN_TYPE_VIDEO);
+
+    EXPECT_EQ(logged("[FreeTypeGL] initialization ok."), 1);
+    // The video plug-in names the versions of the FFmpeg libraries it was built against, in
+    // this order, before its own line.
+    int at = 0;
+    for (const char* library : {"libavcodec", "libavdevice", "libavfilter", "libavutil",
+                                "libpostproc", "libswresample", "libswscale"}) {
+        at = find(std::regex(std::string("\\[FFmpeg\\] ") + library +
+                             ": version [0-9]+\\.[0-9]+\\.[0-9]+$"),
+                  at);
+        ASSERT_GE(at, 0) << library;
+    }
+    EXPECT_GT(find(std::regex("\\[FFmpeg\\] initialization ok\\.$"), at), at);
+    // No manager line about a file of the fixed list that is not there.
+    EXPECT_EQ(find(std::regex("unable to load plugin|dlerror")), -1);
+
+    const int text_id = G.plugin_id_ftgl;
+    const int video_id = G.plugin_id_ffmpeg;
+    ASSERT_TRUE(StopPlugins());
+    ASSERT_TRUE(UnloadPlugins());
+    EXPECT_EQ(G.plugin_id_ftgl, 0);
+    EXPECT_EQ(G.plugin_id_ffmpeg, 0);
+    EXPECT_EQ(core()->get_plugin_freetypegl(), nullptr);
+    EXPECT_EQ(core()->get_plugin_video(), nullptr);
+    EXPECT_EQ(logged("Plugin FreeTypeGL (id=" + std::to_string(text_id) + ") successfully unloaded."),
+              1);
+    EXPECT_EQ(logged("Plugin FFmpeg (id=" + std::to_string(video_id) + ") successfully unloaded."),
+              1);
+}
+
+}  // namespace delivered_plugins_test
