@@ -4,7 +4,10 @@
 // FMOD_ERR_CHANNEL_STOLEN.
 #include <cstdint>
 
+#include "plugins/fmod/fmod_layer/fmod_channel_calls.h"
+#include "plugins/fmod/fmod_layer/fmod_mixer.h"
 #include "plugins/fmod/fmod_layer/fmod_system.h"
+#include "plugins/fmod/fmod_layer/sound_record.h"
 #include "plugins/fmod/fmod_layer/spectrum.h"
 
 namespace fmod_layer {

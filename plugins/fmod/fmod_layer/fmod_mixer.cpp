@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plugins/fmod/fmod_layer/fmod_mixer.h"
 #include "plugins/fmod/fmod_layer/fmod_system.h"
+#include "plugins/fmod/fmod_layer/sound_record.h"
 
 namespace fmod_layer {
 

@@ -2,7 +2,9 @@
 // their creation information and filled by their read callback.
 #include <algorithm>
 
+#include "plugins/fmod/fmod_layer/fmod_mixer.h"
 #include "plugins/fmod/fmod_layer/fmod_system.h"
+#include "plugins/fmod/fmod_layer/sound_record.h"
 
 namespace {
 

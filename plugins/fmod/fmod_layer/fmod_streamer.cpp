@@ -3,7 +3,9 @@
 // it waits for the thread to leave it.
 #include <chrono>
 
+#include "plugins/fmod/fmod_layer/fmod_streamer.h"
 #include "plugins/fmod/fmod_layer/fmod_system.h"
+#include "plugins/fmod/fmod_layer/sound_record.h"
 
 namespace fmod_layer {
 

@@ -2,7 +2,11 @@
 #include <algorithm>
 
 #include "platform/platform_audio.h"
+#include "plugins/fmod/fmod_layer/fmod_channel_calls.h"
+#include "plugins/fmod/fmod_layer/fmod_mixer.h"
+#include "plugins/fmod/fmod_layer/fmod_streamer.h"
 #include "plugins/fmod/fmod_layer/fmod_system.h"
+#include "plugins/fmod/fmod_layer/sound_record.h"
 
 namespace {
 
