@@ -22,6 +22,10 @@ struct FileDecoder::Data {
     int stream = -1;
     int rate = 0;
     int channels = 0;
+    // What the resampler was made for.
+    int in_format = AV_SAMPLE_FMT_NONE;
+    int in_rate = 0;
+    int in_channels = 0;
     bool input_ended = false;
     bool flushed = false;
     std::vector<int16_t> pending;
@@ -59,21 +63,56 @@ struct FileDecoder::Data {
 
     FMOD_RESULT open_resampler()
     {
-        AVChannelLayout out_layout;
-        av_channel_layout_default(&out_layout, channels);
-        const int failed = swr_alloc_set_opts2(&resampler, &out_layout, AV_SAMPLE_FMT_S16, rate, &codec->ch_layout,
-                                               codec->sample_fmt, codec->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&out_layout);
-        if (failed < 0 || swr_init(resampler) < 0)
+        if (!set_up_resampler(codec->ch_layout, codec->sample_fmt, codec->sample_rate))
             return FMOD_ERR_FORMAT;
         packet = av_packet_alloc();
         frame = av_frame_alloc();
         return packet && frame ? FMOD_OK : FMOD_ERR_MEMORY;
     }
 
+    // The resampler for input of this layout, format and rate; false when it cannot be made.
+    bool set_up_resampler(const AVChannelLayout& layout, int format, int sample_rate)
+    {
+        swr_free(&resampler);
+        AVChannelLayout in_layout = {};  // copying into a layout first clears it
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&in_layout, layout.nb_channels);
+        else if (av_channel_layout_copy(&in_layout, &layout) < 0)
+            return false;
+        AVChannelLayout out_layout;
+        av_channel_layout_default(&out_layout, channels);
+        const int failed = swr_alloc_set_opts2(&resampler, &out_layout, AV_SAMPLE_FMT_S16, rate, &in_layout,
+                                               AVSampleFormat(format), sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&out_layout);
+        av_channel_layout_uninit(&in_layout);
+        if (failed < 0 || swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            return false;
+        }
+        in_format = format;
+        in_rate = sample_rate;
+        in_channels = layout.nb_channels;
+        return true;
+    }
+
+    // Some decoders change a stream's channel count, format or rate from one frame to the next
+    // (MPEG audio between mono and stereo frames): the resampler, which reads as many planes as
+    // it was made for, is made again for them, after what it holds of the old input.
+    bool fit_resampler(const AVFrame& input)
+    {
+        if (resampler && input.format == in_format && input.sample_rate == in_rate &&
+            input.ch_layout.nb_channels == in_channels)
+            return true;
+        convert(nullptr);
+        return input.ch_layout.nb_channels > 0 && input.sample_rate > 0 &&
+               set_up_resampler(input.ch_layout, input.format, input.sample_rate);
+    }
+
     // Appends the converted samples of `input` (null drains the resampler).
     void convert(const AVFrame* input)
     {
+        if (!resampler)
+            return;
         const int in_samples = input ? input->nb_samples : 0;
         const int room = swr_get_out_samples(resampler, in_samples);
         if (room <= 0)
@@ -94,7 +133,8 @@ struct FileDecoder::Data {
             pending_start = 0;
             const int got = avcodec_receive_frame(codec, frame);
             if (got == 0) {
-                convert(frame);
+                if (fit_resampler(*frame))
+                    convert(frame);
                 av_frame_unref(frame);
             } else if (got == AVERROR(EAGAIN) && !input_ended) {
                 feed_packet();
@@ -164,7 +204,8 @@ bool FileDecoder::rewind()
     if (av_seek_frame(d->format, d->stream, 0, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(d->codec);
-    swr_init(d->resampler);
+    if (d->resampler)
+        swr_init(d->resampler);
     d->pending.clear();
     d->pending_start = 0;
     d->input_ended = false;
