@@ -7,4 +7,5 @@ set(FMOD_TEST_SOURCES
   plugins/fmod/fmod_module_test.cpp
   plugins/fmod/fmod_layer_test.cpp
   plugins/fmod/file_decoder_test.cpp
+  plugins/fmod/fmod_capi_module_test.cpp
 )
