@@ -13,6 +13,16 @@ extern "C" {
 
 namespace fmod_layer {
 
+namespace {
+
+// The input rates a file may have, from the lowest telephone-like rates to the highest studio
+// ones. Beyond them the resampler's filter takes seconds to build, or a short file grows to
+// gigabytes of output.
+constexpr int LOWEST_INPUT_RATE = 1000;
+constexpr int HIGHEST_INPUT_RATE = 768000;
+
+}  // namespace
+
 struct FileDecoder::Data {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
@@ -74,6 +84,8 @@ struct FileDecoder::Data {
     bool set_up_resampler(const AVChannelLayout& layout, int format, int sample_rate)
     {
         swr_free(&resampler);
+        if (sample_rate < LOWEST_INPUT_RATE || sample_rate > HIGHEST_INPUT_RATE || layout.nb_channels <= 0)
+            return false;
         AVChannelLayout in_layout = {};  // copying into a layout first clears it
         if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
             av_channel_layout_default(&in_layout, layout.nb_channels);
@@ -104,8 +116,7 @@ struct FileDecoder::Data {
             input.ch_layout.nb_channels == in_channels)
             return true;
         convert(nullptr);
-        return input.ch_layout.nb_channels > 0 && input.sample_rate > 0 &&
-               set_up_resampler(input.ch_layout, input.format, input.sample_rate);
+        return set_up_resampler(input.ch_layout, input.format, input.sample_rate);
     }
 
     // Appends the converted samples of `input` (null drains the resampler).

@@ -1,5 +1,6 @@
-// The sound system's file decoder on an MPEG audio file whose frames change from mono to stereo
-// part-way, as such files may: each part is decoded with its own channels.
+// The sound system's file decoder: an MPEG audio file whose frames change from mono to stereo
+// part-way, as such files may, decodes each part with its own channels; files of rates no audio
+// uses are refused.
 #include "plugins/fmod/fmod_layer/file_decoder.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,28 @@ TEST(FmodFileDecoder, AFileChangingBetweenMonoAndStereoDecodesEachPartWithItsCha
             else
                 EXPECT_LT(heard.right, 500);
         }
+        std::remove(path.c_str());
+    }
+}
+
+TEST(FmodFileDecoder, FilesOfRatesOutsideAudiosRangeAreRefused)
+{
+    struct Case {
+        int rate;
+        FMOD_RESULT opened;
+    };
+    const Case cases[] = {
+        {999, FMOD_ERR_FORMAT},    {1000, FMOD_OK},
+        {768000, FMOD_OK},         {768001, FMOD_ERR_FORMAT},
+        {1380078400, FMOD_ERR_FORMAT},  // its filter alone would take seconds to build
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string path = media_clips::temp_dir() + "/rate_" + std::to_string(c.rate) + ".wav";
+        ASSERT_EQ(media_clips::write_wav(path, c.rate, 2, media_clips::WavFormat::S16, std::vector<double>(200, 0.25)), "");
+        std::unique_ptr<fmod_layer::FileDecoder> decoder;
+        EXPECT_EQ(fmod_layer::FileDecoder::open(path.c_str(), RATE, 2, &decoder), c.opened);
+        EXPECT_EQ(decoder != nullptr, c.opened == FMOD_OK);
         std::remove(path.c_str());
     }
 }
