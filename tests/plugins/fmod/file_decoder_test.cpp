@@ -126,10 +126,11 @@ TEST(FmodFileDecoder, AFileChangingBetweenMonoAndStereoDecodesEachPartWithItsCha
             const size_t start = size_t(p) * FRAMES_PER_PART;
             const Peaks heard = peaks(stereo, start + margin, start + FRAMES_PER_PART - margin);
             EXPECT_GT(heard.left, 8000);
-            if (order[p].channels == 1)
+            if (order[p].channels == 1) {
                 EXPECT_GT(heard.right, 8000);
-            else
+            } else {
                 EXPECT_LT(heard.right, 500);
+            }
         }
         std::remove(path.c_str());
     }
