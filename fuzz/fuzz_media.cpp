@@ -1,16 +1,20 @@
 // Media files through the video plug-in: each input written as a file and opened as a block,
 // its streams discovered and queried, a few synchronous decoding steps taken (pictures
-// converted, for some inputs sound decoded and played), a seek, then closed. The input's bytes also go through
-// both sample conversions in the format its first byte picks.
+// converted, for some inputs sound decoded and played), a seek, then closed. The same file goes
+// through the audio plug-in's decoder, read whole as a sound is made and in small blocks as a
+// stream reads it. The input's bytes also go through both sample conversions in the format its
+// first byte picks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "plugins/ffmpeg/sample_conversion.h"
 #include "plugins/ffmpeg/simple_video_ffmpeg.h"
+#include "plugins/fmod/fmod_layer/file_decoder.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -77,6 +81,33 @@ void convert(const uint8_t* data, size_t size)
     vyk::sample_conversion::convert_with_volume(in, 0.5f, staged.data(), staged.size());
 }
 
+// The audio decoder's output as the mixer asks for it: 44,100 Hz, stereo or (odd sizes) mono.
+void decode_audio(const char* file, size_t size)
+{
+    constexpr int RATE = 44100;
+    constexpr int WHOLE_BLOCK_FRAMES = 4096;
+    constexpr int STREAM_READS_BEFORE_REWIND = 3;
+    const int channels = size % 2 == 0 ? 2 : 1;
+    std::unique_ptr<fmod_layer::FileDecoder> decoder;
+    if (fmod_layer::FileDecoder::open(file, RATE, channels, &decoder) != FMOD_OK)
+        return;
+    decoder->announced_frames();
+    std::vector<int16_t> block(size_t(WHOLE_BLOCK_FRAMES) * size_t(channels));
+    while (decoder->read(block.data(), WHOLE_BLOCK_FRAMES) > 0) {
+    }
+    // A stream's reads: a few small ones of sizes the input picks, back to the start, then on to
+    // the end.
+    if (!decoder->rewind())
+        return;
+    const int stream_frames = 1 + int(size % 1021);
+    for (int read = 0; read < STREAM_READS_BEFORE_REWIND; ++read)
+        decoder->read(block.data(), stream_frames);
+    if (!decoder->rewind())
+        return;
+    while (decoder->read(block.data(), stream_frames) > 0) {
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -97,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::write_input_file(path, data, size);
     decode(path.c_str(), size % 8 == 0);
+    decode_audio(path.c_str(), size);
     convert(data, size);
     return 0;
 }

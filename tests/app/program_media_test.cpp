@@ -2,12 +2,15 @@
 // runs a scene whose FRAME script draws a clip's frames, decoded one a frame into a texture on
 // a quad, and a line of anti-aliased text: the render thread's frame hook reads the clip
 // frame's colour in the quad, the text's colour inside its box and the clear colour elsewhere.
-// Lua and Python scripts reach the same text and video functions.
+// Lua and Python scripts reach the same text and video functions. Scripts of both languages
+// also play a WAV file through the audio plug-in and log what they read of it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,115 @@ TEST(ZorvaneProgramMediaDeathTest, AFrameScriptShowsAClipFrameOnAQuadAndTextThro
         }
         EXPECT_GT(text, 20u);
         EXPECT_GT(clear, 20u);
+    }
+}
+
+// ---- Sound ----
+
+constexpr int SOUND_RATE = 44100;
+// 1000 Hz in the 256 samples of a spectrum at 44,100 Hz: bin 5.8.
+constexpr int SINE_HZ = 1000;
+constexpr int SINE_BIN = 6;
+
+// A 1 s stereo sine in the clips' scratch folder; "" when it could not be written.
+std::string SineWav()
+{
+    const std::string path = media_clips::temp_dir() + "/program_sine.wav";
+    std::vector<double> samples(size_t(SOUND_RATE) * 2);
+    for (size_t f = 0; f < size_t(SOUND_RATE); ++f)
+        samples[2 * f] = samples[2 * f + 1] =
+            0.5 * std::sin(2 * M_PI * SINE_HZ * double(f) / SOUND_RATE);
+    const std::string error =
+        media_clips::write_wav(path, SOUND_RATE, 2, media_clips::WavFormat::S16, samples);
+    return error.empty() ? path : "";
+}
+
+// The INIT script makes the sound from its full path and plays it; the FRAME script waits until
+// a tenth of a second has played, then reads the spectrum, logs one line of what it read and
+// ends the run:
+// "sound: <length> ms, playing <0|1>, at <position> ms, <count> values, peak at <bin>".
+std::string LuaSoundScripts(const std::string& wav)
+{
+    const std::string init =
+        "\nsound = kq_audio.sound_create('" + wav + "', 1, 0)\n"
+        "length = kq_audio.sound_get_duration_ms(sound)\n"
+        "channel = kq_audio.sound_play(sound)\n"
+        "done = false\n";
+    const std::string frame =
+        "\nkq_audio.update()\n"
+        "local position = kq_audio.sound_get_position_ms(sound, channel)\n"
+        "if not done and position > 100 then\n"
+        "  done = true\n"
+        "  local playing = kq_audio.sound_is_playing(sound, channel)\n"
+        "  kq_audio.sound_spectrum_read(sound, channel)\n"
+        "  local count = kq_audio.sound_spectrum_get_num_values(sound, channel)\n"
+        "  local peak, highest = -1, -1\n"
+        "  for i = 0, count - 1 do\n"
+        "    local value = kq_audio.sound_spectrum_get_value(sound, channel, i)\n"
+        "    if value > highest then peak, highest = i, value end\n"
+        "  end\n"
+        "  kq_utils.trace(string.format('sound: %d ms, playing %d, at %d ms, %d values, peak at %d',\n"
+        "    length, playing, position, count, peak))\n"
+        "  kq_app.stop_demo()\n"
+        "end\n";
+    return apptest::Script("init", "INIT", init) + apptest::Script("frame", "FRAME", frame);
+}
+
+std::string PythonSoundScripts(const std::string& wav)
+{
+    const std::string init =
+        "\nimport kq_audio\n"
+        "sound = kq_audio.sound_create('" + wav + "', 1, 0)\n"
+        "length = kq_audio.sound_get_duration_ms(sound)\n"
+        "channel = kq_audio.sound_play(sound)\n"
+        "done = False\n";
+    const std::string frame =
+        "\nimport kq_audio, kq_utils, kq_app\n"
+        "kq_audio.update()\n"
+        "position = kq_audio.sound_get_position_ms(sound, channel)\n"
+        "if not done and position > 100:\n"
+        "    done = True\n"
+        "    playing = kq_audio.sound_is_playing(sound, channel)\n"
+        "    kq_audio.sound_spectrum_read(sound, channel)\n"
+        "    count = kq_audio.sound_spectrum_get_num_values(sound, channel)\n"
+        "    values = [kq_audio.sound_spectrum_get_value(sound, channel, i) for i in range(count)]\n"
+        "    peak = values.index(max(values)) if values else -1\n"
+        "    kq_utils.trace('sound: %d ms, playing %d, at %d ms, %d values, peak at %d'\n"
+        "                   % (length, playing, position, count, peak))\n"
+        "    kq_app.stop_demo()\n";
+    return PythonScript("init", "INIT", init) + PythonScript("frame", "FRAME", frame);
+}
+
+const MediaScripts SOUND_LANGUAGES[] = {
+    {"Lua", &LuaSoundScripts},
+    {"Python", &PythonSoundScripts},
+};
+
+TEST(ZorvaneProgramMediaDeathTest, ScriptsPlayAWavFileThroughTheAudioPluginAndReadItBack)
+{
+    const std::string wav = SineWav();
+    ASSERT_NE(wav, "");
+    for (const MediaScripts& language : SOUND_LANGUAGES) {
+        SCOPED_TRACE(language.language);
+        AppFolder folder;
+        const std::string scene = folder.write(
+            "scene.xml", Scene(apptest::HookedWindow("Sound") + language.scripts(wav)));
+        EXPECT_EXIT(apptest::RunSceneWithTheFrameHook(folder, scene, {}),
+                    ::testing::ExitedWithCode(0), "");
+        const std::string log = folder.log();
+        EXPECT_NE(log.find("[FMOD] initialization ok."), std::string::npos) << log;
+        EXPECT_EQ(log.find("error"), std::string::npos) << log;
+        std::smatch read;
+        ASSERT_TRUE(std::regex_search(
+            log, read,
+            std::regex("sound: (\\d+) ms, playing (\\d), at (\\d+) ms, (\\d+) values, peak at (-?\\d+)")))
+            << log;
+        EXPECT_EQ(read[1], "1000");
+        EXPECT_EQ(read[2], "1");
+        EXPECT_GT(std::stoi(read[3]), 100);
+        EXPECT_LT(std::stoi(read[3]), 1000);
+        EXPECT_EQ(read[4], "128");
+        EXPECT_EQ(std::stoi(read[5]), SINE_BIN);
     }
 }
 

@@ -351,11 +351,12 @@ TEST(ZorvaneProgramPythonDeathTest, ASceneThroughATargetVectorGraphicsAndAPoolSh
 
 // A call of a script and its answer while the plug-in behind it is absent, as a Python literal;
 // taken from the modules' own tables of absent answers. The program's folder holds the Python,
-// text, video, Leap Motion and model-loader plug-ins and no other: rows marked "absent only" hold while their
-// plug-in is not in the program's folder and change once it is delivered beside the program (they
-// answer for a device that is not there then); rows under "Delivered" answer through a plug-in
-// that is there, for a device that is not; the others name nothing that exists and hold either
-// way. The video rows and the text plug-in's row are answered by the real plug-ins: no decoder 1,
+// text, video, Leap Motion, audio and model-loader plug-ins and no other: rows marked "absent
+// only" hold while their plug-in is not in the program's folder and change once it is delivered
+// beside the program (they answer for a device that is not there then); rows under "Delivered"
+// answer through a plug-in that is there, for a device that is not; the others name nothing that
+// exists and hold either way. The video rows and the text plug-in's row are answered by the real
+// plug-ins: no decoder 1,
 // no texture 1, no font 0.
 struct AbsentAnswer {
     const char* call;
@@ -368,7 +369,14 @@ const AbsentAnswer ABSENT_ANSWERS[] = {
     {"kq_physx3.actor_get_position(1)", "(0.0, 0.0, 0.0)"},
     {"kq_physx3.gpu_get_name()", "'CPU'"},
     {"kq_physx3.get_physx_version(1, 2, 3)", "0"},
+    // Delivered: the audio plug-in finds no 'a.wav' in the scene's folder; it makes one-second
+    // tones, each paused on its channel 0 at full volume, under ids of its own.
     {"kq_audio.sound_create('a.wav', 0, 0)", "0"},
+    {"kq_audio.sound_create_v2(44100, 2, 1, 16, 500, 1, 0.5, 1.0) > 0", "True"},
+    {"kq_audio.sound_get_duration_ms(kq_audio.sound_create_v2(44100, 2, 1, 16, 500, 1, 0.5, 1.0))",
+     "1000"},
+    {"kq_audio.sound_get_volume(kq_audio.sound_create_v2(44100, 2, 1, 16, 500, 1, 0.5, 1.0), 0)",
+     "1.0"},
     {"kq_audio.sound_get_volume(1, 2)", "0.0"},
     {"kq_audio.sound_spectrum_get_num_values(1, 2)", "0"},
     {"kq_av.decoder_open('v.mkv', 1)", "0"},
