@@ -1,6 +1,7 @@
-// The plug-ins delivered beside the program, loaded as a run loads them: the text and video
-// plug-ins' files found by name in the program's own folder, their ids kept in G, the core's
-// "FreeTypeGL" and "FFmpeg" slots filled with them and emptied again by the shutdown unload.
+// The plug-ins delivered beside the program, loaded as a run loads them: the text, video and
+// tweak-bar plug-ins' files found by name in the program's own folder, their ids kept in G, the
+// core's "FreeTypeGL", "FFmpeg" and "AntTweakBar" slots filled with them and emptied again by
+// the shutdown unload.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -111,6 +112,27 @@ TEST_F(DeliveredPlugins, TextAndVideoPluginsLoadFromTheProgramFolderIntoTheirSlo
               1);
     EXPECT_EQ(logged("Plugin FFmpeg (id=" + std::to_string(video_id) + ") successfully unloaded."),
               1);
+}
+
+TEST_F(DeliveredPlugins, TheTweakBarPluginLoadsFromTheProgramFolderIntoItsSlot)
+{
+    ASSERT_NE(core(), nullptr);
+    ASSERT_TRUE(LoadPlugins());
+    ASSERT_GT(G.plugin_id_anttweakbar, 0);
+    EXPECT_EQ(logged("Plugin plugin_vyk_anttweakbar_x64.so successfully loaded (id=" +
+                     std::to_string(G.plugin_id_anttweakbar) + ")"),
+              1);
+    vyk::Plugin* bars = core()->get_plugin_twbar();
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->getid(), G.plugin_id_anttweakbar);
+    EXPECT_STREQ(bars->get_name(), "AntTweakBar");
+    EXPECT_EQ(bars->get_type(), vyk::PLUGIN_TYPE_GENERAL);
+    EXPECT_EQ(logged("[AntTweakBar] initialization ok."), 1);
+
+    ASSERT_TRUE(StopPlugins());
+    ASSERT_TRUE(UnloadPlugins());
+    EXPECT_EQ(G.plugin_id_anttweakbar, 0);
+    EXPECT_EQ(core()->get_plugin_twbar(), nullptr);
 }
 
 }  // namespace delivered_plugins_test
