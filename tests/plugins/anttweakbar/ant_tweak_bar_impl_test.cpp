@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "host/capi/capi_imgui.h"
 #include "plugins/anttweakbar/tw_layer/tw_context.h"
@@ -295,6 +297,91 @@ TEST_P(TweakBarGL, TheEnginesGuiWindowAndABarShowInOneFrame)
     EXPECT_EQ(pixel_at(INSIDE_X, INSIDE_Y), hosttest::RED);
     EXPECT_EQ(pixel_at(75, 45), hosttest::GREEN);
     qoz_imgui_terminate(0);
+}
+
+// On a context Mesa caps at GL 2.1 (its own CTest entry): the GLSL 1.20 program draws there.
+// Elsewhere the test skips, and there a skip fails.
+class TweakBarLegacyGL : public capitest::CapiGLTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_window("tweak bars", WIDTH, HEIGHT, 2)); }
+};
+
+TEST_F(TweakBarLegacyGL, ABarDrawsOnAGl21Context)
+{
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version.rfind("2.1", 0) != 0)
+        GTEST_SKIP() << "needs MESA_GL_VERSION_OVERRIDE=2.1, the context is " << version;
+    AntTweakBar_Impl plugin;
+    ASSERT_TRUE(plugin.twbar_init(false));
+    plugin.twbar_resize(WIDTH, HEIGHT);
+    int bar = 0;
+    EXPECT_TRUE(plugin.twbar_create("red", RED_BAR, &bar));
+    window->get_renderer()->clear_color_depth_buffers(0, 0, 1, 1, 1);
+    plugin.twbar_draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(pixel_at(INSIDE_X, INSIDE_Y), hosttest::RED);
+    EXPECT_EQ(pixel_at(OUTSIDE_X, OUTSIDE_Y), hosttest::BLUE);
+    plugin.twbar_kill(bar);
+    plugin.twbar_terminate();
+}
+
+// ---- Threads ----
+
+// The main thread's input while the render thread draws: every press is answered from the bar
+// drawn last, inside taken and outside not, and the records stay readable throughout.
+class TweakBarThreads : public capitest::CapiGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(open_window("tweak bar threads", WIDTH, HEIGHT));
+        ASSERT_TRUE(plugin_.twbar_init(true));
+        plugin_.twbar_resize(WIDTH, HEIGHT);
+    }
+    void TearDown() override
+    {
+        for (uint64_t i = plugin_.twbar_get_num_bars(); i-- > 0;)
+            plugin_.twbar_kill(plugin_.twbar_get_bar_id(i));
+        plugin_.twbar_terminate();
+        CapiGLTest::TearDown();
+    }
+
+    AntTweakBar_Impl plugin_;
+};
+
+TEST_F(TweakBarThreads, InputFromAnotherThreadIsAnsweredWhileTheBarsDraw)
+{
+    int bar = 0;
+    ASSERT_TRUE(plugin_.twbar_create("red", RED_BAR, &bar));
+    ASSERT_TRUE(plugin_.twbar_add_var_float(bar, "f", 0.5f, nullptr));
+    plugin_.twbar_draw();
+
+    std::atomic<bool> drawing{true};
+    int inside_taken = 0;
+    int outside_taken = 0;
+    int presses = 0;
+    std::thread input([&] {
+        while (drawing.load() || presses < 50) {
+            plugin_.twbar_mouse_move(INSIDE_X, INSIDE_Y);
+            inside_taken += plugin_.twbar_mouse_button(0, 0) != 0;
+            plugin_.twbar_mouse_button(0, 1);
+            plugin_.twbar_mouse_move(OUTSIDE_X, OUTSIDE_Y);
+            outside_taken += plugin_.twbar_mouse_button(1, 0) != 0;
+            plugin_.twbar_mouse_button(1, 1);
+            plugin_.twbar_key_pressed('x', 0);
+            float value = 0.0f;
+            plugin_.twbar_get_var_float(plugin_.twbar_get_bar_id(0), 0, &value);
+            ++presses;
+        }
+    });
+    for (int frame = 0; frame < 20; ++frame) {
+        window->get_renderer()->clear_color_depth_buffers(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+        plugin_.twbar_draw();
+    }
+    drawing = false;
+    input.join();
+    EXPECT_EQ(inside_taken, presses);
+    EXPECT_EQ(outside_taken, 0);
+    EXPECT_EQ(pixel_at(INSIDE_X, INSIDE_Y), hosttest::RED);
 }
 
 // ---- Without the GUI ----
