@@ -208,8 +208,10 @@ ImGuiContext* create_context()
 {
     const session::Lock gui_lock;
     ImGuiContext* previous = ImGui::GetCurrentContext();
+    // With no context current, the new one is current while ImGui sets it up: nothing of its
+    // making reaches the previous one.
+    ImGui::SetCurrentContext(nullptr);
     ImGuiContext* context = ImGui::CreateContext();
-    // CreateContext makes the new context current when there was none.
     ImGui::SetCurrentContext(context);
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::SetCurrentContext(previous);

@@ -141,10 +141,13 @@ int TwContext::window_size(int width, int height)
 
 bool TwContext::owned_by_caller(const char* operation)
 {
-    if (std::this_thread::get_id() == owner_)
+    const std::thread::id caller = std::this_thread::get_id();
+    if (caller == owner_)
         return true;
-    twc::log()->tracef_error("tweak bars: %s from a thread that did not initialise them",
-                             operation);
+    // Once per thread: a frame loop on the wrong thread would repeat it every frame.
+    if (foreign_threads_told_.insert(caller).second)
+        twc::log()->tracef_error("tweak bars: %s from a thread that did not initialise them",
+                                 operation);
     return false;
 }
 

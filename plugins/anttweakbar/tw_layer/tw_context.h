@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,7 @@ private:
     bool initialized_ = false;
     bool core_ = false;
     std::thread::id owner_;
+    std::set<std::thread::id> foreign_threads_told_;
     ImGuiContext* gui_ = nullptr;
     TwGlRenderer renderer_;
     std::vector<std::unique_ptr<TwBar>> bars_;

@@ -384,6 +384,22 @@ TEST_F(TweakBarThreads, InputFromAnotherThreadIsAnsweredWhileTheBarsDraw)
     EXPECT_EQ(pixel_at(INSIDE_X, INSIDE_Y), hosttest::RED);
 }
 
+TEST_F(TweakBarThreads, DrawingBelongsToTheThreadOfInit)
+{
+    LogCapture log;
+    ASSERT_TRUE(plugin_.twbar_create("red", RED_BAR, nullptr));
+    window->get_renderer()->clear_color_depth_buffers(0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+    std::thread other([&] {
+        plugin_.twbar_draw();
+        plugin_.twbar_draw();
+    });
+    other.join();
+    EXPECT_EQ(log.count("tweak bars: drawing from a thread that did not initialise them"), 1u);
+    EXPECT_EQ(pixel_at(INSIDE_X, INSIDE_Y), hosttest::BLUE);
+    plugin_.twbar_draw();
+    EXPECT_EQ(pixel_at(INSIDE_X, INSIDE_Y), hosttest::RED);
+}
+
 // ---- Without the GUI ----
 
 TEST(TweakBarWithoutGui, EveryOperationButTheBarCountsFailsBeforeInit)
