@@ -32,7 +32,8 @@ std::string Scripts()
         "\nw, h = kq_window.getsize(0)\n"
         "kq_utils.twbar_resize(w, h)\n"
         "speed = 1.5\n"
-        "bar = kq_utils.twbar_create('Params', \"position='10 10' size='100 80' color='255 0 0'\")\n"
+        "bar = kq_utils.twbar_create('Params',\n"
+        "  \"position='10 10' size='100 80' color='255 0 0'\")\n"
         "kq_utils.twbar_add_var_float(bar, 'speed', 'min=0 max=10')\n"
         "kq_utils.twbar_add_caption(bar, \"it's\")\n"
         "frames = 0\n";

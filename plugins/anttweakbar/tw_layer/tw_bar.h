@@ -31,7 +31,7 @@ struct TwRow {
 };
 
 struct TwBar {
-    explicit TwBar(std::string bar_name) : name(std::move(bar_name)) {}
+    TwBar(std::string bar_name, int bar_serial) : name(std::move(bar_name)), serial(bar_serial) {}
 
     // Applies each setting through the bar's (or, with `row`, the row's) key table. Unknown
     // keys are ignored with one debug line; false, with the reason logged, for a bad value.
@@ -42,6 +42,8 @@ struct TwBar {
     const std::string& shown_label() const { return label.empty() ? name : label; }
 
     std::string name;
+    // Tells the bar's window apart from those of other bars, which may share its name.
+    int serial;
     std::string label;
     std::string help;
     bool has_position = false;

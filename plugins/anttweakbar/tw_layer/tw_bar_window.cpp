@@ -147,8 +147,8 @@ TwRect TwBarWindow::show(TwBar& bar, int index)
                            1.0f);
         ImGui::PushStyleColor(ImGuiCol_WindowBg, color);
     }
-    // The shown title may change; the window stays the bar's through its name.
-    const std::string title = bar.shown_label() + "###" + bar.name;
+    // The shown title may change; the window stays the bar's through its serial.
+    const std::string title = bar.shown_label() + "###tw" + std::to_string(bar.serial);
     const bool open = ImGui::Begin(title.c_str());
     bar.iconified = ImGui::IsWindowCollapsed();
     if (!bar.help.empty() && ImGui::IsItemHovered())

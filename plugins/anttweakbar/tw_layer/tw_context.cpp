@@ -316,7 +316,7 @@ TwBar* TwContext::new_bar(const char* name)
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    bars_.push_back(std::make_unique<TwBar>(name));
+    bars_.push_back(std::make_unique<TwBar>(name, ++bars_made_));
     return bars_.back().get();
 }
 

@@ -68,6 +68,7 @@ private:
     ImGuiContext* gui_ = nullptr;
     TwGlRenderer renderer_;
     std::vector<std::unique_ptr<TwBar>> bars_;
+    int bars_made_ = 0;
     std::string global_help_;
     int width_ = 0;
     int height_ = 0;

@@ -83,7 +83,7 @@ TEST(TwDefinitionParse, AnyTextQuotedReadsBackAsWritten)
 
 TEST(TwBarKeys, BarSettingsLandOnTheRecord)
 {
-    TwBar bar("b");
+    TwBar bar("b", 1);
     std::vector<TwSetting> settings = {{"label", "Light"},    {"help", "h"},
                                        {"position", "10 20"}, {"size", "60 40"},
                                        {"color", "255 0 7"},  {"visible", "false"},
@@ -103,7 +103,7 @@ TEST(TwBarKeys, BarSettingsLandOnTheRecord)
 
 TEST(TwBarKeys, VariableSettingsLandOnTheRow)
 {
-    TwBar bar("b");
+    TwBar bar("b", 1);
     bar.rows.emplace_back();
     TwRow& row = bar.rows.back();
     ASSERT_TRUE(bar.apply(row, {{"label", "Speed"}, {"help", "h"}, {"min", "-1.5"}, {"max", "2"},
@@ -120,7 +120,7 @@ TEST(TwBarKeys, VariableSettingsLandOnTheRow)
 TEST(TwBarKeys, UnknownKeysAreIgnoredWithOneDebugLineAndBadValuesRefused)
 {
     LogCapture log;
-    TwBar bar("b");
+    TwBar bar("b", 1);
     EXPECT_TRUE(bar.apply({{"fontsize", "3"}}));
     EXPECT_EQ(log.count("tweak bar 'b': key 'fontsize' ignored"), 1u);
 
@@ -129,7 +129,7 @@ TEST(TwBarKeys, UnknownKeysAreIgnoredWithOneDebugLineAndBadValuesRefused)
         {"color", "a b c"}, {"visible", "maybe"},  {"iconified", ""},
     };
     for (const TwSetting& bad : BAD_BAR_VALUES) {
-        TwBar fresh("b");
+        TwBar fresh("b", 1);
         EXPECT_FALSE(fresh.apply({bad})) << bad.key << "=" << bad.value;
         EXPECT_FALSE(fresh.has_position || fresh.has_size || fresh.has_color) << bad.key;
     }
