@@ -248,6 +248,29 @@ TEST_P(TweakBarGL, BarsDrawAgainAfterTerminateAndInit)
     EXPECT_EQ(pixel_at(INSIDE_X, INSIDE_Y), hosttest::RED);
 }
 
+// What the bars' drawing changes, as the caller had it: bindings, viewport and scissor box,
+// capabilities, and the attribute arrays (the compatibility context draws through arrays 0-2 of
+// the caller's vertex array state; the core one through a vertex array object of its own).
+std::vector<GLint> drawing_state(bool core)
+{
+    std::vector<GLint> values(16, -1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &values[0]);
+    glGetIntegerv(GL_VIEWPORT, &values[1]);
+    glGetIntegerv(GL_SCISSOR_BOX, &values[5]);
+    values[9] = glIsEnabled(GL_DEPTH_TEST) * 1 + glIsEnabled(GL_BLEND) * 2 +
+                glIsEnabled(GL_SCISSOR_TEST) * 4 + glIsEnabled(GL_CULL_FACE) * 8;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &values[10]);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &values[11]);
+    if (core) {
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &values[12]);
+        return values;
+    }
+    auto attribute = hosttest::gl_proc<PFNGLGETVERTEXATTRIBIVPROC>("glGetVertexAttribiv");
+    for (GLuint index = 0; index < 3; ++index)
+        attribute(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &values[13 + index]);
+    return values;
+}
+
 TEST_P(TweakBarGL, DrawingLeavesTheGLStateAsItFoundIt)
 {
     new_bar("red", RED_BAR);
@@ -260,21 +283,18 @@ TEST_P(TweakBarGL, DrawingLeavesTheGLStateAsItFoundIt)
     glEnable(GL_CULL_FACE);
     glViewport(1, 2, 30, 20);
     glScissor(3, 4, 5, 6);
-    const auto state = [] {
-        std::array<GLint, 12> values{};
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &values[0]);
-        glGetIntegerv(GL_VIEWPORT, &values[1]);
-        glGetIntegerv(GL_SCISSOR_BOX, &values[5]);
-        values[9] = glIsEnabled(GL_DEPTH_TEST) * 1 + glIsEnabled(GL_BLEND) * 2 +
-                    glIsEnabled(GL_SCISSOR_TEST) * 4 + glIsEnabled(GL_CULL_FACE) * 8;
-        glGetIntegerv(0x8B8D /* GL_CURRENT_PROGRAM */, &values[10]);
-        glGetIntegerv(0x8894 /* GL_ARRAY_BUFFER_BINDING */, &values[11]);
-        return values;
-    };
-    const auto before = state();
+    if (!core_profile()) {
+        static const float UNUSED[4] = {};
+        hosttest::gl_proc<PFNGLVERTEXATTRIBPOINTERPROC>("glVertexAttribPointer")(
+            1, 2, GL_FLOAT, GL_FALSE, 0, UNUSED);
+        hosttest::gl_proc<PFNGLENABLEVERTEXATTRIBARRAYPROC>("glEnableVertexAttribArray")(1);
+    }
+    const std::vector<GLint> before = drawing_state(core_profile());
     plugin_.twbar_draw();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(drawing_state(core_profile()), before);
+    if (!core_profile())
+        hosttest::gl_proc<PFNGLDISABLEVERTEXATTRIBARRAYPROC>("glDisableVertexAttribArray")(1);
     glDeleteTextures(1, &texture);
 }
 
