@@ -231,6 +231,7 @@ void window2()
 
 void frame_demo(float elapsed)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame())
         return;
     ImGuiStyle& style = ImGui::GetStyle();

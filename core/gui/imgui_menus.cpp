@@ -60,6 +60,7 @@ gizmo::Mode gizmo_mode(const char* text)
 
 bool menu_begin_main_bar()
 {
+    const session::Lock gui_lock;
     // The main bar is one window: beginning it again inside itself would begin its bar twice.
     if (!session::in_frame() || session::is_open(Scope::MainMenuBar))
         return false;
@@ -68,12 +69,14 @@ bool menu_begin_main_bar()
 
 void menu_end_main_bar()
 {
+    const session::Lock gui_lock;
     if (session::in_frame() && session::pop(Scope::MainMenuBar))
         ImGui::EndMainMenuBar();
 }
 
 bool menu_begin_bar()
 {
+    const session::Lock gui_lock;
     if (!session::in_frame() || window_menu_bar_open())
         return false;
     return opened(ImGui::BeginMenuBar(), Scope::MenuBar);
@@ -81,12 +84,14 @@ bool menu_begin_bar()
 
 void menu_end_bar()
 {
+    const session::Lock gui_lock;
     if (session::in_frame() && session::pop(Scope::MenuBar))
         ImGui::EndMenuBar();
 }
 
 bool menu_begin(const char* label, bool enabled)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame() || !names_something(label))
         return false;
     return opened(ImGui::BeginMenu(label, enabled), Scope::Menu);
@@ -94,12 +99,14 @@ bool menu_begin(const char* label, bool enabled)
 
 void menu_end()
 {
+    const session::Lock gui_lock;
     if (session::in_frame() && session::pop(Scope::Menu))
         ImGui::EndMenu();
 }
 
 bool menu_item(const char* label, const char* shortcut, bool selected, bool enabled)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame() || !names_something(label))
         return false;
     return ImGui::MenuItem(label, shortcut, selected, enabled);
@@ -109,12 +116,14 @@ bool menu_item(const char* label, const char* shortcut, bool selected, bool enab
 
 void tab_bar_begin(const char* name)
 {
+    const session::Lock gui_lock;
     if (session::in_frame())
         opened(gui_tabs::begin_tab_bar(name), Scope::TabBar);
 }
 
 bool tab_bar_add(const char* name)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame() || !session::is_open(Scope::TabBar))
         return false;
     return gui_tabs::add_tab(name);
@@ -122,6 +131,7 @@ bool tab_bar_add(const char* name)
 
 void tab_bar_end()
 {
+    const session::Lock gui_lock;
     if (session::in_frame() && session::pop(Scope::TabBar))
         gui_tabs::end_tab_bar();
 }
@@ -130,12 +140,14 @@ void tab_bar_end()
 
 void gizmo_begin_frame()
 {
+    const session::Lock gui_lock;
     if (session::in_frame())
         gizmo::begin_frame();
 }
 
 void gizmo_set_draw_list()
 {
+    const session::Lock gui_lock;
     if (session::in_frame())
         gizmo::set_draw_list();
 }
@@ -143,6 +155,7 @@ void gizmo_set_draw_list()
 // A rectangle is no GUI state: it may be set between frames too.
 void gizmo_set_rect(float x, float y, float width, float height)
 {
+    const session::Lock gui_lock;
     if (session::owned())
         gizmo::set_rect(x, y, width, height);
 }
@@ -150,17 +163,20 @@ void gizmo_set_rect(float x, float y, float width, float height)
 void gizmo_manipulate(float* view, float* projection, const char* operation, const char* mode, float* matrix,
                       float* snap)
 {
+    const session::Lock gui_lock;
     if (session::in_frame())
         gizmo::manipulate(view, projection, gizmo_operation(operation), gizmo_mode(mode), matrix, snap);
 }
 
 void gizmo_decompose_matrix_to_components(float* matrix, float* translation, float* rotation, float* scale)
 {
+    const session::Lock gui_lock;
     gizmo::decompose_matrix_to_components(matrix, translation, rotation, scale);
 }
 
 void gizmo_recompose_matrix_from_components(float* matrix, float* translation, float* rotation, float* scale)
 {
+    const session::Lock gui_lock;
     gizmo::recompose_matrix_from_components(matrix, translation, rotation, scale);
 }
 

@@ -210,6 +210,7 @@ imgui_combo_box_s* combo_to_draw(unsigned long index, int default_selection)
 
 bool checkbox(const char* label, bool initial)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return false;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -223,6 +224,7 @@ bool checkbox(const char* label, bool initial)
 
 int slider_1i(const char* label, int initial, int min, int max)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return 0;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -233,6 +235,7 @@ int slider_1i(const char* label, int initial, int min, int max)
 
 float slider_1f(const char* label, float initial, float min, float max, float power)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return 0.0f;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -244,6 +247,7 @@ float slider_1f(const char* label, float initial, float min, float max, float po
 
 int vslider_1i(const char* label, float width, float height, int initial, int min, int max)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return 0;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -256,6 +260,7 @@ int vslider_1i(const char* label, float width, float height, int initial, int mi
 float vslider_1f(const char* label, float width, float height, float initial, float min,
                  float max, float power)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return 0.0f;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -268,6 +273,7 @@ float vslider_1f(const char* label, float width, float height, float initial, fl
 void slider_4f(const char* label, float* out, const float* initial, float min, float max,
                float power)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -279,6 +285,7 @@ void slider_4f(const char* label, float* out, const float* initial, float min, f
 
 void color_edit_4f(const char* label, float* out, const float* initial, int flags)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -289,6 +296,7 @@ void color_edit_4f(const char* label, float* out, const float* initial, int flag
 
 void color_picker_4f(const char* label, float* out, const float* initial, int flags)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -299,6 +307,7 @@ void color_picker_4f(const char* label, float* out, const float* initial, int fl
 
 const char* input_text256(const char* label, const char* initial, int flags)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return nullptr;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -315,6 +324,7 @@ const char* input_text256(const char* label, const char* initial, int flags)
 
 long plotline_create(const char* name, unsigned long count)
 {
+    const session::Lock gui_lock;
     if (!name || count == 0)
         return -1;
     // ImGui counts values in an int.
@@ -338,6 +348,7 @@ long plotline_create(const char* name, unsigned long count)
 
 void plotline_set_value1f(unsigned long index, unsigned long i, float value)
 {
+    const session::Lock gui_lock;
     std::lock_guard<std::mutex> lock(registries().mutex);
     imgui_plotline_s* plot = at_index(registries().plotlines, index);
     if (plot && i < plot->values.size())
@@ -347,6 +358,7 @@ void plotline_set_value1f(unsigned long index, unsigned long i, float value)
 void plotline_set_value1fv(unsigned long index, unsigned long count, unsigned long start,
                            const float* values)
 {
+    const session::Lock gui_lock;
     if (!values)
         return;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -357,6 +369,7 @@ void plotline_set_value1fv(unsigned long index, unsigned long count, unsigned lo
 
 float plotline_get_value1f(unsigned long index, unsigned long i)
 {
+    const session::Lock gui_lock;
     std::lock_guard<std::mutex> lock(registries().mutex);
     imgui_plotline_s* plot = at_index(registries().plotlines, index);
     return plot && i < plot->values.size() ? plot->values[i] : 0.0f;
@@ -365,6 +378,7 @@ float plotline_get_value1f(unsigned long index, unsigned long i)
 void plotline_draw(unsigned long index, int type, const char* overlay, int values_offset,
                    float scale_min, float scale_max, float graph_width, float graph_height)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame())
         return;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -386,6 +400,7 @@ void plotline_draw(unsigned long index, int type, const char* overlay, int value
 
 long combo_box_create(const char* label)
 {
+    const session::Lock gui_lock;
     if (!label || !session::owned())
         return -1;
     auto record = std::make_unique<imgui_combo_box_s>();
@@ -397,6 +412,7 @@ long combo_box_create(const char* label)
 
 bool combo_box_add_item(unsigned long index, const char* text)
 {
+    const session::Lock gui_lock;
     if (!text || !session::owned())
         return false;
     std::lock_guard<std::mutex> lock(registries().mutex);
@@ -430,16 +446,19 @@ int draw_item_list(ItemListWidget widget, unsigned long index, int default_selec
 
 int combo_box_draw(unsigned long index, int default_selection)
 {
+    const session::Lock gui_lock;
     return draw_item_list(&ImGui::Combo, index, default_selection);
 }
 
 int list_box_draw(unsigned long index, int default_selection)
 {
+    const session::Lock gui_lock;
     return draw_item_list(&ImGui::ListBox, index, default_selection);
 }
 
 void registries_clear()
 {
+    const session::Lock gui_lock;
     std::lock_guard<std::mutex> lock(registries().mutex);
     registries().checkboxes.clear();
     registries().sliders.clear();

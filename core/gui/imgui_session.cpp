@@ -160,6 +160,12 @@ void set_frame_open(bool open)
     g_frame_open = open;
 }
 
+std::recursive_mutex& gui_mutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 std::mutex& registry_mutex()
 {
     static std::mutex mutex;

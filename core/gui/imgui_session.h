@@ -14,6 +14,20 @@ class RenderWindow;
 namespace imgui {
 namespace session {
 
+// Held by every entry point of the wrapper while it touches ImGui, and by a context switch for
+// its whole life: ImGui's current context is one process-wide pointer, so a GUI user on another
+// thread that switched it must never overlap an engine GUI call. Recursive, since entry points
+// call each other.
+std::recursive_mutex& gui_mutex();
+
+class Lock {
+public:
+    Lock() : lock_(gui_mutex()) {}
+
+private:
+    std::lock_guard<std::recursive_mutex> lock_;
+};
+
 enum class Scope {
     Window,
     Group,

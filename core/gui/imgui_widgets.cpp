@@ -129,6 +129,7 @@ void shift_glyphs(ImFont* font, float dx, float dy)
 bool begin(const char* name, int x, int y, int width, int height, int flags, int pos_cond,
            int size_cond, bool* open)
 {
+    const session::Lock gui_lock;
     const char* window_name = compat::window_name(name);
     if (!window_name || !session::in_frame())
         return false;
@@ -148,12 +149,14 @@ bool begin(const char* name, int x, int y, int width, int height, int flags, int
 
 void end()
 {
+    const session::Lock gui_lock;
     if (session::in_frame() && session::pop(Scope::Window))
         ImGui::End();
 }
 
 void set_next_window_size(int width, int height)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame())
         return;
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)),
@@ -162,16 +165,19 @@ void set_next_window_size(int width, int height)
 
 float get_window_width()
 {
+    const session::Lock gui_lock;
     return session::in_frame() ? ImGui::GetWindowWidth() : 0.0f;
 }
 
 float get_window_height()
 {
+    const session::Lock gui_lock;
     return session::in_frame() ? ImGui::GetWindowHeight() : 0.0f;
 }
 
 void get_window_pos_size(float* x, float* y, float* width, float* height)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame())
         return;
     const ImVec2 pos = ImGui::GetWindowPos();
@@ -188,26 +194,31 @@ void get_window_pos_size(float* x, float* y, float* width, float* height)
 
 float get_content_region_available_width()
 {
+    const session::Lock gui_lock;
     return session::in_frame() ? ImGui::GetContentRegionAvail().x : 0.0f;
 }
 
 bool is_window_hovered()
 {
+    const session::Lock gui_lock;
     return session::in_frame() && ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow);
 }
 
 bool is_any_item_hovered()
 {
+    const session::Lock gui_lock;
     return session::in_frame() && ImGui::IsAnyItemHovered();
 }
 
 bool is_item_hovered()
 {
+    const session::Lock gui_lock;
     return session::in_frame() && ImGui::IsItemHovered(0);
 }
 
 bool is_item_clicked(int mouse_button)
 {
+    const session::Lock gui_lock;
     return compat::valid_mouse_button(mouse_button) && session::in_frame() &&
            ImGui::IsItemClicked(mouse_button);
 }
@@ -216,24 +227,28 @@ bool is_item_clicked(int mouse_button)
 
 void text(const char* text)
 {
+    const session::Lock gui_lock;
     if (text && session::in_frame())
         ImGui::TextUnformatted(text);
 }
 
 void text_rgba(const char* text, float r, float g, float b, float a)
 {
+    const session::Lock gui_lock;
     if (text && session::in_frame())
         ImGui::TextColored(ImVec4(r, g, b, a), "%s", text);
 }
 
 void text_wrapped(const char* text)
 {
+    const session::Lock gui_lock;
     if (text && session::in_frame())
         ImGui::TextWrapped("%s", text);
 }
 
 void group_begin()
 {
+    const session::Lock gui_lock;
     if (!session::in_frame())
         return;
     ImGui::BeginGroup();
@@ -242,12 +257,14 @@ void group_begin()
 
 void group_end()
 {
+    const session::Lock gui_lock;
     if (session::in_frame() && session::pop(Scope::Group))
         ImGui::EndGroup();
 }
 
 void columns(int count, bool border)
 {
+    const session::Lock gui_lock;
     if (count < 1 || count > MAX_COLUMNS || !session::in_frame())
         return;
     ImGui::Columns(count, nullptr, border);
@@ -255,12 +272,14 @@ void columns(int count, bool border)
 
 void column_next()
 {
+    const session::Lock gui_lock;
     if (session::in_frame())
         ImGui::NextColumn();
 }
 
 void add_widget(int code)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame())
         return;
     switch (code) {
@@ -283,6 +302,7 @@ void add_widget(int code)
 
 void push_item_width(float width)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame())
         return;
     ImGui::PushItemWidth(width);
@@ -291,6 +311,7 @@ void push_item_width(float width)
 
 void pop_item_width()
 {
+    const session::Lock gui_lock;
     if (session::in_frame() && session::pop(Scope::ItemWidth))
         ImGui::PopItemWidth();
 }
@@ -299,16 +320,19 @@ void pop_item_width()
 
 bool button(const char* label, float width, float height)
 {
+    const session::Lock gui_lock;
     return label && session::in_frame() && ImGui::Button(label, ImVec2(width, height));
 }
 
 bool radio_button(const char* label, bool active)
 {
+    const session::Lock gui_lock;
     return label && session::in_frame() && ImGui::RadioButton(label, active);
 }
 
 void progress_bar(float fraction, int width, int height, const char* overlay)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame())
         return;
     ImGui::ProgressBar(fraction, ImVec2(static_cast<float>(width), static_cast<float>(height)),
@@ -317,6 +341,7 @@ void progress_bar(float fraction, int width, int height, const char* overlay)
 
 bool tree_node(const char* label)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return false;
     const bool open = ImGui::TreeNode(label);
@@ -327,6 +352,7 @@ bool tree_node(const char* label)
 
 bool tree_node_leaf(const char* label, int flags)
 {
+    const session::Lock gui_lock;
     if (!label || !session::in_frame())
         return false;
     const int node_flags = flags == 0 ? LEAF_DEFAULT_FLAGS : (flags & TREE_NODE_FLAGS_MASK);
@@ -338,18 +364,21 @@ bool tree_node_leaf(const char* label, int flags)
 
 void tree_pop()
 {
+    const session::Lock gui_lock;
     if (session::in_frame() && session::pop(Scope::Tree))
         ImGui::TreePop();
 }
 
 void set_tooltip(const char* text)
 {
+    const session::Lock gui_lock;
     if (text && session::in_frame())
         ImGui::SetTooltip("%s", text);
 }
 
 void image(TextureData* texture, float width, float height)
 {
+    const session::Lock gui_lock;
     if (!texture || !session::in_frame())
         return;
     ImGui::Image(texture_id(*texture), ImVec2(width, height), ImVec2(0.0f, 0.0f),
@@ -358,6 +387,7 @@ void image(TextureData* texture, float width, float height)
 
 bool image_button(TextureData* texture, float width, float height, int frame_padding)
 {
+    const session::Lock gui_lock;
     if (!texture || !session::in_frame())
         return false;
     return ImGui::ImageButton(texture_id(*texture), ImVec2(width, height), ImVec2(0.0f, 0.0f),
@@ -367,21 +397,25 @@ bool image_button(TextureData* texture, float width, float height, int frame_pad
 
 void input_1f(const char* label, float* values, int flags)
 {
+    const session::Lock gui_lock;
     input_floats(label, values, 1, flags);
 }
 
 void input_2f(const char* label, float* values, int flags)
 {
+    const session::Lock gui_lock;
     input_floats(label, values, 2, flags);
 }
 
 void input_3f(const char* label, float* values, int flags)
 {
+    const session::Lock gui_lock;
     input_floats(label, values, 3, flags);
 }
 
 void input_4f(const char* label, float* values, int flags)
 {
+    const session::Lock gui_lock;
     input_floats(label, values, 4, flags);
 }
 
@@ -389,30 +423,35 @@ void input_4f(const char* label, float* values, int flags)
 
 void set_frame_border_size(float size)
 {
+    const session::Lock gui_lock;
     if (session::owned() && usable_style_size(size))
         ImGui::GetStyle().FrameBorderSize = size;
 }
 
 void set_frame_rounding(float rounding)
 {
+    const session::Lock gui_lock;
     if (session::owned() && usable_style_size(rounding))
         ImGui::GetStyle().FrameRounding = rounding;
 }
 
 void set_window_rounding(float rounding)
 {
+    const session::Lock gui_lock;
     if (session::owned() && usable_style_size(rounding))
         ImGui::GetStyle().WindowRounding = rounding;
 }
 
 void set_window_border_size(float size)
 {
+    const session::Lock gui_lock;
     if (session::owned() && usable_style_size(size))
         ImGui::GetStyle().WindowBorderSize = size;
 }
 
 void set_color(int code, float r, float g, float b, float a)
 {
+    const session::Lock gui_lock;
     if (!session::owned())
         return;
     const int colour = compat::style_colour(code);
@@ -422,12 +461,14 @@ void set_color(int code, float r, float g, float b, float a)
 
 void set_color(int code, const vec4& colour)
 {
+    const session::Lock gui_lock;
     set_color(code, colour.x, colour.y, colour.z, colour.w);
 }
 
 // The current font exists once a frame has begun.
 void set_cur_font_display_offset(float x, float y)
 {
+    const session::Lock gui_lock;
     // An offset that is not finite would leave the glyphs where no later offset moves them back.
     if (!session::in_frame() || !std::isfinite(x) || !std::isfinite(y))
         return;
@@ -438,6 +479,7 @@ void set_cur_font_display_offset(float x, float y)
 
 void get_cur_font_display_offset(float* x, float* y)
 {
+    const session::Lock gui_lock;
     if (!session::in_frame())
         return;
     const FontOffset& entry = current_font_offset();

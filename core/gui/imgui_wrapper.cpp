@@ -74,6 +74,7 @@ void abandon_open_frame()
 
 bool init(Renderer* renderer, RenderWindow* window)
 {
+    const session::Lock gui_lock;
     if (renderer == nullptr) {
         LogMgr::get()->tracef_error("GUI init: no renderer to draw with");
         return false;
@@ -96,6 +97,7 @@ bool init(Renderer* renderer, RenderWindow* window)
 
 void terminate(Renderer* renderer)
 {
+    const session::Lock gui_lock;
     if (!session::owned()) return;
     abandon_open_frame();
     registries_clear();
@@ -108,6 +110,7 @@ void terminate(Renderer* renderer)
 
 void renderer_stopping(Renderer* renderer)
 {
+    const session::Lock gui_lock;
     // Not running, or another renderer's GUI: that renderer's names are not ours to free.
     if (renderer == nullptr || session::owner_renderer() != renderer) return;
     terminate(renderer);
@@ -116,6 +119,7 @@ void renderer_stopping(Renderer* renderer)
 void frame_begin(int width, int height, int mouse_x, int mouse_y, bool left_button,
                  bool right_button, float frame_time)
 {
+    const session::Lock gui_lock;
     if (!session::owned()) return;
     if (session::in_frame()) frame_end();
     ImGuiIO& io = ImGui::GetIO();
@@ -132,6 +136,7 @@ void frame_begin(int width, int height, int mouse_x, int mouse_y, bool left_butt
 
 void frame_end()
 {
+    const session::Lock gui_lock;
     if (!session::in_frame()) return;
     session::close_all();
     ImGui::Render();
@@ -144,6 +149,7 @@ void frame_end()
 
 void set_key(KeyCode code, int state)
 {
+    const session::Lock gui_lock;
     if (!session::owned()) return;
     if (code >= KEY_TABLE_SIZE || (state != 0 && state != 1)) return;
     ImGui::GetIO().KeysDown[code] = state == 1;
@@ -151,6 +157,7 @@ void set_key(KeyCode code, int state)
 
 void add_input_char(unsigned int character)
 {
+    const session::Lock gui_lock;
     if (!session::owned()) return;
     if (character == 0 || character > LARGEST_CHARACTER) return;
     ImGui::GetIO().AddInputCharacter(character);
@@ -158,6 +165,7 @@ void add_input_char(unsigned int character)
 
 void frame_show_test_window()
 {
+    const session::Lock gui_lock;
     if (!session::in_frame()) return;
     // Reopened at every call: closing either window lasts one frame.
     bool metrics_open = true;
@@ -168,12 +176,57 @@ void frame_show_test_window()
 
 const char* get_version()
 {
+    const session::Lock gui_lock;
     return ImGui::GetVersion();
 }
 
 void set_draw_function(DrawFunction draw)
 {
+    const session::Lock gui_lock;
     g_draw_function = draw;
+}
+
+// ---- Other GUI users' contexts ----
+
+struct ContextSwitch::Held {
+    explicit Held(ImGuiContext* context) : previous(ImGui::GetCurrentContext())
+    {
+        ImGui::SetCurrentContext(context);
+    }
+    ~Held() { ImGui::SetCurrentContext(previous); }
+
+    // Declared first: taken before the switch, released after the previous context is back.
+    session::Lock gui_lock;
+    ImGuiContext* previous;
+};
+
+ContextSwitch::ContextSwitch(ImGuiContext* context) : held_(std::make_unique<Held>(context)) {}
+
+ContextSwitch::~ContextSwitch() = default;
+
+ImGuiContext* create_context()
+{
+    const session::Lock gui_lock;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    // With no context current, the new one is current while ImGui sets it up: nothing of its
+    // making reaches the previous one.
+    ImGui::SetCurrentContext(nullptr);
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::SetCurrentContext(previous);
+    return context;
+}
+
+void destroy_context(ImGuiContext* context)
+{
+    if (context == nullptr) return;
+    const session::Lock gui_lock;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    // Shutting a context down reads the current one.
+    ImGui::SetCurrentContext(context);
+    ImGui::DestroyContext(context);
+    ImGui::SetCurrentContext(previous == context ? nullptr : previous);
 }
 
 }  // namespace imgui

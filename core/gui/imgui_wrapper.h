@@ -7,9 +7,12 @@
 // wrapper closes whatever a script left open, so that no order of calls reaches an ImGui assert.
 #pragma once
 
+#include <memory>
+
 #include "core/foundation/key_code.h"
 
 struct ImDrawData;
+struct ImGuiContext;
 
 namespace vyk {
 
@@ -43,6 +46,30 @@ const char* get_version();
 
 // For the renderer's back end: register (or clear, with null) the frame draw function.
 void set_draw_function(DrawFunction draw);
+
+// ---- Other GUI users' own contexts (plug-ins that draw GUIs of their own) ----
+
+// A new ImGui context that keeps no settings file; the current context stays current. Null when
+// ImGui cannot make one.
+ImGuiContext* create_context();
+// Destroys a context made by create_context (null does nothing); the current context stays
+// current unless it is the one destroyed.
+void destroy_context(ImGuiContext* context);
+
+// Makes `context` ImGui's current context for the switch's life and the previous one current
+// again at its end, holding the lock that the wrapper's entry points hold throughout: engine GUI
+// calls on other threads wait, and never run against the other context.
+class ContextSwitch {
+public:
+    explicit ContextSwitch(ImGuiContext* context);
+    ~ContextSwitch();
+    ContextSwitch(const ContextSwitch&) = delete;
+    ContextSwitch& operator=(const ContextSwitch&) = delete;
+
+private:
+    struct Held;
+    std::unique_ptr<Held> held_;
+};
 
 }  // namespace imgui
 }  // namespace vyk

@@ -1,7 +1,8 @@
-// The plug-ins delivered beside the program, loaded as a run loads them: the text and video
-// plug-ins' files found by name in the program's own folder, their ids kept in G, the core's
-// "FreeTypeGL" and "FFmpeg" slots filled with them and emptied again by the shutdown unload;
-// the model loaders found the same way, among the kernel's plug-ins by their loader names.
+// The plug-ins delivered beside the program, loaded as a run loads them: the text, video and
+// tweak-bar plug-ins' files found by name in the program's own folder, their ids kept in G, the
+// core's "FreeTypeGL", "FFmpeg" and "AntTweakBar" slots filled with them and emptied again by
+// the shutdown unload; the model loaders found the same way, among the kernel's plug-ins by
+// their loader names.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -151,6 +152,27 @@ TEST_F(DeliveredPlugins, TheModelLoadersLoadFromTheProgramFolderUnderTheirLoader
         EXPECT_EQ(G.*loaders[i].id, 0);
         EXPECT_EQ(vyk::Kernel::get()->get_plugin(ids[i]), nullptr);
     }
+}
+
+TEST_F(DeliveredPlugins, TheTweakBarPluginLoadsFromTheProgramFolderIntoItsSlot)
+{
+    ASSERT_NE(core(), nullptr);
+    ASSERT_TRUE(LoadPlugins());
+    ASSERT_GT(G.plugin_id_anttweakbar, 0);
+    EXPECT_EQ(logged("Plugin plugin_vyk_anttweakbar_x64.so successfully loaded (id=" +
+                     std::to_string(G.plugin_id_anttweakbar) + ")"),
+              1);
+    vyk::Plugin* bars = core()->get_plugin_twbar();
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->getid(), G.plugin_id_anttweakbar);
+    EXPECT_STREQ(bars->get_name(), "AntTweakBar");
+    EXPECT_EQ(bars->get_type(), vyk::PLUGIN_TYPE_GENERAL);
+    EXPECT_EQ(logged("[AntTweakBar] initialization ok."), 1);
+
+    ASSERT_TRUE(StopPlugins());
+    ASSERT_TRUE(UnloadPlugins());
+    EXPECT_EQ(G.plugin_id_anttweakbar, 0);
+    EXPECT_EQ(core()->get_plugin_twbar(), nullptr);
 }
 
 }  // namespace delivered_plugins_test

@@ -48,19 +48,21 @@ inline void ReadTheShotFrame(QOZAPP_Window* window)
 }
 
 // Runs zorvane_main on the scene with the frame hook reading `points` and ends the child with
-// its status. The hook's colours go to hook.txt in the folder, one "r g b" line a point.
+// its status. The hook's colours go to hook.txt in the folder, one "r g b" line a point. A test
+// whose hook does more gives its own, which calls ReadTheShotFrame.
 // Plug-ins are looked for beside the running program, the test's: the folder of the program
 // zorvane goes first on the search path, so that the child loads the plug-ins the program loads.
 [[noreturn]] inline void RunSceneWithTheFrameHook(const AppFolder& folder,
                                                   const std::string& scene,
-                                                  const std::vector<Point>& points)
+                                                  const std::vector<Point>& points,
+                                                  RenderThreadFrameHook hook = &ReadTheShotFrame)
 {
     setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
     const std::string program = ZORVANE_PROGRAM;
     vyk::Kernel::get()->plugin_search_path_add_dir(
         program.substr(0, program.find_last_of('/') + 1).c_str());
     g_points_to_read = points;
-    g_render_thread_frame_hook = &ReadTheShotFrame;
+    g_render_thread_frame_hook = hook;
     std::string demofile = "/demofile=\"" + scene + "\"";
     char name[] = "zorvane";
     char no_check[] = "/no_online_check";

@@ -405,6 +405,68 @@ TEST_F(GuiWrapperTest, AnotherThreadGetsNeutralAnswersAndChangesNothing)
     EXPECT_EQ(DrawLog::frames_drawn, 1);
 }
 
+// ---- other GUI users' contexts ----
+
+TEST_F(GuiWrapperTest, AContextSwitchMakesAnotherContextCurrentAndBringsTheEnginesBack)
+{
+    ImGuiContext* engine = ImGui::GetCurrentContext();
+    ImGuiContext* other = imgui::create_context();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(ImGui::GetCurrentContext(), engine);
+    {
+        imgui::ContextSwitch use(other);
+        EXPECT_EQ(ImGui::GetCurrentContext(), other);
+        EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr) << "no settings file of its own";
+    }
+    EXPECT_EQ(ImGui::GetCurrentContext(), engine);
+    imgui::destroy_context(other);
+    EXPECT_EQ(ImGui::GetCurrentContext(), engine);
+    run_frame_with_window();
+    EXPECT_EQ(DrawLog::frames_drawn, 1);
+}
+
+// Another thread's frames in its own context, between and during the engine's: the engine's
+// entry points wait for the switch, so neither frame reaches the other's context.
+TEST_F(GuiWrapperTest, AnotherThreadsContextSwitchNeverOverlapsTheEnginesCalls)
+{
+    ImGuiContext* engine = ImGui::GetCurrentContext();
+    ImGuiContext* other = imgui::create_context();
+    ASSERT_NE(other, nullptr);
+    const int FRAMES = 30;
+    std::thread user([&] {
+        for (int i = 0; i < FRAMES; ++i) {
+            imgui::ContextSwitch use(other);
+            ImGuiIO& io = ImGui::GetIO();
+            io.DisplaySize = ImVec2(100, 100);
+            io.DeltaTime = guitest::FRAME_TIME;
+            unsigned char* pixels = nullptr;
+            int width = 0, height = 0;
+            io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+            ImGui::NewFrame();
+            ImGui::Begin("other's");
+            ImGui::TextUnformatted("text");
+            ImGui::End();
+            ImGui::Render();
+        }
+    });
+    for (int i = 0; i < FRAMES; ++i) {
+        // The probe window's calls go to ImGui directly, where only the wrapper's entry points
+        // go: they hold the entry points' lock.
+        const session::Lock gui_lock;
+        run_frame_with_window();
+    }
+    user.join();
+    EXPECT_EQ(ImGui::GetCurrentContext(), engine);
+    EXPECT_EQ(DrawLog::frames_drawn, FRAMES);
+    EXPECT_EQ(ImGui::FindWindowByName("other's"), nullptr);
+    {
+        imgui::ContextSwitch use(other);
+        EXPECT_NE(ImGui::FindWindowByName("other's"), nullptr);
+        EXPECT_EQ(ImGui::GetFrameCount(), FRAMES);
+    }
+    imgui::destroy_context(other);
+}
+
 TEST_F(GuiWrapperTest, OwningRendererStoppingEndsTheGuiAndALaterInitStartsFresh)
 {
     GuiRecordingRenderer next;
