@@ -2,7 +2,7 @@
 // named variables that the user edits with the mouse and the keyboard. The host library's
 // qoz_twbar_ functions reach the bars only through these operations.
 //
-// Kept in this exact order after the four base operations: plug-ins are built against it.
+// Kept in this exact order after the ten slots of vyk::Plugin: plug-ins are built against it.
 #pragma once
 
 #include <cstdint>
