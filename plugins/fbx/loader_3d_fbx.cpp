@@ -14,7 +14,17 @@
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
-#include "plugins/fbx/fbx_layer/fbx_layer.h"
+#include "plugins/fbx/fbx_layer/fbx_camera.h"
+#include "plugins/fbx/fbx_layer/fbx_file_texture.h"
+#include "plugins/fbx/fbx_layer/fbx_geometry_converter.h"
+#include "plugins/fbx/fbx_layer/fbx_importer.h"
+#include "plugins/fbx/fbx_layer/fbx_io_settings.h"
+#include "plugins/fbx/fbx_layer/fbx_manager.h"
+#include "plugins/fbx/fbx_layer/fbx_matrix.h"
+#include "plugins/fbx/fbx_layer/fbx_mesh.h"
+#include "plugins/fbx/fbx_layer/fbx_node.h"
+#include "plugins/fbx/fbx_layer/fbx_scene.h"
+#include "plugins/fbx/fbx_layer/fbx_surface_material.h"
 
 namespace vyk {
 

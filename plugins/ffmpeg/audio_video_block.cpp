@@ -265,17 +265,32 @@ bool AudioVideoBlock::seek_stream(StreamCodec& codec, int64_t timestamp)
     return true;
 }
 
+bool AudioVideoBlock::seek_steps(StreamCodec& codec, int64_t count, AVRational step)
+{
+    if (!codec.context || !codec.stream)
+        return false;
+    return seek_stream(codec, av_rescale_q(count, step, codec.stream->time_base));
+}
+
+bool AudioVideoBlock::seek_start(StreamCodec& codec)
+{
+    if (!codec.context || !codec.stream)
+        return false;
+    const int64_t start = codec.stream->start_time;
+    return seek_stream(codec, start == AV_NOPTS_VALUE ? 0 : start);
+}
+
 void AudioVideoBlock::rewind(bool with_video, bool with_audio)
 {
     ++rewinds;
     if (with_video && video.context) {
-        seek_stream(video, video.stream->start_time == AV_NOPTS_VALUE ? 0 : video.stream->start_time);
+        seek_start(video);
         video_pts = 0.0;
         converted_frames = 0;
         last_uploaded_frame = -1;
     }
     if (with_audio && audio.context) {
-        seek_stream(audio, audio.stream->start_time == AV_NOPTS_VALUE ? 0 : audio.stream->start_time);
+        seek_start(audio);
         rewind_audio_output();
     }
     clock.reset();

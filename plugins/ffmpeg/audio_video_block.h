@@ -81,6 +81,10 @@ public:
     // ---- Seeks: positions in the stream's own time base, landing on the key frame at or
     // before them; the container is shared with the demultiplexer, hence the format lock ----
     bool seek_stream(StreamCodec& codec, int64_t timestamp);
+    // `count` steps of `step` seconds from the stream's zero: seconds, video or audio frames.
+    bool seek_steps(StreamCodec& codec, int64_t count, AVRational step);
+    // Back to the stream's first timestamp, 0 when the container names none.
+    bool seek_start(StreamCodec& codec);
     // Back to the start of the streams named, the counters and the clock with them.
     void rewind(bool video, bool audio);
     // The next packet of the container, or null at the end of the file or on an error (the

@@ -334,8 +334,7 @@ bool SimpleVideoFFmpeg::seek_frame_time(int decoder, int time_s)
     AudioVideoBlock* block = find(decoder);
     if (!block || !block->video.context)
         return false;
-    const int64_t timestamp = av_rescale_q(time_s, AVRational{1, 1}, block->video.stream->time_base);
-    return block->seek_stream(block->video, timestamp);
+    return block->seek_steps(block->video, time_s, AVRational{1, 1});
 }
 
 bool SimpleVideoFFmpeg::seek_frame(int decoder, int frame)
@@ -346,8 +345,7 @@ bool SimpleVideoFFmpeg::seek_frame(int decoder, int frame)
     const AVRational rate = block->frame_rate();
     if (rate.num <= 0)
         return false;
-    const int64_t timestamp = av_rescale_q(frame, av_inv_q(rate), block->video.stream->time_base);
-    return block->seek_stream(block->video, timestamp);
+    return block->seek_steps(block->video, frame, av_inv_q(rate));
 }
 
 bool SimpleVideoFFmpeg::seek_audio_frame(int decoder, int frame)
@@ -358,8 +356,7 @@ bool SimpleVideoFFmpeg::seek_audio_frame(int decoder, int frame)
     const int samples = block->audio.context->frame_size > 0 ? block->audio.context->frame_size
                                                              : DEFAULT_AUDIO_FRAME_SAMPLES;
     const AVRational frame_length{samples, block->audio.context->sample_rate};
-    const int64_t timestamp = av_rescale_q(frame, frame_length, block->audio.stream->time_base);
-    return block->seek_stream(block->audio, timestamp);
+    return block->seek_steps(block->audio, frame, frame_length);
 }
 
 void SimpleVideoFFmpeg::set_audio_plugin(Audio* audio) { audio_plugin_ = audio; }

@@ -271,7 +271,7 @@ int FreeTypeGLPlugin::font_load(vyk::Renderer* renderer, const char* filename, f
     texture_font_load_glyphs(font, ftglp::PRELOADED_GLYPHS);
     auto record = std::make_shared<FTGLFontTexture>(atlas, font);
     std::lock_guard<std::mutex> lists(lists_lock_);
-    fonts_.push_back(record);
+    fonts_[record->getid()] = record;
     return record->getid();
 }
 
@@ -279,20 +279,18 @@ bool FreeTypeGLPlugin::font_kill(vyk::Renderer*, int font)
 {
     std::shared_ptr<FTGLFontTexture> killed;
     std::lock_guard<std::mutex> lists(lists_lock_);
-    for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
-        if ((*it)->getid() == font) {
-            // Freed after the lock, when no text holds it any more.
-            killed = std::move(*it);
-            fonts_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto found = fonts_.find(font);
+    if (found == fonts_.end())
+        return false;
+    // Freed after the lock, when no text holds it any more.
+    killed = std::move(found->second);
+    fonts_.erase(found);
+    return true;
 }
 
 bool FreeTypeGLPlugin::font_killall(vyk::Renderer*)
 {
-    std::vector<std::shared_ptr<FTGLFontTexture>> killed;
+    std::map<int, std::shared_ptr<FTGLFontTexture>> killed;
     {
         std::lock_guard<std::mutex> lists(lists_lock_);
         killed.swap(fonts_);
@@ -300,32 +298,31 @@ bool FreeTypeGLPlugin::font_killall(vyk::Renderer*)
     return true;
 }
 
-std::shared_ptr<FTGLFontTexture> FreeTypeGLPlugin::font_with_id(int font)
+// ---- Lookups ----
+
+template <typename Record>
+std::shared_ptr<Record> FreeTypeGLPlugin::record_with_id(
+    const std::map<int, std::shared_ptr<Record>>& records, int id)
 {
     std::lock_guard<std::mutex> lists(lists_lock_);
-    for (const auto& record : fonts_)
-        if (record->getid() == font)
-            return record;
-    return nullptr;
+    const auto found = records.find(id);
+    return found != records.end() ? found->second : nullptr;
 }
-
-// ---- Text nodes ----
 
 std::shared_ptr<FTGLTextData> FreeTypeGLPlugin::text_data_of(vyk::Font* node)
 {
     if (!node)
         return nullptr;
-    const int id = ftglp::id_of_handle(node->get_ftgl_data());
-    std::lock_guard<std::mutex> lists(lists_lock_);
-    const auto found = texts_.find(id);
-    return found != texts_.end() ? found->second : nullptr;
+    return record_with_id(texts_, ftglp::id_of_handle(node->get_ftgl_data()));
 }
+
+// ---- Text nodes ----
 
 bool FreeTypeGLPlugin::text2d_init(vyk::Font* node, int font, const char* vertex_format)
 {
     if (!node)
         return false;
-    std::shared_ptr<FTGLFontTexture> record = font_with_id(font);
+    std::shared_ptr<FTGLFontTexture> record = record_with_id(fonts_, font);
     if (!record)
         return false;
     if (text_data_of(node))

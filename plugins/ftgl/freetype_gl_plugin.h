@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "core/foundation/freetype_gl_plugin_interface.h"
 
@@ -97,7 +96,10 @@ private:
     bool atlas_size_fits(vyk::Renderer* renderer, size_t width, size_t height);
     void make_font_program(vyk::Renderer* renderer);
     void release_font_program(vyk::Renderer* renderer);
-    std::shared_ptr<FTGLFontTexture> font_with_id(int font);
+    // The record of the id in one of the two lists, null when the id is not there.
+    template <typename Record>
+    std::shared_ptr<Record> record_with_id(const std::map<int, std::shared_ptr<Record>>& records,
+                                           int id);
     std::shared_ptr<FTGLTextData> text_data_of(vyk::Font* node);
     bool add(vyk::Font* node, const vyk::vec3& pen, const vyk::vec4& colour,
              const wchar_t* text);
@@ -107,7 +109,8 @@ private:
 
     // Guards the two lists and the font program.
     std::mutex lists_lock_;
-    std::vector<std::shared_ptr<FTGLFontTexture>> fonts_;
+    // Both by id.
+    std::map<int, std::shared_ptr<FTGLFontTexture>> fonts_;
     std::map<int, std::shared_ptr<FTGLTextData>> texts_;
     // The plug-in holds a reference of its own: a window's end releases its renderer's
     // programs, and this one must not go from under the plug-in.

@@ -1,24 +1,25 @@
-#include "plugins/fbx/fbx_layer/fbx_layer.h"
+#include "plugins/fbx/fbx_layer/fbx_importer.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/scene.h>
 
-#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugins/fbx/fbx_layer/fbx_assimp_import.h"
+#include "plugins/fbx/fbx_layer/fbx_camera.h"
+#include "plugins/fbx/fbx_layer/fbx_file_texture.h"
+#include "plugins/fbx/fbx_layer/fbx_manager.h"
+#include "plugins/fbx/fbx_layer/fbx_matrix.h"
+#include "plugins/fbx/fbx_layer/fbx_mesh.h"
+#include "plugins/fbx/fbx_layer/fbx_node.h"
+#include "plugins/fbx/fbx_layer/fbx_scene.h"
+#include "plugins/fbx/fbx_layer/fbx_surface_material.h"
 
 namespace fbx_layer {
 
-struct FbxManager::Import {
-    Assimp::Importer importer;
-    const aiScene* scene = nullptr;
-};
-
-const char* FbxSurfaceMaterial::sDiffuse = "DiffuseColor";
-
 namespace {
-
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 
 FbxVector4 to_vector(const aiVector3D& v, double w) { return FbxVector4(v.x, v.y, v.z, w); }
 
@@ -178,139 +179,6 @@ struct TreeBuilder {
 
 }  // namespace
 
-// ---- Matrices ----
-
-FbxAMatrix::FbxAMatrix(const FbxVector4& t, const FbxVector4& r, const FbxVector4& s)
-{
-    aiMatrix4x4t<double> rotation;
-    rotation.FromEulerAnglesXYZ(r[0] / DEGREES_PER_RADIAN, r[1] / DEGREES_PER_RADIAN,
-                                r[2] / DEGREES_PER_RADIAN);
-    aiMatrix4x4t<double> translation, scaling;
-    aiMatrix4x4t<double>::Translation(aiVector3t<double>(t[0], t[1], t[2]), translation);
-    aiMatrix4x4t<double>::Scaling(aiVector3t<double>(s[0], s[1], s[2]), scaling);
-    m_ = translation * rotation * scaling;
-}
-
-FbxVector4 FbxAMatrix::MultT(const FbxVector4& point) const
-{
-    const aiVector3t<double> p = m_ * aiVector3t<double>(point[0], point[1], point[2]);
-    return FbxVector4(p.x, p.y, p.z, 1.0);
-}
-
-FbxVector4 FbxAMatrix::GetT() const { return FbxVector4(m_.a4, m_.b4, m_.c4, 1.0); }
-
-FbxQuaternion FbxAMatrix::GetQ() const
-{
-    aiVector3t<double> scaling, position;
-    aiQuaterniont<double> rotation;
-    m_.Decompose(scaling, rotation, position);
-    return FbxQuaternion(rotation.x, rotation.y, rotation.z, rotation.w);
-}
-
-FbxVector4 FbxAMatrix::GetS() const
-{
-    aiVector3t<double> scaling, position;
-    aiQuaterniont<double> rotation;
-    m_.Decompose(scaling, rotation, position);
-    return FbxVector4(scaling.x, scaling.y, scaling.z, 0.0);
-}
-
-// ---- Materials and meshes ----
-
-FbxFileTexture* FbxProperty::GetSrcObject(int index) const
-{
-    return index >= 0 && index < GetSrcObjectCount() ? textures_[index] : nullptr;
-}
-
-FbxProperty FbxSurfaceMaterial::FindProperty(const char* name) const
-{
-    return std::strcmp(name, sDiffuse) == 0 ? diffuse_ : FbxProperty();
-}
-
-int FbxMesh::GetPolygonVertexCount() const
-{
-    int count = 0;
-    for (const std::vector<int>& polygon : polygons_)
-        count += static_cast<int>(polygon.size());
-    return count;
-}
-
-int FbxMesh::GetPolygonSize(int polygon) const
-{
-    return polygon >= 0 && polygon < GetPolygonCount()
-               ? static_cast<int>(polygons_[polygon].size())
-               : -1;
-}
-
-int FbxMesh::GetPolygonVertex(int polygon, int corner) const
-{
-    if (corner < 0 || corner >= GetPolygonSize(polygon))
-        return -1;
-    return polygons_[polygon][corner];
-}
-
-bool FbxMesh::GetPolygonVertexNormal(int polygon, int corner, FbxVector4& normal) const
-{
-    const int index = GetPolygonVertex(polygon, corner);
-    if (index < 0 || static_cast<size_t>(index) >= normals_.size())
-        return false;
-    normal = normals_[index];
-    return true;
-}
-
-FbxGeometryElementUV* FbxMesh::GetElementUV(int index) { return index == 0 ? uv_.get() : nullptr; }
-
-FbxLayer* FbxMesh::GetLayer(int index, FbxLayerElement::EType type)
-{
-    return index == 0 && type == FbxLayerElement::eMaterial ? &layer_ : nullptr;
-}
-
-void FbxMesh::triangulate()
-{
-    std::vector<std::vector<int>> triangles;
-    for (const std::vector<int>& polygon : polygons_)
-        for (size_t k = 2; k < polygon.size(); ++k)
-            triangles.push_back({polygon[0], polygon[k - 1], polygon[k]});
-    polygons_.swap(triangles);
-}
-
-FbxNode* FbxNode::GetChild(int index) const
-{
-    return index >= 0 && index < GetChildCount() ? children_[index] : nullptr;
-}
-
-FbxMesh* FbxNode::GetMesh() const { return FbxCast<FbxMesh>(attribute_); }
-
-FbxCamera* FbxNode::GetCamera() const { return FbxCast<FbxCamera>(attribute_); }
-
-FbxSurfaceMaterial* FbxNode::GetMaterial(int index) const
-{
-    return index >= 0 && index < GetMaterialCount() ? materials_[index] : nullptr;
-}
-
-// ---- Manager, importer, scene ----
-
-FbxManager::FbxManager() = default;
-FbxManager::~FbxManager() = default;
-
-FbxManager* FbxManager::Create() { return new FbxManager; }
-
-void FbxManager::Destroy() { delete this; }
-
-FbxScene* FbxScene::Create(FbxManager* manager, const char* name)
-{
-    FbxScene* scene = manager->make<FbxScene>();
-    scene->set_name(name);
-    return scene;
-}
-
-FbxIOSettings* FbxIOSettings::Create(FbxManager* manager, const char* name)
-{
-    FbxIOSettings* settings = manager->make<FbxIOSettings>();
-    settings->set_name(name);
-    return settings;
-}
-
 FbxImporter* FbxImporter::Create(FbxManager* manager, const char* name)
 {
     FbxImporter* importer = manager->make<FbxImporter>();
@@ -321,7 +189,7 @@ FbxImporter* FbxImporter::Create(FbxManager* manager, const char* name)
 
 bool FbxImporter::Initialize(const char* path, int, FbxIOSettings*)
 {
-    manager_->import_.reset(new FbxManager::Import);
+    manager_->import_.reset(new FbxAssimpImport);
     Assimp::Importer& importer = manager_->import_->importer;
     // Pivots collapsed: the node transforms then hold the geometric ones.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
@@ -339,20 +207,6 @@ bool FbxImporter::Import(FbxScene* scene)
         builder.materials.push_back(make_material(manager_, source->mMaterials[i]));
     scene->root_ = builder.walk(source->mRootNode, aiMatrix4x4t<double>(), scene);
     return true;
-}
-
-bool FbxGeometryConverter::Triangulate(FbxScene* scene, bool, bool)
-{
-    if (!scene)
-        return false;
-    for (FbxMesh* mesh : scene->meshes_)
-        mesh->triangulate();
-    return true;
-}
-
-bool FbxGeometryConverter::SplitMeshesPerMaterial(FbxScene* scene, bool)
-{
-    return scene != nullptr;
 }
 
 }  // namespace fbx_layer
