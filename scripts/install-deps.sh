@@ -25,6 +25,8 @@ PACKAGES=(
   # are linked for the versions it logs).
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libswresample-dev libavdevice-dev libavfilter-dev libpostproc-dev
+  # The GPU monitor names PCI devices from the system's PCI name list.
+  pci.ids
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
   # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).
   valgrind
