@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "plugins/gpumon/gpu.h"
+
 namespace vyk {
 
 namespace {

@@ -35,7 +35,7 @@ std::string key_at(uint64_t vendor, int index) {
 
 // ---- Tables ----
 
-// Other code reads the records by offset: the layout must not drift.
+// The record layout belongs to the database's definition: no field may move.
 static_assert(offsetof(GpuDbRecord, device_id) == 0, "");
 static_assert(offsetof(GpuDbRecord, reserved) == 8, "");
 static_assert(offsetof(GpuDbRecord, codename) == 16, "");
