@@ -8,15 +8,17 @@ needs neither this script nor the list. Usage: gen_gpu_db.py [pci.ids] [output]
 What the list gives and what it does not:
 - ids and names come from the list. A device line "GP104 [GeForce GTX 1080]" names the chip
   (the codename) and, in brackets, the product (the adapter name, after the vendor's name).
-- the list has no unit counts: they are 0 ("not given") except in the fixed rows below.
+- the list has no unit counts: outside the fixed rows below they are 0, which the GPU record
+  reads as "no value"; the generation number, which nothing reads, is all ones (not given).
 - AMD boards that share a device id become one record per subsystem line of the list, keyed by
   the subsystem text (subsystem device id, then subsystem vendor id, eight hex digits), for the
   device ids the lookup tells apart by subsystem.
 
-The table sizes are fixed (the records are read by index). The list names more products than a
-table holds: the fixed rows and the AMD boards are always kept, and the other products fill the
+The sizes of the tables belong to the database's definition. The list names more products than
+a table holds: the fixed rows and the AMD boards are always kept, and the other products fill the
 rest, highest device id first (NVIDIA numbers its chips in order, so these are its newest),
 after those a table's pattern puts last (older AMD lines, Intel names without a model number).
+The fifth table, other vendors' products without device ids, is a chosen list.
 """
 
 import re
