@@ -25,12 +25,12 @@ PACKAGES=(
   # are linked for the versions it logs).
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libswresample-dev libavdevice-dev libavfilter-dev libpostproc-dev
-  # The GPU monitor names PCI devices from the system's PCI name list.
-  pci.ids
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
   # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).
   valgrind
   clang-14 libclang-rt-14-dev
+  # The PCI id list: device names of the GPU walk and the source of the built-in GPU database.
+  pci.ids
 )
 
 "$(dirname "$0")/install-missing-packages.sh" install-deps "${PACKAGES[@]}"

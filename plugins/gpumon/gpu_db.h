@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugins/gpumon/gpu.h"
-
 namespace vyk {
 
-// One chip or board. The layout is fixed (72 bytes, texts as pointers into constant data):
-// other code and tools read the records by offset, so no field moves or changes size.
+struct GPU;
+
+// One chip or board. The layout belongs to the database's definition (72 bytes, texts as
+// pointers into constant data): no field moves or changes size.
 struct GpuDbRecord {
     // kGpuDbNoDeviceId: a record no lookup can match.
     uint64_t device_id;
@@ -48,8 +48,8 @@ struct GpuDbTable {
     size_t size;
 };
 
-// The lookups. They are stateless, so the GPU monitor takes them as members by deriving from
-// this class; the walk and the tests call them the same way.
+// The lookups. They keep no state: the GPU monitor derives from this class to have them as
+// members of its own.
 class GpuDb {
 public:
     // The table of a PCI vendor; any vendor outside the four groups gets the fifth table

@@ -1,5 +1,6 @@
 # The sources of the GPU monitor plug-in's tests, relative to tests/.
 set(GPUMON_TEST_SOURCES
+  plugins/gpumon/gpu_db_test.cpp
   plugins/gpumon/gpu_monitor_quorv_test.cpp
   plugins/gpumon/gpu_enumeration_test.cpp
   plugins/gpumon/gpu_monitor_opengl_info_test.cpp
