@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/foundation/log_mgr.h"
+#include "plugins/gpumon/gpu_db.h"
 
 // File-local names, kept apart from the library's other files in its unity batches.
 namespace gpu_enumeration {
@@ -220,9 +221,23 @@ bool read_driver_name(const std::string& device_folder, std::string& name)
     return !name.empty();
 }
 
-// Name, codename and unit counts of the GPU's database record, when it has one. The database
-// is not built into the plug-in yet: every GPU keeps its PCI name.
-void apply_gpu_database(vyk::GPU&) {}
+// Name, codename and unit counts of the GPU's database record, when it has one; a record's null
+// texts (the terminator's) leave the walk's own.
+void apply_gpu_database(vyk::GPU& gpu)
+{
+    using vyk::GpuDb;
+    const int index = GpuDb::gpu_db_get_index(gpu.vendor_id, gpu.device_id);
+    if (index < 0)
+        return;
+    if (const char* name = GpuDb::gpu_db_get_adapter_name(gpu.vendor_id, index))
+        keep_text(gpu.name, name);
+    if (const char* codename = GpuDb::gpu_db_get_gpu_codename(gpu.vendor_id, index))
+        keep_text(gpu.codename, codename);
+    gpu.num_cores = GpuDb::gpu_db_get_num_unified_shader_processors(gpu.vendor_id, index);
+    gpu.num_texture_units = GpuDb::gpu_db_get_num_texture_units(gpu.vendor_id, index);
+    gpu.num_rops = GpuDb::gpu_db_get_num_rops(gpu.vendor_id, index);
+    gpu.tdp_watts = GpuDb::gpu_db_get_tdp(gpu.vendor_id, index);
+}
 
 unsigned u(uint64_t value) { return static_cast<unsigned>(value); }
 

@@ -68,9 +68,15 @@ const WalkCase WALK_CASES[] = {
     {"a GPU outside the database keeps its PCI name, no codename and no counts",
      {with_subsystem(gpu("0000:01:00.0", "0x10de", "0xfff0"), "0x1462", "0x3301")},
      {{"Made Up Board", 0x10DE, 0xFFF0, 0x1462, 0x3301, "", {}, 0, ""}}},
-    {"the AMD board 0x68F9 with subsystem 0x2126 is named for what it is",
-     {with_subsystem(gpu("0000:03:00.0", "0x1002", "0x68f9"), "0x1028", "0x2126")},
-     {{"AMD Radeon HD 6350", 0x1002, 0x68F9, 0x1028, 0x2126, "", {}, 0, ""}}},
+    {"a GPU in the database takes its name, codename and counts from it",
+     {gpu("0000:01:00.0", "0x10de", "0x1b80")},
+     {{"NVIDIA GeForce GTX 1080", 0x10DE, 0x1B80, 0, 0, "GP104", {2560, 160, 64, 180}, 0, ""}}},
+    {"the AMD board 0x68F9 with subsystem 0x2126 is named for what it is, whatever the database says",
+     {with_subsystem(gpu("0000:03:00.0", "0x1002", "0x68f9"), "0x1028", "0x2126"),
+      with_subsystem(gpu("0000:04:00.0", "0x1002", "0x68f9"), "0x1028", "0x2127")},
+     {{"AMD Radeon HD 6350", 0x1002, 0x68F9, 0x1028, 0x2126, "Cedar", {}, 0, ""},
+      {"AMD Radeon HD 5000/6000/7350/8350 Series", 0x1002, 0x68F9, 0x1028, 0x2127, "Cedar", {}, 0,
+       ""}}},
     {"memory comes from the device's DRM card, the driver from its link",
      {with_driver(gpu("0000:03:00.0", "0x10de", "0xfff0"), "nouveau", 3ull << 30),
       with_driver(gpu("0000:04:00.0", "0x10de", "0xfff0"), "nvidia", 0)},
@@ -85,8 +91,7 @@ const WalkCase WALK_CASES[] = {
     {"GPUs keep the walk's order, the device folders' name order",
      {gpu("0000:0b:00.0", "0x1002", "0x67df"), gpu("0000:0a:00.0", "0x10de", "0xfff0")},
      {{"Made Up Board", 0x10DE, 0xFFF0, 0, 0, "", {}, 0, ""},
-      {"Ellesmere [Radeon RX 470/480/570/570X/580/580X/590]", 0x1002, 0x67DF, 0, 0, "", {}, 0,
-       ""}}},
+      {"AMD Radeon RX 580", 0x1002, 0x67DF, 0, 0, "Polaris 10", {2304, 144, 32, 185}, 0, ""}}},
 };
 
 class GpuWalk : public ::testing::TestWithParam<WalkCase> {};
