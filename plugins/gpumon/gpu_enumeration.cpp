@@ -332,21 +332,9 @@ void GpuEnumeration::explore_device(const GpuMonitorRoots& roots, const std::str
         log->tracef_debug("%s - vendor-id: 0x%04X (%s)", owner_, gen::u(pci.vendor),
                           vendor_name(pci.vendor));
     vyk::GPU* gpu = nullptr;
-    // Display controllers are the devices that carry a model name.
-    if (pci.has_class && (pci.device_class >> 16) == gen::DISPLAY_CLASS) {
-        const std::string model = gen::pci_ids_device_name(pci_names, pci.vendor, pci.device);
-        const bool is_gpu = is_gpu_vendor(pci.vendor) && !model.empty() &&
-                            strncmp(model.c_str(), gen::UNKNOWN_MODEL, gen::UNKNOWN_COMPARED) != 0;
-        log->tracef_debug("%s - model: %s (GPU: %s)", owner_, model.c_str(), is_gpu ? "YES" : "NO");
-        if (is_gpu) {
-            gpu = create_gpu();
-            // A ninth GPU is not kept, and nothing of it is read further.
-            if (gpu == nullptr)
-                return;
-            gen::keep_text(gpu->name, model.c_str());
-            gpu->vendor_id = pci.vendor;
-        }
-    }
+    // A ninth GPU is not kept, and nothing of it is read further.
+    if (!read_model(pci_names, pci.has_class, pci.device_class, pci.vendor, pci.device, gpu))
+        return;
     if (pci.has_device) {
         log->tracef_debug("%s - device-id: 0x%04X", owner_, gen::u(pci.device));
         if (gpu)
@@ -363,6 +351,39 @@ void GpuEnumeration::explore_device(const GpuMonitorRoots& roots, const std::str
         if (gpu)
             gpu->subsystem_device_id = pci.sub_device;
     }
+    read_memory_and_driver(roots, device_folder, gpu);
+    if (gpu) {
+        gen::apply_gpu_database(*gpu);
+        update_gpu_info(gpu);
+    }
+}
+
+bool GpuEnumeration::read_model(const std::string& pci_names, bool has_class,
+                                uint64_t device_class, uint64_t vendor, uint64_t device,
+                                vyk::GPU*& gpu)
+{
+    // Display controllers are the devices that carry a model name.
+    if (!has_class || (device_class >> 16) != gen::DISPLAY_CLASS)
+        return true;
+    const std::string model = gen::pci_ids_device_name(pci_names, vendor, device);
+    const bool is_gpu = is_gpu_vendor(vendor) && !model.empty() &&
+                        strncmp(model.c_str(), gen::UNKNOWN_MODEL, gen::UNKNOWN_COMPARED) != 0;
+    vyk::LogMgr::get()->tracef_debug("%s - model: %s (GPU: %s)", owner_, model.c_str(),
+                                     is_gpu ? "YES" : "NO");
+    if (!is_gpu)
+        return true;
+    gpu = create_gpu();
+    if (gpu == nullptr)
+        return false;
+    gen::keep_text(gpu->name, model.c_str());
+    gpu->vendor_id = vendor;
+    return true;
+}
+
+void GpuEnumeration::read_memory_and_driver(const GpuMonitorRoots& roots,
+                                            const std::string& device_folder, vyk::GPU* gpu)
+{
+    vyk::LogMgr* log = vyk::LogMgr::get();
     uint64_t vram_mb = 0;
     if (gen::read_vram_mb(roots.drm, device_folder, vram_mb)) {
         printf("\n\tVRAM,totalMB: %dMB", static_cast<int>(vram_mb));
@@ -375,10 +396,6 @@ void GpuEnumeration::explore_device(const GpuMonitorRoots& roots, const std::str
         log->tracef_debug("%s - graphics driver: %s", owner_, driver.c_str());
         if (gpu)
             gen::keep_text(gpu->driver_name, driver.c_str(), 63);
-    }
-    if (gpu) {
-        gen::apply_gpu_database(*gpu);
-        update_gpu_info(gpu);
     }
 }
 

@@ -62,6 +62,13 @@ private:
     // `pci_names`: the whole PCI name list, empty when it could not be read.
     void explore_device(const GpuMonitorRoots& roots, const std::string& pci_names,
                         const std::string& device_folder, int number);
+    // A record for a display device of a GPU vendor named in the PCI name list; false only
+    // when the list is full.
+    bool read_model(const std::string& pci_names, bool has_class, uint64_t device_class,
+                    uint64_t vendor, uint64_t device, vyk::GPU*& gpu);
+    // The keys read after the ids; `gpu` is null for a device that is no GPU (logged only).
+    void read_memory_and_driver(const GpuMonitorRoots& roots, const std::string& device_folder,
+                                vyk::GPU* gpu);
 
     char owner_[128];
     vyk::GPU* gpus_[MAX_GPUS] = {};
