@@ -31,6 +31,8 @@ PACKAGES=(
   # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).
   valgrind
   clang-14 libclang-rt-14-dev
+  # The PCI id list: device names of the GPU walk and the source of the built-in GPU database.
+  pci.ids
 )
 
 "$(dirname "$0")/install-missing-packages.sh" install-deps "${PACKAGES[@]}"

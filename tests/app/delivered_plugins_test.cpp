@@ -1,8 +1,8 @@
-// The plug-ins delivered beside the program, loaded as a run loads them: the text, video and
-// tweak-bar plug-ins' files found by name in the program's own folder, their ids kept in G, the
-// core's "FreeTypeGL", "FFmpeg" and "AntTweakBar" slots filled with them and emptied again by
-// the shutdown unload; the model loaders found the same way, among the kernel's plug-ins by
-// their loader names.
+// The plug-ins delivered beside the program, loaded as a run loads them: the text, video,
+// tweak-bar and GPU monitor plug-ins' files found by name in the program's own folder, their ids
+// kept in G, the core's "FreeTypeGL", "FFmpeg", "AntTweakBar" and "GpuMonitor" slots filled with
+// them and emptied again by the shutdown unload; the model loaders found the same way, among
+// the kernel's plug-ins by their loader names.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -18,6 +18,7 @@
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
+#include "plugins/gpumon/gpu_monitor.h"
 #include "tests/app/fresh_globals.h"
 
 namespace delivered_plugins_test {
@@ -173,6 +174,30 @@ TEST_F(DeliveredPlugins, TheTweakBarPluginLoadsFromTheProgramFolderIntoItsSlot)
     ASSERT_TRUE(UnloadPlugins());
     EXPECT_EQ(G.plugin_id_anttweakbar, 0);
     EXPECT_EQ(core()->get_plugin_twbar(), nullptr);
+}
+
+TEST_F(DeliveredPlugins, TheGpuMonitorLoadsFromTheProgramFolderIntoItsSlot)
+{
+    ASSERT_NE(core(), nullptr);
+    ASSERT_TRUE(LoadPlugins());
+    ASSERT_GT(G.plugin_id_gpumon, 0);
+    EXPECT_EQ(logged("Plugin plugin_vyk_gpumon_x64.so successfully loaded (id=" +
+                     std::to_string(G.plugin_id_gpumon) + ")"),
+              1);
+    vyk::GpuMonitor* monitor = qoz::Kernel::get()->get_plugin_gpumon();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->getid(), G.plugin_id_gpumon);
+    EXPECT_STREQ(monitor->get_name(), "GpuMonitor");
+    EXPECT_EQ(monitor->get_type(), vyk::PLUGIN_TYPE_GPU_MONITOR);
+    EXPECT_EQ(logged("[GpuMonitor] initialization ok."), 1);
+    EXPECT_EQ(find(std::regex("unable to load plugin|dlerror")), -1);
+
+    const int id = G.plugin_id_gpumon;
+    ASSERT_TRUE(StopPlugins());
+    ASSERT_TRUE(UnloadPlugins());
+    EXPECT_EQ(G.plugin_id_gpumon, 0);
+    EXPECT_EQ(qoz::Kernel::get()->get_plugin_gpumon(), nullptr);
+    EXPECT_EQ(logged("Plugin GpuMonitor (id=" + std::to_string(id) + ") successfully unloaded."), 1);
 }
 
 }  // namespace delivered_plugins_test

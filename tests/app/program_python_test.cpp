@@ -383,13 +383,14 @@ const AbsentAnswer ABSENT_ANSWERS[] = {
     {"kq_av.get_codec_name(1)", "('', '')"},
     {"kq_av.get_streams_index(1)", "(0, 0)"},
     {"kq_av.get_num_frames(1)", "(0, 0)"},
-    {"kq_quorv.get_num_gpus()", "0"},  // absent only
+    {"kq_quorv.get_num_gpus()", "0"},
     {"kq_quorv.get_gpu_fullname(9)", "''"},
     {"kq_quorv.get_temperatures(9)", "(0.0, 0.0, 0.0, 0.0)"},
     {"kq_quorv.get_all_limiting_policies(9)", "(0, 0, 0, 0)"},
-    {"kq_gpumon.init(1)", "0"},                                  // absent only
-    {"kq_gpumon.get_num_gpus()", "0"},                           // absent only
-    {"kq_gpumon.driver_settings_get_vsync_status()", "(0, -1)"},  // absent only
+    // Delivered: the GPU monitor finds no GPU here, draws no panel and has no driver controls.
+    {"kq_gpumon.init(1)", "0"},
+    {"kq_gpumon.get_num_gpus()", "0"},
+    {"kq_gpumon.driver_settings_get_vsync_status()", "(0, -1)"},
     {"kq_gpumon.update_dynamic_data()", "None"},
     // Delivered: the Leap Motion plug-in counts no device and no hands (-1 is for no plug-in).
     {"kq_leap.get_num_hands()", "0"},
@@ -421,8 +422,9 @@ const AbsentAnswer ABSENT_ANSWERS[] = {
     {"kq_vr.submit(1, 2)", "0"},
     {"kq_logiled.set_lighting(100, 50, 0)", "0"},
     {"kq_logiled.stop_effects()", "0"},
-    {"kq_utils.cpu_get_name()", "''"},           // absent only: the GPU monitor's
-    {"kq_utils.cpu_get_mem_size_mb()", "0"},     // absent only: the GPU monitor's
+    // Delivered: the GPU monitor describes this machine's CPU.
+    {"len(kq_utils.cpu_get_name()) > 0", "True"},
+    {"kq_utils.cpu_get_mem_size_mb() > 0", "True"},
     {"kq_utils.ftgl_font_create(0)", "0"},
     {"kq_utils.webcam_start(1)", "-1"},
     {"kq_utils.webcam_get_frame_size(1)", "(0, 0)"},
