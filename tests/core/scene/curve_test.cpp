@@ -84,8 +84,9 @@ TEST(CurveTest, PastThePointsSettersRefuseAndGettersGiveTheDefaultOrNull)
     // Without points, then at index 5 of 5.
     for (size_t points : {size_t(0), size_t(5)}) {
         SCOPED_TRACE(points);
-        if (points > 0)
+        if (points > 0) {
             ASSERT_TRUE(curve.alloc(points));
+        }
         EXPECT_FALSE(curve.set_value(5, vec4(1, 1, 1, 1)));
         EXPECT_FALSE(curve.set_value(5, vec3(1, 1, 1)));
         EXPECT_FALSE(curve.set_value(5, 1, 1, 1, 1));

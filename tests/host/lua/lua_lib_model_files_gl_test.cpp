@@ -345,8 +345,9 @@ TEST_F(LuaLibModelFilesGLTest, TheSceneRowPushesTheModelAndTheCameraOfTheFile)
                                         ")\nassert(n == 2, n)\n"
                                         "m, c = " + c.load + "\nassert(c == 0, c)"));
         EXPECT_EQ(global("m") != 0, c.model);
-        if (c.model)
+        if (c.model) {
             ASSERT_NO_FATAL_FAILURE(expect_square_at(draw("m"), STL_X));
+        }
     }
 }
 

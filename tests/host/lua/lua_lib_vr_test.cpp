@@ -172,8 +172,9 @@ TEST_F(LuaLibVR, CameraUpdatesSetBothEyesOnlyWhenBothCamerasExist)
         EXPECT_TRUE(same(camera(right)->get_view_matrix(), filled(c.set ? 5 : 7))) << code;
         const std::vector<vyk::PluginCall> views = fake->calls_of("get_view_matrices");
         ASSERT_EQ(views.size(), c.set ? 1u : 0u) << code;
-        if (c.set)
+        if (c.set) {
             EXPECT_EQ(views[0].args[0] == "null" ? "null" : "given", c.origin) << code;
+        }
     }
 }
 
@@ -223,8 +224,9 @@ TEST_F(LuaLibVR, ControllerRowsHandTheirIndexAsASizeAndPushWhatThePluginWrote)
         }
         ASSERT_EQ(calls.size(), 1u) << code;
         EXPECT_EQ(calls[0].name, c.calls[0]) << code;
-        if (c.calls.size() > 1)
+        if (c.calls.size() > 1) {
             EXPECT_EQ(calls[0].args.at(0), c.calls[1]) << code;
+        }
     }
     // Whether the plug-in is initialised, as the plug-in itself tells.
     fake->initialize();

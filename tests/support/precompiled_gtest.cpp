@@ -1,0 +1,1 @@
+// Holds the test programs' one precompiled GoogleTest header (tests/CMakeLists.txt).
