@@ -351,12 +351,12 @@ TEST(ZorvaneProgramPythonDeathTest, ASceneThroughATargetVectorGraphicsAndAPoolSh
 
 // A call of a script and its answer while the plug-in behind it is absent, as a Python literal;
 // taken from the modules' own tables of absent answers. The program's folder holds the Python,
-// text, video and Leap Motion plug-ins and no other: rows marked "absent only" hold while their
-// plug-in is not in the program's folder and change once it is delivered beside the program (they
-// answer for a device that is not there then); rows under "Delivered" answer through a plug-in
-// that is there, for a device that is not; the others name nothing that exists and hold either
-// way. The video rows and the text plug-in's row are answered by the real plug-ins: no decoder 1,
-// no texture 1, no font 0.
+// text, video, Leap Motion and OpenCL plug-ins and no other: rows marked "absent only" hold
+// while their plug-in is not in the program's folder and change once it is delivered beside the
+// program (they answer for a device that is not there then); rows under "Delivered" answer
+// through a plug-in that is there, for a device that is not; the others name nothing that
+// exists and hold either way. The video rows and the text plug-in's row are answered by the
+// real plug-ins: no decoder 1, no texture 1, no font 0.
 struct AbsentAnswer {
     const char* call;
     const char* answer;
@@ -388,7 +388,7 @@ const AbsentAnswer ABSENT_ANSWERS[] = {
     {"kq_leap.get_num_devices()", "0"},
     {"kq_leap.is_connected()", "0"},
     {"kq_leap.get_hand_palm_angles(0)", "(0.0, 0.0, 0.0)"},
-    {"kq_opencl.get_num_platforms()", "0"},  // absent only
+    // Delivered: the OpenCL plug-in, whose platforms are the machine's, has none at these.
     {"kq_opencl.get_platform_info(9)", "('', '', '')"},
     {"kq_opencl.get_device_info(9, 0)", "('', '', '', '')"},
     {"kq_imagemagick.file_ping('x')", "(0, 0, '')"},
