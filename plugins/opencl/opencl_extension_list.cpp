@@ -19,8 +19,8 @@ std::vector<std::string> split_extension_list(const char* text, size_t min_lengt
     const char* at = text;
     while (*at) {
         const size_t length = std::strcspn(at, " ");
-        // Two blanks in a row end no name.
-        if (length > 0 && length > min_length)
+        // Two blanks in a row end no name: an empty one is never kept.
+        if (length > min_length)
             names.emplace_back(at, length < EXTENSION_NAME_KEPT ? length : EXTENSION_NAME_KEPT);
         at += length;
         if (*at == ' ')

@@ -184,7 +184,7 @@ bool OpenCLPluginImpl::enumerate()
     for (size_t p = 0; p < platforms_.size(); ++p) {
         platforms_[p].id = ids[p];
         read_platform(p, platforms_[p]);
-        read_devices(platforms_[p]);
+        read_devices(p, platforms_[p]);
     }
     tracef("OpenCL data initialized ok.");
     started_ = true;
@@ -206,14 +206,13 @@ void OpenCLPluginImpl::read_platform(size_t index, Platform& platform)
                                                opi::PLATFORM_EXTENSION_MIN_LENGTH);
 }
 
-void OpenCLPluginImpl::read_devices(Platform& platform)
+void OpenCLPluginImpl::read_devices(size_t index, Platform& platform)
 {
     cl_uint count = 0;
     if (entry_points_.get_device_ids(platform.id, CL_DEVICE_TYPE_ALL, 0, nullptr, &count) !=
             CL_SUCCESS ||
         count == 0)
         return;
-    const size_t index = static_cast<size_t>(&platform - platforms_.data());
     tracef("Platform %zu - devices count: %zu", index, static_cast<size_t>(count));
     std::vector<cl_device_id> ids(count, nullptr);
     // A list that cannot be fetched leaves the platform without devices.

@@ -122,7 +122,7 @@ private:
     void clear_entry_points();
     bool enumerate();
     void read_platform(size_t index, Platform& platform);
-    void read_devices(Platform& platform);
+    void read_devices(size_t index, Platform& platform);
     void read_device(cl_device_id id, size_t index, Device& device);
     void read_device_limits(cl_device_id id, Device& device);
     // The platform's text, empty when the query fails.

@@ -101,6 +101,8 @@ TEST_F(FakeOpenCL, ExtensionListsAreCutAtBlanksAndOnlyDevicesDropShortNames)
         // The last name is kept without its closing blank.
         {"cl_khr_fp64 cl_khr_icd", {"cl_khr_fp64", "cl_khr_icd"}, {"cl_khr_fp64", "cl_khr_icd"}},
         {"ab cl_khr_icd x abc ", {"cl_khr_icd", "abc"}, {"ab", "cl_khr_icd", "x", "abc"}},
+        // Blanks in a row, as some drivers write them, end no empty name.
+        {"cl_khr_fp64   cl_khr_icd", {"cl_khr_fp64", "cl_khr_icd"}, {"cl_khr_fp64", "cl_khr_icd"}},
         {"", {}, {}},
         {long_name + " ", {long_name.substr(0, 127)}, {long_name.substr(0, 127)}},
     };
