@@ -16,7 +16,7 @@ runs=${4:--1}
 source_dir=$(cd "$(dirname "$0")" && pwd)
 # The slowest surfaces first: when there are fewer jobs than surfaces, the ones that wait are
 # those that reach their executions soonest.
-surfaces=(media image_codecs tcp_server fonts binary_scene lua_scripts xml_scene config_files bmfont
+surfaces=(media models image_codecs tcp_server fonts binary_scene lua_scripts xml_scene config_files bmfont
           scene_checks command_line gpudb_answer 3ds stl obj mtl)
 
 seeds="$build/fuzz-seeds"
@@ -31,6 +31,11 @@ fi
 mkdir -p "$seeds/media"
 if ! "$build/bin/fuzz_make_media_seeds" "$seeds/media"; then
   echo "fuzz: the media seeds could not be made" >&2
+  exit 1
+fi
+
+if ! "$build/bin/fuzz_make_model_seeds" "$seeds/models" "$seeds/obj" "$seeds/stl" "$seeds/3ds"; then
+  echo "fuzz: the model seeds could not be made" >&2
   exit 1
 fi
 

@@ -25,6 +25,8 @@ PACKAGES=(
   # are linked for the versions it logs).
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libswresample-dev libavdevice-dev libavfilter-dev libpostproc-dev
+  # The model loaders: Assimp imports the files (FBX included).
+  libassimp-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
   # The OpenCL information plug-in: the ICD loader it opens at run time and the API's headers;
   # pocl gives the tests a CPU platform on any machine.

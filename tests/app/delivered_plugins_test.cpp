@@ -1,14 +1,18 @@
 // The plug-ins delivered beside the program, loaded as a run loads them: the text, video and
 // OpenCL plug-ins' files found by name in the program's own folder, their ids kept in G, the
 // core's "FreeTypeGL", "FFmpeg" and "OpenCL" slots filled with them and emptied again by the
-// shutdown unload.
+// shutdown unload; the model loaders found the same way, among the kernel's plug-ins by their
+// loader names.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "app/plugins.h"
 #include "app/structures.h"
+#include "core/foundation/kernel.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_type.h"
 #include "host/core/app_engine.h"
@@ -112,6 +116,42 @@ TEST_F(DeliveredPlugins, TextAndVideoPluginsLoadFromTheProgramFolderIntoTheirSlo
               1);
     EXPECT_EQ(logged("Plugin FFmpeg (id=" + std::to_string(video_id) + ") successfully unloaded."),
               1);
+}
+
+TEST_F(DeliveredPlugins, TheModelLoadersLoadFromTheProgramFolderUnderTheirLoaderNames)
+{
+    ASSERT_TRUE(LoadPlugins());
+    struct Loader {
+        const char* file;
+        int QOZAPP_Globals::*id;
+        const char* name;
+    };
+    const Loader loaders[] = {
+        {"plugin_vyk_assimp_x64.so", &QOZAPP_Globals::plugin_id_assimp, "Assimp"},
+        {"plugin_vyk_fbx_x64.so", &QOZAPP_Globals::plugin_id_fbx, "FBX"},
+    };
+    std::vector<int> ids;
+    for (const Loader& loader : loaders) {
+        SCOPED_TRACE(loader.name);
+        const int id = G.*loader.id;
+        ASSERT_GT(id, 0);
+        ids.push_back(id);
+        EXPECT_EQ(logged(std::string("Plugin ") + loader.file + " successfully loaded (id=" +
+                         std::to_string(id) + ")"),
+                  1);
+        vyk::Plugin* plugin = vyk::Kernel::get()->get_plugin(id);
+        ASSERT_NE(plugin, nullptr);
+        EXPECT_STREQ(plugin->get_name(), loader.name);
+        EXPECT_EQ(plugin->get_type(), vyk::PLUGIN_TYPE_LOADER_3D);
+        EXPECT_EQ(logged(std::string("[") + loader.name + "] initialization ok."), 1);
+    }
+
+    ASSERT_TRUE(StopPlugins());
+    ASSERT_TRUE(UnloadPlugins());
+    for (size_t i = 0; i < std::size(loaders); ++i) {
+        EXPECT_EQ(G.*loaders[i].id, 0);
+        EXPECT_EQ(vyk::Kernel::get()->get_plugin(ids[i]), nullptr);
+    }
 }
 
 // The OpenCL plug-in comes first in the load order and enumerates pocl's platform when the

@@ -351,12 +351,12 @@ TEST(ZorvaneProgramPythonDeathTest, ASceneThroughATargetVectorGraphicsAndAPoolSh
 
 // A call of a script and its answer while the plug-in behind it is absent, as a Python literal;
 // taken from the modules' own tables of absent answers. The program's folder holds the Python,
-// text, video, Leap Motion and OpenCL plug-ins and no other: rows marked "absent only" hold
-// while their plug-in is not in the program's folder and change once it is delivered beside the
-// program (they answer for a device that is not there then); rows under "Delivered" answer
-// through a plug-in that is there, for a device that is not; the others name nothing that
-// exists and hold either way. The video rows and the text plug-in's row are answered by the
-// real plug-ins: no decoder 1, no texture 1, no font 0.
+// text, video, Leap Motion, OpenCL and model-loader plug-ins and no other: rows marked "absent
+// only" hold while their plug-in is not in the program's folder and change once it is delivered
+// beside the program (they answer for a device that is not there then); rows under "Delivered"
+// answer through a plug-in that is there, for a device that is not; the others name nothing
+// that exists and hold either way. The video rows and the text plug-in's row are answered by
+// the real plug-ins: no decoder 1, no texture 1, no font 0.
 struct AbsentAnswer {
     const char* call;
     const char* answer;
@@ -388,6 +388,11 @@ const AbsentAnswer ABSENT_ANSWERS[] = {
     {"kq_leap.get_num_devices()", "0"},
     {"kq_leap.is_connected()", "0"},
     {"kq_leap.get_hand_palm_angles(0)", "(0.0, 0.0, 0.0)"},
+    // Delivered: the Assimp and FBX loaders refuse a file that is not there (a model needs
+    // both the loader and its file: 0 either way).
+    {"kq_model.create_from_file_loader_assimp('absent.obj', '', '')", "0"},
+    {"kq_model.create_from_file_loader_fbx('absent.fbx', '', '')", "0"},
+    {"kq_model.create_from_file_loader_fbx_v2('absent.fbx', '', '', 'triangulate_off')", "0"},
     // Delivered: the OpenCL plug-in, whose platforms are the machine's, has none at these.
     {"kq_opencl.get_platform_info(9)", "('', '', '')"},
     {"kq_opencl.get_device_info(9, 0)", "('', '', '', '')"},
@@ -437,7 +442,7 @@ TEST(ZorvaneProgramPythonDeathTest, TheDeviceAndOutsideLibraryModulesGiveTheirAb
     const std::string imports =
         "\nimport kq_app, kq_renderer, kq_window, kq_utils, kq_texture\n"
         "import kq_physx3, kq_audio, kq_av, kq_quorv, kq_gpumon, kq_leap, kq_opencl\n"
-        "import kq_imagemagick, kq_rpi, kq_sqlite3, kq_asus_aura, kq_vr, kq_logiled\n";
+        "import kq_imagemagick, kq_rpi, kq_sqlite3, kq_asus_aura, kq_vr, kq_logiled, kq_model\n";
     const std::string check =
         "if wrong is None:\n"
         "    wrong = 0\n"
