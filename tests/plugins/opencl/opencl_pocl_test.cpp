@@ -139,22 +139,24 @@ TEST_F(PoclPlatform, ASecondStartEnumeratesNothingAgain)
 TEST(PoclPlatformDeathTest, ALoaderWithAnEmptyVendorFolderGivesNoPlatform)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char folder[] = "/tmp/opencl_vendors_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
     EXPECT_EXIT(
         {
+            // Made in the process that reads it: the test body runs again there.
+            char folder[] = "/tmp/opencl_vendors_XXXXXX";
+            const bool made = mkdtemp(folder) != nullptr;
             setenv("OCL_ICD_VENDORS", folder, 1);
             vyk::OpenCLPluginImpl plugin;
             const bool initialized = plugin.initialize();
             const bool started = plugin.start();
             unsigned count = 0;
             const bool counted = plugin.get_num_platforms(&count);
+            if (made)
+                rmdir(folder);
             std::fprintf(stderr, "initialized=%d started=%d counted=%d\n", initialized, started,
                          counted);
-            _exit(0);
+            _exit(made ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "initialized=1 started=0 counted=0");
-    rmdir(folder);
 }
 
 }  // namespace opencl_pocl_test
