@@ -22,6 +22,7 @@ namespace program_media_test {
 
 using apptest::AppFolder;
 using apptest::Point;
+using apptest::PythonScript;
 using apptest::Scene;
 
 const char* const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -83,12 +84,6 @@ std::string LuaScripts(const std::string& clip)
         "kq_utils.ftgl_font_render(text)\n"
         "if frames == " + std::to_string(apptest::SHOT_FRAME) + " then kq_app.stop_demo() end\n";
     return apptest::Script("init", "INIT", init) + apptest::Script("frame", "FRAME", frame);
-}
-
-std::string PythonScript(const char* name, const char* run_mode, const std::string& python)
-{
-    return std::string("<script name=\"") + name + "\" run_mode=\"" + run_mode +
-           "\" language=\"PYTHON\"><raw_data><![CDATA[" + python + "]]></raw_data></script>\n";
 }
 
 std::string PythonScripts(const std::string& clip)

@@ -18,6 +18,7 @@ namespace program_models_test {
 
 using apptest::AppFolder;
 using apptest::Point;
+using apptest::PythonScript;
 using apptest::Scene;
 
 const hosttest::Pixel MODEL_COLOUR = {255, 255, 255, 255};
@@ -92,12 +93,6 @@ std::string LuaScripts(const std::string& dir)
         "kq_gpu_program.unbind(colours)\n"
         "if frames == " + std::to_string(apptest::SHOT_FRAME) + " then kq_app.stop_demo() end\n";
     return apptest::Script("init", "INIT", init) + apptest::Script("frame", "FRAME", frame);
-}
-
-std::string PythonScript(const char* name, const char* run_mode, const std::string& python)
-{
-    return std::string("<script name=\"") + name + "\" run_mode=\"" + run_mode +
-           "\" language=\"PYTHON\"><raw_data><![CDATA[" + python + "]]></raw_data></script>\n";
 }
 
 std::string PythonScripts(const std::string& dir)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@ namespace {
 using apptest::AppFolder;
 using apptest::ClearFrame;
 using apptest::PrintingScene;
+using apptest::PythonScript;
 using apptest::ReadFile;
 using apptest::Scene;
 using apptest::Script;
@@ -227,38 +229,120 @@ TEST(ZorvaneScenes, WithoutADemoFileTheDefaultSceneRuns)
     EXPECT_TRUE(Has(log, "scripts INIT execution: OK."));
 }
 
-// Most optional plug-ins are not built beside the program: a run looks for them without a
-// warning or a loader error about each missing file.
-TEST(ZorvaneScenes, PluginFilesThatAreNotThereLeaveNoManagerLines)
+// The value of the first "key : value" line of a /proc file; empty when there is none.
+std::string ProcValue(const char* path, const std::string& key)
+{
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || line.find_first_not_of(" \t", key.size()) != colon)
+            continue;
+        const size_t start = line.find_first_not_of(" \t", colon + 1);
+        return start == std::string::npos ? std::string() : line.substr(start);
+    }
+    return std::string();
+}
+
+// Every line of a log that holds `part`.
+std::vector<std::string> LinesWith(const std::string& log, const std::string& part)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The system's ten plug-ins load from the program's folder. The outside plug-ins a run looks
+// for are not built beside it: each absent file gives its one debug line, and no manager
+// warning or loader error.
+TEST(ZorvaneScenes, TheSystemsPluginsLoadAndEachAbsentOneGivesOneDebugLine)
 {
     AppFolder folder;
-    EXPECT_EQ(RunZorvane(folder, {"/benchmark_duration_ms=500"}), 0);
+    EXPECT_EQ(RunZorvane(folder, {"/tl=4", "/benchmark_duration_ms=500"}), 0);
     const std::string log = folder.log();
+    for (const char* file :
+         {"plugin_vyk_opencl_x64.so", "plugin_qoz_python_27_x64.so", "plugin_vyk_fbx_x64.so",
+          "plugin_vyk_assimp_x64.so", "plugin_vyk_ffmpeg_x64.so", "plugin_vyk_gpumon_x64.so",
+          "plugin_vyk_fmod_x64.so", "plugin_vyk_anttweakbar_x64.so",
+          "plugin_vyk_leapmotion_x64.so", "plugin_vyk_ftgl_x64.so"})
+        EXPECT_EQ(LinesWith(log, std::string("Plugin ") + file + " successfully loaded (id=").size(),
+                  1u)
+            << file << "\n" << log;
+    for (const char* file :
+         {"plugin_vyk_physx3_x64.so", "plugin_vyk_freeimage_x64.so", "plugin_vyk_heman_x64.so",
+          "plugin_vyk_imagemagick_x64.so", "plugin_vyk_sqlite3_x64.so"}) {
+        const std::vector<std::string> lines = LinesWith(log, file);
+        ASSERT_EQ(lines.size(), 1u) << file << "\n" << log;
+        EXPECT_TRUE(EndsWith(lines[0], std::string("vyk::Kernel - Plugin file (") + file +
+                                           ") not present."))
+            << lines[0];
+    }
     EXPECT_FALSE(Has(log, "[Plugin manager] unable to load plugin: ")) << log;
-    EXPECT_FALSE(Has(log, "[Plugin manager] dlerror: ")) << log;
+    EXPECT_FALSE(Has(log, "dlerror")) << log;
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
 }
 
-// The OpenCL plug-in beside the program enumerates the machine's platforms (pocl's CPU one on
-// every test machine) at start; a Lua script reads them through kq_opencl as the driver has them.
-TEST(ZorvaneScenes, KqOpenCLPushesWhatTheDriverAnswers)
+// The GPU monitor beside the program finds no PCI GPU on a test machine and describes its CPU
+// and memory; the OpenCL plug-in enumerates the machine's platforms (pocl's CPU one on every
+// test machine) at start. Lua's kq_gpumon, kq_quorv, kq_utils and kq_opencl and Python's
+// kq_opencl, kq_quorv and kq_gpumon push what the machine and the driver answer.
+TEST(ZorvaneScenes, TheGpuMonitorAndOpenCLLibrariesPushWhatTheMachineAnswers)
 {
     const std::vector<cl_platform_id> platforms = pocl_driver::platforms();
     ASSERT_FALSE(platforms.empty());
     const std::vector<cl_device_id> devices = pocl_driver::devices(platforms[0]);
     ASSERT_FALSE(devices.empty());
-    const std::string lua =
+    const std::string lua_opencl =
         "local _, name, version = kq_opencl.get_platform_info(0)\n"
         "local _, device, _, driver = kq_opencl.get_device_info(0, 0)\n"
         "local units, clock = kq_opencl.get_device_compute_units_info(0, 0)\n"
-        "print(string.format('opencl|%d|%s|%s|%d|%s|%s|%d|%d|', kq_opencl.get_num_platforms(),\n"
-        "    name, version, kq_opencl.get_num_devices(0), device, driver, units, clock))\n";
+        "print(string.format('opencl|%d|%s|%s|%d|%s|%s|%d|%d|%d|', kq_opencl.get_num_platforms(),\n"
+        "    name, version, kq_opencl.get_num_devices(0), device, driver, units, clock,\n"
+        "    kq_opencl.get_device_type(0, 0)))\n";
+    // GPU 0 is not there: every reading keeps the value it starts from.
+    const std::string lua_gpumon =
+        "local t1, t2, t3, t4 = kq_quorv.get_temperatures(0)\n"
+        "local v, d, sv, sd = kq_quorv.get_pci_identifiers(0)\n"
+        "local vsync_answer, vsync = kq_gpumon.driver_settings_get_vsync_status()\n"
+        "print(string.format('gpumon|%d|%d|%s|%g|%g|%g|%g|%d|%d|%d|%d|%d|%d|%d|',\n"
+        "    kq_quorv.get_num_gpus(), kq_gpumon.get_num_gpus(), kq_quorv.get_gpu_fullname(0),\n"
+        "    t1, t2, t3, t4, v, d, sv, sd, kq_gpumon.init(0), vsync_answer, vsync))\n"
+        "print(string.format('cpu|%s|%d|%d|', kq_utils.cpu_get_name(),\n"
+        "    kq_utils.cpu_get_speed_mhz(), kq_utils.cpu_get_mem_size_mb()))\n";
+    const std::string python =
+        "\nimport kq_opencl, kq_quorv, kq_gpumon, kq_utils\n"
+        "vendor, name, version = kq_opencl.get_platform_info(0)\n"
+        "_, device, _, driver = kq_opencl.get_device_info(0, 0)\n"
+        "units, clock, _ = kq_opencl.get_device_compute_units_info(0, 0)\n"
+        "kq_utils.trace('py_opencl|%d|%s|%s|%d|%s|%s|%d|%d|%d|' % (kq_opencl.get_num_platforms(),\n"
+        "    name, version, kq_opencl.get_num_devices(0), device, driver, units, clock,\n"
+        "    kq_opencl.get_device_type(0, 0)))\n"
+        "kq_utils.trace('py_gpumon|%d|%d|%r|%s|' % (kq_quorv.get_num_gpus(),\n"
+        "    kq_gpumon.get_num_gpus(), kq_quorv.get_gpu_fullname(0), kq_utils.cpu_get_name()))\n";
     AppFolder folder;
     const std::string scene = folder.write(
-        "scene.xml", Scene(Window("win", "OpenCL") + Script("init", "INIT", lua) + ClearFrame()));
+        "scene.xml", Scene(Window("win", "GPU") + Script("init", "INIT", lua_opencl + lua_gpumon) +
+                           PythonScript("python_init", "INIT", python) + ClearFrame()));
     EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=300"}), 0);
+    const std::string log = folder.log();
+
     const cl_device_id id = devices[0];
-    const std::string expected =
+    const int type = pocl_driver::device_value<cl_device_type>(id, CL_DEVICE_TYPE) ==
+                             CL_DEVICE_TYPE_CPU
+                         ? 2
+                         : 4;
+    const std::string opencl =
         "opencl|" + std::to_string(platforms.size()) + "|" +
         pocl_driver::platform_text(platforms[0], CL_PLATFORM_NAME) + "|" +
         pocl_driver::platform_text(platforms[0], CL_PLATFORM_VERSION) + "|" +
@@ -267,8 +351,26 @@ TEST(ZorvaneScenes, KqOpenCLPushesWhatTheDriverAnswers)
         pocl_driver::kept(pocl_driver::device_text(id, CL_DRIVER_VERSION)) + "|" +
         std::to_string(pocl_driver::device_value<cl_uint>(id, CL_DEVICE_MAX_COMPUTE_UNITS)) + "|" +
         std::to_string(pocl_driver::device_value<cl_uint>(id, CL_DEVICE_MAX_CLOCK_FREQUENCY)) +
-        "|";
-    EXPECT_TRUE(Has(folder.log(), expected)) << expected << "\n" << folder.log();
+        "|" + std::to_string(type) + "|";
+    EXPECT_TRUE(Has(log, opencl)) << opencl << "\n" << log;
+    EXPECT_TRUE(Has(log, "py_" + opencl)) << "py_" << opencl << "\n" << log;
+
+    // No GPU: no count, no name, the readings' starting -1 and 0, no panel, no driver setting.
+    EXPECT_TRUE(Has(log, "gpumon|0|0||-1|-1|-1|-1|0|0|0|0|0|0|-1|")) << log;
+    const std::string cpu_name = ProcValue("/proc/cpuinfo", "model name");
+    EXPECT_TRUE(Has(log, "py_gpumon|0|0|''|" + cpu_name + "|")) << log;
+    const std::vector<std::string> cpu = LinesWith(log, "cpu|" + cpu_name + "|");
+    ASSERT_EQ(cpu.size(), 1u) << log;
+    unsigned long mhz = 0, mb = 0;
+    ASSERT_EQ(std::sscanf(cpu[0].c_str() + cpu[0].find("cpu|") + 5 + cpu_name.size(), "%lu|%lu|",
+                          &mhz, &mb),
+              2)
+        << cpu[0];
+    // The clock was read at the program's start; where the machine scales it, within a tenth.
+    const double mhz_now = std::stod("0" + ProcValue("/proc/cpuinfo", "cpu MHz"));
+    EXPECT_NEAR(double(mhz), mhz_now, mhz_now / 10.0);
+    EXPECT_GT(mhz, 0u);
+    EXPECT_EQ(mb, std::stoull("0" + ProcValue("/proc/meminfo", "MemTotal")) / 1024);
 }
 
 // Whether a log line reports an error ("error: ", "runtime error: "); the plug-in manager's
