@@ -369,7 +369,8 @@ TEST(ZorvaneScenes, TheGpuMonitorAndOpenCLLibrariesPushWhatTheMachineAnswers)
     // The clock was read at the program's start; where the machine scales it, within a tenth.
     const double mhz_now = std::stod("0" + ProcValue("/proc/cpuinfo", "cpu MHz"));
     EXPECT_NEAR(double(mhz), mhz_now, mhz_now / 10.0);
-    EXPECT_GT(mhz, 0u);
+    // A machine whose /proc tells no clock has none to tell.
+    EXPECT_EQ(mhz > 0, mhz_now > 0);
     EXPECT_EQ(mb, std::stoull("0" + ProcValue("/proc/meminfo", "MemTotal")) / 1024);
 }
 

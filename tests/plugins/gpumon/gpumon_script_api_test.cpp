@@ -369,7 +369,8 @@ TEST_F(GpuMonitorScriptApi, WithoutAGpuTheReadingsFindNoneAndTheSystemIsTheMachi
     size_t mhz = 0;
     const unsigned long mhz_now = cpu_mhz();
     EXPECT_EQ(qoz_quorv_get_cpu_speed_mhz(&mhz), 1);
-    EXPECT_GT(mhz, 0u);
+    // A machine whose /proc tells no clock has none to tell.
+    EXPECT_EQ(mhz > 0, mhz_now > 0);
     // The clock was read at the module's load; where the machine scales it, within a tenth.
     EXPECT_NEAR(double(mhz), double(mhz_now), mhz_now / 10.0);
     unsigned long long mb = 0;
