@@ -1,8 +1,8 @@
 // The program zorvane running scenes, as a child process in a temporary application folder:
 // a timed benchmark, the error and default scenes, the NULL and example scenes, a scene that
-// drives each script library, the OpenCL platforms a script reads, a script's stop request,
-// failures that reach the exit status, a refused scene version and the bring-up of two windows
-// one after the other.
+// drives each script library, the plug-ins a run loads and looks for, what the GPU monitor and
+// OpenCL libraries tell Lua and Python scripts, a script's stop request, failures that reach the
+// exit status, a refused scene version and the bring-up of two windows one after the other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
