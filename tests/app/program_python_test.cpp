@@ -35,6 +35,7 @@ namespace program_python_test {
 using apptest::AppFolder;
 using apptest::HookedWindow;
 using apptest::Point;
+using apptest::PythonScript;
 using apptest::ReadHookColours;
 using apptest::RunSceneWithTheFrameHook;
 using apptest::SCENE_HEIGHT;
@@ -57,12 +58,6 @@ int RunZorvane(const AppFolder& folder, const std::vector<std::string>& argument
     }
     ADD_FAILURE() << "the program did not end";
     return -1;
-}
-
-std::string PythonScript(const char* name, const char* run_mode, const std::string& python)
-{
-    return std::string("<script name=\"") + name + "\" run_mode=\"" + run_mode +
-           "\" language=\"PYTHON\"><raw_data><![CDATA[" + python + "]]></raw_data></script>\n";
 }
 
 std::string LuaScript(const char* name, const char* run_mode, const std::string& lua)

@@ -60,6 +60,13 @@ inline std::string Script(const char* name, const char* run_mode, const std::str
     return element + "><raw_data><![CDATA[" + lua + "]]></raw_data></script>\n";
 }
 
+// One Python script of a scene.
+inline std::string PythonScript(const char* name, const char* run_mode, const std::string& python)
+{
+    return std::string("<script name=\"") + name + "\" run_mode=\"" + run_mode +
+           "\" language=\"PYTHON\"><raw_data><![CDATA[" + python + "]]></raw_data></script>\n";
+}
+
 inline std::string Window(const char* name, const char* title, const std::string& extra = "")
 {
     return std::string("<window name=\"") + name + "\" title=\"" + title +
