@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/gpu/decoded_pixels.h"
 #include "core/gpu/image.h"
 #include "core/gpu/jpeg_decoder.h"
@@ -113,13 +114,10 @@ bool load_with_stb(Image* image, const unsigned char* data, size_t size, Decode 
 
 ImageCodecStb::ImageCodecStb(JpegWriter writer) : writer_(writer ? writer : jo_write_jpg)
 {
-    set_type(PLUGIN_TYPE_IMAGE_CODEC);
-    set_name("stb");
-    set_description("STB image loader. Supported formats: "
-                    "*.JPEG, *.PNG, *.TGA, *.BMP, *.PSD, *.GIF, *.HDR, *.PIC");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
-    set_version(0, 1, 0);
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_IMAGE_CODEC, "stb",
+                             "STB image loader. Supported formats: "
+                             "*.JPEG, *.PNG, *.TGA, *.BMP, *.PSD, *.GIF, *.HDR, *.PIC",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 ImageCodecStb::~ImageCodecStb() = default;

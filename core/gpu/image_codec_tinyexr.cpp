@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/gpu/decoded_pixels.h"
 #include "core/gpu/image.h"
 
@@ -41,12 +42,8 @@ bool claimed_size(const char* filename, int64_t* width, int64_t* height)
 
 ImageCodecTinyEXR::ImageCodecTinyEXR()
 {
-    set_type(PLUGIN_TYPE_IMAGE_CODEC);
-    set_name("tinyexr");
-    set_description("EXR image loader.");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
-    set_version(0, 1, 0);
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_IMAGE_CODEC, "tinyexr", "EXR image loader.",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 ImageCodecTinyEXR::~ImageCodecTinyEXR() = default;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/scene.h"
 #include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
@@ -44,12 +45,8 @@ vec3 normalised(vec3 v)
 
 Loader3D_Lib3ds::Loader3D_Lib3ds()
 {
-    set_type(PLUGIN_TYPE_LOADER_3D);
-    set_name("VYK_plugin_core_lib3ds");
-    set_description("Lib3ds loader (core plugin).");
-    set_author("Zorvane");
-    set_version(0, 1, 0);
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_LOADER_3D, "VYK_plugin_core_lib3ds",
+                             "Lib3ds loader (core plugin).", VYK_PLUGIN_BUILD_INFO);
 }
 
 Loader3D_Lib3ds::~Loader3D_Lib3ds() = default;

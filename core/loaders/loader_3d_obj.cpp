@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/geometry_core.h"
@@ -33,12 +34,8 @@ const T& element(const std::vector<T>& list, int32_t k)
 
 Loader3D_OBJ::Loader3D_OBJ()
 {
-    set_type(PLUGIN_TYPE_LOADER_3D);
-    set_name("ObjLoaderV1");
-    set_description("OBJ 3D loader (core plugin).");
-    set_author("Zorvane");
-    set_version(0, 1, 0);
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_LOADER_3D, "ObjLoaderV1",
+                             "OBJ 3D loader (core plugin).", VYK_PLUGIN_BUILD_INFO);
 }
 
 Loader3D_OBJ::~Loader3D_OBJ() = default;

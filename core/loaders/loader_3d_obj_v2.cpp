@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/geometry_core.h"
@@ -30,12 +31,9 @@ bool in_array(int index, size_t width, const std::vector<tinyobj::real_t>& array
 
 Loader3D_OBJ_V2::Loader3D_OBJ_V2()
 {
-    set_type(PLUGIN_TYPE_LOADER_3D);
-    set_name("ObjLoaderV2");
-    set_description("OBJ loader based on Tiny OBJ Loader (core plugin).");
-    set_author("Zorvane");
-    set_version(0, 1, 0);
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_LOADER_3D, "ObjLoaderV2",
+                             "OBJ loader based on Tiny OBJ Loader (core plugin).",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 Loader3D_OBJ_V2::~Loader3D_OBJ_V2() = default;

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
@@ -31,12 +32,9 @@ struct FileCloser {
 
 Loader3D_STL::Loader3D_STL()
 {
-    set_type(PLUGIN_TYPE_LOADER_3D);
-    set_name("STL");
-    set_description("STL (StereoLithography) 3D loader (core plugin).");
-    set_author("Zorvane");
-    set_version(0, 1, 0);
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_LOADER_3D, "STL",
+                             "STL (StereoLithography) 3D loader (core plugin).",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 Loader3D_STL::~Loader3D_STL() = default;

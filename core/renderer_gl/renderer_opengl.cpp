@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/foundation/log_mgr.h"
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 
@@ -13,14 +14,9 @@ namespace vyk {
 
 RendererOpenGL::RendererOpenGL() : gl_(new RendererOpenGLState)
 {
-    set_name("OpenGL");
-    set_description("OpenGL renderer (OpenGL 2, 3.x and 4.x supported).");
-    set_author("Zorvane");
-    set_version(0, 1, 0);
-    char build_info[128];
-    snprintf(build_info, sizeof build_info, "BUILD_DATE: [%s] - BUILD_TIME: [%s]", __DATE__, __TIME__);
-    set_build_info(build_info);
-    set_type(PLUGIN_TYPE_RENDERER);
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_RENDERER, "OpenGL",
+                             "OpenGL renderer (OpenGL 2, 3.x and 4.x supported).",
+                             VYK_PLUGIN_BUILD_INFO);
     set_api_name("OpenGL");
     set_api_type(VYK_API3D_OPENGL);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/utils.h"
 #include "plugins/anttweakbar/tw_layer/tw_context.h"
 #include "plugins/anttweakbar/tw_layer/tw_definition.h"
@@ -34,12 +35,8 @@ using P = AntTweakBarPlugin;
 
 AntTweakBar_Impl::AntTweakBar_Impl()
 {
-    set_type(vyk::PLUGIN_TYPE_GENERAL);
-    set_name("AntTweakBar");
-    set_description("AntTweakBar plugin");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
-    set_version(0, 1, 0);
+    vyk::set_plugin_identity(*this, vyk::PLUGIN_TYPE_GENERAL, "AntTweakBar", "AntTweakBar plugin",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 AntTweakBar_Impl::~AntTweakBar_Impl()
@@ -54,21 +51,8 @@ AntTweakBar_Impl::~AntTweakBar_Impl()
 
 // ---- Life cycle ----
 
-bool AntTweakBar_Impl::initialize()
-{
-    if (is_initialized())
-        return true;
-    vyk::Plugin::initialize();
-    tracef("initialization ok.");
-    return true;
-}
-
-bool AntTweakBar_Impl::terminate()
-{
-    if (is_initialized())
-        vyk::Plugin::terminate();
-    return true;
-}
+bool AntTweakBar_Impl::initialize() { return vyk::initialize_plugin(*this); }
+bool AntTweakBar_Impl::terminate() { return vyk::terminate_plugin(*this); }
 
 bool AntTweakBar_Impl::start() { return vyk::Plugin::start(); }
 bool AntTweakBar_Impl::stop() { return vyk::Plugin::stop(); }

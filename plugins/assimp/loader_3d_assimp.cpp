@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/foundation/object.h"
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/plugin_type.h"
 #include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
@@ -96,12 +97,8 @@ bool prepare_for_post_processing(aiScene* scene)
 
 Loader3D_Assimp::Loader3D_Assimp()
 {
-    set_version(0, 1, 0);
-    set_type(vyk::PLUGIN_TYPE_LOADER_3D);
-    set_name("Assimp");
-    set_description("ASSIMP 3D object loader plugin.");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+    vyk::set_plugin_identity(*this, vyk::PLUGIN_TYPE_LOADER_3D, "Assimp",
+                             "ASSIMP 3D object loader plugin.", VYK_PLUGIN_BUILD_INFO);
 }
 
 Loader3D_Assimp::~Loader3D_Assimp() = default;
@@ -110,25 +107,17 @@ Loader3D_Assimp::~Loader3D_Assimp() = default;
 
 bool Loader3D_Assimp::initialize()
 {
-    if (is_initialized())
-        return true;
-    vyk::Plugin::initialize();
-    tracef("version: %u.%u.%u", aiGetVersionMajor(), aiGetVersionMinor(),
-           aiGetVersionRevision());
-    Assimp::Importer importer;
-    std::string extensions;
-    importer.GetExtensionList(extensions);
-    tracef("supported 3D formats: %s", extensions.c_str());
-    tracef("initialization ok.");
-    return true;
+    return vyk::initialize_plugin_with(*this, [this] {
+        tracef("version: %u.%u.%u", aiGetVersionMajor(), aiGetVersionMinor(),
+               aiGetVersionRevision());
+        Assimp::Importer importer;
+        std::string extensions;
+        importer.GetExtensionList(extensions);
+        tracef("supported 3D formats: %s", extensions.c_str());
+    });
 }
 
-bool Loader3D_Assimp::terminate()
-{
-    if (is_initialized())
-        vyk::Plugin::terminate();
-    return true;
-}
+bool Loader3D_Assimp::terminate() { return vyk::terminate_plugin(*this); }
 
 bool Loader3D_Assimp::start() { return true; }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/quat.h"
 #include "core/foundation/scene.h"
 #include "core/foundation/vec4.h"
@@ -53,31 +54,16 @@ Material* known_material(const char* name)
 
 Loader3D_FBX::Loader3D_FBX()
 {
-    set_type(PLUGIN_TYPE_LOADER_3D);
-    set_name("FBX");
-    set_description("Autodesk FBX 3D object loader plugin. Supported formats: *.fbx, *.3ds, *.obj");
-    set_author("Zorvane");
-    set_version(0, 1, 0);
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_LOADER_3D, "FBX",
+                             "Autodesk FBX 3D object loader plugin. Supported formats: "
+                             "*.fbx, *.3ds, *.obj",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 Loader3D_FBX::~Loader3D_FBX() = default;
 
-bool Loader3D_FBX::initialize()
-{
-    if (!is_initialized()) {
-        Plugin::initialize();
-        tracef("initialization ok.");
-    }
-    return true;
-}
-
-bool Loader3D_FBX::terminate()
-{
-    if (is_initialized())
-        Plugin::terminate();
-    return true;
-}
+bool Loader3D_FBX::initialize() { return vyk::initialize_plugin(*this); }
+bool Loader3D_FBX::terminate() { return vyk::terminate_plugin(*this); }
 
 bool Loader3D_FBX::accepts_file_name(const char* filename)
 {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/utils.h"
 #include "core/gpu/texture.h"
 #include "plugins/ffmpeg/audio_video_block.h"
@@ -50,12 +51,8 @@ constexpr int DEFAULT_AUDIO_FRAME_SAMPLES = 1024;
 
 SimpleVideoFFmpeg::SimpleVideoFFmpeg()
 {
-    set_type(PLUGIN_TYPE_VIDEO);
-    set_name("FFmpeg");
-    set_description("FFmpeg plugin (audio / video)");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
-    set_version(0, 1, 0);
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_VIDEO, "FFmpeg", "FFmpeg plugin (audio / video)",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 SimpleVideoFFmpeg::~SimpleVideoFFmpeg() { close_all(); }
@@ -64,21 +61,14 @@ SimpleVideoFFmpeg::~SimpleVideoFFmpeg() { close_all(); }
 
 bool SimpleVideoFFmpeg::initialize()
 {
-    if (is_initialized())
-        return true;
-    Plugin::initialize();
-    for (const LibraryVersion& library : LIBRARY_VERSIONS)
-        tracef("%s: version %d.%d.%d", library.name, library.major, library.minor, library.micro);
-    tracef("initialization ok.");
-    return true;
+    return vyk::initialize_plugin_with(*this, [this] {
+        for (const LibraryVersion& library : LIBRARY_VERSIONS)
+            tracef("%s: version %d.%d.%d", library.name, library.major, library.minor,
+                   library.micro);
+    });
 }
 
-bool SimpleVideoFFmpeg::terminate()
-{
-    if (is_initialized())
-        Plugin::terminate();
-    return true;
-}
+bool SimpleVideoFFmpeg::terminate() { return vyk::terminate_plugin(*this); }
 
 // Formats and codecs register themselves in this FFmpeg; only the network needs starting.
 bool SimpleVideoFFmpeg::start()

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/foundation/global_id.h"
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/gpu/audio_data.h"
 #include "plugins/fmod/fmod_sound.h"
 #include "plugins/fmod/frame_reader.h"
@@ -49,12 +50,8 @@ FMOD_CREATESOUNDEXINFO user_stream_info(const AudioData& data, unsigned length, 
 
 AudioFmod::AudioFmod(unsigned reported_version) : reported_version_(reported_version)
 {
-    set_type(PLUGIN_TYPE_AUDIO);
-    set_name("FMOD");
-    set_description("FMOD audio engine plugin");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
-    set_version(0, 1, 0);
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_AUDIO, "FMOD", "FMOD audio engine plugin",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 AudioFmod::~AudioFmod()
@@ -102,34 +99,24 @@ bool AudioFmod::initialize()
 
 bool AudioFmod::terminate()
 {
-    if (!is_initialized())
-        return true;
-    if (is_started())
-        stop();
-    sound_killall();
-    FMOD_System_Close(system_);
-    FMOD_System_Release(system_);
-    system_ = nullptr;
-    return Plugin::terminate();
+    return vyk::terminate_plugin_with(*this, [this] {
+        if (is_started())
+            stop();
+        sound_killall();
+        FMOD_System_Close(system_);
+        FMOD_System_Release(system_);
+        system_ = nullptr;
+    });
 }
 
 bool AudioFmod::start()
 {
-    if (is_started())
-        return true;
-    if (!is_initialized() && !initialize())
-        return false;
-    tracef_debug("plugin %s (id=%d) - start()", get_name(), get_id());
-    return Plugin::start();
+    return vyk::start_plugin_with(*this, [this] { return Plugin::start(); });
 }
 
 bool AudioFmod::stop()
 {
-    if (!is_started())
-        return true;
-    tracef_debug("plugin %s (id=%d) - stop()", get_name(), get_id());
-    sound_killall();
-    return Plugin::stop();
+    return vyk::stop_plugin_with(*this, [this] { sound_killall(); });
 }
 
 bool AudioFmod::update()

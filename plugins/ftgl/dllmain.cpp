@@ -1,13 +1,5 @@
-// The plug-in library's entry points: the manager creates the text plug-in through the first
-// and destroys it through the second, so the object lives and dies in this library's code.
+// The module's create entry: the manager makes the text plug-in through it. The destroy entry, the
+// same in every module, is plugins/common/plugin_destroy_entry.cpp.
 #include "plugins/ftgl/freetype_gl_plugin.h"
 
 extern "C" vyk::Plugin* vyk_plugin_create() { return new FreeTypeGLPlugin; }
-
-extern "C" int vyk_plugin_destroy(vyk::Plugin* plugin)
-{
-    if (!plugin)
-        return 0;
-    delete plugin;
-    return 1;
-}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/foundation/mat4.h"
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_blend_factor.h"
 #include "core/gpu/font.h"
@@ -116,12 +117,8 @@ namespace ftglp = freetype_gl_plugin;
 
 FreeTypeGLPlugin::FreeTypeGLPlugin()
 {
-    set_type(vyk::PLUGIN_TYPE_GENERAL);
-    set_name("FreeTypeGL");
-    set_description("FreeTypeGL plugin");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
-    set_version(0, 1, 0);
+    vyk::set_plugin_identity(*this, vyk::PLUGIN_TYPE_GENERAL, "FreeTypeGL", "FreeTypeGL plugin",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 // Whatever terminate did not free: no GL call can be made for it without a context, the
@@ -137,22 +134,11 @@ FreeTypeGLPlugin::~FreeTypeGLPlugin()
 
 // ---- Life cycle ----
 
-bool FreeTypeGLPlugin::initialize()
-{
-    if (is_initialized())
-        return true;
-    vyk::Plugin::initialize();
-    tracef("initialization ok.");
-    return true;
-}
+bool FreeTypeGLPlugin::initialize() { return vyk::initialize_plugin(*this); }
 
 bool FreeTypeGLPlugin::terminate()
 {
-    if (!is_initialized())
-        return true;
-    killall_resources(nullptr);
-    vyk::Plugin::terminate();
-    return true;
+    return vyk::terminate_plugin_with(*this, [this] { killall_resources(nullptr); });
 }
 
 bool FreeTypeGLPlugin::start()

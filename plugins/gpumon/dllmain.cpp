@@ -1,13 +1,5 @@
-// The plug-in library's entry points: the manager creates the GPU monitor through the first and
-// destroys it through the second, so the object lives and dies in this library's code.
+// The module's create entry: the manager makes the GPU monitor through it. The destroy entry, the
+// same in every module, is plugins/common/plugin_destroy_entry.cpp.
 #include "plugins/gpumon/gpu_monitor_quorv.h"
 
 extern "C" vyk::Plugin* vyk_plugin_create() { return new GpuMonitorQUORV; }
-
-extern "C" int vyk_plugin_destroy(vyk::Plugin* plugin)
-{
-    if (!plugin)
-        return 0;
-    delete plugin;
-    return 1;
-}

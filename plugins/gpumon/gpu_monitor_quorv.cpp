@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/plugin_type.h"
 #include "core/foundation/utils.h"
 #include "plugins/gpumon/qoz_rt_monitoring.h"
@@ -92,12 +93,9 @@ namespace gmq = gpu_monitor_quorv;
 
 GpuMonitorQUORV::GpuMonitorQUORV() : gpus_("GpuMonitor")
 {
-    set_type(vyk::PLUGIN_TYPE_GPU_MONITOR);
-    set_name("GpuMonitor");
-    set_description("GPU monitoring plugin for NVIDIA and AMD GPUs");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
-    set_version(0, 1, 0);
+    vyk::set_plugin_identity(*this, vyk::PLUGIN_TYPE_GPU_MONITOR, "GpuMonitor",
+                             "GPU monitoring plugin for NVIDIA and AMD GPUs",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 GpuMonitorQUORV::~GpuMonitorQUORV() { stop_update_thread(); }
@@ -144,12 +142,10 @@ void GpuMonitorQUORV::log_gpus()
 bool GpuMonitorQUORV::terminate()
 {
     stop_update_thread();
-    if (is_initialized()) {
+    return vyk::terminate_plugin_with(*this, [this] {
         opengl_.free_extensions();
         gpus_.cleanup_gpus_list();
-        vyk::Plugin::terminate();
-    }
-    return true;
+    });
 }
 
 bool GpuMonitorQUORV::start()

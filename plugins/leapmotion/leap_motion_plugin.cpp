@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/vec4.h"
 
 // File-local names, kept apart from the library's other files in its unity batches.
@@ -46,12 +47,8 @@ namespace lmp = leap_motion_plugin;
 
 LeapMotionPlugin::LeapMotionPlugin()
 {
-    set_type(vyk::PLUGIN_TYPE_GENERAL);
-    set_name("LeapMotion");
-    set_description("Leap Motion plugin");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
-    set_version(0, 1, 0);
+    vyk::set_plugin_identity(*this, vyk::PLUGIN_TYPE_GENERAL, "LeapMotion", "Leap Motion plugin",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 LeapMotionPlugin::~LeapMotionPlugin() = default;
@@ -60,30 +57,22 @@ LeapMotionPlugin::~LeapMotionPlugin() = default;
 
 bool LeapMotionPlugin::initialize()
 {
-    if (is_initialized())
-        return true;
-    vyk::Plugin::initialize();
-    for (Leap::Gesture::Type gesture : lmp::GESTURES)
-        controller_.enableGesture(gesture);
-    const Leap::DeviceList& devices = controller_.devices();
-    if (devices.empty()) {
-        tracef("- no Leap device detected");
-    } else {
+    return vyk::initialize_plugin_with(*this, [this] {
+        for (Leap::Gesture::Type gesture : lmp::GESTURES)
+            controller_.enableGesture(gesture);
+        const Leap::DeviceList& devices = controller_.devices();
+        if (devices.empty()) {
+            tracef("- no Leap device detected");
+            return;
+        }
         tracef("Leap Motion devices:");
         for (size_t i = 0; i < devices.size(); ++i)
             tracef("- Leap device %d: %s", static_cast<int>(i), devices[i].toString().c_str());
-    }
-    tracef("initialization ok.");
-    return true;
+    });
 }
 
-bool LeapMotionPlugin::terminate()
-{
-    // The controller and the frame stay until the plug-in goes.
-    if (is_initialized())
-        vyk::Plugin::terminate();
-    return true;
-}
+// The controller and the frame stay until the plug-in goes.
+bool LeapMotionPlugin::terminate() { return vyk::terminate_plugin(*this); }
 
 // ---- Controller and devices ----
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "plugins/opencl/opencl_extension_list.h"
 
 // File-local names, kept apart from the library's other files in its unity batches.
@@ -64,12 +65,8 @@ namespace vyk {
 
 OpenCLPluginImpl::OpenCLPluginImpl()
 {
-    set_type(PLUGIN_TYPE_OPENCL);
-    set_name("OpenCL");
-    set_description("Simple OpenCL API capability queries");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
-    set_version(0, 1, 0);
+    vyk::set_plugin_identity(*this, PLUGIN_TYPE_OPENCL, "OpenCL",
+                             "Simple OpenCL API capability queries", VYK_PLUGIN_BUILD_INFO);
 }
 
 OpenCLPluginImpl::~OpenCLPluginImpl() { clear_entry_points(); }
@@ -90,31 +87,17 @@ bool OpenCLPluginImpl::initialize()
 
 bool OpenCLPluginImpl::terminate()
 {
-    if (is_initialized()) {
-        clear_entry_points();
-        initialized_ = false;
-    }
-    return true;
+    return vyk::terminate_plugin_with(*this, [this] { clear_entry_points(); });
 }
 
 bool OpenCLPluginImpl::start()
 {
-    if (is_started())
-        return true;
-    if (!is_initialized() && !initialize())
-        return false;
-    tracef_debug("plugin %s (id=%d) - start()", get_name(), get_id());
-    return enumerate();
+    return vyk::start_plugin_with(*this, [this] { return enumerate(); });
 }
 
 bool OpenCLPluginImpl::stop()
 {
-    if (!is_started())
-        return true;
-    tracef_debug("plugin %s (id=%d) - stop()", get_name(), get_id());
-    platforms_.clear();
-    started_ = false;
-    return true;
+    return vyk::stop_plugin_with(*this, [this] { platforms_.clear(); });
 }
 
 // ---- Entry points ----

@@ -1,5 +1,5 @@
-// The plug-in library's entry points: the manager creates the host through the first and
-// destroys it through the second, so the object lives and dies in this library's code.
+// The module's create entry: the manager makes the host through it. The destroy entry, the same in
+// every module, is plugins/common/plugin_destroy_entry.cpp.
 #include <cstdio>
 
 #include "plugins/python27/kmod_python27.h"
@@ -12,11 +12,3 @@ __attribute__((destructor)) void library_unloaded() { printf("[%s] finalizer()\n
 }  // namespace
 
 extern "C" vyk::Plugin* vyk_plugin_create() { return new qoz::Kmod_Python27; }
-
-extern "C" int vyk_plugin_destroy(vyk::Plugin* plugin)
-{
-    if (!plugin)
-        return 0;
-    delete plugin;
-    return 1;
-}

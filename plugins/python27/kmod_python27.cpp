@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/utils.h"
 #include "host/core/script_thread_stop.h"
 #include "host/scene/script.h"
@@ -187,31 +188,15 @@ private:
 
 Kmod_Python27::Kmod_Python27() : d(new Data)
 {
-    set_version(0, 1, 0);
-    set_type(vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE);
-    set_name("Python27");
-    set_description("Python 3.11 (64-bit) host api plugin for QOZ engine (Zorvane)");
-    set_author("Zorvane");
-    set_build_info("BUILD_DATE: [" __DATE__ "] - BUILD_TIME: [" __TIME__ "]");
+    vyk::set_plugin_identity(*this, vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE, "Python27",
+                             "Python 3.11 (64-bit) host api plugin for QOZ engine (Zorvane)",
+                             VYK_PLUGIN_BUILD_INFO);
 }
 
 Kmod_Python27::~Kmod_Python27() = default;
 
-bool Kmod_Python27::initialize()
-{
-    if (is_initialized())
-        return true;
-    vyk::Plugin::initialize();
-    tracef("initialization ok.");
-    return true;
-}
-
-bool Kmod_Python27::terminate()
-{
-    if (is_initialized())
-        vyk::Plugin::terminate();
-    return true;
-}
+bool Kmod_Python27::initialize() { return vyk::initialize_plugin(*this); }
+bool Kmod_Python27::terminate() { return vyk::terminate_plugin(*this); }
 
 // ---- Life cycle ----
 

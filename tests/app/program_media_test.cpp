@@ -44,39 +44,52 @@ struct MediaScripts {
     std::string (*scripts)(const std::string& clip);
 };
 
+// The lines both languages write alike: the window's size, the font and its text, the clip's
+// decoder and texture; the camera, the quad and a frame counter; a frame's decoding and the quad
+// drawn with the clip's picture.
+std::string OpenFontAndClip(const std::string& clip)
+{
+    return "w, h = kq_window.getsize(0)\n"
+           "font = kq_utils.ftgl_font_texture_load('" + std::string(SANS) + "', 32, 512, 512, 0, 0)\n"
+           "text = kq_utils.ftgl_font_create(font)\n"
+           "decoder = kq_av.decoder_open('" + clip + "', 0)\n"
+           "video = kq_av.video_init_texture(decoder, 1)\n";
+}
+
+const char* const CAMERA_AND_QUAD =
+    "cam = kq_camera.create_ortho(-w / 2, w / 2, -h / 2, h / 2, 0.1, 10.0)\n"
+    "kq_camera.set_position(cam, 0, 0, 5)\n"
+    "kq_camera.set_lookat(cam, 0, 0, 0, 1)\n"
+    "kq_camera.set_viewport(cam, 0, 0, w, h)\n"
+    "quad = kq_mesh.create_quad(96, 96)\n"
+    "kq_object.set_position(quad, -64, 0, 0)\n"
+    "frames = 0\n";
+
+const char* const DRAW_VIDEO_QUAD =
+    "kq_av.process_frame(decoder, 1, 0)\n"
+    "kq_av.video_update_texture(decoder, video)\n"
+    "kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
+    "kq_renderer.clear_color_depth_buffers(0.2, 0.4, 0.8, 1.0, 1.0)\n"
+    "kq_renderer.set_depth_test_state(0)\n"
+    "kq_camera.bind(cam)\n"
+    "kq_gpu_program.bind(textured)\n"
+    "kq_texture.bind(video, 0)\n"
+    "kq_object.render(quad)\n";
+
 std::string LuaScripts(const std::string& clip)
 {
     const std::string init =
-        "\nw, h = kq_window.getsize(0)\n"
-        "font = kq_utils.ftgl_font_texture_load('" + std::string(SANS) + "', 32, 512, 512, 0, 0)\n"
-        "text = kq_utils.ftgl_font_create(font)\n"
-        "decoder = kq_av.decoder_open('" + clip + "', 0)\n"
-        "video = kq_av.video_init_texture(decoder, 1)\n"
+        "\n" + OpenFontAndClip(clip) +
         "textured = kq_gpu_program.create(\n"
         "  '#version 150\\nin vec4 qoz3d_Position;\\nin vec4 qoz3d_TexCoord0;\\n' ..\n"
         "  'uniform mat4 qoz3d_ModelViewProjectionMatrix;\\nout vec2 uv;\\n' ..\n"
         "  'void main() { gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position;\\n' ..\n"
         "  '  uv = qoz3d_TexCoord0.xy; }\\n',\n"
         "  '#version 150\\nuniform sampler2D picture;\\nin vec2 uv;\\nout vec4 frag;\\n' ..\n"
-        "  'void main() { frag = texture(picture, uv); }\\n')\n"
-        "cam = kq_camera.create_ortho(-w / 2, w / 2, -h / 2, h / 2, 0.1, 10.0)\n"
-        "kq_camera.set_position(cam, 0, 0, 5)\n"
-        "kq_camera.set_lookat(cam, 0, 0, 0, 1)\n"
-        "kq_camera.set_viewport(cam, 0, 0, w, h)\n"
-        "quad = kq_mesh.create_quad(96, 96)\n"
-        "kq_object.set_position(quad, -64, 0, 0)\n"
-        "frames = 0\n";
+        "  'void main() { frag = texture(picture, uv); }\\n')\n" +
+        CAMERA_AND_QUAD;
     const std::string frame =
-        "\nframes = frames + 1\n"
-        "kq_av.process_frame(decoder, 1, 0)\n"
-        "kq_av.video_update_texture(decoder, video)\n"
-        "kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
-        "kq_renderer.clear_color_depth_buffers(0.2, 0.4, 0.8, 1.0, 1.0)\n"
-        "kq_renderer.set_depth_test_state(0)\n"
-        "kq_camera.bind(cam)\n"
-        "kq_gpu_program.bind(textured)\n"
-        "kq_texture.bind(video, 0)\n"
-        "kq_object.render(quad)\n"
+        std::string("\nframes = frames + 1\n") + DRAW_VIDEO_QUAD +
         "kq_gpu_program.unbind(textured)\n"
         "kq_utils.ftgl_font_clear(text)\n"
         "kq_utils.ftgl_font_add_text2d(text, " + std::to_string(TEXT_X) + ", " +
@@ -89,39 +102,21 @@ std::string LuaScripts(const std::string& clip)
 std::string PythonScripts(const std::string& clip)
 {
     const std::string init =
-        "\nimport kq_window, kq_utils, kq_av, kq_gpu_program, kq_camera, kq_mesh, kq_object\n"
-        "w, h = kq_window.getsize(0)\n"
-        "font = kq_utils.ftgl_font_texture_load('" + std::string(SANS) + "', 32, 512, 512, 0, 0)\n"
-        "text = kq_utils.ftgl_font_create(font)\n"
-        "decoder = kq_av.decoder_open('" + clip + "', 0)\n"
-        "video = kq_av.video_init_texture(decoder, 1)\n"
+        "\nimport kq_window, kq_utils, kq_av, kq_gpu_program, kq_camera, kq_mesh, kq_object\n" +
+        OpenFontAndClip(clip) +
         "textured = kq_gpu_program.create(\n"
         "    '#version 150\\nin vec4 qoz3d_Position;\\nin vec4 qoz3d_TexCoord0;\\n'\n"
         "    'uniform mat4 qoz3d_ModelViewProjectionMatrix;\\nout vec2 uv;\\n'\n"
         "    'void main() { gl_Position = qoz3d_ModelViewProjectionMatrix * qoz3d_Position;\\n'\n"
         "    '    uv = qoz3d_TexCoord0.xy; }\\n',\n"
         "    '#version 150\\nuniform sampler2D picture;\\nin vec2 uv;\\nout vec4 frag;\\n'\n"
-        "    'void main() { frag = texture(picture, uv); }\\n')\n"
-        "cam = kq_camera.create_ortho(-w / 2, w / 2, -h / 2, h / 2, 0.1, 10.0)\n"
-        "kq_camera.set_position(cam, 0, 0, 5)\n"
-        "kq_camera.set_lookat(cam, 0, 0, 0, 1)\n"
-        "kq_camera.set_viewport(cam, 0, 0, w, h)\n"
-        "quad = kq_mesh.create_quad(96, 96)\n"
-        "kq_object.set_position(quad, -64, 0, 0)\n"
-        "frames = 0\n";
+        "    'void main() { frag = texture(picture, uv); }\\n')\n" +
+        CAMERA_AND_QUAD;
     const std::string frame =
         "\nimport kq_renderer, kq_gpu_program, kq_camera, kq_object, kq_texture, kq_utils\n"
         "import kq_av, kq_app\n"
-        "frames += 1\n"
-        "kq_av.process_frame(decoder, 1, 0)\n"
-        "kq_av.video_update_texture(decoder, video)\n"
-        "kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
-        "kq_renderer.clear_color_depth_buffers(0.2, 0.4, 0.8, 1.0, 1.0)\n"
-        "kq_renderer.set_depth_test_state(0)\n"
-        "kq_camera.bind(cam)\n"
-        "kq_gpu_program.bind(textured)\n"
-        "kq_texture.bind(video, 0)\n"
-        "kq_object.render(quad)\n"
+        "frames += 1\n" +
+        std::string(DRAW_VIDEO_QUAD) +
         "kq_gpu_program.bind(0)\n"
         "kq_utils.ftgl_font_clear(text)\n"
         "kq_utils.ftgl_font_add_text2d(text, " + std::to_string(TEXT_X) + ", " +

@@ -64,31 +64,47 @@ struct ModelScripts {
     bool loads_scenes;
 };
 
+// The lines both languages write alike. The window's size, the folder and the two models both
+// load; then the program and the camera that draw them, and a frame counter.
+std::string LoadModels(const std::string& dir)
+{
+    return "w, h = kq_window.getsize(0)\n"
+           "dir = '" + dir + "'\n"
+           "obj = kq_model.create_from_file_loader_assimp('square.obj', dir, dir)\n"
+           "fbx = kq_model.create_from_file_loader_fbx('model.fbx', dir, dir)\n";
+}
+
+std::string CreateProgramAndCamera()
+{
+    return std::string("colours = kq_gpu_program.create('") + VERTEX_SHADER + "', '" +
+           PIXEL_SHADER + "')\n"
+           "cam = kq_camera.create_ortho(-w / 2, w / 2, -h / 2, h / 2, 0.1, 10.0)\n"
+           "kq_camera.set_position(cam, 0, 0, 5)\n"
+           "kq_camera.set_lookat(cam, 0, 0, 0, 1)\n"
+           "kq_camera.set_viewport(cam, 0, 0, w, h)\n"
+           "frames = 0\n";
+}
+
+// A frame's clear and the two models both load, drawn with the program bound.
+const char* const DRAW_MODELS =
+    "kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
+    "kq_renderer.clear_color_depth_buffers(0.2, 0.4, 0.8, 1.0, 1.0)\n"
+    "kq_renderer.set_depth_test_state(0)\n"
+    "kq_camera.bind(cam)\n"
+    "kq_gpu_program.bind(colours)\n"
+    "kq_object.render(obj)\n"
+    "kq_object.render(fbx)\n";
+
 std::string LuaScripts(const std::string& dir)
 {
     const std::string init =
-        "\nw, h = kq_window.getsize(0)\n"
-        "dir = '" + dir + "'\n"
-        "obj = kq_model.create_from_file_loader_assimp('square.obj', dir, dir)\n"
-        "fbx = kq_model.create_from_file_loader_fbx('model.fbx', dir, dir)\n"
+        "\n" + LoadModels(dir) +
         "scene_model, scene_camera = kq_model.create_from_file_loader_fbx_v3('scene.fbx', dir, dir)\n"
         "kq_utils.trace(string.format('models %d %d %d, camera %d', obj, fbx, scene_model,\n"
-        "                             scene_camera))\n"
-        "colours = kq_gpu_program.create('" + VERTEX_SHADER + "', '" + PIXEL_SHADER + "')\n"
-        "cam = kq_camera.create_ortho(-w / 2, w / 2, -h / 2, h / 2, 0.1, 10.0)\n"
-        "kq_camera.set_position(cam, 0, 0, 5)\n"
-        "kq_camera.set_lookat(cam, 0, 0, 0, 1)\n"
-        "kq_camera.set_viewport(cam, 0, 0, w, h)\n"
-        "frames = 0\n";
+        "                             scene_camera))\n" +
+        CreateProgramAndCamera();
     const std::string frame =
-        "\nframes = frames + 1\n"
-        "kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
-        "kq_renderer.clear_color_depth_buffers(0.2, 0.4, 0.8, 1.0, 1.0)\n"
-        "kq_renderer.set_depth_test_state(0)\n"
-        "kq_camera.bind(cam)\n"
-        "kq_gpu_program.bind(colours)\n"
-        "kq_object.render(obj)\n"
-        "kq_object.render(fbx)\n"
+        std::string("\nframes = frames + 1\n") + DRAW_MODELS +
         "kq_object.render(scene_model)\n"
         "kq_gpu_program.unbind(colours)\n"
         "if frames == " + std::to_string(apptest::SHOT_FRAME) + " then kq_app.stop_demo() end\n";
@@ -98,28 +114,12 @@ std::string LuaScripts(const std::string& dir)
 std::string PythonScripts(const std::string& dir)
 {
     const std::string init =
-        "\nimport kq_window, kq_model, kq_gpu_program, kq_camera, kq_utils\n"
-        "w, h = kq_window.getsize(0)\n"
-        "dir = '" + dir + "'\n"
-        "obj = kq_model.create_from_file_loader_assimp('square.obj', dir, dir)\n"
-        "fbx = kq_model.create_from_file_loader_fbx('model.fbx', dir, dir)\n"
-        "kq_utils.trace('models %d %d' % (obj, fbx))\n"
-        "colours = kq_gpu_program.create('" + VERTEX_SHADER + "', '" + PIXEL_SHADER + "')\n"
-        "cam = kq_camera.create_ortho(-w / 2, w / 2, -h / 2, h / 2, 0.1, 10.0)\n"
-        "kq_camera.set_position(cam, 0, 0, 5)\n"
-        "kq_camera.set_lookat(cam, 0, 0, 0, 1)\n"
-        "kq_camera.set_viewport(cam, 0, 0, w, h)\n"
-        "frames = 0\n";
+        "\nimport kq_window, kq_model, kq_gpu_program, kq_camera, kq_utils\n" + LoadModels(dir) +
+        "kq_utils.trace('models %d %d' % (obj, fbx))\n" + CreateProgramAndCamera();
     const std::string frame =
-        "\nimport kq_renderer, kq_gpu_program, kq_camera, kq_object, kq_app\n"
-        "frames += 1\n"
-        "kq_renderer.set_viewport_scissor(0, 0, w, h)\n"
-        "kq_renderer.clear_color_depth_buffers(0.2, 0.4, 0.8, 1.0, 1.0)\n"
-        "kq_renderer.set_depth_test_state(0)\n"
-        "kq_camera.bind(cam)\n"
-        "kq_gpu_program.bind(colours)\n"
-        "kq_object.render(obj)\n"
-        "kq_object.render(fbx)\n"
+        std::string("\nimport kq_renderer, kq_gpu_program, kq_camera, kq_object, kq_app\n"
+                    "frames += 1\n") +
+        DRAW_MODELS +
         "kq_gpu_program.bind(0)\n"
         "if frames == " + std::to_string(apptest::SHOT_FRAME) + ":\n"
         "    kq_app.stop_demo()\n";

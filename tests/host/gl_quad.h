@@ -166,24 +166,43 @@ inline void read_quarters(int view_size, Pixel (&quarters)[4])
                                  (i / 2) * view_size / 2 + view_size / 4);
 }
 
-// Clears a square view and draws the quad with the program bound now through a vertex array of
-// its own (core profiles draw nothing without one); the colours at the middles of its quarters.
-inline void draw_quad_quarters(int view_size, Pixel (&quarters)[4])
+// Draws the quad with the program bound now through a vertex array of its own (core profiles
+// draw nothing without one).
+inline void draw_quad_array()
 {
     auto gen = gl_proc<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
     auto bind = gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
     auto del = gl_proc<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
-    glViewport(0, 0, view_size, view_size);
-    glDisable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     GLuint array = 0;
     gen(1, &array);
     bind(array);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     bind(0);
     del(1, &array);
+}
+
+// Clears a square view and draws the quad with the program bound now; the colours at the
+// middles of its quarters.
+inline void draw_quad_quarters(int view_size, Pixel (&quarters)[4])
+{
+    glViewport(0, 0, view_size, view_size);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_quad_array();
     read_quarters(view_size, quarters);
+}
+
+// Draws the quad with the program through the renderer into that part of whatever framebuffer
+// is bound, depth testing off.
+inline void draw_quad_in(vyk::Renderer* renderer, vyk::GpuProgram* program, int x, int y,
+                         int width, int height)
+{
+    glDisable(GL_DEPTH_TEST);
+    glViewport(x, y, width, height);
+    ASSERT_TRUE(renderer->gpu_program_bind(program->get_data_ptr()));
+    draw_quad_array();
+    renderer->gpu_program_unbind(program->get_data_ptr());
 }
 
 // How many pixels of what read_pixels read show the colour, within 3 steps a channel.
@@ -242,22 +261,12 @@ inline std::set<int> lit_columns(int width, int height)
 // Depth testing goes off first: a frame's render-state reset may have switched it on.
 inline Pixel draw_quad_with(vyk::Renderer* renderer, vyk::GpuProgram* program, int view_size)
 {
-    using GenArrays = void (*)(GLsizei, GLuint*);
-    using BindArray = void (*)(GLuint);
-    auto gen = reinterpret_cast<GenArrays>(platform::gl_get_proc_address("glGenVertexArrays"));
-    auto bind = reinterpret_cast<BindArray>(platform::gl_get_proc_address("glBindVertexArray"));
-    auto del = reinterpret_cast<GenArrays>(platform::gl_get_proc_address("glDeleteVertexArrays"));
     glViewport(0, 0, view_size, view_size);
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     EXPECT_TRUE(renderer->gpu_program_bind(program->get_data_ptr()));
-    GLuint array = 0;
-    gen(1, &array);
-    bind(array);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    bind(0);
-    del(1, &array);
+    draw_quad_array();
     renderer->gpu_program_unbind(program->get_data_ptr());
     return read_middle_pixel(view_size);
 }

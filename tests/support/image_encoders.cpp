@@ -201,4 +201,10 @@ Bytes encode_png(int width, int height, const PngVariant& v)
     return out;
 }
 
+std::string rgb_png_file(int width, int height)
+{
+    const Bytes bytes = encode_png(width, height, {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false});
+    return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace testimg

@@ -40,6 +40,9 @@ const std::vector<PngVariant>& png_variants();
 // and, where the variant has one, hits its transparent colour.
 Bytes encode_png(int width, int height, const PngVariant& variant);
 
+// An 8-bit RGB PNG of width × height pixels of that pattern, as a file's text.
+std::string rgb_png_file(int width, int height);
+
 // A pattern of width × height pixels of `channels` bytes, varying in every channel.
 Bytes pattern(int width, int height, int channels);
 

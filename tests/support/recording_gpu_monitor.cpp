@@ -1,5 +1,6 @@
 #include "tests/support/recording_gpu_monitor.h"
 
+#include <cstring>
 #include <utility>
 
 namespace vyk {
@@ -14,6 +15,48 @@ std::vector<GpuMonitorCall> RecordingGpuMonitor::calls_of(const std::string& ope
         if (call.operation == operation)
             found.push_back(call);
     return found;
+}
+
+void RecordingGpuMonitor::set_two_gpus_with_distinct_readings()
+{
+    gpus.resize(2);
+    GPU& gpu = gpus[1];
+    gpu.vendor_id = 0x10DE;
+    gpu.device_id = 0x2684;
+    gpu.subsystem_vendor_id = 0x1043;
+    gpu.subsystem_device_id = 0x889D;
+    strcpy(gpu.name, "GeForce RTX 4090");
+    strcpy(gpu.codename, "AD102");
+    gpu.num_cores = 16384;
+    strcpy(gpu.driver_version_part1, "550");
+    strcpy(gpu.driver_texts[2], "54.14");
+    gpu.core_clock = 2520;
+    gpu.memory_clock = 1313;
+    gpu.fan_speed_percent = 35;
+    gpu.fan_speed_rpm = 1200;
+    gpu.core_temperature.current = 61;
+    gpu.memory_temperature.current = 72;
+    gpu.third_temperature.current = 65;
+    gpu.vrm_temperature.current = 58;
+    gpu.core_usage = 97;
+    gpu.memory_usage = 40;
+    gpu.usages_more[0] = 12;
+    gpu.usages_more[1] = 3;
+    gpu.voltage = 1.0625f;
+    gpu.power_percent = 85;
+    gpu.power_value = 380;
+    gpu.power_target_min_percent = 10;
+    gpu.power_target_min_value = 45;
+    gpu.power_target_max_percent = 133;
+    gpu.power_target_max_value = 600;
+    gpu.power_target_default_percent = 100;
+    gpu.power_target_default_value = 450;
+    gpu.power_target_percent = 90;
+    gpu.power_target_value = 405;
+    gpu.policy_power = 1;
+    gpu.policy_temperature = 2;
+    gpu.policy_voltage = 3;
+    gpu.policy_overvoltage = 4;
 }
 
 size_t RecordingGpuMonitor::count(const std::string& operation) const

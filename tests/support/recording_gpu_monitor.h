@@ -40,6 +40,9 @@ public:
     int vsync_status = 0;
     // get_num_gpus and get_gpu answer from here.
     std::vector<GPU> gpus;
+    // Two GPUs; the second (a GeForce RTX 4090) has every field the script libraries read set
+    // to a value of its own, so a row that reads the wrong field shows.
+    void set_two_gpus_with_distinct_readings();
     // The system readings; a text set to null is handed out as null.
     const char* cpu_name = "";
     const char* os_name = "";

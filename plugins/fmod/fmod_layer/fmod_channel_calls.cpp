@@ -118,15 +118,7 @@ FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL* channel, unsigned int* positi
         uint64_t frames = uint64_t(voice.position) - voice.origin;
         if (sound.loops() && sound.length_frames)
             frames %= sound.length_frames;
-        if (unit == FMOD_TIMEUNIT_MS)
-            *position = unsigned(frames * 1000 / unsigned(sound.frequency));
-        else if (unit == FMOD_TIMEUNIT_PCM)
-            *position = unsigned(frames);
-        else if (unit == FMOD_TIMEUNIT_PCMBYTES)
-            *position = unsigned(frames * sound.channels * sizeof(int16_t));
-        else
-            return FMOD_ERR_FORMAT;
-        return FMOD_OK;
+        return sound.frames_in_unit(frames, unit, position);
     });
 }
 

@@ -172,15 +172,7 @@ FMOD_RESULT FMOD_Sound_GetLength(FMOD_SOUND* sound, unsigned int* length, FMOD_T
 {
     if (!sound || !length)
         return FMOD_ERR_INVALID_PARAM;
-    if (unit == FMOD_TIMEUNIT_MS)
-        *length = unsigned(sound->length_frames * 1000 / unsigned(sound->frequency));
-    else if (unit == FMOD_TIMEUNIT_PCM)
-        *length = unsigned(sound->length_frames);
-    else if (unit == FMOD_TIMEUNIT_PCMBYTES)
-        *length = unsigned(sound->length_frames * sound->channels * sizeof(int16_t));
-    else
-        return FMOD_ERR_FORMAT;
-    return FMOD_OK;
+    return sound->frames_in_unit(sound->length_frames, unit, length);
 }
 
 FMOD_RESULT FMOD_Sound_GetUserData(FMOD_SOUND* sound, void** userdata)

@@ -35,4 +35,19 @@ struct FMOD_SOUND {
     uint64_t epoch = 0;  // grows on every restart, so a read in flight is dropped
 
     bool loops() const { return (mode & FMOD_LOOP_NORMAL) != 0; }
+
+    // `frames` of this sound in `unit`: milliseconds, frames or bytes of its 16-bit samples;
+    // FMOD_ERR_FORMAT, with nothing written, for any other unit.
+    FMOD_RESULT frames_in_unit(uint64_t frames, FMOD_TIMEUNIT unit, unsigned* out) const
+    {
+        if (unit == FMOD_TIMEUNIT_MS)
+            *out = unsigned(frames * 1000 / unsigned(frequency));
+        else if (unit == FMOD_TIMEUNIT_PCM)
+            *out = unsigned(frames);
+        else if (unit == FMOD_TIMEUNIT_PCMBYTES)
+            *out = unsigned(frames * channels * sizeof(int16_t));
+        else
+            return FMOD_ERR_FORMAT;
+        return FMOD_OK;
+    }
 };

@@ -67,24 +67,12 @@ protected:
     // Clears the view and draws the quad with whatever program is current.
     static Pixel draw_with_current_program()
     {
-        using GenArrays = void (*)(GLsizei, GLuint*);
-        using BindArray = void (*)(GLuint);
-        auto gen = reinterpret_cast<GenArrays>(platform::gl_get_proc_address("glGenVertexArrays"));
-        auto bind = reinterpret_cast<BindArray>(platform::gl_get_proc_address("glBindVertexArray"));
-        auto del =
-            reinterpret_cast<GenArrays>(platform::gl_get_proc_address("glDeleteVertexArrays"));
         glViewport(0, 0, SIZE, SIZE);
         glDisable(GL_DEPTH_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (current_program() != 0) {
-            GLuint array = 0;
-            gen(1, &array);
-            bind(array);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-            bind(0);
-            del(1, &array);
-        }
+        if (current_program() != 0)
+            hosttest::draw_quad_array();
         return hosttest::read_middle_pixel(SIZE);
     }
 

@@ -82,19 +82,7 @@ protected:
             renderer, &program, hosttest::QUAD_VERTEX_SHADER,
             hosttest::solid_pixel_shader(colour).c_str(), nullptr, nullptr, nullptr, nullptr,
             "render_target_half"));
-        auto gen = hosttest::gl_proc<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
-        auto bind = hosttest::gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
-        auto del = hosttest::gl_proc<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
-        glDisable(GL_DEPTH_TEST);
-        glViewport(0, 0, SIZE / 2, SIZE);
-        ASSERT_TRUE(renderer->gpu_program_bind(program.get_data_ptr()));
-        GLuint array = 0;
-        gen(1, &array);
-        bind(array);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        bind(0);
-        del(1, &array);
-        renderer->gpu_program_unbind(program.get_data_ptr());
+        ASSERT_NO_FATAL_FAILURE(hosttest::draw_quad_in(renderer, &program, 0, 0, SIZE / 2, SIZE));
         glViewport(0, 0, VIEW, VIEW);
     }
 };

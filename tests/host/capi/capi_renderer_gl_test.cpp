@@ -78,24 +78,13 @@ protected:
     // The quad over the rectangle in one colour; blending, culling and clip control as set.
     void draw(const Rect& rect, const std::array<float, 4>& colour, bool mirrored = false)
     {
-        using GenArrays = void (*)(GLsizei, GLuint*);
-        using BindArray = void (*)(GLuint);
-        auto gen = reinterpret_cast<GenArrays>(platform::gl_get_proc_address("glGenVertexArrays"));
-        auto bind = reinterpret_cast<BindArray>(platform::gl_get_proc_address("glBindVertexArray"));
-        auto del =
-            reinterpret_cast<GenArrays>(platform::gl_get_proc_address("glDeleteVertexArrays"));
         vyk::GpuProgramData* data = program->get_data_ptr();
         ASSERT_TRUE(renderer->gpu_program_bind(data));
         renderer->gpu_program_set_uniform_4f(data, "rect", rect.x0, rect.y0, rect.x1, rect.y1);
         renderer->gpu_program_set_uniform_1f(data, "mirror", mirrored ? -1.0f : 1.0f);
         renderer->gpu_program_set_uniform_4f(data, "colour", colour[0], colour[1], colour[2],
                                              colour[3]);
-        GLuint array = 0;
-        gen(1, &array);
-        bind(array);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        bind(0);
-        del(1, &array);
+        hosttest::draw_quad_array();
         renderer->gpu_program_unbind(data);
     }
 

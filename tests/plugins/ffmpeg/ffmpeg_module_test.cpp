@@ -4,26 +4,22 @@
 #include <gtest/gtest.h>
 
 #include "core/foundation/plugin.h"
+#include "tests/support/plugin_module_entries.h"
 
 namespace ffmpeg_module_test {
 
 TEST(FFmpegModuleTest, TheLibraryMakesAndDestroysTheVideoPlugin)
 {
-    void* library = dlopen(ZORVANE_FFMPEG_MODULE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    using Create = vyk::Plugin* (*)();
-    using Destroy = int (*)(vyk::Plugin*);
-    Create create = reinterpret_cast<Create>(dlsym(library, "vyk_plugin_create"));
-    Destroy destroy = reinterpret_cast<Destroy>(dlsym(library, "vyk_plugin_destroy"));
-    ASSERT_NE(create, nullptr);
-    ASSERT_NE(destroy, nullptr);
-    vyk::Plugin* plugin = create();
+    const PluginModuleEntries module(ZORVANE_FFMPEG_MODULE);
+    ASSERT_NE(module.library, nullptr) << dlerror();
+    ASSERT_NE(module.create, nullptr);
+    ASSERT_NE(module.destroy, nullptr);
+    vyk::Plugin* plugin = module.create();
     ASSERT_NE(plugin, nullptr);
     EXPECT_STREQ(plugin->get_name(), "FFmpeg");
     EXPECT_EQ(plugin->get_type(), vyk::PLUGIN_TYPE_VIDEO);
-    EXPECT_EQ(destroy(plugin), 1);
-    EXPECT_EQ(destroy(nullptr), 0);
-    dlclose(library);
+    EXPECT_EQ(module.destroy(plugin), 1);
+    EXPECT_EQ(module.destroy(nullptr), 0);
 }
 
 }  // namespace ffmpeg_module_test

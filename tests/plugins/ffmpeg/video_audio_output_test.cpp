@@ -33,6 +33,7 @@ extern "C" {
 #include "plugins/ffmpeg/packet_queue.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
+#include "tests/support/disk_audio_capture.h"
 #include "tests/support/scoped_env.h"
 
 namespace video_audio_output_test {
@@ -212,27 +213,11 @@ private:
 
 std::string capture_path(const std::string& name)
 {
-    return ::testing::TempDir() + "video_audio_output_" + name + "_" + std::to_string(getpid()) + ".raw";
+    return disk_audio_capture::capture_path("video_audio_output", name);
 }
 
-std::vector<int16_t> read_capture(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    if (!samples.empty())
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    std::remove(path.c_str());
-    return samples;
-}
-
-int peak(const std::vector<int16_t>& samples)
-{
-    int highest = 0;
-    for (int16_t sample : samples)
-        highest = std::max(highest, std::abs(int(sample)));
-    return highest;
-}
+using disk_audio_capture::peak;
+using disk_audio_capture::read_capture;
 
 // The mean |sample| between the silence the device wrote before and after the sound.
 double mean_level(const std::vector<int16_t>& samples)

@@ -22,6 +22,7 @@
 #include "plugins/fmod/audio_fmod.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
+#include "tests/support/disk_audio_capture.h"
 #include "tests/support/scoped_env.h"
 
 namespace audio_fmod_test {
@@ -34,27 +35,11 @@ constexpr double SINE_AMPLITUDE = 0.5;
 
 std::string capture_path(const std::string& name)
 {
-    return ::testing::TempDir() + "audio_fmod_" + name + "_" + std::to_string(getpid()) + ".raw";
+    return disk_audio_capture::capture_path("audio_fmod", name);
 }
 
-std::vector<int16_t> read_capture(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    if (!samples.empty())
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    std::remove(path.c_str());
-    return samples;
-}
-
-int peak(const std::vector<int16_t>& samples)
-{
-    int highest = 0;
-    for (int16_t sample : samples)
-        highest = std::max(highest, std::abs(int(sample)));
-    return highest;
-}
+using disk_audio_capture::peak;
+using disk_audio_capture::read_capture;
 
 // A stereo sine WAV of `seconds`, written once per length.
 std::string sine_wav(double seconds)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/foundation/audio.h"
+#include "tests/support/plugin_module_entries.h"
 #include "tests/support/scoped_env.h"
 
 namespace fmod_module_test {
@@ -14,15 +15,11 @@ namespace fmod_module_test {
 TEST(FmodModuleThreads, TheLibraryMakesAnAudioPluginThatInitialisesWithoutASoundCard)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
-    void* library = dlopen(ZORVANE_FMOD_MODULE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    using Create = vyk::Plugin* (*)();
-    using Destroy = int (*)(vyk::Plugin*);
-    Create create = reinterpret_cast<Create>(dlsym(library, "vyk_plugin_create"));
-    Destroy destroy = reinterpret_cast<Destroy>(dlsym(library, "vyk_plugin_destroy"));
-    ASSERT_NE(create, nullptr);
-    ASSERT_NE(destroy, nullptr);
-    vyk::Plugin* plugin = create();
+    const PluginModuleEntries module(ZORVANE_FMOD_MODULE);
+    ASSERT_NE(module.library, nullptr) << dlerror();
+    ASSERT_NE(module.create, nullptr);
+    ASSERT_NE(module.destroy, nullptr);
+    vyk::Plugin* plugin = module.create();
     ASSERT_NE(plugin, nullptr);
     EXPECT_STREQ(plugin->get_name(), "FMOD");
     EXPECT_STREQ(plugin->get_description(), "FMOD audio engine plugin");
@@ -30,9 +27,8 @@ TEST(FmodModuleThreads, TheLibraryMakesAnAudioPluginThatInitialisesWithoutASound
     EXPECT_TRUE(plugin->start());
     EXPECT_TRUE(plugin->is_initialized());
     EXPECT_TRUE(static_cast<vyk::Audio*>(plugin)->update());
-    EXPECT_EQ(destroy(plugin), 1);
-    EXPECT_EQ(destroy(nullptr), 0);
-    dlclose(library);
+    EXPECT_EQ(module.destroy(plugin), 1);
+    EXPECT_EQ(module.destroy(nullptr), 0);
 }
 
 }  // namespace fmod_module_test

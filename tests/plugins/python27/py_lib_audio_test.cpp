@@ -63,13 +63,6 @@ const std::vector<OutcomeCase> WITHOUT_THE_PLUGIN = {
     {"kq_audio.sound_spectrum_get_value(1, 2, 7)", "0.0"},
 };
 
-// `expression`, a call, with one more argument 0.
-std::string with_one_more_argument(const std::string& expression)
-{
-    const bool none = expression.compare(expression.size() - 2, 2, "()") == 0;
-    return expression.substr(0, expression.size() - 1) + (none ? "0)" : ", 0)");
-}
-
 TEST_F(PyLibAudioTest, WithoutThePluginEveryMethodGivesItsZeroAndNothingIsLogged)
 {
     LogCapture log;
@@ -88,11 +81,7 @@ TEST_F(PyLibAudioTest, EveryMethodCalledWithOneArgumentMoreRaisesAndReachesNothi
     fake = load_audio_fake();
     ASSERT_NE(fake, nullptr);
     const size_t calls = fake->calls.size();
-    for (const OutcomeCase& c : WITHOUT_THE_PLUGIN) {
-        const std::string outcome = outcome_of(with_one_more_argument(c.expression));
-        EXPECT_EQ(outcome.rfind("TypeError: function takes exactly ", 0), 0u) << c.expression;
-        EXPECT_NE(outcome.find(" given)"), std::string::npos) << c.expression;
-    }
+    expect_one_more_argument_raises(WITHOUT_THE_PLUGIN);
     EXPECT_EQ(fake->calls.size(), calls);
 }
 

@@ -68,51 +68,7 @@ TEST_F(PyLibLeapTest, RowsHandTheirIndicesOnAndGiveBackWhatThePluginWrote)
 {
     vyk::RecordingLeapMotion* fake = load_leap_fake();
     ASSERT_NE(fake, nullptr);
-    // One hand in view (hand 0) with five fingers, seen by one connected device.
-    fake->on_is_connected = [] { return true; };
-    fake->on_get_num_devices = [] { return 1; };
-    fake->on_get_num_hands = [] { return 1; };
-    fake->on_get_num_fingers = [](int hand) { return hand == 0 ? 5 : 0; };
-    fake->on_get_device_name = [](int device, char* name) {
-        if (device != 0)
-            return false;
-        strcpy(name, "Leap Motion Controller");
-        return true;
-    };
-    fake->on_get_hand_palm_position = [](int hand, float* position) {
-        if (hand != 0)
-            return false;
-        position[0] = 10.5f, position[1] = 200.25f, position[2] = -30;
-        return true;
-    };
-    fake->on_get_hand_palm_normal = [](int hand, float* normal) {
-        if (hand != 0)
-            return false;
-        normal[0] = 0, normal[1] = -1, normal[2] = 0.5f;
-        return true;
-    };
-    fake->on_get_hand_palm_angles = [](int hand, float* pitch, float* yaw, float* roll) {
-        if (hand != 0)
-            return false;
-        *pitch = 15, *yaw = -20, *roll = 45.5f;
-        return true;
-    };
-    // A joint's coordinates tell which hand, finger and bone it was asked for.
-    fake->on_get_finger_bone_position = [](int hand, int finger, int bone, vyk::vec4& previous,
-                                           vyk::vec4& next) {
-        if (hand != 0 || finger > 4 || bone > 3)
-            return false;
-        previous = vyk::vec4(float(hand), float(finger), float(bone), 1);
-        next = vyk::vec4(float(finger) + 0.5f, float(bone) + 0.5f, -1, 1);
-        return true;
-    };
-    fake->on_get_finger_bone_direction = [](int hand, int finger, int bone,
-                                            vyk::vec4& direction) {
-        if (hand != 0 || finger > 4 || bone > 3)
-            return false;
-        direction = vyk::vec4(float(finger), float(bone), -1, 1);
-        return true;
-    };
+    fake->show_one_hand();
 
     expect_outcomes({
         {"leap.is_connected()", "1"},

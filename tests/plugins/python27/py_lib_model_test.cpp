@@ -62,19 +62,6 @@ std::string unique_material(const char* stem)
     return std::string("py_model_") + stem + "_" + std::to_string(++counter);
 }
 
-// One 2 x 2 RGB picture.
-std::string png_file()
-{
-    for (const testimg::PngVariant& variant : testimg::png_variants())
-        if (variant.color_type == 2 && variant.bit_depth == 8 && !variant.interlaced &&
-            !variant.transparency) {
-            const testimg::Bytes bytes = testimg::encode_png(2, 2, variant);
-            return std::string(bytes.begin(), bytes.end());
-        }
-    ADD_FAILURE() << "no 8-bit RGB variant";
-    return {};
-}
-
 class PyLibModelTest : public py_outcome::PyModuleGLTest {
 protected:
     void SetUp() override
@@ -166,7 +153,7 @@ TEST_F(PyLibModelTest, ModelsThatCannotBeLoadedGiveZero)
 TEST_F(PyLibModelTest, LoadTexturesTakesTwoArgumentsAndLoadsThePicturesTheMaterialsName)
 {
     ASSERT_EQ(mkdir(folder.path("scene").c_str(), 0700), 0);
-    TempFolder::write(folder.path("scene/wall.png"), png_file());
+    TempFolder::write(folder.path("scene/wall.png"), testimg::rgb_png_file(2, 2));
     const std::string textured = unique_material("textured");
     TempFolder::write(folder.path("square.mtl"),
                       "newmtl " + textured + "\nKd 1 1 1\nmap_Kd wall.png\n");

@@ -126,19 +126,7 @@ protected:
     // Draws the quad with the program into that part of whatever framebuffer is bound.
     void draw(vyk::GpuProgram* with, int x, int y, int width, int height)
     {
-        auto gen = hosttest::gl_proc<PFNGLGENVERTEXARRAYSPROC>("glGenVertexArrays");
-        auto bind = hosttest::gl_proc<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray");
-        auto del = hosttest::gl_proc<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays");
-        glDisable(GL_DEPTH_TEST);
-        glViewport(x, y, width, height);
-        ASSERT_TRUE(renderer()->gpu_program_bind(with->get_data_ptr()));
-        GLuint array = 0;
-        gen(1, &array);
-        bind(array);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        bind(0);
-        del(1, &array);
-        renderer()->gpu_program_unbind(with->get_data_ptr());
+        hosttest::draw_quad_in(renderer(), with, x, y, width, height);
     }
 
     // The quarters of the window's view after a quad sampled unit 0 with the program.

@@ -23,19 +23,6 @@ namespace py_lib_skybox_test {
 
 using py_outcome::outcome_of;
 
-// One 2 x 2 RGB picture of bright colours.
-std::string png_file()
-{
-    for (const testimg::PngVariant& variant : testimg::png_variants())
-        if (variant.color_type == 2 && variant.bit_depth == 8 && !variant.interlaced &&
-            !variant.transparency) {
-            const testimg::Bytes bytes = testimg::encode_png(2, 2, variant);
-            return std::string(bytes.begin(), bytes.end());
-        }
-    ADD_FAILURE() << "no 8-bit RGB variant";
-    return {};
-}
-
 class PyLibSkyboxTest : public py_outcome::PyModuleGLTest {
 protected:
     void SetUp() override
@@ -44,7 +31,7 @@ protected:
         // As the engine kernel's start does: the image codecs decode the faces.
         vyk::Kernel::get()->init_texture_mgr_core_image_plugins();
         for (const char* name : {"px.png", "nx.png", "py.png", "ny.png", "pz.png", "nz.png"})
-            TempFolder::write(folder.path(name), png_file());
+            TempFolder::write(folder.path(name), testimg::rgb_png_file(2, 2));
         ASSERT_TRUE(core->init_script_directory(folder.path("scene.xml").c_str()));
         ASSERT_TRUE(python_test::run("import kq_skybox, kq_camera, kq_object\n"
                                      "faces = ['px.png', 'nx.png', 'py.png', 'ny.png', "

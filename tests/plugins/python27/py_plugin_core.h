@@ -33,6 +33,20 @@ protected:
         for (const OutcomeCase& c : cases)
             EXPECT_EQ(outcome_of(c.expression), c.outcome) << c.expression;
     }
+
+    // Each case's expression, a call, with one more argument 0 raises the TypeError of a wrong
+    // argument count.
+    static void expect_one_more_argument_raises(const std::vector<OutcomeCase>& cases)
+    {
+        for (const OutcomeCase& c : cases) {
+            const std::string& call = c.expression;
+            const bool none = call.compare(call.size() - 2, 2, "()") == 0;
+            const std::string outcome =
+                outcome_of(call.substr(0, call.size() - 1) + (none ? "0)" : ", 0)"));
+            EXPECT_EQ(outcome.rfind("TypeError: function takes exactly ", 0), 0u) << call;
+            EXPECT_NE(outcome.find(" given)"), std::string::npos) << call;
+        }
+    }
 };
 
 }  // namespace py_outcome
