@@ -1,5 +1,7 @@
 #include "plugins/gpumon/gpu_monitor_graphs.h"
 
+#include <algorithm>
+
 #include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_blend_factor.h"
@@ -92,6 +94,15 @@ void set_blend_factors(vyk::Renderer* renderer, vyk::RENDERER_BLEND_FACTOR src,
 }
 
 int int_of(float value) { return static_cast<int>(value); }
+
+// One grid cell of a length: integer division by the stored count. A panel narrower than a
+// cell leaves a count of 0 behind, which gives no inset rather than a division by zero.
+int cell_of(int length, uint64_t count)
+{
+    if (count == 0)
+        return 0;
+    return static_cast<int>(static_cast<int64_t>(length) / static_cast<int64_t>(count));
+}
 
 }  // namespace
 
@@ -248,8 +259,8 @@ void GpuMonitorGraphs::set_cpu_data_color(size_t curve, float r, float g, float 
 
 void GpuMonitorGraphs::set_axes(vyk::Graph2d* graph, int x, int y, int w, int h) const
 {
-    const float cw = static_cast<float>(static_cast<uint64_t>(w) / grid_columns_);
-    const float ch = static_cast<float>(static_cast<uint64_t>(h) / grid_rows_);
+    const float cw = static_cast<float>(cell_of(w, grid_columns_));
+    const float ch = static_cast<float>(cell_of(h, grid_rows_));
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
     const vec4 origin(fx + cw, fy + ch, 0.0f, 1.0f);
@@ -264,7 +275,6 @@ bool GpuMonitorGraphs::draw_v1(vyk::Renderer* renderer, int x, int y, int w, int
 {
     if (monitor_.get_num_gpus() == 0 || !renderer || !camera_ || !gpu_graph_ || !line_program_)
         return false;
-    // Integer division with the stored counts; a negative width or height draws no axis inset.
     set_axes(gpu_graph_, x, y, w, h);
 
     camera_->bind(renderer, true, false, true, true, !glsl150_);
@@ -315,8 +325,9 @@ void GpuMonitorGraphs::draw_background(vyk::Renderer* renderer, int x, int y, in
 void GpuMonitorGraphs::draw_grid(vyk::Renderer* renderer, const vec4& where, int w, int h)
 {
     grid_->set_size(static_cast<float>(w), static_cast<float>(h));
-    grid_columns_ = static_cast<uint64_t>(w / GRID_CELL_WIDTH);
-    grid_rows_ = static_cast<uint64_t>(h / GRID_CELL_HEIGHT);
+    // A negative size counts no cells.
+    grid_columns_ = static_cast<uint64_t>(std::max(0, w / GRID_CELL_WIDTH));
+    grid_rows_ = static_cast<uint64_t>(std::max(0, h / GRID_CELL_HEIGHT));
     grid_->set_num_subdiv(static_cast<int>(grid_columns_), static_cast<int>(grid_rows_));
     grid_->set_position(where);
     grid_->set_orientation_euler_xyz(90.0f, 0.0f, 0.0f);
@@ -334,8 +345,8 @@ void GpuMonitorGraphs::draw_bars(vyk::Renderer* renderer, int x, int y, int h)
         const vyk::GPU* gpu = monitor_.get_gpu(i);
         if (!gpu->monitorable || !gpu->usage_valid)
             continue;
-        const float row = static_cast<float>(-half_h + h + y +
-                                              (10 * static_cast<int>(count) - 30 * static_cast<int>(i)) - 85);
+        const int stack = 10 * static_cast<int>(count) - 30 * static_cast<int>(i);
+        const float row = static_cast<float>(-half_h + h + y + stack - 85);
         bar_quad_->update_params(BAR_WIDTH, BAR_HEIGHT);
         bar_quad_->set_position(static_cast<float>(-half_w + 50 + x + 10), row, 0.0f);
         set_quad_color(renderer, BAR_COLOR);
@@ -344,8 +355,8 @@ void GpuMonitorGraphs::draw_bars(vyk::Renderer* renderer, int x, int y, int h)
 
         const float fill = 100.0f * gpu->core_usage / 100.0f;
         bar_quad_->update_params(fill, BAR_FILL_HEIGHT);
-        bar_quad_->set_position(static_cast<float>(-half_w) + fill / 2.0f + static_cast<float>(x + 10),
-                                row, 0.0f);
+        const float fill_x = static_cast<float>(-half_w) + fill / 2.0f + static_cast<float>(x + 10);
+        bar_quad_->set_position(fill_x, row, 0.0f);
         set_quad_color(renderer, BAR_FILL_COLOR);
         set_blend_factors(renderer, vyk::BLEND_FACTOR_SRC_COLOR, vyk::BLEND_FACTOR_ZERO);
         bar_quad_->render(renderer, nullptr);
@@ -500,7 +511,7 @@ bool GpuMonitorGraphs::draw_v5(vyk::Renderer* renderer, int x, int y, int w, int
         return true;
     font->bm_draw_reset();
     // Beside the graph's y axis, from the panel's top; the caller's text x is not used.
-    const int tx = x + static_cast<int>(static_cast<uint64_t>(w) / grid_columns_) + 10;
+    const int tx = x + cell_of(w, grid_columns_) + 10;
     int ty = viewport_.height - y - h + 30;
     for (size_t i = 0; i < monitor_.get_num_gpus(); ++i) {
         const vyk::GPU* gpu = monitor_.get_gpu(i);

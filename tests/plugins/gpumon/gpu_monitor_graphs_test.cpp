@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/gpu/font.h"
@@ -199,6 +200,24 @@ TEST_F(GpuPanel, AxisInsetFollowsTheGridOfThePreviousDraw)
     }
 }
 
+// A panel narrower or lower than one cell leaves no cells counted; the next draws take no
+// inset instead of dividing by zero, whatever the size.
+TEST_F(GpuPanel, SizesBelowOneCellDrawWithoutInset)
+{
+    ASSERT_NO_FATAL_FAILURE(start(3));
+    add_gpu("Test GPU");
+    ASSERT_TRUE(init_panel());
+    const int sizes[][2] = {{10, 5}, {10, 5}, {-40, -20}, {0, 0}, {200, 100}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size[0]);
+        EXPECT_TRUE(monitor_.draw_gpu_data_v1(renderer_, 0, 0, size[0], size[1], true));
+        EXPECT_TRUE(monitor_.draw_gpu_data_v5(renderer_, 0, 0, size[0], size[1], new_font(),
+                                              nullptr, nullptr, 1.0f, 0, 0, 10, true));
+    }
+    EXPECT_EQ(monitor_.graphs().grid_columns(), 10u);
+    EXPECT_EQ(monitor_.graphs().grid_rows(), 10u);
+}
+
 TEST_F(GpuPanel, WithoutAMonitorableGpuOnlyTheSimplifiedViewDraws)
 {
     ASSERT_NO_FATAL_FAILURE(start(3));
@@ -222,6 +241,58 @@ TEST_F(GpuPanel, WithoutAMonitorableGpuOnlyTheSimplifiedViewDraws)
     EXPECT_FALSE(monitor_.draw_gpu_info_simplified(renderer_, nullptr, font, 0, 10, 15));
     EXPECT_FALSE(monitor_.draw_gpu_info_simplified(renderer_, window_, nullptr, 0, 10, 15));
     EXPECT_FALSE(monitor_.graph2d_init(nullptr));
+}
+
+// Without a font (or text plug-in) each text variant still draws the whole panel, bars
+// included, and answers true.
+TEST_F(GpuPanel, TextVariantsWithoutAFontDrawThePanelOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(start(3));
+    add_gpu("Test GPU");
+    ASSERT_TRUE(init_panel());
+    vyk::Font* font = new_font();
+    struct Variant {
+        const char* name;
+        std::function<bool()> draw;
+    };
+    const int x = 0, y = 0, w = 200, h = 100;
+    const Variant variants[] = {
+        {"v2 null font",
+         [&] { return monitor_.draw_gpu_data_v2(renderer_, x, y, w, h, window_, nullptr); }},
+        {"v2 null window",
+         [&] { return monitor_.draw_gpu_data_v2(renderer_, x, y, w, h, nullptr, font); }},
+        {"v3", [&] {
+             return monitor_.draw_gpu_data_v3(renderer_, x, y, w, h, nullptr, nullptr, nullptr,
+                                              1.0f, 0, 0, 10);
+         }},
+        {"v4 null plug-in", [&] {
+             return monitor_.draw_gpu_data_v4(renderer_, x, y, w, h, nullptr, font, nullptr,
+                                              nullptr, 1.0f, 0, 0, 10);
+         }},
+        {"v5", [&] {
+             return monitor_.draw_gpu_data_v5(renderer_, x, y, w, h, nullptr, nullptr, nullptr,
+                                              1.0f, 0, 0, 10, true);
+         }},
+    };
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        clear(0, 0, 0);
+        EXPECT_TRUE(variant.draw());
+        size_t count = 0;
+        // From the second draw the y axis (column 19) crosses the fill: its bounds tell.
+        const Box fill = box_of(frame(), is_fill_green, &count);
+        EXPECT_EQ(fill.x0, 10);
+        EXPECT_EQ(fill.x1, 60);
+        EXPECT_EQ(fill.y0, 22);
+        EXPECT_EQ(fill.y1, 28);
+    }
+    // v5 without usage leaves the bars out.
+    clear(0, 0, 0);
+    EXPECT_TRUE(monitor_.draw_gpu_data_v5(renderer_, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                                          1.0f, 0, 0, 10, false));
+    size_t count = 0;
+    box_of(frame(), is_fill_green, &count);
+    EXPECT_EQ(count, 0u);
 }
 
 // Cleanup lets every object go; a new init builds the panel again and it draws as before.
