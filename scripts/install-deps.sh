@@ -28,6 +28,9 @@ PACKAGES=(
   # The model loaders: Assimp imports the files (FBX included).
   libassimp-dev
   liblua5.3-dev lua-filesystem-dev lua-socket-dev lua-sql-sqlite3-dev
+  # The OpenCL information plug-in: the ICD loader it opens at run time and the API's headers;
+  # pocl gives the tests a CPU platform on any machine.
+  ocl-icd-opencl-dev ocl-icd-libopencl1 opencl-c-headers pocl-opencl-icd
   # Profiles of the benchmarks' hot paths (valgrind --tool=callgrind).
   valgrind
   clang-14 libclang-rt-14-dev

@@ -99,6 +99,9 @@ bool update(Plugin& log, AudioVideoBlock& block, Renderer* renderer, Texture* te
 {
     if (!texture || !renderer || !block.video.context || !block.has_conversion())
         return false;
+    // The count is read under the lock the copy holds, so that it names the picture copied: a
+    // conversion between the two would have the same picture uploaded again.
+    ThreadLockGuard guard(block.frame_lock);
     // Until a first picture is converted the RGB frame holds nothing worth showing.
     const int converted = block.converted_frames;
     if (converted == 0 || converted == block.last_uploaded_frame)
@@ -114,7 +117,6 @@ bool update(Plugin& log, AudioVideoBlock& block, Renderer* renderer, Texture* te
                          int(texture->get_pixel_format()), block.filename.c_str());
         return false;
     }
-    ThreadLockGuard guard(block.frame_lock);
     return renderer->texture_2d_update_pixmap(texture->get_data_ptr(), 0, 0, width, height,
                                               texture->get_pixel_format(), block.rgb_pixels());
 }

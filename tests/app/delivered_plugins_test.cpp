@@ -1,8 +1,8 @@
 // The plug-ins delivered beside the program, loaded as a run loads them: the text, video,
-// tweak-bar and GPU monitor plug-ins' files found by name in the program's own folder, their ids
-// kept in G, the core's "FreeTypeGL", "FFmpeg", "AntTweakBar" and "GpuMonitor" slots filled with
-// them and emptied again by the shutdown unload; the model loaders found the same way, among
-// the kernel's plug-ins by their loader names.
+// tweak-bar, GPU monitor and OpenCL plug-ins' files found by name in the program's own folder,
+// their ids kept in G, the core's "FreeTypeGL", "FFmpeg", "AntTweakBar", "GpuMonitor" and
+// "OpenCL" slots filled with them and emptied again by the shutdown unload; the model loaders
+// found the same way, among the kernel's plug-ins by their loader names.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -198,6 +198,34 @@ TEST_F(DeliveredPlugins, TheGpuMonitorLoadsFromTheProgramFolderIntoItsSlot)
     EXPECT_EQ(G.plugin_id_gpumon, 0);
     EXPECT_EQ(qoz::Kernel::get()->get_plugin_gpumon(), nullptr);
     EXPECT_EQ(logged("Plugin GpuMonitor (id=" + std::to_string(id) + ") successfully unloaded."), 1);
+}
+
+// The OpenCL plug-in comes first in the load order and enumerates pocl's platform when the
+// run starts its plug-ins.
+TEST_F(DeliveredPlugins, TheOpenCLPluginLoadsFromTheProgramFolderIntoItsSlotAndStarts)
+{
+    ASSERT_NE(core(), nullptr);
+    ASSERT_TRUE(LoadPlugins());
+    ASSERT_GT(G.plugin_id_opencl, 0);
+    EXPECT_EQ(logged("Plugin plugin_vyk_opencl_x64.so successfully loaded (id=" +
+                     std::to_string(G.plugin_id_opencl) + ")"),
+              1);
+    vyk::Plugin* opencl = core()->get_plugin_opencl();
+    ASSERT_NE(opencl, nullptr);
+    EXPECT_EQ(opencl->getid(), G.plugin_id_opencl);
+    EXPECT_STREQ(opencl->get_name(), "OpenCL");
+    EXPECT_EQ(opencl->get_type(), vyk::PLUGIN_TYPE_OPENCL);
+    EXPECT_TRUE(opencl->is_started());
+    EXPECT_EQ(logged("[OpenCL] initialization ok."), 1);
+    EXPECT_EQ(logged("[OpenCL] OpenCL data initialized ok."), 1);
+    EXPECT_EQ(find(std::regex("unable to load plugin|dlerror")), -1);
+
+    const int id = G.plugin_id_opencl;
+    ASSERT_TRUE(StopPlugins());
+    ASSERT_TRUE(UnloadPlugins());
+    EXPECT_EQ(G.plugin_id_opencl, 0);
+    EXPECT_EQ(core()->get_plugin_opencl(), nullptr);
+    EXPECT_EQ(logged("Plugin OpenCL (id=" + std::to_string(id) + ") successfully unloaded."), 1);
 }
 
 }  // namespace delivered_plugins_test

@@ -351,13 +351,12 @@ TEST(ZorvaneProgramPythonDeathTest, ASceneThroughATargetVectorGraphicsAndAPoolSh
 
 // A call of a script and its answer while the plug-in behind it is absent, as a Python literal;
 // taken from the modules' own tables of absent answers. The program's folder holds the Python,
-// text, video, Leap Motion, audio and model-loader plug-ins and no other: rows marked "absent
-// only" hold while their plug-in is not in the program's folder and change once it is delivered
-// beside the program (they answer for a device that is not there then); rows under "Delivered"
-// answer through a plug-in that is there, for a device that is not; the others name nothing that
-// exists and hold either way. The video rows and the text plug-in's row are answered by the real
-// plug-ins: no decoder 1,
-// no texture 1, no font 0.
+// text, video, tweak-bar, Leap Motion, audio, OpenCL, GPU monitor and model-loader plug-ins and
+// no other: rows marked "absent only" hold while their plug-in is not in the program's folder
+// and change once it is delivered beside the program (they answer for a device that is not
+// there then); rows under "Delivered" answer through a plug-in that is there, for a device that
+// is not; the others name nothing that exists and hold either way. The video rows and the text
+// plug-in's row are answered by the real plug-ins: no decoder 1, no texture 1, no font 0.
 struct AbsentAnswer {
     const char* call;
     const char* answer;
@@ -402,7 +401,9 @@ const AbsentAnswer ABSENT_ANSWERS[] = {
     {"kq_model.create_from_file_loader_assimp('absent.obj', '', '')", "0"},
     {"kq_model.create_from_file_loader_fbx('absent.fbx', '', '')", "0"},
     {"kq_model.create_from_file_loader_fbx_v2('absent.fbx', '', '', 'triangulate_off')", "0"},
-    {"kq_opencl.get_num_platforms()", "0"},  // absent only
+    // Delivered: the OpenCL plug-in lists the CPU platform the build machine installs (pocl),
+    // and has no platform 9.
+    {"kq_opencl.get_num_platforms() > 0", "True"},
     {"kq_opencl.get_platform_info(9)", "('', '', '')"},
     {"kq_opencl.get_device_info(9, 0)", "('', '', '', '')"},
     {"kq_imagemagick.file_ping('x')", "(0, 0, '')"},

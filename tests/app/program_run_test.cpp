@@ -1,7 +1,8 @@
 // The program zorvane running scenes, as a child process in a temporary application folder:
 // a timed benchmark, the error and default scenes, the NULL and example scenes, a scene that
-// drives each script library, a script's stop request, failures that reach the exit status, a
-// refused scene version and the bring-up of two windows one after the other.
+// drives each script library, the OpenCL platforms a script reads, a script's stop request,
+// failures that reach the exit status, a refused scene version and the bring-up of two windows
+// one after the other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "tests/app/jpeg_samples.h"
 #include "tests/app/scene_fixtures.h"
 #include "tests/app/zorvane_process.h"
+#include "tests/plugins/opencl/pocl_driver.h"
 
 namespace program_run_test {
 
@@ -235,6 +237,38 @@ TEST(ZorvaneScenes, PluginFilesThatAreNotThereLeaveNoManagerLines)
     EXPECT_FALSE(Has(log, "[Plugin manager] unable to load plugin: ")) << log;
     EXPECT_FALSE(Has(log, "[Plugin manager] dlerror: ")) << log;
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+}
+
+// The OpenCL plug-in beside the program enumerates the machine's platforms (pocl's CPU one on
+// every test machine) at start; a Lua script reads them through kq_opencl as the driver has them.
+TEST(ZorvaneScenes, KqOpenCLPushesWhatTheDriverAnswers)
+{
+    const std::vector<cl_platform_id> platforms = pocl_driver::platforms();
+    ASSERT_FALSE(platforms.empty());
+    const std::vector<cl_device_id> devices = pocl_driver::devices(platforms[0]);
+    ASSERT_FALSE(devices.empty());
+    const std::string lua =
+        "local _, name, version = kq_opencl.get_platform_info(0)\n"
+        "local _, device, _, driver = kq_opencl.get_device_info(0, 0)\n"
+        "local units, clock = kq_opencl.get_device_compute_units_info(0, 0)\n"
+        "print(string.format('opencl|%d|%s|%s|%d|%s|%s|%d|%d|', kq_opencl.get_num_platforms(),\n"
+        "    name, version, kq_opencl.get_num_devices(0), device, driver, units, clock))\n";
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml", Scene(Window("win", "OpenCL") + Script("init", "INIT", lua) + ClearFrame()));
+    EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=300"}), 0);
+    const cl_device_id id = devices[0];
+    const std::string expected =
+        "opencl|" + std::to_string(platforms.size()) + "|" +
+        pocl_driver::platform_text(platforms[0], CL_PLATFORM_NAME) + "|" +
+        pocl_driver::platform_text(platforms[0], CL_PLATFORM_VERSION) + "|" +
+        std::to_string(devices.size()) + "|" +
+        pocl_driver::kept(pocl_driver::device_text(id, CL_DEVICE_NAME)) + "|" +
+        pocl_driver::kept(pocl_driver::device_text(id, CL_DRIVER_VERSION)) + "|" +
+        std::to_string(pocl_driver::device_value<cl_uint>(id, CL_DEVICE_MAX_COMPUTE_UNITS)) + "|" +
+        std::to_string(pocl_driver::device_value<cl_uint>(id, CL_DEVICE_MAX_CLOCK_FREQUENCY)) +
+        "|";
+    EXPECT_TRUE(Has(folder.log(), expected)) << expected << "\n" << folder.log();
 }
 
 // Whether a log line reports an error ("error: ", "runtime error: "); the plug-in manager's

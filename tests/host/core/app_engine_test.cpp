@@ -22,7 +22,6 @@
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script.h"
-#include "tests/core/foundation/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/core/recording_window.h"
 
@@ -686,7 +685,7 @@ TEST(AppEngineLifeCycle, CleanupKeepsEverythingWhileAScriptThreadWillNotEnd)
 {
     AppEngine engine;
     ASSERT_TRUE(engine.init());
-    LogCapture log;
+    TempFolder folder;
     ASSERT_TRUE(engine.core3d_start());
     Core3D* core = Kernel::get()->get_core3d();
     qoz::Window3D* window = hosttest::create_recording_window(*core);
@@ -695,13 +694,16 @@ TEST(AppEngineLifeCycle, CleanupKeepsEverythingWhileAScriptThreadWillNotEnd)
     qoz::SceneNodeScript* node = core->_scene_graph_create_default_node_script(nullptr);
     node->set_name("sleeper");
     node->get_script()->set_name("sleeper");
+    // One C call from the marker to the end of the sleep: a script preempted between two calls
+    // would meet the stop at the second one and end in time.
     const int sleep_s = Core3D::SCRIPT_THREAD_JOIN_TIMEOUT_MS / 1000 + 3;
-    node->set_source_code(
-        ("\r\nprint('sleeping') socket.sleep(" + std::to_string(sleep_s) + ")").c_str());
+    const std::string marker = folder.path("sleeping");
+    node->set_source_code(("\r\nos.execute('touch " + marker + " && sleep " +
+                           std::to_string(sleep_s) + "')").c_str());
     ASSERT_TRUE(core->execute_script("sleeper", window, true, false, 0));
-    for (int i = 0; i < 2000 && log.count("sleeping") == 0; ++i)
+    for (int i = 0; i < 2000 && !TempFolder::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(log.count("sleeping"), 1u);
+    ASSERT_TRUE(TempFolder::exists(marker));
 
     EXPECT_FALSE(engine.cleanup());
     EXPECT_EQ(Kernel::get()->get_core3d(), core);

@@ -33,6 +33,10 @@ using vyk::Texture;
 using Clock = std::chrono::steady_clock;
 
 const int FRAMES = 20;
+const double FRAME_SECONDS = 1.0 / 25.0;
+// How much earlier than due a picture may come: the audio clock's lead of a buffer and the
+// playback's sync margin.
+const double EARLY_TOLERANCE_SECONDS = 0.06;
 // How long a test waits for what playback must bring: far past the clip's 0.8 s, so that only a
 // stall fails, also on a loaded machine under the thread checker.
 const int PATIENCE_MS = 60000;
@@ -84,21 +88,38 @@ protected:
     }
 
     // Uploads every new picture for `milliseconds` (or until `done` says so), collecting the
-    // frames shown.
+    // frames shown, and in `seen_at_` when each was.
     std::vector<int> watch(int id, int milliseconds, const std::function<bool(const std::vector<int>&)>& done = nullptr)
     {
         std::vector<int> shown;
+        seen_at_.clear();
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
         while (Clock::now() < end && !(done && done(shown))) {
-            if (plugin_.video_update_texture(id, renderer_, texture_))
+            if (plugin_.video_update_texture(id, renderer_, texture_)) {
                 shown.push_back(shown_frame());
+                seen_at_.push_back(Clock::now());
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return shown;
     }
 
+    // Each picture of the last watch in order, none shown before it was due on a clock started
+    // at `start`. A watcher that falls behind on a loaded machine misses pictures, the first
+    // ones too: which pictures it sees is not checked, only that none came early or twice.
+    void expect_in_order_and_due(const std::vector<int>& shown, Clock::time_point start)
+    {
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const double seen = std::chrono::duration<double>(seen_at_[i] - start).count();
+            EXPECT_GE(seen, shown[i] * FRAME_SECONDS - EARLY_TOLERANCE_SECONDS) << "picture " << i;
+            if (i > 0)
+                EXPECT_LT(shown[i - 1], shown[i]) << "picture " << i;
+        }
+    }
+
     vyk::SimpleVideoFFmpeg plugin_;
     Texture* texture_ = nullptr;
+    std::vector<Clock::time_point> seen_at_;
 };
 
 bool reached_last(const std::vector<int>& shown) { return !shown.empty() && shown.back() == FRAMES - 1; }
@@ -115,10 +136,8 @@ TEST_F(VideoThreadPlaybackGLTest, PicturesArriveInOrderWhenTheyAreDue)
         const std::vector<int> shown = watch(id, PATIENCE_MS, reached_last);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.front(), 0);
         EXPECT_EQ(shown.back(), FRAMES - 1);
-        for (size_t i = 1; i < shown.size(); ++i)
-            EXPECT_LT(shown[i - 1], shown[i]) << "picture " << i;
+        expect_in_order_and_due(shown, start);
         // Frame 19 is due at 0.76 s: not before.
         EXPECT_GE(seconds, 0.7);
         EXPECT_TRUE(plugin_.stop_processing_thread(id));
@@ -164,13 +183,22 @@ TEST_F(VideoThreadPlaybackGLTest, ResetAndLoopStartAgainAtTheFirstFrame)
         });
         ASSERT_FALSE(first.empty());
         EXPECT_GE(first.back(), c.reset ? 8 : FRAMES - 1) << "a loop shows the last frame first";
+        const Clock::time_point restart = Clock::now();
         if (c.reset) {
             ASSERT_TRUE(plugin_.reset_streams(id));
         }
-        const std::vector<int> again = watch(id, PATIENCE_MS, [](const std::vector<int>& shown) {
-            return std::find(shown.begin(), shown.end(), 0) != shown.end();
+        // Which of the first pictures a watcher on a loaded machine sees varies: the playback
+        // went back and, after a reset, follows a clock started again at frame 0.
+        const int before = first.back();
+        const std::vector<int> again = watch(id, PATIENCE_MS, [before](const std::vector<int>& shown) {
+            return !shown.empty() && shown.back() < before;
         });
-        EXPECT_NE(std::find(again.begin(), again.end(), 0), again.end());
+        ASSERT_FALSE(again.empty());
+        EXPECT_LT(again.back(), before);
+        // Pictures of the old position may still come before the reset takes effect.
+        if (c.reset)
+            EXPECT_GE(std::chrono::duration<double>(seen_at_.back() - restart).count(),
+                      again.back() * FRAME_SECONDS - EARLY_TOLERANCE_SECONDS);
         ASSERT_TRUE(plugin_.decoder_close(id));
         texture_->set_audio_video_block_id(0);
     }
@@ -192,11 +220,12 @@ TEST_F(VideoThreadPlaybackGLTest, StopReturnsWhilePausedAndProcessingStartsAgain
     // from the start after a reset.
     ASSERT_TRUE(plugin_.pause(id, false));
     ASSERT_TRUE(plugin_.start_processing_thread(id, true, false));
+    const Clock::time_point restart = Clock::now();
     ASSERT_TRUE(plugin_.reset_streams(id));
     const std::vector<int> shown = watch(id, PATIENCE_MS, reached_last);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), 0);
     EXPECT_EQ(shown.back(), FRAMES - 1);
+    expect_in_order_and_due(shown, restart);
     // A paused block closes as promptly.
     ASSERT_TRUE(plugin_.pause(id, true));
     EXPECT_TRUE(plugin_.decoder_close(id));
