@@ -279,63 +279,91 @@ void GpuMonitorQUORV::update_thread_loop()
     }
 }
 
-// ---- Overlay: not drawn by this build ----
+// ---- Overlay: the panel object draws ----
 
-bool GpuMonitorQUORV::graph2d_init(vyk::Renderer*) { return false; }
-bool GpuMonitorQUORV::graph2d_cleanup(vyk::Renderer*) { return false; }
+bool GpuMonitorQUORV::graph2d_init(vyk::Renderer* renderer) { return graphs_.init(renderer); }
+
+bool GpuMonitorQUORV::graph2d_cleanup(vyk::Renderer* renderer)
+{
+    return graphs_.cleanup(renderer);
+}
 
 void GpuMonitorQUORV::set_viewport(int x, int y, int width, int height)
 {
-    viewport_.set(x, y, width, height);
+    graphs_.set_viewport(x, y, width, height);
 }
 
-vyk::Viewport GpuMonitorQUORV::get_viewport() { return viewport_; }
+vyk::Viewport GpuMonitorQUORV::get_viewport() { return graphs_.get_viewport(); }
 
-bool GpuMonitorQUORV::draw_gpu_info_simplified(vyk::Renderer*, vyk::RenderWindow*, vyk::Font*,
-                                               int, int, int)
+bool GpuMonitorQUORV::draw_gpu_info_simplified(vyk::Renderer* renderer,
+                                               vyk::RenderWindow* render_window, vyk::Font* font,
+                                               int x, int y, int line_step)
 {
-    return false;
+    return graphs_.draw_info_simplified(renderer, render_window, font, x, y, line_step);
 }
 
-bool GpuMonitorQUORV::draw_gpu_data_v1(vyk::Renderer*, int, int, int, int, bool) { return false; }
-
-bool GpuMonitorQUORV::draw_gpu_data_v2(vyk::Renderer*, int, int, int, int, vyk::RenderWindow*,
-                                       vyk::Font*)
+bool GpuMonitorQUORV::draw_gpu_data_v1(vyk::Renderer* renderer, int x, int y, int width,
+                                       int height, bool draw_bars)
 {
-    return false;
+    return graphs_.draw_v1(renderer, x, y, width, height, draw_bars);
 }
 
-bool GpuMonitorQUORV::draw_gpu_data_v3(vyk::Renderer*, int, int, int, int, vyk::Font*,
-                                       vyk::GpuProgram*, vyk::Camera*, float, int, int, int)
+bool GpuMonitorQUORV::draw_gpu_data_v2(vyk::Renderer* renderer, int x, int y, int width,
+                                       int height, vyk::RenderWindow* render_window,
+                                       vyk::Font* font)
 {
-    return false;
+    return graphs_.draw_v2(renderer, x, y, width, height, render_window, font);
 }
 
-bool GpuMonitorQUORV::draw_gpu_data_v4(vyk::Renderer*, int, int, int, int,
-                                       vyk::FreeTypeGLPluginInterface*, vyk::Font*,
-                                       vyk::GpuProgram*, vyk::Camera*, float, int, int, int)
+bool GpuMonitorQUORV::draw_gpu_data_v3(vyk::Renderer* renderer, int x, int y, int width,
+                                       int height, vyk::Font* font, vyk::GpuProgram* program,
+                                       vyk::Camera* camera, float text_scale, int text_x,
+                                       int text_y, int line_step)
 {
-    return false;
+    return graphs_.draw_v3(renderer, x, y, width, height,
+                           {font, program, camera, text_scale, text_x, text_y, line_step});
 }
 
-bool GpuMonitorQUORV::draw_gpu_data_v5(vyk::Renderer*, int, int, int, int, vyk::Font*,
-                                       vyk::GpuProgram*, vyk::Camera*, float, int, int, int,
-                                       bool)
+bool GpuMonitorQUORV::draw_gpu_data_v4(vyk::Renderer* renderer, int x, int y, int width,
+                                       int height, vyk::FreeTypeGLPluginInterface* text_plugin,
+                                       vyk::Font* font, vyk::GpuProgram* program,
+                                       vyk::Camera* camera, float text_scale, int text_x,
+                                       int text_y, int line_step)
 {
-    return false;
+    return graphs_.draw_v4(renderer, x, y, width, height, text_plugin,
+                           {font, program, camera, text_scale, text_x, text_y, line_step});
 }
 
-void GpuMonitorQUORV::draw_set_bkg_quad_color(float, float, float, float) {}
+bool GpuMonitorQUORV::draw_gpu_data_v5(vyk::Renderer* renderer, int x, int y, int width,
+                                       int height, vyk::Font* font, vyk::GpuProgram* program,
+                                       vyk::Camera* camera, float text_scale, int text_x,
+                                       int text_y, int line_step, bool show_usage)
+{
+    return graphs_.draw_v5(renderer, x, y, width, height,
+                           {font, program, camera, text_scale, text_x, text_y, line_step},
+                           show_usage);
+}
 
-void GpuMonitorQUORV::draw_set_bkg_quad_vertex_color(size_t, float, float, float, float) {}
+void GpuMonitorQUORV::draw_set_bkg_quad_color(float r, float g, float b, float a)
+{
+    graphs_.set_bkg_quad_color(r, g, b, a);
+}
+
+void GpuMonitorQUORV::draw_set_bkg_quad_vertex_color(size_t vertex, float r, float g, float b,
+                                                     float a)
+{
+    graphs_.set_bkg_quad_vertex_color(vertex, r, g, b, a);
+}
 
 void GpuMonitorQUORV::set_gpu_data_color(size_t gpu, float r, float g, float b, float a)
 {
-    if (vyk::GPU* record = gpus_.get_gpu(gpu))
-        record->data_color = vyk::vec4{r, g, b, a};
+    graphs_.set_gpu_data_color(gpu, r, g, b, a);
 }
 
-void GpuMonitorQUORV::set_cpu_data_color(size_t, float, float, float, float) {}
+void GpuMonitorQUORV::set_cpu_data_color(size_t curve, float r, float g, float b, float a)
+{
+    graphs_.set_cpu_data_color(curve, r, g, b, a);
+}
 
 // ---- GPU records ----
 

@@ -2,7 +2,8 @@
 // memory and operating system and lists the machine's GPUs; on request it keeps a snapshot of
 // the OpenGL driver. It also carries the readers of an outside monitoring tool's shared record
 // (`RTM`) and the vendor driver controls, none of which has a source here: they answer failure.
-// The overlay panel is not drawn by this build: its operations answer false.
+// The overlay panel (graphs, bars and texts of the monitorable GPUs) is drawn by
+// GpuMonitorGraphs.
 //
 // Everything runs on the caller's thread except the optional update thread, which only reads
 // the GPU list; the list must not be rebuilt while it runs.
@@ -16,6 +17,7 @@
 
 #include "plugins/gpumon/gpu_enumeration.h"
 #include "plugins/gpumon/gpu_monitor.h"
+#include "plugins/gpumon/gpu_monitor_graphs.h"
 #include "plugins/gpumon/gpu_monitor_opengl_info.h"
 #include "plugins/gpumon/gpu_monitor_roots.h"
 
@@ -42,7 +44,7 @@ public:
     bool start_update_thread() override;
     bool stop_update_thread() override;
 
-    // ---- Overlay: not drawn by this build ----
+    // ---- Overlay: drawn by the panel object ----
     bool graph2d_init(vyk::Renderer* renderer) override;
     bool graph2d_cleanup(vyk::Renderer* renderer) override;
     void set_viewport(int x, int y, int width, int height) override;
@@ -130,6 +132,7 @@ public:
 
     // ---- Outside the interface ----
     GpuEnumeration& gpus() { return gpus_; }
+    GpuMonitorGraphs& graphs() { return graphs_; }
     size_t get_num_monitorable_gpus() const { return num_monitorable_gpus_; }
     uint32_t get_rt_signature() const { return rt_signature_; }
     // Where the machine is read; tests point these at trees they write before `initialize`.
@@ -160,8 +163,8 @@ private:
     uint64_t cpu_mem_kb_ = 0;
     uint64_t physical_cpu_mem_mb_ = 0;
 
-    vyk::Viewport viewport_;
     size_t num_monitorable_gpus_ = 0;
     uint32_t rt_signature_ = 0;
     GpuMonitorOpenGLInfo opengl_;
+    GpuMonitorGraphs graphs_{*this};
 };

@@ -112,10 +112,6 @@ TEST(GpuMonitorObject, ControlsWithoutASourceAnswerFalseAndWriteNothing)
     EXPECT_FALSE(monitor.update_dynamic_data());
     EXPECT_FALSE(monitor.start_update_thread());
     EXPECT_TRUE(monitor.stop_update_thread());
-    // The overlay is not drawn by this build.
-    EXPECT_FALSE(monitor.graph2d_init(nullptr));
-    EXPECT_FALSE(monitor.draw_gpu_data_v1(nullptr, 0, 0, 100, 100, true));
-    EXPECT_FALSE(monitor.graph2d_cleanup(nullptr));
 }
 
 // ---- The shared record ----
