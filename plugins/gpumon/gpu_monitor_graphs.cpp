@@ -104,6 +104,29 @@ int cell_of(int length, uint64_t count)
     return static_cast<int>(static_cast<int64_t>(length) / static_cast<int64_t>(count));
 }
 
+// The text variants' lines, top down from y: for each monitorable GPU its temperature line,
+// then (with show_usage) its usage line, each where `write(gpu, number, usage_line, y)` puts
+// it, step apart. Answers the y below the last line.
+template <class WriteLine>
+int write_gpu_lines(vyk::GpuMonitor& monitor, int y, int step, bool show_usage, WriteLine write)
+{
+    for (size_t i = 0; i < monitor.get_num_gpus(); ++i) {
+        const vyk::GPU* gpu = monitor.get_gpu(i);
+        if (!gpu->monitorable)
+            continue;
+        const int number = static_cast<int>(i + 1);
+        if (gpu->core_temperature_valid) {
+            write(*gpu, number, false, y);
+            y += step;
+        }
+        if (show_usage && gpu->usage_valid) {
+            write(*gpu, number, true, y);
+            y += step;
+        }
+    }
+    return y;
+}
+
 }  // namespace
 
 GpuMonitorGraphs::GpuMonitorGraphs(vyk::GpuMonitor& monitor) : monitor_(monitor) {}
@@ -402,25 +425,20 @@ bool GpuMonitorGraphs::draw_v2(vyk::Renderer* renderer, int x, int y, int w, int
     vyk::GpuProgramData* saved = renderer->gpu_program_get_active_program();
     if (saved)
         renderer->gpu_program_deactivate(saved);
-    int text_y = viewport_.height - (y + h);
     const int step = 15;
-    for (size_t i = 0; i < monitor_.get_num_gpus(); ++i) {
-        const vyk::GPU* gpu = monitor_.get_gpu(i);
-        if (!gpu->monitorable)
-            continue;
-        const vec4& c = gpu->data_color;
-        if (gpu->core_temperature_valid) {
-            font->bitmap_font_linux_renderf(renderer, window, x + 10, text_y, c.x, c.y, c.z, c.w,
-                                            "- GPU%d: %s - core:%ddegC", static_cast<int>(i + 1),
-                                            gpu->name, int_of(gpu->core_temperature.current));
-            text_y += step;
-        }
-        if (gpu->usage_valid) {
-            font->bitmap_font_linux_renderf(renderer, window, x + 120, text_y, c.x, c.y, c.z, c.w,
-                                            "%d%%", int_of(gpu->core_usage));
-            text_y += step;
-        }
-    }
+    write_gpu_lines(monitor_, viewport_.height - (y + h), step, true,
+                    [&](const vyk::GPU& gpu, int number, bool usage_line, int text_y) {
+                        const vec4& c = gpu.data_color;
+                        if (usage_line)
+                            font->bitmap_font_linux_renderf(renderer, window, x + 120, text_y, c.x,
+                                                            c.y, c.z, c.w, "%d%%",
+                                                            int_of(gpu.core_usage));
+                        else
+                            font->bitmap_font_linux_renderf(
+                                renderer, window, x + 10, text_y, c.x, c.y, c.z, c.w,
+                                "- GPU%d: %s - core:%ddegC", number, gpu.name,
+                                int_of(gpu.core_temperature.current));
+                    });
     if (saved)
         renderer->gpu_program_activate(saved);
     return true;
@@ -435,24 +453,17 @@ bool GpuMonitorGraphs::draw_v3(vyk::Renderer* renderer, int x, int y, int w, int
     if (!font)
         return true;
     font->bm_draw_reset();
-    int ty = text.y;
-    for (size_t i = 0; i < monitor_.get_num_gpus(); ++i) {
-        const vyk::GPU* gpu = monitor_.get_gpu(i);
-        if (!gpu->monitorable)
-            continue;
-        const vec4& c = gpu->data_color;
-        if (gpu->core_temperature_valid) {
-            font->bm_draw_text_2df(text.x, ty, c.x, c.y, c.z, c.w, "- GPU%d: %s - core:%d degC",
-                                   static_cast<int>(i + 1), gpu->name,
-                                   int_of(gpu->core_temperature.current));
-            ty += text.step;
-        }
-        if (gpu->usage_valid) {
-            font->bm_draw_text_2df(text.x + 300, ty, c.x, c.y, c.z, c.w, "%d%%",
-                                   int_of(gpu->core_usage));
-            ty += text.step;
-        }
-    }
+    write_gpu_lines(monitor_, text.y, text.step, true,
+                    [&](const vyk::GPU& gpu, int number, bool usage_line, int ty) {
+                        const vec4& c = gpu.data_color;
+                        if (usage_line)
+                            font->bm_draw_text_2df(text.x + 300, ty, c.x, c.y, c.z, c.w, "%d%%",
+                                                   int_of(gpu.core_usage));
+                        else
+                            font->bm_draw_text_2df(text.x, ty, c.x, c.y, c.z, c.w,
+                                                   "- GPU%d: %s - core:%d degC", number, gpu.name,
+                                                   int_of(gpu.core_temperature.current));
+                    });
     font->bm_update_vb(renderer, false);
     font->set_scale(text.scale, text.scale, text.scale);
     if (text.program) {
@@ -473,25 +484,19 @@ bool GpuMonitorGraphs::draw_v4(vyk::Renderer* renderer, int x, int y, int w, int
     if (!text_plugin || !font)
         return true;
     text_plugin->text2d_clear(renderer, font);
-    int ty = text.y;
-    for (size_t i = 0; i < monitor_.get_num_gpus(); ++i) {
-        const vyk::GPU* gpu = monitor_.get_gpu(i);
-        if (!gpu->monitorable)
-            continue;
-        const vec4& c = gpu->data_color;
-        if (gpu->core_temperature_valid) {
-            text_plugin->text2d_addf(font, static_cast<float>(text.x), static_cast<float>(ty), c.x,
-                                     c.y, c.z, c.w, "GPU%d: %s - core:%d degC",
-                                     static_cast<int>(i + 1), gpu->name,
-                                     int_of(gpu->core_temperature.current));
-            ty += text.step;
-        }
-        if (gpu->usage_valid) {
-            text_plugin->text2d_addf(font, static_cast<float>(text.x + 120), static_cast<float>(ty),
-                                     c.x, c.y, c.z, c.w, "usage:%d%%", int_of(gpu->core_usage));
-            ty += text.step;
-        }
-    }
+    write_gpu_lines(monitor_, text.y, text.step, true,
+                    [&](const vyk::GPU& gpu, int number, bool usage_line, int ty) {
+                        const vec4& c = gpu.data_color;
+                        if (usage_line)
+                            text_plugin->text2d_addf(font, static_cast<float>(text.x + 120),
+                                                     static_cast<float>(ty), c.x, c.y, c.z, c.w,
+                                                     "usage:%d%%", int_of(gpu.core_usage));
+                        else
+                            text_plugin->text2d_addf(font, static_cast<float>(text.x),
+                                                     static_cast<float>(ty), c.x, c.y, c.z, c.w,
+                                                     "GPU%d: %s - core:%d degC", number, gpu.name,
+                                                     int_of(gpu.core_temperature.current));
+                    });
     font->set_scale(text.scale, text.scale, text.scale);
     if (text.program) {
         begin_text_pass(renderer, text, false);
@@ -512,24 +517,17 @@ bool GpuMonitorGraphs::draw_v5(vyk::Renderer* renderer, int x, int y, int w, int
     font->bm_draw_reset();
     // Beside the graph's y axis, from the panel's top; the caller's text x is not used.
     const int tx = x + cell_of(w, grid_columns_) + 10;
-    int ty = viewport_.height - y - h + 30;
-    for (size_t i = 0; i < monitor_.get_num_gpus(); ++i) {
-        const vyk::GPU* gpu = monitor_.get_gpu(i);
-        if (!gpu->monitorable)
-            continue;
-        const vec4& c = gpu->data_color;
-        if (gpu->core_temperature_valid) {
-            font->bm_draw_text_2df(tx, ty, c.x, c.y, c.z, c.w, "GPU%d: %s - core:%d\xB0"
-                                   "C", static_cast<int>(i + 1), gpu->name,
-                                   int_of(gpu->core_temperature.current));
-            ty += text.step;
-        }
-        if (show_usage && gpu->usage_valid) {
-            font->bm_draw_text_2df(tx + 120, ty, c.x, c.y, c.z, c.w, "usage:%d%%",
-                                   int_of(gpu->core_usage));
-            ty += text.step;
-        }
-    }
+    int ty = write_gpu_lines(
+        monitor_, viewport_.height - y - h + 30, text.step, show_usage,
+        [&](const vyk::GPU& gpu, int number, bool usage_line, int line_y) {
+            const vec4& c = gpu.data_color;
+            if (usage_line)
+                font->bm_draw_text_2df(tx + 120, line_y, c.x, c.y, c.z, c.w, "usage:%d%%",
+                                       int_of(gpu.core_usage));
+            else
+                font->bm_draw_text_2df(tx, line_y, c.x, c.y, c.z, c.w, "GPU%d: %s - core:%d\xB0"
+                                       "C", number, gpu.name, int_of(gpu.core_temperature.current));
+        });
     float cpu_temperature = 0.0f;
     float cpu_usage = 0.0f;
     monitor_.rt_get_cpu_temperature_and_usage(0, &cpu_temperature, &cpu_usage);
