@@ -12,7 +12,7 @@ BUILD_DIR := build-$(subst $(comma),-,$(SANITIZE))
 endif
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=$(SANITIZE)
 
-.PHONY: deps configure build include-circles test run bench soak clean
+.PHONY: deps configure build include-circles test run bench soak clean example-pictures
 
 deps:
 	@scripts/install-deps.sh
@@ -68,6 +68,12 @@ run: build
 		echo "Scores: $(RUN_DIR)/_zorvane_scores.csv"; \
 		exit $$status; \
 	fi
+
+# The pictures of docs/examples.md: each example scene renders headless and its picture, the
+# right way up, goes to docs/images/<example>.jpg (scripts/example-pictures.sh).
+example-pictures: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane example_models
+	@scripts/example-pictures.sh $(BUILD_DIR)
 
 # The benchmark programs are outside the default build: only this target builds them, with the
 # program they measure, installs what only they need (LÖVE, the start-up reference) and runs
