@@ -1,7 +1,8 @@
 // The example scenes draw what they say. Each runs as the program runs it, as a copy beside
 // copies of the files it reads, with one more FRAME script that saves the window the right way
 // up after a few frames and ends the run; the test reads the picture back. The GUI example's
-// run also shows where the GUI keeps its settings file.
+// run also shows where the GUI keeps its settings file, and docs/examples.md is held to the
+// examples it describes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -215,6 +216,65 @@ TEST(ExampleScenes, TheGuiKeepsItsSettingsFileInTheApplicationFolder)
 
     EXPECT_TRUE(fs::is_regular_file(folder.file("imgui.ini")));
     EXPECT_FALSE(fs::exists(working_folder.file("imgui.ini")));
+}
+
+// ---- The examples page ----
+
+// The part of `text` under the heading that starts with `heading`, up to the next heading.
+std::string Section(const std::string& text, const std::string& heading)
+{
+    const std::string::size_type start = text.find("\n" + heading);
+    if (start == std::string::npos)
+        return "";
+    const std::string::size_type end = text.find("\n## ", start + 1);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The `kq_library.function` names of a section's "Script functions:" paragraph.
+std::vector<std::string> ListedFunctions(const std::string& section)
+{
+    std::vector<std::string> names;
+    const std::string::size_type list = section.find("Script functions:");
+    if (list == std::string::npos)
+        return names;
+    const std::string paragraph = section.substr(list, section.find("\n\n", list) - list);
+    for (std::string::size_type open = paragraph.find('`'); open != std::string::npos;) {
+        const std::string::size_type close = paragraph.find('`', open + 1);
+        if (close == std::string::npos)
+            break;
+        names.push_back(paragraph.substr(open + 1, close - open - 1));
+        open = paragraph.find('`', close + 1);
+    }
+    return names;
+}
+
+// Each example has its section on docs/examples.md with its picture, and the script functions
+// the section lists are ones the example calls: the page follows the examples as they change.
+TEST(ExampleScenes, TheExamplesPageShowsEachExampleAndTheFunctionsItCalls)
+{
+    const std::string docs = std::string(ZORVANE_EXAMPLES_DIR) + "/../docs/";
+    const std::string page = ReadFile(docs + "examples.md");
+    ASSERT_FALSE(page.empty());
+    int examples = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ZORVANE_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        ++examples;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        const std::string section = Section(page, "## " + name + ".xml:");
+        ASSERT_FALSE(section.empty()) << "no section";
+        const std::string picture = "images/" + name + ".jpg";
+        EXPECT_NE(section.find("](" + picture + ")"), std::string::npos) << "no picture";
+        EXPECT_TRUE(fs::is_regular_file(docs + picture));
+
+        const std::string scene = ReadFile(entry.path().string());
+        const std::vector<std::string> functions = ListedFunctions(section);
+        EXPECT_FALSE(functions.empty());
+        for (const std::string& function : functions)
+            EXPECT_NE(scene.find(function + "("), std::string::npos) << function;
+    }
+    EXPECT_GT(examples, 0);
 }
 
 }  // namespace
