@@ -56,14 +56,13 @@ std::string g_settings_file_path;
 // the application folder cannot be found.
 const char* settings_file_path()
 {
-    const std::string executable = utils::get_app_directory();
-    const std::string::size_type slash = executable.find_last_of('/');
-    if (slash == std::string::npos) {
+    const std::string folder = utils::get_app_folder();
+    if (folder.empty()) {
         LogMgr::get()->tracef_warning("GUI init: no application folder, %s is not kept",
                                       SETTINGS_FILE_NAME);
         return nullptr;
     }
-    g_settings_file_path = executable.substr(0, slash + 1) + SETTINGS_FILE_NAME;
+    g_settings_file_path = folder + (folder.back() == '/' ? "" : "/") + SETTINGS_FILE_NAME;
     return g_settings_file_path.c_str();
 }
 
