@@ -275,6 +275,10 @@ TEST_F(ConfigFile, FailedConfWriteKeepsTheOldFileAndAnswersFalse)
     EXPECT_FALSE(config_.conf_save_xml(nullptr));
 }
 
+}  // namespace
+
+namespace config_file_test {
+
 // ---- The reference page ----
 
 const char* const PAGE = "command-line.md";
@@ -333,4 +337,4 @@ TEST_F(ConfigFile, TheReferencePageExamplesAreFilesTheProgramReadsAndWrites)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()) + "\n", conf);
 }
 
-}  // namespace
+}  // namespace config_file_test
