@@ -9,6 +9,7 @@
 // or is not one of the row's words, gets one warning line with the scene's file and line.
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -200,10 +201,10 @@ using Version = int[4];
 
 // All four are stored, so a scene that requires nothing clears an earlier requirement.
 const Attribute<Version> ROOT_ATTRIBUTES[] = {
-    {"required_version_major", INT, [](Version& version, const Value& v) { version[0] = v.integer; }},
-    {"required_version_minor", INT, [](Version& version, const Value& v) { version[1] = v.integer; }},
-    {"required_version_patch", INT, [](Version& version, const Value& v) { version[2] = v.integer; }},
-    {"required_version_build", INT, [](Version& version, const Value& v) { version[3] = v.integer; }},
+    {"required_version_major", INT, [](Version& r, const Value& v) { r[0] = v.integer; }},
+    {"required_version_minor", INT, [](Version& r, const Value& v) { r[1] = v.integer; }},
+    {"required_version_patch", INT, [](Version& r, const Value& v) { r[2] = v.integer; }},
+    {"required_version_build", INT, [](Version& r, const Value& v) { r[3] = v.integer; }},
 };
 
 // ---- Window ----
@@ -552,10 +553,8 @@ void check_element(const char* source, const XMLElement* element,
     check_attributes(source, element, known.attributes);
     for (const XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
-        bool taken = false;
-        for (const std::string& name : known.children)
-            taken = taken || name == child->Name();
-        if (!taken)
+        if (std::find(known.children.begin(), known.children.end(), child->Name()) ==
+            known.children.end())
             warn_unknown_element(source, child, element);
     }
 }
@@ -564,6 +563,7 @@ void check_element(const char* source, const XMLElement* element,
 
 // ---- The elements under the root ----
 
+// One row per element: what makes its node and what it takes, so that the two cannot part.
 struct SceneXmlReader::ElementKind {
     const char* name;
     bool (SceneXmlReader::*parse)(const XMLElement* element, Scene3D* scene);

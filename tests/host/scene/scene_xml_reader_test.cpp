@@ -120,7 +120,8 @@ TEST_F(XmlReader, WindowElementSetsEveryAttributeOfItsTable)
         "menubar=\"0\" build_opengl_extensions_list=\"0\" display_progress_bar=\"1\" "
         "init_delay=\"250\" gl_version_major=\"4\" gl_version_minor=\"5\" gl_core_profile=\"1\" "
         "gl_debug_profile=\"1\" sw_renderer=\"1\" width=\"1024\" height=\"768\" x_offset=\"10\" "
-        "y_offset=\"-20\" msaa=\"4X MSAA\" renderer_type=\"Vulkan\" gpu_index=\"2\" color_bits=\"24\" "
+        "y_offset=\"-20\" msaa=\"4X MSAA\" renderer_type=\"Vulkan\" gpu_index=\"2\" "
+        "color_bits=\"24\" "
         "depth_bits=\"32\" shared_window=\"other\" fullscreen=\"1\" update_title_bar=\"0\" "
         "use_desktop_resolution=\"1\" alpha=\"0.5\" rpi_alpha_flag=\"0\" "
         "render_timer_interval=\"16\" separate_render_thread=\"0\" osx_syphon_enabled=\"0\" "
@@ -803,6 +804,8 @@ struct WarningCase {
     const char* body;
     // "@" stands for the scene file's path.
     const char* warning;
+    // The root's opening tag without its brackets.
+    const char* root = "zorvane";
 };
 
 const WarningCase WARNING_CASES[] = {
@@ -818,7 +821,8 @@ const WarningCase WARNING_CASES[] = {
      "@:3: <script language=\"JAVASCRIPT\">: language is not one of LUA, PYTHON."},
     {"unknown stage attribute", "\n<gpu_program name=\"p\" filename_fs=\"a.frag\"/>",
      "@:3: <gpu_program filename_fs=\"a.frag\">: unknown attribute filename_fs; ignored."},
-    {"unknown stage element", "\n<gpu_program name=\"p\">\n<raw_data_fs>x</raw_data_fs>\n</gpu_program>",
+    {"unknown stage element",
+     "\n<gpu_program name=\"p\">\n<raw_data_fs>x</raw_data_fs>\n</gpu_program>",
      "@:4: <raw_data_fs>: unknown element in <gpu_program>; skipped."},
     {"unknown element", "\n<mesh name=\"m\"><window/></mesh>",
      "@:3: <mesh>: unknown element in <zorvane>; skipped."},
@@ -827,7 +831,8 @@ const WarningCase WARNING_CASES[] = {
     {"child of a texture", "\n<texture name=\"t\">\n\n<raw_data>x</raw_data></texture>",
      "@:5: <raw_data>: unknown element in <texture>; skipped."},
     {"unknown root attribute", "<window/>",
-     "@:2: <zorvane required_version=\"1\">: unknown attribute required_version; ignored."},
+     "@:2: <zorvane required_version=\"1\">: unknown attribute required_version; ignored.",
+     "zorvane required_version=\"1\""},
     {"flag as a word", "\n<window fullscreen=\"true\"/>",
      "@:3: <window fullscreen=\"true\">: fullscreen is not a number (0 off, 1 on); ignored."},
     {"integer as a word", "\n<window width=\"wide\"/>",
@@ -846,7 +851,8 @@ const WarningCase WARNING_CASES[] = {
     {"value read as text, never as a format", "\n<script language=\"%s%n\"/>",
      "@:3: <script language=\"%s%n\">: language is not one of LUA, PYTHON."},
     {"long value cut on one line",
-     "\n<script run_mode=\"FRAME\nXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"/>",
+     "\n<script run_mode=\"FRAME\nXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+     "XXXXXX\"/>",
      "@:3: <script run_mode=\"FRAME XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX...\">: "
      "run_mode is not one of INIT, FRAME, FRAME2, SIZE, ZOMBIE, DRAG_N_DROP, TERMINATE, TIMER."},
 };
@@ -857,9 +863,7 @@ TEST_F(XmlReader, EachThingTheReaderDoesNotTakeGetsOneWarningWithItsPlace)
         SCOPED_TRACE(c.name);
         core_.get_scene3d()->kill_nodes(nullptr);
         lines_.clear();
-        const bool root_case = std::string(c.name) == "unknown root attribute";
-        const std::string path =
-            file("scene.xml", scene(c.body, root_case ? "zorvane required_version=\"1\"" : "zorvane"));
+        const std::string path = file("scene.xml", scene(c.body, c.root));
         ASSERT_TRUE(core_.load_xml_scene_graph(path.c_str(), nullptr, 640, 480));
         std::string expected = std::string("XML scene parser - ") + c.warning;
         expected.replace(expected.find('@'), 1, path);
@@ -872,7 +876,8 @@ TEST_F(XmlReader, WarningsComeInDocumentOrderBeforeWhatTheElementsStepsLog)
     std::string path = file("scene.xml",
                             scene("\n<gpu_program name=\"p\" target_platform=\"windows\" "
                                   "layr=\"1\"><raw_data_vs>v</raw_data_vs><vs/></gpu_program>"
-                                  "\n<script name=\"s\" run_mode=\"Init\" filename=\"none.lua\"/>"));
+                                  "\n<script name=\"s\" run_mode=\"Init\" "
+                                  "filename=\"none.lua\"/>"));
     ASSERT_TRUE(core_.load_xml_scene_graph(path.c_str(), nullptr, 640, 480));
     const std::string place = "XML scene parser - " + path;
     EXPECT_EQ(lines_,
@@ -888,7 +893,8 @@ TEST_F(XmlReader, WarningsComeInDocumentOrderBeforeWhatTheElementsStepsLog)
 TEST_F(XmlReader, AWarnedValueLoadsAsItDidWithoutTheWarning)
 {
     ASSERT_TRUE(load(scene("<window msaa=\"4X\" renderer_type=\"Metal\" width=\"wide\" "
-                           "fullscreen=\"true\"/><script run_mode=\"frame\" language=\"python\"/>")));
+                           "fullscreen=\"true\"/>"
+                           "<script run_mode=\"frame\" language=\"python\"/>")));
     EXPECT_EQ(lines_.size(), 6u);
     EXPECT_STREQ(window()->get_msaa(), "4X");
     EXPECT_STREQ(window()->renderer_type, "Metal");
