@@ -11,6 +11,8 @@ PACKAGES=(
   # The OpenCL tests hold the plug-in's answers against the system's OpenCL called directly;
   # pocl gives them a CPU platform on any machine.
   ocl-icd-opencl-dev ocl-icd-libopencl1 pocl-opencl-icd
+  # The live-update page test runs its documented client, a Python one-liner.
+  python3
 )
 
 "$(dirname "$0")/install-missing-packages.sh" install-deps "${PACKAGES[@]}"
