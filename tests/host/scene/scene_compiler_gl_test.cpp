@@ -352,6 +352,9 @@ TEST_P(FailingProgramAtLoad, ListsItsErrorsAndStopsOnlyItsOwnStepUnderTheStopFla
         std::string("GPU program broken - Pixel shader error: ") + pixel_log,
         std::string("GPU program broken info log: \nPixel shader info log: ") + pixel_log};
     EXPECT_EQ(gpu_messages(), expected);
+    // The main log has the error once, with the file it came from.
+    EXPECT_EQ(errors, Lines{"GPU program broken - Pixel shader error: " +
+                            folder.path("broken.glsl") + ": " + pixel_log});
 
     // The log-messages file shows them under their title.
     ASSERT_TRUE(core.log_messages_file_close());
@@ -378,6 +381,33 @@ INSTANTIATE_TEST_SUITE_P(StopFlag, FailingProgramAtLoad, ::testing::Bool(),
                              return info.param ? "Set" : "Cleared";
                          });
 
+// Each compile error reaches the main log once: a stage read from a file names it there, an
+// inline stage names only its program. The messages list keeps the whole compiler log.
+TEST_F(SceneCompilerGLTest, AStageFileThatDoesNotCompileIsNamedInItsOneError)
+{
+    Window3D* window = create_window(1);
+    ASSERT_NE(window, nullptr);
+    core.set_state_quit_demo_at_first_error(false);
+    TempFolder::write(folder.path("broken_ps.glsl"), BROKEN_PIXEL_SHADER);
+    SceneNodeGpuProgram* filed = program_node("filed");
+    filed->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = QUAD_VERTEX_SHADER;
+    filed->stages[qoz::GPU_SHADER_TYPE_PIXEL].filename = "broken_ps.glsl";
+    SceneNodeGpuProgram* inlined = program_node("inlined");
+    inlined->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = QUAD_VERTEX_SHADER;
+    inlined->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL_SHADER;
+
+    EXPECT_TRUE(core.compile_gpu_program_nodes(nullptr, window));
+
+    const std::string log =
+        engine_program(filed)->get_data_ptr()->get_shader_info_log(vyk::GPU_SHADER_TYPE_PIXEL);
+    EXPECT_EQ(errors, (Lines{"GPU program filed - Pixel shader error: " +
+                                 folder.path("broken_ps.glsl") + ": " + log,
+                             "GPU program inlined - Pixel shader error: " + log}));
+    EXPECT_EQ(gpu_messages(),
+              (Lines{"GPU program filed info log: \nPixel shader info log: " + log,
+                     "GPU program inlined info log: \nPixel shader info log: " + log}));
+}
+
 TEST_F(SceneCompilerGLTest, ALogHoldingPercentSignsIsListedVerbatim)
 {
     Window3D* window = create_window(1);
@@ -397,6 +427,8 @@ TEST_F(SceneCompilerGLTest, ALogHoldingPercentSignsIsListedVerbatim)
     EXPECT_EQ(gpu_messages(),
               Lines{std::string("GPU program percent%s info log: \nPixel shader info log: ") +
                     pixel_log});
+    EXPECT_EQ(errors, Lines{std::string("GPU program percent%s - Pixel shader error: ") +
+                            pixel_log});
 }
 
 // ---- Textures ----
