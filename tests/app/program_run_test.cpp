@@ -211,7 +211,8 @@ TEST(ZorvaneScenes, ATextureFileTheDecoderRefusesFailsTheCompilationWithItsName)
                            ClearFrame()));
     EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=300"}), 1);
     const std::string log = folder.log();
-    EXPECT_TRUE(Has(log, "[stb] JPEG data refused: ")) << log;
+    // The scene's folder and the name, joined as the scene compiler joins them.
+    EXPECT_TRUE(Has(log, "[stb] " + folder.path() + "//found.jpg: JPEG data refused: ")) << log;
     EXPECT_TRUE(Has(log, "Texture found_by_fuzzing error: loading failed.")) << log;
     EXPECT_TRUE(Has(log, "Scene compilation: FAILED.")) << log;
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);

@@ -469,6 +469,28 @@ TEST_F(SceneCompilerGLTest, ARgbaPngTextureReadsBackAsItsPixels)
     EXPECT_EQ(errors, Lines{});
 }
 
+// The renderer tells why it refused the image, the compiler which texture and file it was.
+TEST_F(SceneCompilerGLTest, AnImageTheGpuRefusesNamesItsTextureAndFile)
+{
+    Window3D* window = create_window(1);
+    ASSERT_NE(window, nullptr);
+    core.set_state_quit_demo_at_first_error(false);
+    // Wider than any texture of the GL: it decodes, and the upload fails.
+    const unsigned width = 32768;
+    TempFolder::write(folder.path("wide.ppm"), "P6 " + std::to_string(width) + " 1 255\n" +
+                                                   std::string(width * 3, '\x40'));
+    SceneNodeTexture* wide = texture_node("wide", folder.path("wide.ppm"));
+
+    EXPECT_TRUE(core.compile_texture_nodes(nullptr, window));
+
+    EXPECT_TRUE(wide->is_compiled());
+    ASSERT_EQ(errors.size(), 2u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("OpenGL renderer - 2D texture loading failed (", 0), 0u)
+        << errors[0];
+    EXPECT_EQ(errors[1], "Texture wide error: the GPU did not take the image of " +
+                             folder.path("wide.ppm") + " (32768x1).");
+}
+
 TEST_F(SceneCompilerGLTest, AMissingTextureIsReportedAndTriedAgainByTheNextCompilation)
 {
     Window3D* window = create_window(1);
@@ -479,7 +501,9 @@ TEST_F(SceneCompilerGLTest, AMissingTextureIsReportedAndTriedAgainByTheNextCompi
     write_png("texels.png");
 
     EXPECT_TRUE(core.compile_texture_nodes(nullptr, window));
-    EXPECT_EQ(errors, Lines{"Texture late%d error: loading failed."});
+    EXPECT_EQ(errors, (Lines{"[stb] " + folder.path("late.png") +
+                                 ": cannot open the file (No such file or directory)",
+                             "Texture late%d error: loading failed."}));
     EXPECT_FALSE(late->is_compiled());
     EXPECT_TRUE(present->is_compiled());
 
@@ -487,7 +511,7 @@ TEST_F(SceneCompilerGLTest, AMissingTextureIsReportedAndTriedAgainByTheNextCompi
     EXPECT_TRUE(core.compile_texture_nodes(nullptr, window));
     EXPECT_TRUE(late->is_compiled());
     EXPECT_EQ(gpu_texels(engine_texture(late), 4), std::vector<unsigned char>(TEXELS, TEXELS + 16));
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.size(), 2u);
 }
 
 TEST_F(SceneCompilerGLTest, AFailingTextureStopsTheTextureStepOnlyUnderTheStopFlag)
