@@ -120,6 +120,9 @@ TEST(ZorvaneScenes, ATimedBenchmarkRunsItsWholeDurationAndLogsItsScore)
     EXPECT_TRUE(Has(log, "fixture INIT ran"));
     EXPECT_TRUE(Has(log, "scripts INIT execution: OK."));
     EXPECT_TRUE(Has(log, "duration:1500 ms"));
+    // The scene asks no program version: the log names the program's and no required one.
+    EXPECT_TRUE(Has(log, "Current Zorvane version is 0.22.1.0.")) << log;
+    EXPECT_FALSE(Has(log, "Scene file requires")) << log;
     const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
     ASSERT_EQ(exits.size(), 1u) << log;
     EXPECT_GE(exits[0].seconds, 1.5);
@@ -724,22 +727,25 @@ TEST(ZorvaneScenes, ASceneDrivingEachLibraryPassesItsAsserts)
     EXPECT_EQ(ErrorLines(log), "");
 }
 
-// A FRAME script's stop request ends the program as the user's would.
+// A FRAME script's stop request ends the program as the user's would. The scene asks for an
+// older program version, which the log names.
 TEST(ZorvaneScenes, StopDemoFromAFrameScriptEndsTheRunCleanly)
 {
     AppFolder folder;
     const std::string scene = folder.write(
         "scene.xml",
         Scene(Window("win", "Stopping") + ClearFrame() +
-              Script("stop", "FRAME",
-                     "frames = (frames or 0) + 1\n"
-                     "if frames == 3 then kq_utils.stop_demo() end\n")));
+                  Script("stop", "FRAME",
+                         "frames = (frames or 0) + 1\n"
+                         "if frames == 3 then kq_utils.stop_demo() end\n"),
+              "required_version_major=\"0\" required_version_minor=\"21\""));
 
     EXPECT_EQ(RunZorvane(folder, {DemoFile(scene)}), 0);
     const std::string log = folder.log();
     const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
     ASSERT_EQ(exits.size(), 1u) << log;
     EXPECT_EQ(exits[0].frames, 3);
+    EXPECT_TRUE(Has(log, "Scene file requires Zorvane version 0.21.x.x\n")) << log;
     EXPECT_EQ(ErrorLines(log), "");
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
 }
