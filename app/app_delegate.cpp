@@ -40,13 +40,19 @@ void PauseUnlessQuitting(int ms)
 }
 
 // Loads the file when its version allows; a refused version leaves the running demo alone.
-// A copy: the request's text may be replaced while the load runs.
+// With none running yet (the first scene) the error scene stands in, as for a file that does
+// not load: a run with no window would wait for a quit that nobody can give, and no
+// benchmark would end it. A copy: the request's text may be replaced while the load runs.
 void LoadCheckedScene(std::string file)
 {
-    if (!CheckSceneFileVersion(file.c_str()))
+    if (CheckSceneFileVersion(file.c_str())) {
+        if (!LoadSceneFile(file.c_str()))
+            G.quit = true;
+    } else if (G.main_demo.load()) {
         return;
-    if (!LoadSceneFile(file.c_str()))
+    } else if (!LoadErrorSceneInPlaceOf(file.c_str())) {
         G.quit = true;
+    }
     PauseUnlessQuitting(G.after_load_pause_ms);
 }
 

@@ -85,6 +85,11 @@ bool CheckSceneFileVersion(const char* file)
                       QOZAPP_VERSION_MAJOR, QOZAPP_VERSION_MINOR, QOZAPP_VERSION_PATCH,
                       QOZAPP_VERSION_BUILD);
         QOZAPP_MSG_BOX(nullptr, "%s", text);
+        // The box's text goes to the log as information; the refusal is an error of the run.
+        QOZ->tracef_error("%s: %s is not loaded, this is version %d.%d.%d.%d.",
+                          RequiredVersionLine(major, minor, patch, build).c_str(), file,
+                          QOZAPP_VERSION_MAJOR, QOZAPP_VERSION_MINOR, QOZAPP_VERSION_PATCH,
+                          QOZAPP_VERSION_BUILD);
         return Failed("the scene file asks for a newer version of the program");
     }
     QOZ->tracef("Current %s version is %d.%d.%d.%d.", PRODUCT_NAME, QOZAPP_VERSION_MAJOR,
@@ -132,6 +137,12 @@ bool LoadErrorScene()
     if (!StopAndKillMainDemo())
         return false;
     return QOZAPP_Start_Error_Demo();
+}
+
+bool LoadErrorSceneInPlaceOf(const char* file)
+{
+    ReportErrorSceneShown(file);
+    return LoadErrorScene();
 }
 
 bool QOZAPP_Start_Main_Demo(const char* file)

@@ -25,6 +25,8 @@ bool CheckSceneFileVersion(const char* file);
 bool LoadSceneFile(const char* file);
 // The same with the error scene.
 bool LoadErrorScene();
+// The error scene for a file that was not loaded, said on standard error too.
+bool LoadErrorSceneInPlaceOf(const char* file);
 
 // Creates, starts, loads and runs the main demo; a file that does not load is replaced by the
 // error scene. A demo that cannot run is stopped and destroyed again. Null: the default scene.

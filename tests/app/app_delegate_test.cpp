@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/app_delegate.h"
+#include "app/demo.h"
 #include "app/structures.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
@@ -55,7 +56,9 @@ TEST_F(MainLoopEvents, EscapeDownAndQuitEventsEndTheProgram)
     }
 }
 
-// A fresh G, a started engine and a scene file that asks for a newer program.
+// A fresh G, a started engine, a demo standing for the one that runs and a scene file that
+// asks for a newer program. Without a running demo a refused scene brings the error scene up:
+// program_run_test.cpp runs that whole.
 class MainLoopRequests : public FreshGlobals {
 protected:
     void SetUp() override
@@ -71,9 +74,11 @@ protected:
         newer_ = folder_ + "/newer.xml";
         std::ofstream(newer_) << "<quill_scope required_version_major=\"0\" "
                                  "required_version_minor=\"23\"></quill_scope>";
+        G.main_demo = &running_;
     }
     void TearDown() override
     {
+        G.main_demo = nullptr;
         std::system(("rm -rf '" + folder_ + "'").c_str());
         QOZ->cleanup();
         delete QOZ;
@@ -83,9 +88,10 @@ protected:
 
     std::string folder_;
     std::string newer_;
+    QOZAPP_Demo running_;
 };
 
-TEST_F(MainLoopRequests, ARefusedVersionLeavesTheProgramRunningWithoutADemo)
+TEST_F(MainLoopRequests, ARefusedVersionLeavesTheRunningDemoAndTheProgramRunning)
 {
     G.demofile = newer_;
     G.load_scene_request = true;
@@ -94,7 +100,7 @@ TEST_F(MainLoopRequests, ARefusedVersionLeavesTheProgramRunningWithoutADemo)
     EXPECT_EQ(logged("Loading scene file stopped."), 1);
     EXPECT_TRUE(G.run_failed);
     EXPECT_FALSE(G.quit);
-    EXPECT_EQ(G.main_demo.load(), nullptr);
+    EXPECT_EQ(G.main_demo.load(), &running_);
 }
 
 TEST_F(MainLoopRequests, AReloadWithoutALoadedSceneOnlyClearsTheRequest)
@@ -104,7 +110,7 @@ TEST_F(MainLoopRequests, AReloadWithoutALoadedSceneOnlyClearsTheRequest)
     EXPECT_FALSE(G.reload_scene_request);
     EXPECT_FALSE(G.quit);
     EXPECT_FALSE(G.run_failed);
-    EXPECT_EQ(G.main_demo.load(), nullptr);
+    EXPECT_EQ(G.main_demo.load(), &running_);
 
     // With a scene loaded before, the reload goes through the version check too.
     G.current_demofile = newer_;

@@ -131,6 +131,9 @@ TEST_F(SceneFiles, NewerRequiredVersionIsRefusedAndToldAndFailsTheRun)
     EXPECT_EQ(logged("Scene file requires Zorvane version 0.22.1.1.\n\rCurrent Zorvane version "
                      "is 0.22.1.0.\n\rLoading scene file stopped."),
               1);
+    EXPECT_EQ(logged("Scene file requires Zorvane version 0.22.1.1: " + file +
+                     " is not loaded, this is version 0.22.1.0."),
+              1);
     EXPECT_EQ(logged("Current Zorvane version is 0.22.1.0."), 0);
     EXPECT_TRUE(G.run_failed);
     EXPECT_EQ(G.main_demo.load(), nullptr);

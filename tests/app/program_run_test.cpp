@@ -826,24 +826,59 @@ TEST(ZorvaneScenes, ABrokenSceneFileRunsTheBuiltInErrorSceneCleanlyAndTheRunFail
     EXPECT_GT(exits[0].frames, 0);
 }
 
-TEST(ZorvaneScenes, ASceneForANewerVersionIsRefusedAndTheRunFails)
+// The first scene refused: the error scene stands in for it, so that a timed benchmark ends
+// the run as it ends a scene that does not load, failed and said on standard error.
+TEST(ZorvaneScenes, AFirstSceneForANewerVersionShowsTheErrorSceneAndTheRunFails)
 {
-    AppFolder folder;
-    const std::string scene =
-        folder.write("scene.xml", Scene(Window("win", "Newer") +
-                                            Script("init", "INIT", "print(\"must not run\")\n"),
-                                        "required_version_major=\"0\" required_version_minor="
-                                        "\"22\" required_version_patch=\"1\" "
-                                        "required_version_build=\"1\""));
-    const int exit_code = RunZorvane(folder, {DemoFile(scene)}, [](const std::string& log) {
-        return Has(log, "Loading scene file stopped.");
-    });
-    EXPECT_EQ(exit_code, 1);
-    const std::string log = folder.log();
-    EXPECT_TRUE(Has(log, "Scene file requires Zorvane version 0.22.1.1."));
-    EXPECT_FALSE(Has(log, "must not run"));
-    EXPECT_FALSE(Has(log, "Render window"));
-    EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+    struct Case {
+        const char* attributes;
+        const char* box_line;
+        const char* error_line;
+    };
+    const Case cases[] = {
+        {"required_version_major=\"0\" required_version_minor=\"22\" "
+         "required_version_patch=\"1\" required_version_build=\"1\"",
+         "Scene file requires Zorvane version 0.22.1.1.",
+         "Scene file requires Zorvane version 0.22.1.1: $F/scene.xml is not loaded, this is "
+         "version 0.22.1.0."},
+        {"required_version_major=\"9\"", "Scene file requires Zorvane version 9.-1.-1.-1.",
+         "Scene file requires Zorvane version 9.x.x.x: $F/scene.xml is not loaded, this is "
+         "version 0.22.1.0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        AppFolder folder;
+        const std::string error_scene =
+            folder.write("error.xml", PrintingScene("error scene fixture ran", "scene::error"));
+        folder.write("init0.xml", "<zorvane_init error_scene=\"" + error_scene + "\" />");
+        const std::string scene = folder.write(
+            "scene.xml",
+            Scene(Window("win", "Newer") + Script("init", "INIT", "print(\"must not run\")\n"),
+                  c.attributes));
+        std::string error_line = c.error_line;
+        error_line.replace(error_line.find("$F"), 2, folder.path());
+
+        EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=300"}, nullptr,
+                             true),
+                  1);
+        const std::string log = folder.log();
+        EXPECT_TRUE(Has(log, c.box_line)) << log;
+        EXPECT_TRUE(Has(log, "Loading scene file stopped.")) << log;
+        EXPECT_TRUE(Has(log, error_line)) << log;
+        EXPECT_FALSE(Has(log, "must not run"));
+        EXPECT_TRUE(Has(log, "error scene fixture ran")) << log;
+        EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+
+        const std::string on_stderr = ReadFile(folder.file("stderr.txt"));
+        for (const std::string& expected :
+             {folder.file("scene.xml") +
+                  ": the scene could not be loaded; the error scene is shown in its place.",
+              "zorvane: the scene file asks for a newer version of the program: " +
+                  folder.file("scene.xml"),
+              "  " + error_line}) {
+            EXPECT_TRUE(Has(on_stderr, expected)) << expected << "\n" << on_stderr;
+        }
+    }
 }
 
 TEST(ZorvaneScenes, TheSecondWindowComesUpAfterTheFirstRanItsInitScripts)
