@@ -151,6 +151,21 @@ int open_libraries(lua_State* state)
     return 0;
 }
 
+// Re-reads a live-coded script's file. A text that changed is a new edit: its first failure
+// is logged again, while a text left broken stays quiet however often it is re-read.
+bool reload_live_source(Script* script)
+{
+    std::string before;
+    script->copy_source_code(&before);
+    if (!script->update_from_file(nullptr))
+        return false;
+    std::string after;
+    script->copy_source_code(&after);
+    if (after != before)
+        script->set_error_count(0);
+    return true;
+}
+
 }  // namespace
 
 struct Kmod_Lua::Data {
@@ -374,6 +389,8 @@ bool Kmod_Lua::compile_script(Script* script, bool lock)
     }
     script->set_errors_state(false);
     script->set_compiled(true);
+    // A script compiles after each new text: its first failure is logged again.
+    script->set_error_count(0);
     // Raw: a script's metatable on the globals cannot turn the host's own store into an error.
     lua_pushglobaltable(state);
     lua_pushstring(state, name);
@@ -401,11 +418,10 @@ bool Kmod_Lua::execute_script(Script* script, bool)
     // Only a compile that gave the script another state needs that state's turn as well.
     auto in_use = state == checked_in ? Data::StateTurn{} : data->use(state, master_state);
     const char* name = script->get_name();
-    // A FRAME script failing every frame writes its first error only.
-    bool trace_failure = script->get_error_count() < 1;
 
     if (script->get_update_from_file_every_frame() &&
-        (!script->get_frame_update_state() || script->update_from_file(nullptr))) {
+        (!script->get_frame_update_state() || reload_live_source(script))) {
+        const bool trace_failure = script->get_error_count() < 1;
         const int top = lua_gettop(state);
         bool done = run_loaded(state, top, load_script_chunk(state, script), trace_failure);
         if (!done)
@@ -423,6 +439,8 @@ bool Kmod_Lua::execute_script(Script* script, bool)
     lua_remove(state, -2);
     bool done = lua_pcall(state, 0, 0, 0) == LUA_OK;
     if (!done) {
+        // A FRAME script failing every frame writes its first error only.
+        const bool trace_failure = script->get_error_count() < 1;
         script->set_error_count(script->get_error_count() + 1);
         _read_error(state, true, trace_failure);
     }

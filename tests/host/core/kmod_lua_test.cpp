@@ -391,9 +391,10 @@ TEST_F(KmodLuaTest, ScriptErrorsNameTheFileAndLineTheSourceComesFrom)
         EXPECT_FALSE(host.execute_script(&script, false));
         EXPECT_EQ(log.count(c.logged), 1u) << testing::PrintToString(log.lines());
         // The script is still the global named after it.
-        if (script.is_compiled())
+        if (script.is_compiled()) {
             EXPECT_TRUE(host.execute_string(
                 (std::string("assert(type(") + c.name + ") == 'function')").c_str(), false));
+        }
     }
 }
 
@@ -518,6 +519,51 @@ TEST_F(KmodLuaTest, LiveCodedScriptFailingEveryFrameIsLoggedOnce)
     EXPECT_EQ(count_containing(lines, "live failure 1"), 1u);
     ASSERT_NE(host.get_error_message(), nullptr);
     EXPECT_NE(std::string(host.get_error_message()).find("live failure 3"), std::string::npos);
+}
+
+// Each edit is logged once however many frames it fails: an edit that breaks the script
+// again after a fix is a new error for the log, whether it comes as a new text (a live update)
+// or from the script's file.
+TEST_F(KmodLuaTest, EachBrokenEditOfAScriptIsLoggedOnce)
+{
+    const char* const edits[] = {"error('first break')", "fixed = true",
+                                 "error('second break')"};
+    const size_t frames_per_edit = 3;
+
+    qoz::Script updated;
+    make_script(updated, "updated", "x = 1");
+    for (const char* edit : edits) {
+        qoz::Script text;
+        make_script(text, "text", edit);
+        ASSERT_TRUE(updated.update(&text));
+        for (size_t frame = 0; frame < frames_per_edit; ++frame)
+            host.execute_script(&updated, false);
+    }
+
+    TempFolder folder;
+    const std::string path = folder.path("live.lua");
+    qoz::Script live;
+    make_script(live, "live", "x = 1");
+    live.set_filename(path.c_str());
+    live.set_update_from_file_every_frame(true);
+    float time = 0.0f;
+    for (const char* edit : edits) {
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fputs(edit, file);
+        fclose(file);
+        // Every frame is due for a reload: an unchanged file read again is no new edit.
+        for (size_t frame = 0; frame < frames_per_edit; ++frame) {
+            time += live.get_frame_update_delay() + 1.0f;
+            live.update_time(time);
+            host.execute_script(&live, false);
+        }
+    }
+
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(count_containing(lines, "first break"), 2u);
+    EXPECT_EQ(count_containing(lines, "second break"), 2u);
+    EXPECT_EQ(count_containing(lines, "[Lua] runtime error:"), 4u);
 }
 
 // ---- Threads ----
