@@ -15,6 +15,7 @@
 
 #include "app/structures.h"
 #include "app/utils.h"
+#include "core/foundation/log_mgr.h"
 #include "host/capi/capi_gpudb.h"
 #include "host/core/utils.h"
 
@@ -22,13 +23,29 @@ namespace {
 
 // ---- Files and values ----
 
+// An error goes to the log when it is open; before, it waits in `held` for the log.
+void log_error(std::vector<std::string>* held, const std::string& message)
+{
+    // The message may hold text of the file: it goes to the log as text, never as a format.
+    if (vyk::LogMgr::get()->get_default_log())
+        qoz::Utils::tracef_error("%s", message.c_str());
+    else
+        held->push_back(message);
+}
+
 // The whole file, read until its end, so no size query is needed. False when it does not open.
-bool read_whole_file(const char* filename, std::string* text)
+bool read_whole_file(const char* filename, std::string* text, std::vector<std::string>* held)
 {
     FILE* file = std::fopen(filename, "rb");
     if (!file) {
-        qoz::Utils::tracef_error(
-            "Configuration file - unable to open the file %s. Loading aborted.", filename);
+        const bool missing = errno == ENOENT;
+        const std::string message = std::string("Configuration file - unable to open the file ") +
+                                    filename + ". Loading aborted.";
+        // No file is the usual case, a folder without settings: no error for it.
+        if (missing)
+            qoz::Utils::tracef("%s", message.c_str());
+        else
+            log_error(held, message);
         return false;
     }
     char chunk[4096];
@@ -71,34 +88,28 @@ const FileKind kConf = {
     {"quillscope_config", "quillscope_config"},
 };
 
-// The message may hold text of the file: it goes to the log as text, never as a format.
-void log_error(const std::string& message)
-{
-    qoz::Utils::tracef_error("%s", message.c_str());
-}
-
 // Parses the text and answers its accepted root, or null after logging why there is none.
 const tinyxml2::XMLElement* accepted_root(tinyxml2::XMLDocument& document, const char* text,
-                                          const FileKind& kind)
+                                          const FileKind& kind, std::vector<std::string>* held)
 {
     if (document.Parse(text) != tinyxml2::XML_SUCCESS) {
         const char* detail = document.ErrorStr();
         if (detail && *detail)
-            log_error(std::string(kind.error_prefix) + detail);
+            log_error(held, std::string(kind.error_prefix) + detail);
         else
-            log_error(kind.syntax_message);
+            log_error(held, kind.syntax_message);
         return nullptr;
     }
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     if (!root) {
-        log_error(kind.no_root_message);
+        log_error(held, kind.no_root_message);
         return nullptr;
     }
     for (const char* name : kind.root_names) {
         if (std::strcmp(root->Name(), name) == 0)
             return root;
     }
-    log_error(kind.wrong_root_message);
+    log_error(held, kind.wrong_root_message);
     return nullptr;
 }
 
@@ -206,7 +217,7 @@ bool write_file(const std::string& path, const std::string& content)
 bool QOZAPP_ConfigFile::init_load_xml(const char* filename)
 {
     std::string text;
-    if (!filename || !read_whole_file(filename, &text))
+    if (!filename || !read_whole_file(filename, &text, &held_errors_))
         return false;
     return init_load_xml_from_memory(text.c_str());
 }
@@ -216,7 +227,7 @@ bool QOZAPP_ConfigFile::init_load_xml_from_memory(const char* text)
     if (!text)
         return false;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    const tinyxml2::XMLElement* root = accepted_root(document, text, kInit0);
+    const tinyxml2::XMLElement* root = accepted_root(document, text, kInit0, &held_errors_);
     if (!root)
         return false;
     qoz::Utils::tracef("Parsing init0.xml...");
@@ -236,7 +247,7 @@ bool QOZAPP_ConfigFile::init_load_xml_from_memory(const char* text)
 bool QOZAPP_ConfigFile::conf_load_xml(const char* filename)
 {
     std::string text;
-    if (!filename || !read_whole_file(filename, &text))
+    if (!filename || !read_whole_file(filename, &text, &held_errors_))
         return false;
     return conf_load_xml_from_memory(text.c_str());
 }
@@ -246,7 +257,7 @@ bool QOZAPP_ConfigFile::conf_load_xml_from_memory(const char* text)
     if (!text)
         return false;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    const tinyxml2::XMLElement* root = accepted_root(document, text, kConf);
+    const tinyxml2::XMLElement* root = accepted_root(document, text, kConf, &held_errors_);
     if (!root)
         return false;
     read_int_attribute(root, "window_offset_x", &G.window_offset_x);

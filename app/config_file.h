@@ -1,9 +1,11 @@
 // The two small XML files beside the application: init0.xml (start-up settings, attributes of
 // the root zorvane_init or quillscope_init) and conf.xml (the first window's offsets under the
 // root quillscope_config, read at start-up and rewritten at exit). The readers overwrite
-// fields of G and nothing else; a missing or broken file is logged once and changes nothing.
+// fields of G and nothing else; a missing or broken file is logged once and changes nothing
+// (a missing one as information: most folders hold no settings).
 #pragma once
 
+#include <string>
 #include <vector>
 
 class QOZAPP_ConfigFile {
@@ -26,4 +28,11 @@ public:
     // that are accepted and change nothing.
     static std::vector<const char*> init0_keys();
     static std::vector<const char*> init0_ignored_keys();
+
+    // The errors of reads made while no log was open, oldest first. Start-up reads both files
+    // before it opens the log, whose name and levels they may set; it logs these once it has.
+    const std::vector<std::string>& held_errors() const { return held_errors_; }
+
+private:
+    std::vector<std::string> held_errors_;
 };

@@ -231,6 +231,7 @@ int zorvane_main(int argc, char** argv)
     G.app_name = QOZAPP_APP_NAME;
     LogBanner();
     QOZ_APP_Log_App_Paths_OSX();
+    ReportSettingsErrors(config.held_errors());
     ReportUnquotedSceneOption(arguments.c_str());
 
     StartVersionCheckThread();

@@ -1,5 +1,5 @@
 // The program's lines on standard error: the report of a failed run, the error scene standing in
-// for a scene, and a scene option that lost its quotes.
+// for a scene, the settings files' errors and a scene option that lost its quotes.
 #include "app/run_report.h"
 
 #include <cstdio>
@@ -92,6 +92,19 @@ void ReportErrorSceneShown(const char* file)
     write_lines(std::string(PREFIX) + scene_named(file) +
                 ": the scene could not be loaded; the error scene is shown in its place.\n" +
                 where_the_log_is());
+}
+
+void ReportSettingsErrors(const std::vector<std::string>& errors)
+{
+    if (errors.empty())
+        return;
+    std::string text;
+    for (const std::string& error : errors) {
+        if (QOZ)
+            QOZ->tracef_error("%s", error.c_str());
+        text += std::string(PREFIX) + "a settings file was not applied: " + error + "\n";
+    }
+    write_lines(text + where_the_log_is());
 }
 
 bool ReportUnquotedSceneOption(const char* command_line)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The most text lines of the log's errors a report shows: the last ones.
 constexpr int MAX_REPORTED_LINES = 40;
@@ -17,6 +18,10 @@ std::string FailedRunReport();
 // The scene file (null: the default scene) did not load: the error scene stands in for it,
 // and the log tells why.
 void ReportErrorSceneShown(const char* file);
+
+// The settings files' errors found before the log opened: logs them as errors and says on
+// standard error that a settings file was not applied and where the log is.
+void ReportSettingsErrors(const std::vector<std::string>& errors);
 
 // A /demofile= whose value lost its quotes names no scene: says so, how to quote it and where
 // the log is, and logs it as a warning when the log is open. True when the line holds such an

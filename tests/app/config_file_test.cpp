@@ -198,7 +198,8 @@ TEST_F(ConfigFile, RefusedFilesLogOneMessageAndChangeNothing)
     EXPECT_FALSE(config_.conf_load_xml_from_memory(nullptr));
 }
 
-TEST_F(ConfigFile, FilesAreReadWholeAndAMissingFileIsLogged)
+// Most folders hold no settings files: a missing one is logged, as no error.
+TEST_F(ConfigFile, FilesAreReadWholeAndAMissingFileIsLoggedAsNoError)
 {
     std::string path = folder_.path("init0.xml");
     TempFolder::write(path, init0("width=\"1024\""));
@@ -206,12 +207,21 @@ TEST_F(ConfigFile, FilesAreReadWholeAndAMissingFileIsLogged)
     EXPECT_EQ(G.width, 1024);
 
     lines_.clear();
+    const size_t errors = vyk::LogMgr::get()->error_count();
     std::string missing = folder_.path("conf.xml");
     EXPECT_FALSE(config_.conf_load_xml(missing.c_str()));
     EXPECT_EQ(logged("Configuration file - unable to open the file " + missing +
                      ". Loading aborted."),
               1);
     EXPECT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(vyk::LogMgr::get()->error_count(), errors);
+
+    // Any other reason not to open it is an error: here a path through a file.
+    lines_.clear();
+    EXPECT_FALSE(config_.conf_load_xml((path + "/conf.xml").c_str()));
+    EXPECT_EQ(vyk::LogMgr::get()->error_count(), errors + 1);
+    // The log was open: nothing waits for it.
+    EXPECT_TRUE(config_.held_errors().empty());
 
     lines_.clear();
     EXPECT_FALSE(config_.init_load_xml(nullptr));

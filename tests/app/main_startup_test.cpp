@@ -101,6 +101,8 @@ void WriteDefaultScene(const AppFolder& folder)
 struct ProgramRun {
     int exit_code = -1;
     std::string out;
+    // Only with capture_stderr; else standard error stays the test's.
+    std::string err;
 };
 
 // Runs the program with a clean environment that names only the application folder; argv0
@@ -108,10 +110,12 @@ struct ProgramRun {
 // Runs the program to its end. A run that would go on until asked to stop is sent SIGTERM
 // once its log shows it started up.
 ProgramRun RunZorvane(const AppFolder& folder, const std::string& argv0,
-                      const std::vector<std::string>& arguments, bool stop_when_started = false)
+                      const std::vector<std::string>& arguments, bool stop_when_started = false,
+                      bool capture_stderr = false)
 {
     ProgramRun run;
     const std::string out_path = folder.file("stdout.txt");
+    const std::string err_path = folder.file("stderr.txt");
     std::vector<std::string> words{argv0};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -127,6 +131,9 @@ ProgramRun RunZorvane(const AppFolder& folder, const std::string& argv0,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (capture_stderr)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
     const int spawned =
         posix_spawn(&child, ZORVANE_PROGRAM, &actions, nullptr, argv.data(), environment);
@@ -145,6 +152,8 @@ ProgramRun RunZorvane(const AppFolder& folder, const std::string& argv0,
     if (waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.exit_code = WEXITSTATUS(status);
     run.out = ReadFile(out_path);
+    if (capture_stderr)
+        run.err = ReadFile(err_path);
     return run;
 }
 
@@ -168,6 +177,41 @@ TEST(ZorvaneProgram, HelpPrintsShutsDownAndWritesConf)
     // No version server set: one line, and the check goes nowhere.
     EXPECT_NE(log.find("[CHECKVERSION] No version server set"), std::string::npos);
     EXPECT_EQ(log.find("Unable to connect"), std::string::npos);
+}
+
+// The settings files are read before the log opens, which they may name: their errors are
+// logged once it is open and said on standard error, and the run goes on without them. A
+// folder without settings files is the usual case and no error.
+TEST(ZorvaneProgram, BrokenSettingsFilesAreLoggedAndToldOnStandardError)
+{
+    AppFolder folder;
+    std::ofstream(folder.file("init0.xml")) << "<zorvane_init width=\"12\"";
+    std::ofstream(folder.file("conf.xml")) << "<other_root />";
+    const ProgramRun run = RunZorvane(folder, ZORVANE_PROGRAM, {"/help"}, false, true);
+
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string log = folder.log();
+    const std::string conf_error =
+        "XML config file parser - root element must be <quillscope_config>. Loading aborted.";
+    const std::string init0_error = "XML init0 file parser ERROR - ";
+    const size_t started = log.find("Zorvane is starting up...");
+    ASSERT_NE(started, std::string::npos) << log;
+    EXPECT_NE(log.find(conf_error, started), std::string::npos) << log;
+    EXPECT_NE(log.find(init0_error, started), std::string::npos) << log;
+    EXPECT_NE(run.err.find("zorvane: a settings file was not applied: " + conf_error),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("zorvane: a settings file was not applied: " + init0_error),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("zorvane: the whole log: " + folder.file("_zorvane_log.txt")),
+              std::string::npos)
+        << run.err;
+
+    AppFolder fresh;
+    const ProgramRun clean = RunZorvane(fresh, ZORVANE_PROGRAM, {"/help"}, false, true);
+    EXPECT_EQ(clean.exit_code, 0);
+    EXPECT_EQ(clean.err.find("settings file"), std::string::npos) << clean.err;
 }
 
 TEST(ZorvaneProgram, HelpInsideAnotherArgumentCounts)
