@@ -47,6 +47,16 @@ void trace_compile_errors(GPU_SHADER_TYPE stage, const char* log)
     Utils::tracef_error("%s", GLSL_ERROR_RULE);
 }
 
+// Kept as the watched-file road words it: one line, the program, the stage and the compiler's
+// log.
+void trace_update_failure(const SceneNodeGpuProgram& node, GPU_SHADER_TYPE stage,
+                          const char* log)
+{
+    Utils::tracef_error("GPU program %s - %s shader update failed: %s", node.get_name(),
+                        node.get_shader_type_string(stage),
+                        log && log[0] ? log : "the shader contains errors.");
+}
+
 // The engine program bound to a GPU-program node; null when it has none.
 vyk::GpuProgram* engine_program_of(SceneNode* node)
 {
@@ -84,12 +94,16 @@ bool apply_gpu_program_message(Window3D* window, SceneData* store,
     vyk::Renderer* renderer = window->get_renderer();
     for (int stage = 0; stage < NUM_GPU_SHADER_TYPES; ++stage) {
         const Core3D_Message_GpuProgram::StageSource& entry = message.stages[stage];
+        if (!entry.source)
+            continue;
         // A stage that does not compile keeps the old one and its log stays with the program.
-        if (entry.source)
-            renderer->gpu_program_update_shader(program->get_data_ptr(),
-                                                engine_stage(static_cast<GPU_SHADER_TYPE>(stage)),
-                                                entry.source,
-                                                static_cast<size_t>(entry.source_len));
+        // The sender was told only that the update arrived: the log tells why it did not apply.
+        const vyk::GPU_SHADER_TYPE engine = engine_stage(static_cast<GPU_SHADER_TYPE>(stage));
+        if (!renderer->gpu_program_update_shader(program->get_data_ptr(), engine, entry.source,
+                                                 static_cast<size_t>(entry.source_len)))
+            trace_update_failure(*static_cast<SceneNodeGpuProgram*>(node),
+                                 static_cast<GPU_SHADER_TYPE>(stage),
+                                 program->get_data_ptr()->get_shader_info_log(engine));
     }
     return true;
 }
@@ -154,8 +168,7 @@ bool GpuProgramLiveCoding::update_gpu_program_from_file(SceneNodeGpuProgram* nod
         queued = update_gpu_program_shader(node->getid(), node->get_name(), stage, source,
                                            node->get_source_code_len(stage));
     } else {
-        Utils::tracef_error("GPU program %s - %s shader update failed: %s", node->get_name(),
-                            node->get_shader_type_string(stage), log);
+        trace_update_failure(*node, stage, log);
     }
     // The new checksum is kept either way: a broken file is compiled again only once it
     // changes once more.

@@ -226,6 +226,32 @@ TEST_F(LiveCodingGLTest, AQueuedSourceFromOutsideIsAppliedAtTheNextDrain)
     EXPECT_STREQ(node->get_name(), "renamed");
 }
 
+// The sender is answered when the source is queued, before it compiles: a source that does
+// not compile is logged once, when a render thread applies it, and the program draws on.
+TEST_F(LiveCodingGLTest, AQueuedSourceThatDoesNotCompileIsLoggedOnceWhenApplied)
+{
+    make_watched_program();
+    log.clear();
+    EXPECT_TRUE(core.update_gpu_program_shader(node->getid(), nullptr, PIXEL,
+                                               BROKEN_PIXEL_SHADER,
+                                               std::char_traits<char>::length(
+                                                   BROKEN_PIXEL_SHADER)));
+    EXPECT_TRUE(log.lines().empty());
+    core.render_scene_update_gpu_programs(window, core.get_scene3d());
+    core.render_scene_update_gpu_programs(window, core.get_scene3d());
+    EXPECT_EQ(draw_with(window, program), RED);
+
+    const std::string failed =
+        std::string("GPU program ") + node->get_name() + " - pixel shader update failed: ";
+    std::vector<std::string> failures;
+    for (const std::string& line : log.lines()) {
+        if (line.find(failed) != std::string::npos)
+            failures.push_back(line);
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("no_such_value"), std::string::npos) << failures[0];
+}
+
 // A test compile with make-current on the render thread of its window, in the middle of a
 // frame, gives the thread back the context it held: the frame's own, or another window's.
 TEST_F(LiveCodingGLTest, ATestCompileOnARenderThreadGivesBackTheContextItHeld)
