@@ -368,8 +368,11 @@ bool Kmod_Lua::compile_script(Script* script, bool lock)
     // The name first: a nameless script asking for a state of its own would otherwise get a
     // new one at every attempt, that is at every frame.
     const char* name = script->get_name();
-    if (!name)
+    if (!name) {
+        script->set_errors_state(true);
+        report_nameless_script(script);
         return false;
+    }
     lua_State* state = static_cast<lua_State*>(script->get_script_state());
     if (!state && script->get_lua_create_new_state())
         state = static_cast<lua_State*>(create_new_script_state());
@@ -640,16 +643,33 @@ const char* Kmod_Lua::_read_error(lua_State* state, bool runtime, bool trace)
     lua_pop(state, 1);
     if (message.empty())
         return nullptr;
-    const char* kept;
-    {
-        vyk::ThreadLockGuard guard(data->shared_lock);
-        std::string& slot = data->error_messages[std::this_thread::get_id()];
-        slot = message;
-        kept = slot.c_str();
-    }
+    const char* kept = keep_error(message);
     if (trace)
         tracef_error(runtime ? "runtime error: %s" : "error: %s", message.c_str());
     return kept;
+}
+
+const char* Kmod_Lua::keep_error(const std::string& message)
+{
+    vyk::ThreadLockGuard guard(data->shared_lock);
+    std::string& slot = data->error_messages[std::this_thread::get_id()];
+    slot = message;
+    return slot.c_str();
+}
+
+void Kmod_Lua::report_nameless_script(Script* script)
+{
+    std::string file;
+    int first_line = 0;
+    std::string place;
+    if (script->get_source_place(&file, &first_line))
+        place = file + ":" + std::to_string(first_line) + ": ";
+    else if (script->get_filename())
+        place = std::string(script->get_filename()) + ": ";
+    const std::string message =
+        place + "the script has no name: its element needs a name attribute to be compiled";
+    keep_error(message);
+    tracef_error("error: %s", message.c_str());
 }
 
 }  // namespace qoz

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 
 #include "core/foundation/thread_lock.h"
 #include "host/core/kmod_script.h"
@@ -85,6 +86,11 @@ private:
     // Takes the error value off the top of the stack, keeps its text as the calling thread's
     // last error and, with `trace`, logs it. The kept text, or null when the value was no text.
     const char* _read_error(lua_State* state, bool runtime, bool trace);
+    // Keeps the text as the calling thread's last error; answers the kept text.
+    const char* keep_error(const std::string& message);
+    // A script without a name cannot be filed under it: logged as an error that says where
+    // the script's text is, and kept as the last error.
+    void report_nameless_script(Script* script);
 
     Data* data;
     std::atomic<lua_State*> master_state{nullptr};

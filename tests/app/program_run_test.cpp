@@ -169,6 +169,12 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
         Scene(Window("win", "INIT file error") +
               "<script name=\"init\" run_mode=\"INIT\" filename=\"init.lua\" />\n" +
               ClearFrame());
+    // A script is compiled under its name: the error says where the nameless one is.
+    const std::string nameless_script =
+        Scene(Window("win", "Nameless script") +
+              "<script run_mode=\"INIT\"><raw_data><![CDATA[\nprint(\"unnamed\")\n]]>"
+              "</raw_data></script>\n" +
+              ClearFrame());
     const std::string missing_texture =
         Scene(Window("win", "Missing texture") +
               "<texture name=\"absent\" filename=\"absent.png\" absolute_path=\"0\" />\n" +
@@ -218,6 +224,13 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
          {"scripts INIT execution: ERROR."},
          false,
          {"  [Lua] runtime error: $F/init.lua:3: fixture failure in a file"}},
+        {"nameless script",
+         nameless_script,
+         {"Scene compilation: FAILED."},
+         false,
+         {"zorvane: the scene did not compile: ",
+          "  [Lua] error: $F/scene.xml:4: the script has no name: its element needs a name "
+          "attribute to be compiled"}},
         {"missing texture",
          missing_texture,
          {"Scene compilation: FAILED."},

@@ -359,6 +359,42 @@ TEST_F(KmodLuaTest, ScriptThatFailsToCompileIsMarkedAndNamedInTheError)
     EXPECT_FALSE(host.compile_script(nullptr, false));
 }
 
+// Nothing in a nameless script's text is wrong: the error says where the script is and what
+// it lacks, in the main log and to the caller that names the script's node.
+TEST_F(KmodLuaTest, ANamelessScriptIsRefusedWithItsPlaceAndTheReason)
+{
+    const char* const reason =
+        "the script has no name: its element needs a name attribute to be compiled";
+    struct Case {
+        const char* what;
+        const char* file;
+        int first_line;
+        const char* filename;
+        std::string place;
+    };
+    const Case cases[] = {
+        {"inline", "/scenes/scene.xml", 12, nullptr, "/scenes/scene.xml:12: "},
+        {"own file", nullptr, 0, "/scenes/init.lua", "/scenes/init.lua: "},
+        {"no place", nullptr, 0, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        qoz::Script nameless;
+        nameless.set_source_code("x = 1");
+        if (c.file)
+            nameless.set_source_place(c.file, c.first_line);
+        if (c.filename)
+            nameless.set_filename(c.filename);
+        EXPECT_FALSE(host.compile_script(&nameless, false));
+        EXPECT_TRUE(nameless.get_errors_state());
+        const std::string expected = c.place + reason;
+        ASSERT_NE(host.get_error_message(), nullptr);
+        EXPECT_EQ(std::string(host.get_error_message()), expected);
+        EXPECT_EQ(count_containing(log.lines(), "[Lua] error: " + expected), 1u);
+    }
+}
+
 // A script whose source has a place (its own file, or the scene file that holds it inline)
 // names that file and the line there; the host's opening line break counts for nothing.
 TEST_F(KmodLuaTest, ScriptErrorsNameTheFileAndLineTheSourceComesFrom)
