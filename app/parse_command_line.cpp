@@ -11,6 +11,7 @@
 #include "app/messages_and_menu.h"
 #include "app/structures.h"
 #include "app/utils.h"
+#include "core/foundation/msaa_mode.h"
 
 namespace {
 
@@ -67,20 +68,6 @@ std::string read_quoted(const char* start, size_t limit)
 std::string read_quoted_after_any(const char* after, size_t limit)
 {
     return read_quoted(*after ? after + 1 : after, limit);
-}
-
-const char* msaa_text(int samples)
-{
-    switch (samples) {
-    case 2:
-        return "2X MSAA";
-    case 4:
-        return "4X MSAA";
-    case 8:
-        return "8X MSAA";
-    default:
-        return "Off";
-    }
 }
 
 // There are no names for the copy usages (codes 3 and 6).
@@ -210,8 +197,8 @@ const Option kOptions[] = {
      }},
     {"/x_offset", [](const char* v) { read_int(v, &G.window_offset_x); }},
     {"/y_offset", [](const char* v) { read_int(v, &G.window_offset_y); }},
-    {"/antialiasing", [](const char* v) { G.msaa = msaa_text(read_int_or(v, 0)); }},
-    {"/msaa", [](const char* v) { G.msaa = msaa_text(read_int_or(v, 0)); }},
+    {"/antialiasing", [](const char* v) { G.msaa = vyk::msaa_name(read_int_or(v, 0)); }},
+    {"/msaa", [](const char* v) { G.msaa = vyk::msaa_name(read_int_or(v, 0)); }},
     {"/start_tcpip_server", [](const char*) { G.start_tcpip_server = true; }},
     {"/threaded_rendering", [](const char*) { G.threaded_rendering = true; }},
     {"/glinfo", [](const char*) { G.glinfo = true; }},

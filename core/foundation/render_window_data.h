@@ -28,7 +28,7 @@ struct RenderWindowData {
     int32_t reserved_value = 0;
     int32_t color_bits = 32;
     uint8_t reserved_byte = 0;
-    // "Off", "2X MSAA", "4X MSAA" or "8X MSAA".
+    // A name of MSAA_MODES (msaa_mode.h).
     char msaa_mode[64] = "Off";
 };
 

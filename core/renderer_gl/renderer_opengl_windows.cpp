@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/foundation/log_mgr.h"
+#include "core/foundation/msaa_mode.h"
 #include "core/foundation/render_window.h"
 #include "core/renderer_gl/render_window_opengl.h"
 #include "core/renderer_gl/renderer_opengl.h"
@@ -27,19 +28,12 @@ platform::GLContext* context_of(RenderWindow* window)
     return record ? record->context : nullptr;
 }
 
-struct MsaaMode {
-    const char* name;
-    int samples;
-};
-
-const MsaaMode MSAA_MODES[] = {{"Off", 0}, {"2X MSAA", 2}, {"4X MSAA", 4}, {"8X MSAA", 8}};
-
 int samples_for(const RenderWindowData& data)
 {
-    for (const MsaaMode& mode : MSAA_MODES)
-        if (strncmp(data.msaa_mode, mode.name, sizeof data.msaa_mode) == 0)
-            return mode.samples;
-    return 0;
+    // The field may fill its whole size: compared through a copy that ends.
+    char name[sizeof data.msaa_mode + 1] = {};
+    memcpy(name, data.msaa_mode, sizeof data.msaa_mode);
+    return msaa_samples(name);
 }
 
 // Below GL 3 a 2.1 context without a profile (drivers give their newest compatibility

@@ -3,13 +3,13 @@
 // application satisfy that requirement.
 #include <tinyxml2.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "host/core/utils.h"
 #include "host/scene/scene_file_checks.h"
+#include "host/scene/scene_xml_reader.h"
 
 namespace qoz {
 
@@ -57,25 +57,6 @@ const XMLElement* scene_root(XMLDocument& document, const char* text, const char
     return root && is_scene_root(root, configured_root) ? root : nullptr;
 }
 
-// A signed decimal integer at the start of the value, scanf-style: leading blanks and a sign
-// allowed, anything after the number ignored. -1 (not given) when the attribute is absent or
-// does not begin with a number; values past the int range are clamped.
-int read_version_component(const XMLElement* root, const char* name)
-{
-    const char* value = root->Attribute(name);
-    if (!value)
-        return -1;
-    char* end = nullptr;
-    long number = strtol(value, &end, 10);
-    if (end == value)
-        return -1;
-    if (number > INT_MAX)
-        return INT_MAX;
-    if (number < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(number);
-}
-
 // The file forms: the whole file handed to the text form. `unreadable` is logged with the file
 // name when the file cannot be read, `refused` (when given) when the text form refuses it.
 template <class Check>
@@ -95,9 +76,6 @@ bool check_file(const char* filename, const char* unreadable, const char* refuse
     }
     return true;
 }
-
-constexpr const char* VERSION_ATTRIBUTES[4] = {"required_version_major", "required_version_minor",
-                                               "required_version_patch", "required_version_build"};
 
 }  // namespace
 
@@ -159,8 +137,7 @@ bool SceneFileChecks::read_version_required_from_memory(const char* text, const 
     const XMLElement* root = scene_root(document, text, root_name);
     if (!root)
         return false;
-    for (int i = 0; i < 4; ++i)
-        version[i] = read_version_component(root, VERSION_ATTRIBUTES[i]);
+    SceneXmlReader::read_required_version(root, version);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "core/foundation/msaa_mode.h"
 #include "host/core/utils.h"
 #include "host/scene/default_node_creator.h"
 #include "host/scene/scene_3d.h"
@@ -153,6 +155,12 @@ constexpr Keywords keywords(const Keyword (&list)[N])
     return {list, list + N};
 }
 
+template <size_t N>
+constexpr Keywords keywords(const std::array<Keyword, N>& list)
+{
+    return {list.data(), list.data() + N};
+}
+
 // Exact and case-sensitive; null for an unknown word.
 const Keyword* find_keyword(Keywords keywords, const char* word)
 {
@@ -211,8 +219,16 @@ const Attribute<Version> ROOT_ATTRIBUTES[] = {
 
 using Window = SceneNodeWindow;
 
-// The texts the OpenGL renderer turns into a sample count; any other gets no multisampling.
-const Keyword MSAA_MODES[] = {{"Off"}, {"2X MSAA"}, {"4X MSAA"}, {"8X MSAA"}};
+// The texts the renderer turns into a sample count; any other gets no multisampling.
+template <size_t N>
+constexpr std::array<Keyword, N> msaa_keywords(const vyk::MsaaMode (&modes)[N])
+{
+    std::array<Keyword, N> list{};
+    for (size_t i = 0; i < N; ++i)
+        list[i] = {modes[i].name, modes[i].samples};
+    return list;
+}
+constexpr auto MSAA_MODES = msaa_keywords(vyk::MSAA_MODES);
 
 // The renderers the program knows by name; any other text gets the default one, OpenGL.
 const Keyword RENDERER_TYPES[] = {{"OpenGL"}, {"Vulkan"}, {"Direct3D12"}};
@@ -711,10 +727,18 @@ bool SceneXmlReader::_parse_xml_root_node_attributes(const XMLElement* root)
 {
     if (!root)
         return false;
-    Version version = {-1, -1, -1, -1};
-    read_attributes(root, version, ROOT_ATTRIBUTES);
+    Version version;
+    read_required_version(root, version);
     host.set_required_version(version);
     return true;
+}
+
+void SceneXmlReader::read_required_version(const XMLElement* root, int version[4])
+{
+    Version read = {-1, -1, -1, -1};
+    if (root)
+        read_attributes(root, read, ROOT_ATTRIBUTES);
+    std::copy(std::begin(read), std::end(read), version);
 }
 
 // ---- Window ----

@@ -45,6 +45,10 @@ public:
     };
     static const Vocabulary& vocabulary();
 
+    // The root's four required-version components (major, minor, patch, build), -1 for each
+    // one not given: a scene load and a file check read them alike.
+    static void read_required_version(const tinyxml2::XMLElement* root, int version[4]);
+
     explicit SceneXmlReader(SceneHost& host) : host(host) {}
 
     // An empty or null file name loads the built-in default scene of the given size. Nodes
