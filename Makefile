@@ -124,10 +124,12 @@ clean:
 # UndefinedBehaviorSanitizer in a tree of their own, run side by side, FUZZ_JOBS at a time (one
 # per core unless set), each for FUZZ_SECONDS or until it has run FUZZ_RUNS inputs (no limit
 # unless set); fuzz/run.sh prints executions, corpus size and crashes per surface. The corpora
-# stay in build-fuzz/ from one run to the next.
+# stay in build-fuzz/ from one run to the next. FUZZ_SURFACES, names separated by spaces, runs
+# only those surfaces.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(shell nproc)
 FUZZ_RUNS ?= -1
+FUZZ_SURFACES ?=
 FUZZ_DIR := build-fuzz
 .PHONY: fuzz
 fuzz: deps
@@ -137,4 +139,4 @@ fuzz: deps
 		-DZORVANE_SANITIZE=fuzzer-no-link,address,undefined -DZORVANE_FUZZ=ON \
 		-DZORVANE_TESTS=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) --target fuzz_targets -j $(JOBS)
-	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_RUNS)
+	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_RUNS) $(FUZZ_SURFACES)

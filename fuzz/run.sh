@@ -4,20 +4,32 @@
 # surface the executions, their rate, the corpus size and the crashes. Each surface keeps
 # what it found in <build>/fuzz-corpus/<surface>/ for the next run; a crash leaves its input
 # under <build>/fuzz-artifacts/<surface>/ and its log in <build>/fuzz-logs/<surface>.log, and
-# makes the script fail once every surface has ended.
+# makes the script fail once every surface has ended. Surfaces named after the runs run alone.
 #
 # run.sh <fuzz build folder> <seconds per surface> [jobs] [runs per surface, -1: no limit]
+#        [surface ...]
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
 seconds=$2
 jobs=${3:-$(nproc)}
 runs=${4:--1}
+shift $(( $# < 4 ? $# : 4 ))
 source_dir=$(cd "$(dirname "$0")" && pwd)
 # The slowest surfaces first: when there are fewer jobs than surfaces, the ones that wait are
 # those that reach their executions soonest.
-surfaces=(media models image_codecs tcp_server fonts binary_scene lua_scripts xml_scene config_files bmfont
-          scene_checks command_line gpudb_answer 3ds stl obj mtl)
+all_surfaces=(media models image_codecs tcp_server fonts binary_scene lua_scripts xml_scene
+              config_files bmfont scene_checks command_line gpudb_answer 3ds stl obj mtl)
+surfaces=("${all_surfaces[@]}")
+if [ "$#" -gt 0 ]; then
+  for surface in "$@"; do
+    if [[ " ${all_surfaces[*]} " != *" $surface "* ]]; then
+      echo "fuzz: no surface is named $surface; the surfaces: ${all_surfaces[*]}" >&2
+      exit 2
+    fi
+  done
+  surfaces=("$@")
+fi
 
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
