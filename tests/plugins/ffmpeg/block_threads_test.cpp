@@ -112,8 +112,10 @@ protected:
         for (size_t i = 0; i < shown.size(); ++i) {
             const double seen = std::chrono::duration<double>(seen_at_[i] - start).count();
             EXPECT_GE(seen, shown[i] * FRAME_SECONDS - EARLY_TOLERANCE_SECONDS) << "picture " << i;
-            if (i > 0)
+            // Braced: the checking macro ends in an if-else of its own.
+            if (i > 0) {
                 EXPECT_LT(shown[i - 1], shown[i]) << "picture " << i;
+            }
         }
     }
 
@@ -196,9 +198,10 @@ TEST_F(VideoThreadPlaybackGLTest, ResetAndLoopStartAgainAtTheFirstFrame)
         ASSERT_FALSE(again.empty());
         EXPECT_LT(again.back(), before);
         // Pictures of the old position may still come before the reset takes effect.
-        if (c.reset)
+        if (c.reset) {
             EXPECT_GE(std::chrono::duration<double>(seen_at_.back() - restart).count(),
                       again.back() * FRAME_SECONDS - EARLY_TOLERANCE_SECONDS);
+        }
         ASSERT_TRUE(plugin_.decoder_close(id));
         texture_->set_audio_video_block_id(0);
     }
