@@ -3,9 +3,14 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <algorithm>
+#include <deque>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/core/utils.h"
+#include "host/script_docs/script_docs.h"
 #include "plugins/python27/py_ref.h"
 
 #include "plugins/python27/py_lib_camera.h"
@@ -69,6 +74,38 @@ std::string take_exception_text()
     return message;
 }
 
+// The doc texts made from the description tables. The interpreter's functions read their row's
+// text whenever a script asks, so the texts stay for as long as the plug-in is loaded; a table
+// takes them once, and registering it again costs nothing more.
+struct PyDocTexts {
+    std::vector<const PyMethodDef*> tables_given;
+    std::deque<std::string> texts;
+};
+
+PyDocTexts& py_doc_texts()
+{
+    static PyDocTexts texts;
+    return texts;
+}
+
+// Gives each row of `table` that the library's description table describes its doc text; the
+// other rows keep their own.
+void give_doc_texts(const char* library, PyMethodDef* table)
+{
+    PyDocTexts& docs = py_doc_texts();
+    if (!library || std::find(docs.tables_given.begin(), docs.tables_given.end(), table) !=
+                        docs.tables_given.end())
+        return;
+    docs.tables_given.push_back(table);
+    for (PyMethodDef* row = table; row->ml_name; ++row) {
+        ScriptFunctionDoc doc;
+        if (!ScriptDocs::find(library, row->ml_name, &doc))
+            continue;
+        docs.texts.push_back(ScriptDocs::python_doc(doc));
+        row->ml_doc = docs.texts.back().c_str();
+    }
+}
+
 }  // namespace
 
 bool QOZ_Python_Register_lib(const char* prefix, const char* name, PyMethodDef* table)
@@ -81,8 +118,16 @@ bool QOZ_Python_Register_lib(const char* prefix, const char* name, PyMethodDef* 
                             take_exception_text().c_str());
         return false;
     }
+    if (table)
+        give_doc_texts(name, table);
     if (table && PyModule_AddFunctions(module, table) != 0) {
         Utils::tracef_error("Python module %s: its functions cannot be added: %s", full.c_str(),
+                            take_exception_text().c_str());
+        return false;
+    }
+    const char* text = ScriptDocs::library_text(name);
+    if (text && PyModule_SetDocString(module, text) != 0) {
+        Utils::tracef_error("Python module %s: its doc text cannot be set: %s", full.c_str(),
                             take_exception_text().c_str());
         return false;
     }
@@ -102,6 +147,22 @@ bool py_register_all_libs(const char* prefix)
 #define QOZ_PY_LIB(suffix, name, Class) all = Kmod_Python27_register_lib_##suffix(prefix) && all;
 #include "plugins/python27/py_libs.def"
     return all;
+}
+
+namespace {
+
+#define QOZ_PY_LIB(suffix, name, Class) {#name, PyLibQoz##Class::ROWS},
+const PyLibTable PY_LIB_TABLES[] = {
+#include "plugins/python27/py_libs.def"
+};
+
+}  // namespace
+
+size_t py_libs_count() { return std::size(PY_LIB_TABLES); }
+
+PyLibTable py_libs_table(size_t index)
+{
+    return index < std::size(PY_LIB_TABLES) ? PY_LIB_TABLES[index] : PyLibTable{nullptr, nullptr};
 }
 
 }  // namespace qoz

@@ -3,6 +3,8 @@
 // that registers them all. Call only while holding the interpreter lock.
 #pragma once
 
+#include <cstddef>
+
 struct PyMethodDef;
 
 namespace qoz {
@@ -19,5 +21,16 @@ bool QOZ_Python_Register_lib(const char* prefix, const char* name, PyMethodDef* 
 
 // Registers every module in table order, also past one that fails; false when any failed.
 bool py_register_all_libs(const char* prefix);
+
+// ---- The modules' tables, read for the script reference ----
+struct PyLibTable {
+    // The module's name without the prefix, as the description tables name the library.
+    const char* name;
+    // Its rows, ended by a row without a name.
+    const PyMethodDef* rows;
+};
+size_t py_libs_count();
+// The table at a registration position; {null, null} past the end.
+PyLibTable py_libs_table(size_t index);
 
 }  // namespace qoz
