@@ -17,6 +17,7 @@
 // list, and loading it resolves no symbol of these.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <tuple>
@@ -132,6 +133,9 @@ struct ArgumentWords<Bytes<T>> {
 };
 template <class K>
 struct ArgumentWords<Optional<K>> : ArgumentWords<K> {};
+// Read from its own place, whether or not the row counts it.
+template <int Index, class K>
+struct ArgumentWords<ArgAt<Index, K>> : ArgumentWords<K> {};
 template <int Index, class K>
 struct ArgumentWords<ArgAtCounted<Index, K>> : ArgumentWords<K> {};
 
@@ -166,14 +170,28 @@ struct ResultWords<L, OutAs<T, As>> {
 
 // ---- The words of a row ----
 
-// K's words at the argument it starts at (counted from 1); a place some kind before it took
-// keeps its word, and a place past the row's arguments is left out.
+// The first argument K reads (counted from 1), given the place the row's order gives it.
+template <class K>
+constexpr int first_argument(int next_position)
+{
+    return fixed_position_v<K> > 0 ? fixed_position_v<K> : next_position;
+}
+
+// The last argument K reads; 0 for a kind that reads none.
+template <class K>
+constexpr size_t last_argument(int next_position)
+{
+    constexpr size_t count = ArgumentWords<K>::get().size();
+    return count == 0 ? 0 : static_cast<size_t>(first_argument<K>(next_position)) + count - 1;
+}
+
+// K's words at the argument it starts at; a place some kind before it took keeps its word.
 template <class K, size_t N>
 constexpr void place_argument_words(Words<N>& words, std::array<bool, N>& placed,
                                     int next_position)
 {
     constexpr auto own = ArgumentWords<K>::get();
-    const int start = fixed_position_v<K> > 0 ? fixed_position_v<K> : next_position;
+    const int start = first_argument<K>(next_position);
     for (size_t i = 0; i < own.size(); ++i) {
         const size_t at = static_cast<size_t>(start - 1) + i;
         if (start > 0 && at < N && !placed[at]) {
@@ -195,13 +213,25 @@ template <class L, class R, class Kinds = typename R::Kinds>
 struct RowWords;
 template <class L, class R, class... K>
 struct RowWords<L, R, std::tuple<K...>> {
-    static constexpr size_t ARGUMENTS = static_cast<size_t>(R::arguments);
+    // The arguments the row counts, or more where a kind reads one past them out of order (a
+    // language that does not check the count reads those too).
+    static constexpr size_t read_arguments()
+    {
+        size_t last = static_cast<size_t>(R::arguments);
+        constexpr std::array<int, sizeof...(K)> first = first_positions<K...>();
+        size_t kind = 0;
+        ((last = std::max(last, last_argument<K>(first[kind++]))), ...);
+        (void)first;
+        (void)kind;
+        return last;
+    }
+    static constexpr size_t ARGUMENTS = read_arguments();
     static constexpr size_t RESULTS = static_cast<size_t>(R::results);
 
-    // A place no kind reads stays Value.
+    // A place no kind reads is Unused.
     static constexpr Words<ARGUMENTS> arguments()
     {
-        Words<ARGUMENTS> words = repeated_word<ARGUMENTS>(KindWord::Value);
+        Words<ARGUMENTS> words = repeated_word<ARGUMENTS>(KindWord::Unused);
         std::array<bool, ARGUMENTS> placed{};
         constexpr std::array<int, sizeof...(K)> first = first_positions<K...>();
         size_t kind = 0;
@@ -229,8 +259,12 @@ struct DescriptionOf {
     static constexpr auto argument_kinds = RowWords<L, R>::arguments();
     static constexpr auto result_kinds = RowWords<L, R>::results();
     static constexpr RowDescription value = {
-        R::arguments,          R::optional_arguments,         argument_kinds.data(),
-        R::results,            result_kinds.data(),           R::answer == Answer::Result,
+        static_cast<int>(argument_kinds.size()),
+        R::optional_arguments,
+        argument_kinds.data(),
+        R::results,
+        result_kinds.data(),
+        R::answer == Answer::Result,
         R::answer == Answer::Creator,
     };
 };

@@ -20,6 +20,7 @@ enum class KindWord : unsigned char {
     Table,    // a Lua table or a Python sequence
     Any,      // any value, shown as a text
     Value,    // a kind that names no word of its own
+    Unused,   // a place no kind reads: whatever the script gives is ignored
 };
 
 constexpr const char* text_of(KindWord word)
@@ -41,6 +42,8 @@ constexpr const char* text_of(KindWord word)
         return "table";
     case KindWord::Any:
         return "any";
+    case KindWord::Unused:
+        return "unused";
     case KindWord::Value:
         break;
     }
@@ -48,7 +51,8 @@ constexpr const char* text_of(KindWord word)
 }
 
 struct RowDescription {
-    // The script arguments the row reads, by position.
+    // The script arguments the row reads, by position: up to the last one any of its kinds
+    // reads, also out of order.
     int arguments;
     // Of those, the last ones the script may leave out.
     int optional_arguments;

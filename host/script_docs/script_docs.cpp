@@ -84,7 +84,11 @@ const char* ScriptDocs::library_text(const char* library)
 
 bool ScriptDocs::find(const char* library, const char* function, ScriptFunctionDoc* doc)
 {
-    const ScriptDocTable table = ScriptDocs::table(library);
+    return find(table(library), function, doc);
+}
+
+bool ScriptDocs::find(const ScriptDocTable& table, const char* function, ScriptFunctionDoc* doc)
+{
     if (!function || !doc)
         return false;
     for (size_t i = 0; i < table.count; ++i) {

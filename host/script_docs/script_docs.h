@@ -55,6 +55,8 @@ public:
     static const char* library_text(const char* library);
     // library.function as its table describes it; false when no row names it.
     static bool find(const char* library, const char* function, ScriptFunctionDoc* doc);
+    // The same in a table already found, for a caller that asks for many of its functions.
+    static bool find(const ScriptDocTable& table, const char* function, ScriptFunctionDoc* doc);
     // Python's doc text of a function: "(arguments) -> results - description", the arrow and
     // results left out when it gives nothing back.
     static std::string python_doc(const ScriptFunctionDoc& doc);

@@ -97,9 +97,10 @@ void give_doc_texts(const char* library, PyMethodDef* table)
                         docs.tables_given.end())
         return;
     docs.tables_given.push_back(table);
+    const ScriptDocTable descriptions = ScriptDocs::table(library);
     for (PyMethodDef* row = table; row->ml_name; ++row) {
         ScriptFunctionDoc doc;
-        if (!ScriptDocs::find(library, row->ml_name, &doc))
+        if (!ScriptDocs::find(descriptions, row->ml_name, &doc))
             continue;
         docs.texts.push_back(ScriptDocs::python_doc(doc));
         row->ml_doc = docs.texts.back().c_str();

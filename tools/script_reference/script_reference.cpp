@@ -74,7 +74,7 @@ std::string language_phrase(const RowDescription* row, const char* arguments, co
         kinds_phrase(split_names(arguments), row->arguments, row->argument_kinds) + "; gives " +
         kinds_phrase(split_names(results), row->results, row->result_kinds);
     if (row->zeros_on_failure && row->results > 0)
-        phrase += " (zeros when it fails)";
+        phrase += row->results == 1 ? " (0 when it fails)" : " (all 0 when it fails)";
     return phrase;
 }
 

@@ -34,6 +34,7 @@ int integer_text_and_floats(int*, char*, float*) { return 1; }
 int colour(int, float*) { return 1; }
 int pointer_and_size(void*, unsigned long) { return 1; }
 int counts_unsigned(unsigned int*) { return 1; }
+int unit_and_target(int, int) { return 1; }
 
 struct Case {
     const char* row;
@@ -81,6 +82,10 @@ TEST(RowDescriptionsTest, AComposedFunctionTellsWhatEachArgumentAndResultIsAndIt
          {"pointer", "integer"}, 0, {}, false, false},
         {"an unsigned output given as an int", lua_fn<counts_unsigned, OutAs<unsigned, bool>>, {},
          0, {"flag"}, false, false},
+        // Lua reads the second argument though the row counts none, and never the first.
+        {"an argument read out of order past a fixed value",
+         lua_fn<unit_and_target, Fixed<0>, ArgAt<2, In<int>>>, {"unused", "integer"}, 0, {},
+         false, false},
     };
     for (const Case& c : cases) {
         const RowDescription* row = RowDescriptions::of(c.function);

@@ -15,13 +15,7 @@ namespace script_docs_lists {
 // function a script can call in it, and a library listed here fails the tests once its table
 // is complete, so that the list only shrinks.
 const char* const UNDESCRIBED_LIBRARIES[] = {
-    "utils",    "window",   "node",      "object",      "camera",     "gpu_program",
-    "mesh",     "renderer", "texture",   "input",       "render_target", "vertex_pool",
-    "model",    "material", "polyline",  "opencl",      "quorv",      "app",
-    "skybox",   "as",       "rivatuner", "physx3",      "ps",         "gpumon",
-    "audio",    "dl",       "gpu_buffer", "leap",       "rpi",        "av",
-    "nvg",      "font",     "logiled",   "vr",          "light",      "imgui",
-    "asus_aura", "imagemagick", "sqlite3",
+    "window", "node", "input", "model", "material", "opencl", "skybox", "light",
 };
 
 inline bool undescribed(const std::string& library)
@@ -88,21 +82,29 @@ inline NameCount count_names(const char* text)
     }
 }
 
-// Where a row describes itself, what its table's names get wrong: the plain and optional
-// argument names against the row's arguments, the result names against its results; "" when
-// they agree.
+// Where a row describes itself, what its table's names get wrong: the argument names against
+// the row's arguments, the result names against its results; "" when they agree. A language
+// that checks the number of arguments (Python) must also find the optional ones where the row
+// has them; a language that does not (Lua) reads every argument the same way, and its table
+// may mark in square brackets the ones a script can leave out.
 inline std::string count_mismatch(const char* arguments, const char* results,
-                                  const qoz::binding::RowDescription& row)
+                                  const qoz::binding::RowDescription& row, bool counted)
 {
     const NameCount given = count_names(arguments);
     const NameCount back = count_names(results);
-    const int plain = row.arguments - row.optional_arguments;
+    const int required = row.arguments - row.optional_arguments;
     std::string problems;
-    if (given.repeating || given.plain != plain || given.optional != row.optional_arguments)
+    if (given.repeating)
+        problems += "names a repeating tail, the row reads " + std::to_string(row.arguments) +
+            " arguments; ";
+    else if (counted && (given.plain != required || given.optional != row.optional_arguments))
         problems += "names " + std::to_string(given.plain) + " arguments and " +
-            std::to_string(given.optional) + " optional" + (given.repeating ? " and a tail" : "") +
-            ", the row reads " + std::to_string(plain) + " and " +
-            std::to_string(row.optional_arguments) + " optional; ";
+            std::to_string(given.optional) + " optional, the row reads " +
+            std::to_string(required) + " and " + std::to_string(row.optional_arguments) +
+            " optional; ";
+    else if (!counted && given.plain + given.optional != row.arguments)
+        problems += "names " + std::to_string(given.plain + given.optional) +
+            " arguments, the row reads " + std::to_string(row.arguments) + "; ";
     if (back.repeating || back.optional || back.plain != row.results)
         problems += "names " + std::to_string(back.plain + back.optional) +
             " results, the row gives " + std::to_string(row.results) + "; ";

@@ -235,7 +235,7 @@ TEST(ScriptDocsTest, LuaRowsThatDescribeThemselvesReadAsManyArgumentsAsTheirRows
                 script_docs_lists::count_exception(library, doc.name, "lua"))
                 continue;
             const std::string mismatch =
-                script_docs_lists::count_mismatch(doc.arguments, doc.results, *row);
+                script_docs_lists::count_mismatch(doc.arguments, doc.results, *row, false);
             EXPECT_EQ(mismatch, "") << library << ".def, " << doc.name << " in Lua";
         }
     }

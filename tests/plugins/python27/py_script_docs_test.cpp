@@ -144,7 +144,7 @@ TEST_F(PyScriptDocsTest, PythonRowsThatDescribeThemselvesReadAsManyArgumentsAsTh
                 script_docs_lists::count_exception(table.name, doc.name, "python"))
                 continue;
             const std::string mismatch = script_docs_lists::count_mismatch(
-                doc.python_arguments, doc.python_results, *row);
+                doc.python_arguments, doc.python_results, *row, true);
             EXPECT_EQ(mismatch, "") << table.name << ".def, " << doc.name << " in Python";
         }
     }
