@@ -14,13 +14,11 @@ namespace script_docs_lists {
 // The libraries whose tables are not finished: every other library must describe every
 // function a script can call in it, and a library listed here fails the tests once its table
 // is complete, so that the list only shrinks.
-const char* const UNDESCRIBED_LIBRARIES[] = {
-    "window", "node", "input", "model", "material", "opencl", "skybox", "light",
-};
+inline const std::vector<std::string> UNDESCRIBED_LIBRARIES = {};
 
 inline bool undescribed(const std::string& library)
 {
-    for (const char* name : UNDESCRIBED_LIBRARIES) {
+    for (const std::string& name : UNDESCRIBED_LIBRARIES) {
         if (library == name)
             return true;
     }

@@ -199,7 +199,7 @@ TEST(ScriptDocsTest, TheLibrariesLeftToDescribeAreLuaLibraries)
     std::set<std::string> libraries;
     for (size_t i = 0; i < qoz::lua_libs_count(); ++i)
         libraries.insert(qoz::lua_libs_name(i));
-    for (const char* name : script_docs_lists::UNDESCRIBED_LIBRARIES)
+    for (const std::string& name : script_docs_lists::UNDESCRIBED_LIBRARIES)
         EXPECT_EQ(libraries.count(name), 1u) << name;
 }
 

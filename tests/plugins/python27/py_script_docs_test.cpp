@@ -121,11 +121,11 @@ TEST_F(PyScriptDocsTest, ALibraryListedAsUndescribedIsNotCompleteYet)
     Functions everything = functions_in_the_lua_rows();
     for (const auto& [library, functions] : functions_in_the_interpreter())
         everything[library].insert(functions.begin(), functions.end());
-    for (const char* library : script_docs_lists::UNDESCRIBED_LIBRARIES) {
+    for (const std::string& library : script_docs_lists::UNDESCRIBED_LIBRARIES) {
         bool complete = true;
         ScriptFunctionDoc doc;
         for (const std::string& function : everything[library])
-            complete = complete && ScriptDocs::find(library, function.c_str(), &doc);
+            complete = complete && ScriptDocs::find(library.c_str(), function.c_str(), &doc);
         EXPECT_FALSE(complete) << library << " is described in full: take it off "
                                << "UNDESCRIBED_LIBRARIES in tests/host/script_docs/"
                                << "script_docs_lists.h";

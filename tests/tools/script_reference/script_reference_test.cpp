@@ -10,7 +10,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "host/script_docs/script_docs.h"
 #include "tools/script_reference/script_rows.h"
 
 namespace script_reference_test {
@@ -47,6 +49,79 @@ TEST(ScriptReferenceTest, TheCommittedPagesAreWhatTheWriterMakesNow)
             << "docs/scripting/" << name << " names no library: run `" << ScriptReference::COMMAND
             << "`, which removes it";
     }
+}
+
+qoz::ScriptLibraryRows library_named(const std::string& name)
+{
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        if (library.name == name)
+            return library;
+    }
+    return {};
+}
+
+void expect_lines(const std::string& page, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line;
+}
+
+TEST(ScriptReferenceTest, AnEntryShowsTheCallWhatEachLanguageTakesAndGivesAndTheDescription)
+{
+    expect_lines(ScriptReference::library_page(library_named("light")),
+                 {
+                     "# kq_light",
+                     "Lua: 10 functions in the global table `kq_light`. Python: 9 functions in "
+                     "the module `kq_light` (`import kq_light`).",
+                     // Python's own names, and a hand-written function's kinds left out.
+                     "Lua: `kq_light.create([index]) -> light_id`",
+                     "Python: `kq_light.create(index) -> light_id`",
+                     "- Lua and Python: kinds not listed",
+                     "`kq_light.set_ambient(light_id, r, g, b, a)`",
+                     "- Lua and Python: takes `light_id` integer; `r`, `g`, `b`, `a` number; "
+                     "gives nothing",
+                     "- Lua only: takes `state` integer; gives nothing",
+                 });
+    // Lua gives whole numbers back as floats; a creator gives 0 when it fails.
+    expect_lines(ScriptReference::library_page(library_named("material")),
+                 {
+                     "`kq_material.create() -> material_id`",
+                     "- Lua: takes nothing; gives `material_id` number (0 when it fails)",
+                     "- Python: takes nothing; gives `material_id` integer (0 when it fails)",
+                 });
+}
+
+TEST(ScriptReferenceTest, AFunctionNoTableDescribesShowsItsKindsWithoutNames)
+{
+    const qoz::binding::KindWord reads[] = {qoz::binding::KindWord::Integer,
+                                            qoz::binding::KindWord::Number};
+    const qoz::binding::RowDescription row = {2, 0, reads, 0, nullptr, false, false};
+    const qoz::ScriptLibraryRows sample = {"no_such_library", {{"alpha", &row}},
+                                           {{"alpha", nullptr}, {"beta", nullptr}}};
+    expect_lines(ScriptReference::library_page(sample),
+                 {
+                     "This library is not described yet.",
+                     "Functions: [alpha](#alpha), [beta](#beta).",
+                     "`kq_no_such_library.alpha(...)`",
+                     "Not described yet.",
+                     "- Lua: takes integer, number; gives nothing",
+                     "- Python: kinds not listed",
+                     "- Python only: kinds not listed",
+                 });
+}
+
+TEST(ScriptReferenceTest, TheIndexLinksEveryLibraryWithItsCountsAfterTheOpening)
+{
+    const std::string index =
+        ScriptReference::pages(qoz::ScriptRows::collect(), "# Opening\n").front().text;
+    EXPECT_NE(index.find("\n# Opening\n"), std::string::npos);
+    expect_lines(index, {"| [kq_window](kq_window.md) | 17 | 12 | The 3D windows of a scene: "
+                         "their drawing size, a stopwatch, a queue of signals and the state of "
+                         "the keyboard. |"});
+    // A library only Lua has.
+    EXPECT_NE(index.find("\n| [kq_as](kq_as.md) | 6 | 0 | "), std::string::npos);
+    EXPECT_NE(index.find("Lua functions in 39 libraries and "), std::string::npos);
+    EXPECT_NE(index.find("Python functions in 36 modules."), std::string::npos);
 }
 
 }  // namespace script_reference_test
