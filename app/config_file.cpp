@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <tinyxml2.h>
@@ -103,9 +104,7 @@ const tinyxml2::XMLElement* accepted_root(tinyxml2::XMLDocument& document, const
 
 // ---- init0.xml keys ----
 // In the order of processing. A text key takes the value as it is; an integer key whose value
-// does not begin with an integer is left alone; a flag is on only for exactly 1. Accepted keys
-// that change nothing are not listed: demo_dylib_filename, demo_dylib_name, x_display_name,
-// menu_bar, menubar, amd_discrete_gpu, disable_quit_button.
+// does not begin with an integer is left alone; a flag is on only for exactly 1.
 
 struct Init0Key {
     const char* name;
@@ -158,6 +157,17 @@ const Init0Key kInit0Keys[] = {
     // The GPU database server, kept by the host library; empty leaves submissions unattempted.
     {"gpudb_host", [](const char* v) { qoz::capi::gpudb_set_server_host(v); }, nullptr},
     {"gpudb_port", nullptr, [](int v) { qoz::capi::gpudb_set_server_port(v); }},
+};
+
+// Accepted and changing nothing: never read, but they belong to the keys the file takes.
+const char* const kIgnoredInit0Keys[] = {
+    "demo_dylib_filename",
+    "demo_dylib_name",
+    "x_display_name",
+    "menu_bar",
+    "menubar",
+    "amd_discrete_gpu",
+    "disable_quit_button",
 };
 
 // ---- conf.xml writing ----
@@ -265,4 +275,17 @@ bool QOZAPP_ConfigFile::conf_save_xml(const char* filename)
         return false;
     }
     return true;
+}
+
+std::vector<const char*> QOZAPP_ConfigFile::init0_keys()
+{
+    std::vector<const char*> names;
+    for (const Init0Key& key : kInit0Keys)
+        names.push_back(key.name);
+    return names;
+}
+
+std::vector<const char*> QOZAPP_ConfigFile::init0_ignored_keys()
+{
+    return std::vector<const char*>(std::begin(kIgnoredInit0Keys), std::end(kIgnoredInit0Keys));
 }

@@ -4,6 +4,8 @@
 // fields of G and nothing else; a missing or broken file is logged once and changes nothing.
 #pragma once
 
+#include <vector>
+
 class QOZAPP_ConfigFile {
 public:
     QOZAPP_ConfigFile() {}
@@ -19,4 +21,9 @@ public:
     // Writes window_offset_x and window_offset_y into "<filename>.tmp", then renames it over
     // the file, so that a failed write keeps the previous file. False when any step failed.
     bool conf_save_xml(const char* filename);
+
+    // The init0.xml attributes that set something, in the order they are applied, and those
+    // that are accepted and change nothing.
+    static std::vector<const char*> init0_keys();
+    static std::vector<const char*> init0_ignored_keys();
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/messages_and_menu.h"
 #include "app/structures.h"
@@ -154,11 +155,26 @@ const Option kTraceOptions[] = {
     {"/no_console_output", [](const char*) { G.console_output = false; }},
 };
 
-// Accepted and changing nothing, so not listed: /nogui, /no_menubar, /osx_hdpi,
-// /log_temperature, /polling_interval_micro_sec=, /update_gpu_data=,
-// /print_num_frames_console, /amd_no_discrete_gpu, /glmajor=, /glminor=,
-// /boxes_transparency=, /x_display_name=, /disable_quit_button, /demo_dylib_filename=,
-// /demo_dylib_name=.
+// Accepted and changing nothing: the line is not searched for them, but they belong to the
+// options the program takes, so the list of those stays whole.
+const char* const kIgnoredOptions[] = {
+    "/nogui",
+    "/no_menubar",
+    "/osx_hdpi",
+    "/log_temperature",
+    "/polling_interval_micro_sec",
+    "/update_gpu_data",
+    "/print_num_frames_console",
+    "/amd_no_discrete_gpu",
+    "/glmajor",
+    "/glminor",
+    "/boxes_transparency",
+    "/x_display_name",
+    "/disable_quit_button",
+    "/demo_dylib_filename=\"",
+    "/demo_dylib_name=",
+};
+
 const Option kOptions[] = {
     // The name ends with the opening quote: without it the option is not found.
     {"/demofile=\"", [](const char* v) { G.demofile = read_quoted(v, kTextLimit); }},
@@ -245,6 +261,8 @@ const Option kOptions[] = {
     {"/gpu_index", [](const char* v) { read_int(v, &G.gpu_index); }},
 };
 
+constexpr char kHelpOption[] = "/help";
+
 // Each of the first seven lines ends with 32 blanks before its line break.
 #define HELP_LINE(text) text "                                \r\n"
 const char kHelpText[] =
@@ -281,6 +299,22 @@ void ParseCommandLine(const char* command_line)
     apply(kOptions, sizeof(kOptions) / sizeof(kOptions[0]), command_line);
 }
 
+std::vector<const char*> CommandLineOptionNames()
+{
+    std::vector<const char*> names;
+    for (const Option& option : kTraceOptions)
+        names.push_back(option.name);
+    for (const Option& option : kOptions)
+        names.push_back(option.name);
+    names.push_back(kHelpOption);
+    return names;
+}
+
+std::vector<const char*> IgnoredCommandLineOptionNames()
+{
+    return std::vector<const char*>(std::begin(kIgnoredOptions), std::end(kIgnoredOptions));
+}
+
 const char* HelpText()
 {
     return kHelpText;
@@ -288,7 +322,7 @@ const char* HelpText()
 
 bool DisplayHelp(const char* command_line)
 {
-    if (!command_line || !std::strstr(command_line, "/help"))
+    if (!command_line || !std::strstr(command_line, kHelpOption))
         return false;
     // Without a display the box only logs: the standard output lets a terminal user read it.
     std::fputs(kHelpText, stdout);

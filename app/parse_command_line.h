@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The arguments after the program path, each followed by one blank. The program path is left
 // out so that a program installed under a folder named like an option does not set it.
@@ -17,6 +18,13 @@ void ParseTraceParams(const char* command_line);
 
 // Every other option; read after conf.xml and init0.xml, so the line wins over both.
 void ParseCommandLine(const char* command_line);
+
+// The names the line is searched for, as searched ("/width", "/logfile_suffix=",
+// "/demofile=\""): the trace options, the others, then /help.
+std::vector<const char*> CommandLineOptionNames();
+
+// The options that are accepted and change nothing, written as those above.
+std::vector<const char*> IgnoredCommandLineOptionNames();
 
 // The text that /help shows. It is handed on as a message format, so it holds no '%'.
 const char* HelpText();

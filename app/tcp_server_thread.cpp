@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/structures.h"
 #include "app/window_shell.h"
@@ -473,6 +474,26 @@ Block read_block(Client& client)
 }
 
 }  // namespace
+
+// ---- The command list ----
+
+std::vector<const char*> TcpServerCommandTexts()
+{
+    std::vector<const char*> texts;
+    for (const PayloadCommand& command : PAYLOAD_COMMANDS)
+        texts.push_back(command.prefix);
+    for (const Command& command : COMMANDS)
+        texts.push_back(command.text);
+    return texts;
+}
+
+std::vector<const char*> TcpServerStageSuffixes()
+{
+    std::vector<const char*> suffixes;
+    for (const StageSuffix& entry : STAGE_SUFFIXES)
+        suffixes.push_back(entry.suffix);
+    return suffixes;
+}
 
 // ---- The connection's loop ----
 

@@ -5,9 +5,11 @@
 // of the block names a payload command ("/MSG=", a shader or script check, a shader or script
 // update) whose payload is the rest of the block, or else every other command found in the
 // block is served in a fixed order. Replies are short texts without terminator. A block is one
-// receive, extended only while more bytes are already waiting or while an update still lacks
-// the "&" before its source, up to 1 MiB; a larger one is drained and answered "ERROR".
+// receive, extended only while more bytes are already waiting, up to 1 MiB; a larger one is
+// drained and answered "ERROR".
 #pragma once
+
+#include <vector>
 
 namespace vyk {
 class SocketCore;
@@ -23,6 +25,14 @@ void* TcpServerThread(void* unused);
 // record of the connection.
 void TcpServerClientCallback_v2(vyk::SocketCore* core, vyk::Socket* socket, void* client_record,
                                 void* user_data);
+
+// The command texts the server knows: those that must begin a block and take the rest of it,
+// then those found anywhere in a block, each in the order tested. A text that ends with "_"
+// names a family: a stage suffix or a script language follows it.
+std::vector<const char*> TcpServerCommandTexts();
+
+// The stage suffixes of the shader commands, in stage order (vertex first).
+std::vector<const char*> TcpServerStageSuffixes();
 
 // Starts TcpServerThread into G.tcp_server_thread; false, logged, when the thread cannot start.
 bool StartTcpServerThread();

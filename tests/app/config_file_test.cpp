@@ -11,6 +11,7 @@
 #include "app/config_file.h"
 #include "app/structures.h"
 #include "host/capi/capi_gpudb.h"
+#include "tests/app/doc_page.h"
 #include "tests/app/fresh_globals.h"
 #include "tests/core/gpu/temp_folder.h"
 
@@ -275,3 +276,65 @@ TEST_F(ConfigFile, FailedConfWriteKeepsTheOldFileAndAnswersFalse)
 }
 
 }  // namespace
+
+namespace config_file_test {
+
+// ---- The reference page ----
+
+const char* const PAGE = "command-line.md";
+
+// docs/command-line.md lists each init0.xml attribute once, those that change nothing under
+// their own heading, and no attribute the file does not take.
+TEST_F(ConfigFile, TheReferencePageListsEveryInit0AttributeOnceAndNoOther)
+{
+    std::vector<std::string> listed;
+    std::vector<std::string> listed_ignored;
+    for (const doc_page::Row& row : doc_page::table_rows(doc_page::read(PAGE))) {
+        const std::string name = row.cells.empty() ? "" : doc_page::code_name(row.cells[0]);
+        if (row.section.find("init0.xml") == std::string::npos || name.empty())
+            continue;
+        if (row.subsection == "Attributes with no effect")
+            listed_ignored.push_back(name);
+        else
+            listed.push_back(name);
+    }
+    const std::vector<const char*> keys = QOZAPP_ConfigFile::init0_keys();
+    const std::vector<const char*> ignored_keys = QOZAPP_ConfigFile::init0_ignored_keys();
+    const std::vector<std::string> taken(keys.begin(), keys.end());
+    const std::vector<std::string> ignored(ignored_keys.begin(), ignored_keys.end());
+    EXPECT_EQ(doc_page::sorted(listed), doc_page::sorted(taken))
+        << "not on the page:" << doc_page::lacking(taken, listed)
+        << "\nnot taken by init0.xml:" << doc_page::lacking(listed, taken);
+    EXPECT_EQ(doc_page::sorted(listed_ignored), doc_page::sorted(ignored))
+        << "not on the page:" << doc_page::lacking(ignored, listed_ignored)
+        << "\nnot accepted by init0.xml:" << doc_page::lacking(listed_ignored, ignored);
+}
+
+// The page's init0.xml example is read without a complaint, and its conf.xml example is the
+// file the program writes for those offsets, byte for byte.
+TEST_F(ConfigFile, TheReferencePageExamplesAreFilesTheProgramReadsAndWrites)
+{
+    const std::vector<doc_page::Block> blocks = doc_page::blocks(doc_page::read(PAGE));
+    const auto holding = [&](const std::string& text) {
+        for (const doc_page::Block& block : blocks) {
+            if (block.text.find(text) != std::string::npos)
+                return block.text;
+        }
+        ADD_FAILURE() << "no example holds " << text;
+        return std::string();
+    };
+
+    EXPECT_TRUE(config_.init_load_xml_from_memory(holding("<zorvane_init").c_str()));
+    for (const std::string& line : lines_)
+        EXPECT_NE(line.find("Parsing init0.xml"), std::string::npos) << line;
+
+    const std::string conf = holding("<quillscope_config");
+    ASSERT_TRUE(config_.conf_load_xml_from_memory(conf.c_str()));
+    const std::string path = folder_.path("conf.xml");
+    ASSERT_TRUE(config_.conf_save_xml(path.c_str()));
+    const std::vector<unsigned char> bytes = TempFolder::read(path);
+    // The file ends with "/>"; the page's block ends that line.
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()) + "\n", conf);
+}
+
+}  // namespace config_file_test

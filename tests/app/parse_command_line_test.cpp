@@ -8,6 +8,7 @@
 
 #include "app/parse_command_line.h"
 #include "app/structures.h"
+#include "tests/app/doc_page.h"
 #include "tests/app/fresh_globals.h"
 
 namespace {
@@ -229,6 +230,36 @@ TEST(CommandLine, HelpAnywhereAmongTheArgumentsPrintsTheHelp)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(DisplayHelp(line.c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// docs/command-line.md lists each option the program takes once, those that change nothing
+// under their own heading, and no option the program does not take.
+TEST(CommandLine, TheReferencePageListsEveryOptionOnceAndNoOther)
+{
+    std::vector<std::string> taken;
+    for (const char* name : CommandLineOptionNames())
+        taken.push_back(doc_page::bare_name(name));
+    std::vector<std::string> ignored;
+    for (const char* name : IgnoredCommandLineOptionNames())
+        ignored.push_back(doc_page::bare_name(name));
+
+    std::vector<std::string> listed;
+    std::vector<std::string> listed_ignored;
+    for (const doc_page::Row& row : doc_page::table_rows(doc_page::read("command-line.md"))) {
+        const std::string name = row.cells.empty() ? "" : doc_page::code_name(row.cells[0]);
+        if (row.section != "Options" || !doc_page::starts_with(name, "/"))
+            continue;
+        if (row.subsection == "Options with no effect")
+            listed_ignored.push_back(name);
+        else
+            listed.push_back(name);
+    }
+    EXPECT_EQ(doc_page::sorted(listed), doc_page::sorted(taken))
+        << "not on the page:" << doc_page::lacking(taken, listed)
+        << "\nnot taken by the program:" << doc_page::lacking(listed, taken);
+    EXPECT_EQ(doc_page::sorted(listed_ignored), doc_page::sorted(ignored))
+        << "not on the page:" << doc_page::lacking(ignored, listed_ignored)
+        << "\nnot accepted by the program:" << doc_page::lacking(listed_ignored, ignored);
 }
 
 }  // namespace
