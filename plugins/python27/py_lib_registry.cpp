@@ -3,7 +3,6 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include <algorithm>
 #include <deque>
 #include <iterator>
 #include <string>
@@ -74,37 +73,41 @@ std::string take_exception_text()
     return message;
 }
 
-// The doc texts made from the description tables. The interpreter's functions read their row's
-// text whenever a script asks, so the texts stay for as long as the plug-in is loaded; a table
-// takes them once, and registering it again costs nothing more.
-struct PyDocTexts {
-    std::vector<const PyMethodDef*> tables_given;
+// A module's functions carry the descriptions of the library's table as their doc texts: the
+// interpreter is handed a copy of the rows with those texts, made once per table and kept for as
+// long as the plug-in is loaded, since the functions read their row whenever a script asks. The
+// rows themselves keep what they were written with.
+struct PyDescribedTable {
+    const PyMethodDef* rows;
+    std::vector<PyMethodDef> described;
     std::deque<std::string> texts;
 };
 
-PyDocTexts& py_doc_texts()
+// The copy of `rows` with the descriptions of `library`; the rows themselves when the library's
+// table describes none of them.
+PyMethodDef* described_rows(const char* library, PyMethodDef* rows)
 {
-    static PyDocTexts texts;
-    return texts;
-}
-
-// Gives each row of `table` that the library's description table describes its doc text; the
-// other rows keep their own.
-void give_doc_texts(const char* library, PyMethodDef* table)
-{
-    PyDocTexts& docs = py_doc_texts();
-    if (!library || std::find(docs.tables_given.begin(), docs.tables_given.end(), table) !=
-                        docs.tables_given.end())
-        return;
-    docs.tables_given.push_back(table);
-    const ScriptDocTable descriptions = ScriptDocs::table(library);
-    for (PyMethodDef* row = table; row->ml_name; ++row) {
-        ScriptFunctionDoc doc;
-        if (!ScriptDocs::find(descriptions, row->ml_name, &doc))
-            continue;
-        docs.texts.push_back(ScriptDocs::python_doc(doc));
-        row->ml_doc = docs.texts.back().c_str();
+    static std::deque<PyDescribedTable> tables;
+    for (PyDescribedTable& table : tables) {
+        if (table.rows == rows)
+            return table.described.empty() ? rows : table.described.data();
     }
+    PyDescribedTable& table = tables.emplace_back();
+    table.rows = rows;
+    const ScriptDocTable descriptions = ScriptDocs::table(library);
+    if (descriptions.count == 0)
+        return rows;
+    for (const PyMethodDef* row = rows; row->ml_name; ++row) {
+        PyMethodDef copy = *row;
+        ScriptFunctionDoc doc;
+        if (ScriptDocs::find(descriptions, row->ml_name, &doc)) {
+            table.texts.push_back(ScriptDocs::python_doc(doc));
+            copy.ml_doc = table.texts.back().c_str();
+        }
+        table.described.push_back(copy);
+    }
+    table.described.push_back({nullptr, nullptr, 0, nullptr});
+    return table.described.data();
 }
 
 }  // namespace
@@ -119,9 +122,7 @@ bool QOZ_Python_Register_lib(const char* prefix, const char* name, PyMethodDef* 
                             take_exception_text().c_str());
         return false;
     }
-    if (table)
-        give_doc_texts(name, table);
-    if (table && PyModule_AddFunctions(module, table) != 0) {
+    if (table && PyModule_AddFunctions(module, described_rows(name, table)) != 0) {
         Utils::tracef_error("Python module %s: its functions cannot be added: %s", full.c_str(),
                             take_exception_text().c_str());
         return false;

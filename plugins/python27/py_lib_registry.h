@@ -11,8 +11,10 @@ namespace qoz {
 
 // Makes the module prefix + name in the interpreter's table of loaded modules, or takes the one
 // already there, and adds one built-in function per row of `table` (a name already present is
-// replaced). A null prefix stands for "kq_". False, logged, when the module cannot be made or
-// its functions cannot be added.
+// replaced). A null prefix stands for "kq_". The functions' doc texts and the module's are the
+// descriptions of the library `name` (host/script_docs) where it has them, else the rows' own.
+// False, logged, when the module cannot be made, its functions cannot be added or its text
+// cannot be set.
 bool QOZ_Python_Register_lib(const char* prefix, const char* name, PyMethodDef* table);
 
 // Each registers its module under prefix and answers whether that worked.
