@@ -170,14 +170,18 @@ std::string where_found(const ScriptLibraryRows& library)
     return text + "\n\n";
 }
 
-// The first sentence of a library's text, for the index.
+// The first sentence of a library's text, for the index: up to the first full stop before a
+// space that does not end an ellipsis ("units 0, 1, 2 ... in order" goes on).
 std::string first_sentence(const char* text)
 {
     if (!text)
         return "Not described yet.";
     const std::string all = text;
-    const size_t end = all.find(". ");
-    return end == std::string::npos ? all : all.substr(0, end + 1);
+    for (size_t stop = all.find(". "); stop != std::string::npos; stop = all.find(". ", stop + 1)) {
+        if (stop == 0 || all[stop - 1] != '.')
+            return all.substr(0, stop + 1);
+    }
+    return all;
 }
 
 std::string written_from(const std::string& sources)
