@@ -675,7 +675,8 @@ TEST(ZorvaneScenes, AppStopDemoFromAFrameScriptEndsTheRunWithItsScore)
 }
 
 // The screenshot example, run headless from a working folder of its own: its third frame is
-// left there as a JPEG, blue with an orange square in the middle, and the run ends cleanly.
+// left there as a JPEG the right way up (the sky on top, the ground below, the sun high in the
+// right half), and the run ends cleanly.
 TEST(ZorvaneScenes, TheScreenshotExampleLeavesItsFrameInTheWorkingFolder)
 {
     AppFolder folder;
@@ -691,10 +692,13 @@ TEST(ZorvaneScenes, TheScreenshotExampleLeavesItsFrameInTheWorkingFolder)
     ASSERT_NO_FATAL_FAILURE(jpeg_samples::load(folder.file("zorvane_frame.jpg"), log, &image));
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 360);
-    jpeg_samples::expect_samples(image, {{"corner", 8, 8, 51, 102, 204},
-                                         {"other corner", 631, 351, 51, 102, 204},
-                                         {"centre", 320, 180, 255, 153, 51},
-                                         {"inside the square's edge", 170, 100, 255, 153, 51}});
+    jpeg_samples::expect_samples(image, {{"sky, top left", 8, 8, 51, 102, 204},
+                                         {"sky, top right", 631, 8, 51, 102, 204},
+                                         {"sun", 510, 90, 255, 153, 51},
+                                         {"sun, inside its corner", 490, 70, 255, 153, 51},
+                                         {"sky under the sun", 510, 180, 51, 102, 204},
+                                         {"ground, bottom left", 8, 351, 51, 153, 51},
+                                         {"ground, bottom right", 631, 351, 51, 153, 51}});
 }
 
 // Without an error scene of its own in init0.xml the program shows its built-in one, whose
