@@ -25,6 +25,7 @@
 #include "plugins/python27/py_bind.h"
 #include "plugins/python27/py_lib_object.h"
 #include "plugins/python27/py_lib_registry.h"
+#include "tests/host/camera_moves.h"
 #include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_doc_texts.h"
@@ -784,6 +785,29 @@ TEST_F(PyLibObjectRenderTest, ACopiedTransformMovesWhatIsDrawn)
     EXPECT_EQ(hosttest::pixel_of(view, WIDTH, WIDTH / 4, HEIGHT / 4),
               (hosttest::Pixel{255, 204, 0, 255}))
         << "the quad moved to the lower left";
+    mvp->unbind(renderer);
+}
+
+// A camera is an object too: moved through the object module, it sees from where it was put,
+// as one moved through the camera module does.
+TEST_F(PyLibObjectRenderTest, ACameraMovedAsAnObjectSeesWhatTheCameraModuleShows)
+{
+    ASSERT_TRUE(python_test::run("import kq_camera"));
+    vyk::GpuProgram* mvp = make_program(hosttest::COLOURED_MVP_VERTEX_SHADER, "by matrix");
+    ASSERT_NE(mvp, nullptr);
+    const auto picture = [&](const std::string& move) {
+        return view_after(camera_moves::fresh_camera(WIDTH, HEIGHT) + move + "\n" +
+                              camera_moves::DRAW_THROUGH_CAMERA,
+                          mvp);
+    };
+    const std::vector<unsigned char> unmoved = picture("");
+    for (const camera_moves::CameraMove& move : camera_moves::CAMERA_MOVES) {
+        SCOPED_TRACE(move.what);
+        const std::vector<unsigned char> expected = picture(move.by_camera);
+        EXPECT_GT(pixels_of(expected, 255, 204, 0), 0u);
+        EXPECT_NE(expected, unmoved) << "the move shows another picture";
+        EXPECT_EQ(picture(move.by_object), expected);
+    }
     mvp->unbind(renderer);
 }
 

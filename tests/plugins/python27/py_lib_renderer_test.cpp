@@ -491,6 +491,9 @@ TEST_F(PyLibRendererDrawTest, DrawsTakeTheCountThenTheFirstPrimitive)
         {"r.draw_lines(1, 3)", {2}},
         {"r.draw_primitives(0, 3, 6)", {1, 2}},
         {"r.draw_primitives(8, 6, 1)", {2}},
+        // Vertex counts past what a draw takes, which 32 bits would wrap to 2: nothing drawn.
+        {"r.draw_lines(2147483649, 0)", {}},
+        {"r.draw_triangles(1, 1431655766)", {}},
         // Refused before the draw.
         {"try:\n    r.draw_triangles(3)\nexcept TypeError:\n    pass\n", {}},
         {"try:\n    r.draw_triangles(3, 'x')\nexcept TypeError:\n    pass\n", {}},
