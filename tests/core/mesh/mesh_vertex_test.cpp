@@ -72,15 +72,39 @@ TEST(MeshVertexTest, NormalsAreStoredAndReadWithWZero)
 
 TEST(MeshVertexTest, TextureCoordinatesGoToSetZeroOrOneAndOtherSetsAreRefused)
 {
-    Owned<Mesh> mesh = make<Mesh>();
-    ASSERT_TRUE(alloc(*mesh, 1));
-    EXPECT_TRUE(mesh->set_vertex_uv(0, vec4(0.25f, 0.5f, 1, 1), 0));
-    EXPECT_FALSE(mesh->set_vertex_uv(0, vec4(9, 9, 9, 9), 2));
-    // The data keeps no second coordinate set: it refuses it.
-    EXPECT_FALSE(mesh->set_vertex_uv(0, vec4(9, 9, 9, 9), 1));
-    for (unsigned long set : {0ul, 2ul, 7ul})
-        EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, set), vec4(0.25f, 0.5f, 1, 1))) << set;
-    EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, 1), vec4(0, 0, 0, 1)));
+    for (const Layout& layout : LAYOUTS) {
+        SCOPED_TRACE(layout.name);
+        Owned<Mesh> mesh = make<Mesh>();
+        ASSERT_TRUE(alloc(*mesh, 1, layout.separate));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, 1), vec4(0, 0, 0, 1)));
+        EXPECT_TRUE(mesh->set_vertex_uv(0, vec4(0.25f, 0.5f, 1, 1), 0));
+        EXPECT_TRUE(mesh->set_vertex_uv(0, vec4(0.75f, 0.125f, 0, 1), 1));
+        EXPECT_FALSE(mesh->set_vertex_uv(0, vec4(9, 9, 9, 9), 2));
+        EXPECT_FALSE(mesh->set_vertex_uv(1, vec4(9, 9, 9, 9), 1));
+        // Any set but 1 reads set 0.
+        for (unsigned long set : {0ul, 2ul, 7ul})
+            EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, set), vec4(0.25f, 0.5f, 1, 1)))
+                << set;
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, 1), vec4(0.75f, 0.125f, 0, 1)));
+    }
+}
+
+TEST(MeshVertexTest, TangentsAreStoredWithAllFourComponents)
+{
+    for (const Layout& layout : LAYOUTS) {
+        SCOPED_TRACE(layout.name);
+        Owned<Mesh> mesh = make<Mesh>();
+        ASSERT_TRUE(alloc(*mesh, 2, layout.separate));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_tangent(1), vec4(0, 0, 0, 1)));
+        EXPECT_TRUE(mesh->set_vertex_tangent(1, vec4(1, 0, 0, -1)));
+        EXPECT_FALSE(mesh->set_vertex_tangent(2, vec4(9, 9, 9, 9)));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_tangent(1), vec4(1, 0, 0, -1)));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_tangent(0), vec4(0, 0, 0, 1)));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_tangent(2), vec4(0, 0, 0, 1)));
+        // Its own array: the normal and the texture coordinates are untouched.
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_normal(1), vec4(0, 0, 0, 0)));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(1, 1), vec4(0, 0, 0, 1)));
+    }
 }
 
 TEST(MeshVertexTest, AbsolutePositionGoesThroughTheObjectsTransform)
@@ -193,9 +217,8 @@ TEST(MeshVertexTest, WholeArrayUpdatesGoToTheAttributeOfTheirType)
         {vyk::VERTEX_ATTRIB_TYPE_UV0, true, [](Mesh& m, unsigned long k) { return m.get_vertex_uv(k, 0); }},
         {vyk::VERTEX_ATTRIB_TYPE_NORMAL, true, [](Mesh& m, unsigned long k) { return m.get_mesh_data()->get_normal(k); }},
         {vyk::VERTEX_ATTRIB_TYPE_COLOR, true, [](Mesh& m, unsigned long k) { return m.get_vertex_color(k); }},
-        // The data keeps neither a second coordinate set nor tangents.
-        {vyk::VERTEX_ATTRIB_TYPE_UV1, false, nullptr},
-        {vyk::VERTEX_ATTRIB_TYPE_TANGENT, false, nullptr},
+        {vyk::VERTEX_ATTRIB_TYPE_UV1, true, [](Mesh& m, unsigned long k) { return m.get_vertex_uv(k, 1); }},
+        {vyk::VERTEX_ATTRIB_TYPE_TANGENT, true, [](Mesh& m, unsigned long k) { return m.get_vertex_tangent(k); }},
         {static_cast<VERTEX_ATTRIB_TYPE>(6), false, nullptr},
         {static_cast<VERTEX_ATTRIB_TYPE>(-1), false, nullptr},
     };
