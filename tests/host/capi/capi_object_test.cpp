@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/log_mgr.h"
 #include "core/foundation/mat4.h"
 #include "core/foundation/node.h"
 #include "core/foundation/object.h"
+#include "core/foundation/tripod.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_script.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_object_test {
@@ -371,6 +374,29 @@ TEST_F(CapiObject, TransformUpdateScaleScalesTheMatrixInPlaceOnly)
     ASSERT_EQ(qoz_object_get_position(id, &pos[0], &pos[1], &pos[2]), 1);
     EXPECT_FLOAT_EQ(pos[1], 2.0f) << "the position value stays";
     EXPECT_EQ(qoz_object_transform_update_scale(id + 1000, 2.0f, 2.0f, 2.0f), 0);
+}
+
+// An order outside 0 to 3 would leave the transform frozen at its last value: it is refused
+// with one error line, and the object keeps its order and follows its setters.
+TEST_F(CapiObject, TransformOrderOutsideZeroToThreeIsRefusedAndLogged)
+{
+    const int id = new_object();
+    ASSERT_EQ(qoz_object_set_transform_order(id, vyk::TRANSFORM_ORDER_RTS), 1);
+    for (int order : {4, -1, 1 << 30}) {
+        SCOPED_TRACE(order);
+        LogCapture log;
+        vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
+        EXPECT_EQ(qoz_object_set_transform_order(id, order), 0);
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("transform order " + std::to_string(order)), std::string::npos)
+            << lines[0];
+        EXPECT_EQ(engine_object(id)->get_tripod()->get_transform_order(),
+                  vyk::TRANSFORM_ORDER_RTS);
+    }
+    ASSERT_EQ(QOZ_C_Object_Set_Position(id, 1.0f, 2.0f, 3.0f), 1);
+    EXPECT_FLOAT_EQ(engine_object(id)->get_transform().m[13], 2.0f);
+    EXPECT_EQ(qoz_object_set_transform_order(id + 1000, 0), 0);
 }
 
 TEST_F(CapiObject, CopyTransformNeedsBothObjects)
