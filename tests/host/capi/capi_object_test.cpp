@@ -432,6 +432,31 @@ TEST_F(CapiObject, DistanceIsBetweenWorldPositions)
     EXPECT_EQ(distance, UNTOUCHED);
 }
 
+// ---- Bounding volume ----
+
+// An object without vertices has a volume of no size at its origin, in every form it is read.
+TEST_F(CapiObject, AnObjectWithoutGeometryHasAPointVolumeAtItsOrigin)
+{
+    const int id = new_object();
+    ASSERT_EQ(QOZ_C_Object_Set_Position(id, 1.0f, 2.0f, 3.0f), 1);
+    for (int recompute : {1, 0}) {
+        SCOPED_TRACE(recompute);
+        ASSERT_EQ(qoz_object_bounding_volume_update(id, recompute), 1);
+        float size[3] = {UNTOUCHED, UNTOUCHED, UNTOUCHED};
+        float centre_radius[4] = {};
+        ASSERT_EQ(qoz_object_bounding_volume_get_size(id, size), 1);
+        ASSERT_EQ(qoz_object_bounding_volume_get_center_radius(id, centre_radius), 1);
+        EXPECT_EQ(std::vector<float>(size, size + 3), (std::vector<float>{0, 0, 0}));
+        EXPECT_EQ(std::vector<float>(centre_radius, centre_radius + 4),
+                  (std::vector<float>{1, 2, 3, 0}));
+        float local_size[3] = {}, local_centre[3] = {}, radius = UNTOUCHED;
+        ASSERT_EQ(qoz_c_object_get_bounding_volume(id, local_size, local_centre, &radius), 1);
+        EXPECT_EQ(std::vector<float>(local_size, local_size + 3), (std::vector<float>{0, 0, 0}));
+        EXPECT_EQ(std::vector<float>(local_centre, local_centre + 3),
+                  (std::vector<float>{0, 0, 0}));
+    }
+}
+
 // ---- Materials ----
 
 TEST_F(CapiObject, UnknownMaterialsAndIndexesAnswerOneAndChangeNothing)
