@@ -1,5 +1,6 @@
-# Top-level commands: `make test` installs what is missing, builds and runs every test;
-# `make run` builds and shows the example scene; `make bench` builds and runs the benchmarks.
+# Top-level commands: `make run` installs what the program needs, builds the program, its
+# libraries and plug-ins and shows the example scene; `make test` installs the test tools too,
+# builds everything and runs every test; `make bench` builds and runs the benchmarks.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # SANITIZE=address,undefined or SANITIZE=thread builds an instrumented tree of its own.
@@ -12,13 +13,18 @@ BUILD_DIR := build-$(subst $(comma),-,$(SANITIZE))
 endif
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=$(SANITIZE)
 
-.PHONY: deps configure build include-circles test run bench soak clean
+.PHONY: deps run-deps configure build include-circles test run bench soak clean example-pictures
 
+# Everything the build and the tests need; `make run` installs only what the program needs.
 deps:
 	@scripts/install-deps.sh
 
+run-deps:
+	@scripts/install-run-deps.sh
+
+# The tree with its test programs: a missing GoogleTest stops the configuration here.
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DZORVANE_TESTS=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -53,9 +59,13 @@ RUN_DIR := $(abspath $(BUILD_DIR))/run
 RUN_SCENE := /demofile="$(CURDIR)/examples/hello.xml"
 RUN_BENCHMARK_MS := 5000
 
-# With a display the window opens; without one the scene renders offscreen as a timed
+# Only the program, its two libraries and the plug-ins are built (the target `delivered`), with
+# only the packages they need; the test programs are configured when GoogleTest is there, not
+# built. With a display the window opens; without one the scene renders offscreen as a timed
 # benchmark that logs its score.
-run: build
+run: run-deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target delivered
 	@mkdir -p $(RUN_DIR)
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		ZORVANE_APP_DIR=$(RUN_DIR) $(BUILD_DIR)/bin/zorvane '$(RUN_SCENE)'; \
@@ -68,6 +78,12 @@ run: build
 		echo "Scores: $(RUN_DIR)/_zorvane_scores.csv"; \
 		exit $$status; \
 	fi
+
+# The pictures of docs/examples.md: each example scene renders headless and its picture, the
+# right way up, goes to docs/images/<example>.jpg (scripts/example-pictures.sh).
+example-pictures: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane example_models
+	@scripts/example-pictures.sh $(BUILD_DIR)
 
 # The benchmark programs are outside the default build: only this target builds them, with the
 # program they measure, installs what only they need (LÖVE, the start-up reference) and runs
@@ -96,7 +112,7 @@ bench: configure
 SOAK_DIR := build-soak
 SOAK_MINUTES ?= 10
 
-soak: deps
+soak: run-deps
 	@cmake -S . -B $(SOAK_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=address >/dev/null
 	@cmake --build $(SOAK_DIR) -j $(JOBS) --target zorvane
 	@SOAK_MINUTES=$(SOAK_MINUTES) scripts/soak.sh $(SOAK_DIR)
@@ -115,8 +131,10 @@ FUZZ_RUNS ?= -1
 FUZZ_DIR := build-fuzz
 .PHONY: fuzz
 fuzz: deps
+	@scripts/install-fuzz-deps.sh
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-		-DZORVANE_SANITIZE=fuzzer-no-link,address,undefined -DZORVANE_FUZZ=ON >/dev/null
+		-DZORVANE_SANITIZE=fuzzer-no-link,address,undefined -DZORVANE_FUZZ=ON \
+		-DZORVANE_TESTS=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) --target fuzz_targets -j $(JOBS)
 	@fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_RUNS)

@@ -20,13 +20,11 @@ bool Failed()
     return false;
 }
 
-// "Scene file requires Zorvane version " and the parts that the file gives; an absent part
-// shows as x from there on.
+// "Scene file requires Zorvane version " and the parts that the file gives, the major one
+// given; an absent part shows as x from there on.
 std::string RequiredVersionLine(int major, int minor, int patch, int build)
 {
     std::string line = std::string("Scene file requires ") + PRODUCT_NAME + " version ";
-    if (major < 0)
-        return line;
     line += std::to_string(major);
     const struct {
         int value;
@@ -89,7 +87,9 @@ bool CheckSceneFileVersion(const char* file)
     }
     QOZ->tracef("Current %s version is %d.%d.%d.%d.", PRODUCT_NAME, QOZAPP_VERSION_MAJOR,
                 QOZAPP_VERSION_MINOR, QOZAPP_VERSION_PATCH, QOZAPP_VERSION_BUILD);
-    QOZ->tracef("%s", RequiredVersionLine(major, minor, patch, build).c_str());
+    // A scene without a required major version asks none: the check ignores the other parts.
+    if (major >= 0)
+        QOZ->tracef("%s", RequiredVersionLine(major, minor, patch, build).c_str());
     return true;
 }
 

@@ -83,12 +83,13 @@ void put_float(std::string& out, float value)
     put_u32(out, bits);
 }
 
-// STL's z is up: the engine's (x, y, z) is written as (x, -z, y).
+// The STL loader reads a file's (x, y, z) as the engine's (x, -z, y): the engine's (x, y, z)
+// is written as (x, z, -y), so that the pyramid stands as the OBJ one does.
 void put_vec(std::string& out, Vec v)
 {
     put_float(out, v.x);
-    put_float(out, -v.z);
-    put_float(out, v.y);
+    put_float(out, v.z);
+    put_float(out, -v.y);
 }
 
 std::string stl_bytes()

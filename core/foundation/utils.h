@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/gpu/gpu_shader_type.h"
 #include "core/gpu/pixel_format.h"
@@ -51,6 +52,9 @@ const char* get_linux_machine();
 bool _detect_windows_version();
 // Full path of the running executable, file name included; empty when it cannot be found.
 char* get_app_directory();
+// The application folder, looked up anew at each call: ZORVANE_APP_DIR when it is set and not
+// empty, else the running executable's folder; empty when it cannot be found.
+std::string get_app_folder();
 
 // What a Darwin kernel release ("17.4.0") says about the macOS it belongs to.
 struct DarwinVersion {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "core/foundation/utils.h"
 
@@ -214,6 +215,18 @@ char* get_app_directory()
     if (read_executable_path(path, sizeof(path)) && apply_app_dir_override(path))
         memcpy(app_directory, path, sizeof(path));
     return app_directory;
+}
+
+std::string get_app_folder()
+{
+    char path[APP_DIRECTORY_SIZE];
+    if (!read_executable_path(path, sizeof(path)) || !apply_app_dir_override(path))
+        return "";
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr)
+        return "";
+    // The root keeps its slash.
+    return std::string(path, slash == path ? 1 : static_cast<size_t>(slash - path));
 }
 
 bool check_vulkan_support() { return false; }

@@ -4,8 +4,11 @@
 
 #include <imgui.h>
 
+#include <string>
+
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/renderer.h"
+#include "core/foundation/utils.h"
 #include "core/gui/imgui_compat.h"
 #include "core/gui/imgui_registries.h"
 #include "core/gui/imgui_session.h"
@@ -42,6 +45,26 @@ constexpr unsigned int KEY_TABLE_SIZE = 512;
 constexpr unsigned int LARGEST_CHARACTER = 0xFFFF;
 
 DrawFunction g_draw_function = nullptr;
+
+// ImGui keeps its window places and sizes in this file. It reads and writes the file through
+// the pointer it is given, so the path outlives every context that uses it.
+constexpr const char* SETTINGS_FILE_NAME = "imgui.ini";
+std::string g_settings_file_path;
+
+// The settings file belongs in the application folder, with the log and the configuration:
+// a run leaves nothing in the folder it was started from. Null, so that no file is kept, when
+// the application folder cannot be found.
+const char* settings_file_path()
+{
+    const std::string folder = utils::get_app_folder();
+    if (folder.empty()) {
+        LogMgr::get()->tracef_warning("GUI init: no application folder, %s is not kept",
+                                      SETTINGS_FILE_NAME);
+        return nullptr;
+    }
+    g_settings_file_path = folder + (folder.back() == '/' ? "" : "/") + SETTINGS_FILE_NAME;
+    return g_settings_file_path.c_str();
+}
 
 void write_key_map(ImGuiIO& io)
 {
@@ -82,6 +105,7 @@ bool init(Renderer* renderer, RenderWindow* window)
     if (session::start(renderer, window)) {
         // The context comes first: the renderer's back end reads its font atlas.
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = settings_file_path();
         write_key_map(ImGui::GetIO());
         g_imgui_initialized = true;
         renderer->imgui_initialize(window);

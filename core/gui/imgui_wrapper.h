@@ -27,8 +27,9 @@ namespace imgui {
 // The renderer's draw function for a finished frame; its imgui_initialize registers it.
 typedef void (*DrawFunction)(ImDrawData* data);
 
-// Starts the GUI (once per process). False only for a null renderer or a caller that is not
-// the owner; true when the GUI is (already) running for this caller.
+// Starts the GUI (once per process); its window layout is kept in imgui.ini in the
+// application folder. False only for a null renderer or a caller that is not the owner; true
+// when the GUI is (already) running for this caller.
 bool init(Renderer* renderer, RenderWindow* window);
 // Stops the GUI: frees the widget registries, has the renderer free its draw resources (when
 // given) and destroys the ImGui context. Only the owning thread may stop it.

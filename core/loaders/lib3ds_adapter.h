@@ -13,19 +13,16 @@
 #include <lib3ds/vector.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace vyk {
 namespace lib3ds_adapter {
 
-// The file at path, or null when it cannot be read or input_is_safe refuses it. Free it with
-// file_free.
-Lib3dsFile* file_open(const char* path);
-// A walk over the chunks of a 3DS file, refusing what lib3ds would read past its buffers:
-// chunks reaching past their parent or the file, counts reaching past their chunk, faces
-// naming points the mesh does not have (or coming before its points), material groups and
-// smoothing lists naming faces it does not have.
-bool input_is_safe(const unsigned char* data, size_t size);
+// The file at path, or null when it cannot be read or lib3ds could not read it safely; then
+// refusal, when given, says why (left as it is when the file could not be read at all). Free
+// the file with file_free.
+Lib3dsFile* file_open(const char* path, std::string* refusal = nullptr);
 void file_free(Lib3dsFile* file);
 
 std::vector<Lib3dsMaterial*> materials(Lib3dsFile* file);

@@ -56,9 +56,12 @@ Lib3dsFile* Loader3D_Lib3ds::open(const char* filename)
     if (!loader_3d_has_extension(filename, "3ds"))
         return nullptr;
     const std::string path = loader_3d_model_path(get_model_dir(), filename);
-    Lib3dsFile* file = ad::file_open(path.c_str());
+    std::string refusal;
+    Lib3dsFile* file = ad::file_open(path.c_str(), &refusal);
     if (file)
         face_material_indices_ = ad::face_material_indices(file);
+    else if (!refusal.empty())
+        tracef_error("file %s refused: %s.", path.c_str(), refusal.c_str());
     return file;
 }
 

@@ -4,9 +4,12 @@
 // Each element kind has one table of its attributes, in the order they are read; one mechanism
 // reads an attribute's text as the row's type and hands the value to the row's store. An
 // absent attribute, or one whose text does not read as its type, leaves the node's value as
-// it is.
+// it is. The same tables tell what the reader takes: before an element is read, each of its
+// attributes and child elements that the tables do not name, and each value that does not read
+// or is not one of the row's words, gets one warning line with the scene's file and line.
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -40,7 +43,13 @@ using tinyxml2::XMLElement;
 // Numbers are read base-10 scanf-style: leading blanks and a sign allowed, anything after the
 // number ignored, a text that does not begin with a number does not read. "0x10" reads as 0
 // and words such as "true" do not read.
-enum AttributeType { INT, UNSIGNED, FLOAT, BOOL, TEXT };
+using Vocabulary = SceneXmlReader::Vocabulary;
+using AttributeType = SceneXmlReader::ValueType;
+constexpr AttributeType INT = AttributeType::INTEGER;
+constexpr AttributeType UNSIGNED = AttributeType::UNSIGNED;
+constexpr AttributeType FLOAT = AttributeType::DECIMAL;
+constexpr AttributeType BOOL = AttributeType::FLAG;
+constexpr AttributeType TEXT = AttributeType::TEXT;
 
 struct Value {
     int integer = 0;
@@ -127,11 +136,41 @@ bool read_value(const char* text, AttributeType type, Value* value)
 
 // ---- The table mechanism ----
 
+// A word an attribute expects, with the code it stands for where the store needs one.
+struct Keyword {
+    const char* word;
+    int code = 0;
+};
+
+struct Keywords {
+    const Keyword* begin = nullptr;
+    const Keyword* end = nullptr;
+};
+
+template <size_t N>
+constexpr Keywords keywords(const Keyword (&list)[N])
+{
+    return {list, list + N};
+}
+
+// Exact and case-sensitive; null for an unknown word.
+const Keyword* find_keyword(Keywords keywords, const char* word)
+{
+    for (const Keyword* keyword = keywords.begin; keyword != keywords.end; ++keyword) {
+        if (strcmp(keyword->word, word) == 0)
+            return keyword;
+    }
+    return nullptr;
+}
+
+// Words, when a row has them, only tell what the attribute expects: the store decides what
+// an unknown word does (a run mode ignores it, an MSAA text keeps it).
 template <class Target>
 struct Attribute {
     const char* name;
     AttributeType type;
     void (*store)(Target& target, const Value& value);
+    Keywords words = {};
 };
 
 // The suffix is appended to every name of the table (the stage attributes of GPU programs).
@@ -148,23 +187,6 @@ void read_attributes(const XMLElement* element, Target& target,
     }
 }
 
-template <class Code>
-struct Keyword {
-    const char* word;
-    Code code;
-};
-
-// Exact and case-sensitive; null for an unknown word, which changes nothing.
-template <class Code, size_t N>
-const Code* find_keyword(const Keyword<Code> (&keywords)[N], const char* word)
-{
-    for (const Keyword<Code>& keyword : keywords) {
-        if (strcmp(keyword.word, word) == 0)
-            return &keyword.code;
-    }
-    return nullptr;
-}
-
 // Copies at most size - 1 characters and terminates.
 template <size_t N>
 void copy_bounded(char (&field)[N], const char* text)
@@ -173,9 +195,27 @@ void copy_bounded(char (&field)[N], const char* text)
     field[N - 1] = 0;
 }
 
+// ---- Root ----
+
+using Version = int[4];
+
+// All four are stored, so a scene that requires nothing clears an earlier requirement.
+const Attribute<Version> ROOT_ATTRIBUTES[] = {
+    {"required_version_major", INT, [](Version& r, const Value& v) { r[0] = v.integer; }},
+    {"required_version_minor", INT, [](Version& r, const Value& v) { r[1] = v.integer; }},
+    {"required_version_patch", INT, [](Version& r, const Value& v) { r[2] = v.integer; }},
+    {"required_version_build", INT, [](Version& r, const Value& v) { r[3] = v.integer; }},
+};
+
 // ---- Window ----
 
 using Window = SceneNodeWindow;
+
+// The texts the OpenGL renderer turns into a sample count; any other gets no multisampling.
+const Keyword MSAA_MODES[] = {{"Off"}, {"2X MSAA"}, {"4X MSAA"}, {"8X MSAA"}};
+
+// The renderers the program knows by name; any other text gets the default one, OpenGL.
+const Keyword RENDERER_TYPES[] = {{"OpenGL"}, {"Vulkan"}, {"Direct3D12"}};
 
 const Attribute<Window> WINDOW_ATTRIBUTES[] = {
     {"name", TEXT, [](Window& n, const Value& v) { n.set_name(v.text); }},
@@ -198,9 +238,10 @@ const Attribute<Window> WINDOW_ATTRIBUTES[] = {
     {"height", INT, [](Window& n, const Value& v) { n.set_height(v.integer); }},
     {"x_offset", INT, [](Window& n, const Value& v) { n.x_offset = v.integer; }},
     {"y_offset", INT, [](Window& n, const Value& v) { n.y_offset = v.integer; }},
-    {"msaa", TEXT, [](Window& n, const Value& v) { n.set_msaa(v.text); }},
+    {"msaa", TEXT, [](Window& n, const Value& v) { n.set_msaa(v.text); }, keywords(MSAA_MODES)},
     {"renderer_type", TEXT,
-     [](Window& n, const Value& v) { copy_bounded(n.renderer_type, v.text); }},
+     [](Window& n, const Value& v) { copy_bounded(n.renderer_type, v.text); },
+     keywords(RENDERER_TYPES)},
     {"gpu_index", UNSIGNED, [](Window& n, const Value& v) { n.gpu_index = v.unsigned_integer; }},
     {"color_bits", INT, [](Window& n, const Value& v) { n.set_color_bits(v.integer); }},
     {"depth_bits", INT, [](Window& n, const Value& v) { n.set_depth_bits(v.integer); }},
@@ -234,7 +275,12 @@ const Attribute<Window> WINDOW_ATTRIBUTES[] = {
 using Program = SceneNodeGpuProgram;
 using Stage = SceneNodeGpuProgram::Stage;
 
+// The one platform whose programs scene files still mark; any other is skipped.
+constexpr const char* ACCEPTED_PLATFORM = "osx";
+
 const Attribute<Program> GPU_PROGRAM_ATTRIBUTES[] = {
+    // Tested before the node is made (a program for another platform makes none).
+    {"target_platform", TEXT, [](Program&, const Value&) {}},
     {"name", TEXT, [](Program& n, const Value& v) { n.set_name(v.text); }},
     {"layer", INT, [](Program& n, const Value& v) { n.set_layer_id(v.integer); }},
     {"window", TEXT, [](Program& n, const Value& v) { n.set_window3d_name(v.text); }},
@@ -271,9 +317,6 @@ const RawDataPart GPU_PROGRAM_RAW_DATA[] = {
     {"raw_data_tcs", 4}, {"raw_data_tes", 5}, {"raw_data_cs", 6},
 };
 
-// The one platform whose programs scene files still mark; any other is skipped.
-constexpr const char* ACCEPTED_PLATFORM = "osx";
-
 // ---- Texture ----
 
 using Texture = SceneNodeTexture;
@@ -295,7 +338,7 @@ const Attribute<Texture> TEXTURE_ATTRIBUTES[] = {
 
 using ScriptNode = SceneNodeScript;
 
-const Keyword<SCRIPT_RUN_MODE> RUN_MODES[] = {
+const Keyword RUN_MODES[] = {
     {"INIT", SCRIPT_RUN_MODE_INIT},
     {"FRAME", SCRIPT_RUN_MODE_FRAME},
     {"FRAME2", SCRIPT_RUN_MODE_FRAME2},
@@ -306,7 +349,7 @@ const Keyword<SCRIPT_RUN_MODE> RUN_MODES[] = {
     {"TIMER", SCRIPT_RUN_MODE_TIMER},
 };
 
-const Keyword<SCRIPT_LANGUAGE> LANGUAGES[] = {
+const Keyword LANGUAGES[] = {
     {"LUA", SCRIPT_LANGUAGE_LUA},
     {"PYTHON", SCRIPT_LANGUAGE_PYTHON},
 };
@@ -335,14 +378,16 @@ const Attribute<ScriptNode> SCRIPT_ATTRIBUTES[] = {
      }},
     {"run_mode", TEXT,
      [](ScriptNode& n, const Value& v) {
-         if (const SCRIPT_RUN_MODE* mode = find_keyword(RUN_MODES, v.text))
-             n.set_run_mode(*mode);
-     }},
+         if (const Keyword* mode = find_keyword(keywords(RUN_MODES), v.text))
+             n.set_run_mode(static_cast<SCRIPT_RUN_MODE>(mode->code));
+     },
+     keywords(RUN_MODES)},
     {"language", TEXT,
      [](ScriptNode& n, const Value& v) {
-         if (const SCRIPT_LANGUAGE* language = find_keyword(LANGUAGES, v.text))
-             n.set_language(*language);
-     }},
+         if (const Keyword* language = find_keyword(keywords(LANGUAGES), v.text))
+             n.set_language(static_cast<SCRIPT_LANGUAGE>(language->code));
+     },
+     keywords(LANGUAGES)},
     {"filename", TEXT, [](ScriptNode& n, const Value& v) { n.set_filename(v.text); }},
     {"absolute_path", BOOL,
      [](ScriptNode& n, const Value& v) { n.get_script()->set_absolute_path(v.boolean); }},
@@ -351,6 +396,9 @@ const Attribute<ScriptNode> SCRIPT_ATTRIBUTES[] = {
 };
 
 // ---- Children ----
+
+// The one child element a script reads.
+constexpr const char* SCRIPT_RAW_DATA = "raw_data";
 
 // The text of the element's first child node: a CDATA section verbatim, or plain text with its
 // entities decoded (the parser has already made every line end a LF). An element left empty,
@@ -369,7 +417,180 @@ bool element_named(const XMLElement* element, const char* name)
 
 constexpr const char* ASTERISKS = "**********************************************";
 
+// ---- What the reader takes ----
+
+template <class Target, size_t N>
+void describe_attributes(std::vector<Vocabulary::Attribute>& out,
+                         const Attribute<Target> (&table)[N], const char* suffix = "")
+{
+    for (const Attribute<Target>& attribute : table) {
+        Vocabulary::Attribute entry{std::string(attribute.name) + suffix, attribute.type, {}};
+        for (const Keyword* word = attribute.words.begin; word != attribute.words.end; ++word)
+            entry.words.push_back(word->word);
+        out.push_back(entry);
+    }
+}
+
+void describe_window(Vocabulary::Element& element)
+{
+    describe_attributes(element.attributes, WINDOW_ATTRIBUTES);
+}
+
+void describe_gpu_program(Vocabulary::Element& element)
+{
+    describe_attributes(element.attributes, GPU_PROGRAM_ATTRIBUTES);
+    for (const char* suffix : STAGE_SUFFIXES)
+        describe_attributes(element.attributes, GPU_PROGRAM_STAGE_ATTRIBUTES, suffix);
+    for (const RawDataPart& raw_data : GPU_PROGRAM_RAW_DATA)
+        element.children.push_back(raw_data.element);
+}
+
+void describe_texture(Vocabulary::Element& element)
+{
+    describe_attributes(element.attributes, TEXTURE_ATTRIBUTES);
+}
+
+void describe_script(Vocabulary::Element& element)
+{
+    describe_attributes(element.attributes, SCRIPT_ATTRIBUTES);
+    element.children.push_back(SCRIPT_RAW_DATA);
+}
+
+// ---- Warnings for what the reader does not take ----
+
+// A value is shown on one line and cut, so that one problem stays one line of the log.
+std::string shown(const char* text)
+{
+    constexpr size_t LIMIT = 60;
+    std::string value(text);
+    if (value.size() > LIMIT)
+        value = value.substr(0, LIMIT) + "...";
+    for (char& c : value) {
+        if (static_cast<unsigned char>(c) < ' ')
+            c = ' ';
+    }
+    return value;
+}
+
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
+template <class Named>
+const Named* find_named(const std::vector<Named>& list, const char* name)
+{
+    for (const Named& entry : list) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// What is wrong with a value of a known attribute; empty when nothing is.
+std::string value_problem(const Vocabulary::Attribute& attribute, const char* text)
+{
+    Value value;
+    if (!read_value(text, attribute.type, &value)) {
+        switch (attribute.type) {
+        case AttributeType::INTEGER:
+            return attribute.name + " is not an integer; ignored.";
+        case AttributeType::UNSIGNED:
+            return attribute.name + " is not an integer of 0 or more; ignored.";
+        case AttributeType::DECIMAL:
+            return attribute.name + " is not a decimal number; ignored.";
+        case AttributeType::FLAG:
+            return attribute.name + " is not a number (0 off, 1 on); ignored.";
+        case AttributeType::TEXT:
+            break;
+        }
+    }
+    if (attribute.words.empty())
+        return "";
+    for (const std::string& word : attribute.words) {
+        if (word == text)
+            return "";
+    }
+    return attribute.name + " is not one of " + joined(attribute.words) + ".";
+}
+
+// The place of a warning: the scene's file, or what stands for it, and a line of it.
+void warn(const char* source, int line, const std::string& problem)
+{
+    Utils::tracef_warning("XML scene parser - %s:%d: %s", source, line, problem.c_str());
+}
+
+void check_attributes(const char* source, const XMLElement* element,
+                      const std::vector<Vocabulary::Attribute>& known)
+{
+    for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        const std::string fragment = std::string("<") + element->Name() + " " +
+                                     attribute->Name() + "=\"" + shown(attribute->Value()) +
+                                     "\">: ";
+        const Vocabulary::Attribute* rule = find_named(known, attribute->Name());
+        if (!rule)
+            warn(source, attribute->GetLineNum(),
+                 fragment + "unknown attribute " + attribute->Name() + "; ignored.");
+        else if (std::string problem = value_problem(*rule, attribute->Value()); !problem.empty())
+            warn(source, attribute->GetLineNum(), fragment + problem);
+    }
+}
+
+void warn_unknown_element(const char* source, const XMLElement* element, const XMLElement* parent)
+{
+    warn(source, element->GetLineNum(),
+         std::string("<") + element->Name() + ">: unknown element in <" + parent->Name() +
+             ">; skipped.");
+}
+
+void check_element(const char* source, const XMLElement* element,
+                   const Vocabulary::Element& known)
+{
+    check_attributes(source, element, known.attributes);
+    for (const XMLElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (std::find(known.children.begin(), known.children.end(), child->Name()) ==
+            known.children.end())
+            warn_unknown_element(source, child, element);
+    }
+}
+
 }  // namespace
+
+// ---- The elements under the root ----
+
+// One row per element: what makes its node and what it takes, so that the two cannot part.
+struct SceneXmlReader::ElementKind {
+    const char* name;
+    bool (SceneXmlReader::*parse)(const XMLElement* element, Scene3D* scene);
+    void (*describe)(Vocabulary::Element& element);
+};
+
+const SceneXmlReader::ElementKind SceneXmlReader::ELEMENT_KINDS[] = {
+    {"window", &SceneXmlReader::_parse_xml_node_window, describe_window},
+    {"gpu_program", &SceneXmlReader::_parse_xml_node_gpu_program, describe_gpu_program},
+    {"texture", &SceneXmlReader::_parse_xml_node_texture, describe_texture},
+    {"script", &SceneXmlReader::_parse_xml_node_script, describe_script},
+};
+
+const SceneXmlReader::Vocabulary& SceneXmlReader::vocabulary()
+{
+    static const Vocabulary VOCABULARY = [] {
+        Vocabulary vocabulary;
+        describe_attributes(vocabulary.root_attributes, ROOT_ATTRIBUTES);
+        for (const ElementKind& kind : ELEMENT_KINDS) {
+            Vocabulary::Element element{kind.name, {}, {}};
+            kind.describe(element);
+            vocabulary.elements.push_back(element);
+        }
+        return vocabulary;
+    }();
+    return VOCABULARY;
+}
 
 // ---- Loading ----
 
@@ -387,8 +608,7 @@ bool SceneXmlReader::load_xml_scene_graph(const char* filename, Scene3D* scene, 
     // Recorded before parsing, so a scene that fails to parse still names its file.
     host.note_scene_file(filename);
     // A NUL byte inside the file ends the text there.
-    return load_xml_scene_graph_from_memory(reinterpret_cast<const char*>(content.get()), scene,
-                                            width, height);
+    return _load_scene_text(reinterpret_cast<const char*>(content.get()), 0, scene, filename);
 }
 
 bool SceneXmlReader::load_xml_scene_graph_from_memory(const char* text, Scene3D* scene, int width,
@@ -402,6 +622,23 @@ bool SceneXmlReader::load_xml_scene_graph_from_memory_v2(const char* text, uint6
 {
     if (!text)
         return load_default_xml_scene_graph(scene, width, height);
+    return _load_scene_text(text, length, scene, "scene text");
+}
+
+bool SceneXmlReader::load_default_xml_scene_graph(Scene3D* scene, int width, int height)
+{
+    return _load_scene_text(host.default_scene_text(width, height).c_str(), 0, scene,
+                            "default scene");
+}
+
+bool SceneXmlReader::load_default_error_xml_scene_graph(Scene3D* scene)
+{
+    return _load_scene_text(host.error_scene_text().c_str(), 0, scene, "error scene");
+}
+
+bool SceneXmlReader::_load_scene_text(const char* text, uint64_t length, Scene3D* scene,
+                                      const char* source)
+{
     SceneData* store = host.scene_data(scene);
     if (!store) {
         Utils::tracef_error("XML scene parser - there is no scene to load into. Loading aborted.");
@@ -432,44 +669,29 @@ bool SceneXmlReader::load_xml_scene_graph_from_memory_v2(const char* text, uint6
                               host.xml_scene_root_name());
         Utils::tracef_warning("%s", ASTERISKS);
     }
+    check_attributes(source, root, vocabulary().root_attributes);
     _parse_xml_root_node_attributes(root);
 
-    using Step = bool (SceneXmlReader::*)(const XMLElement*, Scene3D*);
-    static const struct {
-        const char* name;
-        Step parse;
-    } ELEMENT_STEPS[] = {
-        {"window", &SceneXmlReader::_parse_xml_node_window},
-        {"gpu_program", &SceneXmlReader::_parse_xml_node_gpu_program},
-        {"texture", &SceneXmlReader::_parse_xml_node_texture},
-        {"script", &SceneXmlReader::_parse_xml_node_script},
-    };
-    // A step that fails (a program for another platform) does not stop the others.
+    // A step that fails (a program for another platform) does not stop the others. Each
+    // element's warnings come just before what its step logs.
     for (const XMLElement* element = root->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
-        for (const auto& step : ELEMENT_STEPS) {
-            if (element_named(element, step.name)) {
-                (this->*step.parse)(element, scene);
-                break;
-            }
+        const ElementKind* kind = nullptr;
+        for (const ElementKind& candidate : ELEMENT_KINDS) {
+            if (element_named(element, candidate.name))
+                kind = &candidate;
         }
+        if (!kind) {
+            warn_unknown_element(source, element, root);
+            continue;
+        }
+        check_element(source, element, vocabulary().elements[kind - ELEMENT_KINDS]);
+        (this->*kind->parse)(element, scene);
     }
     // Every scene opens at least one window; one declared by an earlier load counts.
     if (store->get_num_nodes(SCENE_NODE_TYPE_WINDOW) == 0)
         DefaultNodeCreator::window(host.scene_data(scene));
     return true;
-}
-
-bool SceneXmlReader::load_default_xml_scene_graph(Scene3D* scene, int width, int height)
-{
-    return load_xml_scene_graph_from_memory(host.default_scene_text(width, height).c_str(), scene,
-                                            width, height);
-}
-
-bool SceneXmlReader::load_default_error_xml_scene_graph(Scene3D* scene)
-{
-    return load_xml_scene_graph_from_memory(host.error_scene_text().c_str(), scene, 850,
-                                            300);
 }
 
 // ---- Root ----
@@ -478,16 +700,8 @@ bool SceneXmlReader::_parse_xml_root_node_attributes(const XMLElement* root)
 {
     if (!root)
         return false;
-    static constexpr const char* NAMES[4] = {"required_version_major", "required_version_minor",
-                                             "required_version_patch", "required_version_build"};
-    // All four are stored, so a scene that requires nothing clears an earlier requirement.
-    int version[4] = {-1, -1, -1, -1};
-    for (int i = 0; i < 4; ++i) {
-        const char* text = root->Attribute(NAMES[i]);
-        Value value;
-        if (text && read_value(text, INT, &value))
-            version[i] = value.integer;
-    }
+    Version version = {-1, -1, -1, -1};
+    read_attributes(root, version, ROOT_ATTRIBUTES);
     host.set_required_version(version);
     return true;
 }
@@ -592,8 +806,8 @@ bool SceneXmlReader::_parse_xml_node_script(const XMLElement* element, Scene3D* 
     SceneNodeScript* node = DefaultNodeCreator::script(host.scene_data(scene));
     if (!_parse_xml_node_script_attributes(element, node))
         return false;
-    for (const XMLElement* child = element->FirstChildElement("raw_data"); child;
-         child = child->NextSiblingElement("raw_data"))
+    for (const XMLElement* child = element->FirstChildElement(SCRIPT_RAW_DATA); child;
+         child = child->NextSiblingElement(SCRIPT_RAW_DATA))
         _parse_xml_node_script_raw_data(child, node);
     // Inline source wins: the file stays recorded but is not read now.
     Script* script = node->get_script();

@@ -1,9 +1,12 @@
 // The scene reader: turns a scene text's window, GPU-program, texture and script elements into
 // nodes of a scene, and records on the way what the scene asks of the core (its file, its
-// required version, the script libraries' registration).
+// required version, the script libraries' registration). Whatever the reader does not take (an
+// element, an attribute, a value) gets one warning with its place and changes nothing.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tinyxml2 {
 class XMLElement;
@@ -20,6 +23,28 @@ class SceneNodeWindow;
 
 class SceneXmlReader {
 public:
+    // How an attribute's text is read.
+    enum class ValueType { INTEGER, UNSIGNED, DECIMAL, FLAG, TEXT };
+
+    // Everything the reader takes, from its own tables: for checks and documents.
+    struct Vocabulary {
+        struct Attribute {
+            std::string name;
+            ValueType type;
+            // The words the attribute expects; empty when any value of its type will do.
+            std::vector<std::string> words;
+        };
+        struct Element {
+            std::string name;
+            std::vector<Attribute> attributes;
+            std::vector<std::string> children;
+        };
+        std::vector<Attribute> root_attributes;
+        // The elements under the root, in the order of the reader's steps.
+        std::vector<Element> elements;
+    };
+    static const Vocabulary& vocabulary();
+
     explicit SceneXmlReader(SceneHost& host) : host(host) {}
 
     // An empty or null file name loads the built-in default scene of the given size. Nodes
@@ -34,6 +59,14 @@ public:
     bool load_default_error_xml_scene_graph(Scene3D* scene);
 
 private:
+    // An element the root may hold: its step and what it takes.
+    struct ElementKind;
+    static const ElementKind ELEMENT_KINDS[];
+
+    // Loads one scene text (a length of 0: up to its NUL); the warnings name the source as the
+    // scene's place.
+    bool _load_scene_text(const char* text, uint64_t length, Scene3D* scene, const char* source);
+
     // The steps of one scene text over its parsed elements. The attribute steps answer false
     // for a null element or node and leave absent or unreadable attributes alone.
     // Stores the root's four required-version components, -1 for each one not given.

@@ -164,6 +164,7 @@ bool GpuMonitorQUORV::stop()
 
 bool GpuMonitorQUORV::init_system_info()
 {
+    vyk::utils::init_platform_information();
     init_cpu_name();
     init_cpu_mem_size();
     init_os_name();
@@ -180,9 +181,10 @@ bool GpuMonitorQUORV::init_cpu_name()
     gmq::read_proc_value(roots.meminfo, "MemTotal", memory_kb);
     const uint64_t speed = strtoull(mhz.c_str(), nullptr, 10);
     const uint64_t memory_bytes = strtoull(memory_kb.c_str(), nullptr, 10) * 1024;
-    // Kept: the trace reads as it always has, with this system's values.
-    tracef("Mac OS X - CPU name: %s, CPU speed: %dMHz, RAM: %dMB", name.c_str(),
-           static_cast<int>(speed), static_cast<int>(memory_bytes / gmq::BYTES_PER_MB));
+    // Kept: the trace reads as it always has, with this system's name and values.
+    tracef("%s - CPU name: %s, CPU speed: %dMHz, RAM: %dMB", vyk::utils::get_platform_name(),
+           name.c_str(), static_cast<int>(speed),
+           static_cast<int>(memory_bytes / gmq::BYTES_PER_MB));
     gmq::keep_text(cpu_name_, name.c_str());
     cpu_speed_mhz_ = speed;
     return cpu_name_[0] != '\0';
@@ -202,7 +204,6 @@ bool GpuMonitorQUORV::init_cpu_mem_size()
 // distribution's name where a codename would be.
 bool GpuMonitorQUORV::init_os_name()
 {
-    vyk::utils::init_platform_information();
     int release[3] = {0, 0, 0};
     sscanf(vyk::utils::get_linux_release(), "%d.%d.%d", &release[0], &release[1], &release[2]);
     const std::string distribution = gmq::read_pretty_name(roots.os_release);

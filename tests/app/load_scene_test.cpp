@@ -87,14 +87,17 @@ protected:
     int count_ = 0;
 };
 
+// The required version is named when the scene asks one; a scene without a major version asks
+// none, and has no such line.
 TEST_F(SceneFiles, AcceptedVersionsLogTheProgramAndTheRequiredVersion)
 {
     struct Case {
         std::string attributes;
-        const char* required_line;
+        const char* required_line;  // null: none
     };
     const Case cases[] = {
-        {"", "Scene file requires Zorvane version "},
+        {"", nullptr},
+        {version(nullptr, "22", "1", nullptr), nullptr},
         {version("0", "22", "1", "0"), "Scene file requires Zorvane version 0.22.1.0"},
         {version("0", "20", nullptr, nullptr), "Scene file requires Zorvane version 0.20.x.x"},
         {version("0", "22", "0", nullptr), "Scene file requires Zorvane version 0.22.0.x"},
@@ -102,12 +105,21 @@ TEST_F(SceneFiles, AcceptedVersionsLogTheProgramAndTheRequiredVersion)
         // Only -1 shows as x.
         {version("0", "-2", nullptr, nullptr), "Scene file requires Zorvane version 0.-2.x.x"},
     };
+    const auto requirement_lines = [this] {
+        int count = 0;
+        for (const std::string& line : lines_)
+            count += line.find("Scene file requires") != std::string::npos;
+        return count;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         lines_.clear();
         EXPECT_TRUE(CheckSceneFileVersion(scene(c.attributes).c_str()));
         EXPECT_EQ(logged("Current Zorvane version is 0.22.1.0."), 1);
-        EXPECT_EQ(logged(c.required_line), 1);
+        if (c.required_line) {
+            EXPECT_EQ(logged(c.required_line), 1);
+        }
+        EXPECT_EQ(requirement_lines(), c.required_line ? 1 : 0);
         EXPECT_FALSE(G.run_failed);
     }
 }

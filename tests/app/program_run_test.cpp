@@ -120,6 +120,9 @@ TEST(ZorvaneScenes, ATimedBenchmarkRunsItsWholeDurationAndLogsItsScore)
     EXPECT_TRUE(Has(log, "fixture INIT ran"));
     EXPECT_TRUE(Has(log, "scripts INIT execution: OK."));
     EXPECT_TRUE(Has(log, "duration:1500 ms"));
+    // The scene asks no program version: the log names the program's and no required one.
+    EXPECT_TRUE(Has(log, "Current Zorvane version is 0.22.1.0.")) << log;
+    EXPECT_FALSE(Has(log, "Scene file requires")) << log;
     const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
     ASSERT_EQ(exits.size(), 1u) << log;
     EXPECT_GE(exits[0].seconds, 1.5);
@@ -623,22 +626,25 @@ TEST(ZorvaneScenes, ASceneDrivingEachLibraryPassesItsAsserts)
     EXPECT_EQ(ErrorLines(log), "");
 }
 
-// A FRAME script's stop request ends the program as the user's would.
+// A FRAME script's stop request ends the program as the user's would. The scene asks for an
+// older program version, which the log names.
 TEST(ZorvaneScenes, StopDemoFromAFrameScriptEndsTheRunCleanly)
 {
     AppFolder folder;
     const std::string scene = folder.write(
         "scene.xml",
         Scene(Window("win", "Stopping") + ClearFrame() +
-              Script("stop", "FRAME",
-                     "frames = (frames or 0) + 1\n"
-                     "if frames == 3 then kq_utils.stop_demo() end\n")));
+                  Script("stop", "FRAME",
+                         "frames = (frames or 0) + 1\n"
+                         "if frames == 3 then kq_utils.stop_demo() end\n"),
+              "required_version_major=\"0\" required_version_minor=\"21\""));
 
     EXPECT_EQ(RunZorvane(folder, {DemoFile(scene)}), 0);
     const std::string log = folder.log();
     const std::vector<RenderThreadExit> exits = RenderThreadExits(log);
     ASSERT_EQ(exits.size(), 1u) << log;
     EXPECT_EQ(exits[0].frames, 3);
+    EXPECT_TRUE(Has(log, "Scene file requires Zorvane version 0.21.x.x\n")) << log;
     EXPECT_EQ(ErrorLines(log), "");
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
 }
@@ -675,7 +681,8 @@ TEST(ZorvaneScenes, AppStopDemoFromAFrameScriptEndsTheRunWithItsScore)
 }
 
 // The screenshot example, run headless from a working folder of its own: its third frame is
-// left there as a JPEG, blue with an orange square in the middle, and the run ends cleanly.
+// left there as a JPEG the right way up (the sky on top, the ground below, the sun high in the
+// right half), and the run ends cleanly.
 TEST(ZorvaneScenes, TheScreenshotExampleLeavesItsFrameInTheWorkingFolder)
 {
     AppFolder folder;
@@ -691,10 +698,13 @@ TEST(ZorvaneScenes, TheScreenshotExampleLeavesItsFrameInTheWorkingFolder)
     ASSERT_NO_FATAL_FAILURE(jpeg_samples::load(folder.file("zorvane_frame.jpg"), log, &image));
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 360);
-    jpeg_samples::expect_samples(image, {{"corner", 8, 8, 51, 102, 204},
-                                         {"other corner", 631, 351, 51, 102, 204},
-                                         {"centre", 320, 180, 255, 153, 51},
-                                         {"inside the square's edge", 170, 100, 255, 153, 51}});
+    jpeg_samples::expect_samples(image, {{"sky, top left", 8, 8, 51, 102, 204},
+                                         {"sky, top right", 631, 8, 51, 102, 204},
+                                         {"sun", 510, 90, 255, 153, 51},
+                                         {"sun, inside its corner", 490, 70, 255, 153, 51},
+                                         {"sky under the sun", 510, 180, 51, 102, 204},
+                                         {"ground, bottom left", 8, 351, 51, 153, 51},
+                                         {"ground, bottom right", 631, 351, 51, 153, 51}});
 }
 
 // Without an error scene of its own in init0.xml the program shows its built-in one, whose

@@ -1,7 +1,7 @@
 // The program zorvane as a child process of a test, headless, in an application folder that is
-// also its working folder: a clean environment names only that folder (and passes on the
-// sanitizers' settings of the test run, Python's allocator among them), and the program's standard output goes to stdout.txt
-// there.
+// also its working folder unless another is given: a clean environment names only that folder
+// (and passes on the sanitizers' settings of the test run, Python's allocator among them), and
+// the program's standard output goes to stdout.txt there.
 #pragma once
 
 #include <fcntl.h>
@@ -10,8 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/scene_fixtures.h"
@@ -20,7 +24,8 @@ namespace apptest {
 
 class ZorvaneProcess {
 public:
-    ZorvaneProcess(const AppFolder& folder, const std::vector<std::string>& arguments)
+    ZorvaneProcess(const AppFolder& folder, const std::vector<std::string>& arguments,
+                   const std::string& working_folder = "")
     {
         std::vector<std::string> words{ZORVANE_PROGRAM, "/no_online_check"};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -50,7 +55,8 @@ public:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // What the program writes into its working folder (the GUI's window layout) stays in the
         // test's folder, out of the build tree.
-        posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+        posix_spawn_file_actions_addchdir_np(
+            &actions, working_folder.empty() ? folder.path().c_str() : working_folder.c_str());
         started_ = posix_spawn(&pid_, ZORVANE_PROGRAM, &actions, nullptr, argv.data(),
                                environment.data()) == 0;
         if (!started_)
@@ -94,6 +100,22 @@ public:
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = 0;
+    }
+
+    // Waits for the program's end and answers its exit code (-1 when it did not exit by
+    // itself). A run that outlasts the generous bound is killed and fails the test, so that a
+    // fault cannot hang the test program.
+    int wait_for_end()
+    {
+        int exit_code = -1;
+        for (int step = 0; step < 12000; ++step) {
+            if (ended(&exit_code))
+                return exit_code;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill_now();
+        ADD_FAILURE() << "the program did not end";
+        return -1;
     }
 
 private:

@@ -223,10 +223,16 @@ bool texture_atlas_get_region(texture_atlas_t* atlas, size_t width, size_t heigh
 bool texture_atlas_set_region(texture_atlas_t* atlas, size_t x, size_t y, size_t width,
                               size_t height, const unsigned char* rows, size_t stride)
 {
-    if (!atlas || (width != 0 && height != 0 && !rows))
+    if (!atlas)
         return false;
     if (x > atlas->width || width > atlas->width - x || y > atlas->height ||
         height > atlas->height - y)
+        return false;
+    // A glyph without coverage (a space, or an outline of no width) comes with rows of no
+    // bytes and often no buffer at all: there is nothing to copy, and memcpy takes no null.
+    if (width == 0 || height == 0)
+        return true;
+    if (!rows)
         return false;
     const size_t row_bytes = width * atlas->depth;
     if (height > 1 && stride < row_bytes)

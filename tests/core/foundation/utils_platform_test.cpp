@@ -180,6 +180,42 @@ TEST(UtilsPlatformTest, AppDirectoryThatDoesNotFitIsEmpty)
     });
 }
 
+// Unlike the executable path, the folder is looked up at each call: a change of the override
+// shows at once.
+TEST(UtilsPlatformTest, AppFolderIsTheOverrideOrTheExecutablesFolderAtEachCall)
+{
+    const char* before = std::getenv("ZORVANE_APP_DIR");
+    const std::string saved = before ? before : "";
+    const std::string executable = executable_path();
+    ASSERT_FALSE(executable.empty());
+    // Longer than the path buffer: no folder.
+    const std::string too_long = "/" + std::string(1100, 'd');
+    struct Case {
+        const char* override_value;  // null: unset
+        std::string folder;
+    };
+    const Case cases[] = {
+        {nullptr, executable.substr(0, executable.rfind('/'))},
+        {"/tmp/zorvane app", "/tmp/zorvane app"},
+        {"/tmp/zorvane_app//", "/tmp/zorvane_app"},
+        {"/", "/"},
+        {"", executable.substr(0, executable.rfind('/'))},
+        {too_long.c_str(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.override_value ? c.override_value : "(unset)");
+        if (c.override_value)
+            setenv("ZORVANE_APP_DIR", c.override_value, 1);
+        else
+            unsetenv("ZORVANE_APP_DIR");
+        EXPECT_EQ(utils::get_app_folder(), c.folder);
+    }
+    if (before)
+        setenv("ZORVANE_APP_DIR", saved.c_str(), 1);
+    else
+        unsetenv("ZORVANE_APP_DIR");
+}
+
 }  // namespace
 
 }  // namespace utils_platform_test

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -21,20 +22,29 @@
 
 namespace guitest {
 
-// Changes into a new temporary folder and back, removing the folder with what ImGui wrote.
+// A new temporary folder as the working and the application folder (ZORVANE_APP_DIR), where
+// the GUI keeps its settings file, and both back afterwards, the folder removed with what ImGui
+// wrote: no test reads a window layout another left.
 class WorkingFolder {
 public:
     WorkingFolder()
     {
         previous_ = std::filesystem::current_path();
+        if (const char* app_dir = std::getenv("ZORVANE_APP_DIR")) previous_app_dir_ = app_dir;
         char pattern[] = "/tmp/zorvane_gui_XXXXXX";
         if (mkdtemp(pattern) != nullptr) path_ = pattern;
         EXPECT_FALSE(path_.empty());
-        if (!path_.empty()) std::filesystem::current_path(path_);
+        if (path_.empty()) return;
+        std::filesystem::current_path(path_);
+        setenv("ZORVANE_APP_DIR", path_.c_str(), 1);
     }
     ~WorkingFolder()
     {
         std::filesystem::current_path(previous_);
+        if (previous_app_dir_.empty())
+            unsetenv("ZORVANE_APP_DIR");
+        else
+            setenv("ZORVANE_APP_DIR", previous_app_dir_.c_str(), 1);
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
@@ -45,6 +55,7 @@ public:
 
 private:
     std::filesystem::path previous_;
+    std::string previous_app_dir_;
     std::string path_;
 };
 

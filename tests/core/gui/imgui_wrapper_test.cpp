@@ -98,14 +98,18 @@ TEST(GuiLifeCycleTest, VersionIsTheLinkedLibrarysBeforeInit)
     EXPECT_STREQ(imgui::get_version(), IMGUI_VERSION);
 }
 
-TEST(GuiLifeCycleTest, SettingsFileLandsInTheWorkingFolder)
+// The layout goes to imgui.ini in the application folder, whatever the working folder is.
+TEST(GuiLifeCycleTest, SettingsFileLandsInTheApplicationFolder)
 {
-    guitest::WorkingFolder folder;
+    guitest::WorkingFolder app_folder;
+    guitest::WorkingFolder working_folder;
+    setenv("ZORVANE_APP_DIR", app_folder.path().c_str(), 1);
     GuiRecordingRenderer renderer;
     ASSERT_TRUE(imgui::init(&renderer, nullptr));
     run_frame_with_window("settings");
     imgui::terminate(&renderer);
-    EXPECT_TRUE(std::filesystem::exists(folder.path() + "/imgui.ini"));
+    EXPECT_TRUE(std::filesystem::exists(app_folder.path() + "/imgui.ini"));
+    EXPECT_FALSE(std::filesystem::exists(working_folder.path() + "/imgui.ini"));
 }
 
 TEST(GuiLifeCycleTest, TwoThreadsStartingAtOnceMakeOneGui)

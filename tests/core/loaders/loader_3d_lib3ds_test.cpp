@@ -13,6 +13,7 @@
 #include "core/foundation/scene.h"
 #include "core/foundation/vec4.h"
 #include "core/loaders/lib3ds_adapter.h"
+#include "core/loaders/lib3ds_input_check.h"
 #include "core/loaders/loader_3d_lib3ds.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
@@ -404,7 +405,8 @@ std::string material(const std::string& body)
 
 bool safe(const std::string& bytes)
 {
-    return ad::input_is_safe(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    return vyk::lib3ds_input_check::refusal(data, bytes.size()).empty();
 }
 
 // lib3ds steps through the chunks of a container by their lengths: a chunk of length 0 in
@@ -468,12 +470,14 @@ TEST_F(Loader3DLib3dsTest, ChunksOfNoLengthOrOverlongInsideMaterialsLightsAndCam
     }
 }
 
-// Object nodes given by id and parent id (lib3ds's "no parent" is 65535), the parent in a
-// header chunk unless told.
+// Object nodes given by id and parent id (lib3ds's "no parent" is 65535), the id in an id
+// chunk and the parent in a header chunk unless told; a chunk of kind 0 first when told.
 struct NodeShape {
     uint16_t id, parent;
     bool header = true;
     bool short_header = false;
+    bool id_chunk = true;
+    bool kind_zero_first = false;
 };
 
 std::string with_nodes(const std::vector<NodeShape>& nodes)
@@ -485,7 +489,8 @@ std::string with_nodes(const std::vector<NodeShape>& nodes)
     for (const NodeShape& node : nodes) {
         const std::string header = chunk(0xB010, text("n") + word(0) + word(0) + word(node.parent));
         const std::string cut = chunk(0xB010, text("n")) + chunk(0xB020, std::string(32, '\0'));
-        kfdata += chunk(0xB002, chunk(0xB030, word(node.id)) +
+        kfdata += chunk(0xB002, (node.kind_zero_first ? chunk(0x0000, word(0)) : "") +
+                                    (node.id_chunk ? chunk(0xB030, word(node.id)) : "") +
                                     (node.short_header ? cut : node.header ? header : ""));
     }
     return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) +
@@ -494,7 +499,8 @@ std::string with_nodes(const std::vector<NodeShape>& nodes)
 }
 
 // lib3ds hangs each node under its parent and the nodes already read under the node naming
-// them: a node that is its own ancestor would recurse without end. Ids are unique too.
+// them: a node that is its own ancestor would recurse without end. Ids are unique too, and
+// known as lib3ds knows them.
 TEST_F(Loader3DLib3dsTest, NodesThatAreTheirOwnAncestorsOrShareAnIdAreRefused)
 {
     constexpr uint16_t NONE = 65535;
@@ -516,6 +522,12 @@ TEST_F(Loader3DLib3dsTest, NodesThatAreTheirOwnAncestorsOrShareAnIdAreRefused)
         {"no header on node 0", {{0, NONE, false}, {1, 0}}, false},
         // A header short of its parent's id: lib3ds would read it from the next chunk.
         {"a short header", {{0, NONE, true, true}}, false},
+        // Without an id chunk a node is numbered by its place among the nodes.
+        {"no id chunk, apart from its parent", {{0, NONE}, {9, 0, true, false, false}}, true},
+        {"no id chunk, its place its parent", {{0, NONE}, {9, 1, true, false, false}}, false},
+        {"no id chunk, its place another's id", {{1, NONE}, {9, NONE, true, false, false}}, false},
+        // lib3ds stops reading a node at a chunk of kind 0: it never sees the header or id.
+        {"a chunk of kind 0 first", {{0, NONE, true, false, true, true}}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -582,26 +594,48 @@ TEST_F(Loader3DLib3dsTest, NamesWithoutEndOrTooLongForLib3dsAreRefused)
     }
 }
 
+// A key at frame, its flags naming the spline parameters that follow it, then its value.
+std::string key(uint16_t flags, size_t value_bytes, int32_t frame = 0)
+{
+    std::string k;
+    for (int b = 0; b < 4; ++b)
+        k += static_cast<char>(static_cast<uint32_t>(frame) >> (8 * b) & 0xFF);
+    k += static_cast<char>(flags & 0xFF);
+    k += static_cast<char>(flags >> 8);
+    size_t floats = 0;
+    for (int bit = 0; bit < 5; ++bit)
+        floats += (flags >> bit) & 1u;
+    return k + std::string(4 * floats + value_bytes, '\0');
+}
+
+// A key track chunk of kind id: its flags, eight unknown bytes, the key count, the keys.
+std::string track_chunk(uint16_t id, uint32_t count, const std::string& keys,
+                        uint16_t track_flags = 0)
+{
+    std::string body;
+    body += static_cast<char>(track_flags & 0xFF);
+    body += static_cast<char>(track_flags >> 8);
+    body += std::string(8, '\0');
+    for (int b = 0; b < 4; ++b)
+        body += static_cast<char>(count >> (8 * b) & 0xFF);
+    return chunk(id, body + keys);
+}
+
+// A file of one node (an object node unless told), a root, holding the given chunks after its
+// header.
+std::string file_with_node(const std::string& chunks, uint16_t node = 0xB002)
+{
+    const std::string root = chunk(0xB010, text("n") + std::string(6, '\xFF'));
+    return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) +
+                             chunk(0xB000, chunk(node, root + chunks)));
+}
+
 // lib3ds reads as many keys as a track's count says, past the track's end if need be: keys
 // then come from the next chunk, or from nothing, and evaluating such a track faulted.
 TEST_F(Loader3DLib3dsTest, TracksWhoseKeysRunPastTheirChunkAreRefused)
 {
-    auto key = [](uint16_t flags, size_t value_bytes) {
-        std::string k(4, '\0');
-        k += static_cast<char>(flags & 0xFF);
-        k += static_cast<char>(flags >> 8);
-        size_t floats = 0;
-        for (int bit = 0; bit < 5; ++bit)
-            floats += (flags >> bit) & 1u;
-        return k + std::string(4 * floats + value_bytes, '\0');
-    };
     auto track = [](uint16_t id, uint32_t count, const std::string& keys) {
-        std::string body(10, '\0');
-        for (int b = 0; b < 4; ++b)
-            body += static_cast<char>(count >> (8 * b) & 0xFF);
-        const std::string root = chunk(0xB010, text("n") + std::string(6, '\xFF'));
-        return chunk(0x4D4D, chunk(0x0002, std::string("\3\0\0\0", 4)) +
-                                 chunk(0xB000, chunk(0xB002, root + chunk(id, body + keys))));
+        return file_with_node(track_chunk(id, count, keys));
     };
     struct Row {
         const char* what;
@@ -624,6 +658,62 @@ TEST_F(Loader3DLib3dsTest, TracksWhoseKeysRunPastTheirChunkAreRefused)
     TempFolder::write(folder.path("keys.3ds"), cut);
     EXPECT_FALSE(loader.load_from_file(model.get(), "keys.3ds"));
     EXPECT_EQ(model->get_num_children(), 0u);
+}
+
+// lib3ds wraps the time of a repeating track into the span of its keys, in floats: keys that
+// span no frames, or frames a float rounds, leave it without a key to start from, and it reads
+// through a null pointer. A second track of a kind in one node adds its keys to the first (a
+// second morph track faults while it is read). The tracks it interpolates are checked; the
+// others, and tracks that do not repeat, evaluate.
+TEST_F(Loader3DLib3dsTest, RepeatingTracksWithoutSpanAndSecondTracksOfAKindAreRefused)
+{
+    constexpr uint16_t REPEAT = 0x0001;
+    struct Row {
+        const char* what;
+        std::string chunks;
+        bool safe;
+        uint16_t node = 0xB002;
+    };
+    const std::string at_0 = key(0, 12, 0);
+    const std::string pair_at_0 = at_0 + at_0;
+    const std::string hide_pair = key(0, 0, 0) + key(0, 0, 0);
+    const std::string morph_key = key(0, 0, 0) + text("m");
+    const Row rows[] = {
+        {"repeating, keys at one frame", track_chunk(0xB020, 2, pair_at_0, REPEAT), false},
+        {"repeating, keys at one later frame",
+         track_chunk(0xB022, 3, key(0, 12, 5) + key(0, 12, 5) + key(0, 12, 5), REPEAT), false},
+        {"repeating rotation at one frame",
+         track_chunk(0xB021, 2, key(0, 16, 0) + key(0, 16, 0), REPEAT), false},
+        {"repeating field of view of a camera at one frame",
+         track_chunk(0xB023, 2, key(0, 4, -3) + key(0, 4, -3), REPEAT | 0x0002), false, 0xB003},
+        {"repeating, a frame a float rounds",
+         track_chunk(0xB020, 2, key(0, 12, -16777217) + at_0, REPEAT), false},
+        {"repeating over frames a float holds",
+         track_chunk(0xB020, 2, key(0, 12, -16777216) + key(0, 12, 16777216), REPEAT), true},
+        {"repeating over two frames", track_chunk(0xB020, 2, at_0 + key(0, 12, 1), REPEAT), true},
+        {"repeating, one key", track_chunk(0xB020, 1, at_0, REPEAT), true},
+        {"keys at one frame, not repeating", track_chunk(0xB020, 2, pair_at_0), true},
+        {"repeating hide keys at one frame", track_chunk(0xB029, 2, hide_pair, REPEAT), true},
+        {"a second position track",
+         track_chunk(0xB020, 1, at_0) + track_chunk(0xB020, 1, at_0, REPEAT), false},
+        {"a second morph track",
+         track_chunk(0xB026, 1, morph_key) + track_chunk(0xB026, 1, morph_key), false},
+        {"a second hide track",
+         track_chunk(0xB029, 1, key(0, 0)) + track_chunk(0xB029, 1, key(0, 0)), false},
+        {"one track of each kind",
+         track_chunk(0xB020, 1, at_0) + track_chunk(0xB021, 1, key(0, 16)) +
+             track_chunk(0xB022, 1, at_0) + track_chunk(0xB026, 1, morph_key) +
+             track_chunk(0xB029, 1, key(0, 0)),
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string bytes = file_with_node(row.chunks, row.node);
+        EXPECT_EQ(safe(bytes), row.safe);
+        TempFolder::write(folder.path("tracks.3ds"), bytes);
+        vyk::Scene scene;
+        EXPECT_EQ(loader.load_scene_from_file(&scene, "tracks.3ds", "mesh"), row.safe);
+    }
 }
 
 TEST_F(Loader3DLib3dsTest, RefusedAndMissingFilesLeaveTheModelUntouchedAndLogNothing)
@@ -651,6 +741,38 @@ TEST_F(Loader3DLib3dsTest, RefusedAndMissingFilesLeaveTheModelUntouchedAndLogNot
     // Names end in "3ds" in any case.
     EXPECT_TRUE(loader.load_from_file_v2(model.get(), "real.3ds", "ignored"));
     EXPECT_EQ(model->get_num_children(), 1u);
+}
+
+// Files on which lib3ds ended the program, kept as fuzzing found them: in one, a chunk of kind
+// 0 hides a node's id and header from lib3ds, which then takes the node for its own parent; in
+// the other a node's second position track, repeating, leaves lib3ds two keys at one frame to
+// evaluate. Each load is refused and says which file and why.
+TEST_F(Loader3DLib3dsTest, FilesThatFaultedLib3dsAreRefusedWithTheFileAndTheReason)
+{
+    struct Row {
+        const char* file;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"3ds-node-parent-cycle.3ds", "a chunk is of kind 0, where lib3ds stops reading its container"},
+        {"3ds-track-eval-null.3ds", "a node has two key tracks of one kind"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::vector<unsigned char> bytes =
+            TempFolder::read(std::string(ZORVANE_TEST_LOADER_FIXTURES) + "/" + row.file);
+        ASSERT_FALSE(bytes.empty());
+        TempFolder::write(folder.path(row.file), std::string(bytes.begin(), bytes.end()));
+        log.clear();
+        EXPECT_FALSE(loader.load_from_file(model.get(), row.file));
+        vyk::Scene scene;
+        EXPECT_FALSE(loader.load_scene_from_file(&scene, row.file, "material + mesh + camera"));
+        EXPECT_EQ(scene.model_get_num(), 0u);
+        EXPECT_EQ(model->get_num_children(), 0u);
+        const std::string line = "[VYK_plugin_core_lib3ds] file " + folder.path(row.file) +
+                                 " refused: " + row.reason + ".";
+        EXPECT_EQ(log.count(line), 2u) << ::testing::PrintToString(log.lines());
+    }
 }
 
 // ---- Whole scenes ----

@@ -1,5 +1,5 @@
-// Test support for the GUI's script functions: a working folder of the test's own for the
-// settings file the GUI writes there, and the text a call showed, read through the GUI's log.
+// Test support for the GUI's script functions: a folder of the test's own for the settings
+// file the GUI writes, and the text a call showed, read through the GUI's log.
 // Including tests link the interface target vyk_imgui_headers and reach ImGui through libvyk.
 #pragma once
 
@@ -15,8 +15,9 @@
 
 namespace capitest {
 
-// The GUI saves its window layout into the working folder: each test gets a folder of its own,
-// removed afterwards, and the previous working folder back.
+// The GUI saves its window layout into the application folder (ZORVANE_APP_DIR): each test
+// gets a folder of its own as application and working folder, removed afterwards, and the
+// previous ones back.
 class GuiWorkingFolder {
 public:
     GuiWorkingFolder()
@@ -29,13 +30,20 @@ public:
         }
         dir_ = pattern;
         previous_ = previous;
+        if (const char* app_dir = std::getenv("ZORVANE_APP_DIR"))
+            previous_app_dir_ = app_dir;
         EXPECT_EQ(chdir(dir_.c_str()), 0);
+        setenv("ZORVANE_APP_DIR", dir_.c_str(), 1);
     }
     ~GuiWorkingFolder()
     {
         if (dir_.empty())
             return;
         EXPECT_EQ(chdir(previous_.c_str()), 0);
+        if (previous_app_dir_.empty())
+            unsetenv("ZORVANE_APP_DIR");
+        else
+            setenv("ZORVANE_APP_DIR", previous_app_dir_.c_str(), 1);
         std::system(("rm -rf '" + dir_ + "'").c_str());
     }
     GuiWorkingFolder(const GuiWorkingFolder&) = delete;
@@ -44,6 +52,7 @@ public:
 private:
     std::string dir_;
     std::string previous_;
+    std::string previous_app_dir_;
 };
 
 // What `draw` showed as text in the open GUI frame, one line per row of items. The GUI's log

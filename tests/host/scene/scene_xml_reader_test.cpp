@@ -1,10 +1,11 @@
 // The scene reader: one fixture per element with every attribute, the reading rules of the
-// attribute types, the broken scenes and their exact messages, the built-in scenes, and the
-// scripts that read their files.
+// attribute types, the broken scenes and their exact messages, the warnings for what the reader
+// does not take, the built-in scenes, and the scripts that read their files.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,7 +120,8 @@ TEST_F(XmlReader, WindowElementSetsEveryAttributeOfItsTable)
         "menubar=\"0\" build_opengl_extensions_list=\"0\" display_progress_bar=\"1\" "
         "init_delay=\"250\" gl_version_major=\"4\" gl_version_minor=\"5\" gl_core_profile=\"1\" "
         "gl_debug_profile=\"1\" sw_renderer=\"1\" width=\"1024\" height=\"768\" x_offset=\"10\" "
-        "y_offset=\"-20\" msaa=\"4X\" renderer_type=\"Vulkan\" gpu_index=\"2\" color_bits=\"24\" "
+        "y_offset=\"-20\" msaa=\"4X MSAA\" renderer_type=\"Vulkan\" gpu_index=\"2\" "
+        "color_bits=\"24\" "
         "depth_bits=\"32\" shared_window=\"other\" fullscreen=\"1\" update_title_bar=\"0\" "
         "use_desktop_resolution=\"1\" alpha=\"0.5\" rpi_alpha_flag=\"0\" "
         "render_timer_interval=\"16\" separate_render_thread=\"0\" osx_syphon_enabled=\"0\" "
@@ -146,7 +148,7 @@ TEST_F(XmlReader, WindowElementSetsEveryAttributeOfItsTable)
     EXPECT_EQ(w->get_height(), 768);
     EXPECT_EQ(w->x_offset, 10);
     EXPECT_EQ(w->y_offset, -20);
-    EXPECT_STREQ(w->get_msaa(), "4X");
+    EXPECT_STREQ(w->get_msaa(), "4X MSAA");
     EXPECT_STREQ(w->renderer_type, "Vulkan");
     EXPECT_EQ(w->gpu_index, 2u);
     EXPECT_EQ(w->get_color_bits(), 24);
@@ -165,7 +167,9 @@ TEST_F(XmlReader, WindowElementSetsEveryAttributeOfItsTable)
     EXPECT_EQ(w->vulkan_instance_extensions, "VK_ie");
     EXPECT_EQ(w->vulkan_device_layers, "VK_dl");
     EXPECT_EQ(w->vulkan_device_extensions, "VK_de");
-    EXPECT_EQ(lines_, Lines{});
+    // A window has no child elements.
+    EXPECT_EQ(lines_, Lines{"XML scene parser - scene text:2: <object>: unknown element in "
+                            "<window>; skipped."});
 }
 
 TEST_F(XmlReader, WindowElementWithoutAttributesKeepsTheInitialValues)
@@ -321,7 +325,8 @@ TEST_F(XmlReader, GpuProgramElementSetsItsTableAndRawDataParts)
         EXPECT_EQ(s.source_code, expected[stage].source);
         EXPECT_FLOAT_EQ(s.frame_update_delay, 0.5f);
     }
-    EXPECT_EQ(lines_, Lines{});
+    EXPECT_EQ(lines_, Lines{"XML scene parser - scene text:13: <raw_data_xs>: unknown element in "
+                            "<gpu_program>; skipped."});
 }
 
 struct LiveCodingCase {
@@ -625,7 +630,12 @@ TEST_F(XmlReader, AnyRootNameLoadsAndOnlyItsOwnChildrenCount)
     EXPECT_EQ(count(qoz::SCENE_NODE_TYPE_SCRIPT), 0u);
     // The nested window does not count: the scene gets a window of its own.
     EXPECT_EQ(count(qoz::SCENE_NODE_TYPE_WINDOW), 1u);
-    EXPECT_EQ(lines_, Lines{});
+    // What an unknown element holds is skipped with it, without words of its own.
+    const std::string place = "XML scene parser - scene text:2: ";
+    EXPECT_EQ(lines_, (Lines{place + "<object>: unknown element in <scene>; skipped.",
+                             place + "<mesh>: unknown element in <scene>; skipped.",
+                             place + "<group>: unknown element in <scene>; skipped.",
+                             place + "<Window>: unknown element in <scene>; skipped."}));
 }
 
 TEST_F(XmlReader, SceneWithoutWindowGetsOneOfTheInitialSize)
@@ -784,6 +794,134 @@ TEST_F(XmlReader, ErrorSceneLoadsAfterABrokenScene)
         EXPECT_NE(source(script(i)).find("kq_"), std::string::npos);
     }
     EXPECT_NE(source(script(2)).find("kq_window.getsize(0)"), std::string::npos);
+}
+
+// ---- Warnings for what the reader does not take ----
+
+struct WarningCase {
+    const char* name;
+    // The lines after the root's opening tag, which stands on line 2.
+    const char* body;
+    // "@" stands for the scene file's path.
+    const char* warning;
+    // The root's opening tag without its brackets.
+    const char* root = "zorvane";
+};
+
+const WarningCase WARNING_CASES[] = {
+    {"misspelt attribute", "\n<window name=\"w\" widht=\"320\"/>",
+     "@:3: <window widht=\"320\">: unknown attribute widht; ignored."},
+    {"misspelt run mode", "\n\n<script name=\"s\" run_mode=\"EXECUTE_EVERY_FRAME\"/>",
+     "@:4: <script run_mode=\"EXECUTE_EVERY_FRAME\">: run_mode is not one of INIT, FRAME, "
+     "FRAME2, SIZE, ZOMBIE, DRAG_N_DROP, TERMINATE, TIMER."},
+    {"run mode in lower case", "\n<script name=\"s\" run_mode=\"frame\"/>",
+     "@:3: <script run_mode=\"frame\">: run_mode is not one of INIT, FRAME, FRAME2, SIZE, "
+     "ZOMBIE, DRAG_N_DROP, TERMINATE, TIMER."},
+    {"unknown language", "\n<script name=\"s\" language=\"JAVASCRIPT\"/>",
+     "@:3: <script language=\"JAVASCRIPT\">: language is not one of LUA, PYTHON."},
+    {"unknown stage attribute", "\n<gpu_program name=\"p\" filename_fs=\"a.frag\"/>",
+     "@:3: <gpu_program filename_fs=\"a.frag\">: unknown attribute filename_fs; ignored."},
+    {"unknown stage element",
+     "\n<gpu_program name=\"p\">\n<raw_data_fs>x</raw_data_fs>\n</gpu_program>",
+     "@:4: <raw_data_fs>: unknown element in <gpu_program>; skipped."},
+    {"unknown element", "\n<mesh name=\"m\"><window/></mesh>",
+     "@:3: <mesh>: unknown element in <zorvane>; skipped."},
+    {"misspelt element", "\n<scirpt name=\"s\" run_mode=\"INIT\"/>",
+     "@:3: <scirpt>: unknown element in <zorvane>; skipped."},
+    {"child of a texture", "\n<texture name=\"t\">\n\n<raw_data>x</raw_data></texture>",
+     "@:5: <raw_data>: unknown element in <texture>; skipped."},
+    {"unknown root attribute", "<window/>",
+     "@:2: <zorvane required_version=\"1\">: unknown attribute required_version; ignored.",
+     "zorvane required_version=\"1\""},
+    {"flag as a word", "\n<window fullscreen=\"true\"/>",
+     "@:3: <window fullscreen=\"true\">: fullscreen is not a number (0 off, 1 on); ignored."},
+    {"integer as a word", "\n<window width=\"wide\"/>",
+     "@:3: <window width=\"wide\">: width is not an integer; ignored."},
+    {"negative unsigned", "\n<window gpu_index=\"-1\"/>",
+     "@:3: <window gpu_index=\"-1\">: gpu_index is not an integer of 0 or more; ignored."},
+    {"decimal as a word", "\n<window alpha=\"half\"/>",
+     "@:3: <window alpha=\"half\">: alpha is not a decimal number; ignored."},
+    {"unknown MSAA text", "\n<window msaa=\"4X\"/>",
+     "@:3: <window msaa=\"4X\">: msaa is not one of Off, 2X MSAA, 4X MSAA, 8X MSAA."},
+    {"unknown renderer", "\n<window renderer_type=\"Metal\"/>",
+     "@:3: <window renderer_type=\"Metal\">: renderer_type is not one of OpenGL, Vulkan, "
+     "Direct3D12."},
+    {"attribute on a later line of its element", "\n<window name=\"w\"\n\n  hieght=\"200\"/>",
+     "@:5: <window hieght=\"200\">: unknown attribute hieght; ignored."},
+    {"value read as text, never as a format", "\n<script language=\"%s%n\"/>",
+     "@:3: <script language=\"%s%n\">: language is not one of LUA, PYTHON."},
+    {"long value cut on one line",
+     "\n<script run_mode=\"FRAME\nXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+     "XXXXXX\"/>",
+     "@:3: <script run_mode=\"FRAME XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX...\">: "
+     "run_mode is not one of INIT, FRAME, FRAME2, SIZE, ZOMBIE, DRAG_N_DROP, TERMINATE, TIMER."},
+};
+
+TEST_F(XmlReader, EachThingTheReaderDoesNotTakeGetsOneWarningWithItsPlace)
+{
+    for (const WarningCase& c : WARNING_CASES) {
+        SCOPED_TRACE(c.name);
+        core_.get_scene3d()->kill_nodes(nullptr);
+        lines_.clear();
+        const std::string path = file("scene.xml", scene(c.body, c.root));
+        ASSERT_TRUE(core_.load_xml_scene_graph(path.c_str(), nullptr, 640, 480));
+        std::string expected = std::string("XML scene parser - ") + c.warning;
+        expected.replace(expected.find('@'), 1, path);
+        EXPECT_EQ(lines_, Lines{expected});
+    }
+}
+
+TEST_F(XmlReader, WarningsComeInDocumentOrderBeforeWhatTheElementsStepsLog)
+{
+    std::string path = file("scene.xml",
+                            scene("\n<gpu_program name=\"p\" target_platform=\"windows\" "
+                                  "layr=\"1\"><raw_data_vs>v</raw_data_vs><vs/></gpu_program>"
+                                  "\n<script name=\"s\" run_mode=\"Init\" "
+                                  "filename=\"none.lua\"/>"));
+    ASSERT_TRUE(core_.load_xml_scene_graph(path.c_str(), nullptr, 640, 480));
+    const std::string place = "XML scene parser - " + path;
+    EXPECT_EQ(lines_,
+              (Lines{place + ":3: <gpu_program layr=\"1\">: unknown attribute layr; ignored.",
+                     place + ":3: <vs>: unknown element in <gpu_program>; skipped.",
+                     "GPU program p can be compiled on windows platform only.",
+                     place + ":4: <script run_mode=\"Init\">: run_mode is not one of INIT, FRAME, "
+                             "FRAME2, SIZE, ZOMBIE, DRAG_N_DROP, TERMINATE, TIMER.",
+                     "Lua/Python - loading " + folder_.path("none.lua") + " failed"}));
+}
+
+// The words of a text attribute only warn: the text is stored as before.
+TEST_F(XmlReader, AWarnedValueLoadsAsItDidWithoutTheWarning)
+{
+    ASSERT_TRUE(load(scene("<window msaa=\"4X\" renderer_type=\"Metal\" width=\"wide\" "
+                           "fullscreen=\"true\"/>"
+                           "<script run_mode=\"frame\" language=\"python\"/>")));
+    EXPECT_EQ(lines_.size(), 6u);
+    EXPECT_STREQ(window()->get_msaa(), "4X");
+    EXPECT_STREQ(window()->renderer_type, "Metal");
+    EXPECT_EQ(window()->get_width(), 800);
+    EXPECT_FALSE(window()->get_fullscreen());
+    EXPECT_EQ(script()->get_run_mode(), qoz::SCRIPT_RUN_MODE_ZOMBIE);
+    EXPECT_EQ(script()->get_language(), qoz::SCRIPT_LANGUAGE_LUA);
+}
+
+// The repository's examples and the built-in scenes are what correct scenes look like.
+TEST_F(XmlReader, CorrectScenesGiveNoWarning)
+{
+    size_t examples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ZORVANE_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        ++examples;
+        ASSERT_TRUE(core_.load_xml_scene_graph(entry.path().c_str(), nullptr, 640, 480));
+    }
+    EXPECT_GT(examples, 0u);
+    for (const char* app_name : {"Zorvane", "QuillScope"}) {
+        core_.set_app_name(app_name);
+        ASSERT_TRUE(core_.load_default_xml_scene_graph(nullptr, 640, 480));
+    }
+    ASSERT_TRUE(core_.load_default_error_xml_scene_graph(nullptr));
+    EXPECT_EQ(lines_, Lines{});
 }
 
 // ---- Files ----

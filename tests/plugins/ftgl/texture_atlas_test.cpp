@@ -98,6 +98,22 @@ TEST(TextureAtlasTest, RegionsOutsideTheAtlasAreNotWritten)
     texture_atlas_delete(atlas);
 }
 
+// An empty glyph's bitmap has rows of no width, or no rows, and often no buffer: nothing is
+// copied and the call succeeds. Rows of some width without a buffer are refused.
+TEST(TextureAtlasTest, EmptyRegionsCopyNothingEvenWithoutRows)
+{
+    texture_atlas_t* atlas = texture_atlas_new_cpu_only(8, 8, 1);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_TRUE(texture_atlas_set_region(atlas, 0, 0, 0, 3, nullptr, 0));
+    EXPECT_TRUE(texture_atlas_set_region(atlas, 2, 2, 4, 0, nullptr, 4));
+    EXPECT_TRUE(texture_atlas_set_region(atlas, 8, 8, 0, 0, nullptr, 0));
+    EXPECT_FALSE(texture_atlas_set_region(atlas, 9, 0, 0, 1, nullptr, 0)) << "outside";
+    EXPECT_FALSE(texture_atlas_set_region(atlas, 0, 0, 2, 2, nullptr, 2));
+    for (size_t i = 0; i < 8 * 8; ++i)
+        ASSERT_EQ(atlas->data[i], 0) << "texel " << i;
+    texture_atlas_delete(atlas);
+}
+
 struct SizeCase {
     const char* name;
     size_t width, height, depth;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -279,6 +280,67 @@ TEST(TextureFontOpenTest, WhatIsNoFontAtAUsableSizeGivesNoFont)
     EXPECT_NE(texture_font_get_glyph(font, 'g'), nullptr);
     texture_font_delete(font);
     texture_atlas_delete(rgba);
+    texture_atlas_delete(atlas);
+}
+
+// A font that fuzzing found, kept as found in the font harness's form: a byte of options (bit 0:
+// an RGB atlas; bits 1-2: the outline type; bits 3-7: the pixel size), a byte for the text's
+// length, the text, then the font. Replayed through the calls the harness makes.
+struct HarnessInput {
+    size_t depth = 1;
+    int outline_type = 0;
+    float size = 0.0f;
+    std::wstring text;
+    std::vector<unsigned char> font;
+};
+
+HarnessInput harness_input(const std::vector<unsigned char>& bytes)
+{
+    HarnessInput input;
+    if (bytes.size() < 2)
+        return input;
+    input.depth = (bytes[0] & 1) ? 3 : 1;
+    input.outline_type = (bytes[0] >> 1) & 3;
+    input.size = 6.0f + static_cast<float>(bytes[0] >> 3) * 1.5f;
+    const size_t text_length = std::min<size_t>(bytes[1], bytes.size() - 2);
+    input.text.assign(bytes.begin() + 2, bytes.begin() + 2 + static_cast<long>(text_length));
+    input.font.assign(bytes.begin() + 2 + static_cast<long>(text_length), bytes.end());
+    return input;
+}
+
+// Its 'G' renders to one row of no width with no buffer behind it: the glyph loads with no
+// texels, and nothing is copied into the atlas for it. The text's other glyphs load as usual;
+// its 'i' has an outline FreeType cannot load.
+TEST(TextureFontFuzzFoundTest, AGlyphWhoseBitmapHasNoBufferLoadsWithoutTexels)
+{
+    const std::string path =
+        std::string(ZORVANE_TEST_FTGL_FIXTURES) + "/fonts-empty-glyph-bitmap.bin";
+    const HarnessInput input = harness_input(file_bytes(path.c_str()));
+    ASSERT_EQ(input.text, L"AV Hi");
+    texture_atlas_t* atlas = texture_atlas_new_cpu_only(256, 256, input.depth);
+    ASSERT_NE(atlas, nullptr);
+    texture_font_t* font =
+        texture_font_new_from_memory(atlas, input.size, input.font.data(), input.font.size());
+    ASSERT_NE(font, nullptr);
+    font->outline_type = input.outline_type;
+    font->outline_thickness = 1.5f;
+    texture_font_load_glyphs(font, printable_ascii().c_str());
+
+    const texture_glyph_t* g = texture_font_get_glyph(font, 'G');
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->width, 0u);
+    EXPECT_EQ(g->height, 1u);
+    EXPECT_EQ(g->s0, g->s1);
+    EXPECT_GT(g->advance_x, 0.0f);
+    for (wchar_t c : input.text) {
+        const texture_glyph_t* glyph = texture_font_get_glyph(font, static_cast<uint32_t>(c));
+        EXPECT_EQ(glyph != nullptr, c != L'i') << static_cast<char>(c);
+        if (glyph && c != L' ') {
+            EXPECT_GT(glyph->width, 0u) << static_cast<char>(c);
+            EXPECT_GT(coverage(*font, *glyph), 0) << static_cast<char>(c);
+        }
+    }
+    texture_font_delete(font);
     texture_atlas_delete(atlas);
 }
 

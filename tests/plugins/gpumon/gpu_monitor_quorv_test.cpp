@@ -40,6 +40,12 @@ TEST(GpuMonitorObject, OnThisHostFindsNoGpuAndDescribesTheMachine)
     EXPECT_EQ(log.count("[GpuMonitor] Num GPUs found: 0"), 1u);
     EXPECT_EQ(monitor.get_num_gpus(), 0u);
     EXPECT_NE(monitor.get_cpu_name()[0], '\0');
+    // The CPU line names the system it runs on.
+    EXPECT_EQ(log.count(std::string("[GpuMonitor] Linux - CPU name: ") + monitor.get_cpu_name() +
+                        ", CPU speed: " + std::to_string(monitor.get_cpu_speed_mhz()) +
+                        "MHz, RAM: " + std::to_string(monitor.get_physical_cpu_mem_mb()) + "MB"),
+              1u);
+    EXPECT_FALSE(log.has_line_starting("[GpuMonitor] Mac OS X"));
     EXPECT_GT(monitor.get_cpu_speed_mhz(), 0u);
     EXPECT_GT(monitor.get_cpu_mem_kb(), 0u);
     EXPECT_EQ(monitor.get_physical_cpu_mem_mb(), monitor.get_cpu_mem_kb() / 1024);
@@ -73,7 +79,7 @@ TEST(GpuMonitorObject, ReadsCpuMemoryAndDistributionFromItsFiles)
     EXPECT_EQ(monitor.get_cpu_speed_mhz(), 2400u);
     EXPECT_EQ(monitor.get_cpu_mem_kb(), 2097152u);
     EXPECT_EQ(monitor.get_physical_cpu_mem_mb(), 2048u);
-    EXPECT_EQ(log.count("[GpuMonitor] Mac OS X - CPU name: Test CPU @ 2.40GHz, CPU speed: "
+    EXPECT_EQ(log.count("[GpuMonitor] Linux - CPU name: Test CPU @ 2.40GHz, CPU speed: "
                         "2400MHz, RAM: 2048MB"),
               1u);
     const std::string os = monitor.get_os_name();
