@@ -232,6 +232,23 @@ TEST(KernelArraysTest, ScriptsOfSeveralWindowsShareTheArraysSafely)
     EXPECT_TRUE(kernel->global_array_int_get(63, nullptr));
 }
 
+// A program run again in the same process starts without the arrays of the run before.
+TEST(KernelArraysTest, CleanupFreesAllThree)
+{
+    Kernel* kernel = Kernel::get();
+    kernel->global_array_int_alloc(2);
+    kernel->global_array_float_alloc(2);
+    kernel->global_array_char_alloc(2, 8);
+    ASSERT_TRUE(kernel->global_array_int_set(1, 5));
+    ASSERT_TRUE(kernel->cleanup());
+    int value = 0;
+    float number = 0.0f;
+    char text[8] = {};
+    EXPECT_FALSE(kernel->global_array_int_get(1, &value));
+    EXPECT_FALSE(kernel->global_array_float_get(1, &number));
+    EXPECT_FALSE(kernel->global_array_char_get(1, text, sizeof text));
+}
+
 TEST(KernelSceneTest, TheSceneIdIsZeroUntilTheCoreHasAScene)
 {
     Kernel* kernel = Kernel::get();
