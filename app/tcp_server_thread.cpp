@@ -38,8 +38,10 @@ constexpr size_t BLOCK_LIMIT = 1024 * 1024;
 // only once it is scheduled again: a block of this size that has stopped may be one whose writer
 // is still sending. Smaller writes arrive in one piece.
 constexpr size_t LARGE_BLOCK = 32 * 1024;
-// How long a large block waits for the rest of its write before it ends.
-constexpr int LARGE_BLOCK_SETTLE_MS = 250;
+// How long a large block waits for the rest of its write before it ends. A writer held back by
+// a full receive window sends on only once it is scheduled again, which on a loaded machine
+// took over a quarter of a second; the wait ends as soon as bytes or the connection's end come.
+constexpr int LARGE_BLOCK_SETTLE_MS = 1000;
 // The compiler's log of a check is logged by the engine, not sent.
 constexpr size_t CHECK_LOG_SIZE = 1024;
 constexpr size_t NAME_SIZE = 128;
