@@ -13,7 +13,7 @@ BUILD_DIR := build-$(subst $(comma),-,$(SANITIZE))
 endif
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=$(SANITIZE)
 
-.PHONY: deps run-deps configure build include-circles test run bench soak clean example-pictures
+.PHONY: deps run-deps configure build include-circles test run bench soak clean example-pictures docs
 
 # Everything the build and the tests need; `make run` installs only what the program needs.
 deps:
@@ -52,6 +52,11 @@ include-circles:
 
 test: include-circles build
 	@cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) $(TEST_SELECT)
+
+# The script reference, docs/scripting/: written from the libraries' rows and the description
+# tables (host/script_docs/); its test fails while the committed pages differ from it.
+docs: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target docs
 
 # The program keeps its log and score files in its application folder: one under the build
 # tree, so that a run leaves the sources as they are.

@@ -275,7 +275,7 @@ bool QOZAPP_Demo::run_window_scene(QOZAPP_Window* window)
             QOZ->tracef_error("%s - Unable to start the render thread of window %s: %s.",
                               get_name(), window->get_name(), error.what());
         mark_window_failed(window);
-        G.run_failed.store(true, std::memory_order_release);
+        G.fail_run("a render thread could not be started");
         return false;
     }
     return true;

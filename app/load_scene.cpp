@@ -6,6 +6,7 @@
 #include "app/demo.h"
 #include "app/demo_utils.h"
 #include "app/messages_and_menu.h"
+#include "app/run_report.h"
 #include "app/structures.h"
 #include "host/core/app_engine.h"
 
@@ -13,10 +14,11 @@ namespace {
 
 constexpr const char* PRODUCT_NAME = "Zorvane";
 
-// The program's answer after a step failed: the failure reaches the exit status.
-bool Failed()
+// The program's answer after a step failed: the failure reaches the exit status, and `what`
+// the report at the end of the run.
+bool Failed(const char* what)
 {
-    G.run_failed = true;
+    G.fail_run(what);
     return false;
 }
 
@@ -83,7 +85,7 @@ bool CheckSceneFileVersion(const char* file)
                       QOZAPP_VERSION_MAJOR, QOZAPP_VERSION_MINOR, QOZAPP_VERSION_PATCH,
                       QOZAPP_VERSION_BUILD);
         QOZAPP_MSG_BOX(nullptr, "%s", text);
-        return Failed();
+        return Failed("the scene file asks for a newer version of the program");
     }
     QOZ->tracef("Current %s version is %d.%d.%d.%d.", PRODUCT_NAME, QOZAPP_VERSION_MAJOR,
                 QOZAPP_VERSION_MINOR, QOZAPP_VERSION_PATCH, QOZAPP_VERSION_BUILD);
@@ -107,7 +109,7 @@ bool StopAndKillMainDemo()
     if (G.thread_left_running) {
         if (QOZ)
             QOZ->tracef_error("No scene is started while a render thread is left running.");
-        return Failed();
+        return Failed("a render thread of the previous scene was left running");
     }
     return true;
 }
@@ -185,12 +187,12 @@ bool QOZAPP_Main_Demo_Init()
     if (!demo || !demo->initialize()) {
         if (QOZ)
             QOZ->tracef_error("Unable to initialize the demo.");
-        return Failed();
+        return Failed("the demo could not be set up");
     }
     if (!demo->start()) {
         if (QOZ)
             QOZ->tracef_error("Unable to start the demo.");
-        return Failed();
+        return Failed("the demo could not be started");
     }
     return true;
 }
@@ -199,14 +201,15 @@ bool QOZAPP_Main_Demo_Load_XML(const char* file)
 {
     QOZAPP_Demo* demo = G.main_demo;
     if (!demo)
-        return Failed();
+        return Failed("there is no demo to load the scene into");
     G.current_demofile.clear();
     const bool named = file && file[0];
     if (!demo->load_xml_scene(named ? file : nullptr)) {
         if (QOZ)
             QOZ->tracef_error("Unable to load the XML demo file.");
         // The error scene that follows is no success.
-        return Failed();
+        ReportErrorSceneShown(named ? file : nullptr);
+        return Failed("the scene file could not be loaded");
     }
     if (file)
         G.current_demofile = file;
@@ -217,11 +220,11 @@ bool QOZAPP_Main_Demo_Load_XML_from_memory(const char* text, size_t length)
 {
     QOZAPP_Demo* demo = G.main_demo;
     if (!demo)
-        return Failed();
+        return Failed("there is no demo to load the scene into");
     if (!demo->load_xml_scene_from_memory(text, length)) {
         if (QOZ)
             QOZ->tracef_error("Unable to load the XML demo from memory.");
-        return Failed();
+        return Failed("the scene text could not be loaded");
     }
     return true;
 }
@@ -230,20 +233,20 @@ bool QOZAPP_Main_Demo_Load_Error_XML()
 {
     QOZAPP_Demo* demo = G.main_demo;
     if (!demo || !demo->load_error_xml_scene())
-        return Failed();
+        return Failed("the error scene could not be loaded");
     return true;
 }
 
 bool QOZAPP_Main_Demo_Import_BIN(const char* /*file*/)
 {
-    return Failed();
+    return Failed("binary scene files are not read");
 }
 
 bool QOZAPP_Main_Demo_Run()
 {
     QOZAPP_Demo* demo = G.main_demo;
     if (!demo || !demo->run())
-        return Failed();
+        return Failed("the scene's windows could not be brought up");
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "app/messages_and_menu.h"
 #include "app/parse_command_line.h"
 #include "app/plugins.h"
+#include "app/run_report.h"
 #include "app/shutdown.h"
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"
@@ -230,12 +231,15 @@ int zorvane_main(int argc, char** argv)
     G.app_name = QOZAPP_APP_NAME;
     LogBanner();
     QOZ_APP_Log_App_Paths_OSX();
+    ReportUnquotedSceneOption(arguments.c_str());
 
     StartVersionCheckThread();
 
     if (!QOZ->init()) {
         QOZ->tracef_error("%s cannot start: the engine did not initialise.", QOZAPP_APP_NAME);
+        G.fail_run("the engine did not start");
         StopApp();
+        ReportFailedRun();
         return 1;
     }
 
@@ -269,5 +273,10 @@ int zorvane_main(int argc, char** argv)
     // The application's own shutdown has run unless the run ended early.
     if (QOZ && !G.thread_left_running)
         StopApp();
-    return G.run_failed || G.thread_left_running ? 1 : 0;
+    if (G.thread_left_running)
+        G.fail_run("a thread did not end in time");
+    if (!G.run_failed)
+        return 0;
+    ReportFailedRun();
+    return 1;
 }

@@ -24,5 +24,5 @@ void QOZ_APP_Apply_GLInfo_Mode();
 
 // The whole program: start-up, the application's run, shutdown. 0 after a clean run and
 // after /help; 1 when the engine did not start, a scene failed to load or run (G.run_failed)
-// or a render thread had to be left running.
+// or a render thread had to be left running, and then the run's report is on standard error.
 int zorvane_main(int argc, char** argv);

@@ -315,6 +315,23 @@ std::vector<const char*> IgnoredCommandLineOptionNames()
     return std::vector<const char*>(std::begin(kIgnoredOptions), std::end(kIgnoredOptions));
 }
 
+std::string UnquotedSceneFileOption(const char* command_line)
+{
+    static const char NAME[] = "/demofile=";
+    if (!command_line)
+        return std::string();
+    const char* found = std::strstr(command_line, NAME);
+    // A quoted option anywhere on the line is the one read.
+    if (!found || std::strstr(command_line, "/demofile=\""))
+        return std::string();
+    const char* value = found + sizeof NAME - 1;
+    size_t length = 0;
+    while (length < kTextLimit && value[length] &&
+           !std::isspace(static_cast<unsigned char>(value[length])))
+        ++length;
+    return NAME + std::string(value, length);
+}
+
 const char* HelpText()
 {
     return kHelpText;

@@ -26,6 +26,10 @@ std::vector<const char*> CommandLineOptionNames();
 // The options that are accepted and change nothing, written as those above.
 std::vector<const char*> IgnoredCommandLineOptionNames();
 
+// "/demofile=" and the word after it when the line holds the option without its opening
+// double quote (the shell took it), which names no scene file; empty otherwise.
+std::string UnquotedSceneFileOption(const char* command_line);
+
 // The text that /help shows. It is handed on as a message format, so it holds no '%'.
 const char* HelpText();
 

@@ -105,7 +105,6 @@ bool fail_scene_set_up(QOZAPP_Window* window)
     write_scene_init_log();
     set(window->quit_requested, true);
     set(window->stop, true);
-    G.run_failed.store(true, std::memory_order_release);
     release_pool(window);
     return false;
 }
@@ -114,12 +113,13 @@ bool fail_scene_set_up(QOZAPP_Window* window)
 // reached.
 void mark_engine_window_failed(QOZAPP_Window* window)
 {
+    // Before the flags: the thread that waits for them then finds what failed.
+    G.fail_run("a window of the scene could not be set up");
     set(window->init_error, true);
     set(window->render_window_init_done, true);
     set(window->init_scripts_done, true);
     set(window->render_thread_exiting, true);
     set(window->compile_done, true);
-    G.run_failed.store(true, std::memory_order_release);
 }
 
 bool fail_engine_window(QOZAPP_Window* window)
@@ -236,6 +236,8 @@ bool compile_scene(QOZAPP_Window* window, bool& waitscreen_started)
     QOZ->core3d_abort_compile_at_first_error(true);
     if (!QOZ->core3d_compile_scene_window(window->window3d_id.load(std::memory_order_acquire))) {
         QOZ->tracef("Scene compilation: FAILED.");
+        // Before the flags: the thread that waits for them then finds what failed.
+        G.fail_run("the scene did not compile");
         end_wait_screen(window, waitscreen_started);
         set(window->init_error, true);
         set(window->init_scripts_done, true);
@@ -256,6 +258,7 @@ bool run_init_scripts(QOZAPP_Window* window, bool& waitscreen_started)
     QOZ->core3d_update_window3d_scene_data(window3d_id);
     QOZ->tracef_debug("Render thread - core3d_run_scripts_init...");
     if (!QOZ->core3d_run_scripts_init(window3d_id)) {
+        G.fail_run("the scene's INIT scripts failed");
         end_wait_screen(window, waitscreen_started);
         scripting_line("scripts INIT execution: ERROR.");
         set(window->init_error, true);
@@ -447,7 +450,7 @@ bool RenderThread_Frame(QOZAPP_Window* window, bool swap)
         scripting_line("runtime error detected.");
         set(window->stop, true);
         set(window->quit_requested, true);
-        G.run_failed.store(true, std::memory_order_release);
+        G.fail_run("a frame of the scene failed");
         return false;
     }
     window->frames_rendered += 1;

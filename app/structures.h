@@ -53,6 +53,11 @@ public:
     int after_load_pause_ms = 100;
     // A scene failed to load or run, or its version was refused: the program then exits 1.
     std::atomic<bool> run_failed{false};
+    // What failed first, in a few words for the report at the end of the run ("the scene did
+    // not compile"); null while nothing failed. Only texts with static storage are kept.
+    std::atomic<const char*> run_failure{nullptr};
+    // Sets run_failed; `what` describes the failure unless an earlier one was described.
+    void fail_run(const char* what);
 
     // ---- Scene files ----
     std::string demofile;

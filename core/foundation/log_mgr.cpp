@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,6 +35,10 @@ struct LogMgr::Data {
     std::string default_filename;
     Log* default_log = nullptr;
     std::map<std::string, Log*> logs;
+    // Every thread that logs an error adds to these.
+    mutable std::mutex errors_lock;
+    std::deque<std::string> recent_errors;
+    size_t error_count = 0;
 };
 
 LogMgr* LogMgr::get()
@@ -61,6 +66,11 @@ bool LogMgr::start(const char* filename, bool enabled)
 {
     if (d->started)
         return true;
+    {
+        std::lock_guard<std::mutex> guard(d->errors_lock);
+        d->recent_errors.clear();
+        d->error_count = 0;
+    }
     if (filename)
         d->default_filename = filename;
     if (!d->default_log) {
@@ -133,8 +143,34 @@ Log* LogMgr::get_default_log() { return d->default_log; }
 
 void LogMgr::trace_at(LOG_LEVEL level, const char* text)
 {
-    if (text && d->default_log)
-        d->default_log->trace(level, text);
+    if (!text || !d->default_log)
+        return;
+    if (level == LOG_LEVEL_ERROR)
+        keep_error(text);
+    d->default_log->trace(level, text);
+}
+
+// ---- The run's last errors ----
+
+void LogMgr::keep_error(const char* text)
+{
+    std::lock_guard<std::mutex> guard(d->errors_lock);
+    d->recent_errors.emplace_back(text);
+    if (d->recent_errors.size() > RECENT_ERRORS_KEPT)
+        d->recent_errors.pop_front();
+    ++d->error_count;
+}
+
+std::vector<std::string> LogMgr::recent_errors() const
+{
+    std::lock_guard<std::mutex> guard(d->errors_lock);
+    return std::vector<std::string>(d->recent_errors.begin(), d->recent_errors.end());
+}
+
+size_t LogMgr::error_count() const
+{
+    std::lock_guard<std::mutex> guard(d->errors_lock);
+    return d->error_count;
 }
 
 void LogMgr::trace(const char* text) { trace_at(LOG_LEVEL_INFORMATION, text); }

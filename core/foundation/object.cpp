@@ -119,7 +119,7 @@ bool Object::_kill(Renderer* renderer)
 
 Tripod* Object::get_tripod() { return data_->tripod.get(); }
 
-void Object::set_position(float x, float y, float z) { data_->tripod->set_position(x, y, z, 1.0f); }
+void Object::set_position(float x, float y, float z) { set_position(vec4(x, y, z, 1.0f)); }
 
 void Object::set_position(const vec4& position) { data_->tripod->set_position(position); }
 

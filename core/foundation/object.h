@@ -118,13 +118,17 @@ public:
     virtual void dump_all_vertices();
 
     // ---- Local transform (the tripod) ----
+    // The setters of position and orientation are virtual: a subclass that keeps its own copy
+    // of either (a camera builds its view from them) must see every move, whichever library
+    // made it.
     Tripod* get_tripod();
+    // The vec4 form with w 1.
     void set_position(float x, float y, float z);
-    void set_position(const vec4& position);
+    virtual void set_position(const vec4& position);
     const vec4& get_position() const;
     // Degrees.
-    void set_orientation_euler_xyz(float x, float y, float z);
-    void set_orientation(const quat& q);
+    virtual void set_orientation_euler_xyz(float x, float y, float z);
+    virtual void set_orientation(const quat& q);
     const quat& get_orientation();
     // Radians; a null output is skipped.
     void get_orientation_euler_angles(float* x, float* y, float* z);
@@ -135,7 +139,8 @@ public:
     const vec4& get_scale() const;
     void set_transform(const mat4& m);
     void set_transform(const float* m);
-    void set_transform_v2(const mat4& m, const vec4& position, const quat& orientation);
+    // Sets the position and the orientation too.
+    virtual void set_transform_v2(const mat4& m, const vec4& position, const quat& orientation);
     mat4 get_transform() const;
     mat4* get_transform_mat4_ptr();
     float* get_transform_float_ptr();

@@ -30,6 +30,17 @@ const char* stage_name(GPU_SHADER_TYPE stage)
     return is_program_stage(stage) ? NAMES[stage] : "";
 }
 
+// The stage names of the error line of a GLSL stage that does not compile: the program
+// manager's words, which every program load goes through. Kept: tools match these texts. The
+// manager words a Direct3D effect's failure itself.
+const char* stage_error_name(GPU_SHADER_TYPE stage)
+{
+    static const char* const NAMES[] = {
+        "Vertex", "Pixel", "Geometry", "Tessellation control", "Tessellation eval", "Compute",
+    };
+    return stage >= 0 && stage <= GPU_SHADER_TYPE_COMPUTE ? NAMES[stage] : nullptr;
+}
+
 // Explicit graphics APIs name the tessellation stages after their own terms.
 const char* d3d_stage_name(Renderer* renderer, GPU_SHADER_TYPE stage)
 {
@@ -148,13 +159,30 @@ bool GpuProgram::stage_failed(GPU_SHADER_TYPE stage, const char* format, const c
     return false;
 }
 
+// One line per failure, at error level: the compiler's log, behind the file it compiled when
+// the source came from one.
+void GpuProgram::log_compile_error(GPU_SHADER_TYPE stage)
+{
+    const char* log = data_->get_shader_info_log(stage);
+    const char* stage_name = stage_error_name(stage);
+    if (!has_log(log) || !stage_name)
+        return;
+    const std::string& file = source_filenames_[stage];
+    LogMgr::get()->tracef_error("GPU program %s - %s shader error: %s%s%s", get_name(),
+                                stage_name, file.c_str(), file.empty() ? "" : ": ",
+                                log);
+}
+
 bool GpuProgram::shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage,
                                          const char* source, unsigned long length)
 {
     if (!renderer || !is_program_stage(stage) || !source)
         return false;
-    if (!renderer->gpu_program_load_shader_from_memory(data_, stage, source, length))
-        return stage_failed(stage, "GPU program %s - %s shader info log: %s", stage_name(stage));
+    if (!renderer->gpu_program_load_shader_from_memory(data_, stage, source, length)) {
+        data_->stage_loaded[stage] = false;
+        log_compile_error(stage);
+        return false;
+    }
     if (!keep_source(stage, source, length))
         return false;
     data_->stage_loaded[stage] = true;
@@ -202,6 +230,7 @@ bool GpuProgram::shader_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage
     unsigned long size = 0;
     if (!read_whole_file(path, &content, &size))
         return false;
+    set_shader_source_filename(stage, path);
     return shader_load_from_memory(renderer, stage, content.data(), size + 1);
 }
 
@@ -211,6 +240,8 @@ bool GpuProgram::load_from_file(Renderer* renderer, const char* path)
     unsigned long size = 0;
     if (!read_whole_file(path, &content, &size))
         return false;
+    for (const StageMarker& marker : MARKERS)
+        set_shader_source_filename(marker.stage, path);
     return load_from_memory(renderer, content.data(), size + 1);
 }
 
@@ -282,6 +313,19 @@ bool GpuProgram::load_from_memory(Renderer* renderer, const char* text, unsigned
 const char* GpuProgram::get_shader_source_code(GPU_SHADER_TYPE stage) const
 {
     return data_->get_shader_source_code(stage);
+}
+
+static_assert(GpuProgramData::NUM_STAGES == 8, "one source file name per stage");
+
+void GpuProgram::set_shader_source_filename(GPU_SHADER_TYPE stage, const char* path)
+{
+    if (is_program_stage(stage))
+        source_filenames_[stage] = path ? path : "";
+}
+
+const char* GpuProgram::get_shader_source_filename(GPU_SHADER_TYPE stage) const
+{
+    return is_program_stage(stage) ? source_filenames_[stage].c_str() : nullptr;
 }
 
 const char* GpuProgram::get_shaders_info_log()

@@ -45,6 +45,8 @@ public:
     bool is_valid() const;
 
     // ---- Loading ----
+    // A stage that does not compile logs one error with the program's name, the file its
+    // source came from (if known) and the compiler's log.
     bool shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage, const char* source,
                                  unsigned long length);
     bool shader_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage, const char* path);
@@ -63,6 +65,11 @@ public:
     bool spirv_shader_module_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage,
                                             const char* path, const char* entry_point);
     const char* get_shader_source_code(GPU_SHADER_TYPE stage) const;
+    // The file a stage's source is read from, for the program's error messages: the file
+    // loads set it, a loader that reads the file itself sets it before handing the text over.
+    // Null or empty: the source comes from no file.
+    void set_shader_source_filename(GPU_SHADER_TYPE stage, const char* path);
+    const char* get_shader_source_filename(GPU_SHADER_TYPE stage) const;
     // Every stage's log under its stage name; empty when there is none. Valid until the next
     // call or the program's end.
     const char* get_shaders_info_log();
@@ -141,10 +148,12 @@ public:
 private:
     // The first failure of a stage load: clears the loaded flag and warns with the log.
     bool stage_failed(GPU_SHADER_TYPE stage, const char* format, const char* stage_name);
+    void log_compile_error(GPU_SHADER_TYPE stage);
     bool keep_source(GPU_SHADER_TYPE stage, const char* source, unsigned long length);
 
     GpuProgramData* data_;
     std::string shaders_info_log_;
+    std::string source_filenames_[8];
 };
 
 }  // namespace vyk

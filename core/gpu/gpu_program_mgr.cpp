@@ -12,29 +12,17 @@ namespace vyk {
 
 namespace {
 
-// The stages of init_gpu_program_from_shaders in load order, with the error line of each.
-struct StageLoad {
-    GPU_SHADER_TYPE stage;
-    const char* error;
-};
-const StageLoad STAGE_LOADS[] = {
-    {GPU_SHADER_TYPE_VERTEX, "GPU program %s - Vertex shader error: %s"},
-    {GPU_SHADER_TYPE_TESS_CONTROL, "GPU program %s - Tessellation control shader error: %s"},
-    {GPU_SHADER_TYPE_TESS_EVAL, "GPU program %s - Tessellation eval shader error: %s"},
-    {GPU_SHADER_TYPE_GEOMETRY, "GPU program %s - Geometry shader error: %s"},
-    {GPU_SHADER_TYPE_PIXEL, "GPU program %s - Pixel shader error: %s"},
-    {GPU_SHADER_TYPE_COMPUTE, "GPU program %s - Compute shader error: %s"},
+// The stages of init_gpu_program_from_shaders in load order.
+const GPU_SHADER_TYPE STAGE_LOAD_ORDER[] = {
+    GPU_SHADER_TYPE_VERTEX,   GPU_SHADER_TYPE_TESS_CONTROL, GPU_SHADER_TYPE_TESS_EVAL,
+    GPU_SHADER_TYPE_GEOMETRY, GPU_SHADER_TYPE_PIXEL,        GPU_SHADER_TYPE_COMPUTE,
 };
 
-// Loads one stage and reports its failure in the manager's words.
+// A program stage that fails logs its own error, once, with its source's file.
 bool load_stage(Renderer* renderer, GpuProgram* program, GPU_SHADER_TYPE stage,
-                const char* source, const char* error)
+                const char* source)
 {
-    if (program->shader_load_from_memory(renderer, stage, source, strlen(source)))
-        return true;
-    if (const char* log = program->get_data_ptr()->get_shader_info_log(stage))
-        LogMgr::get()->tracef_error(error, program->get_name(), log);
-    return false;
+    return program->shader_load_from_memory(renderer, stage, source, strlen(source));
 }
 
 }  // namespace
@@ -158,9 +146,9 @@ bool GpuProgramMgr::init_gpu_program_from_shaders(Renderer* renderer, GpuProgram
 
     // Nothing checks that the stages make a whole program: linking comes at the first bind.
     bool loaded = true;
-    for (const StageLoad& load : STAGE_LOADS) {
-        const char* source = sources[load.stage];
-        if (source && source[0] && !load_stage(renderer, program, load.stage, source, load.error))
+    for (GPU_SHADER_TYPE stage : STAGE_LOAD_ORDER) {
+        const char* source = sources[stage];
+        if (source && source[0] && !load_stage(renderer, program, stage, source))
             loaded = false;
     }
     return finish_init(program, loaded);
@@ -172,8 +160,11 @@ bool GpuProgramMgr::init_gpu_program_from_effect(Renderer* renderer, GpuProgram*
     if (!text || !program)
         return false;
     program->set_name(name);
-    bool loaded = load_stage(renderer, program, GPU_SHADER_TYPE_D3D_EFFECT, text,
-                             "GPU program %s - D3D effect error: %s");
+    bool loaded = load_stage(renderer, program, GPU_SHADER_TYPE_D3D_EFFECT, text);
+    const char* log = program->get_data_ptr()->get_shader_info_log(GPU_SHADER_TYPE_D3D_EFFECT);
+    if (!loaded && log)
+        LogMgr::get()->tracef_error("GPU program %s - D3D effect error: %s", program->get_name(),
+                                    log);
     return finish_init(program, loaded);
 }
 

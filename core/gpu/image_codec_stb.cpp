@@ -1,8 +1,12 @@
 #include "core/gpu/image_codec_stb.h"
 
 #include <stb/stb_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <exception>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -71,43 +75,124 @@ std::vector<unsigned char> float_pixels_as_rgba(const float* src, uint64_t n, in
 using Decoder = bool (*)(const unsigned char* data, size_t size, int channels,
                         DecodedPixels* out, std::string* error);
 
-// The image changes only once the whole picture is decoded; a refusal is logged with the
-// library's reason.
-bool load_decoded(Plugin* codec, Decoder decoder, const char* kind, Image* image,
-                  const unsigned char* data, size_t size, Decode decode)
+// Why data or a file did not become an image, in a few words; the caller logs it once with
+// what it knows of the data's origin.
+using Refusal = std::string;
+
+// The image changes only once the whole picture is decoded.
+bool load_decoded(Decoder decoder, const char* kind, Image* image, const unsigned char* data,
+                  size_t size, Decode decode, Refusal* refusal)
 {
     DecodedPixels pixels;
     std::string error;
     if (!decoder(data, size, decode.channels, &pixels, &error)) {
-        codec->tracef_error("%s data refused: %s", kind, error.c_str());
+        *refusal = std::string(kind) + " data refused: " + error;
         return false;
     }
-    if (!image->create(pixels.width, pixels.height, 1, decode.format, false, true))
+    if (!image->create(pixels.width, pixels.height, 1, decode.format, false, true)) {
+        *refusal = "not enough memory for the pixels";
         return false;
+    }
     std::memcpy(image->get_u8_ptr(), pixels.bytes.data(), pixels.bytes.size());
     return true;
 }
 
+// stb's own reason, in the words of this codec where they are terse.
+Refusal stb_refusal()
+{
+    const char* reason = stbi_failure_reason();
+    if (!reason || std::strcmp(reason, "unknown image type") == 0)
+        return "not an image format the decoders read";
+    return std::string("image data refused: ") + reason;
+}
+
 // The other formats, on the stb decoder behind the checks for what it mishandles.
-bool load_with_stb(Image* image, const unsigned char* data, size_t size, Decode decode)
+bool load_with_stb(Image* image, const unsigned char* data, size_t size, Decode decode,
+                   Refusal* refusal)
 {
     // The decoder takes a 32-bit length; a longer block would be cut, not read.
-    if (size > static_cast<size_t>(INT_MAX) ||
-        !stb_input::decodes_safely(data, size, decode.channels))
+    if (size > static_cast<size_t>(INT_MAX)) {
+        *refusal = "image data refused: the data is too large";
         return false;
+    }
+    if (!stb_input::decodes_safely(data, size, decode.channels)) {
+        *refusal = "image data refused: malformed data";
+        return false;
+    }
     int width = 0;
     int height = 0;
     int in_file = 0;
     unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
                                                   &in_file, decode.channels);
-    if (!pixels)
+    if (!pixels) {
+        *refusal = stb_refusal();
         return false;
+    }
     const bool made = image->create(width, height, 1, decode.format, false, true);
     if (made)
         std::memcpy(image->get_u8_ptr(), pixels,
                     static_cast<size_t>(width) * height * decode.channels);
+    else
+        *refusal = "not enough memory for the pixels";
     stbi_image_free(pixels);
     return made;
+}
+
+bool decode_image(Image* image, const unsigned char* data, size_t size, PIXEL_FORMAT format,
+                  Refusal* refusal)
+{
+    const Decode decode = decode_for(format);
+    // The two formats users bring most go to libraries made for untrusted input.
+    if (jpeg_decoder::recognises(data, size))
+        return load_decoded(jpeg_decoder::decode, "JPEG", image, data, size, decode, refusal);
+    if (png_decoder::recognises(data, size))
+        return load_decoded(png_decoder::decode, "PNG", image, data, size, decode, refusal);
+    return load_with_stb(image, data, size, decode, refusal);
+}
+
+// The file whose bytes the calling thread's memory load decodes, if any: a refusal names it.
+thread_local const char* t_file_being_loaded = nullptr;
+
+// A relative name is opened from the working folder: the message says which file that was.
+std::string as_opened(const char* filename)
+{
+    if (filename[0] == '/')
+        return filename;
+    char folder[4096];
+    if (!getcwd(folder, sizeof folder))
+        return filename;
+    return std::string(folder) + "/" + filename;
+}
+
+// The whole file and one zero byte past its end, counted in the size, as text decoders
+// expect. False with the reason when the file cannot be read.
+bool read_image_file(const char* filename, std::vector<unsigned char>* content,
+                     Refusal* refusal)
+{
+    FILE* file = std::fopen(filename, "rb");
+    if (!file) {
+        *refusal = std::string("cannot open the file (") + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat info = {};
+    bool read = false;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        *refusal = "not a file";
+    } else if (info.st_size == 0) {
+        *refusal = "the file is empty";
+    } else {
+        const size_t size = static_cast<size_t>(info.st_size);
+        try {
+            content->assign(size + 1, 0);
+            read = std::fread(content->data(), 1, size, file) == size;
+            if (!read)
+                *refusal = "cannot read the file";
+        } catch (const std::exception&) {
+            *refusal = "not enough memory for the file";
+        }
+    }
+    std::fclose(file);
+    return read;
 }
 
 }  // namespace
@@ -127,24 +212,17 @@ bool ImageCodecStb::load_image_from_file(Image* image, const char* filename, boo
 {
     if (!filename)
         return false;
-    FILE* file = std::fopen(filename, "rb");
-    if (!file)
+    std::vector<unsigned char> content;
+    Refusal refusal;
+    if (!read_image_file(filename, &content, &refusal)) {
+        tracef_error("%s: %s", as_opened(filename).c_str(), refusal.c_str());
         return false;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    unsigned char* buffer = nullptr;
-    if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0)
-        buffer = new (std::nothrow) unsigned char[static_cast<size_t>(size) + 1];
-    const bool read = buffer && std::fread(buffer, 1, size, file) == static_cast<size_t>(size);
-    std::fclose(file);
-    bool loaded = false;
-    if (read) {
-        // One zero byte past the end, counted in the length, as text decoders expect.
-        buffer[size] = 0;
-        loaded = load_image_from_memory(image, buffer, static_cast<size_t>(size) + 1, flag, format);
     }
-    delete[] buffer;
+    // Through the virtual slot, as every memory load; its refusal then names the file.
+    const char* outer = t_file_being_loaded;
+    t_file_being_loaded = filename;
+    const bool loaded = load_image_from_memory(image, content.data(), content.size(), flag, format);
+    t_file_being_loaded = outer;
     return loaded;
 }
 
@@ -153,13 +231,14 @@ bool ImageCodecStb::load_image_from_memory(Image* image, unsigned char* data, si
 {
     if (!image || !data || size == 0)
         return false;
-    const Decode decode = decode_for(format);
-    // The two formats users bring most go to libraries made for untrusted input.
-    if (jpeg_decoder::recognises(data, size))
-        return load_decoded(this, jpeg_decoder::decode, "JPEG", image, data, size, decode);
-    if (png_decoder::recognises(data, size))
-        return load_decoded(this, png_decoder::decode, "PNG", image, data, size, decode);
-    return load_with_stb(image, data, size, decode);
+    Refusal refusal;
+    if (decode_image(image, data, size, format, &refusal))
+        return true;
+    if (t_file_being_loaded)
+        tracef_error("%s: %s", as_opened(t_file_being_loaded).c_str(), refusal.c_str());
+    else
+        tracef_error("%s", refusal.c_str());
+    return false;
 }
 
 bool ImageCodecStb::save_image_to_file(Image* image, const char* filename, const char*,

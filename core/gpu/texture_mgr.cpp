@@ -160,7 +160,8 @@ struct TextureMgr::Data {
             current = *current_name;
             fallback = *fallback_name;
         }
-        return attempt(current.c_str()) || attempt(fallback.c_str());
+        // One codec is not asked twice: its refusal would only be logged again.
+        return attempt(current.c_str()) || (fallback != current && attempt(fallback.c_str()));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/gpu/vertex_pool.h"
 
+#include "core/foundation/log_mgr.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_buffer.h"
@@ -28,6 +29,14 @@ int32_t VertexPool::get_renderer_id() { return static_cast<int32_t>(data_->rende
 
 bool VertexPool::init_pool(unsigned long count, bool separate_arrays)
 {
+    if (count > MAX_VERTICES) {
+        LogMgr::get()->tracef_error("Vertex pool %s - %lu vertices: more than the %lu a pool holds", get_name(),
+                                    count, MAX_VERTICES);
+        // As after any failed allocation, the pool is left without vertices.
+        data_->free_vertex_data();
+        data_->draw_range_count = 0;
+        return false;
+    }
     GeometryCoreAllocParams* params = data_->get_alloc_params_ptr();
     params->use_separate_arrays = separate_arrays;
     params->set_num_vertices(count);

@@ -43,7 +43,11 @@ public:
     Vertex get_vertex_v2(unsigned long index) override;
 
     // ---- The pool ----
-    // count vertices, drawn as points; false (logged by the core) for 0.
+    // The most vertices a pool holds: each takes at most 64 bytes of the vertex buffer, whose
+    // bytes the renderer counts in 32 bits.
+    static constexpr unsigned long MAX_VERTICES = 0xFFFFFFFFul / 64;
+    // count vertices, drawn as points; false (logged) for 0 and past MAX_VERTICES, which are
+    // refused before any memory is taken.
     bool init_pool(unsigned long count, bool separate_arrays);
     VertexPoolData* get_vertex_pool_data() { return data_; }
     unsigned long get_pool_size();

@@ -62,6 +62,9 @@ namespace {
 
 // ImGui's text input writes at most this many bytes, terminator included.
 constexpr int INPUT_TEXT_BUFFER_SIZE = 255;
+// ImGui plots at most one value per pixel of a graph's width, and no window is this wide: a plot
+// line of more values could never show them, only hold memory for them.
+constexpr unsigned long MAX_PLOT_VALUES = 65536;
 // A plain (not power-curve) float slider's display format.
 const char* const FLOAT_FORMAT = "%.3f";
 const char* const INT_FORMAT = "%d";
@@ -327,10 +330,10 @@ long plotline_create(const char* name, unsigned long count)
     const session::Lock gui_lock;
     if (!name || count == 0)
         return -1;
-    // ImGui counts values in an int.
-    if (count > static_cast<unsigned long>(INT_MAX)) {
-        LogMgr::get()->tracef_error("GUI plot line \"%s\": %lu values are more than a plot holds",
-                                    name, count);
+    if (count > MAX_PLOT_VALUES) {
+        LogMgr::get()->tracef_error(
+            "GUI plotline_create(\"%s\", %lu): more values than the %lu a plot line can show",
+            name, count, MAX_PLOT_VALUES);
         return -1;
     }
     auto record = std::make_unique<imgui_plotline_s>();

@@ -713,6 +713,17 @@ private:
     // unknown, so counted as parked.
     void vertex_array_context_changed(const void* context);
 
+    // ---- Direct draws ----
+    // Their one road: `count` vertices from vertex `first` of the bound arrays as the GL
+    // primitive `mode`. A range the GL cannot take, or one reaching past the vertices the bound
+    // arrays hold, draws nothing and logs an error naming `call`.
+    void draw_bound_vertices(const char* call, unsigned int mode, long long first, long long count);
+    // The vertices every enabled per-vertex array of the bound state reaches into its buffer;
+    // -1 when no such array is enabled (a program may draw from the vertex index alone).
+    long long vertices_in_bound_arrays();
+    // Fills the state's vertex-array queries for the current context (start).
+    void look_up_vertex_array_queries();
+
     // ---- GUI draw back end ----
     void imgui_render_draw_lists(ImDrawData* data, bool gl3);
     // The GUI's blend, depth, scissor, viewport, program and vertex set-up for a frame of the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/gpu/geometry_core.h"
 #include "core/gpu/gpu_buffer_data.h"
@@ -14,6 +15,7 @@
 #include "core/gpu/vertex.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/geometry_slab.h"
+#include "core/renderer_gl/gl_state_reads.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 
@@ -341,28 +343,219 @@ void RendererOpenGL::force_buffer_object_usage(BUFFER_OBJECT_USAGE vertex_usage,
 
 // ---- Direct draws ----
 
+// Counts of primitives become counts of vertices in 64 bits: a script's count times two or three
+// must not wrap into a small draw.
 void RendererOpenGL::draw_points(unsigned int count, unsigned int first)
 {
-    _release_parked_vertex_array();
-    glDrawArrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    char call[64];
+    std::snprintf(call, sizeof call, "draw_points(%u, %u)", count, first);
+    draw_bound_vertices(call, GL_POINTS, first, count);
 }
 
 void RendererOpenGL::draw_lines(unsigned int count, unsigned int first_line)
 {
-    _release_parked_vertex_array();
-    glDrawArrays(GL_LINES, static_cast<GLint>(2 * first_line), static_cast<GLsizei>(2 * count));
+    char call[64];
+    std::snprintf(call, sizeof call, "draw_lines(%u, %u)", count, first_line);
+    draw_bound_vertices(call, GL_LINES, 2LL * first_line, 2LL * count);
 }
 
 void RendererOpenGL::draw_triangles(unsigned int count, unsigned int first_triangle)
 {
-    _release_parked_vertex_array();
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * first_triangle), static_cast<GLsizei>(3 * count));
+    char call[64];
+    std::snprintf(call, sizeof call, "draw_triangles(%u, %u)", count, first_triangle);
+    draw_bound_vertices(call, GL_TRIANGLES, 3LL * first_triangle, 3LL * count);
 }
 
 void RendererOpenGL::draw_primitives(int primitive_type, int first, int count)
 {
+    char call[64];
+    std::snprintf(call, sizeof call, "draw_primitives(%d, %d, %d)", primitive_type, first, count);
+    draw_bound_vertices(call, gl_primitive_mode(primitive_type), first, count);
+}
+
+void RendererOpenGL::draw_bound_vertices(const char* call, unsigned int mode, long long first, long long count)
+{
     _release_parked_vertex_array();
-    glDrawArrays(gl_primitive_mode(primitive_type), first, count);
+    if (count == 0)
+        return;
+    if (first < 0 || count < 0 || first + count > INT32_MAX) {
+        k_log_error("%s: %lld vertices from vertex %lld are not a range a draw takes - nothing drawn", call,
+                    count, first);
+        return;
+    }
+    const long long held = vertices_in_bound_arrays();
+    if (held >= 0 && first + count > held) {
+        k_log_error("%s: vertices %lld to %lld lie beyond the %lld the bound arrays hold - nothing drawn", call,
+                    first, first + count - 1, held);
+        return;
+    }
+    glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
+}
+
+namespace {
+
+// The bytes one element of an attribute array takes: `components` values of `type`, a packed
+// type holding all of its components in one 32-bit word.
+long long element_bytes(GLint components, GLenum type)
+{
+    const long long n = components == GL_BGRA ? 4 : std::max(components, 0);
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
+        return n;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
+        return 2 * n;
+    case GL_DOUBLE:
+        return 8 * n;
+    case GL_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_10F_11F_11F_REV:
+        return 4;
+    default:
+        return 4 * n;
+    }
+}
+
+// One enabled attribute array as the GL reports it.
+struct BoundArray {
+    GLint buffer;
+    GLint components;
+    GLenum type;
+    GLint stride;
+    const void* pointer;
+};
+
+// The size of a buffer object by name. The array-buffer binding is not part of the vertex
+// state, so borrowing it and putting it back changes nothing a draw reads.
+long long buffer_size(const VYK_Renderer_OpenGL_Func& gl, GLuint name)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, name);
+    GLint size = 0;
+    gl.glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound));
+    return size;
+}
+
+// The vertices an array reaches: the last one whose element still ends inside its buffer. An
+// array read from client memory (no buffer) has no extent the GL knows, and limits nothing.
+long long vertices_reached(const VYK_Renderer_OpenGL_Func& gl, const BoundArray& array)
+{
+    if (array.buffer == 0)
+        return -1;
+    const long long element = element_bytes(array.components, array.type);
+    const long long stride = array.stride > 0 ? array.stride : element;
+    const long long offset = static_cast<long long>(reinterpret_cast<uintptr_t>(array.pointer));
+    const long long size = buffer_size(gl, static_cast<GLuint>(array.buffer));
+    if (stride <= 0 || size < offset + element)
+        return 0;
+    return (size - offset - element) / stride + 1;
+}
+
+// The fewest of two reaches, -1 standing for no limit.
+long long fewest(long long a, long long b)
+{
+    if (a < 0)
+        return b;
+    return b < 0 ? a : std::min(a, b);
+}
+
+// The fixed-function arrays of a compatibility context, as the renderer feeds them.
+struct FixedArray {
+    GLenum array;
+    GLenum buffer;
+    // 0: always three components (normals).
+    GLenum size;
+    GLenum type;
+    GLenum stride;
+    GLenum pointer;
+};
+const FixedArray FIXED_ARRAYS[] = {
+    {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE,
+     GL_VERTEX_ARRAY_STRIDE, GL_VERTEX_ARRAY_POINTER},
+    {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_BUFFER_BINDING, 0, GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY_STRIDE,
+     GL_NORMAL_ARRAY_POINTER},
+    {GL_COLOR_ARRAY, GL_COLOR_ARRAY_BUFFER_BINDING, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE,
+     GL_COLOR_ARRAY_STRIDE, GL_COLOR_ARRAY_POINTER},
+    {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_TEXTURE_COORD_ARRAY_SIZE,
+     GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, GL_TEXTURE_COORD_ARRAY_POINTER},
+};
+
+long long fixed_arrays_reach(const VYK_Renderer_OpenGL_Func& gl)
+{
+    long long reach = -1;
+    for (const FixedArray& fixed : FIXED_ARRAYS) {
+        if (!glIsEnabled(fixed.array))
+            continue;
+        BoundArray array{};
+        glGetIntegerv(fixed.buffer, &array.buffer);
+        array.components = 3;
+        if (fixed.size != 0)
+            glGetIntegerv(fixed.size, &array.components);
+        GLint type = GL_FLOAT;
+        glGetIntegerv(fixed.type, &type);
+        array.type = static_cast<GLenum>(type);
+        glGetIntegerv(fixed.stride, &array.stride);
+        void* pointer = nullptr;
+        glGetPointerv(fixed.pointer, &pointer);
+        array.pointer = pointer;
+        reach = fewest(reach, vertices_reached(gl, array));
+    }
+    return reach;
+}
+
+long long generic_arrays_reach(const RendererOpenGLState& state, int max_attribs)
+{
+    const VYK_Renderer_OpenGL_Func& gl = state.func;
+    const PFNGLGETVERTEXATTRIBIVPROC attrib = state.get_vertex_attribiv;
+    long long reach = -1;
+    for (GLuint i = 0; i < static_cast<GLuint>(max_attribs); ++i) {
+        GLint enabled = 0;
+        attrib(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        if (!enabled)
+            continue;
+        // Per-instance arrays are read once per instance, not per vertex.
+        GLint divisor = 0;
+        if (gl.glVertexAttribDivisorARB)
+            attrib(i, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+        if (divisor != 0)
+            continue;
+        BoundArray array{};
+        attrib(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &array.buffer);
+        attrib(i, GL_VERTEX_ATTRIB_ARRAY_SIZE, &array.components);
+        GLint type = GL_FLOAT;
+        attrib(i, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+        array.type = static_cast<GLenum>(type);
+        attrib(i, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &array.stride);
+        void* pointer = nullptr;
+        state.get_vertex_attrib_pointerv(i, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        array.pointer = pointer;
+        reach = fewest(reach, vertices_reached(gl, array));
+    }
+    return reach;
+}
+
+}  // namespace
+
+long long RendererOpenGL::vertices_in_bound_arrays()
+{
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!gl_->get_vertex_attribiv || !gl_->get_vertex_attrib_pointerv || !gl.glBindBuffer ||
+        !gl.glGetBufferParameteriv)
+        return -1;
+    const bool core_profile = gl_->core_profile;
+    // A core context without a vertex-array object has no vertex state to read: the draw is
+    // the GL's to refuse.
+    if (core_profile && gl_int(GL_VERTEX_ARRAY_BINDING) == 0)
+        return -1;
+    int max_attribs = gl_->max_vertex_attribs;
+    if (max_attribs <= 0)
+        max_attribs = gl_int(GL_MAX_VERTEX_ATTRIBS);
+    const long long generic = generic_arrays_reach(*gl_, max_attribs);
+    return core_profile ? generic : fewest(generic, fixed_arrays_reach(gl));
 }
 
 // ---- Allocation and refills ----

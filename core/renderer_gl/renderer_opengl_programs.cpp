@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/foundation/vec2.h"
@@ -485,9 +486,16 @@ bool RendererOpenGL::gpu_program_link(GpuProgramData* program)
     }
     const char* log = program_log(*gl_, program->program_object);
     if (log && log[0]) {
+        // A program that does not link is tried again at every bind: its log is written once,
+        // until the log changes. A failure is an error, a log beside a link a warning.
+        const char* kept = program->get_info_log();
+        const bool repeated = !program->linked && kept && strcmp(kept, log) == 0;
         program->set_info_log(log, strlen(log));
-        k_log_warning("GPU program (%s) linking info log - %s",
-                      program->copy_identity().name.c_str(), log);
+        const std::string name = program->copy_identity().name;
+        if (!program->linked && !repeated)
+            k_log_error("GPU program (%s) linking info log - %s", name.c_str(), log);
+        else if (program->linked)
+            k_log_warning("GPU program (%s) linking info log - %s", name.c_str(), log);
     }
     return program->linked;
 }

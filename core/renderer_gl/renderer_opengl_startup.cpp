@@ -7,8 +7,10 @@
 #include "core/gui/imgui_wrapper.h"
 #include "core/renderer_gl/renderer_gpu.h"
 #include "core/renderer_gl/gl_state_reads.h"
+#include "core/renderer_gl/opengl_extension_list.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
+#include "platform/platform_gl.h"
 
 namespace vyk {
 
@@ -56,6 +58,7 @@ bool RendererOpenGL::start()
     }
 
     started_ = gl_->func.init(gl_->log_entry_point_lookups);
+    look_up_vertex_array_queries();
     gl_->vertex_array_objects =
         gl_->gl_major >= 3 && gl_->func.glBindVertexArray && gl_->func.glGenVertexArrays;
     // What the context has bound is not known: a parked object may be there.
@@ -79,8 +82,24 @@ bool RendererOpenGL::stop()
     gpu_render_target_killall(nullptr);
     unregister_all_capabilities();
     gl_->func.clear();
+    gl_->get_vertex_attribiv = nullptr;
+    gl_->get_vertex_attrib_pointerv = nullptr;
     started_ = false;
     return true;
+}
+
+// Not in the entry-point table, whose list is fixed: the version decides, not a null address.
+void RendererOpenGL::look_up_vertex_array_queries()
+{
+    const bool offered = gl_->gl_major >= 2;
+    gl_->get_vertex_attribiv = offered ? reinterpret_cast<PFNGLGETVERTEXATTRIBIVPROC>(
+                                             platform::gl_get_proc_address("glGetVertexAttribiv"))
+                                       : nullptr;
+    gl_->get_vertex_attrib_pointerv =
+        offered ? reinterpret_cast<PFNGLGETVERTEXATTRIBPOINTERVPROC>(
+                      platform::gl_get_proc_address("glGetVertexAttribPointerv"))
+                : nullptr;
+    gl_->core_profile = gl_current_context_is_core();
 }
 
 bool RendererOpenGL::start_v2(bool log_entry_points)

@@ -65,6 +65,13 @@ struct RendererOpenGLState {
     bool is_radeon = false;
     // Filled when render states are reset.
     int max_vertex_attribs = 0;
+    // ---- What the direct draws read of the bound vertex arrays ----
+    // GL 2.0 queries that the entry-point table does not list, looked up at start; null before
+    // GL 2 and after stop.
+    PFNGLGETVERTEXATTRIBIVPROC get_vertex_attribiv = nullptr;
+    PFNGLGETVERTEXATTRIBPOINTERVPROC get_vertex_attrib_pointerv = nullptr;
+    // A core-profile context has no fixed-function arrays; found at start.
+    bool core_profile = false;
     // vyk::BUFFER_OBJECT_USAGE codes that replace the usage asked for at allocation; 0 forces
     // nothing.
     int forced_buffer_usages[NUM_FORCED_USAGES] = {};

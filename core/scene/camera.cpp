@@ -427,6 +427,21 @@ void Camera::set_orientation(const quat& q)
     d_->view_dirty = true;
 }
 
+void Camera::set_orientation_euler_xyz(float x, float y, float z)
+{
+    Object::set_orientation_euler_xyz(x, y, z);
+    d_->orientation = Object::get_orientation();
+    d_->view_dirty = true;
+}
+
+void Camera::set_transform_v2(const mat4& m, const vec4& position, const quat& orientation)
+{
+    Object::set_transform_v2(m, position, orientation);
+    d_->position = position;
+    d_->orientation = orientation;
+    d_->view_dirty = true;
+}
+
 const quat& Camera::get_orientation() const { return d_->orientation; }
 
 void Camera::get_orientation_matrix(mat4& m) const { m.from_quat(d_->orientation); }

@@ -4,8 +4,9 @@
 //
 // Derived matrices are rebuilt lazily: setters store parameters and raise dirty flags, every
 // matrix getter brings its matrix up to date first. The camera keeps its own position and
-// orientation for the view; its setters mirror both into the object's tripod. The camera looks
-// along its local −Z with its local +Y up. Angles are in degrees.
+// orientation for the view; its setters mirror both into the object's tripod, and override the
+// object's, so that a camera moved as any object moves its view too. The camera looks along its
+// local −Z with its local +Y up. Angles are in degrees.
 #pragma once
 
 #include <cstdint>
@@ -70,7 +71,8 @@ public:
     const mat4* get_inv_projection_matrix();
 
     // ---- View ----
-    void set_position(const vec4& position);
+    using Object::set_position;
+    void set_position(const vec4& position) override;
     // A point (w 1) turns the camera towards it, a direction (w 0) along it; any other w only
     // stores the point.
     void set_lookat(const vec4& point);
@@ -99,7 +101,12 @@ public:
     const mat4& get_reflection_matrix() const;
 
     // ---- Orientation ----
-    void set_orientation(const quat& q);
+    void set_orientation(const quat& q) override;
+    // The object's Euler angles (degrees, Z applied first), as the tripod turns them into a
+    // quaternion.
+    void set_orientation_euler_xyz(float x, float y, float z) override;
+    // The matrix stands in the tripod; the view takes the position and orientation given.
+    void set_transform_v2(const mat4& m, const vec4& position, const quat& orientation) override;
     const quat& get_orientation() const;
     // Writes the upper 3×3 only.
     void get_orientation_matrix(mat4& m) const;

@@ -22,6 +22,13 @@ ParticlePool::~ParticlePool() { free(nullptr); }
 bool ParticlePool::alloc(size_t n)
 {
     free(nullptr);
+    // Every particle is a vertex of the pool drawn: a count it could not hold is refused before
+    // the particle arrays take their memory.
+    if (n > VertexPool::MAX_VERTICES) {
+        LogMgr::get()->tracef_error("Particle pool - %zu particles: more than the %lu a vertex pool holds", n,
+                                    VertexPool::MAX_VERTICES);
+        return false;
+    }
     try {
         allocate_arrays(n);
     } catch (const std::exception& e) {

@@ -269,6 +269,14 @@ bool Polyline::alloc_vertex_data(unsigned long n)
         LogMgr::get()->tracef_error("Polyline %s - no vertex store to allocate (cleaned up)", get_name());
         return false;
     }
+    if (n > MAX_VERTICES) {
+        LogMgr::get()->tracef_error("Polyline %s - %lu vertices: more than the %lu a polyline holds", get_name(), n,
+                                    MAX_VERTICES);
+        // As after any failed allocation, the store is left without vertices.
+        data_->free_vertex_data();
+        data_->draw_range_count = 0;
+        return false;
+    }
     data_->set_alloc_params_num_vertices(n);
     data_->get_alloc_params()->use_separate_arrays = true;
     return data_->alloc_vertex_data();

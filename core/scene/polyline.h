@@ -55,7 +55,11 @@ public:
     void set_vertices_color(float r, float g, float b, float a, Node* node) override;
 
     // ---- The vertex store ----
-    // True when n vertices were allocated (the store logs why not).
+    // The most vertices a polyline holds: each takes 64 bytes in its four attribute arrays, and
+    // the renderer counts a vertex buffer's bytes in 32 bits.
+    static constexpr unsigned long MAX_VERTICES = 0xFFFFFFFFul / 64;
+    // True when n vertices were allocated (the store logs why not); more than MAX_VERTICES are
+    // refused before any memory is taken.
     bool initialize(unsigned long n, LINE_RENDER_MODE mode);
     bool initialize_v2(unsigned long n, PRIMITIVE_TYPE type);
     // Positions and colours in separate arrays (attribute arrays 0 and 3).

@@ -23,6 +23,7 @@
 #include "host/capi/outside/sqlite3_interface.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
+#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
@@ -184,6 +185,16 @@ void discard_node(Window3D* window, SceneNode* node)
         discard_node(*window, node);
     else if (SceneData* store = scene_data())
         store->kill_node(node, nullptr, 0);
+}
+
+bool count_fits(const char* function, unsigned long count, const char* things, unsigned long limit,
+                const char* holder)
+{
+    if (count <= limit)
+        return true;
+    Utils::tracef_error("%s: %lu %s, more than the %lu %s holds", function, count, things, limit,
+                        holder);
+    return false;
 }
 
 void put(float* out, float value)

@@ -113,6 +113,13 @@ void discard_node(Window3D& window, SceneNode* node);
 // scene's store alone, and goes from there.
 void discard_node(Window3D* window, SceneNode* node);
 
+// ---- Counts from scripts ----
+// Whether a count a creator was given is within what the object it makes can hold. Past the
+// limit it logs one line, "<function>: <count> <things>, more than the <limit> <holder> holds",
+// and the creator refuses before it takes memory or files a node.
+bool count_fits(const char* function, unsigned long count, const char* things, unsigned long limit,
+                const char* holder);
+
 // ---- Out-pointers ----
 // Writes the value through `out` when the caller gave one.
 void put(float* out, float value);

@@ -74,6 +74,9 @@ QOZ_API int qoz_polyline_create(int window_id, int* polyline_id)
 QOZ_API int qoz_polyline_create_v2(int window_id, int* polyline_id, unsigned long num_vertices,
                                    int render_mode)
 {
+    if (!capi::count_fits("qoz_polyline_create_v2", num_vertices, "vertices",
+                          Polyline::MAX_VERTICES, "a polyline"))
+        return 0;
     return create_polyline(window_id, polyline_id, [&](Polyline& polyline, qoz::Window3D*) {
         return polyline.initialize(num_vertices, static_cast<vyk::LINE_RENDER_MODE>(render_mode));
     });
@@ -85,6 +88,9 @@ QOZ_API int qoz_polyline_wideline_create(int window_id, int* polyline_id,
     // Checked before anything is made: without a renderer the line would have no program.
     qoz::Window3D* window = capi::window(window_id);
     if (!window || !window->get_renderer())
+        return 0;
+    if (!capi::count_fits("qoz_polyline_wideline_create", num_points, "points",
+                          Polyline::MAX_VERTICES, "a polyline"))
         return 0;
     return create_polyline(window_id, polyline_id, [&](Polyline& polyline, qoz::Window3D* in) {
         return in && polyline.wideline_initialize(in->get_renderer(), num_points, line_width);

@@ -4,6 +4,7 @@
 
 #include "core/foundation/node_type.h"
 #include "core/foundation/vec3.h"
+#include "core/gpu/vertex_pool.h"
 #include "core/scene/particle_action.h"
 #include "core/scene/particle_emitter.h"
 #include "core/scene/particle_system.h"
@@ -18,6 +19,7 @@ namespace capi = qoz::capi;
 using vyk::ParticleAction;
 using vyk::ParticleEmitter;
 using vyk::ParticleSystem;
+using vyk::VertexPool;
 
 // ---- Lookups ----
 
@@ -91,6 +93,9 @@ extern "C" {
 QOZ_API int qoz_ps_create(int window_id, int* system_id, unsigned long max_particles,
                           float lifetime)
 {
+    if (!capi::count_fits("qoz_ps_create", max_particles, "particles", VertexPool::MAX_VERTICES,
+                          "a particle system"))
+        return 0;
     qoz::Core3D* core = capi::core();
     qoz::SceneNodeParticleSystem* node =
         core ? core->_scene_graph_create_default_node_particle_system(nullptr) : nullptr;

@@ -10,6 +10,7 @@
 #include "core/scene/box.h"
 #include "core/scene/circle.h"
 #include "core/scene/line.h"
+#include "core/scene/polyline.h"
 #include "core/scene/sphere.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_utils_helpers.h"
@@ -71,7 +72,8 @@ int with_shape_and_object(int window_id, int id, vyk::NODE_TYPE kind, int object
 // A default object node of the window with a new `Shape` bound in place of its plain object,
 // so that the node takes the shape's id. The node leaves the scene's store while the plain
 // object goes: the store's map would otherwise keep the freed object under the old id.
-// `set_up` gives the shape its parameters before its one build.
+// `set_up` gives the shape its parameters before its one build. A shape that could not be
+// built (its store logs why) is taken out again: it would hold no lines to draw.
 template <class Shape, class SetUp>
 int create_shape(int window_id, int* id, SetUp set_up)
 {
@@ -87,11 +89,21 @@ int create_shape(int window_id, int* id, SetUp set_up)
     node->set_VYK_node(nullptr, shape);
     store->add_node(node);
     window->add_scene_node(node);
+    set_up(*shape);
+    if (!shape->build(nullptr)) {
+        capi::discard_node(window, node);
+        return 0;
+    }
     if (id)
         *id = node->getid();
-    set_up(*shape);
-    shape->build(nullptr);
     return 1;
+}
+
+// A circle, and the one circle a sphere draws, holds one vertex per segment.
+bool segments_fit(const char* function, unsigned long segments)
+{
+    return capi::count_fits(function, segments, "segments", vyk::Polyline::MAX_VERTICES,
+                            "a wire circle");
 }
 
 }  // namespace
@@ -131,6 +143,8 @@ QOZ_API int qoz_utils_box_update_size_from_bv(int window_id, int box_id, int obj
 QOZ_API int qoz_utils_sphere_create(int window_id, int* sphere_id, float radius,
                                     unsigned long segments, float r, float g, float b, float a)
 {
+    if (!segments_fit("qoz_utils_sphere_create", segments))
+        return 0;
     return create_shape<Sphere>(window_id, sphere_id, [&](Sphere& sphere) {
         sphere.set_params(radius, static_cast<size_t>(segments), r, g, b, a);
     });
@@ -154,6 +168,8 @@ QOZ_API int qoz_utils_sphere_update_radius_from_bv(int window_id, int sphere_id,
 QOZ_API int qoz_utils_circle_create(int window_id, int* circle_id, float radius,
                                     unsigned long segments, float r, float g, float b, float a)
 {
+    if (!segments_fit("qoz_utils_circle_create", segments))
+        return 0;
     return create_shape<Circle>(window_id, circle_id, [&](Circle& circle) {
         circle.set_params(radius, static_cast<size_t>(segments), r, g, b, a);
     });

@@ -182,6 +182,9 @@ extern "C" {
 
 QOZ_API int QOZ_C_VertexPool_Init(unsigned long num_vertices, bool nbody, int* pool_id)
 {
+    if (!capi::count_fits("QOZ_C_VertexPool_Init", num_vertices, "vertices",
+                          VertexPool::MAX_VERTICES, "a vertex pool"))
+        return 0;
     qoz::Core3D* core = capi::core();
     qoz::SceneNodeVertexPool* node =
         core ? core->_scene_graph_create_default_node_vertex_pool(nullptr) : nullptr;

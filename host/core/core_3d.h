@@ -665,7 +665,9 @@ private:
     friend class Core3DSceneHost;
     enum class MessageList { GPU_PROGRAM, LUA, PYTHON };
 
-    void add_log_message(MessageList list, const char* format, va_list args);
+    // The GPU-program and Python messages reach the main log too, unless `to_main_log` is
+    // false; the Lua messages never do.
+    void add_log_message(MessageList list, bool to_main_log, const char* format, va_list args);
     std::deque<std::string>& message_list(MessageList list);
 
     // ---- Window registry ----

@@ -35,7 +35,8 @@ std::deque<std::string>& Core3D::message_list(MessageList list)
     return log_messages_python;
 }
 
-void Core3D::add_log_message(MessageList list, const char* format, va_list args)
+void Core3D::add_log_message(MessageList list, bool to_main_log, const char* format,
+                             va_list args)
 {
     if (!format || strnlen(format, MESSAGE_FORMAT_LIMIT) >= MESSAGE_FORMAT_LIMIT)
         return;
@@ -45,7 +46,7 @@ void Core3D::add_log_message(MessageList list, const char* format, va_list args)
         vyk::ThreadLockGuard guard(log_messages_lock);
         message_list(list).emplace_back(text);
     }
-    if (list != MessageList::LUA)
+    if (to_main_log && list != MessageList::LUA)
         Utils::trace(text);
 }
 
@@ -67,7 +68,7 @@ const char* Core3D::message_at(MessageList list, size_t index)
     {                                                                 \
         va_list args;                                                 \
         va_start(args, format);                                       \
-        add_log_message(list, format, args);                          \
+        add_log_message(list, true, format, args);                    \
         va_end(args);                                                 \
     }                                                                 \
     size_t Core3D::get_num() { return message_count(list); }          \

@@ -61,9 +61,10 @@ void Core3DSceneHost::attach_main_window(SceneNodeWindow* node)
         node->attach_win3d(core.main_window3d);
 }
 
-void Core3DSceneHost::log_gpu_program_message(const char* format, va_list args)
+void Core3DSceneHost::log_gpu_program_message(bool to_main_log, const char* format,
+                                              va_list args)
 {
-    core.add_log_message(Core3D::MessageList::GPU_PROGRAM, format, args);
+    core.add_log_message(Core3D::MessageList::GPU_PROGRAM, to_main_log, format, args);
 }
 
 // ---- Windows ----

@@ -24,7 +24,7 @@ public:
     bool stop_at_first_error() override;
     bool compile_script_nodes(Scene3D* scene, Window3D* window) override;
     void attach_main_window(SceneNodeWindow* node) override;
-    void log_gpu_program_message(const char* format, va_list args) override;
+    void log_gpu_program_message(bool to_main_log, const char* format, va_list args) override;
     Window3D* window(int window_id) override;
     bool drop_window_context(Window3D* window, bool drop) override;
 

@@ -91,6 +91,7 @@ bool Core3D::load_script_file(SceneNodeScript* node, const char* filename, bool 
     // A NUL inside the file ends the script there.
     node->set_source_code(("\r\n" + std::string(text.c_str())).c_str());
     node->set_filename(path.c_str());
+    node->get_script()->set_source_place(path.c_str(), 1);
     return true;
 }
 

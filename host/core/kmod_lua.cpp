@@ -48,6 +48,36 @@ private:
     vyk::ThreadLock* lock_;
 };
 
+// ---- Script chunks ----
+
+// What lua_load reads of a script whose source has a place: line breaks that move the text
+// down to its line in its file, then the text.
+struct PlacedChunk {
+    std::string padding;
+    const char* text;
+    size_t length;
+    int pieces_read = 0;
+};
+
+const char* read_placed_chunk(lua_State*, void* data, size_t* size)
+{
+    PlacedChunk* chunk = static_cast<PlacedChunk*>(data);
+    // An empty piece would end the chunk early: the padding is skipped when there is none.
+    if (chunk->pieces_read == 0 && chunk->padding.empty())
+        chunk->pieces_read = 1;
+    switch (chunk->pieces_read++) {
+    case 0:
+        *size = chunk->padding.size();
+        return chunk->padding.data();
+    case 1:
+        *size = chunk->length;
+        return chunk->text;
+    default:
+        *size = 0;
+        return nullptr;
+    }
+}
+
 // ---- Stopping a script that runs on a thread of its own ----
 
 // The flag lives in the state's extra space, which the coroutines it makes copy: the hook
@@ -335,8 +365,7 @@ bool Kmod_Lua::compile_script(Script* script, bool lock)
         return false;
     auto in_use = data->use(state, master_state);
     int top = lua_gettop(state);
-    const char* source = script->get_source_code();
-    if (_load_buffer(state, source ? source : "", script->get_source_code_len(), name) != LUA_OK) {
+    if (load_script_chunk(state, script) != LUA_OK) {
         script->set_compiled(false);
         script->set_errors_state(true);
         _read_error(state, false, true);
@@ -377,9 +406,8 @@ bool Kmod_Lua::execute_script(Script* script, bool)
 
     if (script->get_update_from_file_every_frame() &&
         (!script->get_frame_update_state() || script->update_from_file(nullptr))) {
-        const char* source = script->get_source_code();
-        bool done = run_buffer(state, source ? source : "", script->get_source_code_len(), name,
-                               trace_failure);
+        const int top = lua_gettop(state);
+        bool done = run_loaded(state, top, load_script_chunk(state, script), trace_failure);
         if (!done)
             script->set_error_count(script->get_error_count() + 1);
         return done;
@@ -549,13 +577,40 @@ bool Kmod_Lua::run_buffer(lua_State* state, const char* text, size_t length,
 {
     if (!state)
         return false;
-    int top = lua_gettop(state);
-    bool done = _exe_chunck(state, _load_buffer(state, text, length, chunk_name)) == LUA_OK;
+    const int top = lua_gettop(state);
+    return run_loaded(state, top, _load_buffer(state, text, length, chunk_name), trace);
+}
+
+bool Kmod_Lua::run_loaded(lua_State* state, int top, int load_status, bool trace)
+{
+    bool done = _exe_chunck(state, load_status) == LUA_OK;
     if (!done)
         _read_error(state, true, trace);
     // What the chunk returned is not used: dropped, so every run leaves the stack as it was.
     lua_settop(state, top);
     return done;
+}
+
+int Kmod_Lua::load_script_chunk(lua_State* state, Script* script)
+{
+    const char* source = script->get_source_code();
+    const size_t length = source ? script->get_source_code_len() : 0;
+    if (!source)
+        source = "";
+    std::string file;
+    int first_line = 0;
+    if (!script->get_source_place(&file, &first_line))
+        return _load_buffer(state, source, length, script->get_name());
+    if (!state)
+        return LUA_ERRRUN;
+    // The opening line break is the host's, not the file's: the text's first line is then
+    // the chunk's line first_line.
+    const size_t opening = Script::opening_line_break(source, length);
+    PlacedChunk chunk{std::string(static_cast<size_t>(first_line - 1), '\n'), source + opening,
+                      length - opening};
+    // "@" names the chunk by its file, as Lua does for the files it loads itself: errors read
+    // "file:line:".
+    return lua_load(state, read_placed_chunk, &chunk, ("@" + file).c_str(), nullptr);
 }
 
 const char* Kmod_Lua::_read_error(lua_State* state, bool runtime, bool trace)

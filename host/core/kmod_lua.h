@@ -76,6 +76,12 @@ private:
     // Loads and runs text; a failure is kept as the last error and logged only with `trace`.
     bool run_buffer(lua_State* state, const char* text, size_t length, const char* chunk_name,
                     bool trace);
+    // Runs what a load left on the stack (the chunk, or its error when `load_status` is not
+    // LUA_OK) as run_buffer does, then empties the stack down to `top`.
+    bool run_loaded(lua_State* state, int top, int load_status, bool trace);
+    // Loads the script's source as a chunk: one named after the file its source comes from,
+    // its lines numbered as in that file, or else one named after the script.
+    int load_script_chunk(lua_State* state, Script* script);
     // Takes the error value off the top of the stack, keeps its text as the calling thread's
     // last error and, with `trace`, logs it. The kept text, or null when the value was no text.
     const char* _read_error(lua_State* state, bool runtime, bool trace);

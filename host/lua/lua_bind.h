@@ -25,6 +25,7 @@
 
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
+#include "host/binding/described_row.h"
 #include "host/lua/lua_args.h"
 #include "host/lua/lua_results.h"
 
@@ -138,25 +139,36 @@ struct LuaLanguage {
 
 // ---- What a library row names ----
 
+// Each form names its row's description (binding/described_row.h) for the script reference:
+// the entry is linked when its library loads, and naming it adds nothing to the call. The forms
+// are hidden in the library that composes them: its tables and entries then hold addresses the
+// loader fixes up without looking a symbol up.
+
 // Reads the arguments, calls F and pushes its outputs.
 template <auto F, class... Kinds>
-int lua_fn(lua_State* state)
+__attribute__((visibility("hidden"))) int lua_fn(lua_State* state)
 {
-    return binding::call<LuaLanguage, binding::Row<F, binding::Answer::Outputs, Kinds...>>(state);
+    using R = binding::Row<F, binding::Answer::Outputs, Kinds...>;
+    (void)&binding::DescribedRow<LuaLanguage, R, &lua_fn<F, Kinds...>>::entry;
+    return binding::call<LuaLanguage, R>(state);
 }
 
 // As lua_fn, with F's answer pushed first.
 template <auto F, class... Kinds>
-int lua_fn_result(lua_State* state)
+__attribute__((visibility("hidden"))) int lua_fn_result(lua_State* state)
 {
-    return binding::call<LuaLanguage, binding::Row<F, binding::Answer::Result, Kinds...>>(state);
+    using R = binding::Row<F, binding::Answer::Result, Kinds...>;
+    (void)&binding::DescribedRow<LuaLanguage, R, &lua_fn_result<F, Kinds...>>::entry;
+    return binding::call<LuaLanguage, R>(state);
 }
 
 // As lua_fn, but a failed creation pushes zeros whatever F left in its outputs.
 template <auto F, class... Kinds>
-int lua_fn_creator(lua_State* state)
+__attribute__((visibility("hidden"))) int lua_fn_creator(lua_State* state)
 {
-    return binding::call<LuaLanguage, binding::Row<F, binding::Answer::Creator, Kinds...>>(state);
+    using R = binding::Row<F, binding::Answer::Creator, Kinds...>;
+    (void)&binding::DescribedRow<LuaLanguage, R, &lua_fn_creator<F, Kinds...>>::entry;
+    return binding::call<LuaLanguage, R>(state);
 }
 
 // The three forms for an export whose first parameter is a window: the current window's.
@@ -170,8 +182,10 @@ constexpr lua_CFunction creator_on_window = lua_fn_creator<F, binding::CurrentWi
 // Runs Function only when the first argument is a Lua string; a number, though Lua would
 // convert it, or no argument calls nothing and pushes `Zeros` zeros.
 template <int (*Function)(lua_State*), int Zeros = 0>
-int lua_if_string(lua_State* state)
+__attribute__((visibility("hidden"))) int lua_if_string(lua_State* state)
 {
+    // It reads what Function reads: Function's description is its own.
+    (void)&binding::ForwardedRow<&lua_if_string<Function, Zeros>, Function>::entry;
     if (!lua_arg_is_string(state, 1))
         return lua_push_zeros(state, Zeros);
     return Function(state);

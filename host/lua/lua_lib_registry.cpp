@@ -191,6 +191,11 @@ const char* lua_libs_name(size_t index)
     return index < LIBRARY_COUNT ? LIBRARIES[index].name : nullptr;
 }
 
+const LuaLibRows* lua_libs_rows(size_t index)
+{
+    return index < LIBRARY_COUNT ? LIBRARIES[index].rows : nullptr;
+}
+
 bool lua_libs_register_all(lua_State* state, const char* prefix)
 {
     if (!state)

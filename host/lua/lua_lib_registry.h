@@ -41,6 +41,8 @@ struct LuaLibRows {
 size_t lua_libs_count();
 // The library name at a registration position; null past the end.
 const char* lua_libs_name(size_t index);
+// The rows of the library at a registration position; null past the end.
+const LuaLibRows* lua_libs_rows(size_t index);
 // Registers every library in order, also past one that fails; false for a null state or when
 // any failed.
 bool lua_libs_register_all(lua_State* state, const char* prefix);

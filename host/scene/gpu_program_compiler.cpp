@@ -70,12 +70,13 @@ bool GpuProgramCompiler::compile_gpu_program_node(SceneNodeGpuProgram* node, Win
         });
         for (int i = 0; !result && program && i < NUM_GPU_SHADER_TYPES; ++i) {
             if (const char* log = program->get_data_ptr()->get_shader_info_log(engine_stage_at(i)))
-                log_message("GPU program %s - %s shader error: %s", name,
-                                        STAGE_TITLES[i].compile_error, log);
+                list_message("GPU program %s - %s shader error: %s", name,
+                             STAGE_TITLES[i].compile_error, log);
         }
     } else {
         bool file_read[NUM_GPU_SHADER_TYPES] = {};
         std::string file_texts[NUM_GPU_SHADER_TYPES];
+        std::string file_paths[NUM_GPU_SHADER_TYPES];
         for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i) {
             const SceneNodeGpuProgram::Stage& stage = node->stages[i];
             if (stage.filename.empty())
@@ -86,10 +87,11 @@ bool GpuProgramCompiler::compile_gpu_program_node(SceneNodeGpuProgram* node, Win
                 file_texts[i] = reinterpret_cast<const char*>(content);
                 file_read[i] = true;
                 delete[] content;
+                file_paths[i] = path;
             } else {
                 // The stage falls back to the text the scene gave inline, if any.
-                log_message("GPU program %s - %s shader error - unable to open %s",
-                                        name, STAGE_TITLES[i].file_error, path.c_str());
+                log_message("GPU program %s - %s shader error - unable to open %s", name,
+                            STAGE_TITLES[i].file_error, path.c_str());
             }
         }
         // The compile works on copies: the watch may replace a stage's text meanwhile.
@@ -107,9 +109,13 @@ bool GpuProgramCompiler::compile_gpu_program_node(SceneNodeGpuProgram* node, Win
             }
         });
         const char* texts[NUM_GPU_SHADER_TYPES] = {};
-        for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i)
+        for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i) {
             if (!sources[i].empty())
                 texts[i] = sources[i].c_str();
+            // A stage's compile error then names its file; an inline stage has none.
+            if (program)
+                program->set_shader_source_filename(engine_stage_at(i), file_paths[i].c_str());
+        }
         result = manager->init_gpu_program_from_shaders(
             renderer, program, texts[GPU_SHADER_TYPE_VERTEX], texts[GPU_SHADER_TYPE_PIXEL],
             texts[GPU_SHADER_TYPE_GEOMETRY], texts[GPU_SHADER_TYPE_TESS_CONTROL],
@@ -117,11 +123,14 @@ bool GpuProgramCompiler::compile_gpu_program_node(SceneNodeGpuProgram* node, Win
     }
 
     if (program) {
-        // Logged after successes too: the logs then hold the compiler's warnings. The log is
-        // an argument, never a format.
+        // Logged after successes too: the logs then hold the compiler's warnings. After a
+        // failure the engine has logged each error: the messages keep the whole log for the
+        // scene's compile-messages file. The log is an argument, never a format.
         const char* info_log = program->get_shaders_info_log();
-        if (info_log && info_log[0])
+        if (info_log && info_log[0] && result)
             log_message("GPU program %s info log: %s", name, info_log);
+        else if (info_log && info_log[0])
+            list_message("GPU program %s info log: %s", name, info_log);
         manager->add_gpu_program(program);
     }
     // A failed program is not tried again: live coding or the scripts change it from here.
@@ -129,12 +138,19 @@ bool GpuProgramCompiler::compile_gpu_program_node(SceneNodeGpuProgram* node, Win
     return result;
 }
 
-// Into the core's GPU-program messages.
 void GpuProgramCompiler::log_message(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    host.log_gpu_program_message(format, args);
+    host.log_gpu_program_message(true, format, args);
+    va_end(args);
+}
+
+void GpuProgramCompiler::list_message(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    host.log_gpu_program_message(false, format, args);
     va_end(args);
 }
 

@@ -51,8 +51,10 @@ public:
     // Binds the window node to the core's main window, if there is one, while the registry
     // cannot let it go.
     virtual void attach_main_window(SceneNodeWindow* node) = 0;
-    // Adds to the core's GPU-program messages.
-    virtual void log_gpu_program_message(const char* format, va_list args) = 0;
+    // Adds to the core's GPU-program messages, which also reach the main log unless
+    // `to_main_log` is false (the main log has the same error already).
+    virtual void log_gpu_program_message(bool to_main_log, const char* format,
+                                         va_list args) = 0;
 
     // ---- Windows ----
     // By id, 0 being the current window; null when there is none.

@@ -410,6 +410,13 @@ const char* raw_text(const XMLElement* element)
     return text ? text->Value() : "";
 }
 
+// The line of the file on which raw_text begins.
+int raw_text_line(const XMLElement* element)
+{
+    const tinyxml2::XMLNode* first = element->FirstChild();
+    return first && first->ToText() ? first->GetLineNum() : element->GetLineNum();
+}
+
 bool element_named(const XMLElement* element, const char* name)
 {
     return strcmp(element->Name(), name) == 0;
@@ -607,8 +614,12 @@ bool SceneXmlReader::load_xml_scene_graph(const char* filename, Scene3D* scene, 
     }
     // Recorded before parsing, so a scene that fails to parse still names its file.
     host.note_scene_file(filename);
+    scene_file = filename;
     // A NUL byte inside the file ends the text there.
-    return _load_scene_text(reinterpret_cast<const char*>(content.get()), 0, scene, filename);
+    const bool loaded =
+        _load_scene_text(reinterpret_cast<const char*>(content.get()), 0, scene, filename);
+    scene_file.clear();
+    return loaded;
 }
 
 bool SceneXmlReader::load_xml_scene_graph_from_memory(const char* text, Scene3D* scene, int width,
@@ -832,6 +843,9 @@ bool SceneXmlReader::_parse_xml_node_script_raw_data(const XMLElement* element,
         return false;
     // Every script text starts with CR LF, inline or read from a file.
     node->set_source_code((std::string("\r\n") + raw_text(element)).c_str());
+    // Errors of an inline script then name the lines of the scene file.
+    if (!scene_file.empty())
+        node->get_script()->set_source_place(scene_file.c_str(), raw_text_line(element));
     return true;
 }
 

@@ -95,6 +95,8 @@ private:
                                          SceneNodeScript* node);
 
     SceneHost& host;
+    // The file whose text is being read; empty for a text from elsewhere.
+    std::string scene_file;
 };
 
 }  // namespace qoz

@@ -77,6 +77,8 @@ void Script::replace_source(const char* text, size_t length)
     delete[] source_code;
     source_code = buffer;
     source_code_len = length;
+    source_file.clear();
+    source_first_line = 0;
 }
 
 bool Script::copy_source_code(std::string* out) const
@@ -87,6 +89,32 @@ bool Script::copy_source_code(std::string* out) const
     if (out)
         out->assign(source_code, source_code_len);
     return true;
+}
+
+// ---- Where the source comes from ----
+
+void Script::set_source_place(const char* file, int first_line)
+{
+    std::lock_guard<std::mutex> guard(source_lock);
+    source_file = file && first_line > 0 ? file : "";
+    source_first_line = source_file.empty() ? 0 : first_line;
+}
+
+bool Script::get_source_place(std::string* file, int* first_line) const
+{
+    std::lock_guard<std::mutex> guard(source_lock);
+    if (source_file.empty())
+        return false;
+    if (file)
+        *file = source_file;
+    if (first_line)
+        *first_line = source_first_line;
+    return true;
+}
+
+size_t Script::opening_line_break(const char* text, size_t length)
+{
+    return text && length >= 2 && text[0] == '\r' && text[1] == '\n' ? 2 : 0;
 }
 
 // ---- Live coding ----
@@ -108,6 +136,10 @@ bool Script::update(const Script* other)
     if (!other || !other->source_code || other->source_code_len == 0)
         return false;
     replace_source(other->source_code, other->source_code_len);
+    std::string file;
+    int first_line = 0;
+    if (other->get_source_place(&file, &first_line))
+        set_source_place(file.c_str(), first_line);
     compiled = false;
     errors_state = false;
     return true;
@@ -130,6 +162,9 @@ bool Script::update_from_file(const char* path)
     delete[] source_code;
     source_code = reinterpret_cast<char*>(content);
     source_code_len = length;
+    // The file's text as it is, from its first line.
+    source_file = file;
+    source_first_line = 1;
     return true;
 }
 

@@ -77,6 +77,18 @@ public:
     float get_last_update_time() const { return last_update_time; }
     bool get_frame_update_state() const { return frame_update_state; }
 
+    // ---- Where the source comes from ----
+    // The file that holds the source and the line of that file on which the source's text
+    // begins (after the opening line break the host puts before a text it reads), so that a
+    // script host can name that place in its errors. A new source clears it, unless it comes
+    // from the record's file or from another record, whose place it takes.
+    void set_source_place(const char* file, int first_line);
+    // False, with nothing written, when the source has no known place.
+    bool get_source_place(std::string* file, int* first_line) const;
+    // 2 when the text starts with the opening line break (CR LF) of a text the host read,
+    // else 0.
+    static size_t opening_line_break(const char* text, size_t length);
+
     // ---- Replacing the source ----
     // Takes over the other record's source, so that the host compiles it before the next run:
     // clears the compiled flag and the error state. False, with nothing changed, when the
@@ -100,6 +112,9 @@ private:
     // Terminated; may hold zero bytes before source_code_len when read from a file.
     char* source_code = nullptr;
     size_t source_code_len = 0;
+    // Empty while the source has no known place; changes with the source, under its lock.
+    std::string source_file;
+    int source_first_line = 0;
     // Held while the source is replaced or freed here, and while another thread copies it.
     mutable std::mutex source_lock;
     void* script_state = nullptr;
@@ -116,7 +131,8 @@ private:
     float last_update_time = 0.0f;
     bool frame_update_state = false;
 
-    // `length` bytes into a new buffer of length + 2 zero bytes, in place of the old source.
+    // `length` bytes into a new buffer of length + 2 zero bytes, in place of the old source,
+    // whose place it clears.
     void replace_source(const char* text, size_t length);
 };
 

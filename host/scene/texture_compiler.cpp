@@ -20,6 +20,7 @@ bool TextureCompiler::compile_texture_node(SceneNodeTexture* node, Window3D* win
     vyk::Texture* texture = static_cast<vyk::Texture*>(node->get_VYK_node());
     vyk::TextureMgr* manager = vyk::TextureMgr::get();
     bool loaded = false;
+    std::string path;
     if (node->file_data && node->file_data_size != 0) {
         // A node of a binary scene carries its image file: its file name is not used.
         loaded = manager->load_texture_2d_from_memory(texture, node->file_data,
@@ -27,19 +28,25 @@ bool TextureCompiler::compile_texture_node(SceneNodeTexture* node, Window3D* win
                                                       node->pixel_format);
     } else {
         // Kept: the extra "/" after the scene directory, which the file system reads as one.
-        const std::string path = node->absolute_path ? node->filename
-                                                     : std::string(host.scene_directory()) +
-                                                           "/" + node->filename;
+        path = node->absolute_path ? node->filename
+                                   : std::string(host.scene_directory()) + "/" + node->filename;
         loaded = manager->load_texture_2d_from_file(texture, path.c_str(), false,
                                                     node->pixel_format);
     }
     if (!loaded) {
-        // Not compiled: the next compilation of a window of this layer tries again.
+        // Not compiled: the next compilation of a window of this layer tries again. The codec
+        // has logged the file and why it was refused.
         Utils::tracef_error("Texture %s error: loading failed.", node->get_name());
         return false;
     }
     const bool uploaded = texture->upload(renderer, 0, false);
     node->set_compiled(true);
+    // The renderer has logged why, but not for which texture.
+    if (!uploaded)
+        Utils::tracef_error("Texture %s error: the GPU did not take the image%s%s (%ux%u).",
+                            node->get_name(), path.empty() ? "" : " of ", path.c_str(),
+                            static_cast<unsigned>(texture->get_width()),
+                            static_cast<unsigned>(texture->get_height()));
     return uploaded;
 }
 

@@ -455,7 +455,10 @@ bool Kmod_Python27::_compile(Script* script)
     if (!code) {
         if (PyErr_Occurred()) {
             _py_error_handler(script);
-            tracef("Script [%s] has a syntax error: %s", script->get_name(), _get_error_msg());
+            // An error, not information: the script cannot run, and a failed run shows its
+            // errors.
+            tracef_error("Script [%s] has a syntax error: %s", script->get_name(),
+                         _get_error_msg());
             script->set_errors_state(true);
         }
         script->set_compiled(false);
@@ -474,6 +477,16 @@ PyObject* Kmod_Python27::_compile_source(Script* script)
     std::string source;
     if (!script->copy_source_code(&source))
         return nullptr;
+    std::string file;
+    int first_line = 0;
+    if (script->get_source_place(&file, &first_line)) {
+        // Compiled under the file the source comes from, its lines numbered as there: the
+        // opening line break is the host's, not the file's.
+        source.erase(0, Script::opening_line_break(source.data(), source.size()));
+        source.insert(0, static_cast<size_t>(first_line - 1), '\n');
+        _cleanup_crlf(source.data());
+        return Py_CompileString(source.c_str(), file.c_str(), Py_file_input);
+    }
     _cleanup_crlf(source.data());
     const char* name = script->get_name();
     return Py_CompileString(source.c_str(), name ? name : "", Py_file_input);

@@ -28,6 +28,7 @@
 
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
+#include "host/binding/described_row.h"
 #include "plugins/python27/py_args.h"
 #include "plugins/python27/py_results.h"
 
@@ -135,25 +136,36 @@ PyObject* py_call_row(PyObject* args) noexcept
 
 // ---- What a module row names ----
 
+// Each form names its row's description (binding/described_row.h) for the script reference:
+// the entry is linked when its library loads, and naming it adds nothing to the call. The forms
+// are hidden in the library that composes them: its tables and entries then hold addresses the
+// loader fixes up without looking a symbol up.
+
 // Reads the arguments, calls F and gives back its outputs.
 template <auto F, class... Kinds>
-PyObject* py_fn(PyObject*, PyObject* args)
+__attribute__((visibility("hidden"))) PyObject* py_fn(PyObject*, PyObject* args)
 {
-    return py_call_row<binding::Row<F, binding::Answer::Outputs, Kinds...>>(args);
+    using R = binding::Row<F, binding::Answer::Outputs, Kinds...>;
+    (void)&binding::DescribedRow<PyLanguage, R, &py_fn<F, Kinds...>>::entry;
+    return py_call_row<R>(args);
 }
 
 // As py_fn, with F's answer first.
 template <auto F, class... Kinds>
-PyObject* py_fn_result(PyObject*, PyObject* args)
+__attribute__((visibility("hidden"))) PyObject* py_fn_result(PyObject*, PyObject* args)
 {
-    return py_call_row<binding::Row<F, binding::Answer::Result, Kinds...>>(args);
+    using R = binding::Row<F, binding::Answer::Result, Kinds...>;
+    (void)&binding::DescribedRow<PyLanguage, R, &py_fn_result<F, Kinds...>>::entry;
+    return py_call_row<R>(args);
 }
 
 // As py_fn, but a failed creation gives zeros whatever F left in its outputs.
 template <auto F, class... Kinds>
-PyObject* py_fn_creator(PyObject*, PyObject* args)
+__attribute__((visibility("hidden"))) PyObject* py_fn_creator(PyObject*, PyObject* args)
 {
-    return py_call_row<binding::Row<F, binding::Answer::Creator, Kinds...>>(args);
+    using R = binding::Row<F, binding::Answer::Creator, Kinds...>;
+    (void)&binding::DescribedRow<PyLanguage, R, &py_fn_creator<F, Kinds...>>::entry;
+    return py_call_row<R>(args);
 }
 
 // A hand-written function behind the guard that keeps C++ exceptions out of the interpreter.
@@ -170,10 +182,11 @@ PyObject* py_guarded(PyObject* self, PyObject* args)
 // As py_fn for a row that reads no argument and takes whatever it is given: the arguments are
 // neither counted nor looked at, so no call of it raises the parser's TypeError.
 template <auto F, class... Kinds>
-PyObject* py_fn_any_arguments(PyObject*, PyObject*)
+__attribute__((visibility("hidden"))) PyObject* py_fn_any_arguments(PyObject*, PyObject*)
 {
     using R = binding::Row<F, binding::Answer::Outputs, Kinds...>;
     static_assert(R::arguments == 0, "a row that takes any arguments reads none of them");
+    (void)&binding::DescribedRow<PyLanguage, R, &py_fn_any_arguments<F, Kinds...>>::entry;
     PyObject* nothing = PyTuple_New(0);
     if (!nothing)
         return nullptr;

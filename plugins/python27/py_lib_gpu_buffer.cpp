@@ -1,8 +1,5 @@
 #include "plugins/python27/py_lib_gpu_buffer.h"
 
-#include <cstring>
-#include <initializer_list>
-
 #include "host/capi/capi_gpu_buffer.h"
 #include "plugins/python27/py_bind.h"
 
@@ -13,7 +10,6 @@ using binding::Floats;
 using binding::FloatsOut;
 using binding::In;
 using binding::NumberRow;
-using binding::Out;
 using binding::OutFrom;
 
 namespace {
@@ -22,21 +18,6 @@ using Buffer = In<int>;
 // Byte offsets, lengths and counter indexes are unsigned 32-bit ints ("I"), widened for the
 // export.
 using Offset = In<unsigned int>;
-
-// The buffer type of `create`: scripts make only uniform, shader-storage and atomic-counter
-// buffers. Any other name reaches the export as no name, which it refuses before making a node,
-// so the script gets 0 instead of a vertex buffer it never asked for.
-struct ScriptBufferType : In<const char*> {
-    template <class L>
-    static const char* read(typename L::State state, int index)
-    {
-        const char* name = L::arg_string(state, index);
-        for (const char* known : {"UNIFORM", "SHADER_STORAGE", "ATOMIC_COUNTER"})
-            if (name && std::strcmp(name, known) == 0)
-                return name;
-        return nullptr;
-    }
-};
 
 template <auto F>
 constexpr PyCFunction on_buffer = py_fn<F, CurrentWindow, Buffer, Offset>;
@@ -50,8 +31,8 @@ constexpr PyCFunction read_floats = py_fn<F, CurrentWindow, Buffer, Offset, Floa
 PyMethodDef PyLibQozGpuBuffer::ROWS[] = {
     {"create_from_uniform_block",
      py_fn_creator<qoz_gpu_buffer_create_uniform, CurrentWindow>, METH_VARARGS, ""},
-    {"create", py_fn_creator<qoz_gpu_buffer_create, CurrentWindow, Out<int>, ScriptBufferType>,
-     METH_VARARGS, ""},
+    // A type name other than the three script types makes a vertex buffer, as in every language.
+    {"create", py_fn_creator<qoz_gpu_buffer_create, CurrentWindow>, METH_VARARGS, ""},
     {"bind", py_fn<qoz_gpu_buffer_bind, CurrentWindow>, METH_VARARGS, ""},
     {"unbind", py_fn<qoz_gpu_buffer_unbind, CurrentWindow>, METH_VARARGS, ""},
     {"bind_base", py_fn<qoz_gpu_buffer_bind_base, CurrentWindow>, METH_VARARGS, ""},

@@ -3,9 +3,13 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <deque>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/core/utils.h"
+#include "host/script_docs/script_docs.h"
 #include "plugins/python27/py_ref.h"
 
 #include "plugins/python27/py_lib_camera.h"
@@ -69,6 +73,43 @@ std::string take_exception_text()
     return message;
 }
 
+// A module's functions carry the descriptions of the library's table as their doc texts: the
+// interpreter is handed a copy of the rows with those texts, made once per table and kept for as
+// long as the plug-in is loaded, since the functions read their row whenever a script asks. The
+// rows themselves keep what they were written with.
+struct PyDescribedTable {
+    const PyMethodDef* rows;
+    std::vector<PyMethodDef> described;
+    std::deque<std::string> texts;
+};
+
+// The copy of `rows` with the descriptions of `library`; the rows themselves when the library's
+// table describes none of them.
+PyMethodDef* described_rows(const char* library, PyMethodDef* rows)
+{
+    static std::deque<PyDescribedTable> tables;
+    for (PyDescribedTable& table : tables) {
+        if (table.rows == rows)
+            return table.described.empty() ? rows : table.described.data();
+    }
+    PyDescribedTable& table = tables.emplace_back();
+    table.rows = rows;
+    const ScriptDocTable descriptions = ScriptDocs::table(library);
+    if (descriptions.count == 0)
+        return rows;
+    for (const PyMethodDef* row = rows; row->ml_name; ++row) {
+        PyMethodDef copy = *row;
+        ScriptFunctionDoc doc;
+        if (ScriptDocs::find(descriptions, row->ml_name, &doc)) {
+            table.texts.push_back(ScriptDocs::python_doc(doc));
+            copy.ml_doc = table.texts.back().c_str();
+        }
+        table.described.push_back(copy);
+    }
+    table.described.push_back({nullptr, nullptr, 0, nullptr});
+    return table.described.data();
+}
+
 }  // namespace
 
 bool QOZ_Python_Register_lib(const char* prefix, const char* name, PyMethodDef* table)
@@ -81,8 +122,14 @@ bool QOZ_Python_Register_lib(const char* prefix, const char* name, PyMethodDef* 
                             take_exception_text().c_str());
         return false;
     }
-    if (table && PyModule_AddFunctions(module, table) != 0) {
+    if (table && PyModule_AddFunctions(module, described_rows(name, table)) != 0) {
         Utils::tracef_error("Python module %s: its functions cannot be added: %s", full.c_str(),
+                            take_exception_text().c_str());
+        return false;
+    }
+    const char* text = ScriptDocs::library_text(name);
+    if (text && PyModule_SetDocString(module, text) != 0) {
+        Utils::tracef_error("Python module %s: its doc text cannot be set: %s", full.c_str(),
                             take_exception_text().c_str());
         return false;
     }
@@ -102,6 +149,22 @@ bool py_register_all_libs(const char* prefix)
 #define QOZ_PY_LIB(suffix, name, Class) all = Kmod_Python27_register_lib_##suffix(prefix) && all;
 #include "plugins/python27/py_libs.def"
     return all;
+}
+
+namespace {
+
+#define QOZ_PY_LIB(suffix, name, Class) {#name, PyLibQoz##Class::ROWS},
+const PyLibTable PY_LIB_TABLES[] = {
+#include "plugins/python27/py_libs.def"
+};
+
+}  // namespace
+
+size_t py_libs_count() { return std::size(PY_LIB_TABLES); }
+
+PyLibTable py_libs_table(size_t index)
+{
+    return index < std::size(PY_LIB_TABLES) ? PY_LIB_TABLES[index] : PyLibTable{nullptr, nullptr};
 }
 
 }  // namespace qoz

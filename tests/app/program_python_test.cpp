@@ -93,12 +93,13 @@ TEST(ZorvanePythonScenes, PythonScriptsRunBesideLuaAndTheirFailuresShow)
          0,
          {"[Python27] Python installation detected. Happy coding!", "Scene compilation: SUCCESS."},
          "python.txt={\"ran\": [1, 2]}"},
+        // The error names the scene file's line: the script's text begins on line 4.
         {"a syntax error at INIT",
          Scene(Window("win", "Python") + PythonScript("init", "INIT", "\nx = = 1\n")),
          "",
          1,
          {"[Python27] Script [init] has a syntax error: Python error handler - Error object: "
-          "<class 'SyntaxError'> - Error data: invalid syntax (init, line ",
+          "<class 'SyntaxError'> - Error data: invalid syntax (scene.xml, line 5)",
           "Scene compilation: FAILED."},
          ""},
         {"a Python home that does not exist",

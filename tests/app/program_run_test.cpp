@@ -40,11 +40,11 @@ using LogTest = std::function<bool(const std::string& log)>;
 // Runs the program and answers its exit code (-1 when it did not exit by itself). When
 // `stop_when` is given, the program is sent SIGTERM once its log passes that test. A run that
 // does not end within the generous bound is killed, so that a fault cannot hang the test
-// program.
+// program. With `capture_stderr` the program's standard error goes to stderr.txt.
 int RunZorvane(const AppFolder& folder, const std::vector<std::string>& arguments,
-               const LogTest& stop_when = nullptr)
+               const LogTest& stop_when = nullptr, bool capture_stderr = false)
 {
-    ZorvaneProcess program(folder, arguments);
+    ZorvaneProcess program(folder, arguments, "", capture_stderr);
     if (!program.started())
         return -1;
     bool stopped = !stop_when;
@@ -136,33 +136,95 @@ TEST(ZorvaneScenes, ATimedBenchmarkRunsItsWholeDurationAndLogsItsScore)
 
 // Scene files that fail, each ending the run with status 1. The error scene of init0.xml runs
 // after a scene that does not load, and a timed benchmark ends it.
-TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOne)
+size_t Count(const std::string& text, const std::string& part)
 {
-    const std::string broken_glsl = Scene(
-        Window("win", "Broken GLSL") +
-        "<gpu_program name=\"broken\">"
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Each failure ends the run with status 1 and says on standard error what failed, the error
+// lines that tell why (the places of the errors in them) and where the whole log is.
+TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
+{
+    const std::string broken_pixel_stage =
+        "#version 120\nvoid main() { gl_FragColor = no_such_value; }\n";
+    const std::string vertex_stage =
         "<raw_data_vs><![CDATA[#version 120\nvoid main() { gl_Position = ftransform(); }\n"
-        "]]></raw_data_vs>"
-        "<raw_data_ps><![CDATA[#version 120\nvoid main() { gl_FragColor = no_such_value; }\n"
-        "]]></raw_data_ps></gpu_program>\n" +
-        ClearFrame());
+        "]]></raw_data_vs>";
+    const std::string broken_glsl =
+        Scene(Window("win", "Broken GLSL") + "<gpu_program name=\"broken\">" + vertex_stage +
+              "<raw_data_ps><![CDATA[" + broken_pixel_stage + "]]></raw_data_ps></gpu_program>\n" +
+              ClearFrame());
+    const std::string broken_glsl_file =
+        Scene(Window("win", "Broken GLSL file") +
+              "<gpu_program name=\"filed\" filename_ps=\"broken.frag\">" + vertex_stage +
+              "</gpu_program>\n" + ClearFrame());
+    // The script's text begins on the scene file's line 4.
     const std::string init_error = Scene(Window("win", "INIT error") +
                                          Script("init", "INIT", "error(\"fixture failure\")\n") +
                                          ClearFrame());
+    const std::string init_file_error =
+        Scene(Window("win", "INIT file error") +
+              "<script name=\"init\" run_mode=\"INIT\" filename=\"init.lua\" />\n" +
+              ClearFrame());
+    const std::string missing_texture =
+        Scene(Window("win", "Missing texture") +
+              "<texture name=\"absent\" filename=\"absent.png\" absolute_path=\"0\" />\n" +
+              ClearFrame());
     struct Case {
         const char* name;
         std::string scene;
         std::vector<const char*> logged;
         bool error_scene_runs;
+        // "$F" stands for the application folder, which holds the scene and its files.
+        std::vector<std::string> on_stderr;
     };
     const Case cases[] = {
         {"broken XML",
          "<?xml version=\"1.0\"?>\n<quill_scope><window name=\"w\"</quill_scope>",
          {"Unable to load the XML demo file."},
-         true},
-        {"missing file", "", {"Unable to load the XML demo file."}, true},
-        {"bad GLSL", broken_glsl, {"Scene compilation: FAILED."}, false},
-        {"INIT error", init_error, {"scripts INIT execution: ERROR."}, false},
+         true,
+         {"$F/scene.xml: the scene could not be loaded; the error scene is shown in its place.",
+          "zorvane: the scene file could not be loaded: ",
+          "  XML scene parser: the xml code has some syntax errors."}},
+        {"missing file",
+         "",
+         {"Unable to load the XML demo file."},
+         true,
+         {"zorvane: the scene file could not be loaded: ",
+          "  XML scene parser - unable to open the file "}},
+        {"bad GLSL",
+         broken_glsl,
+         {"Scene compilation: FAILED."},
+         false,
+         {"zorvane: the scene did not compile: ",
+          "  GPU program broken - Pixel shader error: 0:2("}},
+        {"bad GLSL file",
+         broken_glsl_file,
+         {"Scene compilation: FAILED."},
+         false,
+         {"zorvane: the scene did not compile: ",
+          "  GPU program filed - Pixel shader error: $F/broken.frag: 0:2("}},
+        {"INIT error",
+         init_error,
+         {"scripts INIT execution: ERROR."},
+         false,
+         {"zorvane: the scene's INIT scripts failed: ",
+          "  [Lua] runtime error: $F/scene.xml:4: fixture failure"}},
+        {"INIT file error",
+         init_file_error,
+         {"scripts INIT execution: ERROR."},
+         false,
+         {"  [Lua] runtime error: $F/init.lua:3: fixture failure in a file"}},
+        {"missing texture",
+         missing_texture,
+         {"Scene compilation: FAILED."},
+         false,
+         {"zorvane: the scene did not compile: ",
+          "  [stb] $F//absent.png: cannot open the file (No such file or directory)",
+          "  Texture absent error: loading failed."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,10 +232,12 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOne)
         const std::string error_scene =
             folder.write("error.xml", PrintingScene("error scene fixture ran", "scene::error"));
         folder.write("init0.xml", "<zorvane_init error_scene=\"" + error_scene + "\" />");
+        folder.write("broken.frag", broken_pixel_stage);
+        folder.write("init.lua", "local a = 1\nlocal b = 2\nerror(\"fixture failure in a file\")\n");
         const std::string scene = c.scene.empty() ? folder.file("missing.xml")
                                                   : folder.write("scene.xml", c.scene);
-        const int exit_code =
-            RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=300"});
+        const int exit_code = RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=300"},
+                                         nullptr, true);
 
         EXPECT_EQ(exit_code, 1);
         const std::string log = folder.log();
@@ -181,7 +245,43 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOne)
             EXPECT_TRUE(Has(log, line)) << line;
         EXPECT_EQ(Has(log, "error scene fixture ran"), c.error_scene_runs);
         EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
+
+        const std::string on_stderr = ReadFile(folder.file("stderr.txt"));
+        for (std::string expected : c.on_stderr) {
+            const size_t at = expected.find("$F");
+            if (at != std::string::npos)
+                expected.replace(at, 2, folder.path());
+            EXPECT_TRUE(Has(on_stderr, expected)) << expected << "\n" << on_stderr;
+        }
+        EXPECT_TRUE(Has(on_stderr, "zorvane: the whole log: " + folder.file("_zorvane_log.txt")))
+            << on_stderr;
+        // A compile error reaches the log once.
+        EXPECT_LE(Count(log, "shader error"), 1u) << log;
     }
+}
+
+// The shell took the quotes: no scene is named, the program runs what it would without the
+// option, and standard error says how to quote it.
+TEST(ZorvaneScenes, AnUnquotedSceneOptionIsToldHowToQuoteIt)
+{
+    AppFolder folder;
+    const std::string scene = folder.write("scene.xml", PrintingScene("named scene ran"));
+    const int exit_code = RunZorvane(folder, {"/demofile=" + scene, "/benchmark_duration_ms=300"},
+                                     nullptr, true);
+
+    EXPECT_EQ(exit_code, 0);
+    const std::string on_stderr = ReadFile(folder.file("stderr.txt"));
+    EXPECT_TRUE(Has(on_stderr, "zorvane: no scene file was named: the shell removed the quotes "
+                               "of /demofile=" + scene + "\n"))
+        << on_stderr;
+    EXPECT_TRUE(Has(on_stderr, "zorvane: quote the whole option: '/demofile=\"/path/scene.xml\"'"))
+        << on_stderr;
+    EXPECT_TRUE(Has(on_stderr, "zorvane: the whole log: " + folder.file("_zorvane_log.txt")))
+        << on_stderr;
+    const std::string log = folder.log();
+    EXPECT_FALSE(Has(log, "named scene ran"));
+    EXPECT_TRUE(Has(log, "names no scene file")) << log;
+    EXPECT_TRUE(Has(log, "scripts INIT execution: OK.")) << "the default scene ran";
 }
 
 TEST(ZorvaneScenes, ACompilationErrorIsWrittenToTheSceneInitLog)
@@ -214,7 +314,8 @@ TEST(ZorvaneScenes, ATextureFileTheDecoderRefusesFailsTheCompilationWithItsName)
                            ClearFrame()));
     EXPECT_EQ(RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=300"}), 1);
     const std::string log = folder.log();
-    EXPECT_TRUE(Has(log, "[stb] JPEG data refused: ")) << log;
+    // The scene's folder and the name, joined as the scene compiler joins them.
+    EXPECT_TRUE(Has(log, "[stb] " + folder.path() + "//found.jpg: JPEG data refused: ")) << log;
     EXPECT_TRUE(Has(log, "Texture found_by_fuzzing error: loading failed.")) << log;
     EXPECT_TRUE(Has(log, "Scene compilation: FAILED.")) << log;
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);

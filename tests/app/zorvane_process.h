@@ -1,7 +1,8 @@
 // The program zorvane as a child process of a test, headless, in an application folder that is
 // also its working folder unless another is given: a clean environment names only that folder
 // (and passes on the sanitizers' settings of the test run, Python's allocator among them), and
-// the program's standard output goes to stdout.txt there.
+// the program's standard output goes to stdout.txt there. Its standard error goes to stderr.txt
+// there when the test reads it, and else stays the test's, where the checkers' reports are seen.
 #pragma once
 
 #include <fcntl.h>
@@ -25,7 +26,7 @@ namespace apptest {
 class ZorvaneProcess {
 public:
     ZorvaneProcess(const AppFolder& folder, const std::vector<std::string>& arguments,
-                   const std::string& working_folder = "")
+                   const std::string& working_folder = "", bool capture_stderr = false)
     {
         std::vector<std::string> words{ZORVANE_PROGRAM, "/no_online_check"};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -49,10 +50,14 @@ public:
         environment.push_back(nullptr);
 
         const std::string out_path = folder.file("stdout.txt");
+        const std::string error_path = folder.file("stderr.txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (capture_stderr)
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_path.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // What the program writes into its working folder (the GUI's window layout) stays in the
         // test's folder, out of the build tree.
         posix_spawn_file_actions_addchdir_np(

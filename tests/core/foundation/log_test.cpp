@@ -297,6 +297,37 @@ TEST_F(LogTest, ManagerWithoutFileNameWritesNoFile)
     mgr->stop();
 }
 
+// The end of a failed run shows these: only errors, the newest ones, also from a log that
+// writes nothing, and a new start begins again.
+TEST_F(LogTest, TheManagerKeepsTheLastErrorLinesOfTheDefaultLog)
+{
+    vyk::LogMgr* mgr = vyk::LogMgr::get();
+    mgr->trace_error("before the start");
+    ASSERT_TRUE(mgr->start(path("main.txt").c_str(), false));
+    EXPECT_TRUE(mgr->recent_errors().empty()) << "the log's own errors only";
+
+    const size_t logged = vyk::LogMgr::RECENT_ERRORS_KEPT + 5;
+    for (size_t i = 0; i < logged; ++i) {
+        mgr->tracef_error("error %zu", i);
+        mgr->trace_warning("a warning");
+        mgr->trace("information");
+    }
+    const std::vector<std::string> kept = mgr->recent_errors();
+    ASSERT_EQ(kept.size(), vyk::LogMgr::RECENT_ERRORS_KEPT);
+    EXPECT_EQ(kept.front(), "error 5");
+    EXPECT_EQ(kept.back(), "error " + std::to_string(logged - 1));
+    EXPECT_EQ(mgr->error_count(), logged);
+    EXPECT_FALSE(exists(path("main.txt"))) << "the disabled log wrote nothing";
+
+    mgr->stop();
+    EXPECT_EQ(mgr->recent_errors().size(), vyk::LogMgr::RECENT_ERRORS_KEPT)
+        << "a stopped log still tells its run's errors";
+    ASSERT_TRUE(mgr->start(path("next.txt").c_str(), true));
+    EXPECT_TRUE(mgr->recent_errors().empty());
+    EXPECT_EQ(mgr->error_count(), 0u);
+    mgr->stop();
+}
+
 TEST_F(LogTest, NamedLogsAreReplacedAndKilledByName)
 {
     vyk::LogMgr* mgr = vyk::LogMgr::get();

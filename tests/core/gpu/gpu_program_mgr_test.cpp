@@ -63,13 +63,29 @@ TEST_F(ManagerFixture, TriesEveryStageAfterAFailureAndLogsOneErrorPerFailedStage
     EXPECT_TRUE(data->stage_loaded[1] && data->stage_loaded[4] && data->stage_loaded[5]);
     EXPECT_FALSE(data->stage_loaded[0] || data->stage_loaded[2] || data->stage_loaded[3]);
 
-    // The program's own warnings come first, then the manager's error, stage by stage.
+    // One error per failed stage, nothing else.
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "GPU program broken - Vertex shader info log: v: bad",
                                "GPU program broken - Vertex shader error: v: bad",
-                               "GPU program broken - Geometry shader info log: g: bad",
                                "GPU program broken - Geometry shader error: g: bad",
                            }));
+}
+
+// A stage whose text came from a file names that file; the others name none.
+TEST_F(ManagerFixture, AStageFromAFileNamesItInItsError)
+{
+    compiler.fail(vyk::GPU_SHADER_TYPE_PIXEL, "0:3(1): error: p");
+    compiler.fail(vyk::GPU_SHADER_TYPE_VERTEX, "0:1(1): error: v");
+    GpuProgram* program = mgr->create_gpu_program("filed");
+    program->set_shader_source_filename(vyk::GPU_SHADER_TYPE_PIXEL, "/shaders/wave.frag");
+    EXPECT_FALSE(mgr->init_gpu_program_from_shaders(&renderer, program, "vs", "ps", nullptr,
+                                                    nullptr, nullptr, nullptr, "filed"));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "GPU program filed - Vertex shader error: 0:1(1): error: v",
+                               "GPU program filed - Pixel shader error: /shaders/wave.frag: "
+                               "0:3(1): error: p",
+                           }));
+    program->set_shader_source_filename(vyk::GPU_SHADER_TYPE_PIXEL, nullptr);
+    EXPECT_STREQ(program->get_shader_source_filename(vyk::GPU_SHADER_TYPE_PIXEL), "");
 }
 
 TEST_F(ManagerFixture, ErrorLinesNameEachStage)

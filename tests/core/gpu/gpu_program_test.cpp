@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GeometryFailureCase{"with_a_log",
                             "0:1(1): error: syntax error",
-                            {"GPU program fire - Geometry shader info log: 0:1(1): error: "
+                            {"GPU program fire - Geometry shader error: 0:1(1): error: "
                              "syntax error"},
                             "\nGeometry shader info log: 0:1(1): error: syntax error"},
         GeometryFailureCase{"without_a_log", "", {}, ""}),
@@ -337,6 +337,23 @@ TEST_F(ProgramFileTest, FilesAreReadWholeAndHandedOnWithTheirTerminator)
                                                             spirv.c_str(), "main"));
     EXPECT_EQ(renderer.calls_of("gpu_program_spirv_shader_module_load_from_memory")[0].args[4],
               "6");
+}
+
+TEST_F(ProgramFileTest, AStageThatFailsFromAFileNamesTheFileInItsOneError)
+{
+    program->set_name("filed");
+    compiler.fail(vyk::GPU_SHADER_TYPE_PIXEL, "0:2(3): error: p");
+    const std::string one_file = write("fx.glsl", "[Vertex_Shader]\nv\n[Pixel_Shader]\np\n");
+    EXPECT_FALSE(program->load_from_file(&renderer, one_file.c_str()));
+    const std::string stage = write("s.frag", "p\n");
+    EXPECT_FALSE(
+        program->shader_load_from_file(&renderer, vyk::GPU_SHADER_TYPE_PIXEL, stage.c_str()));
+    EXPECT_STREQ(program->get_shader_source_filename(vyk::GPU_SHADER_TYPE_VERTEX),
+                 one_file.c_str());
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "GPU program filed - Pixel shader error: " + one_file + ": 0:2(3): error: p",
+                  "GPU program filed - Pixel shader error: " + stage + ": 0:2(3): error: p"}));
 }
 
 TEST_F(ProgramFileTest, MissingFilesFailQuietly)

@@ -116,7 +116,9 @@ TEST_F(StbCodecTest, FileLoadHandsTheWholeFileAndAZeroByteToTheMemoryLoad)
     EXPECT_EQ(spy.received, expected);
 }
 
-TEST_F(StbCodecTest, FailedLoadsLeaveTheImageAsItWasAndLogNothing)
+// Each refusal is one error line with its reason, behind the file's path when a file was
+// asked for; calls without an image or a name fail without a word.
+TEST_F(StbCodecTest, FailedLoadsLeaveTheImageAsItWasAndLogTheirReasonOnce)
 {
     LogCapture capture;
     Image image;
@@ -125,20 +127,43 @@ TEST_F(StbCodecTest, FailedLoadsLeaveTheImageAsItWasAndLogNothing)
     unsigned char garbage[] = "not an image at all";
     const std::string text = folder_.path("text.png");
     TempFolder::write(text, "not an image at all");
+    const std::string empty = folder_.path("empty.png");
+    TempFolder::write(empty, "");
+    const std::string missing = folder_.path("missing.png");
+    const std::string folder = folder_.path("");
 
-    EXPECT_FALSE(codec_.load_image_from_file(&image, folder_.path("missing.png").c_str(), false,
-                                             vyk::PIXEL_FORMAT_RGB_U8));
-    EXPECT_FALSE(codec_.load_image_from_file(&image, text.c_str(), false, vyk::PIXEL_FORMAT_RGB_U8));
-    EXPECT_FALSE(codec_.load_image_from_file(&image, nullptr, false, vyk::PIXEL_FORMAT_RGB_U8));
-    EXPECT_FALSE(codec_.load_image_from_file(nullptr, png_.c_str(), false, vyk::PIXEL_FORMAT_RGB_U8));
+    struct Case {
+        const char* file;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {missing.c_str(), missing + ": cannot open the file (No such file or directory)"},
+        {text.c_str(), text + ": not an image format the decoders read"},
+        {empty.c_str(), empty + ": the file is empty"},
+        {folder.c_str(), folder + ": not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        capture.clear();
+        EXPECT_FALSE(codec_.load_image_from_file(&image, c.file, false, vyk::PIXEL_FORMAT_RGB_U8));
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"[stb] " + c.logged});
+    }
+
+    capture.clear();
     EXPECT_FALSE(codec_.load_image_from_memory(&image, garbage, sizeof garbage, false,
                                                vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_EQ(capture.lines(),
+              std::vector<std::string>{"[stb] not an image format the decoders read"});
+
+    capture.clear();
+    EXPECT_FALSE(codec_.load_image_from_file(&image, nullptr, false, vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_FALSE(codec_.load_image_from_file(nullptr, png_.c_str(), false, vyk::PIXEL_FORMAT_RGB_U8));
     EXPECT_FALSE(codec_.load_image_from_memory(&image, nullptr, 10, false, vyk::PIXEL_FORMAT_RGB_U8));
     EXPECT_FALSE(codec_.load_image_from_memory(&image, garbage, 0, false, vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_TRUE(capture.lines().empty());
     EXPECT_EQ(image.width, 3u);
     EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_R_U8);
     EXPECT_EQ(image.get_u8_ptr(), pixels);
-    EXPECT_TRUE(capture.lines().empty());
 }
 
 // ---- JPEG Huffman tables past their 256 entries ----

@@ -290,11 +290,15 @@ TEST_F(TextureMgrTest, WithTinyexrCurrentExrLoadsThroughItAndPngFallsBackToStb)
         texture->release(nullptr, nullptr);
 }
 
-TEST_F(TextureMgrTest, UndecodableFileIsTriedUnderBothNamesAndLeavesTheTexturesImage)
+// The current codec, then the fallback, unless both names are one codec: asked again, it
+// would only refuse (and log its reason) twice.
+TEST_F(TextureMgrTest, UndecodableFileIsTriedUnderEachNameOnceAndLeavesTheTexturesImage)
 {
     mgr_->unregister_all_image_codec_plugins();
     RecordingCodec* refusing = keep(new RecordingCodec("stb", false));
     mgr_->register_image_codec_plugin(refusing);
+    RecordingCodec* other = keep(new RecordingCodec("other", false));
+    mgr_->register_image_codec_plugin(other);
     Texture* texture = held_texture();
     ASSERT_TRUE(texture->create_2d_rectangle(2, 2, vyk::PIXEL_FORMAT_R_U8, true));
     ASSERT_TRUE(texture->set_texel_1d(3, vyk::vec4(5.0f, 0.0f, 0.0f, 0.0f)));
@@ -302,7 +306,13 @@ TEST_F(TextureMgrTest, UndecodableFileIsTriedUnderBothNamesAndLeavesTheTexturesI
 
     EXPECT_FALSE(mgr_->load_texture_2d_from_file(texture, "broken.png", false,
                                                  vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_EQ(refusing->loads, (std::vector<std::string>{"broken.png"}));
+    mgr_->set_current_image_codec_name("other");
+    EXPECT_FALSE(mgr_->load_texture_2d_from_file(texture, "broken.png", false,
+                                                 vyk::PIXEL_FORMAT_RGB_U8));
+    EXPECT_EQ(other->loads, (std::vector<std::string>{"broken.png"}));
     EXPECT_EQ(refusing->loads, (std::vector<std::string>{"broken.png", "broken.png"}));
+    mgr_->set_current_image_codec_name("stb");
     EXPECT_EQ(texture->get_pixmap_u8_ptr(), pixels);
     EXPECT_EQ(pixels[3], 5);
     EXPECT_EQ(texture->get_pixel_format(), vyk::PIXEL_FORMAT_R_U8);

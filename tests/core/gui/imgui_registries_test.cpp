@@ -117,6 +117,20 @@ const RegistryCase REGISTRY_CASES[] = {
          EXPECT_EQ(imgui::plotline_create("q", 100), 1);
          EXPECT_EQ(imgui::plotline_get_value1f(0, 5), 0.0f);
      }},
+    {"PlotLinesOfMoreValuesThanAnyWindowShowsAreRefusedWithoutTheirMemory",
+     [](GuiWidgetsFixture&) {
+         guitest::LogLines log;
+         for (unsigned long refused : {65537ul, static_cast<unsigned long>(INT_MAX), ULONG_MAX}) {
+             EXPECT_EQ(imgui::plotline_create("wide", refused), -1) << refused;
+             EXPECT_EQ(log.count_containing("plotline_create(\"wide\", " + std::to_string(refused) +
+                                            "): more values than the 65536 a plot line can show"),
+                       1u)
+                 << refused;
+         }
+         EXPECT_EQ(imgui::plotline_create("widest", 65536), 0) << "refusals took no index";
+         imgui::plotline_set_value1f(0, 65535, 4.0f);
+         EXPECT_EQ(imgui::plotline_get_value1f(0, 65535), 4.0f);
+     }},
     {"PlotLineIndexesAndRangesOutsideAreIgnored",
      [](GuiWidgetsFixture&) {
          imgui::plotline_create("a", 10);

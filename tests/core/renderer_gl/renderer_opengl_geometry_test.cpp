@@ -1,6 +1,7 @@
 // Geometry cores on the GPU: upload, refills, the attribute layouts (interleaved and separate,
 // generic and built-in), indexed, ranged, subset and instanced draws, named array buffers and
 // the release on the owning thread. Checked on real pixels where the result is visible.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "core/gpu/vertex_pool_data.h"
 #include "core/mesh/geometry_slab.h"
 #include "core/mesh/mega_geometry.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace renderer_opengl_geometry_test {
@@ -277,6 +279,18 @@ void put_quads(GeometryCore* core)
     return ::testing::AssertionSuccess();
 }
 
+// How many pixels of the view are not black.
+size_t lit_pixels()
+{
+    platform::gl_finish();
+    std::vector<unsigned char> rgba(static_cast<size_t>(VIEW) * VIEW * 4);
+    glReadPixels(0, 0, VIEW, VIEW, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    size_t lit = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        lit += rgba[i] || rgba[i + 1] || rgba[i + 2] ? 1 : 0;
+    return lit;
+}
+
 ::testing::AssertionResult triangle_drawn()
 {
     for (int k = 0; k < 3; ++k) {
@@ -355,6 +369,9 @@ protected:
 
     // Draws a triangle, does one kind of buffer work, then draws the triangle again.
     void draw_across_buffer_work(const Shaders& shaders);
+
+    // Direct draws over four triangles bound with that program and attribute form.
+    void refuse_ranges_past_the_bound_vertices(const Shaders& shaders, bool built_in);
 
     // Draws one store re-allocated to more, then fewer quads than its buffers were made for.
     void draw_reallocated_stores(const Shaders& shaders);
@@ -859,6 +876,81 @@ TEST_F(GeometryCoreProfileTest, DirectDrawsCountFromTheBoundVertices)
         EXPECT_TRUE(renderer_->vertex_buffer_gcore_unbind(core.get()));
         EXPECT_TRUE(quadrants_lit(c.lit));
     }
+}
+
+// Counts of lines and triangles become vertex counts in 64 bits, and a range is checked against
+// the vertices the bound arrays hold, whatever their layout: a range that wraps in 32 bits,
+// reaches past the arrays or is negative draws nothing and logs one error naming the call.
+void GeometryTest::refuse_ranges_past_the_bound_vertices(const Shaders& shaders, bool built_in)
+{
+    ASSERT_NE(use_program(renderer_->state().func, shaders), 0u);
+    const struct {
+        const char* call;
+        std::function<void()> draw;
+        // Zero when the draw is refused.
+        size_t lit;
+    } cases[] = {
+        {"draw_triangles(4, 0)", [this] { renderer_->draw_triangles(4, 0); }, 4},
+        {"draw_triangles(1, 3)", [this] { renderer_->draw_triangles(1, 3); }, 1},
+        {"draw_primitives(0, 9, 3)", [this] { renderer_->draw_primitives(0, 9, 3); }, 1},
+        // 3 x 1431655766 is 2 in 32 bits; 2 x 2147483649 too.
+        {"draw_triangles(1, 1431655766)", [this] { renderer_->draw_triangles(1, 1431655766u); }, 0},
+        {"draw_lines(2147483649, 0)", [this] { renderer_->draw_lines(2147483649u, 0); }, 0},
+        {"draw_triangles(5, 0)", [this] { renderer_->draw_triangles(5, 0); }, 0},
+        {"draw_lines(1, 6)", [this] { renderer_->draw_lines(1, 6); }, 0},
+        {"draw_points(13, 0)", [this] { renderer_->draw_points(13, 0); }, 0},
+        {"draw_points(1, 4294967295)", [this] { renderer_->draw_points(1, 4294967295u); }, 0},
+        {"draw_primitives(0, 10, 3)", [this] { renderer_->draw_primitives(0, 10, 3); }, 0},
+        {"draw_primitives(0, -3, 6)", [this] { renderer_->draw_primitives(0, -3, 6); }, 0},
+        {"draw_primitives(0, 0, -3)", [this] { renderer_->draw_primitives(0, 0, -3); }, 0},
+    };
+    for (bool separate : {false, true}) {
+        // Four triangles without faces, one over each quadrant.
+        std::unique_ptr<GeometryCore> core = vertex_core(12, separate);
+        core->use_gl2_built_in_vertex_attribs_set_state(built_in);
+        for (unsigned long q = 0; q < 4; ++q)
+            for (unsigned long k = 0; k < 3; ++k) {
+                core->set_position(3 * q + k, QUADRANT_CENTRES[q][0] + 0.45f * CORNERS[k].x,
+                                   QUADRANT_CENTRES[q][1] + 0.45f * CORNERS[k].y, 0.0f, 1.0f);
+                core->set_color(3 * q + k, WHITE);
+            }
+        EXPECT_FALSE(renderer_->vertex_buffer_gcore_upload(nullptr, core.get()));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_update(core.get()));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(separate ? "separate arrays, " : "interleaved, ") + c.call);
+            LogCapture log;
+            clear_view();
+            ASSERT_TRUE(renderer_->vertex_buffer_gcore_bind(core.get()));
+            c.draw();
+            EXPECT_TRUE(renderer_->vertex_buffer_gcore_unbind(core.get()));
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            size_t quadrants = 0;
+            for (int q = 0; q < 4; ++q)
+                quadrants += pixel_is(QUADRANT_PROBES[q][0], QUADRANT_PROBES[q][1], WHITE) ? 1 : 0;
+            EXPECT_EQ(quadrants, c.lit);
+            const std::vector<std::string> lines = log.lines();
+            const auto names_the_call = [&](const std::string& line) {
+                return line.find(std::string(c.call) + ": ") != std::string::npos;
+            };
+            EXPECT_EQ(static_cast<size_t>(std::count_if(lines.begin(), lines.end(), names_the_call)),
+                      c.lit ? 0u : 1u);
+            if (c.lit == 0) {
+                EXPECT_EQ(lit_pixels(), 0u) << "nothing at all is drawn";
+            }
+        }
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+    }
+}
+
+TEST_F(GeometryCoreProfileTest, DirectDrawsOfRangesPastTheBoundVerticesDrawNothing)
+{
+    refuse_ranges_past_the_bound_vertices(GENERIC_150, false);
+}
+
+TEST_F(GeometryGL21Test, DirectDrawsOfRangesPastTheBoundVerticesDrawNothingInBothAttributeForms)
+{
+    refuse_ranges_past_the_bound_vertices(GENERIC_120, false);
+    refuse_ranges_past_the_bound_vertices(BUILT_IN_120, true);
 }
 
 // ---- The vertex-array object left bound ----

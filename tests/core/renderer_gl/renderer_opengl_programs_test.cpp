@@ -363,7 +363,8 @@ TEST_F(GpuProgramGLTest, CompileProbeCopiesWhatTheLogBufferHolds)
                                                                   nullptr, nullptr, 0));
 }
 
-TEST_F(GpuProgramGLTest, LinkFailureKeepsTheLinkLogAndWarns)
+// The program is linked again at every bind: its failure is logged once, as an error.
+TEST_F(GpuProgramGLTest, LinkFailureKeepsTheLinkLogAndIsLoggedOnceAsAnError)
 {
     LogCapture log;
     // Both stages compile; the pixel stage calls a function that no stage defines.
@@ -372,13 +373,17 @@ TEST_F(GpuProgramGLTest, LinkFailureKeepsTheLinkLogAndWarns)
     vyk::GpuProgram* program = program_from_stages("unlinkable", VERTEX_330, pixel);
     ASSERT_TRUE(program->is_valid());
     vyk::GpuProgramData* data = program->get_data_ptr();
-    EXPECT_FALSE(program->bind(renderer_));
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(program->bind(renderer_));
     EXPECT_FALSE(data->linked);
     ASSERT_NE(data->get_info_log(), nullptr);
-    EXPECT_EQ(
-        log.count(std::string("OpenGL renderer - GPU program (unlinkable) linking info log - ") +
-                  data->get_info_log()),
-        1u);
+    const std::string line =
+        std::string("OpenGL renderer - GPU program (unlinkable) linking info log - ") +
+        data->get_info_log();
+    EXPECT_EQ(log.count(line), 1u);
+    const std::vector<std::string> errors = vyk::LogMgr::get()->recent_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), line);
     EXPECT_STREQ(renderer_->gpu_program_get_info_log(data), data->get_info_log());
     EXPECT_EQ(renderer_->gpu_program_get_active_program(), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "core/foundation/mat4.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/quat.h"
+#include "core/foundation/tripod.h"
 #include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
 #include "core/foundation/viewport.h"
@@ -165,6 +166,57 @@ TEST(CameraTest, PositionAndOrientationReachTheObjectTransformOnlyThroughSetters
     camera.set_view_matrix(view);
     EXPECT_TRUE(xyz_near(object.get_position(), vec4(-2, 1, 7, 1), 1e-4f));
     EXPECT_TRUE(same_rotation(object.get_orientation(), camera.get_orientation()));
+}
+
+// Moved through the object's own setters, as the object library moves any object, a camera
+// sees from where it was put: its view is the one its camera setters give.
+TEST(CameraTest, ObjectSettersMoveTheViewAsTheCamerasOwnDo)
+{
+    vyk::Tripod turned;
+    turned.set_orientation_euler_angles(30, 60, 10);
+    const quat euler_turn = turned.get_orientation();
+    vec4 axis(1, 2, 3, 0);
+    axis.normalize();
+    quat turn;
+    turn.from_axis_angle(40, axis, false);
+    mat4 placed;
+    placed.init_translate(vec4(-2, 1, 7, 1));
+
+    const struct {
+        const char* name;
+        std::function<void(vyk::Object&)> object_move;
+        Step camera_move;
+    } cases[] = {
+        {"position from three floats", [](vyk::Object& o) { o.set_position(1, 2, 3); },
+         [](Camera& c) { c.set_position(vec4(1, 2, 3, 1)); }},
+        {"position from a vec4", [](vyk::Object& o) { o.set_position(vec4(-4, 0.5f, 2, 1)); },
+         [](Camera& c) { c.set_position(vec4(-4, 0.5f, 2, 1)); }},
+        {"orientation", [&](vyk::Object& o) { o.set_orientation(turn); },
+         [&](Camera& c) { c.set_orientation(turn); }},
+        {"Euler angles", [](vyk::Object& o) { o.set_orientation_euler_xyz(30, 60, 10); },
+         [&](Camera& c) { c.set_orientation(euler_turn); }},
+        {"transform with its parts",
+         [&](vyk::Object& o) { o.set_transform_v2(placed, vec4(-2, 1, 7, 1), turn); },
+         [&](Camera& c) {
+             c.set_position(vec4(-2, 1, 7, 1));
+             c.set_orientation(turn);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera by_object, by_camera;
+        const mat4 before = *by_object.get_view_matrix();
+        c.object_move(by_object);
+        c.camera_move(by_camera);
+        const mat4 expected = *by_camera.get_view_matrix();
+        EXPECT_FALSE(matrices_near(expected, before)) << "the move changes the view";
+        EXPECT_TRUE(matrices_near(*by_object.get_view_matrix(), expected));
+        EXPECT_TRUE(matrices_near(*by_object.get_view_projection_matrix(),
+                                  *by_camera.get_view_projection_matrix()));
+        EXPECT_TRUE(xyz_near(by_object.get_view_vector(), by_camera.get_view_vector()));
+        vyk::Object& object = by_object;
+        EXPECT_TRUE(xyz_near(object.get_position(), by_camera.get_position()));
+    }
 }
 
 // ---- Projection ----

@@ -321,9 +321,10 @@ TEST(MadLedBarTest, AFailedAllocationLeavesNoLedsAndNothingDrawnUntilAnInitializ
         std::string logged;
     };
     const Case cases[] = {
-        {"points past memory", [&](MadLedBar& b) { return b.initialize(start, end, POOL_TOO_LARGE); },
+        {"points past what a vertex pool holds",
+         [&](MadLedBar& b) { return b.initialize(start, end, POOL_TOO_LARGE); },
          [&](MadLedBar& b) { return b.initialize(start, end, 4); },
-         "Geometry core allocation failed - " + std::to_string(POOL_TOO_LARGE) + " vertices required"},
+         std::to_string(POOL_TOO_LARGE) + " vertices: more than the 67108863 a pool holds"},
         {"a strip past the plane's vertex count",
          [&](MadLedBar& b) { return b.initialize(start, end, INT_MAX, 1.0f); },
          [&](MadLedBar& b) { return b.initialize(start, end, 4, 1.0f); },

@@ -132,6 +132,58 @@ TEST_F(CapiObjectGL, TransformsSetThroughTheObjectFunctionsShowInThePixels)
     }
 }
 
+// A camera is an object too: moved or turned through the object functions, by id or by pointer,
+// it sees what the same move through the camera functions shows.
+TEST_F(CapiObjectGL, ACameraMovedByTheObjectFunctionsSeesWhatItsOwnMoveShows)
+{
+    const float eighth_turn_sine = std::sin(3.14159265f / 8.0f);
+    const float eighth_turn_cosine = std::cos(3.14159265f / 8.0f);
+    const auto pointer_of = [](int id) {
+        void* pointer = nullptr;
+        EXPECT_EQ(qoz_node_getptr(id, &pointer), 1);
+        return pointer;
+    };
+    const struct {
+        const char* what;
+        std::function<int(int)> by_object;
+        std::function<int(int)> by_camera;
+        std::vector<std::string> lit;
+    } cases[] = {
+        {"moved down and left",
+         [](int c) { return QOZ_C_Object_Set_Position(c, -0.75f, -0.75f, 10.0f); },
+         [](int c) { return qoz_camera_set_position(c, -0.75f, -0.75f, 10.0f); },
+         names({TOP_RIGHT})},
+        {"moved by pointer",
+         [&](int c) { return QOZ_C_Object_Set_Position_ptr(pointer_of(c), 0.75f, 0.75f, 10.0f); },
+         [](int c) { return qoz_camera_set_position(c, 0.75f, 0.75f, 10.0f); },
+         names({BOTTOM_LEFT})},
+        {"rolled by a quaternion",
+         [&](int c) {
+             return qoz_object_set_orientation(c, 0, 0, eighth_turn_sine, eighth_turn_cosine);
+         },
+         [](int c) { return qoz_camera_set_roll(c, 45.0f); }, names({CENTRE, ABOVE_CENTRE})},
+        {"rolled by Euler angles",
+         [](int c) { return QOZ_C_Object_Set_Orientation_Euler(c, 0, 0, 45.0f); },
+         [](int c) { return qoz_camera_set_roll(c, 45.0f); }, names({CENTRE, ABOVE_CENTRE})},
+        {"rolled by Euler angles by pointer",
+         [&](int c) { return QOZ_C_Object_Set_Orientation_Euler_ptr(pointer_of(c), 0, 0, 45.0f); },
+         [](int c) { return qoz_camera_set_roll(c, 45.0f); }, names({CENTRE, ABOVE_CENTRE})},
+    };
+    const int quad = red_quad();
+    // What a fresh camera, moved by `move`, shows of the quad.
+    const auto seen_after = [&](const std::function<int(int)>& move) {
+        EXPECT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -1, 1, -1, 1, 1, 100), 1);
+        EXPECT_EQ(QOZ_C_Camera_Set_Viewport(camera, 0, 0, SIZE, SIZE), 1);
+        EXPECT_EQ(move(camera), 1);
+        return draw(quad);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(seen_after(c.by_camera), c.lit);
+        EXPECT_EQ(seen_after(c.by_object), c.lit);
+    }
+}
+
 // The child draws where its parent puts it; once the parent is killed the child, held by its
 // own scene node, stands alone at its own place and still draws.
 TEST_F(CapiObjectGL, AKilledParentsChildDrawsAloneAtItsOwnPlace)

@@ -1,16 +1,20 @@
 // The script API's particle-system and polyline functions on a window of the recording
 // renderer: where creators file their nodes and what a failed set-up leaves, emitters and
 // actions found by their ids at once and told apart, the update stages, polyline vertices with
-// the engine's answers, draw ranges, and wide-line points.
+// the engine's answers, draw ranges, wide-line points, and counts past what the object made can
+// hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
+#include "core/gpu/vertex_pool.h"
 #include "core/scene/particle_action.h"
 #include "core/scene/particle_emitter.h"
 #include "core/scene/particle_pool.h"
@@ -20,7 +24,9 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_polyline.h"
 #include "host/capi/capi_ps.h"
+#include "host/capi/capi_vertex_pool.h"
 #include "host/core/window_3d.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_ps_polyline_test {
@@ -368,6 +374,56 @@ TEST_F(CapiPolyline, WideLinePointsWithoutAColourAreWhiteAndTheFirstGivesMinusOn
     ASSERT_EQ(qoz_polyline_wideline_add_point(id, first, nullptr, &index), 1);
     EXPECT_EQ(index, -1) << "the first point again after a reset";
     EXPECT_EQ(qoz_polyline_wideline_reset_points(id + 1000), 0);
+}
+
+// ---- Counts past what the object holds ----
+
+// Every polyline vertex, wide-line point and particle is a vertex of a buffer whose bytes the
+// renderer counts in 32 bits: a creator given more refuses with one line naming itself, the
+// count and the limit, before it takes memory or files a node.
+TEST_F(CapiPolyline, CountsPastWhatTheObjectHoldsAreRefusedWithOneLineBeforeAnythingIsMade)
+{
+    const unsigned long limit = 67108863;
+    ASSERT_EQ(vyk::Polyline::MAX_VERTICES, limit);
+    ASSERT_EQ(vyk::VertexPool::MAX_VERTICES, limit);
+    const struct {
+        const char* told;
+        std::function<int(int*, unsigned long)> create;
+    } creators[] = {
+        {"qoz_polyline_create_v2: %lu vertices, more than the 67108863 a polyline holds",
+         [](int* id, unsigned long n) { return qoz_polyline_create_v2(0, id, n, 1); }},
+        {"qoz_polyline_wideline_create: %lu points, more than the 67108863 a polyline holds",
+         [](int* id, unsigned long n) { return qoz_polyline_wideline_create(0, id, n, 2.0f); }},
+        {"qoz_ps_create: %lu particles, more than the 67108863 a particle system holds",
+         [](int* id, unsigned long n) { return qoz_ps_create(0, id, n, 1.0f); }},
+        {"QOZ_C_VertexPool_Init: %lu vertices, more than the 67108863 a vertex pool holds",
+         [](int* id, unsigned long n) { return QOZ_C_VertexPool_Init(n, true, id); }},
+    };
+    const auto nodes_listed = [this] {
+        size_t count = 0;
+        for (int kind = 0; kind < qoz::NUM_SCENE_NODE_TYPES; ++kind)
+            count += store->get_num_nodes(static_cast<qoz::SCENE_NODE_TYPE>(kind));
+        return count;
+    };
+    LogCapture log;
+    for (const auto& creator : creators) {
+        for (unsigned long count : {limit + 1, 1ul << 28}) {
+            char told[160];
+            std::snprintf(told, sizeof told, creator.told, count);
+            SCOPED_TRACE(told);
+            const size_t listed = nodes_listed();
+            int id = NO_ID;
+            EXPECT_EQ(creator.create(&id, count), 0);
+            EXPECT_EQ(id, NO_ID);
+            EXPECT_EQ(nodes_listed(), listed);
+            const std::vector<std::string> lines = log.lines();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) {
+                                        return line.find(told) != std::string::npos;
+                                    }),
+                      1);
+        }
+    }
 }
 
 }  // namespace

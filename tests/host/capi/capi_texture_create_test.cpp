@@ -154,6 +154,22 @@ const Outcome NOTHING_MADE = {0, {}, false};
 
 Outcome fails(std::string message) { return {0, {std::move(message)}, false}; }
 
+// The image codec's line with the file and its reason, then the creator's own.
+Outcome refused(const std::string& path, const char* reason, std::string message)
+{
+    return {0, {"[stb] " + path + ": " + reason, std::move(message)}, false};
+}
+
+const char* const NO_FILE = "cannot open the file (No such file or directory)";
+const char* const NOT_AN_IMAGE = "not an image format the decoders read";
+
+// A relative name is read from the working folder: the codec's line names the file there.
+std::string in_working_folder(const std::string& name)
+{
+    char folder[4096];
+    return std::string(getcwd(folder, sizeof folder) ? folder : "") + "/" + name;
+}
+
 TEST_F(CapiTextureCreate, EveryCreatorAnswersLogsAndLeavesNodesAsItsInputSays)
 {
     const std::string a = scene_dir + "tex/a.tga";
@@ -235,7 +251,7 @@ TEST_F(CapiTextureCreate, EveryCreatorAnswersLogsAndLeavesNodesAsItsInputSays)
         {"file", "relative to the scene", file("tex/a.tga", false, RGBA), MADE},
         {"file", "absolute", file(a, true, RGB), MADE},
         {"file", "missing", file("tex/missing.tga", false, RGBA),
-         fails(FILE_FAILED + missing + ")")},
+         refused(missing, NO_FILE, FILE_FAILED + missing + ")")},
         {"file", "empty name", file("", false, RGBA), NOTHING_MADE},
         {"file", "null name",
          [](int w, int* id) {
@@ -244,33 +260,34 @@ TEST_F(CapiTextureCreate, EveryCreatorAnswersLogsAndLeavesNodesAsItsInputSays)
          },
          NOTHING_MADE},
         {"file", "not an image", file("not_an_image.tga", false, RGBA),
-         fails(FILE_FAILED + not_image + ")")},
+         refused(not_image, NOT_AN_IMAGE, FILE_FAILED + not_image + ")")},
         {"file", "pixel format without storage", file(a, true, NO_STORAGE), MADE},
         {"file v2", "relative to the scene", file_v2("tex/a.tga", RGBA), MADE},
         {"file v2", "missing", file_v2("tex/missing.tga", RGBA),
-         fails(FILE_FAILED + missing + ")")},
+         refused(missing, NO_FILE, FILE_FAILED + missing + ")")},
         {"file v2", "empty name", file_v2("", RGBA), NOTHING_MADE},
         {"file v2", "not an image", file_v2("not_an_image.tga", RGBA),
-         fails(FILE_FAILED + not_image + ")")},
+         refused(not_image, NOT_AN_IMAGE, FILE_FAILED + not_image + ")")},
         {"file v3", "absolute", file_v3(a, RGBA), MADE},
         {"file v3", "relative to the scene, not read from it", file_v3("tex/a.tga", RGBA),
-         fails(std::string(FILE_FAILED) + "tex/a.tga)")},
+         refused(in_working_folder("tex/a.tga"), NO_FILE, std::string(FILE_FAILED) + "tex/a.tga)")},
         {"file v3", "empty name", file_v3("", RGBA), NOTHING_MADE},
         {"file v3", "not an image", file_v3(not_image, RGBA),
-         fails(FILE_FAILED + not_image + ")")},
+         refused(not_image, NOT_AN_IMAGE, FILE_FAILED + not_image + ")")},
         {"memory", "an encoded image", memory(bytes, size, RGBA), MADE},
         {"memory", "null buffer", memory(nullptr, size, RGBA),
          fails("***Texture loading from memory failed")},
         {"memory", "0 bytes", memory(bytes, 0, RGBA),
          fails("***Texture loading from memory failed")},
         {"memory", "not an image", memory(garbage_bytes, garbage.size(), RGBA),
-         fails("***Texture loading from memory failed")},
+         {0, {std::string("[stb] ") + NOT_AN_IMAGE, "***Texture loading from memory failed"},
+          false}},
         {"cube files", "six faces", cube(faces("", -1), RGB), MADE},
         {"cube files", "a face missing", cube(faces("missing.tga", 3), RGB),
-         fails("***Cube texture loading failed")},
+         refused(scene_dir + "missing.tga", NO_FILE, "***Cube texture loading failed")},
         {"cube files", "an empty name", cube(faces("", 5), RGB), NOTHING_MADE},
         {"cube files", "a face not an image", cube(faces("not_an_image.tga", 0), RGB),
-         fails("***Cube texture loading failed")},
+         refused(not_image, NOT_AN_IMAGE, "***Cube texture loading failed")},
         {"cube files", "pixel format without storage", cube(faces("", -1), NO_STORAGE), MADE},
         {"cube files", "null names",
          [](int w, int* id) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/foundation/node.h"
@@ -21,6 +22,7 @@
 #include "host/capi/capi_utils_helpers.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_utils_helpers_test {
@@ -370,6 +372,47 @@ TEST_F(CapiHelpers, ACircleIsBuiltWithAtLeastThreeSegmentsAndResizedInPlace)
     EXPECT_NEAR(largest_distance_from_origin(*shape), 2.0f, 1e-4f);
     ASSERT_EQ(qoz_utils_circle_update_radius(0, circle, 7), 1);
     EXPECT_NEAR(largest_distance_from_origin(*shape), 7.0f, 1e-4f);
+}
+
+// A ring holds one vertex per segment: a count past what its vertex store holds is refused with
+// one line naming the function, the count and the limit, before any memory or node is taken.
+TEST_F(CapiHelpers, RingsOfMoreSegmentsThanAVertexStoreHoldsAreRefusedBeforeAnythingIsMade)
+{
+    const unsigned long limit = vyk::Polyline::MAX_VERTICES;
+    ASSERT_EQ(limit, 67108863u);
+    const struct {
+        const char* function;
+        std::function<int(int*, unsigned long)> create;
+    } rings[] = {
+        {"qoz_utils_circle_create",
+         [](int* id, unsigned long n) { return qoz_utils_circle_create(0, id, 2, n, 1, 1, 1, 1); }},
+        {"qoz_utils_sphere_create",
+         [](int* id, unsigned long n) { return qoz_utils_sphere_create(0, id, 2, n, 1, 1, 1, 1); }},
+    };
+    LogCapture log;
+    for (const auto& ring : rings) {
+        for (unsigned long segments : {limit + 1, 1ul << 28, ULONG_MAX}) {
+            SCOPED_TRACE(std::string(ring.function) + " " + std::to_string(segments));
+            const size_t filed = nodes_in(store), shown = nodes_in(win->get_scene_data());
+            int id = NO_ID;
+            EXPECT_EQ(ring.create(&id, segments), 0);
+            EXPECT_EQ(id, NO_ID);
+            EXPECT_EQ(nodes_in(store), filed);
+            EXPECT_EQ(nodes_in(win->get_scene_data()), shown);
+            const std::string told = std::string(ring.function) + ": " + std::to_string(segments) +
+                                     " segments, more than the 67108863 a wire circle holds";
+            const std::vector<std::string> lines = log.lines();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) {
+                                        return line.find(told) != std::string::npos;
+                                    }),
+                      1);
+        }
+    }
+    int id = NO_ID;
+    EXPECT_EQ(qoz_utils_circle_create(0, &id, 2, 4096, 1, 1, 1, 1), 1) << "a fine ring is made";
+    ASSERT_NE(polyline(id), nullptr);
+    EXPECT_EQ(polyline(id)->get_num_vertices(nullptr), 4096u);
 }
 
 TEST_F(CapiHelpers, ANewLineRunsWhiteFromMinusFiveToFiveAndItsEndsMoveAndRecolourApart)

@@ -359,6 +359,66 @@ TEST_F(KmodLuaTest, ScriptThatFailsToCompileIsMarkedAndNamedInTheError)
     EXPECT_FALSE(host.compile_script(nullptr, false));
 }
 
+// A script whose source has a place (its own file, or the scene file that holds it inline)
+// names that file and the line there; the host's opening line break counts for nothing.
+TEST_F(KmodLuaTest, ScriptErrorsNameTheFileAndLineTheSourceComesFrom)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* file;
+        int first_line;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"unplaced", "\r\nx = 1\nerror('boom')", nullptr, 0,
+         "[Lua] runtime error: [string \"unplaced\"]:3: boom"},
+        {"inline", "\r\nx = 1\nerror('boom')", "/scenes/scene.xml", 12,
+         "[Lua] runtime error: /scenes/scene.xml:13: boom"},
+        {"from_file", "\r\nlocal a = 1\nerror('boom')", "/scenes/frame.lua", 1,
+         "[Lua] runtime error: /scenes/frame.lua:2: boom"},
+        {"no_opening_break", "error('boom')", "/scenes/frame.lua", 1,
+         "[Lua] runtime error: /scenes/frame.lua:1: boom"},
+        {"syntax", "\r\nx = = 1", "/scenes/scene.xml", 7,
+         "[Lua] error: /scenes/scene.xml:7: unexpected symbol near '='"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        qoz::Script script;
+        make_script(script, c.name, c.source);
+        script.set_source_place(c.file, c.first_line);
+        EXPECT_FALSE(host.execute_script(&script, false));
+        EXPECT_EQ(log.count(c.logged), 1u) << testing::PrintToString(log.lines());
+        // The script is still the global named after it.
+        if (script.is_compiled())
+            EXPECT_TRUE(host.execute_string(
+                (std::string("assert(type(") + c.name + ") == 'function')").c_str(), false));
+    }
+}
+
+TEST_F(KmodLuaTest, ALiveCodedScriptsErrorsNameItsFileOnceReloaded)
+{
+    TempFolder folder;
+    const std::string path = folder.path("live.lua");
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("x = 1\nerror('from the file')\n", file);
+    fclose(file);
+
+    qoz::Script script;
+    make_script(script, "live", "\r\nerror('from the scene')");
+    script.set_source_place("/scenes/scene.xml", 4);
+    script.set_filename(path.c_str());
+    script.set_update_from_file_every_frame(true);
+    EXPECT_FALSE(host.execute_script(&script, false));
+    EXPECT_EQ(std::string(host.get_error_message()), "/scenes/scene.xml:4: from the scene");
+
+    script.update_time(script.get_frame_update_delay() + 1.0f);
+    EXPECT_FALSE(host.execute_script(&script, false));
+    EXPECT_EQ(std::string(host.get_error_message()), path + ":2: from the file");
+}
+
 TEST_F(KmodLuaTest, ScriptFailingEveryFrameIsLoggedOnceAndKeepsTheLatestError)
 {
     qoz::Script script;

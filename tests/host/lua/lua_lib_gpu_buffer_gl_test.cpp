@@ -258,6 +258,8 @@ TEST_F(LuaLibGpuBufferGL, CreatorsMakeTheBufferTheirTextsAskForOrPushZero)
         // Any other type text makes a plain vertex buffer.
         {"kq_gpu_buffer.create('INDEX', 'GL_STATIC_DRAW', 24)",
          {true, vyk::GPU_BUFFER_TYPE_VERTEX, GL_ARRAY_BUFFER, 24, GL_STATIC_DRAW}},
+        {"kq_gpu_buffer.create('uniform', 'GL_DYNAMIC_DRAW', 20)",
+         {true, vyk::GPU_BUFFER_TYPE_VERTEX, GL_ARRAY_BUFFER, 20, GL_DYNAMIC_DRAW}},
         {"kq_gpu_buffer.create_from_uniform_block('GL_STREAM_DRAW', program, 0, nil)",
          {true, vyk::GPU_BUFFER_TYPE_UNIFORM, GL_UNIFORM_BUFFER, block_size, GL_STREAM_DRAW}},
     };

@@ -17,6 +17,7 @@
 #include "host/capi/capi_mesh.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
+#include "tests/host/camera_moves.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
@@ -631,6 +632,35 @@ TEST_F(LuaLibObjectRenderGLTest, UpdatedAutomaticUniformsPlaceTheGeometryByTheOb
             mvp->unbind(renderer);
         }
     }
+}
+
+// A camera is an object too: moved through the object library, it sees from where it was put,
+// as one moved through the camera library does.
+TEST_F(LuaLibObjectRenderGLTest, ACameraMovedAsAnObjectSeesWhatTheCameraLibraryShows)
+{
+    ASSERT_TRUE(lua_runs(state, MIDDLE_QUAD));
+    vyk::GpuProgram* mvp = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
+        renderer, hosttest::COLOURED_MVP_VERTEX_SHADER, hosttest::COLOURED_PIXEL_SHADER, nullptr,
+        nullptr, nullptr, nullptr, "vertex colour by matrix");
+    ASSERT_NE(mvp, nullptr);
+    const auto picture = [&](const std::string& move) {
+        renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+        EXPECT_TRUE(mvp->bind(renderer));
+        const std::string code = camera_moves::fresh_camera(WIDTH, HEIGHT) + move + "\n" +
+                                 camera_moves::DRAW_THROUGH_CAMERA;
+        EXPECT_TRUE(lua_runs(state, code)) << code;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << code;
+        return read_view();
+    };
+    const std::vector<unsigned char> unmoved = picture("");
+    for (const camera_moves::CameraMove& move : camera_moves::CAMERA_MOVES) {
+        SCOPED_TRACE(move.what);
+        const std::vector<unsigned char> expected = picture(move.by_camera);
+        EXPECT_GT(pixels_of(expected, 255, 204, 0), 0u);
+        EXPECT_NE(expected, unmoved) << "the move shows another picture";
+        EXPECT_EQ(picture(move.by_object), expected);
+    }
+    mvp->unbind(renderer);
 }
 
 // The fixed-function lines of the tripod and the grid and the built-in vertex arrays exist on

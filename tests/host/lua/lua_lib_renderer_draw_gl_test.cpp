@@ -86,6 +86,9 @@ TEST_F(LuaLibRendererDrawGLTest, RangesDrawFromTheirFirstPrimitiveAndUnknownType
         {"kq_renderer.draw_primitives(0, 3, 6)", {1, 2}},
         {"kq_renderer.draw_primitives(8, 6, 1)", {2}},
         {"kq_renderer.draw_triangles()", {}},
+        // Vertex counts past what a draw takes, which 32 bits would wrap to 2: nothing drawn.
+        {"kq_renderer.draw_lines(2147483649, 0)", {}},
+        {"kq_renderer.draw_triangles(1, 1431655766)", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

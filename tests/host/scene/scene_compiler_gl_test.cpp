@@ -352,6 +352,9 @@ TEST_P(FailingProgramAtLoad, ListsItsErrorsAndStopsOnlyItsOwnStepUnderTheStopFla
         std::string("GPU program broken - Pixel shader error: ") + pixel_log,
         std::string("GPU program broken info log: \nPixel shader info log: ") + pixel_log};
     EXPECT_EQ(gpu_messages(), expected);
+    // The main log has the error once, with the file it came from.
+    EXPECT_EQ(errors, Lines{"GPU program broken - Pixel shader error: " +
+                            folder.path("broken.glsl") + ": " + pixel_log});
 
     // The log-messages file shows them under their title.
     ASSERT_TRUE(core.log_messages_file_close());
@@ -378,6 +381,33 @@ INSTANTIATE_TEST_SUITE_P(StopFlag, FailingProgramAtLoad, ::testing::Bool(),
                              return info.param ? "Set" : "Cleared";
                          });
 
+// Each compile error reaches the main log once: a stage read from a file names it there, an
+// inline stage names only its program. The messages list keeps the whole compiler log.
+TEST_F(SceneCompilerGLTest, AStageFileThatDoesNotCompileIsNamedInItsOneError)
+{
+    Window3D* window = create_window(1);
+    ASSERT_NE(window, nullptr);
+    core.set_state_quit_demo_at_first_error(false);
+    TempFolder::write(folder.path("broken_ps.glsl"), BROKEN_PIXEL_SHADER);
+    SceneNodeGpuProgram* filed = program_node("filed");
+    filed->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = QUAD_VERTEX_SHADER;
+    filed->stages[qoz::GPU_SHADER_TYPE_PIXEL].filename = "broken_ps.glsl";
+    SceneNodeGpuProgram* inlined = program_node("inlined");
+    inlined->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = QUAD_VERTEX_SHADER;
+    inlined->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = BROKEN_PIXEL_SHADER;
+
+    EXPECT_TRUE(core.compile_gpu_program_nodes(nullptr, window));
+
+    const std::string log =
+        engine_program(filed)->get_data_ptr()->get_shader_info_log(vyk::GPU_SHADER_TYPE_PIXEL);
+    EXPECT_EQ(errors, (Lines{"GPU program filed - Pixel shader error: " +
+                                 folder.path("broken_ps.glsl") + ": " + log,
+                             "GPU program inlined - Pixel shader error: " + log}));
+    EXPECT_EQ(gpu_messages(),
+              (Lines{"GPU program filed info log: \nPixel shader info log: " + log,
+                     "GPU program inlined info log: \nPixel shader info log: " + log}));
+}
+
 TEST_F(SceneCompilerGLTest, ALogHoldingPercentSignsIsListedVerbatim)
 {
     Window3D* window = create_window(1);
@@ -397,6 +427,8 @@ TEST_F(SceneCompilerGLTest, ALogHoldingPercentSignsIsListedVerbatim)
     EXPECT_EQ(gpu_messages(),
               Lines{std::string("GPU program percent%s info log: \nPixel shader info log: ") +
                     pixel_log});
+    EXPECT_EQ(errors, Lines{std::string("GPU program percent%s - Pixel shader error: ") +
+                            pixel_log});
 }
 
 // ---- Textures ----
@@ -437,6 +469,28 @@ TEST_F(SceneCompilerGLTest, ARgbaPngTextureReadsBackAsItsPixels)
     EXPECT_EQ(errors, Lines{});
 }
 
+// The renderer tells why it refused the image, the compiler which texture and file it was.
+TEST_F(SceneCompilerGLTest, AnImageTheGpuRefusesNamesItsTextureAndFile)
+{
+    Window3D* window = create_window(1);
+    ASSERT_NE(window, nullptr);
+    core.set_state_quit_demo_at_first_error(false);
+    // Wider than any texture of the GL: it decodes, and the upload fails.
+    const unsigned width = 32768;
+    TempFolder::write(folder.path("wide.ppm"), "P6 " + std::to_string(width) + " 1 255\n" +
+                                                   std::string(width * 3, '\x40'));
+    SceneNodeTexture* wide = texture_node("wide", folder.path("wide.ppm"));
+
+    EXPECT_TRUE(core.compile_texture_nodes(nullptr, window));
+
+    EXPECT_TRUE(wide->is_compiled());
+    ASSERT_EQ(errors.size(), 2u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("OpenGL renderer - 2D texture loading failed (", 0), 0u)
+        << errors[0];
+    EXPECT_EQ(errors[1], "Texture wide error: the GPU did not take the image of " +
+                             folder.path("wide.ppm") + " (32768x1).");
+}
+
 TEST_F(SceneCompilerGLTest, AMissingTextureIsReportedAndTriedAgainByTheNextCompilation)
 {
     Window3D* window = create_window(1);
@@ -447,7 +501,9 @@ TEST_F(SceneCompilerGLTest, AMissingTextureIsReportedAndTriedAgainByTheNextCompi
     write_png("texels.png");
 
     EXPECT_TRUE(core.compile_texture_nodes(nullptr, window));
-    EXPECT_EQ(errors, Lines{"Texture late%d error: loading failed."});
+    EXPECT_EQ(errors, (Lines{"[stb] " + folder.path("late.png") +
+                                 ": cannot open the file (No such file or directory)",
+                             "Texture late%d error: loading failed."}));
     EXPECT_FALSE(late->is_compiled());
     EXPECT_TRUE(present->is_compiled());
 
@@ -455,7 +511,7 @@ TEST_F(SceneCompilerGLTest, AMissingTextureIsReportedAndTriedAgainByTheNextCompi
     EXPECT_TRUE(core.compile_texture_nodes(nullptr, window));
     EXPECT_TRUE(late->is_compiled());
     EXPECT_EQ(gpu_texels(engine_texture(late), 4), std::vector<unsigned char>(TEXELS, TEXELS + 16));
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.size(), 2u);
 }
 
 TEST_F(SceneCompilerGLTest, AFailingTextureStopsTheTextureStepOnlyUnderTheStopFlag)

@@ -157,6 +157,59 @@ TEST(ScriptFileTest, ReloadingReadsTheFileAndRewritesCarriageReturns)
     EXPECT_EQ(source_of(script), "from the file");
 }
 
+// Where the source comes from follows the source: a new text from elsewhere has no place, a
+// reload is at its file's first line, an update brings the other record's place.
+TEST(ScriptPlaceTest, ThePlaceChangesWithTheSource)
+{
+    TempFolder folder;
+    const std::string path = folder.path("script.lua");
+    TempFolder::write(path, "from the file");
+    std::string file;
+    int line = 0;
+
+    Script script;
+    EXPECT_FALSE(script.get_source_place(&file, &line));
+    script.set_source_code("\r\ninline");
+    script.set_source_place("/scenes/scene.xml", 9);
+    ASSERT_TRUE(script.get_source_place(&file, &line));
+    EXPECT_EQ(file, "/scenes/scene.xml");
+    EXPECT_EQ(line, 9);
+
+    script.set_source_code("");
+    EXPECT_TRUE(script.get_source_place(nullptr, nullptr)) << "an ignored text changes nothing";
+    script.set_source_code("a live edit");
+    EXPECT_FALSE(script.get_source_place(&file, &line));
+
+    ASSERT_TRUE(script.update_from_file(path.c_str()));
+    ASSERT_TRUE(script.get_source_place(&file, &line));
+    EXPECT_EQ(file, path);
+    EXPECT_EQ(line, 1);
+
+    Script edit;
+    edit.set_source_code("an edit from a tool");
+    EXPECT_TRUE(script.update(&edit));
+    EXPECT_FALSE(script.get_source_place(&file, &line));
+    edit.set_source_place("/scenes/other.xml", 3);
+    EXPECT_TRUE(script.update(&edit));
+    ASSERT_TRUE(script.get_source_place(&file, &line));
+    EXPECT_EQ(file, "/scenes/other.xml");
+    EXPECT_EQ(line, 3);
+
+    script.set_source_place(nullptr, 5);
+    EXPECT_FALSE(script.get_source_place(&file, &line));
+    script.set_source_place("/scenes/x.xml", 0);
+    EXPECT_FALSE(script.get_source_place(&file, &line)) << "lines count from 1";
+}
+
+TEST(ScriptPlaceTest, OnlyTheHostsOpeningLineBreakIsSkipped)
+{
+    EXPECT_EQ(Script::opening_line_break("\r\nx", 3), 2u);
+    EXPECT_EQ(Script::opening_line_break("\nx", 2), 0u);
+    EXPECT_EQ(Script::opening_line_break(" \nx", 3), 0u) << "a reload's rewritten CR";
+    EXPECT_EQ(Script::opening_line_break("\r", 1), 0u);
+    EXPECT_EQ(Script::opening_line_break(nullptr, 0), 0u);
+}
+
 TEST(ScriptFileTest, AFileThatCannotBeReadWholeKeepsTheOldSource)
 {
     TempFolder folder;

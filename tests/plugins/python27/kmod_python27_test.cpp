@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/log_mgr.h"
 #include "host/scene/script.h"
 #include "tests/core/foundation/fresh_process.h"
 #include "tests/core/foundation/log_capture.h"
@@ -124,6 +125,38 @@ TEST_F(PythonHost, ASyntaxErrorIsLoggedOnceWithTheHandlersTextAndPutsTheScriptIn
     EXPECT_TRUE(script.is_compiled());
     EXPECT_FALSE(script.get_errors_state());
     EXPECT_TRUE(host().cleanup_script(&script));
+}
+
+// A script whose source has a place compiles under that file, its lines numbered as there:
+// the host's opening line break counts for nothing. A syntax error is an error of the log.
+TEST_F(PythonHost, AScriptsErrorsNameTheLinesOfTheFileItsSourceComesFrom)
+{
+    qoz::Script syntax;
+    make_script(syntax, "placed_syntax", "\r\nx = 1\n\ny = = 2\n");
+    syntax.set_source_place("/scenes/scene.xml", 20);
+    EXPECT_FALSE(host().compile_script(&syntax, false));
+    const std::string message = syntax.get_error_msg() ? syntax.get_error_msg() : "";
+    EXPECT_NE(message.find("(scene.xml, line 22)"), std::string::npos) << message;
+    const std::vector<std::string> errors = vyk::LogMgr::get()->recent_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "[Python27] Script [placed_syntax] has a syntax error: " + message);
+
+    qoz::Script failing;
+    make_script(failing, "placed_failing", "\r\nok = 1\nraise KeyError('placed')\n");
+    failing.set_source_place("/scenes/init.py", 1);
+    EXPECT_FALSE(host().execute_script(&failing, false));
+    EXPECT_EQ(failing.get_error_line(), 2);
+    host().cleanup_script(&failing);
+
+    // Tracebacks name the file too: it is the code's own.
+    qoz::Script where;
+    make_script(where, "placed_where",
+                "\r\nimport sys\nplaced_at = (sys._getframe().f_code.co_filename, "
+                "sys._getframe().f_lineno)\n");
+    where.set_source_place("/scenes/scene.xml", 7);
+    ASSERT_TRUE(host().execute_script(&where, false));
+    EXPECT_EQ(global_repr("placed_at"), "('/scenes/scene.xml', 8)");
+    host().cleanup_script(&where);
 }
 
 // Carriage returns are cleaned on a copy: the record keeps its text as the host gave it.

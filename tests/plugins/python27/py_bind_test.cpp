@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/binding/row_descriptions.h"
 #include "plugins/python27/py_lib_registry.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -422,6 +423,50 @@ TEST_F(PyBindTest, IntsHandedOnAsBytesKeepTheirLow8Bits)
         EXPECT_EQ(outcome_of(std::string("test_byte_probe.") + c.call), c.outcome) << c.call;
         EXPECT_EQ(received, c.received) << c.call;
     }
+}
+
+// ---- What the rows tell the script reference ----
+
+std::string kinds(int count, const KindWord* words)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::string(i ? " " : "") + text_of(words[i]);
+    return text;
+}
+
+// Python gives whole numbers back as ints, where Lua's same row gives floats.
+TEST(PyBindDescriptionTest, PythonsRowsTellIntegerResultsOptionalTextsAndTheCreatorsForm)
+{
+    struct Described {
+        const char* row;
+        PyCFunction function;
+        const char* arguments;
+        int optional;
+        const char* results;
+        bool zeros_on_failure;
+    };
+    const Described cases[] = {
+        {"give_pair", py_fn<give_pair>, "integer", 0, "integer number", false},
+        {"give_flag", py_fn_result<give_flag>, "", 0, "flag", false},
+        {"take_texts",
+         py_fn<take_texts, In<const char*>, Optional<In<const char*>>, Optional<In<const char*>>>,
+         "text text text", 2, "", false},
+        {"take_bytes", py_fn<take_bytes, Bytes<const unsigned char>, BytesLength<1>>,
+         "bytes integer", 0, "", false},
+        {"create", py_fn_creator<create>, "integer", 0, "integer number", true},
+        {"take_floats", py_fn<take_floats, ArgAt<1, In<int>>, TableArray<float, 1>>,
+         "integer table", 0, "", false},
+    };
+    for (const Described& c : cases) {
+        const RowDescription* row = qoz::binding::RowDescriptions::of(c.function);
+        ASSERT_NE(row, nullptr) << c.row;
+        EXPECT_EQ(kinds(row->arguments, row->argument_kinds), c.arguments) << c.row;
+        EXPECT_EQ(row->optional_arguments, c.optional) << c.row;
+        EXPECT_EQ(kinds(row->results, row->result_kinds), c.results) << c.row;
+        EXPECT_EQ(row->zeros_on_failure, c.zeros_on_failure) << c.row;
+    }
+    EXPECT_EQ(qoz::binding::RowDescriptions::of(qoz::py_guarded<text_and_length>), nullptr);
 }
 
 }  // namespace py_bind_test

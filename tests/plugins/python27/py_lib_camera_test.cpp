@@ -25,6 +25,7 @@
 #include "host/scene/scene_node_type.h"
 #include "plugins/python27/py_lib_camera.h"
 #include "tests/plugins/python27/py_call_outcome.h"
+#include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_camera_test {
 
@@ -151,9 +152,13 @@ TEST_F(PyLibCameraTest, AliasesShareOneFunctionAndItsText)
           "frustum_check_sphere", "frustum_check_object_sphere", "frustum_check_object_aa_box"})
         EXPECT_STREQ(row_named(undocumented)->ml_doc, "") << undocumented;
     EXPECT_STREQ(row_named("bind_v2")->ml_doc, row_named("bind")->ml_doc);
-    EXPECT_EQ(outcome_of("kq_camera.create_orthographic.__doc__"),
-              "'() - Creates an orthogaphic camera with default settings.'");
-    EXPECT_EQ(outcome_of("kq_camera.set_pitch.__doc__"), "'(camera_id, angle)'");
+    EXPECT_EQ(py_doc_texts::row_doc(qoz::PyLibQozCamera::ROWS, "create_orthographic"),
+              "() - Creates an orthogaphic camera with default settings.");
+    EXPECT_EQ(py_doc_texts::row_doc(qoz::PyLibQozCamera::ROWS, "set_pitch"), "(camera_id, angle)");
+    // Scripts read each function's description instead.
+    for (const char* name : {"create_orthographic", "set_pitch", "setpos"})
+        EXPECT_EQ(py_doc_texts::doc_of("camera", name), py_doc_texts::described("camera", name))
+            << name;
 }
 
 // Each creator against the same export called directly with the same values: the projection

@@ -1,7 +1,8 @@
 // The GPU-buffer module on a headless window: sub-data copies round trip at each width, readers
-// of an unknown buffer give their presets, creation makes only the three script types, values
-// go in through a mapping, matrices chosen by their texts, atomic counters, ranged and base
-// bindings, and calls the parser refuses. The buffers are read back past the module.
+// of an unknown buffer give their presets, creation makes the three script types and a vertex
+// buffer for any other type name, values go in through a mapping, matrices chosen by their
+// texts, atomic counters, ranged and base bindings, and calls the parser refuses. The buffers
+// are read back past the module.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -150,9 +151,9 @@ TEST_F(PyLibGpuBufferTest, ReadersOfAnUnknownBufferGiveTheirPresets)
         EXPECT_EQ(outcome_of(c.code), c.outcome) << c.code;
 }
 
-// Only the three script types make a buffer; any other type text, a size of 0 or a missing
-// program makes none and gives 0.
-TEST_F(PyLibGpuBufferTest, CreatorsMakeOnlyTheThreeTypesAndGiveZeroOtherwise)
+// The three script types make their buffers and any other type text a vertex buffer; a size of
+// 0 or a missing program makes none and gives 0.
+TEST_F(PyLibGpuBufferTest, CreatorsMakeTheScriptTypesAVertexBufferForOtherNamesAndZeroOtherwise)
 {
     struct Case {
         const char* code;
@@ -170,11 +171,16 @@ TEST_F(PyLibGpuBufferTest, CreatorsMakeOnlyTheThreeTypesAndGiveZeroOtherwise)
         // "I" takes the size modulo 2^32.
         {"gb.create('SHADER_STORAGE', 'GL_STREAM_COPY', 2**32 + 32, 'map_read')", true,
          vyk::GPU_BUFFER_TYPE_SHADER_STORAGE, GL_SHADER_STORAGE_BUFFER, 32, GL_STREAM_COPY},
-        {"gb.create('VERTEX', 'GL_STATIC_DRAW', 24, '')", false, {}, 0, 0, 0},
-        {"gb.create('INDEX', 'GL_STATIC_DRAW', 24, '')", false, {}, 0, 0, 0},
-        {"gb.create('UNIFORM_', 'GL_STATIC_DRAW', 24, '')", false, {}, 0, 0, 0},
-        {"gb.create('uniform', 'GL_STATIC_DRAW', 24, '')", false, {}, 0, 0, 0},
-        {"gb.create('', 'GL_STATIC_DRAW', 24, '')", false, {}, 0, 0, 0},
+        {"gb.create('VERTEX', 'GL_STATIC_DRAW', 24, '')", true, vyk::GPU_BUFFER_TYPE_VERTEX,
+         GL_ARRAY_BUFFER, 24, GL_STATIC_DRAW},
+        {"gb.create('INDEX', 'GL_DYNAMIC_DRAW', 20, '')", true, vyk::GPU_BUFFER_TYPE_VERTEX,
+         GL_ARRAY_BUFFER, 20, GL_DYNAMIC_DRAW},
+        {"gb.create('UNIFORM_', 'GL_STATIC_DRAW', 24, '')", true, vyk::GPU_BUFFER_TYPE_VERTEX,
+         GL_ARRAY_BUFFER, 24, GL_STATIC_DRAW},
+        {"gb.create('uniform', 'GL_STATIC_DRAW', 24, '')", true, vyk::GPU_BUFFER_TYPE_VERTEX,
+         GL_ARRAY_BUFFER, 24, GL_STATIC_DRAW},
+        {"gb.create('', 'GL_STATIC_DRAW', 24, '')", true, vyk::GPU_BUFFER_TYPE_VERTEX,
+         GL_ARRAY_BUFFER, 24, GL_STATIC_DRAW},
         {"gb.create('UNIFORM', 'GL_DYNAMIC_DRAW', 0, '')", false, {}, 0, 0, 0},
         {"gb.create_from_uniform_block('GL_STATIC_DRAW', 12345, 0, '')", false, {}, 0, 0, 0},
     };

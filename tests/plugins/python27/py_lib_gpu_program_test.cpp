@@ -22,6 +22,7 @@
 #include "platform/platform_gl.h"
 #include "plugins/python27/py_lib_gpu_program.h"
 #include "tests/plugins/python27/py_call_outcome.h"
+#include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_gpu_program_test {
 
@@ -164,13 +165,18 @@ TEST_F(PyLibGpuProgramTest, MethodsCarryTheirUsageTexts)
             EXPECT_EQ(row->ml_doc[0], '(') << name;
         }
     }
-    expect_cases({
-        {"gpu.unbind.__doc__",
-         "'(gpu_program_id) - Unbinds (makes it inactive) the GPU program from the renderer. .'"},
-        {"gpu.uniform4f_array.__doc__",
-         "'(gpu_program_id, uniform_name, x, y, z, w) - Sets the value of a 4 elements array of "
-         "real (uniform float xyzw[4]) uniform variable.'"},
-    });
+    const PyMethodDef* rows = qoz::PyLibQozGpuProgram::ROWS;
+    EXPECT_EQ(py_doc_texts::row_doc(rows, "unbind"),
+              "(gpu_program_id) - Unbinds (makes it inactive) the GPU program from the "
+              "renderer. .");
+    EXPECT_EQ(py_doc_texts::row_doc(rows, "uniform4f_array"),
+              "(gpu_program_id, uniform_name, x, y, z, w) - Sets the value of a 4 elements array "
+              "of real (uniform float xyzw[4]) uniform variable.");
+    // Scripts read each function's description instead.
+    for (const char* name : {"unbind", "uniform4f_array", "uniform_4x4f"})
+        EXPECT_EQ(py_doc_texts::doc_of("gpu_program", name),
+                  py_doc_texts::described("gpu_program", name))
+            << name;
 }
 
 TEST_F(PyLibGpuProgramTest, AFailedCompileGivesZeroAndLeavesItsLogToRead)

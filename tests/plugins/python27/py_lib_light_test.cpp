@@ -15,6 +15,7 @@
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_state.h"
 #include "tests/plugins/python27/py_call_outcome.h"
+#include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_light_test {
 
@@ -39,12 +40,18 @@ protected:
 
 TEST_F(PyLibLightTest, MethodsCarryTheirUsageTexts)
 {
-    EXPECT_EQ(outcome_of("[kq_light.create.__doc__, kq_light.bind.__doc__,"
-                         " kq_light.set_index.__doc__, kq_light.set_specular.__doc__,"
-                         " kq_light.get_ambient.__doc__]"),
-              "['() - Creates a light.', '(light_id) - Bind the light to the renderer: light "
-              "colors are applied.', '(light_id, light_index)', '(light_id, r, g, b, a)', "
-              "'(light_id)']");
+    std::string texts;
+    for (const char* name : {"create", "bind", "set_index", "set_specular", "get_ambient"})
+        texts += py_doc_texts::row_doc(qoz::PyLibQozLight::ROWS, name) + "|";
+    EXPECT_EQ(texts,
+              "() - Creates a light.|(light_id) - Bind the light to the renderer: light colors "
+              "are applied.|(light_id, light_index)|(light_id, r, g, b, a)|(light_id)|");
+    // Scripts read each function's description instead.
+    for (const char* name : {"create", "bind", "set_index", "set_specular", "get_ambient"})
+        EXPECT_EQ(py_doc_texts::doc_of("light", name), py_doc_texts::described("light", name))
+            << name;
+    // create reads the slot, which its description names though its row's text does not.
+    EXPECT_EQ(py_doc_texts::doc_of("light", "create").rfind("(index) -> light_id - ", 0), 0u);
 }
 
 // The diffuse colour set from Python reaches GL's light of the slot the creation gave.

@@ -11,6 +11,7 @@
 #include "host/capi/capi_lookup.h"
 #include "plugins/python27/py_lib_node.h"
 #include "tests/plugins/python27/py_call_outcome.h"
+#include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_node_test {
 
@@ -50,15 +51,18 @@ TEST_F(PyLibNodeTest, AliasesShareOneFunctionAndMethodsCarryTheirTexts)
     const PyMethodDef* table = qoz::PyLibQozNode::ROWS;
     EXPECT_EQ(table[1].ml_meth, table[2].ml_meth) << "setname";
     EXPECT_EQ(table[3].ml_meth, table[4].ml_meth) << "getname";
-    expect_cases({
-        {"kq_node.getid.__doc__",
-         "'(node_name) - Returns the identifier (id) of a node from its name.'"},
-        {"kq_node.setname.__doc__", "'(node_id, name) - Sets the name of a node.'"},
-        {"kq_node.set_render_state.__doc__",
-         "'(node_id, state) - Sets the rendering state of a node.'"},
-    });
+    EXPECT_EQ(py_doc_texts::row_doc(table, "getid"),
+              "(node_name) - Returns the identifier (id) of a node from its name.");
+    EXPECT_EQ(py_doc_texts::row_doc(table, "setname"),
+              "(node_id, name) - Sets the name of a node.");
+    EXPECT_EQ(py_doc_texts::row_doc(table, "set_render_state"),
+              "(node_id, state) - Sets the rendering state of a node.");
     EXPECT_STREQ(table[12].ml_doc, "");
     EXPECT_STREQ(table[13].ml_doc, "");
+    // Scripts read each function's description instead.
+    for (const char* name : {"getid", "setname", "set_render_state", "get_children_render_state"})
+        EXPECT_EQ(py_doc_texts::doc_of("node", name), py_doc_texts::described("node", name))
+            << name;
 }
 
 TEST_F(PyLibNodeTest, GetidFindsNodesByNameAndGivesZeroForNone)

@@ -25,8 +25,10 @@
 #include "plugins/python27/py_bind.h"
 #include "plugins/python27/py_lib_object.h"
 #include "plugins/python27/py_lib_registry.h"
+#include "tests/host/camera_moves.h"
 #include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
+#include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_object_test {
 
@@ -127,15 +129,18 @@ TEST_F(PyLibObjectTest, MethodsCarryTheirTextsAndSecondNamesShareAMethod)
         ASSERT_NE(row_named(second), nullptr);
         EXPECT_EQ(row_named(second)->ml_meth, row_named(first)->ml_meth) << second;
     }
-    expect_cases({
-        {"kq_object.add_material.__doc__",
-         "'(object_id, material_id) - Adds a material to an object.'"},
-        {"kq_object.create.__doc__",
-         "'() - Create a minimal object that can be rendered with a tripod (its local space).'"},
-        {"kq_object.get_orientation.__doc__",
-         "'(object_id) - Gets the relative orientation (quaternion: x, y, z,w).'"},
-        {"kq_object.use_gl2_vertex_array.__doc__ == kq_object.use_opengl21.__doc__", "True"},
-    });
+    EXPECT_STREQ(row_named("add_material")->ml_doc,
+                 "(object_id, material_id) - Adds a material to an object.");
+    EXPECT_STREQ(row_named("create")->ml_doc,
+                 "() - Create a minimal object that can be rendered with a tripod (its local "
+                 "space).");
+    EXPECT_STREQ(row_named("get_orientation")->ml_doc,
+                 "(object_id) - Gets the relative orientation (quaternion: x, y, z,w).");
+    EXPECT_STREQ(row_named("use_gl2_vertex_array")->ml_doc, row_named("use_opengl21")->ml_doc);
+    // Scripts read each function's description instead.
+    for (const char* name : {"add_material", "create", "get_orientation", "use_opengl21"})
+        EXPECT_EQ(py_doc_texts::doc_of("object", name), py_doc_texts::described("object", name))
+            << name;
 }
 
 // ---- Creating and placing ----
@@ -780,6 +785,29 @@ TEST_F(PyLibObjectRenderTest, ACopiedTransformMovesWhatIsDrawn)
     EXPECT_EQ(hosttest::pixel_of(view, WIDTH, WIDTH / 4, HEIGHT / 4),
               (hosttest::Pixel{255, 204, 0, 255}))
         << "the quad moved to the lower left";
+    mvp->unbind(renderer);
+}
+
+// A camera is an object too: moved through the object module, it sees from where it was put,
+// as one moved through the camera module does.
+TEST_F(PyLibObjectRenderTest, ACameraMovedAsAnObjectSeesWhatTheCameraModuleShows)
+{
+    ASSERT_TRUE(python_test::run("import kq_camera"));
+    vyk::GpuProgram* mvp = make_program(hosttest::COLOURED_MVP_VERTEX_SHADER, "by matrix");
+    ASSERT_NE(mvp, nullptr);
+    const auto picture = [&](const std::string& move) {
+        return view_after(camera_moves::fresh_camera(WIDTH, HEIGHT) + move + "\n" +
+                              camera_moves::DRAW_THROUGH_CAMERA,
+                          mvp);
+    };
+    const std::vector<unsigned char> unmoved = picture("");
+    for (const camera_moves::CameraMove& move : camera_moves::CAMERA_MOVES) {
+        SCOPED_TRACE(move.what);
+        const std::vector<unsigned char> expected = picture(move.by_camera);
+        EXPECT_GT(pixels_of(expected, 255, 204, 0), 0u);
+        EXPECT_NE(expected, unmoved) << "the move shows another picture";
+        EXPECT_EQ(picture(move.by_object), expected);
+    }
     mvp->unbind(renderer);
 }
 

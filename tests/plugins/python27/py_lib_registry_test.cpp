@@ -50,6 +50,7 @@
 #include "plugins/python27/py_lib_vr.h"
 #include "plugins/python27/py_lib_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
+#include "tests/plugins/python27/py_doc_texts.h"
 #include "tests/plugins/python27/python_test_fixture.h"
 
 namespace py_lib_registry_test {
@@ -624,8 +625,10 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
                   "True")
             << m.module;
     }
-    EXPECT_EQ(outcome_of("__import__('kq_window').getsize.__doc__"),
-              "'(win3d_id) - Returns the size of a 3d window.'");
+    EXPECT_STREQ(qoz::PyLibQozWindow::ROWS[0].ml_doc,
+                 "(win3d_id) - Returns the size of a 3d window.");
+    EXPECT_EQ(py_doc_texts::doc_of("window", "getsize"),
+              py_doc_texts::described("window", "getsize"));
 }
 
 }  // namespace py_lib_registry_test

@@ -26,6 +26,7 @@
 #include "tests/host/gl_quad.h"
 #include "tests/host/gl_state.h"
 #include "tests/plugins/python27/py_call_outcome.h"
+#include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_renderer_test {
 
@@ -80,36 +81,45 @@ protected:
 };
 
 // The names themselves, in order, are checked with every module's in the registry test.
-TEST_F(PyLibRendererTest, MethodsCarryTheirUsageTexts)
+TEST_F(PyLibRendererTest, RowsCarryTheirUsageTextsAndScriptsReadTheDescriptions)
 {
     ASSERT_TRUE(python_test::run(
         "methods = [name for name, value in vars(kq_renderer).items()\n"
         "           if type(value).__name__ == 'builtin_function_or_method']\n"));
     ASSERT_EQ(outcome_of("len(methods)"), "173");
-    expect_cases({
-        {"r.set_viewport.__doc__", "'(x, y, width, height) - Sets the viewport.'"},
-        {"r.line.__doc__", "'() - WIREFRAME or LINE rendering mode.'"},
-        {"r.wireframe.__doc__ == r.line.__doc__", "True"},
-        {"r.update_fixed_mvp_matrices.__doc__",
-         "'(camera_id, object_id) - Updates the fixed modelview and projection matrices from "
-         "a camera and an object. No GPU program is required for the rendering of the "
-         "object.'"},
-        {"r.get_gpu_memory_total_available_kb_amd.__doc__",
-         "'(gpu_index) - Gets total gpu memory available (AMD only) in KB.'"},
-        {"r.force_buffer_object_usage.__doc__", "'See shadow mapping code sample.'"},
-        // An empty text reads as no text.
-        {"r.get_type.__doc__", "None"},
-        {"r.blending.__doc__", "None"},
-        // 51 usage texts, each an argument list, a dash and a sentence; 5 point to the sample.
-        {"sum(1 for name in methods if (getattr(r, name).__doc__ or '').startswith('(') and "
-         "' - ' in getattr(r, name).__doc__)",
-         "51"},
-        {"sum(1 for name in methods if getattr(r, name).__doc__ == "
-         "'See shadow mapping code sample.')",
-         "5"},
-        // The other 117 have none.
-        {"sum(1 for name in methods if getattr(r, name).__doc__ is None)", "117"},
-    });
+    const PyMethodDef* rows = qoz::PyLibQozRenderer::ROWS;
+    using py_doc_texts::row_doc;
+    EXPECT_EQ(row_doc(rows, "set_viewport"), "(x, y, width, height) - Sets the viewport.");
+    EXPECT_EQ(row_doc(rows, "line"), "() - WIREFRAME or LINE rendering mode.");
+    EXPECT_EQ(row_doc(rows, "wireframe"), row_doc(rows, "line"));
+    EXPECT_EQ(row_doc(rows, "update_fixed_mvp_matrices"),
+              "(camera_id, object_id) - Updates the fixed modelview and projection matrices from "
+              "a camera and an object. No GPU program is required for the rendering of the "
+              "object.");
+    EXPECT_EQ(row_doc(rows, "get_gpu_memory_total_available_kb_amd"),
+              "(gpu_index) - Gets total gpu memory available (AMD only) in KB.");
+    EXPECT_EQ(row_doc(rows, "force_buffer_object_usage"), "See shadow mapping code sample.");
+    EXPECT_EQ(row_doc(rows, "get_type"), "");
+    EXPECT_EQ(row_doc(rows, "blending"), "");
+    // 51 usage texts, each an argument list, a dash and a sentence; 5 point to the sample; the
+    // other 117 have none.
+    int usage = 0, sample = 0, empty = 0;
+    for (const PyMethodDef* row = rows; row->ml_name; ++row) {
+        const std::string text = row->ml_doc;
+        usage += text.rfind("(", 0) == 0 && text.find(" - ") != std::string::npos ? 1 : 0;
+        sample += text == "See shadow mapping code sample." ? 1 : 0;
+        empty += text.empty() ? 1 : 0;
+    }
+    EXPECT_EQ(usage, 51);
+    EXPECT_EQ(sample, 5);
+    EXPECT_EQ(empty, 117);
+    // Scripts read each function's description instead, and every one has its own.
+    for (const char* name : {"set_viewport", "line", "get_type", "force_buffer_object_usage"})
+        EXPECT_EQ(py_doc_texts::doc_of("renderer", name),
+                  py_doc_texts::described("renderer", name))
+            << name;
+    expect_cases({{"sum(1 for name in methods if getattr(r, name).__doc__.startswith('('))",
+                   "173"}});
 }
 
 // The second names of a row call the very function of the first.
@@ -481,6 +491,9 @@ TEST_F(PyLibRendererDrawTest, DrawsTakeTheCountThenTheFirstPrimitive)
         {"r.draw_lines(1, 3)", {2}},
         {"r.draw_primitives(0, 3, 6)", {1, 2}},
         {"r.draw_primitives(8, 6, 1)", {2}},
+        // Vertex counts past what a draw takes, which 32 bits would wrap to 2: nothing drawn.
+        {"r.draw_lines(2147483649, 0)", {}},
+        {"r.draw_triangles(1, 1431655766)", {}},
         // Refused before the draw.
         {"try:\n    r.draw_triangles(3)\nexcept TypeError:\n    pass\n", {}},
         {"try:\n    r.draw_triangles(3, 'x')\nexcept TypeError:\n    pass\n", {}},

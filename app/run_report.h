@@ -1,0 +1,24 @@
+// What the program tells the terminal beside its log: a run that failed says what failed, its
+// last error lines and where the whole log is, on standard error, where the user who started
+// it is looking. Nothing here changes what the program does.
+#pragma once
+
+#include <string>
+
+// The most text lines of the log's errors a report shows: the last ones.
+constexpr int MAX_REPORTED_LINES = 40;
+
+// A failed run (exit status not 0): what failed first, the last error lines of the log and the
+// log file's path.
+void ReportFailedRun();
+// That report, as ReportFailedRun writes it.
+std::string FailedRunReport();
+
+// The scene file (null: the default scene) did not load: the error scene stands in for it,
+// and the log tells why.
+void ReportErrorSceneShown(const char* file);
+
+// A /demofile= whose value lost its quotes names no scene: says so, how to quote it and where
+// the log is, and logs it as a warning when the log is open. True when the line holds such an
+// option.
+bool ReportUnquotedSceneOption(const char* command_line);

@@ -1,0 +1,125 @@
+#include "host/script_docs/script_docs.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace qoz {
+
+// ---- The tables, one array of rows per library ----
+
+namespace script_docs_tables {
+
+#define SCRIPT_DOCS_BEGIN(library) const ScriptDocRow library##_rows[] = {
+#define SCRIPT_DOCS_END(library) };
+#define SCRIPT_LIBRARY(text) {ScriptDocRowKind::Library, "", "", "", text},
+#define SCRIPT_FUNCTION(name, arguments, results, description)                                     \
+    {ScriptDocRowKind::Function, #name, arguments, results, description},
+#define SCRIPT_FUNCTION_PYTHON(name, arguments, results)                                           \
+    {ScriptDocRowKind::Python, #name, arguments, results, ""},
+#include "script_docs/script_docs_tables.inc"
+#undef SCRIPT_DOCS_BEGIN
+#undef SCRIPT_DOCS_END
+#undef SCRIPT_LIBRARY
+#undef SCRIPT_FUNCTION
+#undef SCRIPT_FUNCTION_PYTHON
+
+// The same list again, read for the libraries' names; closed by an empty table so that it
+// compiles while no table exists.
+#define SCRIPT_DOCS_BEGIN(library) {#library, library##_rows, std::size(library##_rows)},
+#define SCRIPT_DOCS_END(library)
+#define SCRIPT_LIBRARY(text)
+#define SCRIPT_FUNCTION(name, arguments, results, description)
+#define SCRIPT_FUNCTION_PYTHON(name, arguments, results)
+const ScriptDocTable TABLES[] = {
+#include "script_docs/script_docs_tables.inc"
+    {"", nullptr, 0},
+};
+#undef SCRIPT_DOCS_BEGIN
+#undef SCRIPT_DOCS_END
+#undef SCRIPT_LIBRARY
+#undef SCRIPT_FUNCTION
+#undef SCRIPT_FUNCTION_PYTHON
+
+constexpr size_t TABLE_COUNT = std::size(TABLES) - 1;
+
+const ScriptDocTable* find_table(const char* library)
+{
+    if (!library)
+        return nullptr;
+    for (size_t i = 0; i < TABLE_COUNT; ++i) {
+        if (std::strcmp(TABLES[i].library, library) == 0)
+            return &TABLES[i];
+    }
+    return nullptr;
+}
+
+}  // namespace script_docs_tables
+
+// ---- Lookups ----
+
+size_t ScriptDocs::library_count() { return script_docs_tables::TABLE_COUNT; }
+
+const ScriptDocTable& ScriptDocs::table_at(size_t index)
+{
+    using script_docs_tables::TABLES;
+    return index < script_docs_tables::TABLE_COUNT ? TABLES[index]
+                                                   : TABLES[script_docs_tables::TABLE_COUNT];
+}
+
+ScriptDocTable ScriptDocs::table(const char* library)
+{
+    const ScriptDocTable* found = script_docs_tables::find_table(library);
+    return found ? *found : ScriptDocTable{library ? library : "", nullptr, 0};
+}
+
+const char* ScriptDocs::library_text(const char* library)
+{
+    const ScriptDocTable table = ScriptDocs::table(library);
+    for (size_t i = 0; i < table.count; ++i) {
+        if (table.rows[i].kind == ScriptDocRowKind::Library)
+            return table.rows[i].text;
+    }
+    return nullptr;
+}
+
+bool ScriptDocs::find(const char* library, const char* function, ScriptFunctionDoc* doc)
+{
+    return find(table(library), function, doc);
+}
+
+bool ScriptDocs::find(const ScriptDocTable& table, const char* function, ScriptFunctionDoc* doc)
+{
+    if (!function || !doc)
+        return false;
+    for (size_t i = 0; i < table.count; ++i) {
+        const ScriptDocRow& row = table.rows[i];
+        if (row.kind != ScriptDocRowKind::Function || std::strcmp(row.name, function) != 0)
+            continue;
+        *doc = {row.name, row.arguments, row.results, row.text, row.arguments, row.results};
+        // Python's own names, when given, follow their function's row.
+        const ScriptDocRow* next = i + 1 < table.count ? &table.rows[i + 1] : nullptr;
+        if (next && next->kind == ScriptDocRowKind::Python &&
+            std::strcmp(next->name, function) == 0) {
+            doc->python_arguments = next->arguments;
+            doc->python_results = next->results;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string ScriptDocs::python_doc(const ScriptFunctionDoc& doc)
+{
+    std::string text = "(";
+    text += doc.python_arguments;
+    text += ")";
+    if (*doc.python_results) {
+        text += " -> ";
+        text += doc.python_results;
+    }
+    text += " - ";
+    text += doc.description;
+    return text;
+}
+
+}  // namespace qoz

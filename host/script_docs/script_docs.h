@@ -1,0 +1,65 @@
+// The descriptions of the script functions, compiled from one table per library
+// (host/script_docs/<library>.def): the library's text, then per function its argument and
+// result names and one or two sentences of what it does, with Python's own names where they
+// differ from Lua's. The Python modules take their doc texts from here when they are made; the
+// script reference (docs/scripting/) and its tests read the tables whole.
+//
+// A table's rows:
+//     SCRIPT_LIBRARY("text")
+//     SCRIPT_FUNCTION(name, "arguments", "results", "description")
+//     SCRIPT_FUNCTION_PYTHON(name, "arguments", "results")    right after its function's row
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace qoz {
+
+enum class ScriptDocRowKind : unsigned char { Library, Function, Python };
+
+// One row of a table as written; the texts a row does not have are empty.
+struct ScriptDocRow {
+    ScriptDocRowKind kind;
+    const char* name;
+    const char* arguments;
+    const char* results;
+    const char* text;
+};
+
+struct ScriptDocTable {
+    const char* library;
+    const ScriptDocRow* rows;
+    size_t count;
+};
+
+// One function as the languages see it: names comma-separated, "" for none, optional trailing
+// arguments in square brackets, a repeating tail as "...".
+struct ScriptFunctionDoc {
+    const char* name;
+    const char* arguments;
+    const char* results;
+    const char* description;
+    // Python's own names where its row says so, else the same texts as above.
+    const char* python_arguments;
+    const char* python_results;
+};
+
+class ScriptDocs {
+public:
+    // The libraries that have a table, in name order.
+    static size_t library_count();
+    static const ScriptDocTable& table_at(size_t index);
+    // The library's table; an empty one (no rows) when it has none.
+    static ScriptDocTable table(const char* library);
+    // The text of the library's SCRIPT_LIBRARY row; null without one.
+    static const char* library_text(const char* library);
+    // library.function as its table describes it; false when no row names it.
+    static bool find(const char* library, const char* function, ScriptFunctionDoc* doc);
+    // The same in a table already found, for a caller that asks for many of its functions.
+    static bool find(const ScriptDocTable& table, const char* function, ScriptFunctionDoc* doc);
+    // Python's doc text of a function: "(arguments) -> results - description", the arrow and
+    // results left out when it gives nothing back.
+    static std::string python_doc(const ScriptFunctionDoc& doc);
+};
+
+}  // namespace qoz
