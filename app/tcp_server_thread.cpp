@@ -2,6 +2,7 @@
 // shutdown call, each connection's loop with its block reading, and one handler per command.
 #include "app/tcp_server_thread.h"
 
+#include <poll.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -33,6 +34,14 @@ namespace {
 constexpr int RECEIVE_SIZE = 65534;
 // A block is never larger: a client must not make the server hold unbounded memory.
 constexpr size_t BLOCK_LIMIT = 1024 * 1024;
+// The system hands a write over in pieces of up to 64 KiB, and the writer's next piece may come
+// only once it is scheduled again: a block of this size that has stopped may be one whose writer
+// is still sending. Smaller writes arrive in one piece.
+constexpr size_t LARGE_BLOCK = 32 * 1024;
+// How long a large block waits for the rest of its write before it ends. A writer held back by
+// a full receive window sends on only once it is scheduled again, which on a loaded machine
+// took over a quarter of a second; the wait ends as soon as bytes or the connection's end come.
+constexpr int LARGE_BLOCK_SETTLE_MS = 1000;
 // The compiler's log of a check is logged by the engine, not sent.
 constexpr size_t CHECK_LOG_SIZE = 1024;
 constexpr size_t NAME_SIZE = 128;
@@ -444,9 +453,18 @@ struct Block {
     bool closed = false;
 };
 
-// One receive, then more only while bytes are already waiting. No timer and no waiting for
-// the rest of a command: a block is what has arrived, so an update that lacks its "&" is
-// answered at once and the connection's next commands are served.
+// Whether bytes (or the connection's end) arrive within `ms`.
+bool more_arrives_within(Client& client, int ms)
+{
+    pollfd watched{client.socket->descriptor, POLLIN, 0};
+    return poll(&watched, 1, ms) > 0;
+}
+
+// One receive, then more while bytes are already waiting. A small block never waits for the
+// rest of a command: it is what has arrived, so an update that lacks its "&" is answered at
+// once and the connection's next commands are served. A large block waits a moment for the
+// rest of its write, so that an update written at once is queued whole or not at all: its
+// answer is the one of the whole text.
 Block read_block(Client& client)
 {
     Block block;
@@ -455,22 +473,27 @@ Block read_block(Client& client)
         return block;
     }
     std::string chunk(RECEIVE_SIZE, '\0');
-    do {
+    size_t received = 0;
+    for (;;) {
         unsigned char* buffer = reinterpret_cast<unsigned char*>(&chunk[0]);
         const int count = client.core->receive_socket(client.socket, buffer, RECEIVE_SIZE);
         if (count < 1) {
             block.closed = true;
             return block;
         }
-        if (!block.too_large && block.bytes.size() + static_cast<size_t>(count) > BLOCK_LIMIT) {
+        received += static_cast<size_t>(count);
+        if (!block.too_large && received > BLOCK_LIMIT) {
             // Drained from here on: nothing of it is served.
             block.too_large = true;
             block.bytes.clear();
         }
         if (!block.too_large)
             block.bytes.append(chunk, 0, static_cast<size_t>(count));
-    } while (client.core->receive_socket_get_pending_len(client.socket) > 0);
-    return block;
+        if (client.core->receive_socket_get_pending_len(client.socket) > 0)
+            continue;
+        if (received < LARGE_BLOCK || !more_arrives_within(client, LARGE_BLOCK_SETTLE_MS))
+            return block;
+    }
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 // of the block names a payload command ("/MSG=", a shader or script check, a shader or script
 // update) whose payload is the rest of the block, or else every other command found in the
 // block is served in a fixed order. Replies are short texts without terminator. A block is one
-// receive, extended only while more bytes are already waiting, up to 1 MiB; a larger one is
-// drained and answered "ERROR".
+// receive, extended while more bytes are already waiting, up to 1 MiB; a larger one is drained
+// and answered "ERROR". A block of 32 KiB or more also waits up to a second for more bytes, since
+// a write that large reaches the server in pieces.
 #pragma once
 
 #include <vector>

@@ -1,7 +1,7 @@
-// OBJ files: each input written as a model file and loaded by both built-in OBJ loaders, each
-// into a fresh model, which is then released with whatever it received. The materials an
-// input made are released before the next input, so that names from one input are not found
-// by the next.
+// OBJ files: each input written as a model file and loaded by both built-in OBJ loaders, the
+// first one through both of its reading paths, each time into a fresh model, which is then
+// released with whatever it received. The materials an input made are released before the next
+// input, so that names from one input are not found by the next.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,9 +14,18 @@
 
 namespace {
 
-vyk::Loader3D* loaders[2] = {nullptr, nullptr};
+vyk::Loader3D_OBJ* own_loader = nullptr;
+vyk::Loader3D_OBJ_V2* tinyobj_loader = nullptr;
 std::string path;
 std::string name;
+
+// One way of loading the input into a model.
+using Load = bool (*)(vyk::Model* model);
+const Load loads[] = {
+    [](vyk::Model* model) { return own_loader->load_from_file(model, name.c_str()); },
+    [](vyk::Model* model) { return own_loader->load_from_file_two_pass(model, name.c_str()); },
+    [](vyk::Model* model) { return tinyobj_loader->load_from_file(model, name.c_str()); },
+};
 
 }  // namespace
 
@@ -26,19 +35,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     path = fuzz::input_file("obj", ".obj");
     const size_t slash = path.rfind('/');
     name = path.substr(slash + 1);
-    loaders[0] = new vyk::Loader3D_OBJ;
-    loaders[1] = new vyk::Loader3D_OBJ_V2;
-    for (vyk::Loader3D* loader : loaders)
-        loader->set_model_dir(path.substr(0, slash + 1).c_str());
+    own_loader = new vyk::Loader3D_OBJ;
+    tinyobj_loader = new vyk::Loader3D_OBJ_V2;
+    own_loader->set_model_dir(path.substr(0, slash + 1).c_str());
+    tinyobj_loader->set_model_dir(path.substr(0, slash + 1).c_str());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::write_input_file(path, data, size);
-    for (vyk::Loader3D* loader : loaders) {
+    for (Load load : loads) {
         vyk::Model* model = new vyk::Model;
-        loader->load_from_file(model, name.c_str());
+        load(model);
         model->release(nullptr, nullptr);
     }
     vyk::MaterialMgr::get()->stop(nullptr);

@@ -11,6 +11,8 @@ PACKAGES=(
   libstb-dev libtinyexr-dev
   # The TrueType fonts built into the host library.
   fonts-dejavu-core fonts-roboto-unhinted
+  # The icon face of the vector-graphics widgets and demo (examples/vector_graphics.xml).
+  fonts-font-awesome
   # JPEG and PNG from outside files.
   libjpeg62-turbo-dev libpng-dev
   libtinyxml2-dev

@@ -2,16 +2,14 @@
 # that run them, one process per test suite. A process per test would start the program, its
 # libraries and (for GL programs) the GL driver once per case, which costs more than most
 # cases themselves; the suites keep what their cases share in one process and start apart from
-# each other. Suites named in ISOLATED keep one process per test: their tests need a process
-# of their own (a first id, a logger or a singleton set up only once).
+# each other. A test that needs a fresh process makes one itself (fresh_process.h).
 #
 # A suite whose tests fall on both sides of THREAD_REGEX (the "threads" label) gets two
 # entries, so that the thread checker's run takes exactly the tests it took before.
 #
 # CONFIG names the file, written when the build is configured, that sets PROGRAM, EMULATOR (a
 # list put in front of the command), OUTPUT, FILTER (a gtest filter of the tests to list),
-# ISOLATED (a list of suites), THREAD_REGEX, SERIAL (TRUE or FALSE) and TIMEOUT (the seconds one
-# test may take).
+# THREAD_REGEX, SERIAL (TRUE or FALSE) and TIMEOUT (the seconds one test may take).
 cmake_minimum_required(VERSION 3.25)
 include("${CONFIG}")
 
@@ -71,16 +69,7 @@ foreach(suite IN LISTS suites)
     endif()
   endforeach()
 
-  if("${suite}" IN_LIST ISOLATED)
-    foreach(case IN LISTS cases_${suite})
-      set(one "${case}")
-      set(label "")
-      if("${case}" IN_LIST threaded)
-        set(label threads)
-      endif()
-      add_entry("${suite}.${case}" "${suite}.${case}" one "${label}")
-    endforeach()
-  elseif(threaded STREQUAL "")
+  if(threaded STREQUAL "")
     add_entry("${suite}" "${suite}.*" plain "")
   elseif(plain STREQUAL "")
     add_entry("${suite}" "${suite}.*" threaded threads)

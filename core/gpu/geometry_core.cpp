@@ -1,5 +1,6 @@
 #include "core/gpu/geometry_core.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -20,6 +21,9 @@ namespace {
 // Position, texture coordinate 0, normal, colour: the same index in the vertex record, the
 // standard records and the generic arrays of the separate layout.
 constexpr unsigned long NUM_STD = 4;
+// Texture coordinate 1 and tangent, after the four in the standard records.
+constexpr unsigned long EXTRA_UV1 = 0;
+constexpr unsigned long EXTRA_TANGENT = 1;
 vec4 Vertex::*const STD_FIELDS[NUM_STD] = {&Vertex::position, &Vertex::uv0, &Vertex::normal,
                                            &Vertex::color};
 const char* const STD_NAMES[NUM_STD] = {"qoz3d_Position", "qoz3d_TexCoord0", "qoz3d_Normal",
@@ -178,6 +182,8 @@ void GeometryCore::free_vertex_data()
     free_interleaved_array();
     free_vertex_attrib_arrays();
     delete_array(vertex_particles_);
+    for (std::vector<vec4>& array : extra_attribs_)
+        std::vector<vec4>().swap(array);
     num_vertices_ = 0;
 }
 
@@ -293,11 +299,21 @@ bool GeometryCore::copy_vertex_data(GeometryCore* src, bool realloc)
     const bool records = src->interleaved_ != nullptr;
     if (records && (interleaved_ == nullptr || num_interleaved_ < src->num_interleaved_))
         return false;
-    const bool copied = copy_vertex_attrib_arrays(src);
+    bool copied = copy_vertex_attrib_arrays(src);
     if (records) {
         memcpy(interleaved_, src->interleaved_,
                src->num_interleaved_ * static_cast<size_t>(src->get_vertex_elt_size()));
         interleaved_update_needed_ = true;
+    }
+    // The copied vertices take the source's texture coordinate 1 and tangent, also where the
+    // source never had any.
+    for (unsigned long e = 0; e < NUM_EXTRA_ATTRIBS; ++e) {
+        const std::vector<vec4>& from = src->extra_attribs_[e];
+        std::vector<vec4>& to = extra_attribs_[e];
+        if (!from.empty())
+            copied = update_extra_attrib_subbuffer(e, from.data(), 0, from.size()) && copied;
+        else if (!to.empty())
+            std::fill(to.begin(), to.begin() + static_cast<std::ptrdiff_t>(n), vec4());
     }
     return copied;
 }
@@ -671,29 +687,29 @@ unsigned int GeometryCore::get_position_size() { return get_std_attrib_size(0); 
 unsigned int GeometryCore::get_uv0_size() { return get_std_attrib_size(1); }
 unsigned int GeometryCore::get_normal_size() { return get_std_attrib_size(2); }
 unsigned int GeometryCore::get_color_size() { return get_std_attrib_size(3); }
-unsigned int GeometryCore::get_uv1_size() { return 0; }
-unsigned int GeometryCore::get_tangent_size() { return 0; }
+unsigned int GeometryCore::get_uv1_size() { return get_extra_attrib_size(EXTRA_UV1); }
+unsigned int GeometryCore::get_tangent_size() { return get_extra_attrib_size(EXTRA_TANGENT); }
 
 int GeometryCore::get_position_vector_dim() { return get_std_attrib_dim(0); }
 int GeometryCore::get_uv0_vector_dim() { return get_std_attrib_dim(1); }
 int GeometryCore::get_normal_vector_dim() { return get_std_attrib_dim(2); }
 int GeometryCore::get_color_vector_dim() { return get_std_attrib_dim(3); }
-int GeometryCore::get_uv1_vector_dim() { return 0; }
-int GeometryCore::get_tangent_vector_dim() { return 0; }
+int GeometryCore::get_uv1_vector_dim() { return get_extra_attrib_dim(EXTRA_UV1); }
+int GeometryCore::get_tangent_vector_dim() { return get_extra_attrib_dim(EXTRA_TANGENT); }
 
 int GeometryCore::get_position_elt_size() { return get_std_attrib_elt_size(0); }
 int GeometryCore::get_uv0_elt_size() { return get_std_attrib_elt_size(1); }
 int GeometryCore::get_normal_elt_size() { return get_std_attrib_elt_size(2); }
 int GeometryCore::get_color_elt_size() { return get_std_attrib_elt_size(3); }
-int GeometryCore::get_uv1_elt_size() { return 0; }
-int GeometryCore::get_tangent_elt_size() { return 0; }
+int GeometryCore::get_uv1_elt_size() { return get_extra_attrib_elt_size(EXTRA_UV1); }
+int GeometryCore::get_tangent_elt_size() { return get_extra_attrib_elt_size(EXTRA_TANGENT); }
 
 float* GeometryCore::get_position_ptr() { return get_std_attrib_ptr(0); }
 float* GeometryCore::get_uv0_ptr() { return get_std_attrib_ptr(1); }
 float* GeometryCore::get_normal_ptr() { return get_std_attrib_ptr(2); }
 float* GeometryCore::get_color_ptr() { return get_std_attrib_ptr(3); }
-float* GeometryCore::get_uv1_ptr() { return nullptr; }
-float* GeometryCore::get_tangent_ptr() { return nullptr; }
+float* GeometryCore::get_uv1_ptr() { return get_extra_attrib_ptr(EXTRA_UV1); }
+float* GeometryCore::get_tangent_ptr() { return get_extra_attrib_ptr(EXTRA_TANGENT); }
 
 int GeometryCore::get_position_attrib_location() { return get_std_attrib_location(0); }
 int GeometryCore::get_uv0_attrib_location() { return get_std_attrib_location(1); }
@@ -768,15 +784,100 @@ bool GeometryCore::update_uv0_subbuffer(vec4* src, unsigned long start, unsigned
 bool GeometryCore::set_uv0(unsigned long k, const vec4& v) { return set_std_attrib(1, k, v); }
 vec4 GeometryCore::get_uv0(unsigned long k) { return get_std_attrib(1, k); }
 
-bool GeometryCore::update_uv1_buffer(vec4*) { return false; }
-bool GeometryCore::update_uv1_subbuffer(vec4*, unsigned long, unsigned long) { return false; }
-bool GeometryCore::set_uv1(unsigned long, const vec4&) { return false; }
-vec4 GeometryCore::get_uv1(unsigned long) { return vec4(); }
+bool GeometryCore::update_uv1_buffer(vec4* src)
+{
+    return update_extra_attrib_subbuffer(EXTRA_UV1, src, 0, num_vertices_);
+}
+bool GeometryCore::update_uv1_subbuffer(vec4* src, unsigned long start, unsigned long count)
+{
+    return update_extra_attrib_subbuffer(EXTRA_UV1, src, start, count);
+}
+bool GeometryCore::set_uv1(unsigned long k, const vec4& v)
+{
+    return set_extra_attrib(EXTRA_UV1, k, v);
+}
+vec4 GeometryCore::get_uv1(unsigned long k) { return get_extra_attrib(EXTRA_UV1, k); }
 
-bool GeometryCore::update_tangent_buffer(vec4*) { return false; }
-bool GeometryCore::update_tangent_subbuffer(vec4*, unsigned long, unsigned long) { return false; }
-bool GeometryCore::set_tangent(unsigned long, const vec4&) { return false; }
-vec4 GeometryCore::get_tangent(unsigned long) { return vec4(); }
+bool GeometryCore::update_tangent_buffer(vec4* src)
+{
+    return update_extra_attrib_subbuffer(EXTRA_TANGENT, src, 0, num_vertices_);
+}
+bool GeometryCore::update_tangent_subbuffer(vec4* src, unsigned long start, unsigned long count)
+{
+    return update_extra_attrib_subbuffer(EXTRA_TANGENT, src, start, count);
+}
+bool GeometryCore::set_tangent(unsigned long k, const vec4& v)
+{
+    return set_extra_attrib(EXTRA_TANGENT, k, v);
+}
+vec4 GeometryCore::get_tangent(unsigned long k) { return get_extra_attrib(EXTRA_TANGENT, k); }
+
+// ---- Texture coordinate 1 and tangent ----
+
+bool GeometryCore::alloc_extra_attrib(unsigned long e)
+{
+    std::vector<vec4>& array = extra_attribs_[e];
+    if (array.size() == num_vertices_)
+        return true;
+    try {
+        array.assign(num_vertices_, vec4());
+    } catch (const std::exception& ex) {
+        LogMgr::get()->tracef_error(
+            "Geometry core allocation failed - %zu vertices required - error: %s",
+            static_cast<size_t>(num_vertices_), ex.what());
+        return false;
+    }
+    return true;
+}
+
+bool GeometryCore::set_extra_attrib(unsigned long e, unsigned long k, const vec4& v)
+{
+    if (k >= num_vertices_ || !alloc_extra_attrib(e))
+        return false;
+    extra_attribs_[e][k] = v;
+    return true;
+}
+
+vec4 GeometryCore::get_extra_attrib(unsigned long e, unsigned long k) const
+{
+    const std::vector<vec4>& array = extra_attribs_[e];
+    return k < array.size() ? array[k] : vec4();
+}
+
+bool GeometryCore::update_extra_attrib_subbuffer(unsigned long e, const vec4* src,
+                                                 unsigned long start, unsigned long count)
+{
+    // Written so that start + count cannot wrap around.
+    if (src == nullptr || start >= num_vertices_ || count > num_vertices_ - start)
+        return false;
+    if (!alloc_extra_attrib(e))
+        return false;
+    std::copy(src, src + count, extra_attribs_[e].begin() + static_cast<std::ptrdiff_t>(start));
+    return true;
+}
+
+unsigned int GeometryCore::get_extra_attrib_size(unsigned long e) const
+{
+    return static_cast<unsigned int>(extra_attribs_[e].size() * sizeof(vec4));
+}
+
+int GeometryCore::get_extra_attrib_dim(unsigned long e) const
+{
+    return extra_attribs_[e].empty() ? 0 : static_cast<int>(std_attribs_[NUM_STD + e].dim);
+}
+
+int GeometryCore::get_extra_attrib_elt_size(unsigned long e) const
+{
+    return extra_attribs_[e].empty()
+               ? 0
+               : static_cast<int>(std_attribs_[NUM_STD + e].get_element_size());
+}
+
+float* GeometryCore::get_extra_attrib_ptr(unsigned long e)
+{
+    std::vector<vec4>& array = extra_attribs_[e];
+    return array.empty() ? nullptr : &array.front().x;
+}
 
 // ---- GPU buffer state ----
 

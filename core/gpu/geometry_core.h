@@ -8,10 +8,15 @@
 // GPU vertex buffer image: the interleaved block (64 bytes per vertex, when there is one),
 // then every generic array in index order, back to back. The index data is the primitive
 // index list when there is one, else the faces of the current index width.
+//
+// Texture coordinate 1 and the tangent are kept apart from both layouts, one vec4 per vertex
+// each, made at their first write: most geometry never has them, and no GPU program reads
+// them (no attribute location), so they stay out of the vertex buffer image.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/foundation/thread.h"
 #include "core/foundation/vec3.h"
@@ -140,7 +145,8 @@ public:
     virtual bool set_uv0(unsigned long k, const vec4& v);
     virtual vec4 get_uv0(unsigned long k);
 
-    // The core keeps no second texture coordinate and no tangent: these refuse.
+    // Texture coordinate 1 and tangent: a vertex never written reads (0, 0, 0, 1). They are not
+    // sent to the GPU, so writing them marks nothing for upload.
     virtual bool update_uv1_buffer(vec4* src);
     virtual bool update_uv1_subbuffer(vec4* src, unsigned long start, unsigned long count);
     virtual bool set_uv1(unsigned long k, const vec4& v);
@@ -155,6 +161,7 @@ public:
     int get_uv0_attrib_location();
     int get_normal_attrib_location();
     int get_color_attrib_location();
+    // Texture coordinate 1 and tangent are no GPU attributes.
     int get_uv1_attrib_location() { return -1; }
     int get_tangent_attrib_location() { return -1; }
 
@@ -340,6 +347,17 @@ private:
     int get_std_attrib_dim(unsigned long a);
     int get_std_attrib_elt_size(unsigned long a);
     int get_std_attrib_location(unsigned long a);
+    // Texture coordinate 1 (e = 0) and tangent (e = 1), in standard records 4 and 5.
+    bool set_extra_attrib(unsigned long e, unsigned long k, const vec4& v);
+    vec4 get_extra_attrib(unsigned long e, unsigned long k) const;
+    bool update_extra_attrib_subbuffer(unsigned long e, const vec4* src, unsigned long start,
+                                       unsigned long count);
+    // Makes array e for every vertex on its first write; false, logged, when memory runs out.
+    bool alloc_extra_attrib(unsigned long e);
+    unsigned int get_extra_attrib_size(unsigned long e) const;
+    int get_extra_attrib_dim(unsigned long e) const;
+    int get_extra_attrib_elt_size(unsigned long e) const;
+    float* get_extra_attrib_ptr(unsigned long e);
     // The array i in use with data, or null.
     VertexAttribArray* array_with_data(unsigned long i) const;
     // The arrays of n vertices in the layout alloc_vertex_data has just taken; false, logged,
@@ -386,6 +404,9 @@ private:
     // Records in the interleaved array, 0 without one: the one bound every access checks.
     uint64_t num_interleaved_ = 0;
     VertexAttribData std_attribs_[NUM_STD_VERTEX_ATTRIBS];
+    // Texture coordinate 1 and tangent: empty, or one element per vertex.
+    static constexpr unsigned long NUM_EXTRA_ATTRIBS = 2;
+    std::vector<vec4> extra_attribs_[NUM_EXTRA_ATTRIBS];
     bool interleaved_update_needed_ = true;
     bool force_interleaved_ = false;
     int32_t id_;

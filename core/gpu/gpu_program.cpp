@@ -154,8 +154,9 @@ bool GpuProgram::stage_failed(GPU_SHADER_TYPE stage, const char* format, const c
 {
     data_->stage_loaded[stage] = false;
     const char* log = data_->get_shader_info_log(stage);
+    // A copy: the program compiles on its render thread while live coding may rename it.
     if (has_log(log))
-        LogMgr::get()->tracef_warning(format, get_name(), name, log);
+        LogMgr::get()->tracef_warning(format, copy_name().c_str(), name, log);
     return false;
 }
 
@@ -168,9 +169,8 @@ void GpuProgram::log_compile_error(GPU_SHADER_TYPE stage)
     if (!has_log(log) || !stage_name)
         return;
     const std::string& file = source_filenames_[stage];
-    LogMgr::get()->tracef_error("GPU program %s - %s shader error: %s%s%s", get_name(),
-                                stage_name, file.c_str(), file.empty() ? "" : ": ",
-                                log);
+    LogMgr::get()->tracef_error("GPU program %s - %s shader error: %s%s%s", copy_name().c_str(),
+                                stage_name, file.c_str(), file.empty() ? "" : ": ", log);
 }
 
 bool GpuProgram::shader_load_from_memory(Renderer* renderer, GPU_SHADER_TYPE stage,
@@ -215,7 +215,7 @@ bool GpuProgram::spirv_shader_module_load_from_memory(Renderer* renderer, GPU_SH
     if (!renderer->gpu_program_spirv_shader_module_load_from_memory(nullptr, data_, stage, module,
                                                                     size, entry_point)) {
         data_->stage_loaded[stage] = false;
-        LogMgr::get()->tracef_warning("GPU program %s - %s shader error.", get_name(),
+        LogMgr::get()->tracef_warning("GPU program %s - %s shader error.", copy_name().c_str(),
                                       GpuProgramData::shader_type_to_string(stage));
         return false;
     }

@@ -163,8 +163,8 @@ bool GpuProgramMgr::init_gpu_program_from_effect(Renderer* renderer, GpuProgram*
     bool loaded = load_stage(renderer, program, GPU_SHADER_TYPE_D3D_EFFECT, text);
     const char* log = program->get_data_ptr()->get_shader_info_log(GPU_SHADER_TYPE_D3D_EFFECT);
     if (!loaded && log)
-        LogMgr::get()->tracef_error("GPU program %s - D3D effect error: %s", program->get_name(),
-                                    log);
+        LogMgr::get()->tracef_error("GPU program %s - D3D effect error: %s",
+                                    program->copy_name().c_str(), log);
     return finish_init(program, loaded);
 }
 

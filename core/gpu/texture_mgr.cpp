@@ -192,6 +192,11 @@ bool TextureMgr::stop(Renderer* renderer)
 {
     release_all_textures(renderer, nullptr);
     unregister_all_image_codec_plugins();
+    {
+        // A later start, in the same process, begins with the default choice as a first does.
+        ThreadLockGuard guard(d->registry_lock);
+        d->current_name = d->fallback_name;
+    }
     ResourceMgr::stop(renderer);
     return true;
 }

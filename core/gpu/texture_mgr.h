@@ -27,7 +27,7 @@ public:
 
     bool start(Renderer* renderer) override;
     // Frees the CPU images of the renderer's textures and releases them, and gives back every
-    // codec registered so far.
+    // codec registered so far; the current codec name is the default again.
     bool stop(Renderer* renderer) override;
 
     // ---- Codec registry: each entry holds one plug-in reference ----

@@ -521,10 +521,29 @@ int continue_drag(const View& camera, Operation operation, const float* snap, fl
     return g_state.drag.axis;
 }
 
+// The window the handles draw into (set_draw_list) or one of its child windows.
+bool is_gizmo_window(const ImGuiWindow* window)
+{
+    for (; g_state.window != 0 && window != nullptr; window = window->ParentWindow) {
+        if (window->ID == g_state.window)
+            return true;
+    }
+    return false;
+}
+
+// A GUI window under the mouse takes the press, so the handles below it neither hover nor pick:
+// otherwise a click that moves the window would also drag the object. ImGui finds that window
+// when the frame begins, from the windows of the last frame.
+bool gui_window_covers_mouse()
+{
+    const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
+    return hovered != nullptr && !is_gizmo_window(hovered);
+}
+
 // The axis under the mouse; a press over it starts a drag.
 int hover_or_pick(const View& camera, Operation operation, Mode mode, const float* matrix, int call)
 {
-    if (!g_state.enabled || g_state.dragging || !ImGui::IsMousePosValid())
+    if (!g_state.enabled || g_state.dragging || !ImGui::IsMousePosValid() || gui_window_covers_mouse())
         return -1;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const Handles h = build_handles(camera, matrix, operation, mode);

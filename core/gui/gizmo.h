@@ -34,6 +34,8 @@ void set_rect(float x, float y, float width, float height);
 // button goes down over it and rewrites matrix while the drag lasts. snap: null for none, else
 // three steps for translate (per axis, world units), one for rotate (degrees) and one for scale
 // (factor); a step of 0 or less does not snap. A null view, projection or matrix does nothing.
+// A GUI window over a handle keeps the mouse for itself (the window of set_draw_list excepted):
+// the handle below neither hovers nor picks.
 void manipulate(const float* view, const float* projection, Operation operation, Mode mode, float* matrix,
                 const float* snap);
 

@@ -48,17 +48,70 @@ void draw_text(NVGcontext* ctx, float x, float y, const char* text, NVGcolor col
     nvgText(ctx, x, y, text, nullptr);
 }
 
-void draw_icon(NVGcontext* ctx, int code_point, float x, float y, float h, int align,
-               NVGcolor color)
-{
-    char utf8[8];
-    set_font(ctx, FACE_ICONS, h * ICON_SIZE_PER_HEIGHT, align);
-    draw_text(ctx, x, y, encode_utf8(code_point, utf8), color);
-}
-
 float advance_of(NVGcontext* ctx, const char* text)
 {
     return text ? nvgTextBounds(ctx, 0, 0, text, nullptr, nullptr) : 0.0f;
+}
+
+// ---- Icons ----
+
+// The widgets, the demo and the scripts name icons by the code points of the icon font they
+// were first drawn with: Unicode's where it has the picture, private-use ones elsewhere. Font
+// Awesome, the icon font Debian ships, holds the same pictures at code points of its own.
+struct IconCodePoints {
+    int named;
+    int font_awesome;
+};
+
+const IconCodePoints ICON_CODE_POINTS[] = {
+    {ICON_SEARCH, 0xF002},         // search
+    {ICON_CIRCLED_CROSS, 0xF057},  // times-circle
+    {ICON_CHEVRON_RIGHT, 0xF054},  // chevron-right
+    {ICON_CHECK, 0xF00C},          // check
+    {0xE740, 0xF090},              // the demo's "Sign in" button: sign-in
+    {0xE729, 0xF1F8},              // the demo's "Delete" button: trash
+};
+
+// Font Awesome's pictures fill its whole em; the widgets' icon sizes were chosen for pictures
+// that fill about half of one, so its glyphs are drawn at this share of those sizes.
+const float FONT_AWESOME_SIZE_SHARE = 0.5f;
+
+// Font Awesome's code points are private-use ones, where other faces hold other pictures
+// (DejaVu Sans has four at U+F000 to U+F003): the current face is taken for Font Awesome only
+// when it holds a glyph at each of them. A missing glyph has no advance.
+bool current_face_is_font_awesome(NVGcontext* ctx)
+{
+    char utf8[8];
+    for (const IconCodePoints& icon : ICON_CODE_POINTS) {
+        if (!(advance_of(ctx, encode_utf8(icon.font_awesome, utf8)) > 0.0f))
+            return false;
+    }
+    return true;
+}
+
+// Chooses the icon face at `size` and answers the icon's UTF-8 in it: in Font Awesome, at the
+// code point it gives the picture and at its share of the size; in any other face (DejaVu Sans,
+// say, with the check mark and the cross) at the code point as named.
+const char* select_icon(NVGcontext* ctx, int code_point, float size, char* buffer)
+{
+    nvgFontFace(ctx, FACE_ICONS);
+    nvgFontSize(ctx, size);
+    if (!current_face_is_font_awesome(ctx))
+        return encode_utf8(code_point, buffer);
+    nvgFontSize(ctx, size * FONT_AWESOME_SIZE_SHARE);
+    for (const IconCodePoints& icon : ICON_CODE_POINTS) {
+        if (icon.named == code_point)
+            return encode_utf8(icon.font_awesome, buffer);
+    }
+    return encode_utf8(code_point, buffer);
+}
+
+void draw_icon(NVGcontext* ctx, int code_point, float x, float y, float size, int align,
+               NVGcolor color)
+{
+    char utf8[8];
+    nvgTextAlign(ctx, align);
+    draw_text(ctx, x, y, select_icon(ctx, code_point, size, utf8), color);
 }
 
 // The thin dark outline half a pixel inside a widget's edge, so that it lands on whole pixels.
@@ -158,12 +211,12 @@ void NVG_drawSearchBox(NVGcontext* ctx, const char* text, float x, float y, floa
     fill_paint(ctx, nvgBoxGradient(ctx, x, y + 1.5f, w, h, h / 2, 5, nvgRGBA(0, 0, 0, 16),
                                    nvgRGBA(0, 0, 0, 92)));
 
-    draw_icon(ctx, ICON_SEARCH, x + h * 0.55f, y + h * 0.55f, h, ALIGN_CENTER_MIDDLE,
-              nvgRGBA(255, 255, 255, 64));
+    draw_icon(ctx, ICON_SEARCH, x + h * 0.55f, y + h * 0.55f, h * ICON_SIZE_PER_HEIGHT,
+              ALIGN_CENTER_MIDDLE, nvgRGBA(255, 255, 255, 64));
     set_font(ctx, FACE_SANS, 20, ALIGN_LEFT_MIDDLE);
     draw_text(ctx, x + h * 1.05f, y + h * 0.5f, text, nvgRGBA(255, 255, 255, 32));
-    draw_icon(ctx, ICON_CIRCLED_CROSS, x + w - h * 0.55f, y + h * 0.55f, h, ALIGN_CENTER_MIDDLE,
-              nvgRGBA(255, 255, 255, 32));
+    draw_icon(ctx, ICON_CIRCLED_CROSS, x + w - h * 0.55f, y + h * 0.55f, h * ICON_SIZE_PER_HEIGHT,
+              ALIGN_CENTER_MIDDLE, nvgRGBA(255, 255, 255, 32));
 }
 
 void NVG_drawDropDown(NVGcontext* ctx, const char* text, float x, float y, float w, float h)
@@ -176,8 +229,8 @@ void NVG_drawDropDown(NVGcontext* ctx, const char* text, float x, float y, float
 
     set_font(ctx, FACE_SANS, 20, ALIGN_LEFT_MIDDLE);
     draw_text(ctx, x + h * 0.3f, y + h * 0.5f, text, nvgRGBA(255, 255, 255, 160));
-    draw_icon(ctx, ICON_CHEVRON_RIGHT, x + w - h * 0.5f, y + h * 0.5f, h, ALIGN_CENTER_MIDDLE,
-              nvgRGBA(255, 255, 255, 64));
+    draw_icon(ctx, ICON_CHEVRON_RIGHT, x + w - h * 0.5f, y + h * 0.5f, h * ICON_SIZE_PER_HEIGHT,
+              ALIGN_CENTER_MIDDLE, nvgRGBA(255, 255, 255, 64));
 }
 
 void NVG_drawLabel(NVGcontext* ctx, const char* text, float x, float y, float, float h,
@@ -230,9 +283,7 @@ void NVG_drawCheckBox(NVGcontext* ctx, const char* text, float x, float y, float
                                    nvgRGBA(0, 0, 0, 92)));
     if (!checked)
         return;
-    char utf8[8];
-    set_font(ctx, FACE_ICONS, 40, ALIGN_CENTER_MIDDLE);
-    draw_text(ctx, x + 9 + 2, y + h * 0.5f, encode_utf8(ICON_CHECK, utf8),
+    draw_icon(ctx, ICON_CHECK, x + 9 + 2, y + h * 0.5f, 40, ALIGN_CENTER_MIDDLE,
               color_or(check_rgba, nvgRGBA(255, 255, 255, 128)));
 }
 
@@ -255,11 +306,10 @@ void NVG_drawButton(NVGcontext* ctx, int icon, const char* text, float x, float 
     char utf8[8];
     float icon_width = 0;
     if (icon != 0) {
-        nvgFontSize(ctx, h * ICON_SIZE_PER_HEIGHT);
-        nvgFontFace(ctx, FACE_ICONS);
-        icon_width = advance_of(ctx, encode_utf8(icon, utf8)) + h * 0.15f;
+        icon_width = advance_of(ctx, select_icon(ctx, icon, h * ICON_SIZE_PER_HEIGHT, utf8)) +
+                     h * 0.15f;
         draw_icon(ctx, icon, x + w * 0.5f - text_width * 0.5f - icon_width * 0.75f, y + h * 0.5f,
-                  h, ALIGN_LEFT_MIDDLE, nvgRGBA(255, 255, 255, 96));
+                  h * ICON_SIZE_PER_HEIGHT, ALIGN_LEFT_MIDDLE, nvgRGBA(255, 255, 255, 96));
     }
 
     const float text_x = x + w * 0.5f - text_width * 0.5f + icon_width * 0.25f;

@@ -1,5 +1,7 @@
 // Ready-made widget drawings on a vector-graphics context: they only draw (no state, no input);
-// texts and icons need the faces "sans", "sans-bold" and "icons" loaded beforehand.
+// texts and icons need the faces "sans", "sans-bold" and "icons" loaded beforehand. With Font
+// Awesome as "icons", the icons' code points (the widgets' own and a button's) stand for the
+// same pictures at Font Awesome's code points.
 #pragma once
 
 #include "core/gui/vg/vg.h"

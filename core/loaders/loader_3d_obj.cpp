@@ -20,15 +20,70 @@ namespace vyk {
 
 namespace {
 
-// Index k of a 1-based list, or the first element for any index outside the list: files
-// written with relative (negative) indices or with gaps still give a mesh.
-template <class T>
-const T& element(const std::vector<T>& list, int32_t k)
-{
-    if (k >= 1 && static_cast<size_t>(k) <= list.size())
-        return list[static_cast<size_t>(k) - 1];
-    return list.front();
-}
+// A group's triangles and the vertex records they index, read alike from both reading paths:
+// the one-pass lists hold index k at element k - 1, the two-pass arrays at element k (their
+// element 0 unused).
+class GroupRecords {
+public:
+    GroupRecords(const OBJ_Model& record, const OBJ_Group& group)
+        : record_(record), group_(group), first_(record.read_in_two_passes ? 1 : 0)
+    {
+    }
+
+    size_t num_triangles() const
+    {
+        return record_.read_in_two_passes ? group_.num_triangles : group_.triangles.size();
+    }
+
+    // Triangle numbers are below the flat array's size: the second pass stores no other.
+    const OBJ_Triangle& triangle(size_t i) const
+    {
+        return record_.read_in_two_passes ? record_.flat_triangles[group_.triangle_numbers[i]]
+                                          : group_.triangles[i];
+    }
+
+    bool has_positions() const { return count(positions()) > 0; }
+    bool has_texcoords() const { return count(texcoords()) > 0; }
+    bool has_normals() const { return count(normals()) > 0; }
+    const OBJ_VertexPosition& position(int32_t k) const { return element(positions(), k); }
+    const OBJ_VertexTexCoord& texcoord(int32_t k) const { return element(texcoords(), k); }
+    const OBJ_VertexNormal& normal(int32_t k) const { return element(normals(), k); }
+
+private:
+    const std::vector<OBJ_VertexPosition>& positions() const
+    {
+        return record_.read_in_two_passes ? record_.flat_positions : record_.positions;
+    }
+    const std::vector<OBJ_VertexTexCoord>& texcoords() const
+    {
+        return record_.read_in_two_passes ? record_.flat_texcoords : record_.texcoords;
+    }
+    const std::vector<OBJ_VertexNormal>& normals() const
+    {
+        return record_.read_in_two_passes ? record_.flat_normals : record_.normals;
+    }
+
+    template <class T>
+    size_t count(const std::vector<T>& list) const
+    {
+        return list.size() > first_ ? list.size() - first_ : 0;
+    }
+
+    // Index k of the file's 1-based numbering, or the first element for any index outside
+    // the list: files written with relative (negative) indices or with gaps still give a mesh.
+    // Only called for a list with elements.
+    template <class T>
+    const T& element(const std::vector<T>& list, int32_t k) const
+    {
+        if (k >= 1 && static_cast<size_t>(k) <= count(list))
+            return list[static_cast<size_t>(k) - 1 + first_];
+        return list[first_];
+    }
+
+    const OBJ_Model& record_;
+    const OBJ_Group& group_;
+    const size_t first_;
+};
 
 }  // namespace
 
@@ -42,11 +97,22 @@ Loader3D_OBJ::~Loader3D_OBJ() = default;
 
 bool Loader3D_OBJ::load_from_file(Model* model, const char* filename)
 {
+    return load(model, filename, false);
+}
+
+bool Loader3D_OBJ::load_from_file_two_pass(Model* model, const char* filename)
+{
+    return load(model, filename, true);
+}
+
+bool Loader3D_OBJ::load(Model* model, const char* filename, bool two_pass)
+{
     if (!model || !filename || !loader_3d_has_extension(filename, "obj"))
         return false;
     Loader3D_OBJ_Reader reader(get_model_dir());
     const std::string path = loader_3d_model_path(get_model_dir(), filename);
-    std::unique_ptr<OBJ_Model> record = reader.read_obj_file(path.c_str());
+    std::unique_ptr<OBJ_Model> record =
+        two_pass ? reader.read_obj_file_two_pass(path.c_str()) : reader.read_obj_file(path.c_str());
     if (!record)
         return false;
 
@@ -85,7 +151,7 @@ void Loader3D_OBJ::build_model(OBJ_Model* record, Model* model)
             model->add_material(engine, nullptr);
     }
     for (const auto& group : record->groups)
-        if (!group->triangles.empty())
+        if (GroupRecords(*record, *group).num_triangles() > 0)
             model->add_child(build_mesh(record, group.get(), model));
 }
 
@@ -121,10 +187,13 @@ Material* Loader3D_OBJ::build_material(OBJ_Material* material)
 
 Mesh* Loader3D_OBJ::build_mesh(OBJ_Model* record, OBJ_Group* group, Model* model)
 {
-    // Faces without any position have nothing to place their vertices at.
-    if (!record || !group || !model || record->positions.empty())
+    if (!record || !group || !model)
         return nullptr;
-    const unsigned long num_triangles = group->triangles.size();
+    const GroupRecords records(*record, *group);
+    // Faces without any position have nothing to place their vertices at.
+    if (!records.has_positions())
+        return nullptr;
+    const unsigned long num_triangles = records.num_triangles();
     Mesh* mesh = model->create_mesh();
     if (!mesh)
         return nullptr;
@@ -148,25 +217,25 @@ Mesh* Loader3D_OBJ::build_mesh(OBJ_Model* record, OBJ_Group* group, Model* model
     GeometryCore* data = mesh->get_mesh_data();
     vec4* face_normals = data->get_face_normals();
     int32_t* face_materials = data->get_face_material_ids();
-    const bool has_texcoords = !record->texcoords.empty();
-    const bool has_normals = !record->normals.empty();
+    const bool has_texcoords = records.has_texcoords();
+    const bool has_normals = records.has_normals();
     unsigned long n = 0;
     for (unsigned long f = 0; f < num_triangles; ++f) {
-        const OBJ_Triangle& triangle = group->triangles[f];
+        const OBJ_Triangle& triangle = records.triangle(f);
         if (face_materials)
             face_materials[f] = material_id;
         vec3 corner_positions[3];
         vec3 normal_sum(0.0f, 0.0f, 0.0f);
         for (int k = 0; k < 3; ++k) {
-            const OBJ_VertexPosition& p = element(record->positions, triangle.position[k]);
+            const OBJ_VertexPosition& p = records.position(triangle.position[k]);
             corner_positions[k] = vec3(p.x, p.y, p.z);
             data->set_position(n + k, vec4(p.x, p.y, p.z, 1.0f));
             if (has_texcoords) {
-                const OBJ_VertexTexCoord& t = element(record->texcoords, triangle.texcoord[k]);
+                const OBJ_VertexTexCoord& t = records.texcoord(triangle.texcoord[k]);
                 data->set_uv0(n + k, vec4(t.u, t.v, 0.0f, 1.0f));
             }
             if (has_normals) {
-                const OBJ_VertexNormal& v = element(record->normals, triangle.normal[k]);
+                const OBJ_VertexNormal& v = records.normal(triangle.normal[k]);
                 data->set_normal(n + k, vec3(v.x, v.y, v.z));
                 normal_sum = normal_sum + vec3(v.x, v.y, v.z);
             }

@@ -25,6 +25,9 @@ public:
     bool load_from_file_v2(Model* model, const char* filename, const char* options) override;
     // This loader makes no scenes: always false.
     bool load_scene_from_file(Scene* scene, const char* filename, const char* options) override;
+    // As load_from_file, through the reader's two-pass path (which groups faces its own way);
+    // the loads above never take it.
+    bool load_from_file_two_pass(Model* model, const char* filename);
 
     // The engine materials of the used materials, added to the model, then a mesh per group
     // with triangles, added as the model's children.
@@ -34,6 +37,9 @@ public:
     Mesh* build_mesh(OBJ_Model* record, OBJ_Group* group, Model* model);
     // A material the material manager already holds by that name is used as it is.
     Material* build_material(OBJ_Material* material);
+
+private:
+    bool load(Model* model, const char* filename, bool two_pass);
 };
 
 }  // namespace vyk

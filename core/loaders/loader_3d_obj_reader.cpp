@@ -1,16 +1,17 @@
-// The OBJ reader reads the file into memory and walks it with a cursor that reads tokens,
-// numbers and literal characters the way formatted C input does: numbers skip any white space
-// before them, line breaks included, and a failed read leaves the cursor at the character that
-// did not match. Files written by hand depend on that, for example faces whose references
-// continue on the next line.
+// The OBJ reader's records, its three walks over OBJ text (the one-pass path, and the two
+// passes of the other path) and the MTL reader. The grammar of OBJ text is the statement
+// reader's; this file says what each statement does to the records.
 #include "core/loaders/loader_3d_obj_reader.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
+#include "core/foundation/log_mgr.h"
 #include "core/loaders/loader_3d_common.h"
+#include "core/loaders/obj_statement_reader.h"
 
 namespace vyk {
 
@@ -18,20 +19,12 @@ namespace {
 
 constexpr size_t OBJ_NAME_CHARS = 127;
 constexpr size_t TEXTURE_NAME_CHARS = 255;
-// A token, and the rest of a line, hold at most this many characters.
-constexpr size_t TOKEN_CHARS = 511;
 // MTL lines longer than this continue as the next line.
 constexpr int MTL_LINE_BUFFER = 256;
 
 const char* const DEFAULT_MATERIAL = "VYK_obj_default_material";
 const char* const DEFAULT_GROUP = "obj_default_group";
-
-bool is_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+const char* const TWO_PASS_DEFAULT_GROUP = "VYK_obj_default_group";
 
 std::string clipped(const std::string& text, size_t chars)
 {
@@ -49,174 +42,6 @@ void set_colour(float* colour, float r, float g, float b, float a)
     colour[1] = g;
     colour[2] = b;
     colour[3] = a;
-}
-
-class Cursor {
-public:
-    // The text must stay alive and end with a terminating zero (std::string guarantees it).
-    explicit Cursor(const std::string& text)
-        : p_(text.c_str()), end_(text.c_str() + text.size()) {}
-
-    bool at_end() const { return p_ >= end_; }
-
-    void skip_space()
-    {
-        while (p_ < end_ && is_space(*p_))
-            ++p_;
-    }
-
-    // A run of non-blank characters; false at the end of the text.
-    bool token(std::string& out)
-    {
-        out.clear();
-        skip_space();
-        if (at_end())
-            return false;
-        while (p_ < end_ && !is_space(*p_) && out.size() < TOKEN_CHARS)
-            out += *p_++;
-        return true;
-    }
-
-    // Up to TOKEN_CHARS characters, up to and including the next line feed.
-    std::string rest_of_line()
-    {
-        std::string line;
-        while (p_ < end_ && line.size() < TOKEN_CHARS) {
-            const char c = *p_++;
-            line += c;
-            if (c == '\n')
-                break;
-        }
-        return line;
-    }
-
-    void skip_line() { rest_of_line(); }
-
-    bool literal(char c)
-    {
-        if (p_ < end_ && *p_ == c) {
-            ++p_;
-            return true;
-        }
-        return false;
-    }
-
-    // A decimal integer after optional white space; values beyond 32 bits are clamped.
-    bool read_int(int32_t& value)
-    {
-        skip_space();
-        bool negative = false;
-        if (p_ < end_ && (*p_ == '-' || *p_ == '+'))
-            negative = *p_++ == '-';
-        if (p_ >= end_ || !is_digit(*p_))
-            return false;
-        long long magnitude = 0;
-        while (p_ < end_ && is_digit(*p_)) {
-            if (magnitude <= static_cast<long long>(INT_MAX) + 1)
-                magnitude = magnitude * 10 + (*p_ - '0');
-            ++p_;
-        }
-        long long signed_value = negative ? -magnitude : magnitude;
-        if (signed_value > INT_MAX)
-            signed_value = INT_MAX;
-        if (signed_value < INT_MIN)
-            signed_value = INT_MIN;
-        value = static_cast<int32_t>(signed_value);
-        return true;
-    }
-
-    bool read_float(float& value)
-    {
-        skip_space();
-        if (at_end())
-            return false;
-        char* stop = nullptr;
-        const float read = std::strtof(p_, &stop);
-        if (stop == p_ || stop > end_)
-            return false;
-        p_ = stop;
-        value = read;
-        return true;
-    }
-
-private:
-    const char* p_;
-    const char* end_;
-};
-
-// The four shapes a face's vertex reference can take, chosen by its first reference.
-enum class RefForm { POSITION, POSITION_TEXCOORD, POSITION_TEXCOORD_NORMAL, POSITION_NORMAL };
-
-struct Corner {
-    int32_t position = 0;
-    int32_t texcoord = 0;
-    int32_t normal = 0;
-};
-
-// The number of integers read, as formatted input counts them; a later component that cannot
-// be read stays 0.
-int read_reference(Cursor& cursor, RefForm form, Corner& corner)
-{
-    if (!cursor.read_int(corner.position))
-        return 0;
-    switch (form) {
-    case RefForm::POSITION:
-        return 1;
-    case RefForm::POSITION_TEXCOORD:
-        return cursor.literal('/') && cursor.read_int(corner.texcoord) ? 2 : 1;
-    case RefForm::POSITION_TEXCOORD_NORMAL:
-        if (!cursor.literal('/') || !cursor.read_int(corner.texcoord))
-            return 1;
-        return cursor.literal('/') && cursor.read_int(corner.normal) ? 3 : 2;
-    case RefForm::POSITION_NORMAL:
-        return cursor.literal('/') && cursor.literal('/') && cursor.read_int(corner.normal) ? 2
-                                                                                             : 1;
-    }
-    return 0;
-}
-
-// Chooses the form from the first reference of a face and reads that reference with it.
-bool first_reference(const std::string& token, RefForm& form, Corner& corner)
-{
-    struct Try {
-        RefForm form;
-        int needed;
-    };
-    const Try tries[] = {{RefForm::POSITION_TEXCOORD_NORMAL, 3},
-                         {RefForm::POSITION_TEXCOORD, 2},
-                         {RefForm::POSITION, 1}};
-    if (token.find("//") != std::string::npos) {
-        form = RefForm::POSITION_NORMAL;
-        corner = Corner();
-        Cursor cursor(token);
-        read_reference(cursor, form, corner);
-        return true;
-    }
-    for (const Try& t : tries) {
-        corner = Corner();
-        Cursor cursor(token);
-        if (read_reference(cursor, t.form, corner) == t.needed) {
-            form = t.form;
-            return true;
-        }
-    }
-    return false;
-}
-
-void set_corner(OBJ_Triangle& triangle, int k, const Corner& corner)
-{
-    triangle.position[k] = corner.position;
-    triangle.texcoord[k] = corner.texcoord;
-    triangle.normal[k] = corner.normal;
-}
-
-Corner corner_of(const OBJ_Triangle& triangle, int k)
-{
-    Corner corner;
-    corner.position = triangle.position[k];
-    corner.texcoord = triangle.texcoord[k];
-    corner.normal = triangle.normal[k];
-    return corner;
 }
 
 // The MTL starting values of a "newmtl" line, which differ from those of a material that only
@@ -266,19 +91,6 @@ int read_single(const char* line, float* value)
     if (read == 2)
         *value = read_value;
     return read > 0 ? read : 0;
-}
-
-// `_readString`: leading blanks (not tabs) skipped, then up to a line break or 127 characters.
-std::string read_string(const std::string& source)
-{
-    size_t i = 0;
-    while (i < source.size() && source[i] == ' ')
-        ++i;
-    std::string text;
-    while (i < source.size() && source[i] != '\n' && source[i] != '\r' && source[i] != '\0' &&
-           text.size() < OBJ_NAME_CHARS)
-        text += source[i++];
-    return text;
 }
 
 }  // namespace
@@ -360,14 +172,13 @@ OBJ_Material* Loader3D_OBJ_Reader::get_group_first_material(OBJ_Group* group)
 
 // ---- OBJ files ----
 
-std::unique_ptr<OBJ_Model> Loader3D_OBJ_Reader::read_obj_file(const char* path)
+bool Loader3D_OBJ_Reader::read_text_file(const char* path, std::string& text)
 {
     if (!path)
-        return nullptr;
+        return false;
     FILE* file = std::fopen(path, "r");
     if (!file)
-        return nullptr;
-    std::string text;
+        return false;
     char chunk[4096];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
@@ -375,114 +186,314 @@ std::unique_ptr<OBJ_Model> Loader3D_OBJ_Reader::read_obj_file(const char* path)
     // A folder opens but cannot be read: it is no model, as a missing file is none.
     const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
-    if (unreadable)
-        return nullptr;
+    return !unreadable;
+}
 
+std::unique_ptr<OBJ_Model> Loader3D_OBJ_Reader::read_obj_file(const char* path)
+{
+    std::string text;
+    if (!read_text_file(path, text))
+        return nullptr;
     auto model = std::make_unique<OBJ_Model>();
     read_obj_text(model.get(), text);
     return model;
 }
 
+// ---- The one-pass path ----
+
+namespace {
+
+// Fills the model's lists in file order; "usemtl" opens a group of its own, and faces before
+// any group land in the default group.
+class OnePass : public ObjStatementReader::Handler {
+public:
+    OnePass(Loader3D_OBJ_Reader& reader, OBJ_Model* model)
+        : reader_(reader),
+          model_(model),
+          material_(Loader3D_OBJ_Reader::add_material(model, DEFAULT_MATERIAL))
+    {
+    }
+
+    void position(const OBJ_VertexPosition& position) override
+    {
+        model_->positions.push_back(position);
+        ++model_->num_positions;
+    }
+
+    void normal(const OBJ_VertexNormal& normal) override
+    {
+        model_->normals.push_back(normal);
+        ++model_->num_normals;
+    }
+
+    void texcoord(const OBJ_VertexTexCoord& texcoord) override
+    {
+        model_->texcoords.push_back(texcoord);
+        ++model_->num_texcoords;
+    }
+
+    void material_library(const char* file_name) override
+    {
+        reader_.read_material_file(model_, file_name);
+    }
+
+    void group(const std::string& name) override
+    {
+        const std::string group_name =
+            name.empty() ? "obj_group_" + std::to_string(group_counter_) : name;
+        group_ = Loader3D_OBJ_Reader::add_group(model_, group_name.c_str());
+        ++group_counter_;
+    }
+
+    void use_material(const std::string& name) override
+    {
+        if (name.empty())
+            return;
+        const std::string group_name =
+            "obj_group_" + name + "_" + std::to_string(group_counter_);
+        group_ = Loader3D_OBJ_Reader::add_group(model_, group_name.c_str());
+        ++group_counter_;
+        material_ = Loader3D_OBJ_Reader::add_material(model_, name.c_str());
+        group_->materials.push_back(material_);
+    }
+
+    void face() override
+    {
+        ++material_->face_count;
+        ++model_->num_faces;
+        if (!group_)
+            group_ = Loader3D_OBJ_Reader::add_group(model_, DEFAULT_GROUP);
+    }
+
+    void triangle(const OBJ_Triangle& triangle) override
+    {
+        group_->triangles.push_back(triangle);
+        ++group_->num_triangles;
+        ++model_->num_triangles;
+    }
+
+private:
+    Loader3D_OBJ_Reader& reader_;
+    OBJ_Model* model_;
+    OBJ_Group* group_ = nullptr;
+    OBJ_Material* material_;
+    int group_counter_ = 0;
+};
+
+}  // namespace
+
 void Loader3D_OBJ_Reader::read_obj_text(OBJ_Model* model, const std::string& text)
 {
     if (!model)
         return;
-    Cursor cursor(text);
-    OBJ_Group* group = nullptr;
-    OBJ_Material* material = add_material(model, DEFAULT_MATERIAL);
-    int group_counter = 0;
-    std::string token;
+    OnePass pass(*this, model);
+    ObjStatementReader::read(text, pass);
+}
 
-    while (cursor.token(token)) {
-        const char first = token[0];
-        if (first == '#') {
-            cursor.skip_line();
-        } else if (first == 'v') {
-            // "v" followed by another letter is no statement: its numbers come next as tokens.
-            if (token.size() == 1) {
-                OBJ_VertexPosition position;
-                cursor.read_float(position.x);
-                cursor.read_float(position.y);
-                cursor.read_float(position.z);
-                model->positions.push_back(position);
-                ++model->num_positions;
-            } else if (token[1] == 'n') {
-                OBJ_VertexNormal normal;
-                cursor.read_float(normal.x);
-                cursor.read_float(normal.y);
-                cursor.read_float(normal.z);
-                model->normals.push_back(normal);
-                ++model->num_normals;
-            } else if (token[1] == 't') {
-                OBJ_VertexTexCoord texcoord;
-                cursor.read_float(texcoord.u);
-                cursor.read_float(texcoord.v);
-                model->texcoords.push_back(texcoord);
-                ++model->num_texcoords;
-            }
-        } else if (first == 'm') {
-            const std::string rest = cursor.rest_of_line();
-            char name[TOKEN_CHARS + 1];
-            if (std::sscanf(rest.c_str(), "%511s", name) == 1)
-                read_material_file(model, name);
-        } else if (first == 'g') {
-            std::string name = read_string(cursor.rest_of_line());
-            if (name.empty())
-                name = "obj_group_" + std::to_string(group_counter);
-            group = add_group(model, name.c_str());
-            ++group_counter;
-        } else if (first == 'u') {
-            // Only "usemtl" acts; any other "u" word leaves the rest of its line to be read
-            // as tokens.
-            if (token.compare(0, 6, "usemtl") == 0) {
-                const std::string name = read_string(cursor.rest_of_line());
-                if (!name.empty()) {
-                    const std::string group_name =
-                        "obj_group_" + name + "_" + std::to_string(group_counter);
-                    group = add_group(model, group_name.c_str());
-                    ++group_counter;
-                    material = add_material(model, name.c_str());
-                    group->materials.push_back(material);
-                }
-            }
-        } else if (first == 'f') {
-            std::string reference;
-            cursor.token(reference);
-            ++material->face_count;
-            ++model->num_faces;
-            if (!group)
-                group = add_group(model, DEFAULT_GROUP);
+// ---- The two-pass path ----
 
-            RefForm form;
-            Corner first_corner;
-            if (!first_reference(reference, form, first_corner))
-                continue;
-            OBJ_Triangle triangle;
-            set_corner(triangle, 0, first_corner);
-            for (int k = 1; k < 3; ++k) {
-                Corner corner;
-                read_reference(cursor, form, corner);
-                set_corner(triangle, k, corner);
-            }
-            group->triangles.push_back(triangle);
-            ++model->num_triangles;
+namespace {
 
-            // Further references make a fan around the first corner. The face ends at the
-            // first text that is not a number, whatever line it is on.
-            Corner corner;
-            while (read_reference(cursor, form, corner) >= 1) {
-                OBJ_Triangle fan;
-                set_corner(fan, 0, first_corner);
-                set_corner(fan, 1, corner_of(group->triangles.back(), 2));
-                set_corner(fan, 2, corner);
-                group->triangles.push_back(fan);
-                ++model->num_triangles;
-                corner = Corner();
-            }
-        } else {
-            cursor.skip_line();
-        }
+// Counts what the second pass will store, and makes the groups and materials: a group only
+// for a "g" with a name, a material for each name "usemtl" gives. Faces count for the current
+// material, as in the one-pass path, so that the same materials are built.
+class FirstPass : public ObjStatementReader::Handler {
+public:
+    FirstPass(Loader3D_OBJ_Reader& reader, OBJ_Model* model)
+        : reader_(reader),
+          model_(model),
+          group_(Loader3D_OBJ_Reader::add_group(model, TWO_PASS_DEFAULT_GROUP)),
+          material_(Loader3D_OBJ_Reader::add_material(model, DEFAULT_MATERIAL))
+    {
     }
+
+    void position(const OBJ_VertexPosition&) override { ++model_->num_positions; }
+    void normal(const OBJ_VertexNormal&) override { ++model_->num_normals; }
+    void texcoord(const OBJ_VertexTexCoord&) override { ++model_->num_texcoords; }
+
+    void material_library(const char* file_name) override
+    {
+        reader_.read_material_file(model_, file_name);
+    }
+
+    void group(const std::string& name) override
+    {
+        if (!name.empty())
+            group_ = Loader3D_OBJ_Reader::add_group(model_, name.c_str());
+    }
+
+    void use_material(const std::string& name) override
+    {
+        if (!name.empty())
+            material_ = Loader3D_OBJ_Reader::add_material(model_, name.c_str());
+    }
+
+    void face() override
+    {
+        ++material_->face_count;
+        ++model_->num_faces;
+    }
+
+    void triangle(const OBJ_Triangle&) override
+    {
+        ++group_->num_triangles;
+        ++model_->num_triangles;
+    }
+
+private:
+    Loader3D_OBJ_Reader& reader_;
+    OBJ_Model* model_;
+    OBJ_Group* group_;
+    OBJ_Material* material_;
+};
+
+// Stores into the arrays the first pass sized. Every store is checked against them: the same
+// text gives the same counts, but the arrays are never trusted to fit.
+class SecondPass : public ObjStatementReader::Handler {
+public:
+    explicit SecondPass(OBJ_Model* model)
+        : model_(model),
+          group_(Loader3D_OBJ_Reader::get_group(model, TWO_PASS_DEFAULT_GROUP)),
+          material_(Loader3D_OBJ_Reader::get_material(model, DEFAULT_MATERIAL))
+    {
+    }
+
+    void position(const OBJ_VertexPosition& position) override
+    {
+        store(model_->flat_positions, next_position_, position);
+    }
+
+    void normal(const OBJ_VertexNormal& normal) override
+    {
+        store(model_->flat_normals, next_normal_, normal);
+    }
+
+    void texcoord(const OBJ_VertexTexCoord& texcoord) override
+    {
+        store(model_->flat_texcoords, next_texcoord_, texcoord);
+    }
+
+    // The first pass has read the libraries.
+    void material_library(const char*) override {}
+
+    void group(const std::string& name) override
+    {
+        OBJ_Group* group =
+            name.empty() ? nullptr : Loader3D_OBJ_Reader::get_group(model_, name.c_str());
+        if (!group)
+            return;
+        group_ = group;
+        group_->materials.push_back(material_);
+    }
+
+    void use_material(const std::string& name) override
+    {
+        OBJ_Material* material =
+            name.empty() ? nullptr : Loader3D_OBJ_Reader::get_material(model_, name.c_str());
+        if (!material)
+            return;
+        material_ = material;
+        group_->materials.push_back(material_);
+    }
+
+    void face() override {}
+
+    void triangle(const OBJ_Triangle& triangle) override
+    {
+        if (next_triangle_ >= model_->flat_triangles.size() ||
+            group_->num_triangles >= group_->triangle_numbers.size())
+            return;
+        OBJ_Triangle& stored = model_->flat_triangles[next_triangle_];
+        for (int k = 0; k < 3; ++k) {
+            stored.position[k] = Loader3D_OBJ_Reader::filter_face_index(triangle.position[k]);
+            stored.normal[k] = Loader3D_OBJ_Reader::filter_face_index(triangle.normal[k]);
+            stored.texcoord[k] = Loader3D_OBJ_Reader::filter_face_index(triangle.texcoord[k]);
+        }
+        stored.material = static_cast<int32_t>(material_->index);
+        group_->triangle_numbers[group_->num_triangles++] = static_cast<uint32_t>(next_triangle_);
+        ++next_triangle_;
+    }
+
+private:
+    // The n-th record goes to element n: element 0 stays unused.
+    template <class T>
+    static void store(std::vector<T>& array, size_t& next, const T& value)
+    {
+        if (next < array.size())
+            array[next++] = value;
+    }
+
+    OBJ_Model* model_;
+    OBJ_Group* group_;
+    OBJ_Material* material_;
+    size_t next_position_ = 1;
+    size_t next_normal_ = 1;
+    size_t next_texcoord_ = 1;
+    size_t next_triangle_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<OBJ_Model> Loader3D_OBJ_Reader::read_obj_file_two_pass(const char* path)
+{
+    std::string text;
+    if (!read_text_file(path, text))
+        return nullptr;
+    auto model = std::make_unique<OBJ_Model>();
+    read_obj_text_first_pass(model.get(), text);
+    if (!allocate_model_memory(model.get()))
+        return nullptr;
+    read_obj_text_second_pass(model.get(), text);
+    return model;
+}
+
+void Loader3D_OBJ_Reader::read_obj_text_first_pass(OBJ_Model* model, const std::string& text)
+{
+    if (!model)
+        return;
+    FirstPass pass(*this, model);
+    ObjStatementReader::read(text, pass);
+}
+
+bool Loader3D_OBJ_Reader::allocate_model_memory(OBJ_Model* model)
+{
+    if (!model)
+        return false;
+    try {
+        model->flat_positions.assign(size_t{model->num_positions} + 1, OBJ_VertexPosition());
+        model->flat_texcoords.assign(size_t{model->num_texcoords} + 1, OBJ_VertexTexCoord());
+        model->flat_normals.assign(size_t{model->num_normals} + 1, OBJ_VertexNormal());
+        model->flat_triangles.assign(model->num_triangles, OBJ_Triangle());
+        for (const auto& group : model->groups) {
+            group->triangle_numbers.assign(group->num_triangles, 0);
+            group->num_triangles = 0;
+        }
+    } catch (const std::exception& e) {
+        LogMgr::get()->tracef_error("OBJ reader - %u triangles could not be allocated: %s",
+                                    model->num_triangles, e.what());
+        return false;
+    }
+    model->read_in_two_passes = true;
+    return true;
+}
+
+void Loader3D_OBJ_Reader::read_obj_text_second_pass(OBJ_Model* model, const std::string& text)
+{
+    // The first pass makes the default group and material the second starts from.
+    if (!model || !model->read_in_two_passes || !get_group(model, TWO_PASS_DEFAULT_GROUP) ||
+        !get_material(model, DEFAULT_MATERIAL))
+        return;
+    SecondPass pass(model);
+    ObjStatementReader::read(text, pass);
+}
+
+// The most negative index has no positive counterpart: it becomes the largest one, which
+// addresses nothing either.
+int32_t Loader3D_OBJ_Reader::filter_face_index(int32_t index)
+{
+    if (index >= 0)
+        return index;
+    return index == INT32_MIN ? INT32_MAX : -index;
 }
 
 // ---- MTL files ----

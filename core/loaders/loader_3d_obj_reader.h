@@ -1,86 +1,38 @@
-// The records that the first OBJ loader reads an OBJ file and its MTL files into, and the
-// reader that fills them. The records live only for one load: the loader builds engine meshes
-// and materials from them and then drops the whole model record, which owns everything below
-// it.
+// The reader that fills the OBJ records (obj_records.h) from an OBJ file and the MTL files it
+// names, along either of the two reading paths.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "core/loaders/obj_records.h"
 
 namespace vyk {
 
-class Material;
-
-struct OBJ_VertexPosition {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
-
-struct OBJ_VertexNormal {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
-
-// The third component is never read from a file.
-struct OBJ_VertexTexCoord {
-    float u = 0.0f, v = 0.0f, w = 0.0f;
-};
-
-// Indices exactly as the file wrote them: 1-based, 0 where the face form has no such component
-// or a number could not be read, negative values kept. The builder resolves them.
-struct OBJ_Triangle {
-    int32_t position[3] = {0, 0, 0};
-    int32_t normal[3] = {0, 0, 0};
-    int32_t texcoord[3] = {0, 0, 0};
-    int32_t material = 0;
-};
-
-struct OBJ_Material {
-    Material* engine_material = nullptr;  // not owned; set while the model is built
-    std::string name;                     // at most 127 characters
-    uint64_t index = 0;                   // position in the model's material list
-    float ambient[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float diffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float specular[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float specular_exponent = 0.0f;
-    float opacity = 0.0f;
-    std::string textures[4];  // at most 255 characters each; empty when unused
-    uint32_t face_count = 0;  // face statements read while this material was current
-};
-
-struct OBJ_Group {
-    std::string name;  // at most 127 characters
-    uint32_t index = 0;
-    std::vector<OBJ_Triangle> triangles;
-    std::vector<OBJ_Material*> materials;  // the materials named for it, owned by the model
-};
-
-struct OBJ_Model {
-    uint32_t num_positions = 0;
-    uint32_t num_texcoords = 0;
-    uint32_t num_normals = 0;
-    uint32_t num_faces = 0;  // face statements
-    uint32_t num_triangles = 0;
-    std::vector<OBJ_VertexPosition> positions;
-    std::vector<OBJ_VertexNormal> normals;
-    std::vector<OBJ_VertexTexCoord> texcoords;
-    // Unique pointers: groups and triangles hold the addresses of materials.
-    std::vector<std::unique_ptr<OBJ_Material>> materials;
-    std::vector<std::unique_ptr<OBJ_Group>> groups;
-    // One entry per material in list order, filled by the builder; null when none was built.
-    std::vector<Material*> engine_materials;
-};
-
-// Reads one OBJ file in a single pass, and every MTL file it names, into a model record.
-// Names of files are opened as the model folder followed directly by the name.
+// Reads one OBJ file, and every MTL file it names, into a model record. Names of files are
+// opened as the model folder followed directly by the name.
 class Loader3D_OBJ_Reader {
 public:
     explicit Loader3D_OBJ_Reader(const char* model_dir);
 
-    // Null for a null path or a file that cannot be opened; nothing is logged.
+    // The one-pass path. Null for a null path or a file that cannot be opened; nothing is
+    // logged.
     std::unique_ptr<OBJ_Model> read_obj_file(const char* path);
     // Reads OBJ text already in memory.
     void read_obj_text(OBJ_Model* model, const std::string& text);
+
+    // The two-pass path: null as above, and when the counted records cannot be allocated
+    // (logged).
+    std::unique_ptr<OBJ_Model> read_obj_file_two_pass(const char* path);
+    // Counts records, makes the groups and materials and reads the MTL files.
+    void read_obj_text_first_pass(OBJ_Model* model, const std::string& text);
+    // Makes the flat arrays for the counts; false, logged, when memory runs out.
+    bool allocate_model_memory(OBJ_Model* model);
+    // Reads the same text again into the arrays; nothing without them.
+    void read_obj_text_second_pass(OBJ_Model* model, const std::string& text);
+    // A negative face index becomes its absolute value.
+    static int32_t filter_face_index(int32_t index);
     // A file that cannot be opened is skipped without a message.
     void read_material_file(OBJ_Model* model, const char* file_name);
 
@@ -110,6 +62,9 @@ public:
     static int read_material_illum(const char* line);
 
 private:
+    // The whole file; false when it cannot be opened or read.
+    static bool read_text_file(const char* path, std::string& text);
+
     std::string model_dir_;
 };
 

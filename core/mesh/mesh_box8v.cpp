@@ -13,10 +13,12 @@ namespace {
 constexpr unsigned long NUM_CORNERS = 8;
 constexpr unsigned long NUM_TRIANGLES = 12;
 
-// Two triangles per box face, in the order z = d, z = -d, x = w, x = -w, y = h, y = -h.
+// Two triangles per box face, in the order z = d, z = -d, x = w, x = -w, y = h, y = -h, each
+// counter-clockwise seen from outside like the segmented box, so that face normals computed
+// from the winding point outwards.
 constexpr std::array<std::array<unsigned int, 3>, NUM_TRIANGLES> TRIANGLES = {{
-    {0, 1, 2}, {2, 3, 0}, {4, 5, 6}, {6, 7, 4}, {3, 2, 5}, {5, 4, 3},
-    {7, 6, 1}, {1, 0, 7}, {1, 6, 5}, {5, 2, 1}, {7, 0, 3}, {3, 4, 7},
+    {2, 1, 0}, {0, 3, 2}, {6, 5, 4}, {4, 7, 6}, {5, 2, 3}, {3, 4, 5},
+    {1, 6, 7}, {7, 0, 1}, {5, 6, 1}, {1, 2, 5}, {3, 0, 7}, {7, 4, 3},
 }};
 
 }  // namespace

@@ -83,9 +83,10 @@ bool MeshDisc::_build_disc(float radius, float thickness, int slices)
         }
         start += step;
     }
+    // Counter-clockwise seen from +y, the side the normals point to.
     for (uint64_t face = 0; face < num_faces; ++face) {
         const auto first = static_cast<unsigned int>(3 * face);
-        set_face_indexes(face, first, first + 1, first + 2);
+        set_face_indexes(face, first, first + 2, first + 1);
     }
     return true;
 }

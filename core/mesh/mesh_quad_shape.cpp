@@ -13,7 +13,10 @@ namespace {
 // Per corner: which side it takes on each axis (0 left or bottom, 1 right or top); the same
 // values are its texture coordinate.
 constexpr float CORNER_SIDES[NUM_CORNERS][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-constexpr unsigned int QUAD_FACES[2][3] = {{0, 1, 2}, {2, 3, 0}};
+// Counter-clockwise seen from +z, the side the normals point to, so that the winding and the
+// normals agree (face culling, compute_faces_normal): bottom-left, bottom-right, top-right,
+// then top-right, top-left, bottom-left.
+constexpr unsigned int QUAD_FACES[2][3] = {{0, 3, 2}, {2, 1, 0}};
 constexpr uint32_t QUAD_EDGES[2 * NUM_CORNERS] = {0, 1, 1, 2, 2, 3, 3, 0};
 
 }  // namespace

@@ -24,6 +24,13 @@ void size_and_center(const vec4& min, const vec4& max, vec4& size, vec4& center)
     set_xyz(center, min.x + size.x / 2.0f, min.y + size.y / 2.0f, min.z + size.z / 2.0f);
 }
 
+// A box whose minimum passes its maximum on some axis holds nothing: the reset markers of an
+// object without geometry, or corners set the wrong way round.
+bool holds_nothing(const vec4& min, const vec4& max)
+{
+    return min.x > max.x || min.y > max.y || min.z > max.z;
+}
+
 }  // namespace
 
 BoundingVolume::BoundingVolume() { reset(); }
@@ -74,6 +81,12 @@ void BoundingVolume::merge(const BoundingVolume& other)
 
 void BoundingVolume::update(const mat4& m)
 {
+    // Sizes and corners of the markers would be +-2e30: nothing sits at the object's origin
+    // instead. The local corners keep their markers, so that a merge still takes the other box.
+    if (holds_nothing(aabb_min_, aabb_max_)) {
+        update_empty(m);
+        return;
+    }
     size_and_center(aabb_min_, aabb_max_, aabb_size_, center_);
 
     // Every corner, not just the centre and size: a rotation widens the box.
@@ -97,6 +110,19 @@ void BoundingVolume::update(const mat4& m)
     // Kept: the radius is copied, not scaled, so a scaled object's sphere stays its local size.
     absolute_sphere_radius_ = sphere_radius_;
     size_and_center(absolute_aabb_min_, absolute_aabb_max_, absolute_aabb_size_, absolute_center_);
+    dirty_ = false;
+}
+
+void BoundingVolume::update_empty(const mat4& m)
+{
+    set_xyz(aabb_size_, 0.0f, 0.0f, 0.0f);
+    set_xyz(center_, 0.0f, 0.0f, 0.0f);
+    const vec4 origin = m * vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    set_xyz(absolute_aabb_min_, origin.x, origin.y, origin.z);
+    set_xyz(absolute_aabb_max_, origin.x, origin.y, origin.z);
+    set_xyz(absolute_aabb_size_, 0.0f, 0.0f, 0.0f);
+    set_xyz(absolute_center_, origin.x, origin.y, origin.z);
+    absolute_sphere_radius_ = sphere_radius_;
     dirty_ = false;
 }
 

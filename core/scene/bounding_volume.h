@@ -29,7 +29,8 @@ public:
 
     // Grows the local box to enclose the other's local box; the radius stays.
     void merge(const BoundingVolume& other);
-    // Local size and centre, then the absolute box around the eight corners moved by m.
+    // Local size and centre, then the absolute box around the eight corners moved by m. A box
+    // that holds nothing (the empty box) gives a volume of no size at the origin moved by m.
     void update(const mat4& m);
 
     const vec4& get_aabb_min() const { return aabb_min_; }
@@ -45,6 +46,8 @@ public:
     bool is_dirty() const { return dirty_; }
 
 private:
+    void update_empty(const mat4& m);
+
     vec4 aabb_min_;
     vec4 aabb_max_;
     vec4 absolute_aabb_min_;

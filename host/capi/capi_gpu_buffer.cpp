@@ -114,6 +114,18 @@ int with_buffer(int window_id, int buffer_id, Action action)
     return action(window->get_renderer(), buffer);
 }
 
+// As with_buffer, for the calls the renderer carries out on whatever buffer is bound to the
+// type's target: the buffer is bound first, so the call reaches the buffer the id names rather
+// than the one bound last (the creator's or the script's). It stays bound, as after a map.
+template <class Action>
+int with_bound_buffer(int window_id, int buffer_id, Action action)
+{
+    return with_buffer(window_id, buffer_id, [&](Renderer* renderer, GpuBuffer* buffer) {
+        buffer->bind(renderer);
+        return action(renderer, buffer);
+    });
+}
+
 // ---- Sub-data copies ----
 
 // Reading into the caller's values from a buffer with no memory would report values that
@@ -123,7 +135,7 @@ int sub_data_write(int window_id, int buffer_id, unsigned long offset, const voi
 {
     if (!source)
         return 0;
-    return with_buffer(window_id, buffer_id, [&](Renderer* renderer, GpuBuffer* buffer) {
+    return with_bound_buffer(window_id, buffer_id, [&](Renderer* renderer, GpuBuffer* buffer) {
         if (!renderer || !buffer->get_data()->is_allocated())
             return 0;
         buffer->sub_data_write(renderer, offset, size, source);
@@ -136,7 +148,7 @@ int sub_data_read(int window_id, int buffer_id, unsigned long offset, void* dest
 {
     if (!destination)
         return 0;
-    return with_buffer(window_id, buffer_id, [&](Renderer* renderer, GpuBuffer* buffer) {
+    return with_bound_buffer(window_id, buffer_id, [&](Renderer* renderer, GpuBuffer* buffer) {
         if (!renderer || !buffer->get_data()->is_allocated())
             return 0;
         buffer->sub_data_read(renderer, offset, size, destination);
@@ -275,14 +287,14 @@ QOZ_API int qoz_gpu_buffer_map(int window_id, int buffer_id, const char* access)
 QOZ_API int qoz_gpu_buffer_map_range(int window_id, int buffer_id, unsigned long offset,
                                      unsigned long length, const char* access)
 {
-    return with_buffer(window_id, buffer_id, [=](Renderer* renderer, GpuBuffer* buffer) {
+    return with_bound_buffer(window_id, buffer_id, [=](Renderer* renderer, GpuBuffer* buffer) {
         return buffer->map_range(renderer, offset, length, access) ? 1 : 0;
     });
 }
 
 QOZ_API int qoz_gpu_buffer_unmap(int window_id, int buffer_id)
 {
-    return with_buffer(window_id, buffer_id, [](Renderer* renderer, GpuBuffer* buffer) {
+    return with_bound_buffer(window_id, buffer_id, [](Renderer* renderer, GpuBuffer* buffer) {
         buffer->unmap(renderer);
         return 1;
     });
@@ -293,7 +305,7 @@ QOZ_API int qoz_gpu_buffer_unmap(int window_id, int buffer_id)
 QOZ_API int qoz_gpu_buffer_atomic_counter_set_value(int window_id, int buffer_id,
                                                     unsigned long counter, unsigned int value)
 {
-    return with_buffer(window_id, buffer_id, [=](Renderer* renderer, GpuBuffer* buffer) {
+    return with_bound_buffer(window_id, buffer_id, [=](Renderer* renderer, GpuBuffer* buffer) {
         return buffer->atomic_counter_set_value(renderer, counter, value) ? 1 : 0;
     });
 }
@@ -303,7 +315,7 @@ QOZ_API int qoz_gpu_buffer_atomic_counter_get_value(int window_id, int buffer_id
 {
     if (!value)
         return 0;
-    return with_buffer(window_id, buffer_id, [=](Renderer* renderer, GpuBuffer* buffer) {
+    return with_bound_buffer(window_id, buffer_id, [=](Renderer* renderer, GpuBuffer* buffer) {
         return buffer->atomic_counter_get_value(renderer, counter, value) ? 1 : 0;
     });
 }

@@ -120,7 +120,8 @@ int create_program(int window_id, int* id, const char* name, const CreatorShape&
     if (shape.warns_with_logs) {
         const char* logs = program->get_shaders_info_log();
         if (logs && *logs)
-            qoz::Utils::tracef_warning("GPU program %s info log: %s", node->get_name(), logs);
+            qoz::Utils::tracef_warning("GPU program %s info log: %s", node->copy_name().c_str(),
+                                       logs);
     }
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/foundation/log_mgr.h"
 #include "core/foundation/mat4.h"
 #include "core/foundation/math.h"
 #include "core/foundation/node.h"
@@ -578,11 +579,23 @@ QOZ_API int QOZ_C_Object_Set_Orientation_Euler_ptr(void* object, float pitch, fl
                 [=](Object& found) { found.set_orientation_euler_xyz(pitch, yaw, roll); });
 }
 
+// The tripod leaves its transform as it was for an order it does not know, so such an order
+// would freeze the object where it stands: it is refused before it is stored.
 QOZ_API int qoz_object_set_transform_order(int object_id, int order)
 {
-    return with(object_of(object_id), [=](Object& object) {
-        object.get_tripod()->set_transform_order(static_cast<vyk::TRANSFORM_ORDER>(order));
-    });
+    Object* object = object_of(object_id);
+    if (!object)
+        return 0;
+    vyk::Tripod* tripod = object->get_tripod();
+    if (order < vyk::TRANSFORM_ORDER_TRS || order > vyk::TRANSFORM_ORDER_RST) {
+        vyk::LogMgr::get()->tracef_error(
+            "qoz_object_set_transform_order - object %d: transform order %d is not 0 to 3; the "
+            "order stays %d.",
+            object_id, order, static_cast<int>(tripod->get_transform_order()));
+        return 0;
+    }
+    tripod->set_transform_order(static_cast<vyk::TRANSFORM_ORDER>(order));
+    return 1;
 }
 
 QOZ_API int QOZ_C_Object_Set_Scale(int object_id, float x, float y, float z)

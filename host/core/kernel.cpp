@@ -125,6 +125,10 @@ bool Kernel::cleanup()
     m_core3d = nullptr;
     // The cache mirrors a core that is gone: it must not outlive the slots it copied.
     _reset_plugins_pointers();
+    // The scripts that shared the arrays are gone too: a later start begins without them.
+    G.kill_script_array_int();
+    G.kill_script_array_float();
+    G.kill_script_array_char();
     return true;
 }
 

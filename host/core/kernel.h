@@ -69,8 +69,9 @@ public:
     // started) when there is none.
     bool init();
     bool init_app_directory();
-    // Stops and destroys the core; the kernel lives on without one. False, keeping the core,
-    // when its stop fails: a script thread still runs on it.
+    // Stops and destroys the core and frees the global script arrays; the kernel lives on
+    // without them. False, keeping everything, when the core's stop fails: a script thread
+    // still runs on it.
     bool cleanup();
     // Makes the core when there is none, hands it the prefix, starts it, then hands it the
     // application name, the root-element name and the Lua share flag.

@@ -448,8 +448,9 @@ bool FreeTypeGLPlugin::text2d_render_draw(vyk::Renderer* renderer, vyk::Font* no
     if (!data)
         return false;
     const GLuint atlas = data->atlas_texture();
+    // No glyph has reached the atlas yet: worth a debug line, never the user's standard output.
     if (atlas == 0)
-        printf("\nfont texture atlas GL id: %u", atlas);
+        tracef_debug("font texture atlas GL id: %u", atlas);
     if (atlas != ftglp::batch.bound_atlas) {
         ftglp::bind_atlas(atlas);
         ftglp::batch.bound_atlas = atlas;

@@ -19,6 +19,7 @@
 #include "host/scene/script.h"
 #include "plugins/python27/py_entry_guard.h"
 #include "plugins/python27/py_lib_registry.h"
+#include "plugins/python27/py_thread_grace.h"
 
 namespace qoz {
 
@@ -32,6 +33,8 @@ const char* const PROGRAM_NAME = "Zorvane";
 const char* const CHECK_FILE_NAME = "qoz_python_test";
 // How long stop waits for the calls inside to leave before it gives up on finalizing.
 constexpr std::chrono::milliseconds STOP_WAIT{1000};
+// How long the finalization waits for the threads the scripts started before it lets them go.
+constexpr std::chrono::milliseconds THREAD_GRACE{2000};
 
 // A script's compiled code: the code object and the interpreter run it belongs to. Code of an
 // interpreter since finalized is dropped unreleased: releasing it would touch freed memory.
@@ -209,6 +212,12 @@ bool Kmod_Python27::start()
     }
     if (d->start_failed)
         return false;
+    if (const size_t left = PyThreadGrace::threads_still_running()) {
+        tracef_error("The Python interpreter does not start again while %zu thread(s) of its "
+                     "last run still run: no Python script runs.",
+                     left);
+        return false;
+    }
     if (!d->python_made_global)
         d->python_made_global =
             dlopen(PYTHON_LIBRARY, RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD | RTLD_NODELETE);
@@ -298,10 +307,25 @@ bool Kmod_Python27::stop()
     d->main_module = nullptr;
     d->main_dict = nullptr;
     ++d->generation;
-    Py_FinalizeEx();
+    _finalize();
     d->main_thread_state = nullptr;
     vyk::Plugin::stop();
     return true;
+}
+
+void Kmod_Python27::_finalize()
+{
+    PyThreadGrace threads;
+    const bool bounded = threads.bound_the_wait(THREAD_GRACE, [this](const char* name) {
+        tracef_warning("Python thread [%s] did not end within %d ms of the stop: the "
+                       "interpreter stops without waiting for it.",
+                       name, static_cast<int>(THREAD_GRACE.count()));
+    });
+    if (!bounded)
+        tracef_warning("stop: the wait for the scripts' threads cannot be bounded; a thread "
+                       "that never ends holds the stop.");
+    Py_FinalizeEx();
+    threads.after_finalization();
 }
 
 bool Kmod_Python27::init_libs()

@@ -24,9 +24,11 @@ public:
     bool terminate() override;
     // Brings the interpreter up once (later calls only open it to calls again); false, logged,
     // when it cannot start (a bad home folder), and every later operation then answers false.
+    // Also false, logged, while threads that an earlier stop let go still run.
     bool start() override;
     // Finalizes the interpreter once no call is inside any more (a bounded wait); false, with
-    // the interpreter left up and closed to new calls, when one stays inside.
+    // the interpreter left up and closed to new calls, when one stays inside. The threads the
+    // scripts started get a grace to end; those still running then are logged and let go.
     bool stop() override;
     // Registers the script modules under the library prefix.
     bool init_libs() override;
@@ -60,6 +62,9 @@ private:
     bool _initialize_interpreter();
     // The site module's paths (site-packages) once the interpreter runs; a warning without it.
     void _import_site();
+    // Py_FinalizeEx, waiting a bounded time for the threads the scripts started and logging
+    // those it lets go.
+    void _finalize();
 
     // ---- Compiling and running (the interpreter lock held) ----
     bool _compile(Script* script);

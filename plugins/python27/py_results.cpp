@@ -1,5 +1,7 @@
 #include "plugins/python27/py_results.h"
 
+#include <cxxabi.h>
+
 #include <cstring>
 #include <exception>
 #include <new>
@@ -76,9 +78,12 @@ PyObject* PyResults::finish()
     return tuple;
 }
 
-PyObject* py_raise_current_exception() noexcept
+PyObject* py_raise_current_exception()
 {
     try {
+        throw;
+    } catch (abi::__forced_unwind&) {
+        // The thread's end: no error, and nothing of the interpreter is left to raise it in.
         throw;
     } catch (const std::bad_alloc&) {
         PyErr_NoMemory();

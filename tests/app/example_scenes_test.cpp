@@ -186,9 +186,24 @@ int LabelTextPixels(const jpeg_samples::Image& image, int from_x, int to_x)
     return count;
 }
 
+// The "Sign in" button's icon stands left of its text, light on the blue face: x from 218 to
+// 240 holds the icon and nothing else, the text starting further right.
+constexpr int ICON_FIRST_X = 218;
+constexpr int ICON_LAST_X = 240;
+
+int IconPixels(const jpeg_samples::Image& image)
+{
+    int count = 0;
+    for (int y = LABEL_TOP_Y - 2; y <= LABEL_BOTTOM_Y; ++y) {
+        for (int x = ICON_FIRST_X; x < ICON_LAST_X; ++x)
+            count += PixelAt(image, x, y)[0] > 70 ? 1 : 0;
+    }
+    return count;
+}
+
 // A label that runs under the button has its text up to the button's edge; one that stands
-// clear ends short of it.
-TEST(ExampleScenes, TheRememberMeLabelEndsBeforeTheSignInButton)
+// clear ends short of it. The button shows its icon: the example's icon face has it.
+TEST(ExampleScenes, TheRememberMeLabelEndsBeforeTheSignInButtonWhichShowsItsIcon)
 {
     AppFolder folder;
     jpeg_samples::Image picture;
@@ -200,6 +215,7 @@ TEST(ExampleScenes, TheRememberMeLabelEndsBeforeTheSignInButton)
         << "no label text";
     EXPECT_EQ(LabelTextPixels(picture, BUTTON_FIRST_X - 8, BUTTON_FIRST_X), 0)
         << "the label's text reaches the button";
+    EXPECT_GT(IconPixels(picture), 40) << "no icon on the button";
 }
 
 // ---- The GUI example ----

@@ -1,7 +1,8 @@
 // The program zorvane with its Python plug-in, as a child process in a temporary application
 // folder: Python scripts of a scene run beside Lua ones, with the standard library's extension
 // modules; a Python syntax error at INIT fails the run; a Python home that does not exist is
-// logged and leaves the Lua scripts running; a scene drawn from Python alone shows its picture.
+// logged and leaves the Lua scripts running; threads a script never ends do not hold the exit;
+// a scene drawn from Python alone shows its picture.
 // The program's main, in a child of the test with the program's own plug-ins, runs a Python
 // scene of a texture shown through a render target, a vector-graphics rectangle and a vertex
 // pool's points, whose frame the render thread's hook reads and the scene saves; and a Python
@@ -129,6 +130,54 @@ TEST(ZorvanePythonScenes, PythonScriptsRunBesideLuaAndTheirFailuresShow)
                       run.written.substr(equals + 1));
         }
     }
+}
+
+// Threads that a script starts and never ends do not hold the exit: after a grace the program
+// names the non-daemon ones in its log and ends anyway, one asleep in an engine call among them.
+// A thread that ends on a flag set by the TERMINATE script, and a daemon thread, go unnamed.
+TEST(ZorvanePythonScenes, ThreadsAScriptLeavesRunningDoNotHoldTheExit)
+{
+    const std::string init = PythonScript(
+        "init", "INIT",
+        "\nimport threading, time, kq_utils\n"
+        "stop_flag = threading.Event()\n"
+        "def in_engine_sleeps():\n"
+        "    while True:\n"
+        "        kq_utils.thread_sleep(20)\n"
+        "def spinning():\n"
+        "    while True:\n"
+        "        pass\n"
+        "def until_the_flag():\n"
+        "    while not stop_flag.is_set():\n"
+        "        time.sleep(0.01)\n"
+        "threading.Thread(target=in_engine_sleeps, name='sleeper').start()\n"
+        "threading.Thread(target=spinning, name='spinner').start()\n"
+        "threading.Thread(target=until_the_flag, name='flagged').start()\n"
+        "threading.Thread(target=in_engine_sleeps, name='background', daemon=True).start()\n");
+    const std::string terminate = PythonScript("bye", "TERMINATE", "\nstop_flag.set()\n");
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml", Scene(Window("win", "Threads") + init + terminate +
+                           LuaScript("frame", "FRAME", "gl.Clear(gl.COLOR_BUFFER_BIT)\n")));
+    EXPECT_EQ(RunZorvane(folder, {"/demofile=\"" + scene + "\"", "/benchmark_duration_ms=300",
+                                  "/benchmark_log_score"}),
+              0);
+    const std::string log = folder.log();
+    for (const char* name : {"sleeper", "spinner"}) {
+        EXPECT_NE(log.find(std::string("[Python27] Python thread [") + name +
+                           "] did not end within 2000 ms of the stop: the interpreter stops "
+                           "without waiting for it."),
+                  std::string::npos)
+            << name << "\n"
+            << log;
+    }
+    for (const char* name : {"flagged", "background"})
+        EXPECT_EQ(log.find(std::string("[") + name + "]"), std::string::npos) << name;
+    const std::string last_line = "Exit from Zorvane.\n";
+    ASSERT_GE(log.size(), last_line.size());
+    EXPECT_EQ(log.substr(log.size() - last_line.size()), last_line) << "the log is complete";
+    const std::string scores = ReadFile(folder.file("_zorvane_scores.csv"));
+    EXPECT_NE(scores.find("\nThreads,"), std::string::npos) << "the run's score row\n" << scores;
 }
 
 // A scene drawn from Python alone: a GLSL program, a quad and an orthographic camera made at

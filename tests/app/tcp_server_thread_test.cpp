@@ -23,6 +23,7 @@
 #include "app/main.h"
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"
+#include "core/foundation/log_mgr.h"
 #include "core/foundation/tcp_server.h"
 #include "core/gpu/gpu_program.h"
 #include "host/capi/capi_gpu_program.h"
@@ -436,6 +437,9 @@ void AskOnceThenTerminate()
 [[noreturn]] void RunProgramWithServer(const apptest::AppFolder& folder, const std::string& scene)
 {
     setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
+    // The program's log starts as in a process of its own, not as the one the tests before
+    // left running (the program never stops its log).
+    vyk::LogMgr::get()->stop();
     G.tcp_server_port = 0;
     std::thread(AskOnceThenTerminate).detach();
     std::string demofile = "/demofile=\"" + scene + "\"";

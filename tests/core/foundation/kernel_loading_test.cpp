@@ -14,6 +14,7 @@
 
 #include "core/foundation/core_facade.h"
 #include "core/foundation/kernel.h"
+#include "core/foundation/log_mgr.h"
 #include "core/foundation/loader_3d.h"
 #include "core/foundation/mat4.h"
 #include "core/foundation/plugin_mgr.h"
@@ -762,6 +763,8 @@ void collect(const char* text, void* user)
 
 TEST(CoreFacadeTest, StartAndStopBringUpAndDownLoggingAndTheKernelTogether)
 {
+    // A log capture of another suite leaves its log running, at the debug threshold.
+    vyk::LogMgr::get()->stop();
     std::vector<std::string> lines;
     ASSERT_TRUE(vyk::core::start(nullptr, true, collect, &lines));
     ASSERT_NE(vyk::core::log_get_default(), nullptr);

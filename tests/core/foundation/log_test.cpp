@@ -22,6 +22,9 @@ protected:
         char pattern[] = "/tmp/zorvane_log_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
+        // The manager as a process meets it first: the log captures of other suites leave
+        // theirs running.
+        vyk::LogMgr::get()->stop();
     }
     void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
 

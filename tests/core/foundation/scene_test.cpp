@@ -74,12 +74,10 @@ Model* model_with_probe(Scene& scene, Journal& journal, const char* name)
 
 TEST(SceneTest, NewSceneTakesTheNextIdAndIsNamedAfterIt)
 {
-    for (int32_t expected = 2; expected <= 11; ++expected)
-        ASSERT_EQ(vyk::utils::gen_id(), expected);
-
+    const int32_t before = vyk::utils::gen_id();
     Scene scene;
-    EXPECT_EQ(scene.get_id(), 12);
-    EXPECT_STREQ(scene.get_name(), "scene_12");
+    EXPECT_EQ(scene.get_id(), before + 1);
+    EXPECT_EQ(scene.get_name(), "scene_" + std::to_string(before + 1));
     ASSERT_NE(scene.get_root(), nullptr);
     EXPECT_EQ(scene.get_root()->get_type(), vyk::NODE_TYPE_OBJECT);
     EXPECT_EQ(scene.get_root()->get_num_children(), 0u);

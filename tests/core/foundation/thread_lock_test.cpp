@@ -9,17 +9,20 @@
 #include "core/foundation/thread_lock.h"
 #include "core/foundation/timer.h"
 #include "core/foundation/utils.h"
+#include "tests/core/foundation/fresh_process.h"
 
 namespace {
 
-// Each test runs in a process of its own, so this one sees the counter untouched.
+// In a process of its own, which sees the counter untouched.
 TEST(GlobalIdTest, FreshProcessHandsOutTwoThenThree)
 {
-    EXPECT_EQ(vyk::utils::gen_id(), 2);
-    EXPECT_EQ(vyk::GenId(), 3);
-    EXPECT_EQ(vyk::GlobalId::get()->id_fast(), 4);
-    EXPECT_EQ(vyk::utils::gen_index(), 1) << "the resource index counts on its own";
-    EXPECT_EQ(vyk::utils::gen_index(), 2);
+    freshtest::in_fresh_process([] {
+        EXPECT_EQ(vyk::utils::gen_id(), 2);
+        EXPECT_EQ(vyk::GenId(), 3);
+        EXPECT_EQ(vyk::GlobalId::get()->id_fast(), 4);
+        EXPECT_EQ(vyk::utils::gen_index(), 1) << "the resource index counts on its own";
+        EXPECT_EQ(vyk::utils::gen_index(), 2);
+    });
 }
 
 TEST(GlobalIdTest, ConcurrentThreadsNeverShareAnId)

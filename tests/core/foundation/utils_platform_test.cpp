@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/foundation/utils.h"
+#include "tests/core/foundation/fresh_process.h"
 
 namespace utils_platform_test {
 
@@ -27,17 +28,7 @@ std::string executable_path()
 
 std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// First-call behaviour needs a process of its own, whatever ran before in this one.
-void in_fresh_process(void (*body)())
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            body();
-            exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
+using freshtest::in_fresh_process;
 
 TEST(UtilsPlatformTest, PlatformNameIsEmptyUntilInitialisedThenLinux)
 {

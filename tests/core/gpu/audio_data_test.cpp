@@ -49,17 +49,18 @@ TEST(AudioDataTest, NewObjectHasTheDefaultFormatAndToneAndAnEmptyQueue)
     EXPECT_EQ(data.get_num_ready_audio_frames(), 0);
 }
 
-// Each test runs in a process of its own, so the first id handed out is 2.
+// Frames take the process's next ids, in turn.
 TEST(AudioDataTest, NewFramesAreEmptyZeroFilledAndNumberedInTurn)
 {
     AudioData data;
+    const int32_t before = vyk::utils::gen_id();
     const uint64_t sizes[] = {4096, 1, 0};
     std::vector<AudioFrame*> frames;
     for (uint64_t size : sizes) {
         SCOPED_TRACE(size);
         AudioFrame* frame = data.new_audio_frame(size);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->id, 2 + int(frames.size()));
+        EXPECT_EQ(frame->id, before + 1 + int(frames.size()));
         EXPECT_EQ(frame->number, int64_t(frames.size()));
         EXPECT_EQ(frame->buffer_size, size);
         EXPECT_EQ(frame->data_size, 0u);
@@ -74,7 +75,7 @@ TEST(AudioDataTest, NewFramesAreEmptyZeroFilledAndNumberedInTurn)
         frames.push_back(frame);
     }
     EXPECT_EQ(data.next_frame_number, 3);
-    EXPECT_EQ(vyk::utils::gen_id(), 5) << "frames take their ids from the process-wide counter";
+    EXPECT_EQ(vyk::utils::gen_id(), before + 4) << "frames take their ids from the process-wide counter";
     EXPECT_EQ(data.get_num_audio_frames(), 0) << "a new frame is not queued";
     for (AudioFrame* frame : frames)
         data.del_audio_frame(frame);

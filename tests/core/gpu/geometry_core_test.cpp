@@ -765,29 +765,122 @@ TEST(GeometryCoreTest, AttributeRangeUpdatesWriteWhereTheLayoutKeepsTheAttribute
     }
 }
 
-TEST(GeometryCoreTest, SecondTextureCoordinateAndTangentAreNotKept)
+// Texture coordinate 1 and tangent through one table: the setter, the getter, the two
+// updates and the array queries of each.
+struct ExtraAttrib {
+    const char* name;
+    bool (GeometryCore::*set)(unsigned long, const vec4&);
+    vec4 (GeometryCore::*get)(unsigned long);
+    bool (GeometryCore::*update)(vec4*);
+    bool (GeometryCore::*update_range)(vec4*, unsigned long, unsigned long);
+    unsigned int (GeometryCore::*size)();
+    int (GeometryCore::*dim)();
+    int (GeometryCore::*elt_size)();
+    float* (GeometryCore::*ptr)();
+    int (GeometryCore::*location)();
+};
+
+const ExtraAttrib EXTRA_ATTRIBS[] = {
+    {"uv1", &GeometryCore::set_uv1, &GeometryCore::get_uv1, &GeometryCore::update_uv1_buffer,
+     &GeometryCore::update_uv1_subbuffer, &GeometryCore::get_uv1_size,
+     &GeometryCore::get_uv1_vector_dim, &GeometryCore::get_uv1_elt_size,
+     &GeometryCore::get_uv1_ptr, &GeometryCore::get_uv1_attrib_location},
+    {"tangent", &GeometryCore::set_tangent, &GeometryCore::get_tangent,
+     &GeometryCore::update_tangent_buffer, &GeometryCore::update_tangent_subbuffer,
+     &GeometryCore::get_tangent_size, &GeometryCore::get_tangent_vector_dim,
+     &GeometryCore::get_tangent_elt_size, &GeometryCore::get_tangent_ptr,
+     &GeometryCore::get_tangent_attrib_location},
+};
+
+TEST(GeometryCoreTest, SecondTextureCoordinateAndTangentAreKeptPerVertexInBothLayouts)
 {
-    GeometryCore core;
-    ASSERT_TRUE(alloc(core, 4, SEPARATE));
-    vec4 src[4];
-    EXPECT_FALSE(core.set_uv1(0, vec4()));
-    EXPECT_FALSE(core.set_tangent(0, vec4()));
-    EXPECT_FALSE(core.update_uv1_buffer(src));
-    EXPECT_FALSE(core.update_uv1_subbuffer(src, 0, 1));
-    EXPECT_FALSE(core.update_tangent_buffer(src));
-    EXPECT_FALSE(core.update_tangent_subbuffer(src, 0, 1));
-    expect_vec4(core.get_uv1(0), 0, 0, 0, 1);
-    expect_vec4(core.get_tangent(0), 0, 0, 0, 1);
-    EXPECT_EQ(core.get_uv1_size(), 0u);
-    EXPECT_EQ(core.get_tangent_size(), 0u);
-    EXPECT_EQ(core.get_uv1_vector_dim(), 0);
-    EXPECT_EQ(core.get_tangent_vector_dim(), 0);
-    EXPECT_EQ(core.get_uv1_elt_size(), 0);
-    EXPECT_EQ(core.get_tangent_elt_size(), 0);
-    EXPECT_EQ(core.get_uv1_ptr(), nullptr);
-    EXPECT_EQ(core.get_tangent_ptr(), nullptr);
-    EXPECT_EQ(core.get_uv1_attrib_location(), -1);
-    EXPECT_EQ(core.get_tangent_attrib_location(), -1);
+    for (const Layout& layout : {INTERLEAVED, SEPARATE}) {
+        for (const ExtraAttrib& a : EXTRA_ATTRIBS) {
+            SCOPED_TRACE(testing::Message() << layout.name << ", " << a.name);
+            GeometryCore core;
+            ASSERT_TRUE(alloc(core, 4, layout));
+            // None written yet: no array, and every vertex reads the default.
+            EXPECT_EQ((core.*a.size)(), 0u);
+            EXPECT_EQ((core.*a.dim)(), 0);
+            EXPECT_EQ((core.*a.elt_size)(), 0);
+            EXPECT_EQ((core.*a.ptr)(), nullptr);
+            expect_vec4((core.*a.get)(2), 0, 0, 0, 1);
+
+            core.update_interleaved_vertex_array_set_state(false);
+            for (unsigned long i = 0; i < core.get_num_vertex_attrib_arrays(); ++i)
+                core.get_vertex_attrib_array(i)->update_needed(false);
+            EXPECT_TRUE((core.*a.set)(2, marker(2, 4)));
+            EXPECT_FALSE((core.*a.set)(4, marker(4, 4)));
+            EXPECT_EQ((core.*a.get)(2), marker(2, 4));
+            expect_vec4((core.*a.get)(1), 0, 0, 0, 1);
+            expect_vec4((core.*a.get)(4), 0, 0, 0, 1);
+            EXPECT_EQ((core.*a.size)(), 64u);
+            EXPECT_EQ((core.*a.dim)(), 4);
+            EXPECT_EQ((core.*a.elt_size)(), 16);
+            ASSERT_NE((core.*a.ptr)(), nullptr);
+            EXPECT_EQ((core.*a.ptr)()[8], 2.0f);
+            // Not sent to the GPU: nothing is marked, the buffer image keeps its size, and
+            // the other attributes are untouched.
+            EXPECT_EQ((core.*a.location)(), -1);
+            EXPECT_FALSE(core.is_update_vertex_buffer_needed());
+            // Four standard attributes of 16 bytes per vertex in either layout.
+            EXPECT_EQ(core.get_total_vertex_buffer_size(), 256u);
+            expect_vec4(core.get_uv0(2), 0, 0, 0, 1);
+
+            vec4 values[4] = {marker(0, 5), marker(1, 5), marker(2, 5), marker(3, 5)};
+            EXPECT_TRUE((core.*a.update)(values));
+            EXPECT_EQ((core.*a.get)(3), marker(3, 5));
+            EXPECT_TRUE((core.*a.update_range)(values, 1, 3));
+            EXPECT_EQ((core.*a.get)(0), marker(0, 5));
+            EXPECT_EQ((core.*a.get)(3), marker(2, 5));
+            EXPECT_FALSE((core.*a.update_range)(values, 2, 3));
+            EXPECT_FALSE((core.*a.update_range)(values, 4, 0));
+            EXPECT_FALSE((core.*a.update_range)(values, 1, ULONG_MAX));
+            EXPECT_FALSE((core.*a.update_range)(nullptr, 0, 1));
+            EXPECT_FALSE((core.*a.update)(nullptr));
+            EXPECT_EQ((core.*a.get)(3), marker(2, 5));
+
+            // A new allocation starts without them; freeing leaves none.
+            ASSERT_TRUE(alloc(core, 2, layout));
+            EXPECT_EQ((core.*a.size)(), 0u);
+            expect_vec4((core.*a.get)(0), 0, 0, 0, 1);
+            EXPECT_TRUE((core.*a.set)(1, marker(1, 4)));
+            core.free_vertex_data();
+            EXPECT_EQ((core.*a.ptr)(), nullptr);
+            expect_vec4((core.*a.get)(1), 0, 0, 0, 1);
+            EXPECT_FALSE((core.*a.set)(0, marker(0, 4)));
+        }
+    }
+}
+
+TEST(GeometryCoreTest, CopiedVerticesTakeTheSecondTextureCoordinateAndTangentOfTheSource)
+{
+    for (const ExtraAttrib& a : EXTRA_ATTRIBS) {
+        SCOPED_TRACE(a.name);
+        GeometryCore src;
+        ASSERT_TRUE(alloc(src, 2, INTERLEAVED));
+        ASSERT_TRUE((src.*a.set)(1, marker(1, 4)));
+
+        GeometryCore realloc_dst;
+        ASSERT_TRUE(realloc_dst.copy_vertex_data(&src, true));
+        EXPECT_EQ((realloc_dst.*a.get)(1), marker(1, 4));
+
+        // Without reallocation into a larger core: the copied vertices follow the source,
+        // the others keep theirs.
+        GeometryCore larger;
+        ASSERT_TRUE(alloc(larger, 3, INTERLEAVED));
+        ASSERT_TRUE((larger.*a.set)(2, marker(2, 6)));
+        ASSERT_TRUE(larger.copy_vertex_data(&src, false));
+        EXPECT_EQ((larger.*a.get)(1), marker(1, 4));
+        EXPECT_EQ((larger.*a.get)(2), marker(2, 6));
+
+        // A source that never had them clears them on the copied vertices.
+        GeometryCore plain;
+        ASSERT_TRUE(alloc(plain, 2, INTERLEAVED));
+        ASSERT_TRUE(larger.copy_vertex_data(&plain, false));
+        expect_vec4((larger.*a.get)(1), 0, 0, 0, 1);
+        EXPECT_EQ((larger.*a.get)(2), marker(2, 6));
+    }
 }
 
 TEST(GeometryCoreTest, NamesAndLocationsGoToStandardRecordsOrGenericArrays)

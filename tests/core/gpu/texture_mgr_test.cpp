@@ -193,15 +193,17 @@ TEST_F(TextureMgrTest, RegistryHoldsOneReferencePerEntryAndGivesEachBack)
     EXPECT_EQ(mgr_->create_texture_2d_from_file("anything", false, vyk::PIXEL_FORMAT_RGB_U8), nullptr);
 }
 
-TEST_F(TextureMgrTest, StopReleasesTexturesAndGivesBackEveryCodecSoUnheldOnesGo)
+TEST_F(TextureMgrTest, StopReleasesTexturesGivesBackEveryCodecAndMakesTheDefaultCurrent)
 {
     bool destroyed = false;
     mgr_->register_image_codec_plugin(new RecordingCodec("only registered", true, &destroyed));
     Texture* texture = mgr_->create_texture_2d(2, 2, vyk::PIXEL_FORMAT_RGB_U8, true);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(stb_->get_ref(), 2);
+    mgr_->set_current_image_codec_name("only registered");
 
     EXPECT_TRUE(mgr_->stop(nullptr));
+    EXPECT_STREQ(mgr_->get_current_image_codec_name(), "stb") << "a later start begins afresh";
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(stb_->get_ref(), 1);
     EXPECT_EQ(exr_->get_ref(), 1);

@@ -3,11 +3,13 @@
 // x handle points right on the display, y up and z at the eye; a handle reaches
 // kHandleViewportShare of the display's height.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/foundation/mat4.h"
@@ -441,6 +443,67 @@ TEST_F(GizmoDragTest, NullMatricesAndFramesOutsideDoNothing)
     // Between frames the press of the last frame picks nothing.
     vyk::imgui::gizmo_manipulate(view.ptr(), projection.ptr(), "translate", "world", m.ptr(), nullptr);
     EXPECT_FALSE(vyk::imgui::gizmo_is_using());
+}
+
+// ---- GUI windows over the handles ----
+
+// Where a GUI window stands over the x arrow while the mouse drags along it.
+enum class Cover { Nothing, AnotherWindow, TheGizmosOwnWindow };
+
+TEST_F(GizmoDragTest, APressOnAGuiWindowOverAHandleWorksTheWindowOnly)
+{
+    struct Case {
+        const char* name;
+        Cover cover;
+        bool drags;         // the object follows the mouse
+        bool window_moves;  // the window follows the mouse
+    };
+    const Case cases[] = {
+        {"no window", Cover::Nothing, true, false},
+        {"another window over the handle", Cover::AnotherWindow, false, true},
+        // Its own window holds still (a viewport would not move): the handles in it answer.
+        {"the window the handles draw into", Cover::TheGizmosOwnWindow, true, false},
+    };
+    const ImVec2 from = at(0, 0.75f * kHandle), to = at(0, 0.75f * kHandle + 100);
+    // The window's title bar lies under the press.
+    const ImVec2 window_at(from.x - 40.0f, from.y - 8.0f);
+    const ImVec2 away(10.0f, float(kHeight) - 10.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string window_name = std::string("cover: ") + c.name;
+        mat4 m;
+        const mat4 before = m;
+        const ImVec2 mouse[4] = {away, from, to, to};
+        const bool pressed[4] = {false, true, true, false};
+        bool picked = false;
+        for (int i = 0; i < 4; ++i) {
+            vyk::imgui::frame_begin(kWidth, kHeight, int(mouse[i].x), int(mouse[i].y), pressed[i], false,
+                                    1.0f / 60.0f);
+            vyk::imgui::gizmo_begin_frame();
+            if (c.cover != Cover::Nothing) {
+                ImGui::SetNextWindowPos(window_at, ImGuiCond_Appearing);
+                ImGui::SetNextWindowSize(ImVec2(200.0f, 120.0f));
+                const ImGuiWindowFlags flags = c.cover == Cover::TheGizmosOwnWindow ? ImGuiWindowFlags_NoMove : 0;
+                ImGui::Begin(window_name.c_str(), nullptr, flags);
+                if (c.cover == Cover::TheGizmosOwnWindow)
+                    vyk::imgui::gizmo_set_draw_list();
+            }
+            vyk::imgui::gizmo_manipulate(view.ptr(), projection.ptr(), "translate", "world", m.ptr(), nullptr);
+            picked = picked || vyk::imgui::gizmo_is_using() || (i > 0 && vyk::imgui::gizmo_is_over());
+            if (c.cover != Cover::Nothing)
+                ImGui::End();
+            vyk::imgui::frame_end();
+        }
+        EXPECT_EQ(c.drags, picked);
+        EXPECT_NEAR(m.m[12], c.drags ? 100.0f * units_per_pixel() : 0.0f, units_per_pixel());
+        EXPECT_EQ(0, std::memcmp(m.m, before.m, 12 * sizeof(float)));
+        if (c.cover == Cover::Nothing)
+            continue;
+        const ImGuiWindow* window = ImGui::FindWindowByName(window_name.c_str());
+        ASSERT_NE(window, nullptr);
+        EXPECT_NEAR(window->Pos.x - window_at.x, c.window_moves ? to.x - from.x : 0.0f, 1.0f);
+        EXPECT_NEAR(window->Pos.y, window_at.y, 1.0f);
+    }
 }
 
 // ---- Where the handles are drawn ----

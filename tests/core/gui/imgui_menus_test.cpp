@@ -197,7 +197,7 @@ TEST_F(MenusTest, ExactlyOneTabIsTrueAndAClickedTabIsItFromTheNextFrame)
         EXPECT_TRUE(frames[i].second) << "frame " << i << " after the click";
 }
 
-// ---- Calls in any order, each case in a process of its own ----
+// ---- Calls in any order, each case followed by a normal frame ----
 
 struct RobustnessCase {
     const char* name;

@@ -1,5 +1,5 @@
 // Script calls in any order and with any values must not reach one of ImGui's asserts (they
-// abort): each case runs in a process of its own, then a normal frame must still draw.
+// abort): after each case a normal frame must still draw.
 #include "core/gui/imgui_demo.h"
 #include "core/gui/imgui_registries.h"
 #include "core/gui/imgui_widgets.h"

@@ -495,7 +495,7 @@ TEST_F(GuiWrapperTest, OwningRendererStoppingEndsTheGuiAndALaterInitStartsFresh)
     EXPECT_EQ(renderer_.count("imgui_terminate"), 1u);
 }
 
-// ---- call orders ImGui aborts on: each case in a process of its own ----
+// ---- call orders ImGui aborts on, each case followed by a normal frame ----
 
 struct RobustnessCase {
     const char* name;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "core/gui/nvg_demo.h"
@@ -171,6 +172,59 @@ TEST_F(NvgDemoGLTest, TheDemoDrawsOnlyOnACurrentContextWithItsPanelInPlace)
         EXPECT_TRUE(frame.near(128 + dx, 362, knob, 4)) << dx;
     for (int dx : {-9, 9})
         EXPECT_FALSE(frame.near(128 + dx, 362, knob, 4)) << dx;
+}
+
+// With Font Awesome as the icon face each widget's icon is a glyph in its place, drawn at the
+// code point Font Awesome gives the picture the widget names. Every icon is lighter than the
+// widget under it on the black view, whose own paints stay darker than 20 without a colour
+// fill; the widgets carry no text, so that only their icons are light.
+TEST_F(NvgDemoGLTest, EachIconDrawsAGlyphInItsBoxWithFontAwesome)
+{
+    ASSERT_TRUE(_gl_init_func_pointers(renderer_));
+    NVGcontext* ctx = nvgCreateGL3(NVG_ANTIALIAS | NVG_STENCIL_STROKES);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_GE(nvgCreateFont(ctx, "icons", "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf"), 0)
+        << "fonts-font-awesome is installed";
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        int x0, y0, x1, y1;  // the icon's box
+    };
+    const NVGcolor no_colour = nvgRGBA(0, 0, 0, 0);
+    const Case cases[] = {
+        // Search box (20, 20, 280, 25): the magnifier centred at 0.55 h, the cross 0.55 h from its end.
+        {"magnifier", [&] { NVG_drawSearchBox(ctx, nullptr, 20, 20, 280, 25); }, 24, 24, 44, 44},
+        {"cross", nullptr, 276, 24, 296, 44},
+        // Drop-down (20, 60, 280, 28): the chevron 0.5 h from its end.
+        {"chevron", [&] { NVG_drawDropDown(ctx, nullptr, 20, 60, 280, 28); }, 276, 64, 296, 84},
+        // Check box (20, 100, 140, 28): the mark in its box at x + 1.
+        {"check mark", [&] { NVG_drawCheckBox(ctx, nullptr, 20, 100, 140, 28, true, nullptr, nullptr); },
+         21, 104, 41, 124},
+        // Buttons (20, y, 160, 28) without a text: the icon just left of the middle.
+        {"sign-in button", [&] { NVG_drawButton(ctx, 0xE740, nullptr, 20, 150, 160, 28, no_colour); }, 80,
+         152, 100, 176},
+        {"delete button", [&] { NVG_drawButton(ctx, 0xE729, nullptr, 20, 200, 160, 28, no_colour); }, 80,
+         202, 100, 226},
+    };
+    nvgBeginFrame(ctx, VIEW_WIDTH, VIEW_HEIGHT, 1);
+    for (const Case& c : cases) {
+        if (c.draw)
+            c.draw();
+    }
+    nvgEndFrame(ctx);
+    const DemoFrame frame;
+    nvgDeleteGL3(ctx);
+
+    for (const Case& c : cases) {
+        int light = 0;
+        for (int y = c.y0; y < c.y1; ++y) {
+            for (int x = c.x0; x < c.x1; ++x) {
+                const Rgb p = frame.at(x, y);
+                light += std::max({p[0], p[1], p[2]}) > 20 ? 1 : 0;
+            }
+        }
+        EXPECT_GE(light, 40) << c.name;
+    }
 }
 
 // A button's null colour is black: no colour fill, only the fainter gloss, as for a colour of

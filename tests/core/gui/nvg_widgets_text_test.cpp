@@ -16,7 +16,8 @@ namespace {
 
 const char* const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const SANS_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// DejaVu Sans has the check mark and the cross; none of Debian's fonts has the private-use icons.
+// DejaVu Sans has the check mark and the cross at their own code points, and no magnifier; its
+// private-use glyphs are not Font Awesome's pictures.
 const int CHECK_MARK = 0x2713;
 
 class NvgWidgetTexts : public ::testing::Test {

@@ -5,9 +5,11 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,21 +46,46 @@ struct Load {
     Owned<Model> model;
 };
 
-Load load(const Folder& folder, const char* name, const std::string& model_dir = "")
+// The reader's two paths, which the loader tests run alike.
+enum class ObjPath { ONE_PASS, TWO_PASS };
+
+Load load_through(ObjPath path, const Folder& folder, const char* name,
+                  const std::string& model_dir = "")
 {
     Loader3D_OBJ loader;
     loader.set_model_dir(model_dir.empty() ? folder.dir().c_str() : model_dir.c_str());
     Load result;
     result.model = make<Model>();
-    result.ok = loader.load_from_file(result.model.get(), name);
+    result.ok = path == ObjPath::ONE_PASS
+                    ? loader.load_from_file(result.model.get(), name)
+                    : loader.load_from_file_two_pass(result.model.get(), name);
     return result;
 }
 
-Load load_text(const Folder& folder, const std::string& obj)
+Load load_text_through(ObjPath path, const Folder& folder, const std::string& obj)
 {
     folder.write("model.obj", obj);
-    return load(folder, "model.obj");
+    return load_through(path, folder, "model.obj");
 }
+
+class ObjLoaderTest : public testing::TestWithParam<ObjPath> {
+protected:
+    bool two_pass() const { return GetParam() == ObjPath::TWO_PASS; }
+    Load load(const Folder& folder, const char* name, const std::string& model_dir = "")
+    {
+        return load_through(GetParam(), folder, name, model_dir);
+    }
+    Load load_text(const Folder& folder, const std::string& obj)
+    {
+        return load_text_through(GetParam(), folder, obj);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, ObjLoaderTest,
+                         testing::Values(ObjPath::ONE_PASS, ObjPath::TWO_PASS),
+                         [](const testing::TestParamInfo<ObjPath>& info) {
+                             return info.param == ObjPath::ONE_PASS ? "OnePass" : "TwoPass";
+                         });
 
 Mesh* mesh_at(Model& model, unsigned long i)
 {
@@ -246,6 +273,148 @@ TEST(ObjReaderTest, NamesAreCutTo127Characters)
     EXPECT_EQ(model->groups[0]->triangles.size(), 2u);
 }
 
+// ---- The reader's two-pass path ----
+
+std::unique_ptr<OBJ_Model> read_two_pass(const std::string& obj)
+{
+    auto model = std::make_unique<OBJ_Model>();
+    Loader3D_OBJ_Reader reader("");
+    reader.read_obj_text_first_pass(model.get(), obj);
+    EXPECT_TRUE(reader.allocate_model_memory(model.get()));
+    reader.read_obj_text_second_pass(model.get(), obj);
+    return model;
+}
+
+// The position indices of a group's triangles, through its triangle numbers.
+std::vector<std::vector<int>> two_pass_triangles(const OBJ_Model& model,
+                                                 const vyk::OBJ_Group& group)
+{
+    std::vector<std::vector<int>> triangles;
+    for (uint32_t i = 0; i < group.num_triangles; ++i) {
+        const vyk::OBJ_Triangle& t = model.flat_triangles.at(group.triangle_numbers.at(i));
+        triangles.push_back({t.position[0], t.position[1], t.position[2]});
+    }
+    return triangles;
+}
+
+TEST(ObjReaderTest, TheTwoPassPathGroupsFacesByNamedGroupsOnly)
+{
+    const char* const d = "VYK_obj_default_group";
+    const FaceCase cases[] = {
+        {"quad", "f 1 2 3 4\n", {{d, {{1, 2, 3}, {1, 3, 4}}}}},
+        {"pentagon", "f 1 2 3 4 5\n", {{d, {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}}}}},
+        {"two references", "f 1 2\nv 0 0 0\n", {{d, {{1, 2, 0}}}}},
+        {"line breaks do not end a face", "f 1 2\n3\n4 # end\n", {{d, {{1, 2, 3}, {1, 3, 4}}}}},
+        {"negative indices made positive", "f -3 -2 -1\n", {{d, {{3, 2, 1}}}}},
+        {"unreadable reference", "f x y z\nf 1 2 3\n", {{d, {{1, 2, 3}}}}},
+        {"nameless groups change nothing", "g\nf 1 2 3\ng \nf 2 3 4\n",
+         {{d, {{1, 2, 3}, {2, 3, 4}}}}},
+        {"a name selects its group again",
+         "g a\nf 1 2 3\ng b\nf 4 5 6\ng a\nf 7 8 9\n",
+         {{d, {}}, {"a", {{1, 2, 3}, {7, 8, 9}}}, {"b", {{4, 5, 6}}}}},
+        {"usemtl keeps the group", "g x\nf 1 2 3\nusemtl steel\nf 2 3 4\n",
+         {{d, {}}, {"x", {{1, 2, 3}, {2, 3, 4}}}}},
+        {"other u and v words are read as tokens", "vp 1 2 3\nux 4\nf 1 2 3\n",
+         {{d, {{1, 2, 3}}}}},
+    };
+    for (const FaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<OBJ_Model> model = read_two_pass(c.obj);
+        ASSERT_TRUE(model->read_in_two_passes);
+        ASSERT_EQ(model->groups.size(), c.groups.size());
+        for (size_t g = 0; g < c.groups.size(); ++g) {
+            const vyk::OBJ_Group& group = *model->groups[g];
+            EXPECT_EQ(group.name, c.groups[g].first);
+            EXPECT_EQ(group.index, g);
+            EXPECT_TRUE(group.triangles.empty()) << "no lists in this path";
+            EXPECT_EQ(two_pass_triangles(*model, group), c.groups[g].second);
+        }
+    }
+}
+
+TEST(ObjReaderTest, TheTwoPassArraysHoldTheNthRecordAtElementN)
+{
+    std::unique_ptr<OBJ_Model> model = read_two_pass(
+        "v 1 2 3\nv 4 5 6\nvt 0.25 0.5\nvn 0 0 1\nvn 0 1 0\nvn 1 0 0\n"
+        "f 1/1/1 2/1/2 1/1/3\nusemtl red\ng a\nf 2 1 2 1\n");
+    EXPECT_EQ(model->num_positions, 2u);
+    EXPECT_EQ(model->num_texcoords, 1u);
+    EXPECT_EQ(model->num_normals, 3u);
+    EXPECT_EQ(model->num_faces, 2u);
+    EXPECT_EQ(model->num_triangles, 3u);
+    EXPECT_TRUE(model->positions.empty() && model->normals.empty() && model->texcoords.empty());
+    // One element more than counted: element 0 is never written.
+    ASSERT_EQ(model->flat_positions.size(), 3u);
+    ASSERT_EQ(model->flat_texcoords.size(), 2u);
+    ASSERT_EQ(model->flat_normals.size(), 4u);
+    ASSERT_EQ(model->flat_triangles.size(), 3u);
+    EXPECT_FLOAT_EQ(model->flat_positions[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(model->flat_positions[1].z, 3.0f);
+    EXPECT_FLOAT_EQ(model->flat_positions[2].x, 4.0f);
+    EXPECT_FLOAT_EQ(model->flat_texcoords[1].v, 0.5f);
+    EXPECT_FLOAT_EQ(model->flat_normals[3].x, 1.0f);
+    const int32_t* normals = model->flat_triangles[0].normal;
+    EXPECT_EQ(std::vector<int>(normals, normals + 3), (std::vector<int>{1, 2, 3}));
+
+    // Each triangle carries the material current when it was read; "g" and "usemtl" name the
+    // current material for the current group.
+    ASSERT_EQ(model->materials.size(), 2u);
+    const OBJ_Material* red = model->materials[1].get();
+    EXPECT_EQ(red->name, "red");
+    EXPECT_EQ(model->flat_triangles[0].material, 0);
+    EXPECT_EQ(model->flat_triangles[1].material, 1);
+    EXPECT_EQ(model->flat_triangles[2].material, 1);
+    EXPECT_EQ(model->materials[0]->face_count, 1u);
+    EXPECT_EQ(red->face_count, 1u);
+    ASSERT_EQ(model->groups.size(), 2u);
+    EXPECT_EQ(model->groups[0]->triangle_numbers, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(model->groups[1]->triangle_numbers, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(model->groups[0]->materials, (std::vector<OBJ_Material*>{model->materials[1].get()}));
+    EXPECT_EQ(model->groups[1]->materials, (std::vector<OBJ_Material*>{model->materials[1].get()}));
+}
+
+TEST(ObjReaderTest, TheSecondPassStoresOnlyIntoTheArraysOfTheFirst)
+{
+    Loader3D_OBJ_Reader reader("");
+    OBJ_Model unallocated;
+    reader.read_obj_text_first_pass(&unallocated, "v 1 2 3\nf 1 1 1\n");
+    reader.read_obj_text_second_pass(&unallocated, "v 1 2 3\nf 1 1 1\n");
+    EXPECT_TRUE(unallocated.flat_positions.empty());
+    EXPECT_TRUE(unallocated.groups[0]->triangle_numbers.empty());
+
+    // A text that holds more than was counted fills the arrays and stops there.
+    OBJ_Model model;
+    reader.read_obj_text_first_pass(&model, "v 1 2 3\nf 1 1 1\n");
+    ASSERT_TRUE(reader.allocate_model_memory(&model));
+    reader.read_obj_text_second_pass(&model, "v 1 2 3\nv 4 5 6\nf 1 1 1\nf 1 1 1 1\n");
+    ASSERT_EQ(model.flat_positions.size(), 2u);
+    EXPECT_FLOAT_EQ(model.flat_positions[1].x, 1.0f);
+    ASSERT_EQ(model.flat_triangles.size(), 1u);
+    EXPECT_EQ(model.groups[0]->num_triangles, 1u);
+    EXPECT_EQ(model.groups[0]->triangle_numbers, (std::vector<uint32_t>{0}));
+
+    // Arrays made without a first pass: no group or material to start from.
+    OBJ_Model uncounted;
+    ASSERT_TRUE(reader.allocate_model_memory(&uncounted));
+    reader.read_obj_text_second_pass(&uncounted, "v 1 2 3\ng a\nusemtl m\nf 1 1 1\n");
+    EXPECT_TRUE(uncounted.groups.empty());
+    EXPECT_TRUE(uncounted.flat_triangles.empty());
+
+    EXPECT_FALSE(reader.allocate_model_memory(nullptr));
+    reader.read_obj_text_first_pass(nullptr, "v 1 2 3\n");
+    reader.read_obj_text_second_pass(nullptr, "v 1 2 3\n");
+}
+
+TEST(ObjReaderTest, FilteredFaceIndicesAreAbsoluteValues)
+{
+    const std::pair<int32_t, int32_t> cases[] = {
+        {0, 0}, {5, 5}, {-5, 5}, {INT32_MAX, INT32_MAX}, {-INT32_MAX, INT32_MAX},
+        // No positive counterpart: the largest index, which addresses nothing either.
+        {INT32_MIN, INT32_MAX}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Loader3D_OBJ_Reader::filter_face_index(c.first), c.second) << c.first;
+}
+
 // ---- The MTL reader ----
 
 struct MtlCase {
@@ -347,7 +516,7 @@ TEST(MtlReaderTest, AMissingFileAddsNothingAndLogsNothing)
 
 // ---- Loading: names, files and traces ----
 
-TEST(ObjLoaderTest, TakesNamesEndingInObjInEitherCase)
+TEST_P(ObjLoaderTest, TakesNamesEndingInObjInEitherCase)
 {
     Folder folder;
     const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
@@ -376,10 +545,12 @@ TEST(ObjLoaderTest, TakesNamesEndingInObjInEitherCase)
     Owned<Model> model = make<Model>();
     EXPECT_FALSE(loader.load_from_file(model.get(), nullptr));
     EXPECT_FALSE(loader.load_from_file(nullptr, "model.obj"));
+    EXPECT_FALSE(loader.load_from_file_two_pass(model.get(), nullptr));
+    EXPECT_FALSE(loader.load_from_file_two_pass(nullptr, "model.obj"));
     EXPECT_FALSE(loader.load_scene_from_file(nullptr, "model.obj", nullptr));
 }
 
-TEST(ObjLoaderTest, OpensTheModelFolderFollowedDirectlyByTheName)
+TEST_P(ObjLoaderTest, OpensTheModelFolderFollowedDirectlyByTheName)
 {
     Folder folder;
     const std::string name = unique_name("joined");
@@ -396,7 +567,7 @@ TEST(ObjLoaderTest, OpensTheModelFolderFollowedDirectlyByTheName)
     EXPECT_TRUE(vectors_near(m->get_diffuse(), vec4(0.1f, 0.2f, 0.3f, 1)));
 }
 
-TEST(ObjLoaderTest, AFileThatCannotBeOpenedOrReadFailsSilently)
+TEST_P(ObjLoaderTest, AFileThatCannotBeOpenedOrReadFailsSilently)
 {
     Folder folder;
     ASSERT_TRUE(std::filesystem::create_directory(folder.dir() + "folder.obj"));
@@ -410,7 +581,7 @@ TEST(ObjLoaderTest, AFileThatCannotBeOpenedOrReadFailsSilently)
     }
 }
 
-TEST(ObjLoaderTest, LoadingWritesSixCountLines)
+TEST_P(ObjLoaderTest, LoadingWritesSixCountLines)
 {
     Folder folder;
     LogCapture log;
@@ -419,8 +590,10 @@ TEST(ObjLoaderTest, LoadingWritesSixCountLines)
                             "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvn 0 0 1\n"
                             "f 1 2 3 4\ng other\nusemtl " + usemtl + "\nf 1 2 3\n");
     ASSERT_TRUE(loaded.ok);
+    // The meshes are the groups: the two-pass path opens none for "usemtl".
+    const char* meshes = two_pass() ? "# of meshes: 2" : "# of meshes: 3";
     const char* expected[] = {"# of positions: 4", "# of texccords: 2", "# of normals: 1",
-                              "# of faces: 2",     "# of meshes: 3",    "# of materials: 2"};
+                              "# of faces: 2",     meshes,              "# of materials: 2"};
     std::vector<std::string> traces;
     for (const std::string& line : log.lines())
         if (line.find("[ObjLoaderV1] # of ") != std::string::npos)
@@ -430,7 +603,7 @@ TEST(ObjLoaderTest, LoadingWritesSixCountLines)
 
 // ---- Building meshes ----
 
-TEST(ObjLoaderTest, EachTriangleGetsThreeWhiteVerticesOfItsOwn)
+TEST_P(ObjLoaderTest, EachTriangleGetsThreeWhiteVerticesOfItsOwn)
 {
     Folder folder;
     Load loaded = load_text(folder,
@@ -464,7 +637,7 @@ TEST(ObjLoaderTest, EachTriangleGetsThreeWhiteVerticesOfItsOwn)
     }
 }
 
-TEST(ObjLoaderTest, FileNormalsGoToTheVerticesAndTheirMeanToTheFace)
+TEST_P(ObjLoaderTest, FileNormalsGoToTheVerticesAndTheirMeanToTheFace)
 {
     Folder folder;
     Load loaded = load_text(folder,
@@ -487,14 +660,22 @@ TEST(ObjLoaderTest, FileNormalsGoToTheVerticesAndTheirMeanToTheFace)
         EXPECT_TRUE(vectors_near(data->get_normal(k), vec4(1, 0, 0, 0)));
 }
 
-TEST(ObjLoaderTest, IndicesOutsideTheirListTakeTheFirstElement)
+TEST_P(ObjLoaderTest, IndicesOutsideTheirListTakeTheFirstElement)
 {
     struct Case {
         const char* face;
+        // Which of the two records each corner takes; the two-pass path reads a negative
+        // index as its absolute value.
+        int one_pass[3];
+        int two_pass[3];
     };
-    const Case cases[] = {{"f 0/0/0 0/0/0 0/0/0\n"},
-                          {"f -1/-1/-1 -2/-2/-2 -3/-3/-3\n"},
-                          {"f 9/9/9 99/99/99 2147483647/5/5\n"}};
+    const Case cases[] = {{"f 0/0/0 0/0/0 0/0/0\n", {0, 0, 0}, {0, 0, 0}},
+                          {"f -1/-1/-1 -2/-2/-2 -3/-3/-3\n", {0, 0, 0}, {0, 1, 0}},
+                          {"f 9/9/9 99/99/99 2147483647/5/5\n", {0, 0, 0}, {0, 0, 0}},
+                          {"f -2147483648/1/1 1/1/1 1/1/1\n", {0, 0, 0}, {0, 0, 0}}};
+    const vec4 positions[] = {vec4(1, 2, 3, 1), vec4(4, 5, 6, 1)};
+    const vec4 uvs[] = {vec4(0.1f, 0.2f, 0, 1), vec4(0.3f, 0.4f, 0, 1)};
+    const vec4 normals[] = {vec4(0, 1, 0, 0), vec4(1, 0, 0, 0)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
         Folder folder;
@@ -506,14 +687,15 @@ TEST(ObjLoaderTest, IndicesOutsideTheirListTakeTheFirstElement)
         ASSERT_NE(mesh, nullptr);
         vyk::GeometryCore* data = mesh->get_mesh_data();
         for (unsigned long k = 0; k < 3; ++k) {
-            EXPECT_TRUE(vectors_near(position(*mesh, k), vec4(1, 2, 3, 1)));
-            EXPECT_TRUE(vectors_near(data->get_uv0(k), vec4(0.1f, 0.2f, 0, 1)));
-            EXPECT_TRUE(vectors_near(data->get_normal(k), vec4(0, 1, 0, 0)));
+            const int r = two_pass() ? c.two_pass[k] : c.one_pass[k];
+            EXPECT_TRUE(vectors_near(position(*mesh, k), positions[r])) << "corner " << k;
+            EXPECT_TRUE(vectors_near(data->get_uv0(k), uvs[r])) << "corner " << k;
+            EXPECT_TRUE(vectors_near(data->get_normal(k), normals[r])) << "corner " << k;
         }
     }
 }
 
-TEST(ObjLoaderTest, FilesWithoutMeshesStillLoad)
+TEST_P(ObjLoaderTest, FilesWithoutMeshesStillLoad)
 {
     struct Case {
         const char* what;
@@ -534,7 +716,7 @@ TEST(ObjLoaderTest, FilesWithoutMeshesStillLoad)
     }
 }
 
-TEST(ObjLoaderTest, MalformedFilesLoadWithoutAFault)
+TEST_P(ObjLoaderTest, MalformedFilesLoadWithoutAFault)
 {
     std::string bytes;
     unsigned int seed = 12345;
@@ -575,7 +757,7 @@ TEST(ObjLoaderTest, MalformedFilesLoadWithoutAFault)
 
 // ---- Building materials ----
 
-TEST(ObjLoaderTest, WithoutMaterialsEveryMeshUsesTheDefaultMaterial)
+TEST_P(ObjLoaderTest, WithoutMaterialsEveryMeshUsesTheDefaultMaterial)
 {
     Folder folder;
     Load loaded = load_text(folder, "v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\ng b\nf 1 2 3\n");
@@ -595,7 +777,7 @@ TEST(ObjLoaderTest, WithoutMaterialsEveryMeshUsesTheDefaultMaterial)
     }
 }
 
-TEST(ObjLoaderTest, MtlValuesBecomeTheEngineMaterial)
+TEST_P(ObjLoaderTest, MtlValuesBecomeTheEngineMaterial)
 {
     struct Case {
         const char* what;
@@ -637,7 +819,7 @@ TEST(ObjLoaderTest, MtlValuesBecomeTheEngineMaterial)
     }
 }
 
-TEST(ObjLoaderTest, FacesBeforeTheFirstUsemtlUseTheFirstMaterialAfterTheDefault)
+TEST_P(ObjLoaderTest, FacesBeforeTheFirstUsemtlUseTheFirstMaterialAfterTheDefault)
 {
     Folder folder;
     const std::string a = unique_name("first_a");
@@ -658,7 +840,7 @@ TEST(ObjLoaderTest, FacesBeforeTheFirstUsemtlUseTheFirstMaterialAfterTheDefault)
     EXPECT_EQ(vyk::MaterialMgr::get()->get_resource(b.c_str()), nullptr);
 }
 
-TEST(ObjLoaderTest, AKnownMaterialIsReusedWithItsOldValues)
+TEST_P(ObjLoaderTest, AKnownMaterialIsReusedWithItsOldValues)
 {
     Folder folder;
     const std::string name = unique_name("reused");
@@ -676,7 +858,7 @@ TEST(ObjLoaderTest, AKnownMaterialIsReusedWithItsOldValues)
     EXPECT_TRUE(vectors_near(m->get_diffuse(), vec4(1, 0, 0, 1)));
 }
 
-TEST(ObjLoaderTest, AMissingMtlFileLeavesUsemtlMaterialsWithTheirStartingValues)
+TEST_P(ObjLoaderTest, AMissingMtlFileLeavesUsemtlMaterialsWithTheirStartingValues)
 {
     Folder folder;
     LogCapture log;
@@ -691,6 +873,135 @@ TEST(ObjLoaderTest, AMissingMtlFileLeavesUsemtlMaterialsWithTheirStartingValues)
     EXPECT_TRUE(vectors_near(m->get_specular(), vec4(0.6f, 0.6f, 0.6f, 1)));
     for (const std::string& line : log.lines())
         EXPECT_EQ(line.find("absent"), std::string::npos) << line;
+}
+
+// ---- Both reading paths, side by side ----
+
+std::string corpus_file(const char* name)
+{
+    std::ifstream in(std::string(ZORVANE_TEST_OBJ_CORPUS) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> mesh_names(Model& model)
+{
+    std::vector<std::string> names;
+    for (unsigned long i = 0; i < model.get_num_children(); ++i)
+        names.push_back(model.get_child(i)->get_name());
+    return names;
+}
+
+// Everything a built mesh holds that a reading path decides.
+void expect_same_mesh(Mesh& one, Mesh& two)
+{
+    vyk::GeometryCore* a = one.get_mesh_data();
+    vyk::GeometryCore* b = two.get_mesh_data();
+    ASSERT_EQ(a->get_num_vertices(), b->get_num_vertices());
+    ASSERT_EQ(a->get_num_faces(), b->get_num_faces());
+    for (unsigned long k = 0; k < a->get_num_vertices(); ++k) {
+        SCOPED_TRACE(testing::Message() << "vertex " << k);
+        EXPECT_EQ(a->get_position_4f(k), b->get_position_4f(k));
+        EXPECT_EQ(a->get_uv0(k), b->get_uv0(k));
+        EXPECT_EQ(a->get_normal(k), b->get_normal(k));
+        EXPECT_EQ(a->get_color(k), b->get_color(k));
+    }
+    for (unsigned long f = 0; f < a->get_num_faces(); ++f) {
+        SCOPED_TRACE(testing::Message() << "face " << f);
+        unsigned int fa[3], fb[3];
+        ASSERT_TRUE(one.get_face_indexes(f, &fa[0], &fa[1], &fa[2]));
+        ASSERT_TRUE(two.get_face_indexes(f, &fb[0], &fb[1], &fb[2]));
+        EXPECT_EQ(std::vector<unsigned int>(fa, fa + 3), std::vector<unsigned int>(fb, fb + 3));
+        EXPECT_EQ(a->get_face_normals()[f], b->get_face_normals()[f]);
+        EXPECT_EQ(a->get_face_material_ids()[f], b->get_face_material_ids()[f]);
+    }
+    ASSERT_EQ(one.get_num_materials(), two.get_num_materials());
+    for (unsigned long m = 0; m < one.get_num_materials(); ++m)
+        EXPECT_EQ(one.get_material_by_index(m), two.get_material_by_index(m));
+}
+
+// Files whose faces sit in named groups, or before any group, load to the same meshes; only
+// the default group's name differs between the paths.
+TEST(ObjPathsTest, BothPathsBuildTheSameMeshesFromTheSameFiles)
+{
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    struct Case {
+        const char* what;
+        std::string obj;
+    };
+    const Case cases[] = {
+        {"corpus quad.obj", corpus_file("quad.obj")},
+        {"corpus bad_indices.obj", corpus_file("bad_indices.obj")},
+        {"faces before any group", triangle + "vt 0.5 0.25\nf 1/1 2/1 3/1 1/1\n"},
+        {"file normals", triangle + "vn 1 0 0\nvn 0 1 0\nf 1//1 2//2 3//2\nf 1 2 3\n"},
+        {"named groups, one named twice",
+         triangle + "g a\nf 1 2 3\ng b\nf 3 2 1\ng a\nf 2 3 1\n"},
+        {"indices outside their lists", triangle + "vt 0 1\nf 0/9 4/0 2147483647/1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        Load one = load_text_through(ObjPath::ONE_PASS, folder, c.obj);
+        Load two = load_text_through(ObjPath::TWO_PASS, folder, c.obj);
+        ASSERT_TRUE(one.ok);
+        ASSERT_TRUE(two.ok);
+        std::vector<std::string> expected_names = mesh_names(*one.model);
+        for (std::string& name : expected_names)
+            if (name == "obj_default_group")
+                name = "VYK_obj_default_group";
+        EXPECT_EQ(mesh_names(*two.model), expected_names);
+        ASSERT_EQ(one.model->get_num_children(), two.model->get_num_children());
+        ASSERT_GT(one.model->get_num_children(), 0u);
+        for (unsigned long i = 0; i < one.model->get_num_children(); ++i) {
+            SCOPED_TRACE(testing::Message() << "mesh " << i);
+            expect_same_mesh(*mesh_at(*one.model, i), *mesh_at(*two.model, i));
+        }
+        EXPECT_EQ(one.model->get_num_materials(), two.model->get_num_materials());
+    }
+}
+
+// Where the paths group faces their own way: "usemtl" opens a group only in the one-pass path,
+// a "g" without a name only there too; and a group of the two-pass path is drawn with the
+// material current at its "g", where the one-pass path takes the library's first material.
+TEST(ObjPathsTest, UsemtlNamelessGroupsAndGroupMaterialsDifferBetweenThePaths)
+{
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const std::string library = unique_name("library");
+    const std::string d = "VYK_obj_default_material";
+    struct Case {
+        const char* what;
+        std::string obj;
+        std::vector<std::string> one_pass;
+        std::vector<std::string> two_pass;
+        // The material of the first mesh on each path.
+        std::string one_pass_material;
+        std::string two_pass_material;
+    };
+    const Case cases[] = {
+        {"usemtl after a group", triangle + "g x\nusemtl m\nf 1 2 3\n", {"obj_group_m_1"},
+         {"x"}, "m", d},
+        {"nameless groups", triangle + "g\nf 1 2 3\ng\nf 1 2 3\n",
+         {"obj_group_0", "obj_group_1"}, {"VYK_obj_default_group"}, d, d},
+        {"a group before any usemtl", "mtllib m.mtl\n" + triangle + "g a\nf 1 2 3\n", {"a"},
+         {"a"}, library, d},
+        {"corpus objects.obj", corpus_file("objects.obj"), {"obj_group_red_0"},
+         {"VYK_obj_default_group"}, "red", "red"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        folder.write("m.mtl", "newmtl " + library + "\nKd 0.5 0.25 1\n");
+        Load one = load_text_through(ObjPath::ONE_PASS, folder, c.obj);
+        Load two = load_text_through(ObjPath::TWO_PASS, folder, c.obj);
+        ASSERT_TRUE(one.ok);
+        ASSERT_TRUE(two.ok);
+        EXPECT_EQ(mesh_names(*one.model), c.one_pass);
+        EXPECT_EQ(mesh_names(*two.model), c.two_pass);
+        EXPECT_STREQ(mesh_at(*one.model, 0)->get_material_by_index(0)->get_name(),
+                     c.one_pass_material.c_str());
+        EXPECT_STREQ(mesh_at(*two.model, 0)->get_material_by_index(0)->get_name(),
+                     c.two_pass_material.c_str());
+    }
 }
 
 }  // namespace loader_3d_obj_test

@@ -147,9 +147,9 @@ std::vector<Case> box8v_cases()
             {6, vec4(-w, h, -d, 1), unset},  {7, vec4(-w, -h, -d, 1), unset}};
     };
     const std::vector<std::pair<unsigned long, Face>> faces = {
-        {0, {0, 1, 2}}, {1, {2, 3, 0}}, {2, {4, 5, 6}},  {3, {6, 7, 4}},
-        {4, {3, 2, 5}}, {5, {5, 4, 3}}, {6, {7, 6, 1}},  {7, {1, 0, 7}},
-        {8, {1, 6, 5}}, {9, {5, 2, 1}}, {10, {7, 0, 3}}, {11, {3, 4, 7}}};
+        {0, {2, 1, 0}}, {1, {0, 3, 2}}, {2, {6, 5, 4}},  {3, {4, 7, 6}},
+        {4, {5, 2, 3}}, {5, {3, 4, 5}}, {6, {1, 6, 7}},  {7, {7, 0, 1}},
+        {8, {5, 6, 1}}, {9, {1, 2, 5}}, {10, {3, 0, 7}}, {11, {7, 4, 3}}};
     const auto sized = [](float w, float h, float d) {
         return generator<MeshBox8v>([=](MeshBox8v& b) {
             b.set_build_params(w, h, d);
@@ -161,19 +161,19 @@ std::vector<Case> box8v_cases()
         EXPECT_TRUE(b.update_params(4, 2, 6));
     });
     return {
-        // Kept as it always was: clockwise seen from outside.
+        // Counter-clockwise seen from outside, like the segmented box.
         seen_from_outside({"default eight-vertex box", built<MeshBox8v>(), 8, 12, 0,
-                           std::nullopt, Winding::Clockwise, corners(1, 1, 1), faces, {},
+                           std::nullopt, Winding::CounterClockwise, corners(1, 1, 1), faces, {},
                            Bounds{vec4(-1, -1, -1, 1), vec4(1, 1, 1, 1)}, 0, unset}),
         seen_from_outside({"eight-vertex box of 4 x 2 x 6", sized(4, 2, 6), 8, 12, 0,
-                           std::nullopt, Winding::Clockwise, corners(2, 1, 3), faces, {},
+                           std::nullopt, Winding::CounterClockwise, corners(2, 1, 3), faces, {},
                            Bounds{vec4(-2, -1, -3, 1), vec4(2, 1, 3, 1)}, 0, unset}),
         seen_from_outside({"eight-vertex box moved in place", moved, 8, 12, 0, std::nullopt,
-                           Winding::Clockwise, corners(2, 1, 3), faces, {}, std::nullopt, 0,
+                           Winding::CounterClockwise, corners(2, 1, 3), faces, {}, std::nullopt, 0,
                            unset}),
-        // A mirrored box turns its triangles to face out.
+        // A mirrored box turns its triangles to face in.
         seen_from_outside({"eight-vertex box of negative width", sized(-2, 2, 2), 8, 12, 0,
-                           std::nullopt, Winding::CounterClockwise, corners(-1, 1, 1), faces, {},
+                           std::nullopt, Winding::Clockwise, corners(-1, 1, 1), faces, {},
                            Bounds{vec4(-1, -1, -1, 1), vec4(1, 1, 1, 1)}, 0, unset}),
     };
 }

@@ -59,7 +59,8 @@ using vyk::MeshTriangle;
 const std::vector<std::pair<unsigned long, Face>> DEFAULT_PLANE_FACES = {
     {0, {0, 5, 1}}, {1, {1, 5, 6}}, {2, {1, 6, 2}}, {31, {19, 23, 24}}};
 const std::vector<uint32_t> DEFAULT_PLANE_FIRST_EDGES = {0, 1, 1, 6, 6, 5, 5, 0};
-const std::vector<std::pair<unsigned long, Face>> QUAD_FACES = {{0, {0, 1, 2}}, {1, {2, 3, 0}}};
+// Counter-clockwise seen from +z, where the normals point.
+const std::vector<std::pair<unsigned long, Face>> QUAD_FACES = {{0, {0, 3, 2}}, {1, {2, 1, 0}}};
 
 std::vector<ChosenVertex> quad_corners(float hw, float hh)
 {
@@ -128,20 +129,20 @@ std::vector<Case> quad_cases()
 {
     const vec4 front = FRONT;
     return {
-        {"default quad", built<MeshQuad>(), 4, 2, 8, front, Winding::Clockwise, quad_corners(5, 5),
+        {"default quad", built<MeshQuad>(), 4, 2, 8, front, Winding::CounterClockwise, quad_corners(5, 5),
          QUAD_FACES,
          {0, 1, 1, 2, 2, 3, 3, 0}},
         {"quad of 4 x 2", generator<MeshQuad>([](MeshQuad& q) {
              q.set_build_params(4, 2);
              EXPECT_TRUE(q.build(nullptr));
          }),
-         4, 2, 8, front, Winding::Clockwise, quad_corners(2, 1), QUAD_FACES,
+         4, 2, 8, front, Winding::CounterClockwise, quad_corners(2, 1), QUAD_FACES,
          {0, 1, 1, 2, 2, 3, 3, 0}},
         {"quad moved in place", generator<MeshQuad>([](MeshQuad& q) {
              EXPECT_TRUE(q.build(nullptr));
              EXPECT_TRUE(q.update_params(4, 2));
          }),
-         4, 2, 8, front, Winding::Clockwise, quad_corners(2, 1), QUAD_FACES,
+         4, 2, 8, front, Winding::CounterClockwise, quad_corners(2, 1), QUAD_FACES,
          {0, 1, 1, 2, 2, 3, 3, 0}},
         {"quad moved in place, then rebuilt from its stored size",
          generator<MeshQuad>([](MeshQuad& q) {
@@ -150,9 +151,9 @@ std::vector<Case> quad_cases()
              q.update_build_state(true);
              EXPECT_TRUE(q.build(nullptr));
          }),
-         4, 2, 8, front, Winding::Clockwise, quad_corners(5, 5), QUAD_FACES,
+         4, 2, 8, front, Winding::CounterClockwise, quad_corners(5, 5), QUAD_FACES,
          {0, 1, 1, 2, 2, 3, 3, 0}},
-        {"HUD quad", built<MeshQuadHud>(), 4, 2, 0, front, Winding::Clockwise,
+        {"HUD quad", built<MeshQuadHud>(), 4, 2, 0, front, Winding::CounterClockwise,
          {{0, vec4(0, 0, 0, 1), uv(0, 0)},
           {1, vec4(0, 1, 0, 1), uv(0, 1)},
           {2, vec4(1, 1, 0, 1), uv(1, 1)},

@@ -87,7 +87,7 @@ std::vector<Case> disc_cases()
 {
     const vec4 up = UP;
     return {
-        {"default disc", built<MeshDisc>(), 120, 40, 0, up, Winding::Clockwise,
+        {"default disc", built<MeshDisc>(), 120, 40, 0, up, Winding::CounterClockwise,
          {{0, vec4(5, 0, 0, 1), uv(0, 1)},
           {1, vec4(10, 0, 0, 1), uv(0, 0)},
           {2, flat_point(5, 18), uv(1, 1)},
@@ -95,7 +95,7 @@ std::vector<Case> disc_cases()
           {4, flat_point(10, 18), uv(1, 0)},
           {5, flat_point(5, 18), uv(1, 1)},
           {60, vec4(-5, 0, 0, 1), uv(0, 1)}},
-         {{0, {0, 1, 2}}, {1, {3, 4, 5}}, {39, {117, 118, 119}}},
+         {{0, {0, 2, 1}}, {1, {3, 5, 4}}, {39, {117, 119, 118}}},
          {},
          Bounds{vec4(-10, 0, -10, 1), vec4(10, 0, 10, 1)}},
         // The start angle grows by sums: the last slice ends where the first starts.
@@ -103,22 +103,22 @@ std::vector<Case> disc_cases()
              d.set_build_params(10, 5, 7);
              EXPECT_TRUE(d.build(nullptr));
          }),
-         42, 14, 0, up, Winding::Clockwise,
+         42, 14, 0, up, Winding::CounterClockwise,
          {{36, flat_point(5, 6 * 360.0f / 7), uv(0, 1)},
           {40, vec4(10, 0, 0, 1), uv(1, 0)},
           {41, vec4(5, 0, 0, 1), uv(1, 1)}},
-         {{13, {39, 40, 41}}},
+         {{13, {39, 41, 40}}},
          {}},
         // Slices below 4 build 4; an inner radius of 0 leaves each slice's first triangle flat.
         {"disc as thick as its radius, of 3 slices", generator<MeshDisc>([](MeshDisc& d) {
              d.set_build_params(2, 2, 3);
              EXPECT_TRUE(d.build(nullptr));
          }),
-         24, 8, 0, up, Winding::Clockwise,
+         24, 8, 0, up, Winding::CounterClockwise,
          {{0, vec4(0, 0, 0, 1), uv(0, 1)},
           {1, vec4(2, 0, 0, 1), uv(0, 0)},
           {4, vec4(0, 0, 2, 1), uv(1, 0)}},
-         {{7, {21, 22, 23}}},
+         {{7, {21, 23, 22}}},
          {},
          Bounds{vec4(-2, 0, -2, 1), vec4(2, 0, 2, 1)},
          4},

@@ -2,6 +2,7 @@
 // particles, in both vertex layouts where they differ.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -9,7 +10,11 @@
 
 #include "core/foundation/quat.h"
 #include "core/gpu/mesh_face_triangle_type.h"
+#include "core/mesh/mesh_box.h"
+#include "core/mesh/mesh_box8v.h"
 #include "core/mesh/mesh_plane_border_type.h"
+#include "core/mesh/mesh_quad.h"
+#include "core/mesh/mesh_quad_hud.h"
 #include "core/mesh/vertex_attrib_type.h"
 #include "core/scene/bounding_volume.h"
 #include "tests/core/foundation/log_capture.h"
@@ -72,15 +77,39 @@ TEST(MeshVertexTest, NormalsAreStoredAndReadWithWZero)
 
 TEST(MeshVertexTest, TextureCoordinatesGoToSetZeroOrOneAndOtherSetsAreRefused)
 {
-    Owned<Mesh> mesh = make<Mesh>();
-    ASSERT_TRUE(alloc(*mesh, 1));
-    EXPECT_TRUE(mesh->set_vertex_uv(0, vec4(0.25f, 0.5f, 1, 1), 0));
-    EXPECT_FALSE(mesh->set_vertex_uv(0, vec4(9, 9, 9, 9), 2));
-    // The data keeps no second coordinate set: it refuses it.
-    EXPECT_FALSE(mesh->set_vertex_uv(0, vec4(9, 9, 9, 9), 1));
-    for (unsigned long set : {0ul, 2ul, 7ul})
-        EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, set), vec4(0.25f, 0.5f, 1, 1))) << set;
-    EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, 1), vec4(0, 0, 0, 1)));
+    for (const Layout& layout : LAYOUTS) {
+        SCOPED_TRACE(layout.name);
+        Owned<Mesh> mesh = make<Mesh>();
+        ASSERT_TRUE(alloc(*mesh, 1, layout.separate));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, 1), vec4(0, 0, 0, 1)));
+        EXPECT_TRUE(mesh->set_vertex_uv(0, vec4(0.25f, 0.5f, 1, 1), 0));
+        EXPECT_TRUE(mesh->set_vertex_uv(0, vec4(0.75f, 0.125f, 0, 1), 1));
+        EXPECT_FALSE(mesh->set_vertex_uv(0, vec4(9, 9, 9, 9), 2));
+        EXPECT_FALSE(mesh->set_vertex_uv(1, vec4(9, 9, 9, 9), 1));
+        // Any set but 1 reads set 0.
+        for (unsigned long set : {0ul, 2ul, 7ul})
+            EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, set), vec4(0.25f, 0.5f, 1, 1)))
+                << set;
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(0, 1), vec4(0.75f, 0.125f, 0, 1)));
+    }
+}
+
+TEST(MeshVertexTest, TangentsAreStoredWithAllFourComponents)
+{
+    for (const Layout& layout : LAYOUTS) {
+        SCOPED_TRACE(layout.name);
+        Owned<Mesh> mesh = make<Mesh>();
+        ASSERT_TRUE(alloc(*mesh, 2, layout.separate));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_tangent(1), vec4(0, 0, 0, 1)));
+        EXPECT_TRUE(mesh->set_vertex_tangent(1, vec4(1, 0, 0, -1)));
+        EXPECT_FALSE(mesh->set_vertex_tangent(2, vec4(9, 9, 9, 9)));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_tangent(1), vec4(1, 0, 0, -1)));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_tangent(0), vec4(0, 0, 0, 1)));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_tangent(2), vec4(0, 0, 0, 1)));
+        // Its own array: the normal and the texture coordinates are untouched.
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_normal(1), vec4(0, 0, 0, 0)));
+        EXPECT_TRUE(vectors_near(mesh->get_vertex_uv(1, 1), vec4(0, 0, 0, 1)));
+    }
 }
 
 TEST(MeshVertexTest, AbsolutePositionGoesThroughTheObjectsTransform)
@@ -193,9 +222,8 @@ TEST(MeshVertexTest, WholeArrayUpdatesGoToTheAttributeOfTheirType)
         {vyk::VERTEX_ATTRIB_TYPE_UV0, true, [](Mesh& m, unsigned long k) { return m.get_vertex_uv(k, 0); }},
         {vyk::VERTEX_ATTRIB_TYPE_NORMAL, true, [](Mesh& m, unsigned long k) { return m.get_mesh_data()->get_normal(k); }},
         {vyk::VERTEX_ATTRIB_TYPE_COLOR, true, [](Mesh& m, unsigned long k) { return m.get_vertex_color(k); }},
-        // The data keeps neither a second coordinate set nor tangents.
-        {vyk::VERTEX_ATTRIB_TYPE_UV1, false, nullptr},
-        {vyk::VERTEX_ATTRIB_TYPE_TANGENT, false, nullptr},
+        {vyk::VERTEX_ATTRIB_TYPE_UV1, true, [](Mesh& m, unsigned long k) { return m.get_vertex_uv(k, 1); }},
+        {vyk::VERTEX_ATTRIB_TYPE_TANGENT, true, [](Mesh& m, unsigned long k) { return m.get_vertex_tangent(k); }},
         {static_cast<VERTEX_ATTRIB_TYPE>(6), false, nullptr},
         {static_cast<VERTEX_ATTRIB_TYPE>(-1), false, nullptr},
     };
@@ -328,6 +356,90 @@ TEST(MeshVertexTest, VertexNormalsAverageTheNormalsOfTheirFaces)
                              vec4(1, 0, 0, 0)};
     for (unsigned long k = 0; k < 5; ++k)
         EXPECT_TRUE(vectors_near(mesh->get_vertex_normal(k), expected[k])) << "vertex " << k;
+}
+
+// Rotations that take +z to each axis, applied to the positions of a built mesh.
+struct Facing {
+    const char* name;
+    vec4 axis;
+    vec4 (*turn)(const vec4&);
+};
+const Facing AXIS_FACINGS[] = {
+    {"+z", vec4(0, 0, 1, 0), [](const vec4& p) { return p; }},
+    {"-z", vec4(0, 0, -1, 0), [](const vec4& p) { return vec4(-p.x, p.y, -p.z, 1); }},
+    {"+x", vec4(1, 0, 0, 0), [](const vec4& p) { return vec4(p.z, p.y, -p.x, 1); }},
+    {"-x", vec4(-1, 0, 0, 0), [](const vec4& p) { return vec4(-p.z, p.y, p.x, 1); }},
+    {"+y", vec4(0, 1, 0, 0), [](const vec4& p) { return vec4(p.x, p.z, -p.y, 1); }},
+    {"-y", vec4(0, -1, 0, 0), [](const vec4& p) { return vec4(p.x, -p.z, p.y, 1); }},
+};
+
+template <class Generator>
+Owned<Mesh> built_for_normals()
+{
+    Owned<Mesh> mesh = make<Generator>();
+    EXPECT_TRUE(mesh->build(nullptr));
+    return mesh;
+}
+
+TEST(MeshVertexTest, QuadsFacingEachAxisGetThatAxisAsFaceAndVertexNormals)
+{
+    const std::pair<const char*, Owned<Mesh> (*)()> quads[] = {
+        {"quad", built_for_normals<vyk::MeshQuad>},
+        {"HUD quad", built_for_normals<vyk::MeshQuadHud>},
+    };
+    for (const auto& quad : quads) {
+        for (const Facing& facing : AXIS_FACINGS) {
+            SCOPED_TRACE(testing::Message() << quad.first << " facing " << facing.name);
+            Owned<Mesh> mesh = quad.second();
+            MeshData* data = mesh->get_mesh_data();
+            for (unsigned long k = 0; k < mesh->get_num_vertices(nullptr); ++k)
+                mesh->set_vertex_position(k, facing.turn(mesh->get_vertex_position(k)));
+            ASSERT_TRUE(mesh->compute_faces_normal(nullptr));
+            for (unsigned long f = 0; f < mesh->get_num_faces(nullptr); ++f)
+                EXPECT_TRUE(vectors_near(data->get_face_normals()[f], facing.axis))
+                    << "face " << f;
+            ASSERT_TRUE(mesh->compute_vertices_normal(nullptr));
+            for (unsigned long k = 0; k < mesh->get_num_vertices(nullptr); ++k)
+                EXPECT_TRUE(vectors_near(mesh->get_vertex_normal(k), facing.axis))
+                    << "vertex " << k;
+        }
+    }
+}
+
+// Every face of a box gets the axis of the side it lies on, pointing out of the box.
+TEST(MeshVertexTest, BoxFacesGetTheOutwardAxisOfTheirSide)
+{
+    const std::pair<const char*, Owned<Mesh> (*)()> boxes[] = {
+        {"segmented box", built_for_normals<vyk::MeshBox>},
+        {"eight-vertex box", built_for_normals<vyk::MeshBox8v>},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.first);
+        Owned<Mesh> mesh = box.second();
+        MeshData* data = mesh->get_mesh_data();
+        ASSERT_TRUE(mesh->compute_faces_normal(nullptr));
+        std::set<std::string> sides;
+        for (unsigned long f = 0; f < mesh->get_num_faces(nullptr); ++f) {
+            const Face corners = face_of(*mesh, f);
+            vec4 centre(0, 0, 0, 0);
+            for (unsigned int k : corners) {
+                const vec4 p = mesh->get_vertex_position(k);
+                centre = vec4(centre.x + p.x, centre.y + p.y, centre.z + p.z, 0);
+            }
+            // The side is the axis along which the face's centre lies farthest out.
+            const float along[3] = {centre.x, centre.y, centre.z};
+            int axis = 0;
+            for (int a = 1; a < 3; ++a)
+                if (std::fabs(along[a]) > std::fabs(along[axis]))
+                    axis = a;
+            const float sign = along[axis] > 0 ? 1.0f : -1.0f;
+            const vec4 outward(axis == 0 ? sign : 0, axis == 1 ? sign : 0, axis == 2 ? sign : 0,
+                               0);
+            EXPECT_TRUE(vectors_near(data->get_face_normals()[f], outward)) << "face " << f;
+            sides.insert(std::string(sign > 0 ? "+" : "-") + "xyz"[axis]);
+        }
+        EXPECT_EQ(sides.size(), 6u);
+    }
 }
 
 TEST(MeshVertexTest, NormalsNeedFacesOrVertices)

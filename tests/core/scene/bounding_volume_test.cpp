@@ -199,6 +199,35 @@ TEST(BoundingVolumeTest, UpdateBoundsTheTransformedCornersAndCopiesTheRadius)
     }
 }
 
+// An object without geometry keeps the empty box: its update gives a volume of no size at the
+// object's origin, not sizes and corners of the empty box's +-1e30 markers. The markers stay, so
+// a later merge still takes the other box exactly.
+TEST(BoundingVolumeTest, AnEmptyVolumeUpdatesToAPointAtTheOrigin)
+{
+    const vec4 turned_and_moved_origin(10, 0, 0, 1);
+    BoundingVolume bv;
+    bv.set_sphere_radius(1.5f);
+    bv.update(mat4(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1));
+
+    EXPECT_EQ(bv.get_aabb_size(), ORIGIN);
+    EXPECT_EQ(bv.get_center(), ORIGIN);
+    EXPECT_EQ(bv.get_absolute_aabb_size(), ORIGIN);
+    EXPECT_EQ(bv.get_absolute_center(), turned_and_moved_origin);
+    EXPECT_EQ(bv.get_absolute_aabb_min(), turned_and_moved_origin);
+    EXPECT_EQ(bv.get_absolute_aabb_max(), turned_and_moved_origin);
+    EXPECT_EQ(bv.get_absolute_sphere_radius(), 1.5f);
+    EXPECT_FALSE(bv.is_dirty());
+    EXPECT_EQ(bv.get_aabb_min(), EMPTY_MIN);
+    EXPECT_EQ(bv.get_aabb_max(), EMPTY_MAX);
+
+    // Empty along one axis only is empty too.
+    BoundingVolume flat = box(vec4(-1, 2, -1, 1), vec4(1, 1, 1, 1));
+    flat.update(translation(0, 0, 5));
+    EXPECT_EQ(flat.get_aabb_size(), ORIGIN);
+    EXPECT_EQ(flat.get_absolute_aabb_size(), ORIGIN);
+    EXPECT_EQ(flat.get_absolute_center(), vec4(0, 0, 5, 1));
+}
+
 TEST(BoundingVolumeTest, SizesAndCentresOnlyFollowTheBoxAtUpdate)
 {
     BoundingVolume bv = box(vec4(0, 0, 0, 1), vec4(2, 2, 2, 1));

@@ -299,6 +299,75 @@ TEST_F(CapiGpuBufferGL, SubDataCopiesEachWidth)
     EXPECT_EQ(qoz_gpu_buffer_sub_data_write_4f(0, id, 0, nullptr), 0);
 }
 
+// What the GL holds for the buffer, read on its own binding whatever else is bound.
+std::array<unsigned int, 4> gl_words(const vyk::GpuBufferData* data, GLenum target)
+{
+    auto bind = gl_proc<PFNGLBINDBUFFERPROC>("glBindBuffer");
+    auto read = gl_proc<PFNGLGETBUFFERSUBDATAPROC>("glGetBufferSubData");
+    std::array<unsigned int, 4> words{};
+    bind(target, data->buffer_object);
+    read(target, 0, sizeof words, words.data());
+    bind(target, 0);
+    return words;
+}
+
+// Each of these functions names its buffer by id: another buffer bound on the same target (the
+// one created last, or one the script bound) must neither take the data nor give it.
+TEST_F(CapiGpuBufferGL, TransfersReachTheBufferTheyNameWhateverIsBound)
+{
+    using Words = std::array<unsigned int, 4>;
+    struct Case {
+        const char* type;
+        GLenum target;
+    };
+    for (const Case& c : {Case{"SHADER_STORAGE", GL_SHADER_STORAGE_BUFFER},
+                          Case{"ATOMIC_COUNTER", GL_ATOMIC_COUNTER_BUFFER}}) {
+        SCOPED_TRACE(c.type);
+        const int named = create(c.type, "GL_DYNAMIC_COPY", 16);
+        const int other = create(c.type, "GL_DYNAMIC_COPY", 16);
+        const unsigned int zeros[4] = {};
+        ASSERT_EQ(qoz_gpu_buffer_sub_data_write_4f(0, other, 0,
+                                                   reinterpret_cast<const float*>(zeros)), 1);
+        ASSERT_EQ(qoz_gpu_buffer_bind(0, other), 1);
+
+        const unsigned int word = 0xCAFEu;
+        ASSERT_EQ(qoz_gpu_buffer_sub_data_write_1ui(0, named, 0, &word), 1);
+        ASSERT_EQ(qoz_gpu_buffer_atomic_counter_set_value(0, named, 2, 7u), 1);
+        ASSERT_EQ(qoz_gpu_buffer_bind(0, other), 1);
+        unsigned int read_word = 0;
+        unsigned int counter = 0;
+        EXPECT_EQ(qoz_gpu_buffer_sub_data_read_1ui(0, named, 0, &read_word), 1);
+        ASSERT_EQ(qoz_gpu_buffer_bind(0, other), 1);
+        EXPECT_EQ(qoz_gpu_buffer_atomic_counter_get_value(0, named, 2, &counter), 1);
+
+        EXPECT_EQ(read_word, word);
+        EXPECT_EQ(counter, 7u);
+        EXPECT_EQ(gl_words(data_of(named), c.target), (Words{word, 0, 7u, 0}));
+        EXPECT_EQ(gl_words(data_of(other), c.target), (Words{0, 0, 0, 0}));
+    }
+}
+
+// A range mapping and its end also name their buffer.
+TEST_F(CapiGpuBufferGL, RangeMapAndUnmapReachTheBufferTheyName)
+{
+    const int named = create("SHADER_STORAGE", "GL_DYNAMIC_DRAW", 16);
+    const int other = create("SHADER_STORAGE", "GL_DYNAMIC_DRAW", 16);
+    const float zeros[4] = {};
+    ASSERT_EQ(qoz_gpu_buffer_sub_data_write_4f(0, named, 0, zeros), 1);
+    ASSERT_EQ(qoz_gpu_buffer_sub_data_write_4f(0, other, 0, zeros), 1);
+
+    ASSERT_EQ(qoz_gpu_buffer_bind(0, other), 1);
+    ASSERT_EQ(qoz_gpu_buffer_map_range(0, named, 0, 16, "GL_MAP_WRITE_BIT"), 1);
+    EXPECT_EQ(qoz_gpu_buffer_set_value_1f(0, named, 4, 5.0f), 1);
+    ASSERT_EQ(qoz_gpu_buffer_bind(0, other), 1);
+    ASSERT_EQ(qoz_gpu_buffer_unmap(0, named), 1);
+
+    EXPECT_EQ(buffer_parameter(data_of(named), GL_SHADER_STORAGE_BUFFER, GL_BUFFER_MAPPED),
+              GL_FALSE);
+    EXPECT_EQ(read_4f(named, 0), (Floats4{0, 5, 0, 0}));
+    EXPECT_EQ(read_4f(other, 0), (Floats4{0, 0, 0, 0}));
+}
+
 TEST_F(CapiGpuBufferGL, MissingWindowOrBufferAnswersZero)
 {
     const int id = create("SHADER_STORAGE", nullptr, 16);

@@ -637,6 +637,17 @@ TEST_F(CapiMesh, VertexAttributesGoInAndComeBackOut)
              return qoz_mesh_get_vertex_uv(id, 0, 0, x, y, z, w);
          },
          vec4(0.5f, 0.25f, 0, 1)},
+        {"texture coordinate 1",
+         [&] { return qoz_mesh_set_vertex_uv(id, 2, 1, 0.75f, 0.125f, 0.5f, 1); },
+         [&](float* x, float* y, float* z, float* w) {
+             return qoz_mesh_get_vertex_uv(id, 2, 1, x, y, z, w);
+         },
+         vec4(0.75f, 0.125f, 0.5f, 1)},
+        {"tangent", [&] { return qoz_mesh_set_vertex_tangent(id, 1, 1, 0, 0, -1); },
+         [&](float* x, float* y, float* z, float* w) {
+             return qoz_mesh_get_vertex_tangent(id, 1, x, y, z, w);
+         },
+         vec4(1, 0, 0, -1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

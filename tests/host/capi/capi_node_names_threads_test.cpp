@@ -1,6 +1,7 @@
 // Node names while render threads rename nodes, read on other threads: the script API's name
-// getters and its lookup by name, the live-update server's listing of GPU programs, and the
-// renderer's logs, which name a texture from the copy its record keeps. Every answer must be a
+// getters and its lookup by name, the live-update server's listing of GPU programs, the
+// renderer's logs, which name a texture from the copy its record keeps, and the log lines of a
+// program whose stage fails on its render thread. Every answer must be a
 // whole name the node has had, never a mix of two or bytes a rename freed. The thread checker
 // sees any name, or record's copy of one, that is read and written without one lock between
 // them.
@@ -19,6 +20,8 @@
 
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_factory.h"
+#include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_data.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "host/capi/capi_gpu_program.h"
@@ -37,6 +40,7 @@ constexpr int RENAMERS = 2;
 constexpr int READERS = 3;
 // One per reader: a texture's record is held by one render thread at a time.
 constexpr int TEXTURES = READERS;
+static_assert(PROGRAMS >= READERS, "a program of its own for each reader to compile");
 constexpr auto RUN_TIME = std::chrono::seconds(2);
 
 // The two names every node takes in turns: a short one held inside the string and a long one
@@ -79,6 +83,15 @@ protected:
         }
         unloader.reset(vyk::RendererFactory::create());
         ASSERT_NE(unloader, nullptr);
+        // The unstarted renderer refuses every stage; with a log kept the program logs the
+        // failure under its name.
+        for (int reader = 0; reader < READERS; ++reader) {
+            auto* program = static_cast<vyk::GpuProgram*>(programs[reader]->get_VYK_node());
+            ASSERT_NE(program, nullptr);
+            ASSERT_TRUE(program->get_data_ptr()->set_shader_info_log(vyk::GPU_SHADER_TYPE_VERTEX,
+                                                                     "refused", 7));
+            compiled.push_back(program);
+        }
     }
 
     void check(int id, const char* name)
@@ -119,6 +132,15 @@ protected:
         wrong += !unloader->texture_unload(record);
     }
 
+    // As the render thread compiling a program of its window: a failed stage is logged with
+    // the program's name, which another render thread's live coding may be changing.
+    void compile(int reader)
+    {
+        ++answered;
+        wrong += compiled[reader]->shader_load_from_memory(unloader.get(),
+                                                           vyk::GPU_SHADER_TYPE_VERTEX, "x", 1);
+    }
+
     // Script calls of another window, and the server listing the programs by position.
     void read(int reader)
     {
@@ -140,6 +162,7 @@ protected:
             if (QOZ_C_GpuProgram_GetName_ByIndex(index, listed))
                 check(programs[index]->getid(), listed);
             unload(reader);
+            compile(reader);
         }
     }
 
@@ -147,6 +170,8 @@ protected:
     std::vector<qoz::SceneNodeGpuProgram*> programs;
     std::vector<int> textures;
     std::vector<vyk::TextureData*> texture_records;
+    // One per reader: a program's stages are loaded by one render thread at a time.
+    std::vector<vyk::GpuProgram*> compiled;
     // An OpenGL renderer as the kernel makes it; never started.
     std::unique_ptr<vyk::Renderer> unloader;
     std::atomic<bool> stop{false};

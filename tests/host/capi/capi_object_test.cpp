@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/log_mgr.h"
 #include "core/foundation/mat4.h"
 #include "core/foundation/node.h"
 #include "core/foundation/object.h"
+#include "core/foundation/tripod.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_script.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_object_test {
@@ -373,6 +376,29 @@ TEST_F(CapiObject, TransformUpdateScaleScalesTheMatrixInPlaceOnly)
     EXPECT_EQ(qoz_object_transform_update_scale(id + 1000, 2.0f, 2.0f, 2.0f), 0);
 }
 
+// An order outside 0 to 3 would leave the transform frozen at its last value: it is refused
+// with one error line, and the object keeps its order and follows its setters.
+TEST_F(CapiObject, TransformOrderOutsideZeroToThreeIsRefusedAndLogged)
+{
+    const int id = new_object();
+    ASSERT_EQ(qoz_object_set_transform_order(id, vyk::TRANSFORM_ORDER_RTS), 1);
+    for (int order : {4, -1, 1 << 30}) {
+        SCOPED_TRACE(order);
+        LogCapture log;
+        vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
+        EXPECT_EQ(qoz_object_set_transform_order(id, order), 0);
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("transform order " + std::to_string(order)), std::string::npos)
+            << lines[0];
+        EXPECT_EQ(engine_object(id)->get_tripod()->get_transform_order(),
+                  vyk::TRANSFORM_ORDER_RTS);
+    }
+    ASSERT_EQ(QOZ_C_Object_Set_Position(id, 1.0f, 2.0f, 3.0f), 1);
+    EXPECT_FLOAT_EQ(engine_object(id)->get_transform().m[13], 2.0f);
+    EXPECT_EQ(qoz_object_set_transform_order(id + 1000, 0), 0);
+}
+
 TEST_F(CapiObject, CopyTransformNeedsBothObjects)
 {
     const int source = new_object();
@@ -404,6 +430,31 @@ TEST_F(CapiObject, DistanceIsBetweenWorldPositions)
     distance = UNTOUCHED;
     EXPECT_EQ(qoz_c_object_get_distance(a, b + 1000, &distance), 0);
     EXPECT_EQ(distance, UNTOUCHED);
+}
+
+// ---- Bounding volume ----
+
+// An object without vertices has a volume of no size at its origin, in every form it is read.
+TEST_F(CapiObject, AnObjectWithoutGeometryHasAPointVolumeAtItsOrigin)
+{
+    const int id = new_object();
+    ASSERT_EQ(QOZ_C_Object_Set_Position(id, 1.0f, 2.0f, 3.0f), 1);
+    for (int recompute : {1, 0}) {
+        SCOPED_TRACE(recompute);
+        ASSERT_EQ(qoz_object_bounding_volume_update(id, recompute), 1);
+        float size[3] = {UNTOUCHED, UNTOUCHED, UNTOUCHED};
+        float centre_radius[4] = {};
+        ASSERT_EQ(qoz_object_bounding_volume_get_size(id, size), 1);
+        ASSERT_EQ(qoz_object_bounding_volume_get_center_radius(id, centre_radius), 1);
+        EXPECT_EQ(std::vector<float>(size, size + 3), (std::vector<float>{0, 0, 0}));
+        EXPECT_EQ(std::vector<float>(centre_radius, centre_radius + 4),
+                  (std::vector<float>{1, 2, 3, 0}));
+        float local_size[3] = {}, local_centre[3] = {}, radius = UNTOUCHED;
+        ASSERT_EQ(qoz_c_object_get_bounding_volume(id, local_size, local_centre, &radius), 1);
+        EXPECT_EQ(std::vector<float>(local_size, local_size + 3), (std::vector<float>{0, 0, 0}));
+        EXPECT_EQ(std::vector<float>(local_centre, local_centre + 3),
+                  (std::vector<float>{0, 0, 0}));
+    }
 }
 
 // ---- Materials ----

@@ -49,6 +49,9 @@ class CapiTextureData : public capitest::StartedCore {
 protected:
     void SetUp() override
     {
+        // The manager as a process meets it first, without the codecs of an engine kernel
+        // that a suite before left started: this codec is the first "stb".
+        vyk::TextureMgr::get()->stop(nullptr);
         StartedCore::SetUp();
         win = window();
         ASSERT_NE(win, nullptr);

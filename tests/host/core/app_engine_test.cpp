@@ -646,7 +646,8 @@ TEST_F(AppEngineTraces, ScriptingTracesNeedTheScriptingLog)
 TEST(AppEngineTracesNoLog, DefaultLogSettingsAnswerFalseWithoutALog)
 {
     AppEngine engine;
-    ASSERT_EQ(vyk::LogMgr::get()->get_default_log(), nullptr);
+    // The program never stops its log: the suites before leave theirs running.
+    vyk::LogMgr::get()->stop();
     EXPECT_FALSE(engine.traces_set_header_type(1));
     EXPECT_FALSE(engine.send_traces_to_terminal(false));
     EXPECT_FALSE(engine.write_traces_to_file(false));
@@ -654,6 +655,7 @@ TEST(AppEngineTracesNoLog, DefaultLogSettingsAnswerFalseWithoutALog)
     EXPECT_TRUE(engine.traces_set_header_type(1));
     EXPECT_TRUE(engine.send_traces_to_terminal(false));
     EXPECT_TRUE(engine.write_traces_to_file(false));
+    vyk::LogMgr::get()->stop();
 }
 
 // ---- Life cycle ----

@@ -132,6 +132,7 @@ TEST_F(Core3DPluginsTest, EachPluginFillsTheSlotOfItsTypeAndName)
         {"plugin_slot_imagemagick", 15},
         {"plugin_slot_sqlite3", 16},
     };
+    const size_t before = vyk::PluginMgr::get()->get_num_plugins();
     std::vector<int> ids;
     for (const Case& c : cases) {
         const int id = load(c.file);
@@ -147,7 +148,7 @@ TEST_F(Core3DPluginsTest, EachPluginFillsTheSlotOfItsTypeAndName)
     EXPECT_EQ(slots(), std::vector<vyk::Plugin*>(Core3D::NUM_PLUGIN_SLOTS, nullptr));
     EXPECT_EQ(qoz::G.image_plugin.load(), nullptr);
     // Plug-ins without a slot are the host program's to unload.
-    EXPECT_EQ(vyk::PluginMgr::get()->get_num_plugins(), 3u);
+    EXPECT_EQ(vyk::PluginMgr::get()->get_num_plugins(), before + 3u);
 }
 
 TEST_F(Core3DPluginsTest, TheFirstPluginOfAKindKeepsTheSlot)

@@ -11,6 +11,7 @@
 #include "core/foundation/kernel.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
+#include "host/core/qoz_globals.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
@@ -123,22 +124,25 @@ TEST(KernelTest, SettersIgnoreNullTexts)
     kernel->set_command_line("zorvane /benchmark");
     kernel->set_command_line(nullptr);
     EXPECT_STREQ(kernel->get_command_line(), "zorvane /benchmark");
+    const std::string platform = kernel->get_hw_platform();
     kernel->set_hw_platform(nullptr);
-    EXPECT_STREQ(kernel->get_hw_platform(), "pc");
+    EXPECT_EQ(kernel->get_hw_platform(), platform);
 }
 
 TEST(KernelTest, AppVersionGoesToTheGlobalsAndReachesOnlyNonNullOutPointers)
 {
     Kernel* kernel = Kernel::get();
     int major = -1, minor = -1, patch = -1, build = -1;
-    kernel->get_app_version(&major, &minor, &patch, &build);
-    EXPECT_EQ((std::vector<int>{major, minor, patch, build}), (std::vector<int>{0, 6, 0, 1}));
     kernel->set_app_version(1, 2, 3, 4);
+    EXPECT_EQ(qoz::G.get_qoz_version(2), 3);
+    kernel->get_app_version(&major, &minor, &patch, &build);
+    EXPECT_EQ((std::vector<int>{major, minor, patch, build}), (std::vector<int>{1, 2, 3, 4}));
+    kernel->set_app_version(5, 6, 7, 8);
     minor = -1;
     kernel->get_app_version(&major, nullptr, nullptr, &build);
-    EXPECT_EQ(major, 1);
+    EXPECT_EQ(major, 5);
     EXPECT_EQ(minor, -1);
-    EXPECT_EQ(build, 4);
+    EXPECT_EQ(build, 8);
 }
 
 TEST(KernelTest, BufferUsageCodesMapWithoutTheCopyUsages)
@@ -230,6 +234,23 @@ TEST(KernelArraysTest, ScriptsOfSeveralWindowsShareTheArraysSafely)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_TRUE(kernel->global_array_int_get(63, nullptr));
+}
+
+// A program run again in the same process starts without the arrays of the run before.
+TEST(KernelArraysTest, CleanupFreesAllThree)
+{
+    Kernel* kernel = Kernel::get();
+    kernel->global_array_int_alloc(2);
+    kernel->global_array_float_alloc(2);
+    kernel->global_array_char_alloc(2, 8);
+    ASSERT_TRUE(kernel->global_array_int_set(1, 5));
+    ASSERT_TRUE(kernel->cleanup());
+    int value = 0;
+    float number = 0.0f;
+    char text[8] = {};
+    EXPECT_FALSE(kernel->global_array_int_get(1, &value));
+    EXPECT_FALSE(kernel->global_array_float_get(1, &number));
+    EXPECT_FALSE(kernel->global_array_char_get(1, text, sizeof text));
 }
 
 TEST(KernelSceneTest, TheSceneIdIsZeroUntilTheCoreHasAScene)

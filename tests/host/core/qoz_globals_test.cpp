@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/core/qoz_globals.h"
+#include "tests/core/foundation/fresh_process.h"
 #include "tests/host/core/text_shape.h"
 
 namespace {
@@ -11,28 +12,34 @@ namespace {
 using qoz::G;
 using qoz::QozGlobals;
 
+// The values a process starts with: in a process of its own, whatever ran before here.
 TEST(QozGlobalsTest, VersionStartsAt0_6_0_1AndOtherIndicesGiveMinusOne)
 {
-    const std::pair<int, int> cases[] = {{-1, -1}, {0, 0}, {1, 6}, {2, 0}, {3, 1}, {4, -1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        EXPECT_EQ(G.get_qoz_version(c.first), c.second);
-    }
-    G.set_qoz_version(2, 3, 4, 5);
-    EXPECT_EQ(G.get_qoz_version(3), 5);
+    freshtest::in_fresh_process([] {
+        const std::pair<int, int> cases[] = {{-1, -1}, {0, 0}, {1, 6}, {2, 0}, {3, 1}, {4, -1}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.first);
+            EXPECT_EQ(G.get_qoz_version(c.first), c.second);
+        }
+        G.set_qoz_version(2, 3, 4, 5);
+        EXPECT_EQ(G.get_qoz_version(3), 5);
+    });
 }
 
 TEST(QozGlobalsTest, SettingsTextsStartAsDescribedAndIgnoreNull)
 {
-    EXPECT_STREQ(G.get_hw_platform(), "pc");
-    EXPECT_STREQ(G.get_app_directory(), "");
-    G.set_hw_platform("mac");
-    G.set_hw_platform(nullptr);
-    EXPECT_STREQ(G.get_hw_platform(), "mac");
+    freshtest::in_fresh_process([] {
+        EXPECT_STREQ(G.get_hw_platform(), "pc");
+        EXPECT_STREQ(G.get_app_directory(), "");
+        G.set_hw_platform("mac");
+        G.set_hw_platform(nullptr);
+        EXPECT_STREQ(G.get_hw_platform(), "mac");
+    });
 }
 
 TEST(QozGlobalsTest, AddTraceAppendsTheTextAndAnOptionalLineBreak)
 {
+    G.clear_traces();
     EXPECT_TRUE(G.add_trace(nullptr, true));
     EXPECT_TRUE(G.add_trace("a", false));
     EXPECT_TRUE(G.add_trace("b", true));
@@ -43,6 +50,7 @@ TEST(QozGlobalsTest, AddTraceAppendsTheTextAndAnOptionalLineBreak)
 
 TEST(QozGlobalsTest, ScriptingTraceLinesAreStampedAndCutToTheirBuffer)
 {
+    G.clear_scripting_traces();
     G.add_scripting_trace("no break", false);
     G.add_scripting_trace(std::string(5000, 'w').c_str(), true);
     std::string text = G.get_scripting_traces();

@@ -2,6 +2,10 @@
 // by file name through the plug-in search path like any renderer plug-in.
 #pragma once
 
+#include <cstring>
+#include <mutex>
+#include <vector>
+
 #include "core/foundation/kernel.h"
 #include "core/foundation/thread.h"
 #include "host/core/core_3d.h"
@@ -12,11 +16,18 @@ namespace hosttest {
 
 inline const char* const RECORDING_RENDERER = "plugin_test_recording_renderer_x64.so";
 
-// Once per process: the search path keeps every directory added.
+// Whenever the search path lacks the folder: the engine kernel's stop clears the path, and a
+// test before may have stopped it. Render threads making their windows at once add it once,
+// and a window's load reads the path only after its own call here found the folder in it.
 inline void add_test_plugin_dir()
 {
-    static const bool added = vyk::Kernel::get()->plugin_search_path_add_dir(ZORVANE_TEST_PLUGIN_DIR);
-    (void)added;
+    static std::mutex adding;
+    std::lock_guard<std::mutex> guard(adding);
+    std::vector<char> path(64 * 1024);
+    vyk::Kernel* kernel = vyk::Kernel::get();
+    kernel->plugin_search_path_get(path.data(), path.size());
+    if (!strstr(path.data(), ZORVANE_TEST_PLUGIN_DIR ";"))
+        kernel->plugin_search_path_add_dir(ZORVANE_TEST_PLUGIN_DIR);
 }
 
 // The calls the window's renderer recorded.

@@ -36,9 +36,29 @@ void start_log_without_file()
     vyk::LogMgr::get()->start(nullptr, true);
 }
 
+// The traces and the log as a process meets them first: each test starts its own log and
+// leaves what it traced, and the texts live in the process-wide globals.
+class FreshTraces : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+private:
+    static void reset()
+    {
+        vyk::LogMgr::get()->stop();
+        G.clear_traces();
+        G.clear_scripting_traces();
+    }
+};
+
+class TraceCaptureTest : public FreshTraces {};
+class FormattedTraceTest : public FreshTraces {};
+class ScriptingTraceTest : public FreshTraces {};
+
 // ---- Capture ----
 
-TEST(TraceCaptureTest, CapturedMessagesFollowEachOtherWithoutLineBreaks)
+TEST_F(TraceCaptureTest, CapturedMessagesFollowEachOtherWithoutLineBreaks)
 {
     start_log_without_file();
     Utils::trace_install_callback(nullptr, nullptr);
@@ -63,7 +83,7 @@ void trace_from_other_thread_during_c(const char* text, void* user_data)
         std::thread([] { Utils::trace("b"); }).join();
 }
 
-TEST(TraceCaptureTest, TraceV2SuspendsCaptureForItsOwnThreadOnly)
+TEST_F(TraceCaptureTest, TraceV2SuspendsCaptureForItsOwnThreadOnly)
 {
     start_log_without_file();
     // Without the log's lock the other thread's trace can reach the log while this
@@ -82,7 +102,7 @@ TEST(TraceCaptureTest, TraceV2SuspendsCaptureForItsOwnThreadOnly)
 
 void count_message(const char*, void* user_data) { ++*static_cast<int*>(user_data); }
 
-TEST(TraceCaptureTest, InstallingTheCaptureEmptiesTracesAndAnOwnCallbackDoesNot)
+TEST_F(TraceCaptureTest, InstallingTheCaptureEmptiesTracesAndAnOwnCallbackDoesNot)
 {
     start_log_without_file();
     G.add_trace("old", false);
@@ -101,7 +121,7 @@ TEST(TraceCaptureTest, InstallingTheCaptureEmptiesTracesAndAnOwnCallbackDoesNot)
     EXPECT_STREQ(Utils::get_traces(), "y");
 }
 
-TEST(TraceCaptureTest, InstallingWithoutADefaultLogDoesNothing)
+TEST_F(TraceCaptureTest, InstallingWithoutADefaultLogDoesNothing)
 {
     G.add_trace("kept", false);
     Utils::trace_install_callback(nullptr, nullptr);
@@ -130,7 +150,7 @@ const FormattedCase FORMATTED[] = {
     {"tracef_v2", &Utils::tracef_v2, "[ ]5", true},
 };
 
-TEST(FormattedTraceTest, EachFunctionWritesAtItsLevelWithItsOwnText)
+TEST_F(FormattedTraceTest, EachFunctionWritesAtItsLevelWithItsOwnText)
 {
     TempFolder folder;
     std::string path = folder.path("main_log.txt");
@@ -154,7 +174,7 @@ TEST(FormattedTraceTest, EachFunctionWritesAtItsLevelWithItsOwnText)
     }
 }
 
-TEST(FormattedTraceTest, FormatsOf64000CharactersOrMoreAndNullFormatsTraceNothing)
+TEST_F(FormattedTraceTest, FormatsOf64000CharactersOrMoreAndNullFormatsTraceNothing)
 {
     start_log_without_file();
     vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_DEBUG);
@@ -173,7 +193,7 @@ TEST(FormattedTraceTest, FormatsOf64000CharactersOrMoreAndNullFormatsTraceNothin
     }
 }
 
-TEST(FormattedTraceTest, TheLongestFormatIsCapturedWhole)
+TEST_F(FormattedTraceTest, TheLongestFormatIsCapturedWhole)
 {
     start_log_without_file();
     Utils::trace_install_callback(nullptr, nullptr);
@@ -181,7 +201,7 @@ TEST(FormattedTraceTest, TheLongestFormatIsCapturedWhole)
     EXPECT_EQ(std::string(Utils::get_traces()), " " + std::string(63990, 'y'));
 }
 
-TEST(ScriptingTraceTest, TracesReachTheScriptingTextAndTheScriptingLog)
+TEST_F(ScriptingTraceTest, TracesReachTheScriptingTextAndTheScriptingLog)
 {
     start_log_without_file();
     TempFolder folder;
@@ -203,7 +223,7 @@ TEST(ScriptingTraceTest, TracesReachTheScriptingTextAndTheScriptingLog)
         << G.get_scripting_traces();
 }
 
-TEST(ScriptingTraceTest, NullTextsAddNothing)
+TEST_F(ScriptingTraceTest, NullTextsAddNothing)
 {
     start_log_without_file();
     EXPECT_FALSE(G.add_scripting_trace(nullptr, true));

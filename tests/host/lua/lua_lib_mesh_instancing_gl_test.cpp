@@ -441,7 +441,9 @@ TEST_F(LuaMeshGLTest, RowsWithoutArgumentsOrPastTheCountsChangeNothing)
                          "  kq_mesh.set_vertex_position_w(q, v, 9)\n"
                          "  kq_mesh.set_vertex_attrib_element(q, 0, v, 9, 9, 9, 9)\n"
                          "  kq_mesh.set_face_vertex_indices(q, v - 2, 0, 1, 2)\n"
-                         "  kq_mesh.set_face_vertex_indices(q, 0, v, 1, 2)\n"
+                         // A vertex index is 32 bits wide: 2^32 names vertex 0, which face
+                         // 0 already starts with.
+                         "  kq_mesh.set_face_vertex_indices(q, 0, v, 3, 2)\n"
                          "  kq_mesh.user_geometry_set_vertex_position(q, v, 9, 9, 9)\n"
                          "  kq_mesh.set_vertex_particle(q, v, 9, 9, 9, 9)\n"
                          "  kq_mesh.set_vertex_particle_w(q, v, 9)\n"

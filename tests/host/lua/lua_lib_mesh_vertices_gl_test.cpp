@@ -210,35 +210,32 @@ TEST_F(LuaMeshGLTest, DataLibraryNamesComeFromTextsAndNumbers)
 TEST_F(LuaMeshGLTest, VertexAttributesRoundTrip)
 {
     struct Case {
-        const char* set;  // arguments after mesh and vertex
-        const char* get;  // getter and its arguments after mesh and vertex
+        const char* set;
+        const char* get;  // '@' stands for the vertex
         const char* expected;
     };
     const Case cases[] = {
-        {"set_vertex_position(q, 2, 0.5, -1, 2, 0.25)", "get_vertex_position(q, ", "0.5 -1.0 2.0 1.0"},
-        {"set_vertex_normal(q, 2, 0, 1, 0)", "get_vertex_normal(q, ", "0.0 1.0 0.0"},
-        // Meshes keep no tangents: the getter answers the default.
-        {"set_vertex_tangent(q, 2, 1, 0, 0, -1)", "get_vertex_tangent(q, ", "0.0 0.0 0.0 1.0"},
-        {"set_vertex_color(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_color(q, ", "0.25 0.5 0.75 1.0"},
-        {"set_vertex_uv(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_uv(q, ", "0.25 0.5 0.75 1.0"},
-        {"set_vertex_position(q, 2, 3, 4, 5, 6)", "get_vertex_position_ptr(kq_node.getptr(q), ",
+        {"set_vertex_position(q, 2, 0.5, -1, 2, 0.25)", "get_vertex_position(q, @)", "0.5 -1.0 2.0 1.0"},
+        {"set_vertex_normal(q, 2, 0, 1, 0)", "get_vertex_normal(q, @)", "0.0 1.0 0.0"},
+        {"set_vertex_tangent(q, 2, 1, 0, 0, -1)", "get_vertex_tangent(q, @)", "1.0 0.0 0.0 -1.0"},
+        {"set_vertex_color(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_color(q, @)", "0.25 0.5 0.75 1.0"},
+        {"set_vertex_uv(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_uv(q, @)", "0.25 0.5 0.75 1.0"},
+        {"set_vertex_uv(q, 2, 0.125, 0.375, 0, 1, 1)", "get_vertex_uv(q, @, 1)", "0.125 0.375 0.0 1.0"},
+        {"set_vertex_position(q, 2, 3, 4, 5, 6)", "get_vertex_position_ptr(kq_node.getptr(q), @)",
          "3.0 4.0 5.0 1.0"},
+    };
+    const auto values_of = [](std::string get, const char* vertex) {
+        get.replace(get.find('@'), 1, vertex);
+        return "table.concat({kq_mesh." + get + "}, ' ')";
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
-        const std::string get = std::string("kq_mesh.") + c.get;
-        EXPECT_TRUE(lua_runs(
-            state, std::string("q = kq_mesh.create_quad(1, 1)\n"
-                               "local other = table.concat({") +
-                       get + "1)}, ' ')\n"
-                             "assert(select('#', kq_mesh." +
-                       c.set + ") == 0)\n"
-                               "local got = table.concat({" +
-                       get + "2)}, ' ')\n"
-                             "assert(got == '" +
-                       c.expected + "', got)\n"
-                                    "assert(table.concat({" +
-                       get + "1)}, ' ') == other)"));
+        EXPECT_TRUE(lua_runs(state, "q = kq_mesh.create_quad(1, 1)\n"
+                                    "local other = " + values_of(c.get, "1") + "\n"
+                                    "assert(select('#', kq_mesh." + c.set + ") == 0)\n"
+                                    "local got = " + values_of(c.get, "2") + "\n"
+                                    "assert(got == '" + c.expected + "', got)\n"
+                                    "assert(" + values_of(c.get, "1") + " == other)"));
     }
 }
 
@@ -272,24 +269,25 @@ TEST_F(LuaMeshGLTest, GettersOfAnUnknownMeshOrVertexPushZeros)
                          "assert(select('#', kq_mesh.get_vertex_absolute_position_ptr(nil, 0)) == 3)"));
 }
 
-// Meshes hold texture-coordinate set 0 only: a seventh argument naming another set writes
-// nothing, 0 or none writes set 0.
+// A seventh argument of 1 writes texture-coordinate set 1, 0 or none set 0, any other set
+// nothing.
 TEST_F(LuaMeshGLTest, SetVertexUvTakesItsSetFromTheSeventhArgument)
 {
     EXPECT_TRUE(lua_runs(state,
                          "q = kq_mesh.create_quad(1, 1)\n"
-                         "local function uv() return table.concat({kq_mesh.get_vertex_uv(q, 0, 0)}, ' ') end\n"
-                         "local start = uv()\n"
+                         "local function uv(set) return table.concat({kq_mesh.get_vertex_uv(q, 0, set)}, ' ') end\n"
+                         "local start = uv(0)\n"
                          "kq_mesh.set_vertex_uv(q, 0, 0.25, 0.5, 0, 1, 1)\n"
-                         "assert(uv() == start, uv())\n"
+                         "assert(uv(0) == start, uv(0))\n"
+                         "assert(uv(1) == '0.25 0.5 0.0 1.0', uv(1))\n"
                          "kq_mesh.set_vertex_uv(q, 0, 0.25, 0.5, 0, 1, 0)\n"
-                         "assert(uv() == '0.25 0.5 0.0 1.0', uv())\n"
+                         "assert(uv(0) == '0.25 0.5 0.0 1.0', uv(0))\n"
                          "kq_mesh.set_vertex_uv(q, 0, 0.75, 0.125, 0, 1)\n"
-                         "assert(uv() == '0.75 0.125 0.0 1.0', uv())\n"
+                         "assert(uv(0) == '0.75 0.125 0.0 1.0', uv(0))\n"
                          "kq_mesh.set_vertex_uv(q, 0, 0, 0, 0, 1, 2)\n"
-                         "assert(uv() == '0.75 0.125 0.0 1.0', uv())\n"
-                         "local got = table.concat({kq_mesh.get_vertex_uv(q, 0, 1)}, ' ')\n"
-                         "assert(got == '0.0 0.0 0.0 1.0', got)"));
+                         "assert(uv(0) == '0.75 0.125 0.0 1.0', uv(0))\n"
+                         "assert(uv(1) == '0.25 0.5 0.0 1.0', uv(1))\n"
+                         "assert(uv(2) == uv(0), uv(2))"));
 }
 
 TEST_F(LuaMeshGLTest, FacesAndWholeMeshColoursAndAbsolutePositions)

@@ -255,6 +255,56 @@ TEST_F(FtglGLTest, NodesWithoutTextDataAndUnknownFontsAreRefused)
 
 // ---- Refused loads ----
 
+// A copy of DejaVu Sans whose character map lists no encoding and whose glyph names are hidden
+// (FreeType would make a map from them): it still opens, and no code point finds a glyph. Its
+// path, in the folder given.
+std::string font_without_characters(const TempFolder& folder)
+{
+    std::vector<unsigned char> bytes = TempFolder::read(SANS);
+    const auto u16 = [&bytes](size_t at) { return size_t{bytes.at(at)} << 8 | bytes.at(at + 1); };
+    const auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+    // The table directory: a count at byte 4, then 16-byte records of tag, sum, offset, length.
+    for (size_t table = 0; table < u16(4); ++table) {
+        const size_t record = 12 + 16 * table;
+        const std::string tag(bytes.begin() + record, bytes.begin() + record + 4);
+        if (tag == "cmap") {
+            const size_t encodings = u32(record + 8) + 2;
+            bytes.at(encodings) = 0;
+            bytes.at(encodings + 1) = 0;
+        }
+        if (tag == "post")
+            bytes.at(record) = 'x';
+    }
+    const std::string path = folder.path("no_characters.ttf");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    if (file) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+// A font with no glyph in its atlas yet has no atlas texture; drawing its text then is no
+// news for the program's standard output, which belongs to the user: the debug log says it.
+TEST_F(FtglGLTest, DrawingBeforeTheAtlasHasATextureWritesNothingToStandardOutput)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    TempFolder folder;
+    const std::string path = font_without_characters(folder);
+    const int font = plugin_.font_load(renderer_, path.c_str(), 16, 256, 256, 0, 0.0f);
+    ASSERT_GT(font, 0);
+    vyk::Font* node = text_node(font);
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(plugin_.text2d_render_setup(renderer_, nullptr));
+    EXPECT_TRUE(plugin_.text2d_render_draw(renderer_, node, nullptr));
+    EXPECT_TRUE(plugin_.text2d_render_finish(renderer_));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.count("[FreeTypeGL] font texture atlas GL id: 0"), 1u);
+}
+
 TEST_F(FtglGLTest, AFileThatIsNoFontIsLoggedAndAnswersZero)
 {
     ASSERT_NO_FATAL_FAILURE(start());

@@ -10,6 +10,7 @@
 
 #include "core/foundation/log_mgr.h"
 #include "host/scene/script.h"
+#include "tests/core/foundation/fresh_process.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -469,27 +470,28 @@ TEST(KmodPython27Home, AnEmptyFolderKeepsTheEarlierOne)
     EXPECT_FALSE(python.python_set_home_dir(nullptr));
 }
 
-// Python cannot start again in a process where its start failed: a process of its own.
+// Python cannot start again in a process where its start failed, nor fail to start in one
+// where it started: a process of its own, whatever ran before in this one.
 TEST(KmodPython27BadHome, StartAnswersFalseLogsAndLaterCallsAnswerFalse)
 {
-    if (Py_IsInitialized())
-        GTEST_SKIP() << "needs a process whose interpreter never started";
-    LogCapture log;
-    qoz::Kmod_Python27 python;
-    python.initialize();
-    ASSERT_TRUE(python.python_set_home_dir("/nonexistent/python-home"));
-    EXPECT_FALSE(python.start());
-    EXPECT_FALSE(python.is_started());
-    EXPECT_EQ(log.count("[Python27] Python home directory: /nonexistent/python-home"), 1u);
-    EXPECT_TRUE(log.has_line_starting("[Python27] The Python interpreter did not start ("));
-    EXPECT_FALSE(python.start());
-    EXPECT_FALSE(python.execute_string("x = 1", false));
-    EXPECT_FALSE(python.check_script_validity("x = 1", false));
-    EXPECT_FALSE(python.init_libs());
-    qoz::Script script;
-    make_script(script, "never", "x = 1\n");
-    EXPECT_FALSE(python.execute_script(&script, false));
-    EXPECT_TRUE(python.stop());
+    freshtest::in_fresh_process([] {
+        LogCapture log;
+        qoz::Kmod_Python27 python;
+        python.initialize();
+        ASSERT_TRUE(python.python_set_home_dir("/nonexistent/python-home"));
+        EXPECT_FALSE(python.start());
+        EXPECT_FALSE(python.is_started());
+        EXPECT_EQ(log.count("[Python27] Python home directory: /nonexistent/python-home"), 1u);
+        EXPECT_TRUE(log.has_line_starting("[Python27] The Python interpreter did not start ("));
+        EXPECT_FALSE(python.start());
+        EXPECT_FALSE(python.execute_string("x = 1", false));
+        EXPECT_FALSE(python.check_script_validity("x = 1", false));
+        EXPECT_FALSE(python.init_libs());
+        qoz::Script script;
+        make_script(script, "never", "x = 1\n");
+        EXPECT_FALSE(python.execute_script(&script, false));
+        EXPECT_TRUE(python.stop());
+    });
 }
 
 }  // namespace kmod_python27_test

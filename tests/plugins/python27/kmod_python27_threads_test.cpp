@@ -1,9 +1,11 @@
 // The Python host called from several threads: runs taking turns on the interpreter lock, each
-// thread's own last error, a stop that waits for the calls inside, and script threads that end
-// when their stop is asked for, whatever the script does.
+// thread's own last error, a stop that waits for the calls inside, a stop that lets go of the
+// scripts' threads that do not end, and script threads that end when their stop is asked for,
+// whatever the script does.
 #include "plugins/python27/kmod_python27.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
+#include "plugins/python27/py_thread_grace.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/plugins/python27/python_test_fixture.h"
@@ -160,6 +163,40 @@ TEST_F(PythonHostThreads, StopWhileAnotherThreadsScriptRunsAnswersFalseAndTrueOn
     EXPECT_FALSE(host().is_started());
     ASSERT_TRUE(host().start());
     EXPECT_EQ(global_repr("sleeper_done"), "<unset>");
+}
+
+// Two threads of the threading module, one a daemon, wait outside the interpreter on a pipe the
+// test holds. The stop waits its grace for the other, names it and finalizes; the interpreter
+// does not start again under them. Once they wake, the finalized interpreter ends them, and it
+// starts.
+TEST_F(PythonHostThreads, AStopLetsGoOfThreadsThatDoNotEndAndStartsAgainOnceTheyHaveGone)
+{
+    ASSERT_TRUE(run("import os, threading\n"
+                    "wake_read, wake_write = os.pipe()\n"
+                    "threading.Thread(target=os.read, args=(wake_read, 1), name='reader').start()\n"
+                    "threading.Thread(target=os.read, args=(wake_read, 1), name='quiet_reader',\n"
+                    "                 daemon=True).start()\n"));
+    const int wake = std::stoi(global_repr("wake_write"));
+    LogCapture log;
+    EXPECT_TRUE(host().stop());
+    EXPECT_FALSE(host().is_started());
+    EXPECT_EQ(log.count("[Python27] Python thread [reader] did not end within 2000 ms of the stop: "
+                        "the interpreter stops without waiting for it."),
+              1u);
+    EXPECT_FALSE(log.has_line_starting("[Python27] Python thread [quiet_reader]"))
+        << "a daemon thread is let go unnamed";
+    EXPECT_EQ(qoz::PyThreadGrace::threads_still_running(), 2u);
+
+    EXPECT_FALSE(host().start());
+    EXPECT_EQ(log.count("[Python27] The Python interpreter does not start again while 2 "
+                        "thread(s) of its last run still run: no Python script runs."),
+              1u);
+
+    ASSERT_EQ(write(wake, "xx", 2), 2);
+    EXPECT_TRUE(eventually([] { return qoz::PyThreadGrace::threads_still_running() == 0; }));
+    close(wake);
+    ASSERT_TRUE(host().start());
+    EXPECT_TRUE(run("after_the_threads = 1"));
 }
 
 struct Loop {

@@ -529,6 +529,10 @@ TEST_F(PyMeshDataTest, EachAttributeRoundTrips)
         // The set comes last, after the four coordinates.
         {"set_vertex_uv(q, 2, 0.5, 0.25, 0.75, 1, 0)", "get_vertex_uv(q, #, 0)",
          "(0.5, 0.25, 0.75, 1.0)", 2, 1},
+        {"set_vertex_uv(q, 2, 0.125, 0.375, 0, 1, 1)", "get_vertex_uv(q, #, 1)",
+         "(0.125, 0.375, 0.0, 1.0)", 2, 1},
+        {"set_vertex_tangent(q, 2, 1, 0, 0, -1)", "get_vertex_tangent(q, #)",
+         "(1.0, 0.0, 0.0, -1.0)", 2, 1},
         {"set_vertex_attrib_element(q, 0, 2, 1.5, 2.5, 3.5, 4.5)",
          "get_vertex_attrib_element(q, 0, #)", "(1.5, 2.5, 3.5, 4.5)", 2, 1},
         {"set_face_vertex_indices(q, 1, 3, 2, 1)", "get_face_vertex_indices(q, #)", "(3, 2, 1)",
@@ -561,22 +565,21 @@ TEST_F(PyMeshDataTest, EachAttributeRoundTrips)
               "[(0.5, 0.25, 1.0, 1.0), (0.5, 0.25, 1.0, 1.0), (0.5, 0.25, 1.0, 1.0), "
               "(0.5, 0.25, 1.0, 1.0)]");
     EXPECT_EQ(outcome_of("world == (local[0] + 10, local[1], local[2])"), "True");
-    // Meshes keep no tangents: the setter is taken, the getter answers the engine's default.
-    EXPECT_EQ(outcome_of("kq_mesh.set_vertex_tangent(q, 2, 1, 0, 0, -1)"), "None");
-    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_tangent(q, 2)"),
-              outcome_of("kq_mesh.get_vertex_tangent(q, 1)"));
 }
 
-// Meshes hold texture-coordinate set 0 only: the seventh argument names the set, so 1 leaves
-// set 0 as it was, and only 0 writes it.
+// The seventh argument names the set: 1 writes set 1 and leaves set 0 as it was, only 0
+// writes set 0, any other set nothing.
 TEST_F(PyMeshDataTest, SetVertexUvTakesItsSetFromTheLastArgument)
 {
     ASSERT_TRUE(python_test::run("m = kq_mesh.create_quad(1, 1)\n"
                                  "start = kq_mesh.get_vertex_uv(m, 3, 0)\n"
-                                 "kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1, 1)"));
+                                 "fresh = kq_mesh.get_vertex_uv(m, 3, 1)\n"
+                                 "kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1, 1)\n"
+                                 "kq_mesh.set_vertex_uv(m, 3, 9, 9, 9, 9, 2)"));
     EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 0) == start"), "True");
-    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 1)"), "(0.0, 0.0, 0.0, 1.0)")
-        << "the engine's default of a set it does not hold";
+    EXPECT_EQ(outcome_of("fresh"), "(0.0, 0.0, 0.0, 1.0)") << "a set 1 never written";
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 1)"), "(0.5, 0.25, 0.0, 1.0)");
+    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 2) == start"), "True");
     float u = -1;
     float v = -1;
     ASSERT_EQ(qoz_mesh_get_vertex_uv(global_int("m"), 3, 0, &u, &v, nullptr, nullptr), 1);
