@@ -84,7 +84,7 @@ void hand_params_to_renderer(vyk::Renderer* renderer, const create_window3d_para
 void copy_text(char* field, size_t size, const char* text)
 {
     memset(field, 0, size);
-    strncpy(field, text, size - 1);
+    snprintf(field, size, "%s", text);
 }
 
 }  // namespace
