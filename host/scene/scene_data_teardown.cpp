@@ -89,14 +89,14 @@ void release_resource(SceneNode* node, vyk::Renderer* renderer)
     if (!bound)
         return;
     // The manager may destroy a texture, and with it the record the outside image is kept by:
-    // the image goes first. A texture that others still hold then takes the standard step,
-    // which hands the record over once more; by then the plug-in keeps no image for it.
+    // the image goes first. A texture that others still hold then takes the standard step
+    // without it: the plug-in would be handed a record whose image it has already released.
     SceneNode::release_outside_image(bound);
     int32_t left = 0;
     if (SceneNode::release_to_manager(renderer, bound, &left) && left <= 0)
         node->SceneNode::cleanup();
     else
-        node->set_VYK_node(renderer, nullptr);
+        node->unbind_VYK_node_image_released(renderer);
 }
 
 }  // namespace

@@ -90,6 +90,20 @@ void SceneNode::release_VYK_node(vyk::Renderer* renderer, vyk::Node* node)
     if (!node)
         return;
     release_outside_image(node);
+    release_engine_node(renderer, node);
+}
+
+void SceneNode::unbind_VYK_node_image_released(vyk::Renderer* renderer)
+{
+    vyk::Node* old = vyk_node;
+    vyk_node = nullptr;
+    release_engine_node(renderer, old);
+}
+
+void SceneNode::release_engine_node(vyk::Renderer* renderer, vyk::Node* node)
+{
+    if (!node)
+        return;
     if (node->release(renderer, nullptr) > 0) {
         int32_t left = 0;
         release_to_manager(renderer, node, &left);

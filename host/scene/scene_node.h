@@ -66,6 +66,9 @@ public:
     // Drops one reference on the object; one that others still hold goes back to the manager
     // that lists it (textures, GPU programs, materials) so that the manager can let go too.
     void release_VYK_node(vyk::Renderer* renderer, vyk::Node* node);
+    // set_VYK_node(renderer, nullptr) for a caller that has already run release_outside_image
+    // on the bound object: the outside plug-in is handed each texture's record once.
+    void unbind_VYK_node_image_released(vyk::Renderer* renderer);
 
     // Hands a resource back to the manager that lists it and answers through `left` what the
     // manager answered: the references that remain, 0 when it destroyed the resource. False,
@@ -82,6 +85,9 @@ protected:
     void set_type(SCENE_NODE_TYPE code) { type = static_cast<uint32_t>(code); }
 
 private:
+    // release_VYK_node without the outside image: the reference, then the manager.
+    static void release_engine_node(vyk::Renderer* renderer, vyk::Node* node);
+
     // A window node takes its window's id on that window's render thread while other windows'
     // threads read the ids of the nodes they list.
     std::atomic<int32_t> id;

@@ -131,4 +131,25 @@ TEST_F(CapiImageMagick, AReleasedTextureHandsItsDataToTheImageCleanUp)
         EXPECT_EQ(call.rfind("texture_cleanup(", 0), 0u) << call;
 }
 
+// The window's teardown hands the texture back to its manager and then drops the node's
+// reference: a texture that another holder keeps goes through both, its image released once.
+TEST_F(CapiImageMagick, TearingDownATextureAnotherHolderKeepsReleasesItsImageOnce)
+{
+    int texture = 0;
+    ASSERT_EQ(qoz_texture_create_2d(0, &texture, 4, 4, 1, false), 1);
+    auto* engine = qoz::capi::node_as<vyk::Texture>(0, texture, vyk::NODE_TYPE_TEXTURE);
+    ASSERT_NE(engine, nullptr);
+    const std::string cleanup = "texture_cleanup(" + data_text(texture) + ")";
+    engine->add_ref();
+    fake->clear_calls();
+    core->kill_all_window3d();
+    win = nullptr;
+    const std::vector<std::string> calls = fake->call_texts();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), cleanup), 1) << cleanup;
+
+    // The other holder lets go last, with the manager.
+    EXPECT_EQ(engine->release(nullptr, nullptr), 1);
+    EXPECT_EQ(vyk::TextureMgr::get()->release_texture(nullptr, engine, nullptr), 0);
+}
+
 }  // namespace capi_imagemagick_test
