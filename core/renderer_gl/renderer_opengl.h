@@ -724,6 +724,14 @@ private:
     // Fills the state's vertex-array queries for the current context (start).
     void look_up_vertex_array_queries();
 
+    // ---- Fixed-function lights and materials ----
+    // False, with one warning for the renderer's life, on a core profile: it has neither, and a
+    // call would leave GL_INVALID_OPERATION for a later error check to report.
+    bool fixed_function_offered(const char* call);
+    // The GL's name of light `index`; 0, with one error for the renderer's life, for a light
+    // the context does not have (GL_LIGHT0 + index would name another enum), and as above.
+    unsigned int fixed_function_light(const char* call, unsigned int index);
+
     // ---- GUI draw back end ----
     void imgui_render_draw_lists(ImDrawData* data, bool gl3);
     // The GUI's blend, depth, scissor, viewport, program and vertex set-up for a frame of the

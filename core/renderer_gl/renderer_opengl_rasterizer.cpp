@@ -2,7 +2,7 @@
 // fixed-function state that scenes written for GL 2 use: matrix stacks, lines, the two debug
 // draws, lights and material colours. The fixed-function calls mean something only on a
 // compatibility context; on a core profile the GL refuses them and keeps the error for the
-// renderer's error report.
+// renderer's error report, except the lights and material colours, which send nothing there.
 #include <cstring>
 
 #include "core/foundation/renderer_polygon_face.h"
@@ -257,39 +257,80 @@ void RendererOpenGL::render_triangle_gl2(const vec4& p0, const vec4& c0, const v
 
 // ---- Fixed-function lights and materials ----
 
+bool RendererOpenGL::fixed_function_offered(const char* call)
+{
+    if (!gl_->core_profile)
+        return true;
+    if (!gl_->reported_no_fixed_function) {
+        gl_->reported_no_fixed_function = true;
+        k_log_warning("%s: a core-profile context has no fixed-function lights or materials - "
+                      "such calls do nothing in this window",
+                      call);
+    }
+    return false;
+}
+
+unsigned int RendererOpenGL::fixed_function_light(const char* call, unsigned int index)
+{
+    if (!fixed_function_offered(call))
+        return 0;
+    if (index < static_cast<unsigned int>(gl_->max_lights))
+        return GL_LIGHT0 + index;
+    if (!gl_->reported_light_index) {
+        gl_->reported_light_index = true;
+        k_log_error("%s: light index %u is past the %d fixed-function lights the GL offers - "
+                    "nothing set",
+                    call, index, gl_->max_lights);
+    }
+    return 0;
+}
+
 void RendererOpenGL::light_set_colors(unsigned int index, const vec4& ambient, const vec4& diffuse,
                                       const vec4& specular)
 {
-    light_set_ambient(index, ambient);
-    light_set_diffuse(index, diffuse);
-    light_set_specular(index, specular);
+    const GLenum light = fixed_function_light("light_set_colors", index);
+    if (!light)
+        return;
+    glLightfv(light, GL_AMBIENT, &ambient.x);
+    glLightfv(light, GL_DIFFUSE, &diffuse.x);
+    glLightfv(light, GL_SPECULAR, &specular.x);
 }
 
 void RendererOpenGL::light_set_ambient(unsigned int index, const vec4& color)
 {
-    glLightfv(GL_LIGHT0 + index, GL_AMBIENT, &color.x);
+    if (const GLenum light = fixed_function_light("light_set_ambient", index))
+        glLightfv(light, GL_AMBIENT, &color.x);
 }
 
 void RendererOpenGL::light_set_diffuse(unsigned int index, const vec4& color)
 {
-    glLightfv(GL_LIGHT0 + index, GL_DIFFUSE, &color.x);
+    if (const GLenum light = fixed_function_light("light_set_diffuse", index))
+        glLightfv(light, GL_DIFFUSE, &color.x);
 }
 
 void RendererOpenGL::light_set_specular(unsigned int index, const vec4& color)
 {
-    glLightfv(GL_LIGHT0 + index, GL_SPECULAR, &color.x);
+    if (const GLenum light = fixed_function_light("light_set_specular", index))
+        glLightfv(light, GL_SPECULAR, &color.x);
 }
 
 void RendererOpenGL::light_set_position(unsigned int index, const vec4& position)
 {
-    glLightfv(GL_LIGHT0 + index, GL_POSITION, &position.x);
+    if (const GLenum light = fixed_function_light("light_set_position", index))
+        glLightfv(light, GL_POSITION, &position.x);
 }
 
-void RendererOpenGL::light_model_double_side(bool on) { glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on); }
+void RendererOpenGL::light_model_double_side(bool on)
+{
+    if (fixed_function_offered("light_model_double_side"))
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on);
+}
 
 void RendererOpenGL::material_set_colors(const vec4& ambient, const vec4& diffuse, const vec4& specular,
                                          float shininess)
 {
+    if (!fixed_function_offered("material_set_colors"))
+        return;
     material_set_ambient(ambient, RENDERER_POLYGON_FACE_FRONT_AND_BACK);
     material_set_diffuse(diffuse, RENDERER_POLYGON_FACE_FRONT_AND_BACK);
     material_set_specular(specular, RENDERER_POLYGON_FACE_FRONT_AND_BACK);
@@ -298,22 +339,26 @@ void RendererOpenGL::material_set_colors(const vec4& ambient, const vec4& diffus
 
 void RendererOpenGL::material_set_ambient(const vec4& color, RENDERER_POLYGON_FACE face)
 {
-    glMaterialfv(gl_polygon_face(face), GL_AMBIENT, &color.x);
+    if (fixed_function_offered("material_set_ambient"))
+        glMaterialfv(gl_polygon_face(face), GL_AMBIENT, &color.x);
 }
 
 void RendererOpenGL::material_set_diffuse(const vec4& color, RENDERER_POLYGON_FACE face)
 {
-    glMaterialfv(gl_polygon_face(face), GL_DIFFUSE, &color.x);
+    if (fixed_function_offered("material_set_diffuse"))
+        glMaterialfv(gl_polygon_face(face), GL_DIFFUSE, &color.x);
 }
 
 void RendererOpenGL::material_set_specular(const vec4& color, RENDERER_POLYGON_FACE face)
 {
-    glMaterialfv(gl_polygon_face(face), GL_SPECULAR, &color.x);
+    if (fixed_function_offered("material_set_specular"))
+        glMaterialfv(gl_polygon_face(face), GL_SPECULAR, &color.x);
 }
 
 void RendererOpenGL::material_set_shininess(float shininess)
 {
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+    if (fixed_function_offered("material_set_shininess"))
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
 }
 
 }  // namespace vyk

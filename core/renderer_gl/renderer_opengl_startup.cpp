@@ -59,6 +59,8 @@ bool RendererOpenGL::start()
 
     started_ = gl_->func.init(gl_->log_entry_point_lookups);
     look_up_vertex_array_queries();
+    // Only asked where it is known: on a core profile the query itself is an error.
+    gl_->max_lights = gl_->core_profile ? 0 : gl_int(GL_MAX_LIGHTS);
     gl_->vertex_array_objects =
         gl_->gl_major >= 3 && gl_->func.glBindVertexArray && gl_->func.glGenVertexArrays;
     // What the context has bound is not known: a parked object may be there.

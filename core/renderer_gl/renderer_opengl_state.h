@@ -72,6 +72,14 @@ struct RendererOpenGLState {
     PFNGLGETVERTEXATTRIBPOINTERVPROC get_vertex_attrib_pointerv = nullptr;
     // A core-profile context has no fixed-function arrays; found at start.
     bool core_profile = false;
+    // ---- Fixed-function lights ----
+    // The lights the context offers (GL_MAX_LIGHTS), found at start; 0 on a core profile,
+    // which has none.
+    int max_lights = 0;
+    // Refused fixed-function calls are logged once per renderer, so once per window: scripts
+    // make them every frame.
+    bool reported_no_fixed_function = false;
+    bool reported_light_index = false;
     // vyk::BUFFER_OBJECT_USAGE codes that replace the usage asked for at allocation; 0 forces
     // nothing.
     int forced_buffer_usages[NUM_FORCED_USAGES] = {};

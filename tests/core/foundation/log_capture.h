@@ -31,6 +31,16 @@ public:
         return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
     }
 
+    // The lines that hold `part` anywhere.
+    size_t count_containing(const std::string& part)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        const auto holds = [&part](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        };
+        return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), holds));
+    }
+
     bool has_line_starting(const std::string& start)
     {
         std::lock_guard<std::mutex> guard(mutex_);

@@ -1,6 +1,7 @@
 // The rasterizer state, memory barriers and the fixed-function state of the OpenGL renderer
 // on a real context.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/foundation/renderer_polygon_face.h"
 #include "core/foundation/renderer_polygon_mode.h"
 #include "core/foundation/vec4.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace renderer_opengl_rasterizer_test {
@@ -399,9 +401,29 @@ TEST_F(RasterizerTest, LightParametersGoToTheLightOfTheirIndex)
     EXPECT_EQ(gl_int(GL_LIGHT_MODEL_TWO_SIDE), 0);
     EXPECT_EQ(glGetError(), NO_ERROR);
 
-    // A light the GL does not have is its error to report.
-    renderer_->light_set_ambient(static_cast<unsigned int>(gl_int(GL_MAX_LIGHTS)), other);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+}
+
+// GL_LIGHT0 plus an index past the GL's lights names another enum: every light call refuses
+// it, the first one says so for the renderer's life, and no GL error is left for a later check.
+TEST_F(RasterizerTest, ALightTheGlDoesNotHaveIsRefusedAndSaidOnce)
+{
+    LogCapture log;
+    const auto past = static_cast<unsigned int>(gl_int(GL_MAX_LIGHTS));
+    const vyk::vec4 colour(0.25f, 0.5f, 0.75f, 1.0f);
+    // The largest index wraps GL_LIGHT0 + index around below GL_LIGHT0.
+    for (unsigned int index : {past, past + 1, 0xFFFFFFFFu}) {
+        renderer_->light_set_colors(index, colour, colour, colour);
+        renderer_->light_set_ambient(index, colour);
+        renderer_->light_set_diffuse(index, colour);
+        renderer_->light_set_specular(index, colour);
+        renderer_->light_set_position(index, colour);
+    }
+    EXPECT_EQ(glGetError(), NO_ERROR);
+    EXPECT_EQ(log.count_containing("light index"), 1u);
+    EXPECT_EQ(log.count_containing("light_set_colors: light index " + std::to_string(past) +
+                                  " is past the " + std::to_string(past) +
+                                  " fixed-function lights the GL offers - nothing set"),
+              1u);
 }
 
 TEST_F(RasterizerTest, MaterialColoursGoToTheMappedFaces)
@@ -443,6 +465,46 @@ TEST_F(RasterizerTest, MaterialColoursGoToTheMappedFaces)
         }
     }
     EXPECT_EQ(glGetError(), NO_ERROR);
+}
+
+// A core profile has neither fixed-function lights nor material colours: every such call sends
+// nothing, so no GL_INVALID_OPERATION waits for the next error check, and each renderer (one
+// per window) says so once however often the calls come.
+class RasterizerCoreProfileTest : public gltest::RendererGLTest {};
+
+TEST_F(RasterizerCoreProfileTest, LightAndMaterialCallsSendNothingAndEachRendererSaysSoOnce)
+{
+    using Renderer = vyk::RendererOpenGL;
+    const vyk::vec4 c(0.25f, 0.5f, 0.75f, 1.0f);
+    const auto face = vyk::RENDERER_POLYGON_FACE_FRONT_AND_BACK;
+    const std::function<void(Renderer&)> calls[] = {
+        [&](Renderer& r) { r.light_set_colors(0, c, c, c); },
+        [&](Renderer& r) { r.light_set_ambient(1, c); },
+        [&](Renderer& r) { r.light_set_diffuse(1, c); },
+        [&](Renderer& r) { r.light_set_specular(1, c); },
+        [&](Renderer& r) { r.light_set_position(1, c); },
+        [](Renderer& r) { r.light_model_double_side(true); },
+        [&](Renderer& r) { r.material_set_colors(c, c, c, 8.0f); },
+        [&](Renderer& r) { r.material_set_ambient(c, face); },
+        [&](Renderer& r) { r.material_set_diffuse(c, face); },
+        [&](Renderer& r) { r.material_set_specular(c, face); },
+        [](Renderer& r) { r.material_set_shininess(8.0f); },
+    };
+    LogCapture log;
+    for (int window = 0; window < 2; ++window) {
+        InspectableRenderer* renderer = start_renderer(3);
+        ASSERT_NE(renderer, nullptr) << platform::last_error();
+        ASSERT_TRUE(renderer->state().core_profile);
+        drain_gl_errors();
+        for (int frame = 0; frame < 2; ++frame)
+            for (const auto& call : calls)
+                call(*renderer);
+        EXPECT_EQ(glGetError(), NO_ERROR) << "window " << window;
+    }
+    EXPECT_EQ(log.count_containing("a core-profile context has no fixed-function"), 2u);
+    EXPECT_EQ(log.count_containing("light_set_colors: a core-profile context has no fixed-function "
+                              "lights or materials - such calls do nothing in this window"),
+              2u);
 }
 
 // ---- On a context that Mesa caps at GL 2.1 (run by its own CTest entry) ----

@@ -8,6 +8,7 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/gpu/gpu_program.h"
@@ -19,6 +20,7 @@
 #include "host/capi/capi_object.h"
 #include "host/core/window_3d.h"
 #include "platform/platform_gl.h"
+#include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
@@ -126,6 +128,22 @@ TEST_F(CapiLightGL, ABoundLightFillsTheUniformsOfItsSlotInTheProgramOfTheBoundMa
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A core profile has no fixed-function lights: a light bound there every frame sends nothing,
+// so no error waits for the next check of the GL, and the window says so once.
+TEST_F(CapiLightGL, AFixedFunctionLightOnACoreProfileSendsNothingAndIsSaidOnce)
+{
+    LogCapture log;
+    int light = 0;
+    ASSERT_EQ(qoz_light_create(0, &light), 1);
+    ASSERT_EQ(qoz_light_set_index(0, light, 1), 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(qoz_light_bind(0, light), 1);
+        ASSERT_EQ(qoz_light_model_double_side(0, 1), 1);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(log.count_containing("a core-profile context has no fixed-function lights"), 1u);
+}
+
 // The fixed-function lights exist on the compatibility context only.
 class CapiLightGL2 : public capitest::CapiGLTest {
 protected:
@@ -158,6 +176,26 @@ TEST_F(CapiLightGL2, ABoundLightSetsTheFixedFunctionLightOfItsSlot)
         glGetLightfv(GL_LIGHT2, c.what, held.data());
         EXPECT_NE(held, c.colour) << "light 2 stays as it was";
     }
+}
+
+// GL_LIGHT0 plus an index past the GL's lights names another enum: such a light is not sent,
+// said once, and leaves no error for the next check. Its index still names its uniforms.
+TEST_F(CapiLightGL2, ALightPastTheGlsLightsIsRefusedOnceWithoutAGlError)
+{
+    GLint lights = 0;
+    glGetIntegerv(GL_MAX_LIGHTS, &lights);
+    ASSERT_GT(lights, 0);
+    LogCapture log;
+    int light = 0;
+    ASSERT_EQ(qoz_light_create(0, &light), 1);
+    ASSERT_EQ(qoz_light_set_index(0, light, static_cast<unsigned int>(lights) + 12), 1);
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_EQ(qoz_light_bind(0, light), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::string refusal = "light_set_colors: light index " + std::to_string(lights + 12) +
+                                " is past the " + std::to_string(lights) +
+                                " fixed-function lights the GL offers";
+    EXPECT_EQ(log.count_containing(refusal), 1u);
 }
 
 }  // namespace
