@@ -461,11 +461,13 @@ struct SizeWithin : In<unsigned long> {
 struct Rgb8 {};
 
 // An array filled from the table at the kind's own argument, `count` elements long, the count
-// read as an int from argument CountArgument. Only a count of 1 or more reads the table, and
+// read as an int from argument CountArgument. Only a count of 1 to Limit reads the table, and
 // checks its type first (the one failure a reader raises); otherwise the export receives null.
-// Elements: int (each value read as an int) or Rgb8 (the values that are tables, from their
-// fields "x", "y", "z", truncated to integers and cut to 8 bits).
-template <class Element, int CountArgument>
+// A count past Limit is the export's to refuse: the array is never made, so a script's count
+// takes no memory the export would not use. Elements: int (each value read as an int) or Rgb8
+// (the values that are tables, from their fields "x", "y", "z", truncated to integers and cut
+// to 8 bits).
+template <class Element, int CountArgument, unsigned long Limit = 0x7FFFFFFFul>
 struct CountedTable {
     using Pointer = std::conditional_t<std::is_same_v<Element, Rgb8>, unsigned char*, Element*>;
     struct Value {
@@ -477,7 +479,7 @@ struct CountedTable {
     static Value read(typename L::State state, int index)
     {
         const int count = L::arg_int(state, CountArgument);
-        if (count < 1)
+        if (count < 1 || static_cast<unsigned long>(count) > Limit)
             return {nullptr};
         L::check_table(state, index);
         if constexpr (std::is_same_v<Element, Rgb8>) {

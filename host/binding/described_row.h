@@ -115,8 +115,8 @@ template <class T, int Components>
 struct ArgumentWords<TableArray<T, Components>> {
     static constexpr Words<2> get() { return {KindWord::Integer, KindWord::Table}; }
 };
-template <class Element, int CountArgument>
-struct ArgumentWords<CountedTable<Element, CountArgument>> {
+template <class Element, int CountArgument, unsigned long Limit>
+struct ArgumentWords<CountedTable<Element, CountArgument, Limit>> {
     static constexpr Words<1> get() { return {KindWord::Table}; }
 };
 template <class T>

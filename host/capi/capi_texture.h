@@ -278,17 +278,29 @@ QOZ_API int qoz_texture_cube_create_from_dynlib(int window_id, const char* libra
 // New textures the height-map plug-in paints, the numbers and arrays passed to it unchanged;
 // sent to the GPU without mipmaps. 0 without a message or node while no such plug-in is
 // loaded; a plug-in that answers failure is logged and leaves none of the new nodes behind.
-// The ids are written only on 1, each where its pointer is not null.
+// A count (of positions and colours) past HEMAN_MAX_COUNT is refused with one log line before
+// the plug-in is asked. The ids are written only on 1, each where its pointer is not null.
 QOZ_API int qoz_texture_heman_generate_color_gradient(int window_id, int* texture_id, int width,
                                                       int num_colors, int* positions,
                                                       unsigned char* colors);
 QOZ_API int qoz_texture_heman_generate_island_map(int window_id, int* first_id, int* second_id,
                                                   int* third_id, int width, int height,
-                                                  int seed, int detail, int* values,
+                                                  int seed, int count, int* values,
                                                   unsigned char* bytes);
 QOZ_API int qoz_texture_heman_generate_planet_map(int window_id, int* first_id, int* second_id,
                                                   int* third_id, int width, int height,
-                                                  int seed, int detail, int* values,
+                                                  int seed, int count, int* values,
                                                   unsigned char* bytes);
 
 }  // extern "C"
+
+namespace qoz {
+namespace capi {
+
+// The most positions and colours a height-map function passes on: they place colours along the
+// plug-in's pictures, and no texture a GL makes has this many texels in a row. A larger count
+// could only take memory, in the script library that fills the arrays.
+constexpr unsigned long HEMAN_MAX_COUNT = 65536;
+
+}  // namespace capi
+}  // namespace qoz

@@ -89,34 +89,46 @@ HemanPluginInterface* heman_plugin(qoz::Core3D& core)
     return static_cast<HemanPluginInterface*>(core.get_plugin_heman());
 }
 
-// Runs the plug-in's generator on `count` new textures, each sent without mipmaps.
+// The positions and colours a script asked for; a count below 1 passes no arrays at all.
+bool heman_count_fits(const char* function, int count)
+{
+    return count < 1 || capi::count_fits(function, static_cast<unsigned long>(count),
+                                         "positions and colours", capi::HEMAN_MAX_COUNT,
+                                         "a height map");
+}
+
+// Runs the plug-in's generator on `textures` new textures, each sent without mipmaps, once
+// the count of positions and colours fits.
 template <class Generate>
-int generate(int window_id, size_t count, int* const* texture_ids, Generate generate_pixels)
+int generate(const char* function, int count, int window_id, size_t textures,
+             int* const* texture_ids, Generate generate_pixels)
 {
     qoz::Core3D* core = capi::core();
     HemanPluginInterface* plugin = core ? heman_plugin(*core) : nullptr;
     TextureCreation creation;
     // An empty slot answers 0 with nothing made and nothing logged.
-    creation.arguments_valid = plugin != nullptr;
+    creation.arguments_valid = plugin != nullptr && heman_count_fits(function, count);
     creation.fill_together = [plugin, &generate_pixels](Window3D&, Texture* const* textures) {
         return generate_pixels(*plugin, textures);
     };
     creation.finish = [](Texture& texture) { texture.gen_mipmaps(false); };
     creation.failure_message = CREATION_FAILED;
-    return capi::create_textures(window_id, texture_ids, count, creation);
+    return capi::create_textures(window_id, texture_ids, textures, creation);
 }
 
 using MapGenerator = bool (HemanPluginInterface::*)(Texture*, Texture*, Texture*, int, int, int,
                                                     int, int*, unsigned char*);
 
-int generate_map(int window_id, int* first_id, int* second_id, int* third_id, int a, int b,
-                 int c, int d, int* values, unsigned char* bytes, MapGenerator generator)
+int generate_map(const char* function, int window_id, int* first_id, int* second_id,
+                 int* third_id, int a, int b, int c, int count, int* values, unsigned char* bytes,
+                 MapGenerator generator)
 {
     int* ids[3] = {first_id, second_id, third_id};
-    return generate(window_id, 3, ids, [&](HemanPluginInterface& plugin, Texture* const* textures) {
-        return (plugin.*generator)(textures[0], textures[1], textures[2], a, b, c, d, values,
-                                   bytes);
-    });
+    return generate(function, count, window_id, 3, ids,
+                    [&](HemanPluginInterface& plugin, Texture* const* textures) {
+                        return (plugin.*generator)(textures[0], textures[1], textures[2], a, b,
+                                                   c, count, values, bytes);
+                    });
 }
 
 }  // namespace
@@ -174,26 +186,29 @@ int qoz_texture_heman_generate_color_gradient(int window_id, int* texture_id, in
                                               unsigned char* colors)
 {
     int* ids[1] = {texture_id};
-    return generate(window_id, 1, ids, [&](HemanPluginInterface& plugin, Texture* const* textures) {
-        return plugin.generate_color_gradient(textures[0], width, num_colors, positions,
-                                              colors);
-    });
+    return generate("qoz_texture_heman_generate_color_gradient", num_colors, window_id, 1, ids,
+                    [&](HemanPluginInterface& plugin, Texture* const* textures) {
+                        return plugin.generate_color_gradient(textures[0], width, num_colors,
+                                                              positions, colors);
+                    });
 }
 
 int qoz_texture_heman_generate_island_map(int window_id, int* first_id, int* second_id,
                                           int* third_id, int width, int height, int seed,
-                                          int detail, int* values, unsigned char* bytes)
+                                          int count, int* values, unsigned char* bytes)
 {
-    return generate_map(window_id, first_id, second_id, third_id, width, height, seed, detail,
-                        values, bytes, &HemanPluginInterface::generate_island_map);
+    return generate_map("qoz_texture_heman_generate_island_map", window_id, first_id, second_id,
+                        third_id, width, height, seed, count, values, bytes,
+                        &HemanPluginInterface::generate_island_map);
 }
 
 int qoz_texture_heman_generate_planet_map(int window_id, int* first_id, int* second_id,
                                           int* third_id, int width, int height, int seed,
-                                          int detail, int* values, unsigned char* bytes)
+                                          int count, int* values, unsigned char* bytes)
 {
-    return generate_map(window_id, first_id, second_id, third_id, width, height, seed, detail,
-                        values, bytes, &HemanPluginInterface::generate_planet_map);
+    return generate_map("qoz_texture_heman_generate_planet_map", window_id, first_id, second_id,
+                        third_id, width, height, seed, count, values, bytes,
+                        &HemanPluginInterface::generate_planet_map);
 }
 
 }  // extern "C"

@@ -60,11 +60,14 @@ constexpr auto create_from_file_v3 =
     lua_fn_creator<qoz_texture_create_from_file_v3, CurrentWindow, Out<int>, In<const char*>,
                    Upload, In<int>, Unused, UnusedFlag, Mipmaps, Format, On>;
 
-// A count of 1 or more reads the positions and colours tables, or raises the argument error.
+// A count of 1 or more reads the positions and colours tables, or raises the argument error;
+// past the height maps' limit neither is read, and the export refuses the count.
+template <class Element, int CountArgument>
+using HemanTable = CountedTable<Element, CountArgument, capi::HEMAN_MAX_COUNT>;
 template <auto F, int CountArgument>
 constexpr auto heman_map =
     lua_fn_creator<F, CurrentWindow, Out<int>, Out<int>, Out<int>, In<int>, In<int>, In<int>,
-                   In<int>, CountedTable<int, CountArgument>, CountedTable<Rgb8, CountArgument>>;
+                   In<int>, HemanTable<int, CountArgument>, HemanTable<Rgb8, CountArgument>>;
 
 constexpr auto set_current_image_codec =
     lua_fn<qoz_texture_set_current_image_codec_name, CurrentWindow>;
@@ -213,7 +216,7 @@ const luaL_Reg LuaLibQozTexture::ROWS[] = {
     {"rt_depth_unbind", rt_depth_unbind},
     {"heman_generate_color_gradient",
      lua_fn_creator<qoz_texture_heman_generate_color_gradient, CurrentWindow, Out<int>, In<int>,
-                    In<int>, CountedTable<int, 2>, CountedTable<Rgb8, 2>>},
+                    In<int>, HemanTable<int, 2>, HemanTable<Rgb8, 2>>},
     {"heman_generate_island_map", heman_map<qoz_texture_heman_generate_island_map, 4>},
     {"heman_generate_planet_map", heman_map<qoz_texture_heman_generate_planet_map, 4>},
     {"create_2d_array_v2", create_2d_array},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -487,6 +488,39 @@ TEST_F(CapiHeightMaps, FailedMapLeavesNoneOfItsTexturesAndNoIds)
     int id = NO_ID;
     EXPECT_EQ(qoz_texture_heman_generate_color_gradient(0, &id, 0, 1, nullptr, colours), 0);
     EXPECT_EQ(id, NO_ID);
+    EXPECT_EQ(listed(qoz::SCENE_NODE_TYPE_TEXTURE), before);
+}
+
+// A count of positions and colours past what a height map takes is refused before anything is
+// made or the plug-in is asked, with one line naming the function, the count and the limit.
+TEST_F(CapiHeightMaps, ACountPastTheLimitIsRefusedWithOneLineAndNothingMade)
+{
+    const auto before = listed(qoz::SCENE_NODE_TYPE_TEXTURE);
+    const int past = static_cast<int>(qoz::capi::HEMAN_MAX_COUNT) + 1;
+    const auto refusal = [](const std::string& function, int count) {
+        return function + ": " + std::to_string(count) +
+               " positions and colours, more than the 65536 a height map holds";
+    };
+    for (int count : {past, INT_MAX}) {
+        SCOPED_TRACE(count);
+        LogCapture log;
+        int id = NO_ID;
+        EXPECT_EQ(qoz_texture_heman_generate_color_gradient(0, &id, 4, count, nullptr, nullptr),
+                  0);
+        EXPECT_EQ(id, NO_ID);
+        EXPECT_EQ(log.count_containing(
+                      refusal("qoz_texture_heman_generate_color_gradient", count)),
+                  1u);
+        for (const auto& map : MAPS) {
+            int ids[3] = {NO_ID, NO_ID, NO_ID};
+            EXPECT_EQ(map.make(0, &ids[0], &ids[1], &ids[2], 2, 2, 0, count, nullptr, nullptr), 0);
+            EXPECT_EQ(std::vector<int>(ids, ids + 3), std::vector<int>(3, NO_ID)) << map.name;
+            const std::string function =
+                std::string("qoz_texture_heman_generate_") + map.name + "_map";
+            EXPECT_EQ(log.count_containing(refusal(function, count)), 1u) << map.name;
+        }
+        EXPECT_EQ(log.count_containing(GENERATION_FAILED), 0u) << "the plug-in is not asked";
+    }
     EXPECT_EQ(listed(qoz::SCENE_NODE_TYPE_TEXTURE), before);
 }
 

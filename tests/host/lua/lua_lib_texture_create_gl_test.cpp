@@ -33,6 +33,7 @@
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/tga_file.h"
+#include "tests/host/lua/lua_memory_cap.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace {
@@ -701,6 +702,34 @@ TEST_F(LuaLibTextureCreateHemanGLTest, TablesReachThePlugInAsIntegersAndColourBy
             EXPECT_EQ(gpu_rgb(ids[i]), colours[island ? i : 2 - i]) << "texture " << i;
         }
     }
+}
+
+// A count past what a height map takes reads neither table: the script gets its zeros, one
+// line names the function, the count and the limit, and the Lua state takes no memory for the
+// count (capped well below what the arrays of 2^31 - 1 entries would fill).
+TEST_F(LuaLibTextureCreateHemanGLTest, ACountPastTheLimitIsRefusedWithoutMakingItsArrays)
+{
+    const size_t nodes = texture_nodes();
+    LogCapture log;
+    {
+        LuaMemoryCap cap(state, 16u << 20);
+        EXPECT_TRUE(lua_runs(
+            state,
+            "local colours = {{x = 1, y = 2, z = 3}}\n"
+            "local id = kq_texture.heman_generate_color_gradient(4, 2147483647, {0}, colours)\n"
+            "assert(id == 0)\n"
+            "local a, b, c = kq_texture.heman_generate_island_map(2, 2, 0, 65537, 5, 5)\n"
+            "assert(a == 0 and b == 0 and c == 0)"));
+        EXPECT_LT(cap.peak_growth(), 1u << 20);
+    }
+    EXPECT_EQ(log.count_containing("qoz_texture_heman_generate_color_gradient: 2147483647 "
+                                   "positions and colours, more than the 65536 a height map "
+                                   "holds"),
+              1u);
+    EXPECT_EQ(log.count_containing("qoz_texture_heman_generate_island_map: 65537 positions and "
+                                   "colours, more than the 65536 a height map holds"),
+              1u);
+    EXPECT_EQ(texture_nodes(), nodes);
 }
 
 // ---- The codec tried first ----
