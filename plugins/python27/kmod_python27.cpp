@@ -161,6 +161,9 @@ struct Kmod_Python27::Data {
     std::atomic<uint64_t> generation{0};
     std::mutex errors_lock;
     std::unordered_map<std::thread::id, std::string> errors;
+    // Why no call enters the interpreter while it is not running: the error a refused compile
+    // or run leaves for its caller's message list. Guarded by errors_lock.
+    std::string not_running = "the Python interpreter has not started";
 };
 
 // One operation's stay in the interpreter: through the guard, holding the interpreter lock.
@@ -213,9 +216,10 @@ bool Kmod_Python27::start()
     if (d->start_failed)
         return false;
     if (const size_t left = PyThreadGrace::threads_still_running()) {
-        tracef_error("The Python interpreter does not start again while %zu thread(s) of its "
-                     "last run still run: no Python script runs.",
-                     left);
+        _keep_refusal_reason("The Python interpreter does not start again while " +
+                                 std::to_string(left) +
+                                 " thread(s) of its last run still run: no Python script runs.",
+                             true);
         return false;
     }
     if (!d->python_made_global)
@@ -270,9 +274,11 @@ bool Kmod_Python27::_initialize_interpreter()
         status = Py_InitializeFromConfig(&config);
     PyConfig_Clear(&config);
     if (PyStatus_Exception(status)) {
-        tracef_error("The Python interpreter did not start (%s%s%s): no Python script runs.",
-                     status.func ? status.func : "", status.func ? ": " : "",
-                     status.err_msg ? status.err_msg : "no reason given");
+        const std::string where = status.func ? std::string(status.func) + ": " : std::string();
+        _keep_refusal_reason("The Python interpreter did not start (" + where +
+                                 (status.err_msg ? status.err_msg : "no reason given") +
+                                 "): no Python script runs.",
+                             true);
         return false;
     }
     return true;
@@ -298,9 +304,10 @@ bool Kmod_Python27::stop()
     if (!is_started())
         return true;
     if (!d->entry.close_and_wait(STOP_WAIT)) {
-        tracef_error("stop: a call is still inside the interpreter after %d ms; the "
-                     "interpreter stays up and takes no new call.",
-                     static_cast<int>(STOP_WAIT.count()));
+        _keep_refusal_reason("stop: a call is still inside the interpreter after " +
+                                 std::to_string(STOP_WAIT.count()) +
+                                 " ms; the interpreter stays up and takes no new call.",
+                             true);
         return false;
     }
     PyEval_RestoreThread(d->main_thread_state);
@@ -309,6 +316,7 @@ bool Kmod_Python27::stop()
     ++d->generation;
     _finalize();
     d->main_thread_state = nullptr;
+    _keep_refusal_reason("the Python interpreter has stopped", false);
     vyk::Plugin::stop();
     return true;
 }
@@ -376,7 +384,7 @@ bool Kmod_Python27::execute_script(Script* script, bool)
         return false;
     Call call(*this);
     if (!call)
-        return false;
+        return _refused();
     _drop_stale_code(script);
     // Released code (cleanup_script keeps the compiled flag) is compiled again too.
     if ((!script->is_compiled() || !script->get_bytecode()) && !_compile(script))
@@ -444,7 +452,7 @@ bool Kmod_Python27::compile_script(Script* script, bool)
         return false;
     Call call(*this);
     if (!call)
-        return false;
+        return _refused();
     _drop_stale_code(script);
     return _compile(script);
 }
@@ -570,6 +578,21 @@ const char* Kmod_Python27::_get_error_msg()
 }
 
 const char* Kmod_Python27::get_error_message() { return _get_error_msg(); }
+
+void Kmod_Python27::_keep_refusal_reason(const std::string& reason, bool log_it)
+{
+    if (log_it)
+        tracef_error("%s", reason.c_str());
+    std::lock_guard<std::mutex> guard(d->errors_lock);
+    d->not_running = reason;
+}
+
+bool Kmod_Python27::_refused()
+{
+    std::lock_guard<std::mutex> guard(d->errors_lock);
+    d->errors[std::this_thread::get_id()] = d->not_running;
+    return false;
+}
 
 // ---- What this host has not ----
 

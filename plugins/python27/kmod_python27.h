@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/core/kmod_script.h"
 
@@ -89,6 +90,12 @@ private:
     void _py_error_handler(Script* script);
     void _set_error_msg(const char* text);
     const char* _get_error_msg();
+    // Keeps the reason no call enters the interpreter from now on, logged as an error when
+    // asked.
+    void _keep_refusal_reason(const std::string& reason, bool log_it);
+    // A compile or run the interpreter refused: false, with the reason as the calling thread's
+    // error, so that the caller's message names it.
+    bool _refused();
 
     std::unique_ptr<Data> d;
 };

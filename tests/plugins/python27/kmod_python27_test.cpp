@@ -428,6 +428,8 @@ TEST_F(PythonHostLifeCycle, EveryOperationAnswersFalseOnceStopped)
     EXPECT_FALSE(host().execute_string("x = 1", false));
     EXPECT_FALSE(host().execute_script(&script, false));
     EXPECT_FALSE(host().compile_script(&script, false));
+    ASSERT_NE(host().get_error_message(), nullptr);
+    EXPECT_STREQ(host().get_error_message(), "the Python interpreter has stopped");
     EXPECT_FALSE(host().check_script_validity("x = 1", false));
     EXPECT_FALSE(host().init_libs());
     // The code went with its interpreter: forgotten, not released.
@@ -490,6 +492,12 @@ TEST(KmodPython27BadHome, StartAnswersFalseLogsAndLaterCallsAnswerFalse)
         qoz::Script script;
         make_script(script, "never", "x = 1\n");
         EXPECT_FALSE(python.execute_script(&script, false));
+        // A refused compile gives the reason, for the script message list of the scene.
+        EXPECT_FALSE(python.compile_script(&script, false));
+        const char* reason = python.get_error_message();
+        ASSERT_NE(reason, nullptr);
+        EXPECT_EQ(std::string(reason).rfind("The Python interpreter did not start (", 0), 0u)
+            << reason;
         EXPECT_TRUE(python.stop());
     });
 }
