@@ -224,8 +224,14 @@ void FreeTypeGLPlugin::release_font_program(vyk::Renderer* renderer)
     if (!program)
         return;
     // Our reference first; the manager's goes with the renderer that made the program.
-    if (program->release(renderer, nullptr) > 0)
-        vyk::GpuProgramMgr::get()->release_resource(renderer, program, nullptr);
+    if (program->release(renderer, nullptr) <= 0)
+        return;
+    vyk::GpuProgramMgr* manager = vyk::GpuProgramMgr::get();
+    // Without a renderer no GL call deletes the program's GL object: the manager keeps it for
+    // its renderer's own release (a window's end), which deletes it on that renderer's context.
+    if (!renderer && manager->has_resource(program))
+        return;
+    manager->release_resource(renderer, program, nullptr);
 }
 
 int FreeTypeGLPlugin::font_load(vyk::Renderer* renderer, const char* filename, float size,
@@ -429,13 +435,11 @@ bool FreeTypeGLPlugin::text2d_render_setup(vyk::Renderer* renderer, vyk::GpuProg
 {
     ftglp::begin_text_states(renderer, ftglp::batch);
     if (!program && renderer && !renderer->gpu_program_get_active_program()) {
-        vyk::GpuProgram* font_program = nullptr;
-        {
-            std::lock_guard<std::mutex> lists(lists_lock_);
-            font_program = font_program_;
-        }
-        if (font_program)
-            font_program->bind(renderer);
+        // Bound under the lock: a release on another thread (killall_resources, terminate)
+        // may otherwise destroy the program between the look and the bind.
+        std::lock_guard<std::mutex> lists(lists_lock_);
+        if (font_program_)
+            font_program_->bind(renderer);
     }
     ftglp::batch.bound_atlas = 0;
     return true;

@@ -34,7 +34,9 @@ public:
 
     // ---- Life cycle ----
     bool initialize() override;
-    // Frees the fonts, the text data the nodes left and the font program.
+    // Frees the fonts and the text data the nodes left, and lets go of the font program: with
+    // no renderer to delete its GL object, the GPU program manager keeps it for the release of
+    // the renderer that made it.
     bool terminate() override;
     // The next font load initialises GLEW again.
     bool start() override;

@@ -12,6 +12,7 @@
 
 #include "core/foundation/plugin_type.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "plugins/ftgl/freetype_gl_plugin.h"
 #include "plugins/ftgl/ftgl/texture_atlas.h"
@@ -225,6 +226,26 @@ TEST_F(FtglGLTest, KillingAllFreesTheTextDataNodesLeftAndRefusesTheirNodes)
     ASSERT_TRUE(plugin_.terminate());
     EXPECT_EQ(plugin_.get_num_text_data(), 0u);
     EXPECT_EQ(plugin_.get_num_fonts(), 0u);
+}
+
+// terminate has no renderer to delete the font program's GL object with: the GPU program
+// manager keeps the program until the renderer that made it is released (a window's end),
+// which deletes it on its own context.
+TEST_F(FtglGLTest, TerminateLeavesTheFontProgramToTheReleaseOfItsRenderer)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_GT(load_sans(), 0);
+    vyk::GpuProgram* program = plugin_.get_font_gpu_program();
+    ASSERT_NE(program, nullptr);
+    const GLuint name = program->get_data_ptr()->program_object;
+    const auto is_program = reinterpret_cast<PFNGLISPROGRAMPROC>(
+        platform::gl_get_proc_address("glIsProgram"));
+    ASSERT_TRUE(is_program(name));
+
+    ASSERT_TRUE(plugin_.terminate());
+    EXPECT_EQ(plugin_.get_font_gpu_program(), nullptr);
+    ASSERT_TRUE(vyk::GpuProgramMgr::get()->release_all_resources(renderer_, nullptr));
+    EXPECT_FALSE(is_program(name));
 }
 
 TEST_F(FtglGLTest, NodesWithoutTextDataAndUnknownFontsAreRefused)

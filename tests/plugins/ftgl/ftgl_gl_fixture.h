@@ -11,6 +11,7 @@
 
 #include "core/foundation/mat4.h"
 #include "core/gpu/font.h"
+#include "core/gpu/gpu_program_mgr.h"
 #include "plugins/ftgl/freetype_gl_plugin.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 #include "tests/host/gl_quad.h"
@@ -70,6 +71,9 @@ protected:
             node->release(renderer_, nullptr);
         plugin_.killall_resources(renderer_);
         plugin_.terminate();
+        // As a window's end does: what the manager kept for this renderer goes with it.
+        if (renderer_)
+            vyk::GpuProgramMgr::get()->release_all_resources(renderer_, nullptr);
         RendererGLTest::TearDown();
     }
 
