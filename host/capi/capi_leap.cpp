@@ -3,6 +3,7 @@
 
 #include "core/foundation/vec4.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/capi_text_out.h"
 #include "plugins/leapmotion/leap_motion_interface.h"
 
 namespace {
@@ -38,7 +39,13 @@ QOZ_API int qoz_leapmotion_get_device_name(int device_index, char* name)
     if (!name)
         return 0;
     return with_leap(0, [=](LeapMotionInterface& leap) {
-        return leap.get_device_name(device_index, name) ? 1 : 0;
+        // The plug-in writes into a buffer of ours: its text need not end within the 128 bytes
+        // the caller has, and the caller's copy must.
+        char written[capi::TEXT_OUT_SIZE + 1] = {};
+        if (!leap.get_device_name(device_index, written))
+            return 0;
+        capi::copy_text_out(name, written);
+        return 1;
     });
 }
 

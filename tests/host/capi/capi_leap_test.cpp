@@ -2,6 +2,7 @@
 // plug-in, what it answers, and what reaches the caller's arrays when the plug-in refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,6 +128,27 @@ TEST_F(CapiLeap, ArraysAreCheckedBeforeThePluginIsAskedAndAnglesGoWhereAsked)
     };
     EXPECT_EQ(qoz_leapmotion_get_device_name(0, name), 1);
     EXPECT_EQ(std::string(name), "L");
+}
+
+// The plug-in may fill all 128 bytes it is given without a terminator: the caller's copy ends
+// at the 127th character, and nothing past its 128 bytes is touched. A refused device leaves
+// the caller's buffer as it was.
+TEST_F(CapiLeap, ADeviceNameFillingItsBufferIsCutAt127AndEndsInTheCallersBuffer)
+{
+    fake->on_get_device_name = [](int device, char* out) {
+        std::memset(out, 'n', 128);
+        return device == 0;
+    };
+    char name[136];
+    std::memset(name, 'x', sizeof name);
+    EXPECT_EQ(qoz_leapmotion_get_device_name(0, name), 1);
+    ASSERT_EQ(strnlen(name, sizeof name), 127u);
+    EXPECT_EQ(std::string(name), std::string(127, 'n'));
+    EXPECT_EQ(std::string(name + 128, 8), std::string(8, 'x'));
+
+    std::memset(name, 'x', sizeof name);
+    EXPECT_EQ(qoz_leapmotion_get_device_name(1, name), 0);
+    EXPECT_EQ(std::string(name, sizeof name), std::string(sizeof name, 'x'));
 }
 
 }  // namespace capi_leap_test
