@@ -183,6 +183,7 @@ bool Core3D::cleanup_server_scene_graph()
     if (!scene3d)
         return false;
     Window3D* server = get_server_window3d();
+    release_scene_scripts(scene3d);
     return scene3d->cleanup(server ? server->get_renderer() : nullptr);
 }
 
@@ -199,6 +200,7 @@ bool Core3D::kill_scene3d()
 {
     if (!scene3d)
         return false;
+    release_scene_scripts(scene3d);
     Utils::safe_delete(scene3d);
     return true;
 }

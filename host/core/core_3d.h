@@ -621,6 +621,10 @@ public:
     bool compile_script_nodes_v1(Scene3D* scene, Window3D* window);
     // A failure adds "script <name>: <error>" to the message list of the script's language.
     bool compile_script_node(SceneNodeScript* node, KmodScript* module);
+    // Hands every script node of the scene's store to the core's host of its language
+    // (cleanup_script) before the scene destroys its nodes: a window releases only the scripts
+    // it lists, and one made outside any window would keep its compiled code with its host.
+    void release_scene_scripts(Scene3D* scene);
     // Runs the first script node of the name, with `window`'s master Lua state when a window
     // is given: inline in the current window's host, or on a thread of its own (with a worker
     // window sharing `window`'s context when asked), which restores the script's state when it

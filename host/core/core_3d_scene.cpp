@@ -119,6 +119,7 @@ bool Core3D::scene3d_cleanup_nodes(vyk::Renderer* renderer, Scene3D* scene)
 {
     if (!scene)
         return false;
+    release_scene_scripts(scene);
     scene->kill_nodes(renderer);
     return true;
 }

@@ -355,6 +355,24 @@ bool Core3D::compile_script_nodes_for(Scene3D* scene, Window3D* window, bool sto
     return true;
 }
 
+void Core3D::release_scene_scripts(Scene3D* scene)
+{
+    SceneData* store = scene ? scene->get_scene_data() : nullptr;
+    if (!store)
+        return;
+    // Scripts a window listed were handed over when it went: a host finds nothing left of them.
+    for (SceneNode* node : store->get_nodes(SCENE_NODE_TYPE_SCRIPT)) {
+        Script* script = as_script(node)->get_script();
+        KmodScript* module = nullptr;
+        if (script->get_language() == SCRIPT_LANGUAGE_LUA)
+            module = get_lua_module();
+        else if (script->get_language() == SCRIPT_LANGUAGE_PYTHON)
+            module = get_python_module();
+        if (module)
+            module->cleanup_script(script);
+    }
+}
+
 bool Core3D::compile_script_node(SceneNodeScript* node, KmodScript* module)
 {
     if (!node || !module)

@@ -340,6 +340,7 @@ bool Core3D::cleanup_scene3d(Window3D* window)
         return false;
     if (!window)
         return true;
+    release_scene_scripts(scene3d);
     return scene3d->cleanup(window->get_renderer());
 }
 

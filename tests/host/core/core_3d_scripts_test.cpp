@@ -94,7 +94,11 @@ public:
         script->set_compiled(compile_result);
         return compile_result;
     }
-    bool cleanup_script(Script*) override { return true; }
+    bool cleanup_script(Script* script) override
+    {
+        cleanups.push_back(script->get_name());
+        return true;
+    }
     const char* get_error_message() override { return error.c_str(); }
     void* create_new_script_state() override
     {
@@ -111,6 +115,7 @@ public:
     std::vector<Call> texts;
     std::vector<Call> runs;
     std::vector<Call> compiles;
+    std::vector<std::string> cleanups;
 };
 
 // A started core with its scene and its Lua host, and windows on the recording renderer. The
@@ -532,6 +537,25 @@ TEST_F(ScriptsTest, ANamedScriptRunsInlineInTheCurrentWindow)
     EXPECT_NE(own, master_of(w));
     EXPECT_TRUE(lua_runs(own, "assert(ran == 1, ran)"));
     EXPECT_TRUE(lua_runs(master_of(w), "assert(ran == 2, ran)"));
+}
+
+// A script that no window lists (here one only ever run by its name) is handed to its host
+// when the scene goes, so that the host lets go of what it compiled for it; so are the others,
+// which their windows handed over already.
+TEST_F(ScriptsTest, TheScenesScriptsGoToTheirHostsBeforeTheSceneDestroysThem)
+{
+    core.set_python_module(&fake_python);
+    add_script("by name", "x = 1", qoz::SCRIPT_RUN_MODE_ZOMBIE, qoz::SCRIPT_LANGUAGE_PYTHON);
+    add_script("other", "x = 2", qoz::SCRIPT_RUN_MODE_FRAME, qoz::SCRIPT_LANGUAGE_PYTHON);
+    ASSERT_TRUE(core.create_scene3d());
+    EXPECT_EQ(fake_python.cleanups, (std::vector<std::string>{"by name", "other"}));
+
+    fake_python.cleanups.clear();
+    add_script("on a cleaned scene", "x = 3", qoz::SCRIPT_RUN_MODE_FRAME,
+               qoz::SCRIPT_LANGUAGE_PYTHON);
+    ASSERT_TRUE(core.cleanup_server_scene_graph());
+    EXPECT_EQ(fake_python.cleanups, std::vector<std::string>{"on a cleaned scene"});
+    core.set_python_module(nullptr);
 }
 
 // ---- Script threads ----
