@@ -92,12 +92,16 @@ bool OpenCLPluginImpl::terminate()
 
 bool OpenCLPluginImpl::start()
 {
-    return vyk::start_plugin_with(*this, [this] { return enumerate(); });
+    return vyk::start_plugin_with(*this, [this] { return Plugin::start(); });
 }
 
 bool OpenCLPluginImpl::stop()
 {
-    return vyk::stop_plugin_with(*this, [this] { platforms_.clear(); });
+    return vyk::stop_plugin_with(*this, [this] {
+        std::lock_guard<std::mutex> guard(enumeration_lock_);
+        platforms_.clear();
+        enumerated_ = false;
+    });
 }
 
 // ---- Entry points ----
@@ -141,6 +145,21 @@ void OpenCLPluginImpl::clear_entry_points()
 
 // ---- Enumeration ----
 
+const std::vector<OpenCLPluginImpl::Platform>& OpenCLPluginImpl::snapshot()
+{
+    if (!enumerated_) {
+        std::lock_guard<std::mutex> guard(enumeration_lock_);
+        if (!enumerated_ && is_started()) {
+            // A failed enumeration is not tried again before the next start: the log says why
+            // once, and every query answers from the empty snapshot.
+            if (!enumerate())
+                platforms_.clear();
+            enumerated_ = true;
+        }
+    }
+    return platforms_;
+}
+
 bool OpenCLPluginImpl::enumerate()
 {
     if (!entry_points_.loaded) {
@@ -170,7 +189,6 @@ bool OpenCLPluginImpl::enumerate()
         read_devices(p, platforms_[p]);
     }
     tracef("OpenCL data initialized ok.");
-    started_ = true;
     return true;
 }
 
@@ -303,19 +321,19 @@ std::string OpenCLPluginImpl::read_device_extensions(cl_device_id id)
 
 // ---- Queries over the snapshot ----
 
-const OpenCLPluginImpl::Platform* OpenCLPluginImpl::platform_at(unsigned platform) const
+const OpenCLPluginImpl::Platform* OpenCLPluginImpl::platform_at(unsigned platform)
 {
-    return platform < platforms_.size() ? &platforms_[platform] : nullptr;
+    const std::vector<Platform>& platforms = snapshot();
+    return platform < platforms.size() ? &platforms[platform] : nullptr;
 }
 
-const OpenCLPluginImpl::Device* OpenCLPluginImpl::device_at(unsigned platform,
-                                                            unsigned device) const
+const OpenCLPluginImpl::Device* OpenCLPluginImpl::device_at(unsigned platform, unsigned device)
 {
     const Platform* found = platform_at(platform);
     return found && device < found->devices.size() ? &found->devices[device] : nullptr;
 }
 
-const std::vector<std::string>* OpenCLPluginImpl::get_platform_extensions(unsigned platform) const
+const std::vector<std::string>* OpenCLPluginImpl::get_platform_extensions(unsigned platform)
 {
     const Platform* found = platform_at(platform);
     return found ? &found->extensions : nullptr;
@@ -323,9 +341,10 @@ const std::vector<std::string>* OpenCLPluginImpl::get_platform_extensions(unsign
 
 bool OpenCLPluginImpl::get_num_platforms(unsigned* count)
 {
-    if (platforms_.empty() || !count)
+    const std::vector<Platform>& platforms = snapshot();
+    if (platforms.empty() || !count)
         return false;
-    *count = static_cast<unsigned>(platforms_.size());
+    *count = static_cast<unsigned>(platforms.size());
     return true;
 }
 

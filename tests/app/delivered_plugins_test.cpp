@@ -13,6 +13,7 @@
 #include "app/plugins.h"
 #include "app/structures.h"
 #include "core/foundation/kernel.h"
+#include "core/foundation/opencl_plugin.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_type.h"
 #include "host/core/app_engine.h"
@@ -200,9 +201,9 @@ TEST_F(DeliveredPlugins, TheGpuMonitorLoadsFromTheProgramFolderIntoItsSlot)
     EXPECT_EQ(logged("Plugin GpuMonitor (id=" + std::to_string(id) + ") successfully unloaded."), 1);
 }
 
-// The OpenCL plug-in comes first in the load order and enumerates pocl's platform when the
-// run starts its plug-ins.
-TEST_F(DeliveredPlugins, TheOpenCLPluginLoadsFromTheProgramFolderIntoItsSlotAndStarts)
+// The OpenCL plug-in comes first in the load order; started with the others, it enumerates
+// pocl's platform only when it is first asked.
+TEST_F(DeliveredPlugins, TheOpenCLPluginLoadsFromTheProgramFolderIntoItsSlotAndEnumeratesWhenAsked)
 {
     ASSERT_NE(core(), nullptr);
     ASSERT_TRUE(LoadPlugins());
@@ -217,6 +218,9 @@ TEST_F(DeliveredPlugins, TheOpenCLPluginLoadsFromTheProgramFolderIntoItsSlotAndS
     EXPECT_EQ(opencl->get_type(), vyk::PLUGIN_TYPE_OPENCL);
     EXPECT_TRUE(opencl->is_started());
     EXPECT_EQ(logged("[OpenCL] initialization ok."), 1);
+    EXPECT_EQ(logged("[OpenCL] initializing OpenCL data..."), 0);
+    unsigned platforms = 0;
+    EXPECT_TRUE(dynamic_cast<vyk::OpenCLPlugin&>(*opencl).get_num_platforms(&platforms));
     EXPECT_EQ(logged("[OpenCL] OpenCL data initialized ok."), 1);
     EXPECT_EQ(find(std::regex("unable to load plugin|dlerror")), -1);
 

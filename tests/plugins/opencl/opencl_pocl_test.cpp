@@ -1,6 +1,6 @@
 // The OpenCL plug-in on the system's ICD loader with pocl's CPU platform: its snapshot holds
-// what the driver answers directly; a second start reads nothing again; a loader that finds no
-// platform leaves the plug-in without one.
+// what the driver answers directly; the platforms are read once, at the first question after a
+// start; a loader that finds no platform leaves the plug-in without one.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -122,16 +122,21 @@ TEST_F(PoclPlatform, DeviceTextsAndValuesAreTheDriversOwn)
     EXPECT_GT(seen, 0u) << "pocl lists its CPU device";
 }
 
-TEST_F(PoclPlatform, ASecondStartEnumeratesNothingAgain)
+TEST_F(PoclPlatform, ASecondStartEnumeratesNothingAgainAndARestartEnumeratesAtItsFirstQuestion)
 {
     LogCapture log;
+    unsigned count = 0;
+    ASSERT_TRUE(plugin.get_num_platforms(&count));
     EXPECT_TRUE(plugin.start());
-    EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 0u);
+    EXPECT_TRUE(plugin.get_num_platforms(&count));
+    EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 1u);
     ASSERT_TRUE(plugin.stop());
     EXPECT_TRUE(plugin.start());
     EXPECT_TRUE(plugin.start());
     EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 1u);
-    EXPECT_EQ(log.count("[OpenCL] OpenCL data initialized ok."), 1u);
+    EXPECT_TRUE(plugin.get_num_platforms(&count));
+    EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 2u);
+    EXPECT_EQ(log.count("[OpenCL] OpenCL data initialized ok."), 2u);
 }
 
 // The loader reads its platform list once per process: the empty list is tried in a process
@@ -156,7 +161,7 @@ TEST(PoclPlatformDeathTest, ALoaderWithAnEmptyVendorFolderGivesNoPlatform)
                          counted);
             _exit(made ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "initialized=1 started=0 counted=0");
+        ::testing::ExitedWithCode(0), "initialized=1 started=1 counted=0");
 }
 
 }  // namespace opencl_pocl_test
