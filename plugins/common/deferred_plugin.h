@@ -1,8 +1,9 @@
 // The plug-in a module hands to the host when the plug-in's implementation lives in a work
 // library (deferred_library.h). From the start it answers for the plug-in under the plug-in's
 // identity and keeps the life-cycle steps the host asks of it; the first operation that needs
-// the implementation makes it and brings it to those steps before running. The implementation's
-// own initialization, and the lines it logs, therefore run at that first use.
+// the implementation makes it, gives it the plug-in's id and brings it to those steps before
+// running. The implementation's own initialization, and the lines it logs, therefore run at that
+// first use, naming the plug-in as the host knows it.
 #pragma once
 
 #include <atomic>
@@ -123,6 +124,7 @@ private:
                                plugin ? "not this kind of plug-in" : library_.error().c_str());
             return nullptr;
         }
+        made->set_id(this->get_id());
         prepare(*made);
         if (this->is_initialized())
             made->initialize();

@@ -426,8 +426,8 @@ std::vector<std::string> MappedFiles(pid_t pid)
 
 // Plug-ins do their costly work when first used: after the first finished frame of a scene that
 // uses no Python, sound, video, model import or OpenCL, their modules are mapped but none of the
-// libraries that work needs: no work library, no interpreter, no FFmpeg, no Assimp and no
-// OpenCL platform driver (pocl, with its compiler).
+// libraries that work needs (no work library, no interpreter, no FFmpeg, no Assimp and no OpenCL
+// platform driver, pocl with its compiler), and no audio device was looked for.
 TEST(ZorvaneScenes, AFirstFrameThatUsesNoHeavyPluginMapsNoneOfTheirLibraries)
 {
     AppFolder folder;
@@ -463,6 +463,13 @@ TEST(ZorvaneScenes, AFirstFrameThatUsesNoHeavyPluginMapsNoneOfTheirLibraries)
     for (const char* heavy : {"_work_x64.so", "/libpython3", "/libavcodec.", "/libavformat.",
                               "/libswresample.", "/libassimp.", "/libpocl."})
         EXPECT_EQ(mapped(heavy), 0) << heavy << " is mapped";
+    // Nor did their initialization run, which logs these.
+    const std::string log = folder.log();
+    for (const char* line :
+         {"[Python27] initialization ok.", "[FFmpeg] initialization ok.", "[FMOD] initialization ok.",
+          "[Assimp] initialization ok.", "[FBX] initialization ok.",
+          "[OpenCL] initializing OpenCL data...", "Audio: no sound device"})
+        EXPECT_FALSE(Has(log, line)) << line << "\n" << log;
 }
 
 // The GPU monitor beside the program finds no PCI GPU on a test machine and describes its CPU

@@ -1,8 +1,9 @@
 // The plug-ins whose implementation waits in a work library, loaded from their delivered
 // modules: loading, initializing and starting one runs nothing of its implementation (none of
 // the lines its initialization logs); its first operation makes the implementation, brings it to
-// the plug-in's state, logs that initialization once and answers as the implementation does. A
-// module without its work library says why once and answers no operation.
+// the plug-in's state, logs that initialization once, under the plug-in's id, and answers as the
+// implementation does. A module without its work library says why once and answers no
+// operation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,6 +72,12 @@ TEST_F(DeferredModules, TheImplementationInitializesAtTheFirstOperationNotAtTheS
         EXPECT_EQ(log.count(entry.initialization_line), 1u);
         EXPECT_TRUE(entry.first_use(*plugin));
         EXPECT_EQ(log.count(entry.initialization_line), 1u);
+        // The implementation's lines that name an id name the plug-in's.
+        const std::string own_id = "(id=" + std::to_string(plugin->get_id()) + ")";
+        for (const std::string& line : log.lines()) {
+            if (line.find("(id=") != std::string::npos)
+                EXPECT_NE(line.find(own_id), std::string::npos) << line;
+        }
 
         EXPECT_TRUE(plugin->stop());
         EXPECT_TRUE(plugin->terminate());
