@@ -4,8 +4,8 @@
 
 #include "core/foundation/plugin.h"
 
-namespace plugin_common {
-
+// Internal linkage: every module holds its own copy of this code, and the address below must be
+// of the copy in the module asking, never one that another module's copy could stand in for.
 namespace {
 
 // The folder, with its final separator, of the module that holds this function: the plug-in's
@@ -27,6 +27,8 @@ std::string last_dl_error()
 }
 
 }  // namespace
+
+namespace plugin_common {
 
 DeferredLibrary::DeferredLibrary(const char* file_name) : file_name_(file_name ? file_name : "") {}
 
