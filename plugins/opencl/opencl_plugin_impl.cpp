@@ -1,6 +1,7 @@
 #include "plugins/opencl/opencl_plugin_impl.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <cstring>
 #include <type_traits>
@@ -42,6 +43,27 @@ void put_if_asked(Value value, Out* to)
     if (to)
         *to = static_cast<Out>(value);
 }
+
+// Keeps the calling thread's alternate signal stack as it was across the enumeration. pocl's
+// compiler (LLVM) puts one of its own, from the heap, on the thread that first calls it. The
+// enumeration runs on whichever thread asks first, a window's among them; when such a thread
+// ends, the address checker frees the thread's signal stack as its own, and fails on LLVM's.
+class KeptSignalStack {
+public:
+    KeptSignalStack() { kept_ = sigaltstack(nullptr, &stack_) == 0; }
+    ~KeptSignalStack()
+    {
+        stack_t now{};
+        if (kept_ && sigaltstack(nullptr, &now) == 0 && now.ss_sp != stack_.ss_sp)
+            sigaltstack(&stack_, nullptr);
+    }
+    KeptSignalStack(const KeptSignalStack&) = delete;
+    KeptSignalStack& operator=(const KeptSignalStack&) = delete;
+
+private:
+    stack_t stack_{};
+    bool kept_ = false;
+};
 
 // A list text of unknown length: its size first, then the text into a buffer one byte longer,
 // so that it ends whatever the driver wrote.
@@ -150,6 +172,7 @@ const std::vector<OpenCLPluginImpl::Platform>& OpenCLPluginImpl::snapshot()
     if (!enumerated_) {
         std::lock_guard<std::mutex> guard(enumeration_lock_);
         if (!enumerated_ && is_started()) {
+            const opi::KeptSignalStack signal_stack;
             // A failed enumeration is not tried again before the next start: the log says why
             // once, and every query answers from the empty snapshot.
             if (!enumerate())
