@@ -9,6 +9,7 @@
 #include "app/run_report.h"
 #include "app/structures.h"
 #include "host/core/app_engine.h"
+#include "host/scene/scene_file_checks.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ bool IsVersionSupported(int major, int minor, int patch, int build)
     const int required[] = {major, minor, patch, build};
     const int program[] = {QOZAPP_VERSION_MAJOR, QOZAPP_VERSION_MINOR, QOZAPP_VERSION_PATCH,
                            QOZAPP_VERSION_BUILD};
-    for (int i = 0; i < 4; ++i) {
-        if (required[i] < 0 || required[i] < program[i])
-            return true;
-        if (required[i] > program[i])
-            return false;
-    }
-    return true;
+    return qoz::SceneFileChecks::is_required_version_supported(required, program);
 }
 
 bool isRequiredVersionSupported()

@@ -34,10 +34,11 @@ namespace {
 constexpr int RECEIVE_SIZE = 65534;
 // A block is never larger: a client must not make the server hold unbounded memory.
 constexpr size_t BLOCK_LIMIT = 1024 * 1024;
-// The system hands a write over in pieces of up to 64 KiB, and the writer's next piece may come
-// only once it is scheduled again: a block of this size that has stopped may be one whose writer
-// is still sending. Smaller writes arrive in one piece.
-constexpr size_t LARGE_BLOCK = 32 * 1024;
+// The system hands a write over in pieces, and the writer's next piece may come only once it is
+// scheduled again: a block of this size that has stopped may be one whose writer is still
+// sending. On a fresh loopback connection the first piece of a large write is half the peer's
+// first window, 32,741 bytes, so the mark lies well below it; smaller writes arrive in one piece.
+constexpr size_t LARGE_BLOCK = 16 * 1024;
 // How long a large block waits for the rest of its write before it ends. A writer held back by
 // a full receive window sends on only once it is scheduled again, which on a loaded machine
 // took over a quarter of a second; the wait ends as soon as bytes or the connection's end come.

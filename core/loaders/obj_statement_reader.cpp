@@ -235,6 +235,17 @@ void read_face(Cursor& cursor, const std::string& reference, ObjStatementReader:
     }
 }
 
+// The three numbers of a "v" or "vn" statement; a missing one stays 0.
+template <class Triple>
+Triple read_triple(Cursor& cursor)
+{
+    Triple triple;
+    cursor.read_float(triple.x);
+    cursor.read_float(triple.y);
+    cursor.read_float(triple.z);
+    return triple;
+}
+
 }  // namespace
 
 void ObjStatementReader::read(const std::string& text, Handler& handler)
@@ -248,17 +259,9 @@ void ObjStatementReader::read(const std::string& text, Handler& handler)
         } else if (first == 'v') {
             // "v" followed by another letter is no statement: its numbers come next as tokens.
             if (token.size() == 1) {
-                OBJ_VertexPosition position;
-                cursor.read_float(position.x);
-                cursor.read_float(position.y);
-                cursor.read_float(position.z);
-                handler.position(position);
+                handler.position(read_triple<OBJ_VertexPosition>(cursor));
             } else if (token[1] == 'n') {
-                OBJ_VertexNormal normal;
-                cursor.read_float(normal.x);
-                cursor.read_float(normal.y);
-                cursor.read_float(normal.z);
-                handler.normal(normal);
+                handler.normal(read_triple<OBJ_VertexNormal>(cursor));
             } else if (token[1] == 't') {
                 OBJ_VertexTexCoord texcoord;
                 cursor.read_float(texcoord.u);

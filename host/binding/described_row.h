@@ -64,24 +64,16 @@ constexpr KindWord argument_word()
         return KindWord::Value;
 }
 
-// The word of a T that language L pushes, as push_value pushes it.
+// The word of a T that language L pushes, as push_value pushes it: as an argument's, except
+// that a language without whole numbers gives integers back as numbers.
 template <class L, class T>
 constexpr KindWord result_word()
 {
-    if constexpr (std::is_same_v<T, bool>)
-        return KindWord::Flag;
-    else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
-        return KindWord::Text;
-    else if constexpr (std::is_pointer_v<T>)
-        return KindWord::Pointer;
-    else if constexpr (std::is_integral_v<T>)
-        return gives_whole_numbers_v<L> ? KindWord::Integer : KindWord::Number;
-    else if constexpr (std::is_floating_point_v<T>)
+    constexpr KindWord word = argument_word<T>();
+    if constexpr (word == KindWord::Integer && !gives_whole_numbers_v<L>)
         return KindWord::Number;
-    else if constexpr (!std::is_void_v<typename ArrayElement<T>::type>)
-        return result_word<L, typename ArrayElement<T>::type>();
     else
-        return KindWord::Value;
+        return word;
 }
 
 template <size_t N>

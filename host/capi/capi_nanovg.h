@@ -117,7 +117,8 @@ QOZ_API int qoz_nanovg_slider_draw(float position, float x, float y, float width
                                    const float* rgba);
 QOZ_API int qoz_nanovg_label_draw(const char* text, float x, float y, float width, float height,
                                   const float* rgba);
-// Icon: a code point of the "icons" face, 0 for none; a null colour is black (no colour fill).
+// Icon: a code point of the "icons" face, 0 for none; a null colour leaves the button without a
+// colour fill (transparent black).
 QOZ_API int qoz_nanovg_button_draw(int icon, const char* text, float x, float y, float width,
                                    float height, const float* rgba);
 QOZ_API int qoz_nanovg_window_draw(const char* title, float x, float y, float width,

@@ -570,6 +570,40 @@ void warn_unknown_element(const char* source, const XMLElement* element, const X
              ">; skipped.");
 }
 
+bool is_blank(const char* text)
+{
+    for (; *text; ++text) {
+        if (!std::isspace(static_cast<unsigned char>(*text)))
+            return false;
+    }
+    return true;
+}
+
+// A source written straight into its element, without the element that carries it, would
+// otherwise be dropped without a word.
+void warn_loose_text(const char* source, const XMLElement* element,
+                     const Vocabulary::Element& known)
+{
+    for (const tinyxml2::XMLNode* node = element->FirstChild(); node; node = node->NextSibling()) {
+        const tinyxml2::XMLText* text = node->ToText();
+        if (!text || is_blank(text->Value()))
+            continue;
+        // Shown from its first visible character, whose line the parser gives.
+        std::string loose = text->Value();
+        const size_t first = loose.find_first_not_of(" \t\r\n\f\v");
+        loose = loose.substr(first, loose.find_last_not_of(" \t\r\n\f\v") + 1 - first);
+        std::string problem = std::string("<") + element->Name() + ">: text \"" +
+                              shown(loose.c_str()) + "\" outside any element; ignored.";
+        std::vector<std::string> carriers;
+        for (const std::string& child : known.children)
+            carriers.push_back("<" + child + ">");
+        if (!carriers.empty())
+            problem += " A source belongs in " + joined(carriers) + ".";
+        warn(source, text->GetLineNum(), problem);
+        return;
+    }
+}
+
 void check_element(const char* source, const XMLElement* element,
                    const Vocabulary::Element& known)
 {
@@ -580,6 +614,7 @@ void check_element(const char* source, const XMLElement* element,
             known.children.end())
             warn_unknown_element(source, child, element);
     }
+    warn_loose_text(source, element, known);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -247,7 +248,10 @@ TEST_F(TcpServerThreadTest, AnUpdateWithoutItsSourceIsAnsweredAtOnceAndTheNextCo
     EXPECT_EQ(draw_scene_program(), RED);
 }
 
-TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
+// A large write reaches the server in pieces; the first on a fresh loopback connection is half
+// the first window, 32,741 bytes, and a writer that is not scheduled again at once leaves a
+// pause after it. Either way the update is answered and applied whole.
+TEST_F(TcpServerThreadTest, ALargeScriptArrivesWholeWhenItsWriterPausesBetweenPieces)
 {
     load_scene();
     ASSERT_NO_FATAL_FAILURE(start_server());
@@ -255,14 +259,22 @@ TEST_F(TcpServerThreadTest, ALargeScriptSentInOneWriteArrivesWhole)
     while (code.size() < 200 * 1024)
         code += "padding = \"" + std::string(100, 'p') + "\"\n";
     code += "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)";
-    as_client([&] {
-        Client client(port);
-        const std::string block = "/script_update=" + std::to_string(frame_script_id) + "&";
-        EXPECT_EQ(last_exchange(client, block + code), "1OK");
-    });
-    frame();
-    EXPECT_EQ(script_source(frame_script_id), code + "\n") << "whole, with a line end added";
-    EXPECT_EQ(hosttest::read_middle_pixel(SIZE), BLUE);
+    const std::string block = "/script_update=" + std::to_string(frame_script_id) + "&" + code;
+    const size_t first_piece_sizes[] = {0, 32741};
+    for (size_t first_piece : first_piece_sizes) {
+        SCOPED_TRACE(first_piece ? "a pause after the first piece" : "one write");
+        as_client([&] {
+            Client client(port);
+            if (first_piece) {
+                ASSERT_TRUE(client.send_all(block.substr(0, first_piece)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            EXPECT_EQ(last_exchange(client, block.substr(first_piece)), "1OK");
+        });
+        frame();
+        EXPECT_EQ(script_source(frame_script_id), code + "\n") << "whole, with a line end added";
+        EXPECT_EQ(hosttest::read_middle_pixel(SIZE), BLUE);
+    }
 }
 
 // A block is what waits together, so the client writes the whole block while the connection

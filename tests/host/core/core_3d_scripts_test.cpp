@@ -2,8 +2,11 @@
 // compiling script nodes for a window, running a named script inline or on a thread of its
 // own, and the stop ending those threads. Windows run on the recording renderer; scripts run
 // in the real Lua host, or in a fake host where the calls themselves show the rule.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -621,10 +624,12 @@ TEST(ScriptThreadStopTest, AThreadBlockedInCPastTheBoundKeepsEverythingAndStopAn
     SceneNodeScript* node = core->_scene_graph_create_default_node_script(nullptr);
     node->set_name("sleeper");
     node->get_script()->set_name("sleeper");
-    // Well past the bound, so that the stop surely waits the bound out.
-    const int sleep_s = Core3D::SCRIPT_THREAD_JOIN_TIMEOUT_MS / 1000 + 5;
-    const std::string source = "\r\nprint('sleeping') socket.sleep(" + std::to_string(sleep_s) +
-        ") print('woke')";
+    // The script blocks in C until the test opens the gate, however slowly the machine runs.
+    TempFolder folder;
+    const std::string gate = folder.path("gate");
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    const std::string source = "\r\nprint('sleeping') io.open('" + gate +
+                               "', 'r'):read('l') print('woke')";
     node->set_source_code(source.c_str());
     ASSERT_TRUE(core->execute_script("sleeper", w, true, false, 0));
     ASSERT_TRUE(eventually([&log] { return log.count("sleeping") == 1; }));
@@ -639,7 +644,12 @@ TEST(ScriptThreadStopTest, AThreadBlockedInCPastTheBoundKeepsEverythingAndStopAn
     EXPECT_NE(core->get_lua_module(), nullptr);
     EXPECT_FALSE(core->execute_script("sleeper", w, true, false, 0));
 
-    // Woken, the script meets its error before it prints again and the thread ends.
+    // Woken, the script meets its error before it prints again and the thread ends. The
+    // script holds the gate open for reading, so opening it to write never waits.
+    const int writer = open(gate.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0) << "the script is not at its gate";
+    EXPECT_EQ(write(writer, "go\n", 3), 3);
+    close(writer);
     bool stopped = false;
     for (int attempt = 0; attempt < 20 && !stopped; ++attempt)
         stopped = core->stop();

@@ -830,6 +830,16 @@ const WarningCase WARNING_CASES[] = {
      "@:3: <scirpt>: unknown element in <zorvane>; skipped."},
     {"child of a texture", "\n<texture name=\"t\">\n\n<raw_data>x</raw_data></texture>",
      "@:5: <raw_data>: unknown element in <texture>; skipped."},
+    {"script text without its raw_data", "\n<script name=\"s\">\n  print(1)\n</script>",
+     "@:4: <script>: text \"print(1)\" outside any element; ignored. A source belongs in "
+     "<raw_data>."},
+    {"shader source straight in its program",
+     "\n<gpu_program name=\"p\"><![CDATA[void main() {}]]></gpu_program>",
+     "@:3: <gpu_program>: text \"void main() {}\" outside any element; ignored. A source "
+     "belongs in <raw_data>, <raw_data_vs>, <raw_data_ps>, <raw_data_gs>, <raw_data_tcs>, "
+     "<raw_data_tes>, <raw_data_cs>."},
+    {"text in a window", "\n<window name=\"w\">big</window>",
+     "@:3: <window>: text \"big\" outside any element; ignored."},
     {"unknown root attribute", "<window/>",
      "@:2: <zorvane required_version=\"1\">: unknown attribute required_version; ignored.",
      "zorvane required_version=\"1\""},
