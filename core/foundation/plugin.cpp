@@ -125,6 +125,7 @@ bool Plugin::is_started() const { return started_; }
 
 int Plugin::get_id() const { return d->id; }
 int Plugin::getid() const { return d->id; }
+void Plugin::set_id(int id) { d->id = id; }
 
 const char* Plugin::get_name() const { return d->name; }
 void Plugin::set_name(const char* name) { copy_field(d->name, name); }

@@ -33,6 +33,9 @@ public:
 
     int get_id() const;
     int getid() const;
+    // An implementation made apart from the plug-in the manager holds (a plug-in's work library)
+    // takes that plug-in's id, and logs and answers under it.
+    void set_id(int id);
     const char* get_name() const;
     void set_name(const char* name);
     const char* get_description() const;

@@ -10,6 +10,14 @@
 
 namespace vyk {
 
+// What a plug-in calls itself, for a plug-in whose module and implementation are apart: both
+// name themselves from the one constant.
+struct PluginIdentity {
+    PLUGIN_TYPE type;
+    const char* name;
+    const char* description;
+};
+
 // Author "Zorvane" and version 0.1.0, as every plug-in of the program has. build_info is the
 // caller's VYK_PLUGIN_BUILD_INFO, so that it dates the caller's code.
 inline void set_plugin_identity(Plugin& plugin, PLUGIN_TYPE type, const char* name,
@@ -21,6 +29,12 @@ inline void set_plugin_identity(Plugin& plugin, PLUGIN_TYPE type, const char* na
     plugin.set_author("Zorvane");
     plugin.set_build_info(build_info);
     plugin.set_version(0, 1, 0);
+}
+
+inline void set_plugin_identity(Plugin& plugin, const PluginIdentity& identity,
+                                const char* build_info)
+{
+    set_plugin_identity(plugin, identity.type, identity.name, identity.description, build_info);
 }
 
 // For an initialize() override: true at once when initialized already; otherwise sets the

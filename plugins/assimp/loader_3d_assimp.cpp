@@ -97,8 +97,7 @@ bool prepare_for_post_processing(aiScene* scene)
 
 Loader3D_Assimp::Loader3D_Assimp()
 {
-    vyk::set_plugin_identity(*this, vyk::PLUGIN_TYPE_LOADER_3D, "Assimp",
-                             "ASSIMP 3D object loader plugin.", VYK_PLUGIN_BUILD_INFO);
+    vyk::set_plugin_identity(*this, IDENTITY, VYK_PLUGIN_BUILD_INFO);
 }
 
 Loader3D_Assimp::~Loader3D_Assimp() = default;

@@ -6,6 +6,7 @@
 #include <assimp/scene.h>
 
 #include "core/foundation/loader_3d.h"
+#include "core/foundation/plugin_life_cycle.h"
 
 namespace vyk {
 class Material;
@@ -15,6 +16,9 @@ class Node;
 
 class Loader3D_Assimp : public vyk::Loader3D {
 public:
+    static constexpr vyk::PluginIdentity IDENTITY = {vyk::PLUGIN_TYPE_LOADER_3D, "Assimp",
+                                                     "ASSIMP 3D object loader plugin."};
+
     Loader3D_Assimp();
     ~Loader3D_Assimp() override;
 

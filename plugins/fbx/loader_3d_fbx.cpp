@@ -54,10 +54,7 @@ Material* known_material(const char* name)
 
 Loader3D_FBX::Loader3D_FBX()
 {
-    vyk::set_plugin_identity(*this, PLUGIN_TYPE_LOADER_3D, "FBX",
-                             "Autodesk FBX 3D object loader plugin. Supported formats: "
-                             "*.fbx, *.3ds, *.obj",
-                             VYK_PLUGIN_BUILD_INFO);
+    vyk::set_plugin_identity(*this, IDENTITY, VYK_PLUGIN_BUILD_INFO);
 }
 
 Loader3D_FBX::~Loader3D_FBX() = default;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/foundation/loader_3d.h"
+#include "core/foundation/plugin_life_cycle.h"
 
 namespace fbx_layer {
 class FbxManager;
@@ -19,6 +20,10 @@ class Object;
 
 class Loader3D_FBX : public Loader3D {
 public:
+    static constexpr PluginIdentity IDENTITY = {
+        PLUGIN_TYPE_LOADER_3D, "FBX",
+        "Autodesk FBX 3D object loader plugin. Supported formats: *.fbx, *.3ds, *.obj"};
+
     Loader3D_FBX();
     ~Loader3D_FBX() override;
 

@@ -1,10 +1,5 @@
 // The module's create entry: the manager makes the video plug-in through it. The destroy entry, the
 // same in every module, is plugins/common/plugin_destroy_entry.cpp.
-#include "plugins/common/pin_decoder_library.h"
-#include "plugins/ffmpeg/simple_video_ffmpeg.h"
+#include "plugins/ffmpeg/deferred_video.h"
 
-extern "C" vyk::Plugin* vyk_plugin_create()
-{
-    plugin_common::pin_decoder_library();
-    return new vyk::SimpleVideoFFmpeg;
-}
+extern "C" vyk::Plugin* vyk_plugin_create() { return new vyk::DeferredVideo; }

@@ -51,8 +51,7 @@ constexpr int DEFAULT_AUDIO_FRAME_SAMPLES = 1024;
 
 SimpleVideoFFmpeg::SimpleVideoFFmpeg()
 {
-    vyk::set_plugin_identity(*this, PLUGIN_TYPE_VIDEO, "FFmpeg", "FFmpeg plugin (audio / video)",
-                             VYK_PLUGIN_BUILD_INFO);
+    vyk::set_plugin_identity(*this, IDENTITY, VYK_PLUGIN_BUILD_INFO);
 }
 
 SimpleVideoFFmpeg::~SimpleVideoFFmpeg() { close_all(); }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/simple_video.h"
 
 namespace vyk {
@@ -14,6 +15,9 @@ class AudioVideoBlock;
 
 class SimpleVideoFFmpeg : public SimpleVideo {
 public:
+    static constexpr PluginIdentity IDENTITY = {PLUGIN_TYPE_VIDEO, "FFmpeg",
+                                                "FFmpeg plugin (audio / video)"};
+
     SimpleVideoFFmpeg();
     // Blocks still open are closed here too, so that no thread outlives the library.
     ~SimpleVideoFFmpeg() override;

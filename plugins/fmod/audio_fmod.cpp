@@ -50,8 +50,7 @@ FMOD_CREATESOUNDEXINFO user_stream_info(const AudioData& data, unsigned length, 
 
 AudioFmod::AudioFmod(unsigned reported_version) : reported_version_(reported_version)
 {
-    vyk::set_plugin_identity(*this, PLUGIN_TYPE_AUDIO, "FMOD", "FMOD audio engine plugin",
-                             VYK_PLUGIN_BUILD_INFO);
+    vyk::set_plugin_identity(*this, IDENTITY, VYK_PLUGIN_BUILD_INFO);
 }
 
 AudioFmod::~AudioFmod()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/foundation/audio.h"
+#include "core/foundation/plugin_life_cycle.h"
 #include "plugins/fmod/fmod_layer/fmod.h"
 
 namespace vyk {
@@ -15,6 +16,7 @@ struct FmodChannel;
 
 class AudioFmod : public Audio {
 public:
+    static constexpr PluginIdentity IDENTITY = {PLUGIN_TYPE_AUDIO, "FMOD", "FMOD audio engine plugin"};
     // The oldest sound system the plug-in works with.
     static constexpr unsigned REQUIRED_VERSION = 0x00044431;
 

@@ -73,9 +73,10 @@ bool read_file(const std::string& path, std::string& text)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    std::ostringstream all;
-    all << file.rdbuf();
-    text = all.str();
+    text.clear();
+    char block[65536];
+    while (file.read(block, sizeof block) || file.gcount() > 0)
+        text.append(block, static_cast<size_t>(file.gcount()));
     return true;
 }
 
@@ -310,16 +311,13 @@ bool GpuEnumeration::explore_pci_devices(const GpuMonitorRoots& roots)
     // Kept: these texts are what the monitor has always printed.
     printf("\n\nScanning OSX registry...");
     log->tracef_debug("%s - Scanning OSX registry...", owner_);
-    std::string pci_names;
-    gen::read_file(roots.pci_ids, pci_names);
     for (size_t i = 0; i < devices.size(); ++i)
-        explore_device(roots, pci_names, roots.pci_devices + "/" + devices[i],
-                       static_cast<int>(i));
+        explore_device(roots, roots.pci_devices + "/" + devices[i], static_cast<int>(i));
     return true;
 }
 
-void GpuEnumeration::explore_device(const GpuMonitorRoots& roots, const std::string& pci_names,
-                                    const std::string& device_folder, int number)
+void GpuEnumeration::explore_device(const GpuMonitorRoots& roots, const std::string& device_folder,
+                                    int number)
 {
     vyk::LogMgr* log = vyk::LogMgr::get();
     log->tracef_debug("%s - device %d", owner_, number);
@@ -333,7 +331,7 @@ void GpuEnumeration::explore_device(const GpuMonitorRoots& roots, const std::str
                           vendor_name(pci.vendor));
     vyk::GPU* gpu = nullptr;
     // A ninth GPU is not kept, and nothing of it is read further.
-    if (!read_model(pci_names, pci.has_class, pci.device_class, pci.vendor, pci.device, gpu))
+    if (!read_model(roots, pci.has_class, pci.device_class, pci.vendor, pci.device, gpu))
         return;
     if (pci.has_device) {
         log->tracef_debug("%s - device-id: 0x%04X", owner_, gen::u(pci.device));
@@ -358,13 +356,16 @@ void GpuEnumeration::explore_device(const GpuMonitorRoots& roots, const std::str
     }
 }
 
-bool GpuEnumeration::read_model(const std::string& pci_names, bool has_class,
+bool GpuEnumeration::read_model(const GpuMonitorRoots& roots, bool has_class,
                                 uint64_t device_class, uint64_t vendor, uint64_t device,
                                 vyk::GPU*& gpu)
 {
     // Display controllers are the devices that carry a model name.
     if (!has_class || (device_class >> 16) != gen::DISPLAY_CLASS)
         return true;
+    // Empty when the list cannot be read: the device then has no name.
+    std::string pci_names;
+    gen::read_file(roots.pci_ids, pci_names);
     const std::string model = gen::pci_ids_device_name(pci_names, vendor, device);
     const bool is_gpu = is_gpu_vendor(vendor) && !model.empty() &&
                         strncmp(model.c_str(), gen::UNKNOWN_MODEL, gen::UNKNOWN_COMPARED) != 0;

@@ -59,12 +59,11 @@ public:
     static uint64_t str_to_hex2(char a, char b);
 
 private:
-    // `pci_names`: the whole PCI name list, empty when it could not be read.
-    void explore_device(const GpuMonitorRoots& roots, const std::string& pci_names,
-                        const std::string& device_folder, int number);
+    void explore_device(const GpuMonitorRoots& roots, const std::string& device_folder,
+                        int number);
     // A record for a display device of a GPU vendor named in the PCI name list; false only
-    // when the list is full.
-    bool read_model(const std::string& pci_names, bool has_class, uint64_t device_class,
+    // when the list is full. The list (over a megabyte) is read for display devices only.
+    bool read_model(const GpuMonitorRoots& roots, bool has_class, uint64_t device_class,
                     uint64_t vendor, uint64_t device, vyk::GPU*& gpu);
     // The keys read after the ids; `gpu` is null for a device that is no GPU (logged only).
     void read_memory_and_driver(const GpuMonitorRoots& roots, const std::string& device_folder,

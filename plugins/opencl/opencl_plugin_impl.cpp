@@ -1,6 +1,7 @@
 #include "plugins/opencl/opencl_plugin_impl.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <cstring>
 #include <type_traits>
@@ -42,6 +43,27 @@ void put_if_asked(Value value, Out* to)
     if (to)
         *to = static_cast<Out>(value);
 }
+
+// Keeps the calling thread's alternate signal stack as it was across the enumeration. pocl's
+// compiler (LLVM) puts one of its own, from the heap, on the thread that first calls it. The
+// enumeration runs on whichever thread asks first, a window's among them; when such a thread
+// ends, the address checker frees the thread's signal stack as its own, and fails on LLVM's.
+class KeptSignalStack {
+public:
+    KeptSignalStack() { kept_ = sigaltstack(nullptr, &stack_) == 0; }
+    ~KeptSignalStack()
+    {
+        stack_t now{};
+        if (kept_ && sigaltstack(nullptr, &now) == 0 && now.ss_sp != stack_.ss_sp)
+            sigaltstack(&stack_, nullptr);
+    }
+    KeptSignalStack(const KeptSignalStack&) = delete;
+    KeptSignalStack& operator=(const KeptSignalStack&) = delete;
+
+private:
+    stack_t stack_{};
+    bool kept_ = false;
+};
 
 // A list text of unknown length: its size first, then the text into a buffer one byte longer,
 // so that it ends whatever the driver wrote.
@@ -92,12 +114,16 @@ bool OpenCLPluginImpl::terminate()
 
 bool OpenCLPluginImpl::start()
 {
-    return vyk::start_plugin_with(*this, [this] { return enumerate(); });
+    return vyk::start_plugin_with(*this, [this] { return Plugin::start(); });
 }
 
 bool OpenCLPluginImpl::stop()
 {
-    return vyk::stop_plugin_with(*this, [this] { platforms_.clear(); });
+    return vyk::stop_plugin_with(*this, [this] {
+        std::lock_guard<std::mutex> guard(enumeration_lock_);
+        platforms_.clear();
+        enumerated_ = false;
+    });
 }
 
 // ---- Entry points ----
@@ -141,6 +167,22 @@ void OpenCLPluginImpl::clear_entry_points()
 
 // ---- Enumeration ----
 
+const std::vector<OpenCLPluginImpl::Platform>& OpenCLPluginImpl::snapshot()
+{
+    if (!enumerated_) {
+        std::lock_guard<std::mutex> guard(enumeration_lock_);
+        if (!enumerated_ && is_started()) {
+            const opi::KeptSignalStack signal_stack;
+            // A failed enumeration is not tried again before the next start: the log says why
+            // once, and every query answers from the empty snapshot.
+            if (!enumerate())
+                platforms_.clear();
+            enumerated_ = true;
+        }
+    }
+    return platforms_;
+}
+
 bool OpenCLPluginImpl::enumerate()
 {
     if (!entry_points_.loaded) {
@@ -170,7 +212,6 @@ bool OpenCLPluginImpl::enumerate()
         read_devices(p, platforms_[p]);
     }
     tracef("OpenCL data initialized ok.");
-    started_ = true;
     return true;
 }
 
@@ -303,19 +344,19 @@ std::string OpenCLPluginImpl::read_device_extensions(cl_device_id id)
 
 // ---- Queries over the snapshot ----
 
-const OpenCLPluginImpl::Platform* OpenCLPluginImpl::platform_at(unsigned platform) const
+const OpenCLPluginImpl::Platform* OpenCLPluginImpl::platform_at(unsigned platform)
 {
-    return platform < platforms_.size() ? &platforms_[platform] : nullptr;
+    const std::vector<Platform>& platforms = snapshot();
+    return platform < platforms.size() ? &platforms[platform] : nullptr;
 }
 
-const OpenCLPluginImpl::Device* OpenCLPluginImpl::device_at(unsigned platform,
-                                                            unsigned device) const
+const OpenCLPluginImpl::Device* OpenCLPluginImpl::device_at(unsigned platform, unsigned device)
 {
     const Platform* found = platform_at(platform);
     return found && device < found->devices.size() ? &found->devices[device] : nullptr;
 }
 
-const std::vector<std::string>* OpenCLPluginImpl::get_platform_extensions(unsigned platform) const
+const std::vector<std::string>* OpenCLPluginImpl::get_platform_extensions(unsigned platform)
 {
     const Platform* found = platform_at(platform);
     return found ? &found->extensions : nullptr;
@@ -323,9 +364,10 @@ const std::vector<std::string>* OpenCLPluginImpl::get_platform_extensions(unsign
 
 bool OpenCLPluginImpl::get_num_platforms(unsigned* count)
 {
-    if (platforms_.empty() || !count)
+    const std::vector<Platform>& platforms = snapshot();
+    if (platforms.empty() || !count)
         return false;
-    *count = static_cast<unsigned>(platforms_.size());
+    *count = static_cast<unsigned>(platforms.size());
     return true;
 }
 

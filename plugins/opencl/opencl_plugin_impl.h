@@ -1,13 +1,19 @@
-// The OpenCL information plug-in: at start it enumerates the machine's OpenCL platforms and
-// devices once, through four entry points it finds in the system's OpenCL library, and keeps
-// their descriptions; every query answers from that snapshot and fails before `start` or after
-// `stop`. It computes nothing.
+// The OpenCL information plug-in: it enumerates the machine's OpenCL platforms and devices once,
+// through four entry points it finds in the system's OpenCL library, and keeps their
+// descriptions; every query answers from that snapshot and fails before `start` or after `stop`.
+// It computes nothing.
+//
+// The enumeration waits for the first query after `start`: it loads the platforms' drivers
+// (pocl brings a compiler and keeps tens of megabytes resident), which a run that never asks
+// should not pay for.
 #pragma once
 
 #include <CL/cl.h>
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,8 +34,8 @@ public:
     // Finds the entry points; false, with "initialization failed.", when one is missing.
     bool initialize() override;
     bool terminate() override;
-    // Enumerates the platforms and devices (once: a started plug-in answers true at once);
-    // false without a platform.
+    // Opens the plug-in to queries (initializing it first when needed); the first query
+    // enumerates the platforms and devices, once until `stop`.
     bool start() override;
     bool stop() override;
 
@@ -58,7 +64,7 @@ public:
 
     // A platform's extension names as enumerated; null for an index that addresses nothing.
     // No operation of the interface hands them out: diagnostics and tests read them here.
-    const std::vector<std::string>* get_platform_extensions(unsigned platform) const;
+    const std::vector<std::string>* get_platform_extensions(unsigned platform);
 
 private:
     struct EntryPoints {
@@ -120,6 +126,9 @@ private:
 
     bool load_entry_points();
     void clear_entry_points();
+    // The platforms, enumerated by the first caller after `start`; empty before `start`, after
+    // `stop` and when the enumeration found none.
+    const std::vector<Platform>& snapshot();
     bool enumerate();
     void read_platform(size_t index, Platform& platform);
     void read_devices(size_t index, Platform& platform);
@@ -136,11 +145,14 @@ private:
     std::string read_device_extensions(cl_device_id id);
 
     // Null when the indices address nothing in the snapshot.
-    const Platform* platform_at(unsigned platform) const;
-    const Device* device_at(unsigned platform, unsigned device) const;
+    const Platform* platform_at(unsigned platform);
+    const Device* device_at(unsigned platform, unsigned device);
 
     std::string library_name_ = DEFAULT_LIBRARY;
     EntryPoints entry_points_;
+    // Written once per start under the lock, by the first query; read without it afterwards.
+    std::mutex enumeration_lock_;
+    std::atomic<bool> enumerated_{false};
     std::vector<Platform> platforms_;
 };
 

@@ -1,8 +1,9 @@
-// The module's create entry: the manager makes the host through it. The destroy entry, the same in
+// The module's create entry: the manager makes the host through it; the interpreter is in the
+// work library, opened with the first Python script. The destroy entry, the same in
 // every module, is plugins/common/plugin_destroy_entry.cpp.
 #include <cstdio>
 
-#include "plugins/python27/kmod_python27.h"
+#include "plugins/python27/deferred_python_host.h"
 
 namespace {
 
@@ -11,4 +12,4 @@ __attribute__((destructor)) void library_unloaded() { printf("[%s] finalizer()\n
 
 }  // namespace
 
-extern "C" vyk::Plugin* vyk_plugin_create() { return new qoz::Kmod_Python27; }
+extern "C" vyk::Plugin* vyk_plugin_create() { return new qoz::DeferredPythonHost; }

@@ -194,9 +194,7 @@ private:
 
 Kmod_Python27::Kmod_Python27() : d(new Data)
 {
-    vyk::set_plugin_identity(*this, vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE, "Python27",
-                             "Python 3.11 (64-bit) host api plugin for QOZ engine (Zorvane)",
-                             VYK_PLUGIN_BUILD_INFO);
+    vyk::set_plugin_identity(*this, IDENTITY, VYK_PLUGIN_BUILD_INFO);
 }
 
 Kmod_Python27::~Kmod_Python27() = default;

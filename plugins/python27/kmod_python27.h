@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/foundation/plugin_life_cycle.h"
 #include "host/core/kmod_script.h"
 
 typedef struct _object PyObject;
@@ -17,6 +18,10 @@ namespace qoz {
 
 class Kmod_Python27 : public KmodScript {
 public:
+    static constexpr vyk::PluginIdentity IDENTITY = {
+        vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE, "Python27",
+        "Python 3.11 (64-bit) host api plugin for QOZ engine (Zorvane)"};
+
     Kmod_Python27();
     // Does not finalize the interpreter: the host stops the plug-in before it destroys it.
     ~Kmod_Python27() override;

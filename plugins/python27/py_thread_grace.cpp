@@ -42,6 +42,14 @@ def bound_the_wait(threading, monotonic, grace, report):
                 if not thread.daemon:
                     with locks_lock:
                         locks.discard(thread._tstate_lock)
+        # The module's main-thread record is of the thread that imported it first. When that
+        # is not the thread stopping the interpreter (which starts on the window thread that
+        # first has Python to run), nothing releases the record's lock, and the join would
+        # wait on it for ever.
+        main = threading.main_thread()
+        if main is not me:
+            with locks_lock:
+                locks.discard(main._tstate_lock)
 
     exit_callbacks.insert(0, wait_then_let_go)
 )";

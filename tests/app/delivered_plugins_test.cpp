@@ -13,8 +13,11 @@
 #include "app/plugins.h"
 #include "app/structures.h"
 #include "core/foundation/kernel.h"
+#include "core/foundation/loader_3d.h"
+#include "core/foundation/opencl_plugin.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_type.h"
+#include "core/foundation/simple_video.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
@@ -91,8 +94,10 @@ TEST_F(DeliveredPlugins, TextAndVideoPluginsLoadFromTheProgramFolderIntoTheirSlo
     EXPECT_EQ(video->get_type(), vyk::PLUGIN_TYPE_VIDEO);
 
     EXPECT_EQ(logged("[FreeTypeGL] initialization ok."), 1);
-    // The video plug-in names the versions of the FFmpeg libraries it was built against, in
-    // this order, before its own line.
+    // The video plug-in starts FFmpeg at its first operation: then it names the versions of the
+    // FFmpeg libraries it was built against, in this order, before its own line.
+    EXPECT_EQ(find(std::regex("\\[FFmpeg\\] (libavcodec|initialization)")), -1);
+    EXPECT_EQ(dynamic_cast<vyk::SimpleVideo&>(*video).decoder_open("/no/such/clip.mkv", false), 0);
     int at = 0;
     for (const char* library : {"libavcodec", "libavdevice", "libavfilter", "libavutil",
                                 "libpostproc", "libswresample", "libswscale"}) {
@@ -144,7 +149,11 @@ TEST_F(DeliveredPlugins, TheModelLoadersLoadFromTheProgramFolderUnderTheirLoader
         ASSERT_NE(plugin, nullptr);
         EXPECT_STREQ(plugin->get_name(), loader.name);
         EXPECT_EQ(plugin->get_type(), vyk::PLUGIN_TYPE_LOADER_3D);
-        EXPECT_EQ(logged(std::string("[") + loader.name + "] initialization ok."), 1);
+        // The importer starts with the first load asked of the loader.
+        const std::string started = std::string("[") + loader.name + "] initialization ok.";
+        EXPECT_EQ(logged(started), 0);
+        dynamic_cast<vyk::Loader3D&>(*plugin).load_scene_from_file(nullptr, "none.fbx", "");
+        EXPECT_EQ(logged(started), 1);
     }
 
     ASSERT_TRUE(StopPlugins());
@@ -200,9 +209,9 @@ TEST_F(DeliveredPlugins, TheGpuMonitorLoadsFromTheProgramFolderIntoItsSlot)
     EXPECT_EQ(logged("Plugin GpuMonitor (id=" + std::to_string(id) + ") successfully unloaded."), 1);
 }
 
-// The OpenCL plug-in comes first in the load order and enumerates pocl's platform when the
-// run starts its plug-ins.
-TEST_F(DeliveredPlugins, TheOpenCLPluginLoadsFromTheProgramFolderIntoItsSlotAndStarts)
+// The OpenCL plug-in comes first in the load order; started with the others, it enumerates
+// pocl's platform only when it is first asked.
+TEST_F(DeliveredPlugins, TheOpenCLPluginLoadsFromTheProgramFolderIntoItsSlotAndEnumeratesWhenAsked)
 {
     ASSERT_NE(core(), nullptr);
     ASSERT_TRUE(LoadPlugins());
@@ -217,6 +226,9 @@ TEST_F(DeliveredPlugins, TheOpenCLPluginLoadsFromTheProgramFolderIntoItsSlotAndS
     EXPECT_EQ(opencl->get_type(), vyk::PLUGIN_TYPE_OPENCL);
     EXPECT_TRUE(opencl->is_started());
     EXPECT_EQ(logged("[OpenCL] initialization ok."), 1);
+    EXPECT_EQ(logged("[OpenCL] initializing OpenCL data..."), 0);
+    unsigned platforms = 0;
+    EXPECT_TRUE(dynamic_cast<vyk::OpenCLPlugin&>(*opencl).get_num_platforms(&platforms));
     EXPECT_EQ(logged("[OpenCL] OpenCL data initialized ok."), 1);
     EXPECT_EQ(find(std::regex("unable to load plugin|dlerror")), -1);
 

@@ -30,9 +30,9 @@ const int RUN_SECONDS = 60;
 const size_t FEWEST_SAMPLES = RUN_SECONDS / 2;
 const size_t STEADY_SAMPLE = 10;
 const double STEADY_TOLERANCE = 0.05;
-// The run loads every delivered plug-in; the OpenCL plug-in's platform (pocl, with its compiler)
-// alone keeps about 20 MB resident.
-const long PEAK_LIMIT_KB = 200 * 1024;
+// The run loads every delivered plug-in, but the scene uses none of those whose libraries are
+// large (Python, FFmpeg, Assimp, OpenCL's platform): they stay unloaded.
+const long PEAK_LIMIT_KB = 120 * 1024;
 const auto START_LIMIT = std::chrono::seconds(120);
 
 // VmRSS of the process in kB; 0 once it is gone.

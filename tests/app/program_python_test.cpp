@@ -76,6 +76,7 @@ struct PythonRun {
     std::vector<std::string> logged;
     // What the scripts wrote into the working folder, as "file=content"; empty for nothing.
     std::string written;
+    std::vector<std::string> not_logged = {};
 };
 
 TEST(ZorvanePythonScenes, PythonScriptsRunBesideLuaAndTheirFailuresShow)
@@ -102,14 +103,23 @@ TEST(ZorvanePythonScenes, PythonScriptsRunBesideLuaAndTheirFailuresShow)
           "<class 'SyntaxError'> - Error data: invalid syntax (scene.xml, line 5)",
           "Scene compilation: FAILED."},
          ""},
-        {"a Python home that does not exist",
+        // The interpreter starts with the first Python script: a scene without one never
+        // tries the home.
+        {"a Python home that does not exist, in a scene without Python",
          Scene(Window("win", "Lua") +
                LuaScript("init", "INIT", "io.open('lua.txt', 'w'):write('lua ran on')\n")),
          "/no/such/python/home",
          0,
+         {"Python home directory: /no/such/python/home", "Scene compilation: SUCCESS."},
+         "lua.txt=lua ran on",
+         {"[Python27] Python home directory:", "[Python27] The Python interpreter did not start ("}},
+        {"a Python home that does not exist, in a scene with Python",
+         Scene(Window("win", "Python") + PythonScript("init", "INIT", "\nx = 1\n")),
+         "/no/such/python/home",
+         1,
          {"[Python27] Python home directory: /no/such/python/home",
-          "[Python27] The Python interpreter did not start (", "Scene compilation: SUCCESS."},
-         "lua.txt=lua ran on"},
+          "[Python27] The Python interpreter did not start (", "Scene compilation: FAILED."},
+         ""},
     };
     for (const PythonRun& run : runs) {
         SCOPED_TRACE(run.what);
@@ -123,6 +133,8 @@ TEST(ZorvanePythonScenes, PythonScriptsRunBesideLuaAndTheirFailuresShow)
         const std::string log = folder.log();
         for (const std::string& line : run.logged)
             EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        for (const std::string& line : run.not_logged)
+            EXPECT_EQ(log.find(line), std::string::npos) << line << "\n" << log;
         EXPECT_NE(log.find("Exit from Zorvane."), std::string::npos);
         if (!run.written.empty()) {
             const size_t equals = run.written.find('=');

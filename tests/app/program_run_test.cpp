@@ -1,8 +1,9 @@
 // The program zorvane running scenes, as a child process in a temporary application folder:
 // a timed benchmark, the error and default scenes, the NULL and example scenes, a scene that
-// drives each script library, the plug-ins a run loads and looks for, what the GPU monitor and
-// OpenCL libraries tell Lua and Python scripts, a script's stop request, failures that reach the
-// exit status, a refused scene version and the bring-up of two windows one after the other.
+// drives each script library, the plug-ins a run loads and looks for and the libraries a light
+// scene leaves unmapped, what the GPU monitor and OpenCL libraries tell Lua and Python scripts,
+// a script's stop request, failures that reach the exit status, a refused scene version and the
+// bring-up of two windows one after the other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -410,9 +411,70 @@ TEST(ZorvaneScenes, TheSystemsPluginsLoadAndEachAbsentOneGivesOneDebugLine)
     EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
 }
 
+// The memory maps of a running program, one mapped file a line; empty once it is gone.
+std::vector<std::string> MappedFiles(pid_t pid)
+{
+    std::vector<std::string> files;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find('/');
+        if (path != std::string::npos)
+            files.push_back(line.substr(path));
+    }
+    return files;
+}
+
+// Plug-ins do their costly work when first used: after the first finished frame of a scene that
+// uses no Python, sound, video, model import or OpenCL, their modules are mapped but none of the
+// libraries that work needs (no work library, no interpreter, no FFmpeg, no Assimp and no OpenCL
+// platform driver, pocl with its compiler), and no audio device was looked for.
+TEST(ZorvaneScenes, AFirstFrameThatUsesNoHeavyPluginMapsNoneOfTheirLibraries)
+{
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "first_frame.xml",
+        Scene(Window("win", "Light") +
+              Script("frame", "FRAME",
+                     "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\ngl.Finish()\n"
+                     "if not shown then\n  shown = true\n  io.write(\"first frame finished\\n\")\n"
+                     "  io.flush()\nend\n")));
+    ZorvaneProcess program(folder, {"/demofile=\"" + scene + "\"", "/benchmark_duration_ms=60000"});
+    ASSERT_TRUE(program.started());
+    const auto first_frame_finished = [&folder] {
+        return Has(ReadFile(folder.file("stdout.txt")), "first frame finished");
+    };
+    int exit_code = -1;
+    for (int step = 0; step < 12000 && !first_frame_finished(); ++step) {
+        ASSERT_FALSE(program.ended(&exit_code)) << folder.log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(first_frame_finished()) << folder.log();
+    const std::vector<std::string> files = MappedFiles(program.pid());
+    program.terminate();
+    EXPECT_EQ(program.wait_for_end(), 0) << folder.log();
+
+    const auto mapped = [&files](const std::string& part) {
+        return std::count_if(files.begin(), files.end(), [&part](const std::string& file) {
+            return file.find(part) != std::string::npos;
+        });
+    };
+    ASSERT_GT(mapped("/plugin_vyk_ffmpeg_x64.so"), 0) << "the plug-ins are loaded";
+    ASSERT_GT(mapped("/plugin_qoz_python_27_x64.so"), 0);
+    for (const char* heavy : {"_work_x64.so", "/libpython3", "/libavcodec.", "/libavformat.",
+                              "/libswresample.", "/libassimp.", "/libpocl."})
+        EXPECT_EQ(mapped(heavy), 0) << heavy << " is mapped";
+    // Nor did their initialization run, which logs these.
+    const std::string log = folder.log();
+    for (const char* line :
+         {"[Python27] initialization ok.", "[FFmpeg] initialization ok.", "[FMOD] initialization ok.",
+          "[Assimp] initialization ok.", "[FBX] initialization ok.",
+          "[OpenCL] initializing OpenCL data...", "Audio: no sound device"})
+        EXPECT_FALSE(Has(log, line)) << line << "\n" << log;
+}
+
 // The GPU monitor beside the program finds no PCI GPU on a test machine and describes its CPU
 // and memory; the OpenCL plug-in enumerates the machine's platforms (pocl's CPU one on every
-// test machine) at start. Lua's kq_gpumon, kq_quorv, kq_utils and kq_opencl and Python's
+// test machine) when a script first asks. Lua's kq_gpumon, kq_quorv, kq_utils and kq_opencl and Python's
 // kq_opencl, kq_quorv and kq_gpumon push what the machine and the driver answer.
 TEST(ZorvaneScenes, TheGpuMonitorAndOpenCLLibrariesPushWhatTheMachineAnswers)
 {

@@ -75,20 +75,13 @@ int TwContext::init(ETwGraphAPI graph_api)
         return 0;
     }
     core_ = graph_api == TW_OPENGL_CORE;
-    std::string error;
-    bool drawable = false;
     {
         vyk::imgui::ContextSwitch use(gui_);
         TwInputQueue::map_keys(ImGui::GetIO());
-        drawable = renderer_.init(core_, error);
     }
-    if (!drawable) {
-        twc::log()->tracef_error("tweak bars: cannot draw on this context: %s", error.c_str());
-        renderer_.release();
-        vyk::imgui::destroy_context(gui_);
-        gui_ = nullptr;
-        return 0;
-    }
+    // The GL objects wait for the first draw: every window starts the bars, few scenes draw
+    // them, and the program and font atlas cost a shader compile and its memory.
+    drawable_ = Drawable::NOT_YET;
     owner_ = std::this_thread::get_id();
     input_.clear();
     drawn_.clear();
@@ -180,12 +173,28 @@ void TwContext::build_frame()
     wants_keyboard_ = io.WantTextInput;
 }
 
+bool TwContext::make_drawable()
+{
+    if (drawable_ == Drawable::NOT_YET) {
+        std::string error;
+        drawable_ = renderer_.init(core_, error) ? Drawable::YES : Drawable::NO;
+        if (drawable_ == Drawable::NO) {
+            // Once: the bars keep their records and take input, and draw nothing.
+            twc::log()->tracef_error("tweak bars: cannot draw on this context: %s", error.c_str());
+            renderer_.release();
+        }
+    }
+    return drawable_ == Drawable::YES;
+}
+
 int TwContext::draw()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!initialized_ || !owned_by_caller("drawing"))
         return 0;
     vyk::imgui::ContextSwitch use(gui_);
+    if (!make_drawable())
+        return 0;
     build_frame();
     if (const ImDrawData* data = ImGui::GetDrawData())
         renderer_.draw(*data);

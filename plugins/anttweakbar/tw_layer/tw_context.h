@@ -1,5 +1,5 @@
 // The tweak-bar layer's one state: the bar records, the ImGui context and GL objects they are
-// drawn with while initialised, the input queued for the next frame and the rectangles of the
+// drawn with while initialised (the GL objects from the first draw on), the input queued for the next frame and the rectangles of the
 // last one. Behind the Tw calls (tw_api.cpp); every member runs under the context's lock.
 #pragma once
 
@@ -58,6 +58,8 @@ private:
     bool pointer_in_a_bar() const;
     bool owned_by_caller(const char* operation);
     void release_gui();
+    // The GL objects, made at the first draw; false when this context cannot have them.
+    bool make_drawable();
     void build_frame();
 
     std::mutex mutex_;
@@ -66,6 +68,8 @@ private:
     std::thread::id owner_;
     std::set<std::thread::id> foreign_threads_told_;
     ImGuiContext* gui_ = nullptr;
+    enum class Drawable { NOT_YET, YES, NO };
+    Drawable drawable_ = Drawable::NOT_YET;
     TwGlRenderer renderer_;
     std::vector<std::unique_ptr<TwBar>> bars_;
     int bars_made_ = 0;

@@ -62,6 +62,39 @@ const ProgramSources COMPATIBILITY_SOURCES = {
     "void main() { gl_FragColor = frag_color * texture2D(glyphs, frag_uv); }\n",
 };
 
+// GL's initial unpack state for one upload, whatever the caller set: the font atlas is made at
+// the first draw, in the middle of a frame of the scene's own GL work. The caller's comes back
+// after.
+class InitialUnpackState {
+public:
+    InitialUnpackState()
+    {
+        for (size_t i = 0; i < PARAMETERS; ++i) {
+            glGetIntegerv(NAMES[i], &saved_[i]);
+            glPixelStorei(NAMES[i], INITIAL[i]);
+        }
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &buffer_);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    }
+    ~InitialUnpackState()
+    {
+        for (size_t i = 0; i < PARAMETERS; ++i)
+            glPixelStorei(NAMES[i], saved_[i]);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(buffer_));
+    }
+    InitialUnpackState(const InitialUnpackState&) = delete;
+    InitialUnpackState& operator=(const InitialUnpackState&) = delete;
+
+private:
+    static constexpr size_t PARAMETERS = 4;
+    static constexpr GLenum NAMES[PARAMETERS] = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH,
+                                                 GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS};
+    // The atlas rows are packed: one byte alignment, not GL's initial 4.
+    static constexpr GLint INITIAL[PARAMETERS] = {1, 0, 0, 0};
+    GLint saved_[PARAMETERS] = {};
+    GLint buffer_ = 0;
+};
+
 std::string info_log(GLuint object, bool program)
 {
     GLint length = 0;
@@ -133,7 +166,7 @@ bool TwGlRenderer::init(bool core, std::string& error)
 {
     release();
     core_ = core;
-    // Made on unit 0 with the unpack state GL starts with; the caller's state comes back after.
+    // Made on unit 0; the caller's state comes back after.
     TwGlState saved(core_);
     if (!build_program(error))
         return false;
@@ -142,15 +175,15 @@ bool TwGlRenderer::init(bool core, std::string& error)
     int width = 0;
     int height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    GLint unpack_alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack_alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glGenTextures(1, &font_texture_);
-    glBindTexture(GL_TEXTURE_2D, font_texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack_alignment);
+    {
+        twr::InitialUnpackState unpack;
+        glGenTextures(1, &font_texture_);
+        glBindTexture(GL_TEXTURE_2D, font_texture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels);
+    }
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(font_texture_)));
     glGenBuffers(1, &vertex_buffer_);
     glGenBuffers(1, &index_buffer_);

@@ -1,7 +1,7 @@
 // The tweak-bar plug-in on real headless windows of both GL profiles (3.2 core, drawn with GLSL
 // 1.50; 2.1 compatibility, drawn with GLSL 1.20): its bar and variable records, bars drawn where
-// their definitions put them, input answered from what was drawn, and the GL state and the
-// engine's own GUI left as they were.
+// their definitions put them with GL objects made at the first draw, input answered from what
+// was drawn, and the GL state and the engine's own GUI left as they were.
 #include "plugins/anttweakbar/ant_tweak_bar_impl.h"
 
 #include <GL/gl.h>
@@ -246,6 +246,42 @@ TEST_P(TweakBarGL, BarsDrawAgainAfterTerminateAndInit)
     ASSERT_TRUE(plugin_.twbar_init(core_profile()));
     draw_frame();
     EXPECT_EQ(pixel_at(INSIDE_X, INSIDE_Y), hosttest::RED);
+}
+
+// GL program objects alive among the first names a context hands out.
+int live_programs()
+{
+    auto is_program = hosttest::gl_proc<PFNGLISPROGRAMPROC>("glIsProgram");
+    int live = 0;
+    for (GLuint name = 1; name < 256; ++name)
+        live += is_program(name) ? 1 : 0;
+    return live;
+}
+
+// Every window starts the bars and few scenes draw them: their program and font atlas are made
+// at the first draw, in the middle of the scene's frame, and come out right whatever unpack state
+// the scene left, which they leave as they found it.
+TEST_P(TweakBarGL, TheGLObjectsAreMadeAtTheFirstDrawWhateverUnpackStateTheSceneLeft)
+{
+    const int programs = live_programs();
+    new_bar("red", RED_BAR);
+    EXPECT_EQ(live_programs(), programs);
+
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 7);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    draw_frame();
+    EXPECT_EQ(live_programs(), programs + 1);
+    EXPECT_EQ(pixel_at(INSIDE_X, INSIDE_Y), hosttest::RED);
+    GLint row_length = 0, alignment = 0;
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &row_length);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(row_length, 7);
+    EXPECT_EQ(alignment, 8);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    draw_frame();
+    EXPECT_EQ(live_programs(), programs + 1);
 }
 
 // What the bars' drawing changes, as the caller had it: bindings, viewport and scissor box,

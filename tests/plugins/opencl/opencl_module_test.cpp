@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(OpenCLModule, TheModuleLoadsByNameIntoTheOpenCLSlotAndStarts)
+TEST_F(OpenCLModule, TheModuleLoadsByNameIntoTheOpenCLSlotAndEnumeratesAtTheFirstQuestion)
 {
     LogCapture log;
     const int id = kernel()->load_plugin(MODULE);
@@ -40,9 +40,13 @@ TEST_F(OpenCLModule, TheModuleLoadsByNameIntoTheOpenCLSlotAndStarts)
     EXPECT_EQ(plugin->get_type(), vyk::PLUGIN_TYPE_OPENCL);
     EXPECT_EQ(log.count("[OpenCL] initialization ok."), 1u);
     EXPECT_TRUE(plugin->start());
-    EXPECT_EQ(log.count("[OpenCL] found " + std::to_string(driver::platforms().size()) +
-                        " OpenCL platform(s)"),
-              1u);
+    // The platforms' drivers load at the first question, not at the start.
+    const std::string found =
+        "[OpenCL] found " + std::to_string(driver::platforms().size()) + " OpenCL platform(s)";
+    EXPECT_EQ(log.count(found), 0u);
+    unsigned count = 0;
+    EXPECT_TRUE(plugin->get_num_platforms(&count));
+    EXPECT_EQ(log.count(found), 1u);
 }
 
 TEST_F(OpenCLModule, TheComputeLayerAnswersWhatTheDriverAnswers)

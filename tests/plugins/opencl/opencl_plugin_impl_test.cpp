@@ -240,15 +240,33 @@ TEST_F(FakeOpenCL, APlatformWithoutDevicesCountsNone)
     EXPECT_FALSE(plugin.get_device_info(0, 0, nullptr, nullptr, nullptr, nullptr));
 }
 
-TEST_F(FakeOpenCL, WithoutAPlatformStartFailsAndNothingIsKept)
+TEST_F(FakeOpenCL, TheFirstQueryAfterStartEnumeratesOnceAndStartAloneEnumeratesNothing)
+{
+    LogCapture log;
+    const std::vector<FakeOpenCLDevice> devices = {device_named("only")};
+    ASSERT_TRUE(start_with(devices));
+    EXPECT_TRUE(plugin.is_started());
+    EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 0u);
+
+    unsigned count = 0;
+    ASSERT_TRUE(plugin.get_num_devices(0, &count));
+    EXPECT_EQ(count, 1u);
+    ASSERT_TRUE(plugin.get_num_platforms(&count));
+    EXPECT_EQ(plugin.get_device_max_samplers(0, 0), 0u);
+    EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 1u);
+    EXPECT_EQ(log.count("[OpenCL] OpenCL data initialized ok."), 1u);
+}
+
+TEST_F(FakeOpenCL, WithoutAPlatformTheQueriesFailAndTheEnumerationIsNotTriedAgain)
 {
     LogCapture log;
     fake_describe()(nullptr, 0);
-    EXPECT_FALSE(plugin.start());
-    EXPECT_FALSE(plugin.is_started());
+    ASSERT_TRUE(plugin.start());
     unsigned count = 77;
     EXPECT_FALSE(plugin.get_num_platforms(&count));
     EXPECT_EQ(count, 77u);
+    EXPECT_FALSE(plugin.get_platform_info(0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 1u);
     EXPECT_EQ(log.count("[OpenCL] OpenCL data initialized ok."), 0u);
 }
 
@@ -265,6 +283,8 @@ TEST(OpenCLLibrary, WithoutItsEntryPointsInitialisationAndStartFail)
         EXPECT_EQ(log.count("[OpenCL] initialization failed."), 1u);
         EXPECT_FALSE(plugin.start());
         EXPECT_FALSE(plugin.is_started());
+        unsigned count = 0;
+        EXPECT_FALSE(plugin.get_num_platforms(&count));
         EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 0u);
     }
 }

@@ -1,13 +1,16 @@
 // The OpenCL plug-in on the system's ICD loader with pocl's CPU platform: its snapshot holds
-// what the driver answers directly; a second start reads nothing again; a loader that finds no
-// platform leaves the plug-in without one.
+// what the driver answers directly; the platforms are read once, at the first question after a
+// start, on any thread, whose signal stack stays its own; a loader that finds no platform leaves
+// the plug-in without one.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugins/opencl/opencl_plugin_impl.h"
@@ -122,16 +125,21 @@ TEST_F(PoclPlatform, DeviceTextsAndValuesAreTheDriversOwn)
     EXPECT_GT(seen, 0u) << "pocl lists its CPU device";
 }
 
-TEST_F(PoclPlatform, ASecondStartEnumeratesNothingAgain)
+TEST_F(PoclPlatform, ASecondStartEnumeratesNothingAgainAndARestartEnumeratesAtItsFirstQuestion)
 {
     LogCapture log;
+    unsigned count = 0;
+    ASSERT_TRUE(plugin.get_num_platforms(&count));
     EXPECT_TRUE(plugin.start());
-    EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 0u);
+    EXPECT_TRUE(plugin.get_num_platforms(&count));
+    EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 1u);
     ASSERT_TRUE(plugin.stop());
     EXPECT_TRUE(plugin.start());
     EXPECT_TRUE(plugin.start());
     EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 1u);
-    EXPECT_EQ(log.count("[OpenCL] OpenCL data initialized ok."), 1u);
+    EXPECT_TRUE(plugin.get_num_platforms(&count));
+    EXPECT_EQ(log.count("[OpenCL] initializing OpenCL data..."), 2u);
+    EXPECT_EQ(log.count("[OpenCL] OpenCL data initialized ok."), 2u);
 }
 
 // The loader reads its platform list once per process: the empty list is tried in a process
@@ -156,7 +164,34 @@ TEST(PoclPlatformDeathTest, ALoaderWithAnEmptyVendorFolderGivesNoPlatform)
                          counted);
             _exit(made ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "initialized=1 started=0 counted=0");
+        ::testing::ExitedWithCode(0), "initialized=1 started=1 counted=0");
+}
+
+// pocl's compiler puts a signal stack of its own on the thread that first calls it: the first
+// question, asked on a thread of its own in a process of its own, leaves that thread's stack as
+// it was.
+TEST(PoclPlatformDeathTest, TheFirstQuestionLeavesTheAskingThreadsSignalStackAsItWas)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool same = false;
+            unsigned count = 0;
+            std::thread asking([&same, &count] {
+                stack_t before{}, after{};
+                sigaltstack(nullptr, &before);
+                vyk::OpenCLPluginImpl plugin;
+                plugin.start();
+                plugin.get_num_platforms(&count);
+                sigaltstack(nullptr, &after);
+                same = before.ss_sp == after.ss_sp && before.ss_flags == after.ss_flags;
+                plugin.stop();
+            });
+            asking.join();
+            std::fprintf(stderr, "same=%d counted=%d\n", same, count > 0);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "same=1 counted=1");
 }
 
 }  // namespace opencl_pocl_test

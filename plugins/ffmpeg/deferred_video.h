@@ -1,0 +1,20 @@
+// The video plug-in as the host loads it: FFmpeg and the decoding code stay in the work library
+// (SimpleVideoFFmpeg in plugin_vyk_ffmpeg_work), opened at the plug-in's first operation, so
+// a run that plays no video never maps FFmpeg's libraries.
+#pragma once
+
+#include "core/foundation/simple_video.h"
+#include "plugins/common/deferred_plugin.h"
+
+namespace vyk {
+
+class DeferredVideo : public plugin_common::DeferredPlugin<SimpleVideo> {
+public:
+    DeferredVideo();
+
+#define VIDEO_OPERATION(Result, name, parameters, arguments) Result name parameters override;
+#include "plugins/ffmpeg/video_operations.def"
+#undef VIDEO_OPERATION
+};
+
+}  // namespace vyk
