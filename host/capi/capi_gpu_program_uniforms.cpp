@@ -91,9 +91,11 @@ bool optional_live(void* pointer, vyk::NODE_TYPE kind, T** found)
 // Inlined, as the setter below, into every single-value setter: scripts call those per draw.
 [[gnu::always_inline]] inline Target sent_if(int window_id, int program_id, bool send_now)
 {
-    Target found = target_of(window_id, program_id);
-    if (!send_now)
-        found.renderer = nullptr;
+    if (send_now)
+        return target_of(window_id, program_id);
+    // Stored: the window's program alone, which its window id finds in one lookup.
+    Target found;
+    found.program = capi::node_as<GpuProgram>(window_id, program_id, vyk::NODE_TYPE_GPU_PROGRAM);
     return found;
 }
 

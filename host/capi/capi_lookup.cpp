@@ -76,12 +76,16 @@ struct KeptWindow {
     Window3D* window = nullptr;
 };
 
-struct KeptNode {
+// Kept under the window found and, when the caller named the window by id, under that id too:
+// a lookup by window id then needs no window lookup of its own.
+struct alignas(64) KeptNode {
     uint64_t epoch = 0;
     const Window3D* window = nullptr;
+    vyk::Node* node = nullptr;
+    bool by_window_id = false;
+    int window_id = 0;
     int id = 0;
     vyk::NODE_TYPE kind = vyk::NODE_TYPE_NODE;
-    vyk::Node* node = nullptr;
 };
 
 // A FRAME script's loop takes turns between a few nodes (a program, a mesh): one slot per id
@@ -108,8 +112,10 @@ size_t kept_slot(int node_id) { return static_cast<uint32_t>(node_id) % KEPT_NOD
     return found;
 }
 
-[[gnu::noinline]] vyk::Node* find_and_keep_node(Window3D* window, int node_id,
-                                                vyk::NODE_TYPE kind, uint64_t epoch)
+// `by_window_id`: the caller named the window by `window_id`.
+[[gnu::noinline]] vyk::Node* find_and_keep_node(Window3D* window, bool by_window_id,
+                                                int window_id, int node_id, vyk::NODE_TYPE kind,
+                                                uint64_t epoch)
 {
     if (!window)
         return nullptr;
@@ -119,8 +125,15 @@ size_t kept_slot(int node_id) { return static_cast<uint32_t>(node_id) % KEPT_NOD
     vyk::Node* candidate = store ? store->get_VYK_node(node_id) : nullptr;
     if (!kind_matches(candidate, kind))
         return nullptr;
-    t_kept.nodes[kept_slot(node_id)] = {epoch, window, node_id, kind, candidate};
+    t_kept.nodes[kept_slot(node_id)] = {epoch, window, candidate, by_window_id, window_id,
+                                        node_id, kind};
     return candidate;
+}
+
+[[gnu::noinline]] vyk::Node* find_and_keep_node_by_window_id(int window_id, int node_id,
+                                                             vyk::NODE_TYPE kind, uint64_t epoch)
+{
+    return find_and_keep_node(window(window_id), true, window_id, node_id, kind, epoch);
 }
 
 }  // namespace
@@ -202,7 +215,12 @@ bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind)
 
 vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
 {
-    return node_in(window(window_id), node_id, kind);
+    const uint64_t epoch = LookupEpoch::now();
+    const KeptNode& kept = t_kept.nodes[kept_slot(node_id)];
+    if (kept.epoch == epoch && kept.id == node_id && kept.by_window_id &&
+        kept.window_id == window_id && kept.kind == kind)
+        return kept.node;
+    return find_and_keep_node_by_window_id(window_id, node_id, kind, epoch);
 }
 
 vyk::Node* node_in(Window3D* window, int node_id, vyk::NODE_TYPE kind)
@@ -212,7 +230,7 @@ vyk::Node* node_in(Window3D* window, int node_id, vyk::NODE_TYPE kind)
     // A kept window is never null.
     if (kept.epoch == epoch && kept.id == node_id && kept.window == window && kept.kind == kind)
         return kept.node;
-    return find_and_keep_node(window, node_id, kind, epoch);
+    return find_and_keep_node(window, false, 0, node_id, kind, epoch);
 }
 
 vyk::Node* live_node(const void* pointer, vyk::NODE_TYPE kind)

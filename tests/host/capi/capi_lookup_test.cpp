@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 #include "core/foundation/node.h"
@@ -146,6 +147,12 @@ TEST_F(CapiLookup, KeptAnswersGoWithTheirNodeWindowOrCore)
         EXPECT_EQ(capi::node(0, id, OBJECT), first);
         EXPECT_EQ(capi::node(0, other->getid(), OBJECT), other);
         EXPECT_EQ(capi::node(0, id, vyk::NODE_TYPE_TEXTURE), nullptr) << "kept for its kind only";
+        // Kept under the window found and the id it was asked by: another id of the same
+        // window, the window itself, and an id no window has.
+        EXPECT_EQ(capi::node(win->getid(), id, OBJECT), first);
+        EXPECT_EQ(capi::node_in(win, id, OBJECT), first);
+        EXPECT_EQ(capi::node(INT_MIN, id, OBJECT), nullptr);
+        EXPECT_EQ(capi::node(win->getid() + 1000, id, OBJECT), nullptr);
     }
 
     EXPECT_EQ(capi::node(0, id, OBJECT), first);
