@@ -1,5 +1,6 @@
 // Frame cost, start-up, scene load and peak memory: the program zorvane against its raw twin
-// (bench_raw_twin) and, for start-up, against LÖVE (Debian's `love`) when it is installed. Each
+// (bench_raw_twin), for frame cost against its Lua twin too (the same program's `lua-` modes)
+// and, for start-up, against LÖVE (Debian's `love`) when it is installed. Each
 // measurement runs several times, the programs taking turns so that drift on the machine hits
 // them alike. Figures and their meaning: bench/README.md.
 //
@@ -49,6 +50,21 @@ struct DrawCount {
     int duration_factor;
 };
 const DrawCount DRAW_COUNTS[] = {{1, 1}, {100, 1}, {1000, 1}, {10000, 2}};
+
+// A twin the engine's frames are held against: the raw twin issues the draws from C, the Lua
+// twin runs the scene's own scripts through a minimal binding. `ratio` prefixes the figure of
+// engine frame time / twin frame time.
+struct FrameTwinKind {
+    const char* name;
+    const char* frames_mode;
+    const char* picture_mode;
+    const char* ratio;
+    const char* what;
+};
+const FrameTwinKind FRAME_TWINS[] = {
+    {"raw", "frames", "picture", "frame_cost_ratio_", "raw twin (C)"},
+    {"lua", "lua-frames", "lua-picture", "frame_cost_lua_ratio_", "Lua twin"},
+};
 // Late enough that every lazy first-draw compilation of the driver is behind both pictures.
 const int PICTURE_FRAME = 3;
 const int LOAD_COUNT = 100;
@@ -216,8 +232,11 @@ private:
     }
 
     FrameRun engine_frames(const std::string& app, const std::string& scene, int duration_ms);
-    FrameRun twin_frames(int draws, int duration_ms);
-    std::string compare_pictures(int draws, const std::string& app, const std::string& scene);
+    FrameRun twin_frames(const FrameTwinKind& twin, int draws, int duration_ms);
+    // Where a program's frame-cost picture goes: `who` is "engine" or a twin's name.
+    std::string picture_path(const std::string& who, int draws) const;
+    std::string engine_picture_fault(int draws, const std::string& app, const std::string& scene);
+    std::string twin_picture_fault(const FrameTwinKind& twin, int draws);
     WholeRunTimes time_whole_runs(const std::vector<Contender>& contenders) const;
     std::string love_game();
 
@@ -262,10 +281,10 @@ Bench::FrameRun Bench::engine_frames(const std::string& app, const std::string& 
     return frame_rate(reported, frames, seconds);
 }
 
-Bench::FrameRun Bench::twin_frames(int draws, int duration_ms)
+Bench::FrameRun Bench::twin_frames(const FrameTwinKind& twin, int draws, int duration_ms)
 {
-    const BenchProcess::Result result =
-        run_twin({"frames", std::to_string(draws), std::to_string(duration_ms)}, {STEADY_HEAP});
+    const BenchProcess::Result result = run_twin(
+        {twin.frames_mode, std::to_string(draws), std::to_string(duration_ms)}, {STEADY_HEAP});
     int frames = 0;
     double seconds = 0.0;
     const bool reported = result.exit_code == 0 &&
@@ -274,26 +293,35 @@ Bench::FrameRun Bench::twin_frames(int draws, int duration_ms)
     return frame_rate(reported, frames, seconds);
 }
 
-// Empty when the two pictures are the same, else why the figures of this count are void.
-std::string Bench::compare_pictures(int draws, const std::string& app, const std::string& scene)
+std::string Bench::picture_path(const std::string& who, int draws) const
 {
-    const std::string engine_path = folder_ + "/engine_" + std::to_string(draws) + ".rgba";
-    const std::string twin_path = folder_ + "/twin_" + std::to_string(draws) + ".rgba";
+    return folder_ + "/" + who + "_" + std::to_string(draws) + ".rgba";
+}
+
+// Empty when the engine's picture was read, else why it was not.
+std::string Bench::engine_picture_fault(int draws, const std::string& app, const std::string& scene)
+{
+    const std::string path = picture_path("engine", draws);
     const BenchProcess::Result engine = BenchProcess::run(
         {bin_ + "/bench_frame",
-         {"engine-picture", scene, std::to_string(PICTURE_FRAME), engine_path},
+         {"engine-picture", scene, std::to_string(PICTURE_FRAME), path},
          engine_environment(app),
          app + "/stdout.txt",
          "",
          ""});
-    const BenchProcess::Result twin =
-        run_twin({"picture", std::to_string(draws), std::to_string(PICTURE_FRAME), twin_path});
-    const std::string engine_rgba = read(engine_path);
-    const std::string twin_rgba = read(twin_path);
-    if (engine.exit_code != 0 || engine_rgba.empty())
-        return "no-engine-picture";
-    if (twin.exit_code != 0 || twin_rgba.empty())
-        return "no-twin-picture";
+    return engine.exit_code != 0 || read(path).empty() ? "no-engine-picture" : "";
+}
+
+// Empty when the twin's picture is the engine's, else why its figures of this count are void.
+std::string Bench::twin_picture_fault(const FrameTwinKind& twin, int draws)
+{
+    const std::string path = picture_path(twin.name, draws);
+    const BenchProcess::Result result =
+        run_twin({twin.picture_mode, std::to_string(draws), std::to_string(PICTURE_FRAME), path});
+    const std::string engine_rgba = read(picture_path("engine", draws));
+    const std::string twin_rgba = read(path);
+    if (result.exit_code != 0 || twin_rgba.empty())
+        return "no-" + std::string(twin.name) + "-twin-picture";
     if (engine_rgba.size() != twin_rgba.size())
         return "picture-sizes-differ";
     size_t differing = 0;
@@ -304,8 +332,11 @@ std::string Bench::compare_pictures(int draws, const std::string& app, const std
     return "pictures-differ-in-" + std::to_string(differing) + "-pixels";
 }
 
+// Per draw count: the pictures first, then runs of the engine and of each twin whose picture
+// matches, in turns.
 void Bench::frame_cost(BenchReport& report)
 {
+    constexpr size_t TWINS = std::size(FRAME_TWINS);
     for (const DrawCount& count : DRAW_COUNTS) {
         const int draws = count.draws;
         const int duration_ms = static_cast<int>(frame_ms_) * count.duration_factor;
@@ -314,31 +345,50 @@ void Bench::frame_cost(BenchReport& report)
         const std::string scene = app + "/frame_scene.xml";
         write(scene, FrameWorkload(draws).scene_xml());
         const std::string fps_meaning = "frames per second, " + n + " draws a frame";
-        const std::string ratio_meaning = "engine frame time / raw frame time, " + n + " draws";
-        const std::string differ = compare_pictures(draws, app, scene);
-        if (!differ.empty()) {
-            report.add_void("frame_fps_engine_" + n, differ, fps_meaning);
-            report.add_void("frame_fps_raw_" + n, differ, fps_meaning);
-            report.add_void("frame_cost_ratio_" + n, differ, ratio_meaning);
-            continue;
+        const std::string engine_fault = engine_picture_fault(draws, app, scene);
+        std::string faults[TWINS];
+        bool any_twin = false;
+        for (size_t k = 0; k < TWINS; ++k) {
+            faults[k] = engine_fault.empty() ? twin_picture_fault(FRAME_TWINS[k], draws)
+                                             : engine_fault;
+            any_twin = any_twin || faults[k].empty();
         }
-        std::vector<double> engine_fps, raw_fps, ratios;
-        for (int r = 0; r < runs_; ++r) {
+        std::vector<double> engine_fps, twin_fps[TWINS], ratios[TWINS];
+        for (int r = 0; r < runs_ && any_twin; ++r) {
             const FrameRun engine = engine_frames(app, scene, duration_ms);
-            const FrameRun raw = twin_frames(draws, duration_ms);
-            if (!engine.ok || !raw.ok)
+            for (size_t k = 0; k < TWINS; ++k) {
+                if (!faults[k].empty())
+                    continue;
+                const FrameRun twin = twin_frames(FRAME_TWINS[k], draws, duration_ms);
+                if (!engine.ok || !twin.ok)
+                    continue;
+                twin_fps[k].push_back(twin.fps);
+                ratios[k].push_back(twin.fps / engine.fps);
+            }
+            if (engine.ok)
+                engine_fps.push_back(engine.fps);
+        }
+        if (engine_fps.empty())
+            report.add_void("frame_fps_engine_" + n, any_twin ? "runs-failed" : engine_fault,
+                            fps_meaning);
+        else
+            report.add_samples("frame_fps_engine_" + n, engine_fps, "fps",
+                               "zorvane, " + fps_meaning);
+        for (size_t k = 0; k < TWINS; ++k) {
+            const FrameTwinKind& twin = FRAME_TWINS[k];
+            const std::string fps_name = std::string("frame_fps_") + twin.name + "_" + n;
+            const std::string ratio_name = twin.ratio + n;
+            const std::string ratio_meaning =
+                "engine frame time / " + std::string(twin.what) + " frame time, " + n + " draws";
+            const std::string fault = faults[k].empty() ? "runs-failed" : faults[k];
+            if (ratios[k].empty()) {
+                report.add_void(fps_name, fault, fps_meaning);
+                report.add_void(ratio_name, fault, ratio_meaning);
                 continue;
-            engine_fps.push_back(engine.fps);
-            raw_fps.push_back(raw.fps);
-            ratios.push_back(raw.fps / engine.fps);
+            }
+            report.add_samples(fps_name, twin_fps[k], "fps", twin.what + (", " + fps_meaning));
+            report.add_samples(ratio_name, ratios[k], "x", ratio_meaning);
         }
-        if (ratios.empty()) {
-            report.add_void("frame_cost_ratio_" + n, "runs-failed", ratio_meaning);
-            continue;
-        }
-        report.add_samples("frame_fps_engine_" + n, engine_fps, "fps", "zorvane, " + fps_meaning);
-        report.add_samples("frame_fps_raw_" + n, raw_fps, "fps", "raw twin, " + fps_meaning);
-        report.add_samples("frame_cost_ratio_" + n, ratios, "x", ratio_meaning);
     }
 }
 

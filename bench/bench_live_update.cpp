@@ -4,6 +4,9 @@
 // thread's frame hook reads the window's middle pixel after every frame until the new colour
 // shows. Each update gives the time from the send to that frame and the frames it took; the
 // frames between updates give the frame time the latency is held against (one frame + 20 ms).
+// The frame that shows an update is split into the time the render thread spent in the GL
+// driver's calls (driver_clock.h: the compile, the link, the draws, the waits) and the rest, the
+// engine's own share.
 //
 // Usage: bench_live_update [updates [address]] (default 9 updates, a profile wants fewer; the
 // server on 127.0.0.1 unless another address is given, set through the program's init0.xml).
@@ -35,10 +38,12 @@
 #include "app/render_thread.h"
 #include "app/structures.h"
 #include "bench/bench_report.h"
+#include "bench/driver_clock.h"
 #include "core/foundation/tcp_server.h"
 #include "host/core/app_data.h"
 
 using bench::BenchReport;
+using bench::DriverClock;
 using bench::median_of;
 using bench::min_of;
 
@@ -119,6 +124,8 @@ struct Pending {
     double latency_ms = 0.0;
     int frames = 0;
     double showing_frame_ms = 0.0;
+    // Of that frame: inside the driver's calls, and the rest.
+    double showing_driver_ms = 0.0;
 } g_pending;
 Clock::time_point g_last_frame;
 std::vector<double> g_frame_ms;
@@ -130,6 +137,8 @@ void on_frame(QOZAPP_Window*)
     unsigned char rgba[4] = {};
     glReadPixels(WIDTH / 2, HEIGHT / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     const Clock::time_point now = Clock::now();
+    // The driver's calls since the last frame's read, that read included, as the frame's time.
+    const double driver_ms = DriverClock::take_seconds() * 1000.0;
     const int frame = ++g_frames;
     {
         std::lock_guard<std::mutex> guard(g_lock);
@@ -144,6 +153,7 @@ void on_frame(QOZAPP_Window*)
             p.latency_ms = std::chrono::duration<double, std::milli>(now - p.sent).count();
             p.frames = frame - p.frames_at_send;
             p.showing_frame_ms = frame_ms;
+            p.showing_driver_ms = driver_ms;
             p.waiting = false;
         }
     }
@@ -213,6 +223,9 @@ struct Results {
     // that applies the update and shows it.
     std::vector<double> reply_ms;
     std::vector<double> showing_frame_ms;
+    std::vector<double> showing_driver_ms;
+    // The showing frame less its driver's calls.
+    std::vector<double> engine_share_ms;
     std::string error;
 };
 
@@ -265,6 +278,9 @@ void run_client(int updates, const std::string& address, Results* results)
         results->reply_ms.push_back(
             std::chrono::duration<double, std::milli>(replied - g_pending.sent).count());
         results->showing_frame_ms.push_back(g_pending.showing_frame_ms);
+        results->showing_driver_ms.push_back(g_pending.showing_driver_ms);
+        results->engine_share_ms.push_back(g_pending.showing_frame_ms -
+                                           g_pending.showing_driver_ms);
     }
     if (program <= 0)
         results->error = "the server listed no GPU program: " + info;
@@ -349,6 +365,10 @@ int main(int argc, char** argv)
                      "the server's reply to an update (median)");
     report.add_value("live_update_showing_frame", median_of(results.showing_frame_ms), "ms",
                      "the frame that shows the new colour (median)");
+    report.add_value("live_update_showing_frame_driver", median_of(results.showing_driver_ms),
+                     "ms", "of that frame, in the GL driver's calls: compile, link, draws (median)");
+    report.add_samples("live_update_engine_share", results.engine_share_ms, "ms",
+                       "of that frame, the engine's own: the rest");
     report.add_samples("live_update_frame_time", frame_ms, "ms", "a frame without update");
     // At most 1 meets the target of one frame plus 20 ms.
     report.add_value("live_update_budget_ratio", latency / (frame + BUDGET_MS), "x",

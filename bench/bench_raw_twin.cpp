@@ -1,8 +1,11 @@
 // The raw twin of the engine's benchmark scenes: the same work written directly against SDL2
-// and OpenGL (and Lua for the scene-load scripts), run as a process of its own like the engine.
+// and OpenGL (and Lua for the scene-load scripts), run as a process of its own like the engine;
+// and the Lua twin of the frame-cost scene (bench/lua_twin.h).
 //
 //   bench_raw_twin frames <draws> <duration_ms>     frame loop; prints "frames N seconds S"
 //   bench_raw_twin picture <draws> <frame> <file>   writes frame <frame> as raw RGBA
+//   bench_raw_twin lua-frames <draws> <duration_ms> the same for the Lua twin
+//   bench_raw_twin lua-picture <draws> <frame> <file>
 //   bench_raw_twin startup                          start, one finished frame (said on
 //                                                   stdout), exit
 //   bench_raw_twin load <folder> <count>            scene-load files, one finished frame, exit
@@ -17,12 +20,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/frame_workload.h"
 #include "bench/load_workload.h"
+#include "bench/lua_twin.h"
 #include "bench/raw_twin.h"
 #include "bench/start_up_workload.h"
 
@@ -30,6 +35,7 @@ namespace {
 
 using bench::FrameWorkload;
 using bench::LoadWorkload;
+using bench::LuaTwin;
 using bench::RawTwin;
 using bench::StartUpWorkload;
 using Clock = std::chrono::steady_clock;
@@ -71,7 +77,10 @@ public:
         return true;
     }
 
-    void frame()
+    // Nothing more to set up on the render thread.
+    bool start() { return true; }
+
+    bool frame()
     {
         clear_frame();
         glUseProgram(program_);
@@ -87,6 +96,7 @@ public:
         }
         glFinish();
         twin_.swap();
+        return true;
     }
 
     RawTwin& twin() { return twin_; }
@@ -100,40 +110,84 @@ private:
     GLint color_ = -1;
 };
 
+// The engine scene's own scripts in a Lua state of the minimal binding: the INIT script once on
+// the render thread (it makes the quad there, as the engine's does), then the FRAME script
+// every frame.
+class LuaFrameTwin {
+public:
+    explicit LuaFrameTwin(int draws) : workload_(draws) {}
+
+    bool open()
+    {
+        if (!twin_.open(FrameWorkload::WIDTH, FrameWorkload::HEIGHT))
+            return false;
+        program_ = twin_.compile_program(FrameWorkload::vertex_shader(),
+                                         FrameWorkload::pixel_shader());
+        return program_ != 0;
+    }
+
+    bool start()
+    {
+        lua_.reset(new LuaTwin(twin_, program_, FrameWorkload::PROGRAM_NAME));
+        return lua_->run(workload_.init_script(), "init") &&
+               lua_->keep_frame_script(FrameWorkload::frame_script());
+    }
+
+    bool frame() { return lua_->frame(); }
+
+    RawTwin& twin() { return twin_; }
+
+private:
+    FrameWorkload workload_;
+    RawTwin twin_;
+    GLuint program_ = 0;
+    std::unique_ptr<LuaTwin> lua_;
+};
+
 // Counted as the engine's render thread counts: the time of a frame's start since the first
 // frame's start, and the run ends after the frame that starts at or past the duration.
+template <class Twin>
 int run_frames(int draws, double duration_ms)
 {
-    FrameTwin twin(draws);
+    Twin twin(draws);
     if (!twin.open())
         return 1;
     int frames = 0;
     double elapsed = 0.0;
+    bool ok = true;
     twin.twin().on_render_thread([&] {
+        ok = twin.start();
         const Clock::time_point start = Clock::now();
-        for (;;) {
+        while (ok) {
             elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            twin.frame();
+            ok = twin.frame();
             ++frames;
             if (elapsed * 1000.0 >= duration_ms)
                 break;
         }
     });
+    if (!ok)
+        return 1;
     std::printf("frames %d seconds %.6f\n", frames, elapsed);
     return 0;
 }
 
+template <class Twin>
 int write_picture(int draws, int frame, const char* path)
 {
-    FrameTwin twin(draws);
+    Twin twin(draws);
     if (!twin.open())
         return 1;
     std::vector<unsigned char> rgba;
+    bool ok = true;
     twin.twin().on_render_thread([&] {
-        for (int k = 0; k < frame; ++k)
-            twin.frame();
+        ok = twin.start();
+        for (int k = 0; k < frame && ok; ++k)
+            ok = twin.frame();
         rgba = twin.twin().read_picture();
     });
+    if (!ok)
+        return 1;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(rgba.data()), static_cast<std::streamsize>(rgba.size()));
     return out ? 0 : 1;
@@ -232,13 +286,18 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "frames" && argc == 4)
-        return run_frames(std::atoi(argv[2]), std::atof(argv[3]));
+        return run_frames<FrameTwin>(std::atoi(argv[2]), std::atof(argv[3]));
     if (mode == "picture" && argc == 5)
-        return write_picture(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+        return write_picture<FrameTwin>(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+    if (mode == "lua-frames" && argc == 4)
+        return run_frames<LuaFrameTwin>(std::atoi(argv[2]), std::atof(argv[3]));
+    if (mode == "lua-picture" && argc == 5)
+        return write_picture<LuaFrameTwin>(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
     if (mode == "startup" && argc == 2)
         return start_up();
     if (mode == "load" && argc == 4)
         return load(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: bench_raw_twin frames|picture|startup|load ...\n");
+    std::fprintf(stderr,
+                 "usage: bench_raw_twin frames|picture|lua-frames|lua-picture|startup|load ...\n");
     return 2;
 }

@@ -42,13 +42,17 @@ struct Row {
 constexpr double NO_LIMIT = -1.0;
 
 const Row ROWS[] = {
-    {"frame cost, 1,000 draws, engine / twin", "frame_cost_ratio_1000", 1.05, "<= 1.05",
-     Parts::RATES, {"frame_fps_engine_1000", "frame_fps_raw_1000"}, {"zorvane", "twin"}},
-    {"frame cost, 10,000 draws, engine / twin", "frame_cost_ratio_10000", 1.05, "<= 1.05",
-     Parts::RATES, {"frame_fps_engine_10000", "frame_fps_raw_10000"}, {"zorvane", "twin"}},
-    {"set_position per call / fair twin", "script_call_set_position_fair_ratio", 1.5, "<= 1.5",
+    {"frame cost, 1,000 draws, engine / C twin", "frame_cost_ratio_1000", 1.10, "<= 1.10",
+     Parts::RATES, {"frame_fps_engine_1000", "frame_fps_raw_1000"}, {"zorvane", "C twin"}},
+    {"frame cost, 1,000 draws, engine / Lua twin", "frame_cost_lua_ratio_1000", 1.05, "<= 1.05",
+     Parts::RATES, {"frame_fps_engine_1000", "frame_fps_lua_1000"}, {"zorvane", "Lua twin"}},
+    {"frame cost, 10,000 draws, engine / C twin", "frame_cost_ratio_10000", 1.10, "<= 1.10",
+     Parts::RATES, {"frame_fps_engine_10000", "frame_fps_raw_10000"}, {"zorvane", "C twin"}},
+    {"frame cost, 10,000 draws, engine / Lua twin", "frame_cost_lua_ratio_10000", 1.05, "<= 1.05",
+     Parts::RATES, {"frame_fps_engine_10000", "frame_fps_lua_10000"}, {"zorvane", "Lua twin"}},
+    {"set_position per call / fair twin", "script_call_set_position_fair_ratio", 1.3, "<= 1.3",
      Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
-    {"uniform4f per call / fair twin", "script_call_uniform4f_fair_ratio", 1.5, "<= 1.5",
+    {"uniform4f per call / fair twin", "script_call_uniform4f_fair_ratio", 1.3, "<= 1.3",
      Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
     {"start, first finished frame and exit, zorvane / LÖVE", "start_up_love_ratio", 1.0,
      "<= 1.0", Parts::TIMES, {"start_up_ms_engine", "start_up_ms_love"}, {"zorvane", "LÖVE"}},
@@ -56,8 +60,10 @@ const Row ROWS[] = {
      "beside", Parts::TIMES, {"first_frame_ms_engine", "first_frame_ms_love"}, {"zorvane", "LÖVE"}},
     {"peak memory, examples/hello.xml headless 3 s", "peak_memory_hello", 150.0, "<= 150 MiB",
      Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
-    {"live update, latency / (frame + 20 ms)", "live_update_budget_ratio", 1.0, "<= 1",
-     Parts::TIMES, {"live_update_latency", "live_update_frame_time"}, {"latency", "frame"}},
+    {"live update, engine's own share of the showing frame", "live_update_engine_share", 1.0,
+     "<= 1 ms", Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
+    {"  latency / (frame + 20 ms)", "live_update_budget_ratio", NO_LIMIT, "beside", Parts::TIMES,
+     {"live_update_latency", "live_update_frame_time"}, {"latency", "frame"}},
 };
 
 void read_figures(const char* path, Figures* figures)

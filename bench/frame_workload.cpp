@@ -59,7 +59,7 @@ FrameWorkload::FrameWorkload(int draws)
 const char* FrameWorkload::vertex_shader() { return VERTEX_SHADER; }
 const char* FrameWorkload::pixel_shader() { return PIXEL_SHADER; }
 
-std::string FrameWorkload::scene_xml() const
+std::string FrameWorkload::init_script() const
 {
     std::string table = "draws = {\n";
     for (const Draw& draw : draws_) {
@@ -71,38 +71,47 @@ std::string FrameWorkload::scene_xml() const
         table += "},\n";
     }
     table += "}\n";
-
     const std::string size = number(QUAD_SIZE);
+    return "quad = kq_mesh.create_quad(" + size + ", " + size + ")\n" +
+           "prog = kq_node.getid(\"" + PROGRAM_NAME + "\")\n" +
+           "kq_renderer.set_scissor_state(0)\n"
+           "kq_renderer.set_depth_test_state(0)\n" +
+           table;
+}
+
+std::string FrameWorkload::frame_script()
+{
+    return "kq_renderer.set_viewport(0, 0, " + std::to_string(WIDTH) + ", " +
+           std::to_string(HEIGHT) + ")\n" + "kq_renderer.clear_color_depth_buffers(" +
+           number(CLEAR[0]) + ", " + number(CLEAR[1]) + ", " + number(CLEAR[2]) + ", " +
+           number(CLEAR[3]) + ", 1.0)\n" +
+           "kq_gpu_program.bind(prog)\n"
+           "for i = 1, #draws do\n"
+           "  local d = draws[i]\n"
+           "  kq_gpu_program.uniform4f(prog, \"placement\", d[1], d[2], d[3], d[4])\n"
+           "  kq_gpu_program.uniform4f(prog, \"color\", d[5], d[6], d[7], d[8])\n"
+           "  kq_object.render(quad)\n"
+           "end\n"
+           "gl.Finish()\n";
+}
+
+std::string FrameWorkload::scene_xml() const
+{
     std::string xml = "<?xml version=\"1.0\"?>\n<zorvane>\n";
     xml += "<window name=\"bench_window\" title=\"frame cost\" width=\"" + std::to_string(WIDTH) +
            "\" height=\"" + std::to_string(HEIGHT) +
            "\" gl_version_major=\"3\" gl_version_minor=\"2\" gl_core_profile=\"1\" "
            "vsync=\"0\" resizable=\"0\" />\n";
-    xml += "<gpu_program name=\"flat_prog\">\n<raw_data_vs><![CDATA[";
+    xml += std::string("<gpu_program name=\"") + PROGRAM_NAME + "\">\n<raw_data_vs><![CDATA[";
     xml += VERTEX_SHADER;
     xml += "]]></raw_data_vs>\n<raw_data_ps><![CDATA[";
     xml += PIXEL_SHADER;
     xml += "]]></raw_data_ps>\n</gpu_program>\n";
     xml += "<script name=\"init_scene\" run_mode=\"INIT\"><raw_data><![CDATA[\n";
-    xml += "quad = kq_mesh.create_quad(" + size + ", " + size + ")\n";
-    xml += "prog = kq_node.getid(\"flat_prog\")\n";
-    xml += "kq_renderer.set_scissor_state(0)\n";
-    xml += "kq_renderer.set_depth_test_state(0)\n";
-    xml += table;
+    xml += init_script();
     xml += "]]></raw_data></script>\n";
     xml += "<script name=\"draw_scene\" run_mode=\"FRAME\"><raw_data><![CDATA[\n";
-    xml += "kq_renderer.set_viewport(0, 0, " + std::to_string(WIDTH) + ", " +
-           std::to_string(HEIGHT) + ")\n";
-    xml += "kq_renderer.clear_color_depth_buffers(" + number(CLEAR[0]) + ", " + number(CLEAR[1]) +
-           ", " + number(CLEAR[2]) + ", " + number(CLEAR[3]) + ", 1.0)\n";
-    xml += "kq_gpu_program.bind(prog)\n";
-    xml += "for i = 1, #draws do\n"
-           "  local d = draws[i]\n"
-           "  kq_gpu_program.uniform4f(prog, \"placement\", d[1], d[2], d[3], d[4])\n"
-           "  kq_gpu_program.uniform4f(prog, \"color\", d[5], d[6], d[7], d[8])\n"
-           "  kq_object.render(quad)\n"
-           "end\n";
-    xml += "gl.Finish()\n";
+    xml += frame_script();
     xml += "]]></raw_data></script>\n</zorvane>\n";
     return xml;
 }

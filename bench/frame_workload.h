@@ -1,4 +1,4 @@
-// What a frame-cost frame draws, shared by the scene the engine runs and by the raw twin: one
+// What a frame-cost frame draws, shared by the scene the engine runs and by its twins: one
 // GLSL program, one quad of the engine's own vertex layout, and per draw two uniform vectors
 // (placement and colour) followed by the draw. The values are computed once, in double, and
 // reach both sides as the same floats: the engine's scripts read them back from decimal text
@@ -17,6 +17,7 @@ public:
     // The quad the scene makes with kq_mesh.create_quad(QUAD_SIZE, QUAD_SIZE).
     static constexpr double QUAD_SIZE = 1.0;
     static constexpr double CLEAR[4] = {0.1, 0.12, 0.16, 1.0};
+    static constexpr const char* PROGRAM_NAME = "flat_prog";
 
     struct Draw {
         // x, y offset and x, y scale of the quad, then the colour.
@@ -32,9 +33,15 @@ public:
     static const char* vertex_shader();
     static const char* pixel_shader();
 
-    // The engine's scene: an 800x600 window with a GL 3.2 core context, the program, an INIT
-    // script that makes the quad and the draw table, and a FRAME script that draws the table
-    // and finishes the frame with gl.Finish().
+    // The INIT script: makes the quad, finds the program by name, switches the scissor and
+    // depth tests off and fills the global table `draws`.
+    std::string init_script() const;
+    // The FRAME script: viewport, clear, the program bound, per draw its two uniform vectors and
+    // the quad, then gl.Finish(). The Lua twin runs this very text.
+    static std::string frame_script();
+
+    // The engine's scene: an 800x600 window with a GL 3.2 core context, the program and the two
+    // scripts.
     std::string scene_xml() const;
 
     // The quad of kq_mesh.create_quad(size, size) as the engine lays it out: four interleaved

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,7 +111,7 @@ int PluginMgr::load_plugin(const char* path, bool force)
     // Set before listing, so that no other thread sees a listed plug-in without its path.
     plugin->set_full_filename(path);
     char name[NAME_COPY_SIZE] = {};
-    strncpy(name, plugin->get_name(), sizeof name - 1);
+    snprintf(name, sizeof name, "%s", plugin->get_name());
     const int id = plugin->get_id();
     int earlier_id = -1;
     {
@@ -186,7 +187,7 @@ Plugin* PluginMgr::take_listed(int id)
 int PluginMgr::finish_unload(Plugin* plugin)
 {
     char name[NAME_COPY_SIZE] = {};
-    strncpy(name, plugin->get_name(), sizeof name - 1);
+    snprintf(name, sizeof name, "%s", plugin->get_name());
     const int id = plugin->get_id();
     plugin->stop();
     plugin->terminate();

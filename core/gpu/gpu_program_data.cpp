@@ -51,7 +51,7 @@ bool is_subroutine_stage(int stage)
 void copy_bounded(char* target, size_t size, const char* text)
 {
     memset(target, 0, size);
-    strncpy(target, text, size - 1);
+    snprintf(target, size, "%s", text);
 }
 
 char* copy_text(const char* text)
@@ -514,8 +514,12 @@ bool GpuProgramData::init_default_vertex_attribs(bool named)
 
 GpuProgramUniform* GpuProgramData::find_uniform(const char* uniform)
 {
-    if (!uniform)
-        return nullptr;
+    return uniform ? find_named(uniform) : nullptr;
+}
+
+// Inlined into the setters' road, which scripts take once per value per draw.
+GpuProgramUniform* GpuProgramData::find_named(const char* uniform)
+{
     if (name_index_stale_) {
         name_index_->rebuild(uniforms, num_uniform_slots);
         name_index_stale_ = false;
@@ -732,7 +736,7 @@ bool GpuProgramData::set_uniform(const char* uniform, const UniformValue& value)
 {
     if (!uniform || !value.data || value.count < 0)
         return false;
-    if (GpuProgramUniform* found = find_uniform(uniform))
+    if (GpuProgramUniform* found = find_named(uniform))
         return store(found, false, value);
     // Only a new record takes the value's code; a kind without one makes no record.
     const GPU_SHADER_UNIFORM type = uniform_type_code(value);

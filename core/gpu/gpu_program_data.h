@@ -261,6 +261,8 @@ public:
     int32_t program_id = -1;
 
 private:
+    // find_uniform for a name that is not null.
+    [[gnu::always_inline]] inline GpuProgramUniform* find_named(const char* uniform);
     // The record a setter writes: the one found, else a new record of the setter's type.
     GpuProgramUniform* uniform_to_write(const char* uniform, GPU_SHADER_UNIFORM type, bool* made);
     // The same for a built-in uniform, remembered once found or made.

@@ -1,6 +1,7 @@
 #include "core/gpu/vertex_attrib_array.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -189,7 +190,7 @@ void VertexAttribArray::set_name(const char* name)
     if (name == nullptr || name[0] == '\0')
         return;
     memset(name_, 0, sizeof name_);
-    strncpy(name_, name, sizeof name_ - 1);
+    snprintf(name_, sizeof name_, "%s", name);
 }
 
 void VertexAttribArray::set_name_and_loc(const char* name, int location)

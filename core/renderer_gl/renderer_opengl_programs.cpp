@@ -775,7 +775,8 @@ bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program)
     if (!program->uniforms || program->num_uniform_slots == 0)
         return true;
     select_subroutines(*gl_, program);
-    if (!gpu_program_optimize(program))
+    // Resolved once per link: the renderer's own resolution is asked only when it is not.
+    if (!program->_are_uniforms_optimized() && !gpu_program_optimize(program))
         return false;
     // Runs for every draw: only the records found in the program at the last resolution.
     for (GpuProgramUniform* u : program->located_uniforms) {

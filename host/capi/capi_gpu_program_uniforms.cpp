@@ -42,7 +42,7 @@ struct Target {
     GpuProgramData* data() const { return program->get_data_ptr(); }
 };
 
-Target target_of(int window_id, int program_id)
+[[gnu::always_inline]] inline Target target_of(int window_id, int program_id)
 {
     Target found;
     qoz::Window3D* window = capi::window(window_id);
@@ -88,22 +88,29 @@ bool optional_live(void* pointer, vyk::NODE_TYPE kind, T** found)
 // ---- Uniform values: one road for every setter ----
 
 // The window's program, with the renderer to send through only when the value goes at once.
-Target sent_if(int window_id, int program_id, bool send_now)
+// Inlined, as the setter below, into every single-value setter: scripts call those per draw.
+[[gnu::always_inline]] inline Target sent_if(int window_id, int program_id, bool send_now)
 {
-    Target found = target_of(window_id, program_id);
-    if (!send_now)
-        found.renderer = nullptr;
+    if (send_now)
+        return target_of(window_id, program_id);
+    // Stored: the window's program alone, which its window id finds in one lookup.
+    Target found;
+    found.program = capi::node_as<GpuProgram>(window_id, program_id, vyk::NODE_TYPE_GPU_PROGRAM);
     return found;
 }
 
 Target stored_in(int window_id, int program_id) { return sent_if(window_id, program_id, false); }
 
-// The program's setter: sent when the target has a renderer, else stored. 0 for a null name, a
-// missing program, or a value the program refuses (a null array or matrix, a negative count).
-int set_uniform(const Target& target, const char* name, const UniformValue& value)
+// The program's setter: sent when the target has a renderer, else stored in its record list
+// straight away, as the program's setter would. 0 for a null name, a missing program, or a
+// value the program refuses (a null array or matrix, a negative count).
+[[gnu::always_inline]] inline int set_uniform(const Target& target, const char* name,
+                                               const UniformValue& value)
 {
     if (!name || !target.program)
         return 0;
+    if (!target.renderer)
+        return target.data()->set_uniform(name, value) ? 1 : 0;
     return target.program->set_uniform(target.renderer, name, value) ? 1 : 0;
 }
 

@@ -1,9 +1,11 @@
 // The one road from a script function's ids to the core, the window and the engine node. Every
-// script call takes it, so it takes no lock when the answers are at hand: the window comes from
-// what the registry publishes (window_directory.h), the node from its store's cache of
-// answers (engine_node_cache.h); only a node not yet cached takes the store's lock.
+// script call takes it, so it takes no lock when the answers are at hand: each thread keeps the
+// answers it found last while no change has happened since (lookup_epoch.h); else the window
+// comes from what the registry publishes (window_directory.h), the node from its store's cache
+// of answers (engine_node_cache.h), and only a node not yet cached takes the store's lock.
 #include "host/capi/capi_lookup.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/foundation/audio.h"
@@ -23,6 +25,7 @@
 #include "host/capi/outside/sqlite3_interface.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
+#include "host/core/lookup_epoch.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
@@ -59,6 +62,78 @@ bool kind_matches(const vyk::Node* node, vyk::NODE_TYPE kind)
     if (!node)
         return false;
     return accepts_derived(kind) ? node->is_type_of(kind) : node->get_type() == kind;
+}
+
+// ---- What this thread found last ----
+
+// A script's loop looks the same window and the same few nodes up call after call. A kept
+// answer is given again while the lookup epoch is the one read before it was found: a few
+// compares instead of the walk through the core, the window, the store and the kind test.
+// Misses are not kept.
+struct KeptWindow {
+    uint64_t epoch = 0;
+    int id = 0;
+    Window3D* window = nullptr;
+};
+
+// Kept under the window found and, when the caller named the window by id, under that id too:
+// a lookup by window id then needs no window lookup of its own.
+struct alignas(64) KeptNode {
+    uint64_t epoch = 0;
+    const Window3D* window = nullptr;
+    vyk::Node* node = nullptr;
+    bool by_window_id = false;
+    int window_id = 0;
+    int id = 0;
+    vyk::NODE_TYPE kind = vyk::NODE_TYPE_NODE;
+};
+
+// A FRAME script's loop takes turns between a few nodes (a program, a mesh): one slot per id
+// modulo the count.
+constexpr size_t KEPT_NODES = 4;
+
+struct Kept {
+    KeptNode nodes[KEPT_NODES];
+    KeptWindow window;
+};
+
+// Initial-exec: the library is loaded with the program, and this is read at every script call.
+thread_local Kept t_kept __attribute__((tls_model("initial-exec")));
+
+size_t kept_slot(int node_id) { return static_cast<uint32_t>(node_id) % KEPT_NODES; }
+
+// The misses, out of line: the kept answer's road then needs no frame of its own.
+[[gnu::noinline]] Window3D* find_and_keep_window(int window_id, uint64_t epoch)
+{
+    Core3D* the_core = core();
+    Window3D* found = the_core ? the_core->get_window3d(window_id) : nullptr;
+    if (found)
+        t_kept.window = {epoch, window_id, found};
+    return found;
+}
+
+// `by_window_id`: the caller named the window by `window_id`.
+[[gnu::noinline]] vyk::Node* find_and_keep_node(Window3D* window, bool by_window_id,
+                                                int window_id, int node_id, vyk::NODE_TYPE kind,
+                                                uint64_t epoch)
+{
+    if (!window)
+        return nullptr;
+    // The window's own lookup in one step fewer: its store answers without a lock when the
+    // answer is cached (engine_node_cache.h).
+    SceneData* store = window->get_scene_data();
+    vyk::Node* candidate = store ? store->get_VYK_node(node_id) : nullptr;
+    if (!kind_matches(candidate, kind))
+        return nullptr;
+    t_kept.nodes[kept_slot(node_id)] = {epoch, window, candidate, by_window_id, window_id,
+                                        node_id, kind};
+    return candidate;
+}
+
+[[gnu::noinline]] vyk::Node* find_and_keep_node_by_window_id(int window_id, int node_id,
+                                                             vyk::NODE_TYPE kind, uint64_t epoch)
+{
+    return find_and_keep_node(window(window_id), true, window_id, node_id, kind, epoch);
 }
 
 }  // namespace
@@ -107,8 +182,12 @@ int scene_node_name_at(SCENE_NODE_TYPE kind, unsigned long index, char* name)
 
 Window3D* window(int window_id)
 {
-    Core3D* the_core = core();
-    return the_core ? the_core->get_window3d(window_id) : nullptr;
+    // Read before the lookup: a change that ends after this read leaves the answer stale.
+    const uint64_t epoch = LookupEpoch::now();
+    const KeptWindow& kept = t_kept.window;
+    if (kept.epoch == epoch && kept.id == window_id)
+        return kept.window;
+    return find_and_keep_window(window_id, epoch);
 }
 
 vyk::Renderer* renderer(int window_id)
@@ -136,16 +215,22 @@ bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind)
 
 vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
 {
-    return node_in(window(window_id), node_id, kind);
+    const uint64_t epoch = LookupEpoch::now();
+    const KeptNode& kept = t_kept.nodes[kept_slot(node_id)];
+    if (kept.epoch == epoch && kept.id == node_id && kept.by_window_id &&
+        kept.window_id == window_id && kept.kind == kind)
+        return kept.node;
+    return find_and_keep_node_by_window_id(window_id, node_id, kind, epoch);
 }
 
 vyk::Node* node_in(Window3D* window, int node_id, vyk::NODE_TYPE kind)
 {
-    // The window's own lookup in one step fewer: its store answers without a lock when the
-    // answer is cached (engine_node_cache.h).
-    SceneData* store = window ? window->get_scene_data() : nullptr;
-    vyk::Node* candidate = store ? store->get_VYK_node(node_id) : nullptr;
-    return kind_matches(candidate, kind) ? candidate : nullptr;
+    const uint64_t epoch = LookupEpoch::now();
+    const KeptNode& kept = t_kept.nodes[kept_slot(node_id)];
+    // A kept window is never null.
+    if (kept.epoch == epoch && kept.id == node_id && kept.window == window && kept.kind == kind)
+        return kept.node;
+    return find_and_keep_node(window, false, 0, node_id, kind, epoch);
 }
 
 vyk::Node* live_node(const void* pointer, vyk::NODE_TYPE kind)

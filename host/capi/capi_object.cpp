@@ -87,7 +87,8 @@ int draw_in(int window_id, int object_id, Draw draw)
     qoz::Window3D* window = capi::window(window_id);
     if (!window)
         return 0;
-    return draw_with(window->get_renderer(), object_in(window_id, object_id), draw);
+    return draw_with(window->get_renderer(),
+                     capi::node_in_as<Object>(window, object_id, vyk::NODE_TYPE_OBJECT), draw);
 }
 
 template <class Draw>

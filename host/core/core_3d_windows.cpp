@@ -8,6 +8,7 @@
 #include "host/capi/outside/artifact_scanner_interface.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
+#include "host/core/lookup_epoch.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
@@ -72,6 +73,7 @@ void Core3D::publish_registry_locked()
     data->sole_main_window.store(data->num_windows == 1 ? main_window3d : nullptr,
                                  std::memory_order_release);
     data->directory.publish(data->windows.data(), data->num_windows, main_window3d);
+    LookupEpoch::advance();
 }
 
 // ---- Lookups ----

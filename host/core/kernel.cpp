@@ -23,6 +23,7 @@
 #include "core/scene/particle_system.h"
 #include "core/scene/polyline.h"
 #include "host/core/core_3d.h"
+#include "host/core/lookup_epoch.h"
 #include "host/core/qoz_globals.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
@@ -87,6 +88,7 @@ bool Kernel::kill()
     // for the kernel again, and an empty pointer would send it to this held lock.
     delete m_ptr_instance.load(std::memory_order_acquire);
     m_ptr_instance.store(nullptr, std::memory_order_release);
+    LookupEpoch::advance();
     return true;
 }
 
@@ -123,6 +125,7 @@ bool Kernel::cleanup()
         return false;
     delete m_core3d;
     m_core3d = nullptr;
+    LookupEpoch::advance();
     // The cache mirrors a core that is gone: it must not outlive the slots it copied.
     _reset_plugins_pointers();
     // The scripts that shared the arrays are gone too: a later start begins without them.

@@ -30,6 +30,7 @@
 #include "core/scene/tripod_visualizer_camera.h"
 #include "core/scene/tripod_visualizer_object.h"
 #include "host/core/kmod_script.h"
+#include "host/core/lookup_epoch.h"
 #include "host/core/qoz_globals.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
@@ -243,6 +244,7 @@ bool Window3D::cleanup()
         scene_data->cleanup(renderer, id);
         delete scene_data;
         scene_data = nullptr;
+        LookupEpoch::advance();
     }
     if (renderer && renderer_gpu) {
         renderer->renderer_gpu_cleanup(renderer_gpu, render_window);

@@ -36,16 +36,6 @@ uint64_t wrap_unsigned(double number, double modulus)
     return uint64_t{0} - static_cast<uint64_t>(-rest);
 }
 
-// A number truncated toward zero to 32 bits; outside that range, or NaN, INT_MIN.
-int int_toward_zero(double number)
-{
-    double whole = std::trunc(number);
-    // Written so that NaN fails the test too.
-    if (!(whole >= static_cast<double>(INT_MIN) && whole <= static_cast<double>(INT_MAX)))
-        return INT_MIN;
-    return static_cast<int>(whole);
-}
-
 // The low 32 bits of an integer read as a signed 32-bit value.
 int low_32_bits(lua_Integer value)
 {
@@ -71,7 +61,7 @@ float lua_arg_float(lua_State* state, int index)
 
 int lua_arg_int(lua_State* state, int index)
 {
-    return int_toward_zero(lua_arg_number(state, index));
+    return lua_number_to_int(lua_arg_number(state, index));
 }
 
 unsigned char lua_arg_byte(lua_State* state, int index)
@@ -390,7 +380,7 @@ unsigned char* lua_arg_table_colour_bytes(lua_State* state, int index, int count
     unsigned char* bytes = new_table_array<unsigned char>(state, colours, 3, 0);
     for (uint64_t i = 0; i < colours * 3; ++i)
         bytes[i] = static_cast<unsigned char>(
-            static_cast<unsigned int>(int_toward_zero(fields[i])) & 0xFFu);
+            static_cast<unsigned int>(lua_number_to_int(fields[i])) & 0xFFu);
     return bytes;
 }
 

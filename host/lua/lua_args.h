@@ -26,6 +26,16 @@ double lua_arg_number(lua_State* state, int index);
 float lua_arg_float(lua_State* state, int index);
 // The number truncated toward zero; outside the 32-bit range, or NaN, it reads INT32_MIN.
 int lua_arg_int(lua_State* state, int index);
+// That conversion of a number, for the readers the library functions inline (lua_bind.h): the
+// integral part is within the range exactly when the number lies strictly between the integers
+// next to its ends, and the cast then truncates toward zero. NaN fails the test too.
+inline int lua_number_to_int(double number)
+{
+    if (!(number > static_cast<double>(INT32_MIN) - 1.0 &&
+          number < static_cast<double>(INT32_MAX) + 1.0))
+        return INT32_MIN;
+    return static_cast<int>(number);
+}
 // A 32-bit integer as lua_arg_int reads it, cut to its low 8 bits.
 unsigned char lua_arg_byte(lua_State* state, int index);
 // An unsigned 64-bit size or index: the number truncated toward zero, taken modulo 2^64 (-1

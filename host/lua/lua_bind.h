@@ -41,15 +41,35 @@ struct LuaLanguage {
         luaL_checkstack(state, count, "too many results");
     }
 
-    static double arg_number(State state, int index) { return lua_arg_number(state, index); }
-    static float arg_float(State state, int index) { return lua_arg_float(state, index); }
-    static int arg_int(State state, int index) { return lua_arg_int(state, index); }
+    // Lua gives every C function room for LUA_MINSTACK values past its arguments and reads a
+    // position in that room past the last argument as nil, as the readers read an absent
+    // argument: a position there is read at once, without asking where the arguments end.
+    // Every script call reads its numbers and names so, in its own code.
+    static constexpr bool within_room(int index) { return index >= 1 && index <= LUA_MINSTACK; }
+
+    static double arg_number(State state, int index)
+    {
+        return within_room(index) ? lua_tonumberx(state, index, nullptr)
+                                  : lua_arg_number(state, index);
+    }
+    static float arg_float(State state, int index)
+    {
+        return static_cast<float>(arg_number(state, index));
+    }
+    static int arg_int(State state, int index)
+    {
+        return lua_number_to_int(arg_number(state, index));
+    }
     static unsigned char arg_byte(State state, int index) { return lua_arg_byte(state, index); }
     static uint32_t arg_u32(State state, int index) { return lua_arg_u32(state, index); }
     static uint64_t arg_size(State state, int index) { return lua_arg_size(state, index); }
     static bool arg_flag(State state, int index) { return lua_arg_flag(state, index); }
     static int arg_integer(State state, int index) { return lua_arg_integer(state, index); }
-    static const char* arg_string(State state, int index) { return lua_arg_string(state, index); }
+    static const char* arg_string(State state, int index)
+    {
+        return within_room(index) ? lua_tolstring(state, index, nullptr)
+                                  : lua_arg_string(state, index);
+    }
     static const char* arg_string_only(State state, int index)
     {
         return lua_arg_string_only(state, index);

@@ -7,6 +7,7 @@
 
 #include "core/foundation/node.h"
 #include "core/foundation/node_name.h"
+#include "host/core/lookup_epoch.h"
 #include "host/scene/scene_node_artifact_scanner.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_gpu_program.h"
@@ -73,6 +74,8 @@ SceneData::Changing::Changing(SceneData& store) : guard(store.lock)
 {
     store.engine_node_cache.forget_all();
 }
+
+SceneData::Changing::~Changing() { LookupEpoch::advance(); }
 
 bool SceneData::init(vyk::Renderer*) { return true; }
 

@@ -182,10 +182,12 @@ private:
     };
 
     // The lock, held to change the lists or maps: the cached answers go stale first, while
-    // the lock is held, so that no lookup answers from them once the change has returned.
+    // the lock is held, so that no lookup answers from them once the change has returned; the
+    // lookup epoch advances at the end, still under the lock.
     class Changing {
     public:
         explicit Changing(SceneData& store);
+        ~Changing();
         Changing(const Changing&) = delete;
         Changing& operator=(const Changing&) = delete;
 

@@ -68,6 +68,22 @@ TEST_F(ExrCodecTest, UnreadableFilesLogOneErrorLineWithTheReason)
     }
 }
 
+// The file is read once, into memory, for the size check and the loader; one that cannot be
+// read is said in the words the library itself uses for it.
+TEST_F(ExrCodecTest, AFileThatCannotBeReadIsSaidInTheLibrarysWords)
+{
+    for (const std::string& name : {folder_.path("missing.exr"), folder_.path("")}) {
+        SCOPED_TRACE(name);
+        LogCapture capture;
+        Image image;
+        EXPECT_FALSE(codec_.load_image_from_file(&image, name.c_str(), false, vyk::PIXEL_FORMAT_NONE));
+        EXPECT_EQ(capture.lines(),
+                  std::vector<std::string>{"[tinyexr] loading " + name +
+                                           " failed: Failed to open EXR file or read version "
+                                           "info from EXR file. code(-7)"});
+    }
+}
+
 // A saved 3 x 2 file whose header then claims a data window of max_x + 1 by max_y + 1.
 std::string ExrClaiming(const TempFolder& folder, int max_x, int max_y)
 {

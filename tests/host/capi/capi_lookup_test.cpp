@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 #include "core/foundation/node.h"
@@ -12,6 +13,7 @@
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/scene/camera.h"
+#include "host/core/kernel.h"
 #include "host/core/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
@@ -117,6 +119,63 @@ TEST_F(CapiLookup, NodesPassTheirKindsTestExactlyOrByDerivation)
 
     for (vyk::Node* node : {object.get(), mesh.get(), quad.get(), texture.get(), camera.get()})
         win->remove_VYK_node(node);
+}
+
+// A thread keeps the answers it found; each must go with the change that makes it wrong.
+TEST_F(CapiLookup, KeptAnswersGoWithTheirNodeWindowOrCore)
+{
+    Window3D* win = window();
+    ASSERT_NE(win, nullptr);
+    const vyk::NODE_TYPE OBJECT = vyk::NODE_TYPE_OBJECT;
+    std::unique_ptr<vyk::Node, ReleaseNode> objects[5];
+    for (auto& object : objects) {
+        object.reset(new vyk::Object);
+        ASSERT_TRUE(win->add_VYK_node(object.get()));
+    }
+    // Of five ids, two are equal modulo four: the kept slots are few, and such two share one.
+    vyk::Node* first = nullptr;
+    vyk::Node* other = nullptr;
+    for (auto& a : objects)
+        for (auto& b : objects)
+            if (a != b && !first && (a->getid() - b->getid()) % 4 == 0) {
+                first = a.get();
+                other = b.get();
+            }
+    ASSERT_NE(first, nullptr);
+    const int id = first->getid();
+    for (int turn = 0; turn < 2; ++turn) {
+        EXPECT_EQ(capi::node(0, id, OBJECT), first);
+        EXPECT_EQ(capi::node(0, other->getid(), OBJECT), other);
+        EXPECT_EQ(capi::node(0, id, vyk::NODE_TYPE_TEXTURE), nullptr) << "kept for its kind only";
+        // Kept under the window found and the id it was asked by: another id of the same
+        // window, the window itself, and an id no window has.
+        EXPECT_EQ(capi::node(win->getid(), id, OBJECT), first);
+        EXPECT_EQ(capi::node_in(win, id, OBJECT), first);
+        EXPECT_EQ(capi::node(INT_MIN, id, OBJECT), nullptr);
+        EXPECT_EQ(capi::node(win->getid() + 1000, id, OBJECT), nullptr);
+    }
+
+    EXPECT_EQ(capi::node(0, id, OBJECT), first);
+    win->remove_VYK_node(first);
+    EXPECT_EQ(capi::node(0, id, OBJECT), nullptr) << "taken out of the store since";
+    EXPECT_EQ(capi::node(0, other->getid(), OBJECT), other);
+    ASSERT_TRUE(win->add_VYK_node(first));
+    EXPECT_EQ(capi::node(0, id, OBJECT), first);
+
+    const int win_id = win->getid();
+    EXPECT_EQ(capi::window(win_id), win);
+    for (auto& object : objects)
+        win->remove_VYK_node(object.get());
+    ASSERT_TRUE(core->kill_window3d(win));
+    EXPECT_EQ(capi::window(win_id), nullptr) << "its window is gone";
+    EXPECT_EQ(capi::window(0), nullptr);
+    EXPECT_EQ(capi::node(win_id, id, OBJECT), nullptr);
+
+    Window3D* next = window();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(capi::window(0), next);
+    ASSERT_TRUE(qoz::Kernel::get()->cleanup());
+    EXPECT_EQ(capi::window(0), nullptr) << "the core is gone";
 }
 
 TEST_F(CapiLookup, AddressesPassOnlyWhileTheirNodeOrWindowLives)

@@ -303,6 +303,30 @@ TEST_F(LuaBindTest, EachKindOfParameterConvertsTheScriptsValue)
     }
 }
 
+// An int is the number truncated toward zero while that lies in its range; past the range's
+// ends, even by a fraction of one, it reads as the smallest int.
+TEST_F(LuaBindTest, IntsTruncateTowardZeroUpToTheEndsOfTheirRange)
+{
+    struct Case {
+        const char* value;
+        int number_int;
+    };
+    const Case cases[] = {
+        {"2^31 - 1", INT_MAX},           {"2^31 - 0.5", INT_MAX},
+        {"2^31", INT_MIN},               {"-(2^31)", INT_MIN},
+        {"-(2^31) + 0.5", INT_MIN + 1},  {"-(2^31) - 0.5", INT_MIN},
+        {"-(2^31) - 1", INT_MIN},        {"-0.9", 0},
+        {"math.huge", INT_MIN},          {"-math.huge", INT_MIN},
+        {"7", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        g_received = Received{};
+        pass("int", c.value);
+        EXPECT_EQ(g_received.number_int, c.number_int);
+    }
+}
+
 // The two readers some rows use instead of the plain flag and the 64-bit count.
 TEST_F(LuaBindTest, FlagsExactlyOneAndCountsWidenedWithTheirSign)
 {

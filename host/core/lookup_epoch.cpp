@@ -1,0 +1,7 @@
+#include "host/core/lookup_epoch.h"
+
+namespace qoz {
+
+std::atomic<uint64_t> LookupEpoch::count_{1};
+
+}  // namespace qoz
