@@ -1,7 +1,6 @@
-// Model files for the plug-in loaders: each input loaded from memory by the Assimp loader and by
-// the FBX loader, as they load a file of its extension, each into a fresh model that is then
-// released with whatever it received. The materials an input made are released before the next
-// input.
+// Model files for the plug-in loaders: each input written as a model file and loaded by the
+// Assimp loader and by the FBX loader, each into a fresh model that is then released with
+// whatever it received. The materials an input made are released before the next input.
 //
 // Input: one byte, whose low bits pick the file's extension (and so the reader Assimp hands
 // the bytes to) and whose high bit asks for options ("aiProcess_GenNormals" for Assimp,
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <new>
+#include <string>
 
 #include "core/mesh/model.h"
 #include "core/scene/material_mgr.h"
@@ -20,20 +20,23 @@
 
 namespace {
 
-// The FBX loader's formats first (it refuses the others, as it refuses their file names), then
-// readers only Assimp takes.
-const char* const EXTENSIONS[] = {"obj", "stl", "3ds", "fbx", "ply", "dae"};
+// The FBX loader's three formats first, then readers only Assimp takes.
+const char* const EXTENSIONS[] = {".obj", ".stl", ".3ds", ".fbx", ".ply", ".dae"};
 constexpr size_t EXTENSION_COUNT = std::size(EXTENSIONS);
 
+struct InputFile {
+    std::string path;
+    std::string name;
+};
+
+InputFile files[EXTENSION_COUNT];
 Loader3D_Assimp* assimp = nullptr;
 vyk::Loader3D_FBX* fbx = nullptr;
 
-template <typename Loader>
-void load_released(Loader* loader, const uint8_t* data, size_t size, const char* extension,
-                   const char* options)
+void load_released(vyk::Loader3D* loader, const char* name, const char* options)
 {
     vyk::Model* model = new vyk::Model;
-    loader->load_from_memory(model, data, size, extension, options);
+    loader->load_from_file_v2(model, name, options);
     model->release(nullptr, nullptr);
 }
 
@@ -74,8 +77,15 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::quiet_logs();
+    for (size_t i = 0; i < EXTENSION_COUNT; ++i) {
+        files[i].path = fuzz::input_file("models", EXTENSIONS[i]);
+        files[i].name = files[i].path.substr(files[i].path.rfind('/') + 1);
+    }
+    const std::string dir = files[0].path.substr(0, files[0].path.rfind('/') + 1);
     assimp = new Loader3D_Assimp;
     fbx = new vyk::Loader3D_FBX;
+    assimp->set_model_dir(dir.c_str());
+    fbx->set_model_dir(dir.c_str());
     assimp->initialize();
     fbx->initialize();
     return 0;
@@ -85,10 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    const char* extension = EXTENSIONS[(data[0] & 0x7f) % EXTENSION_COUNT];
+    const InputFile& file = files[(data[0] & 0x7f) % EXTENSION_COUNT];
     const bool options = (data[0] & 0x80) != 0;
-    load_released(assimp, data + 1, size - 1, extension, options ? "aiProcess_GenNormals" : nullptr);
-    load_released(fbx, data + 1, size - 1, extension, options ? "triangulate_off" : nullptr);
+    fuzz::write_input_file(file.path, data + 1, size - 1);
+    load_released(assimp, file.name.c_str(), options ? "aiProcess_GenNormals" : nullptr);
+    load_released(fbx, file.name.c_str(), options ? "triangulate_off" : nullptr);
     vyk::MaterialMgr::get()->stop(nullptr);
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <assimp/version.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "core/foundation/object.h"
@@ -136,47 +135,29 @@ bool Loader3D_Assimp::load_from_file_v2(Model* model, const char* filename, cons
     if (!model || !filename)
         return false;
     const std::string path = vyk::loader_3d_model_path(get_model_dir(), filename);
-    return load_read(model, filename, options,
-                     [&path](Assimp::Importer& importer) { return importer.ReadFile(path, 0); });
-}
-
-bool Loader3D_Assimp::load_from_memory(Model* model, const void* data, size_t size,
-                                       const char* extension, const char* options)
-{
-    if (!model || !data || !extension)
-        return false;
-    const std::string name = std::string("memory.") + extension;
-    return load_read(model, name.c_str(), options, [&](Assimp::Importer& importer) {
-        return importer.ReadFileFromMemory(data, size, 0, extension);
-    });
-}
-
-bool Loader3D_Assimp::load_read(Model* model, const char* name, const char* options,
-                                const std::function<const aiScene*(Assimp::Importer&)>& read_file)
-{
     const unsigned int flags = assimp_flags_for_options(options);
     Assimp::Importer importer;
     // The library asserts (and aborts) on flags it refuses together, without an error text:
     // they are checked here first.
     if (!importer.ValidateFlags(flags)) {
         const std::string refusal = invalid_flags_text(flags);
-        tracef_error("loading %s failed: %s", name, refusal.c_str());
+        tracef_error("loading %s failed: %s", filename, refusal.c_str());
         return false;
     }
     // Read first, post-processed once checked; the importer owns the scene it reads.
-    aiScene* read = const_cast<aiScene*>(read_file(importer));
+    aiScene* read = const_cast<aiScene*>(importer.ReadFile(path, 0));
     if (read && !prepare_for_post_processing(read)) {
-        tracef_error("loading %s failed: %s", name, "the file has no node tree");
+        tracef_error("loading %s failed: %s", filename, "the file has no node tree");
         return false;
     }
     const aiScene* scene = read ? importer.ApplyPostProcessing(flags) : nullptr;
     if (!scene) {
-        tracef_error("loading %s failed: %s", name, importer.GetErrorString());
+        tracef_error("loading %s failed: %s", filename, importer.GetErrorString());
         return false;
     }
     const bool built = build_model(model, scene);
     if (!built)
-        tracef_error("loading %s failed: %s", name, importer.GetErrorString());
+        tracef_error("loading %s failed: %s", filename, importer.GetErrorString());
     importer.FreeScene();
     return built;
 }

@@ -5,14 +5,7 @@
 
 #include <assimp/scene.h>
 
-#include <cstddef>
-#include <functional>
-
 #include "core/foundation/loader_3d.h"
-
-namespace Assimp {
-class Importer;
-}
 
 namespace vyk {
 class Material;
@@ -34,10 +27,6 @@ public:
     bool load_from_file(vyk::Model* model, const char* filename) override;
     // The options text picks Assimp's post-processing (assimp_flags.h).
     bool load_from_file_v2(vyk::Model* model, const char* filename, const char* options) override;
-    // The same load of a file's bytes already in memory (the fuzz harness hands them in so);
-    // `extension` ("obj", "stl" ...) names their format as the file name's would.
-    bool load_from_memory(vyk::Model* model, const void* data, size_t size, const char* extension,
-                          const char* options);
     // Scenes are not read by this loader.
     bool load_scene_from_file(vyk::Scene* scene, const char* filename,
                               const char* options) override;
@@ -62,10 +51,6 @@ public:
                         vyk::Model* model);
 
 private:
-    // Reads through `read_file`, post-processes and builds the model; `name` names the file in
-    // the log.
-    bool load_read(vyk::Model* model, const char* name, const char* options,
-                   const std::function<const aiScene*(Assimp::Importer&)>& read_file);
     void write_vertices(const aiMesh* mesh, vyk::Mesh* target);
     void write_faces(const aiMesh* mesh, vyk::Mesh* target, const vyk::Material* material);
 };

@@ -45,12 +45,6 @@ vec4 rgba(const FbxDouble3& c) { return vec4(float(c[0]), float(c[1]), float(c[2
 // The file's (x, y, z) in the engine's axes.
 vec4 engine_point(const FbxDouble3& p) { return vec4(float(p[0]), float(-p[2]), float(p[1]), 1.0f); }
 
-// The importer's read of the file at `path`.
-std::function<bool(FbxImporter*)> file_read(const std::string& path)
-{
-    return [path](FbxImporter* importer) { return importer->Initialize(path.c_str()); };
-}
-
 Material* known_material(const char* name)
 {
     return static_cast<Material*>(MaterialMgr::get()->get_resource(name));
@@ -88,23 +82,8 @@ bool Loader3D_FBX::load_from_file_v2(Model* model, const char* filename, const c
 {
     if (!model || !accepts_file_name(filename))
         return false;
-    return load_model(model, options, file_read(loader_3d_model_path(get_model_dir(), filename)));
-}
-
-bool Loader3D_FBX::load_from_memory(Model* model, const void* data, size_t size, const char* extension,
-                                    const char* options)
-{
-    if (!model || !data || !extension || !accepts_file_name(("memory." + std::string(extension)).c_str()))
-        return false;
-    return load_model(model, options, [&](FbxImporter* importer) {
-        return importer->Initialize(data, size, extension);
-    });
-}
-
-bool Loader3D_FBX::load_model(Model* model, const char* options, const ImportRead& read)
-{
     const bool triangulate = !(options && std::strcmp(options, "triangulate_off") == 0);
-    FbxScene* source = open(read, triangulate);
+    FbxScene* source = open(filename, triangulate);
     if (!source)
         return false;
     const bool processed = process_scene(model, nullptr, source);
@@ -117,7 +96,7 @@ bool Loader3D_FBX::load_scene_from_file(Scene* scene, const char* filename, cons
 {
     if (!scene || !accepts_file_name(filename))
         return false;
-    FbxScene* source = open(file_read(loader_3d_model_path(get_model_dir(), filename)), true);
+    FbxScene* source = open(filename, true);
     if (!source)
         return false;
     Model* model = scene->model_create();
@@ -127,13 +106,14 @@ bool Loader3D_FBX::load_scene_from_file(Scene* scene, const char* filename, cons
     return processed;
 }
 
-FbxScene* Loader3D_FBX::open(const ImportRead& read, bool triangulate)
+FbxScene* Loader3D_FBX::open(const char* filename, bool triangulate)
 {
+    const std::string path = loader_3d_model_path(get_model_dir(), filename);
     manager_ = FbxManager::Create();
     FbxIOSettings* settings = FbxIOSettings::Create(manager_, "IOSRoot");
     manager_->SetIOSettings(settings);
     FbxImporter* importer = FbxImporter::Create(manager_, "");
-    if (!read(importer)) {
+    if (!importer->Initialize(path.c_str(), -1, manager_->GetIOSettings())) {
         manager_->Destroy();
         manager_ = nullptr;
         return nullptr;

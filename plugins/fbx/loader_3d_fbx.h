@@ -4,13 +4,9 @@
 // refusal answers false without a message.
 #pragma once
 
-#include <cstddef>
-#include <functional>
-
 #include "core/foundation/loader_3d.h"
 
 namespace fbx_layer {
-class FbxImporter;
 class FbxManager;
 class FbxNode;
 class FbxScene;
@@ -32,10 +28,6 @@ public:
     bool load_from_file(Model* model, const char* filename) override;
     // "triangulate_off", the whole text, keeps polygons as they are and meshes unsplit.
     bool load_from_file_v2(Model* model, const char* filename, const char* options) override;
-    // The same load of a file's bytes already in memory (the fuzz harness hands them in so);
-    // `extension` names their format as the file name's would.
-    bool load_from_memory(Model* model, const void* data, size_t size, const char* extension,
-                          const char* options);
     // The file becomes a new model of the scene, and its cameras cameras of the scene.
     bool load_scene_from_file(Scene* scene, const char* filename, const char* options) override;
 
@@ -43,12 +35,8 @@ public:
     static bool accepts_file_name(const char* filename);
 
 private:
-    // How a load's importer reads: a file by name, or bytes in memory.
-    using ImportRead = std::function<bool(fbx_layer::FbxImporter*)>;
-
-    bool load_model(Model* model, const char* options, const ImportRead& read);
     // The imported scene, or none (the manager is then destroyed).
-    fbx_layer::FbxScene* open(const ImportRead& read, bool triangulate);
+    fbx_layer::FbxScene* open(const char* filename, bool triangulate);
     bool process_scene(Model* model, Scene* scene, fbx_layer::FbxScene* source);
     void walk(fbx_layer::FbxNode* node, Mesh* parent, Model* model, Scene* scene);
     Mesh* build_mesh(fbx_layer::FbxNode* node, Model* model);

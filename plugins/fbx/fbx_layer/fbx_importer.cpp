@@ -187,26 +187,13 @@ FbxImporter* FbxImporter::Create(FbxManager* manager, const char* name)
     return importer;
 }
 
-Assimp::Importer& FbxImporter::fresh_import()
+bool FbxImporter::Initialize(const char* path, int, FbxIOSettings*)
 {
     manager_->import_.reset(new FbxAssimpImport);
     Assimp::Importer& importer = manager_->import_->importer;
     // Pivots collapsed: the node transforms then hold the geometric ones.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    return importer;
-}
-
-bool FbxImporter::Initialize(const char* path, int, FbxIOSettings*)
-{
-    Assimp::Importer& importer = fresh_import();
     manager_->import_->scene = importer.ReadFile(path, 0);
-    return manager_->import_->scene != nullptr;
-}
-
-bool FbxImporter::Initialize(const void* data, size_t size, const char* extension)
-{
-    Assimp::Importer& importer = fresh_import();
-    manager_->import_->scene = importer.ReadFileFromMemory(data, size, 0, extension);
     return manager_->import_->scene != nullptr;
 }
 

@@ -208,29 +208,6 @@ TEST_F(LoaderAssimpTest, ABinaryStlLoadsAsOneMesh)
     EXPECT_EQ(mesh_child(model.get(), 0)->get_mesh_data()->get_num_faces(), 1u);
 }
 
-// What the fuzz harness loads: a file's bytes from memory, their format named by an extension.
-TEST_F(LoaderAssimpTest, AFilesBytesLoadFromMemoryAsTheFileDoes)
-{
-    stl_writer::Record record{};
-    const float corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    std::memcpy(record.vertices, corners, sizeof corners);
-    record.normal[2] = 1.0f;
-    const std::string bytes = stl_writer::bytes({record, record});
-    ASSERT_TRUE(loader.load_from_memory(model.get(), bytes.data(), bytes.size(), "stl", nullptr));
-    ASSERT_EQ(model->get_num_children(), 1u);
-    vyk::GeometryCore* data = mesh_child(model.get(), 0)->get_mesh_data();
-    EXPECT_EQ(data->get_num_faces(), 2u);
-    expect_vec4(data->get_position_4f(1), 1, 0, 0, 1);
-
-    // Bytes of no format Assimp reads fail as such a file does, under the name they were given.
-    const std::string garbage(64, '\x1a');
-    OwnedModel refused(new vyk::Model);
-    EXPECT_FALSE(loader.load_from_memory(refused.get(), garbage.data(), garbage.size(), "stl", nullptr));
-    EXPECT_TRUE(log.has_line_starting(line_of("loading memory.stl failed: ")));
-    EXPECT_FALSE(loader.load_from_memory(refused.get(), nullptr, 0, "stl", nullptr));
-    EXPECT_FALSE(loader.load_from_memory(refused.get(), bytes.data(), bytes.size(), nullptr, nullptr));
-}
-
 TEST_F(LoaderAssimpTest, A3dsFileLoadsWithItsMaterialColours)
 {
     const std::string name = unique_name("3ds");

@@ -126,33 +126,6 @@ TEST_F(LoaderFBXTest, QuadsAreTriangulatedUnlessTheWholeOptionTextSwitchesItOff)
     }
 }
 
-// What the fuzz harness loads: a file's bytes from memory, named by their extension alone.
-TEST_F(LoaderFBXTest, AFilesBytesLoadFromMemoryAsTheFileDoesUnderTheSameNameRules)
-{
-    export_quad_scene(folder.path("memory.fbx"), unique_name("memory"));
-    const std::vector<unsigned char> bytes = TempFolder::read(folder.path("memory.fbx"));
-    ASSERT_FALSE(bytes.empty());
-    struct Case {
-        const char* extension;
-        const char* options;
-        unsigned long faces;
-    };
-    const Case cases[] = {{"fbx", nullptr, 2}, {"FBX", "triangulate_off", 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.extension);
-        OwnedModel target(new vyk::Model);
-        ASSERT_TRUE(loader.load_from_memory(target.get(), bytes.data(), bytes.size(), c.extension, c.options));
-        ASSERT_EQ(target->get_num_children(), 1u);
-        EXPECT_EQ(mesh_child(target.get(), 0)->get_mesh_data()->get_num_faces(), c.faces);
-    }
-    // Refused as a file of that name would be, without a message.
-    log.clear();
-    EXPECT_FALSE(loader.load_from_memory(model.get(), bytes.data(), bytes.size(), "dae", nullptr));
-    EXPECT_FALSE(loader.load_from_memory(model.get(), nullptr, 0, "fbx", nullptr));
-    EXPECT_FALSE(loader.load_from_memory(model.get(), bytes.data(), bytes.size(), nullptr, nullptr));
-    EXPECT_TRUE(log.lines().empty());
-}
-
 TEST_F(LoaderFBXTest, AMeshNodeUnderAMeshNodeJoinsThatMeshWithItsGlobalPlacement)
 {
     fbx_files::QuadScene quad{unique_name("nested"), 1.0f, {5.0f, 0.0f, 0.0f}};
