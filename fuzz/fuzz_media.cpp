@@ -1,20 +1,23 @@
-// Media files through the video plug-in: each input written as a file and opened as a block,
-// its streams discovered and queried, a few synchronous decoding steps taken (pictures
-// converted, for some inputs sound decoded and played), a seek, then closed. The same file goes
-// through the audio plug-in's decoder, read whole as a sound is made and in small blocks as a
-// stream reads it. The input's bytes also go through both sample conversions in the format its
-// first byte picks.
+// Media files through the video plug-in: each input opened as a block, its streams discovered
+// and queried, a few synchronous decoding steps taken (pictures converted, sound decoded and
+// played), a seek, then closed. The same bytes go through the audio plug-in's decoder, read in
+// whole blocks as a sound is made and in small blocks as a stream reads it. The input's bytes
+// also go through both sample conversions in the format its first byte picks.
+//
+// Both readers take the bytes through an FFmpeg I/O context over the input, which reads as a
+// file would. The decoders' reads stop after a few blocks: beyond them a long stream only
+// repeats the same decoding steps.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/silent_audio.h"
 #include "plugins/ffmpeg/sample_conversion.h"
 #include "plugins/ffmpeg/simple_video_ffmpeg.h"
 #include "plugins/fmod/fmod_layer/file_decoder.h"
+#include "tests/plugins/ffmpeg/memory_input.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -23,8 +26,9 @@ extern "C" {
 namespace {
 
 vyk::SimpleVideoFFmpeg* plugin = nullptr;
-std::string path;
 
+// The name the readers see: FFmpeg's probe weighs the extension, which says nothing here.
+const char* const INPUT_NAME = "media.bin";
 const int SYNCHRONOUS_STEPS = 4;
 const int MAX_CHANNELS = 8;
 
@@ -33,15 +37,18 @@ const AVSampleFormat SAMPLE_FORMATS[] = {
     AV_SAMPLE_FMT_DBL, AV_SAMPLE_FMT_U8P,  AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_S32P,
     AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_DBLP, AV_SAMPLE_FMT_S64,
 };
+// The threaded path's staging buffer, as the audio output sizes it.
+constexpr size_t STAGING_SIZE = 192032;
 
-// Playing sound waits on the device's pace at every close: one input in eight plays its sound,
-// the others decode pictures alone.
-void decode(const char* file, bool with_sound)
+// The sound plays on stand-in devices (silent_audio.h), whose buffers are filled after each
+// step.
+void decode(const uint8_t* data, size_t size)
 {
-    const int id = plugin->decoder_open(file, false);
+    media_clips::MemoryInput input(data, size);
+    const int id = plugin->decoder_open_io(INPUT_NAME, input.io(), false);
     if (id < 1)
         return;
-    plugin->set_process_states(id, true, with_sound);
+    plugin->set_process_states(id, true, true);
     int width = 0, height = 0;
     plugin->video_get_resolution(id, &width, &height);
     plugin->get_framerate(id);
@@ -49,11 +56,14 @@ void decode(const char* file, bool with_sound)
     plugin->convert_frame_time_to_frame_number(id, 1000);
     // The conversion alone, as a texture would prepare it.
     plugin->video_init_texture(id, nullptr, nullptr, 2);
-    for (int step = 0; step < SYNCHRONOUS_STEPS; ++step)
+    for (int step = 0; step < SYNCHRONOUS_STEPS; ++step) {
         plugin->process_frame(id);
+        fuzz::play_audio_buffers();
+    }
     plugin->seek_frame(id, 1);
     plugin->seek_audio_frame(id, 1);
     plugin->process_frame(id);
+    fuzz::play_audio_buffers();
     plugin->decoder_close(id);
 }
 
@@ -77,35 +87,42 @@ void convert(const uint8_t* data, size_t size)
     in.channels = channels;
     std::vector<uint8_t> out(vyk::sample_conversion::plain_size(in));
     vyk::sample_conversion::convert_plain(in, out.data(), out.size());
-    std::vector<uint8_t> staged(192032);
+    // Made once, as the audio output keeps its own for its whole life.
+    static std::vector<uint8_t> staged(STAGING_SIZE);
     vyk::sample_conversion::convert_with_volume(in, 0.5f, staged.data(), staged.size());
 }
 
+// Reads of `frames` frames until the end or `reads` of them.
+void read_blocks(fmod_layer::FileDecoder& decoder, std::vector<int16_t>& block, int frames, int reads)
+{
+    for (int read = 0; read < reads && decoder.read(block.data(), frames) > 0; ++read) {
+    }
+}
+
 // The audio decoder's output as the mixer asks for it: 44,100 Hz, stereo or (odd sizes) mono.
-void decode_audio(const char* file, size_t size)
+void decode_audio(const uint8_t* data, size_t size)
 {
     constexpr int RATE = 44100;
     constexpr int WHOLE_BLOCK_FRAMES = 4096;
+    constexpr int WHOLE_BLOCK_READS = 4;
     constexpr int STREAM_READS_BEFORE_REWIND = 3;
+    constexpr int STREAM_READS = 8;
     const int channels = size % 2 == 0 ? 2 : 1;
+    media_clips::MemoryInput input(data, size);
     std::unique_ptr<fmod_layer::FileDecoder> decoder;
-    if (fmod_layer::FileDecoder::open(file, RATE, channels, &decoder) != FMOD_OK)
+    if (fmod_layer::FileDecoder::open(INPUT_NAME, RATE, channels, &decoder, input.io()) != FMOD_OK)
         return;
     decoder->announced_frames();
     std::vector<int16_t> block(size_t(WHOLE_BLOCK_FRAMES) * size_t(channels));
-    while (decoder->read(block.data(), WHOLE_BLOCK_FRAMES) > 0) {
-    }
-    // A stream's reads: a few small ones of sizes the input picks, back to the start, then on to
-    // the end.
+    read_blocks(*decoder, block, WHOLE_BLOCK_FRAMES, WHOLE_BLOCK_READS);
+    // A stream's reads: a few small ones of sizes the input picks, back to the start, then on.
     if (!decoder->rewind())
         return;
     const int stream_frames = 1 + int(size % 1021);
-    for (int read = 0; read < STREAM_READS_BEFORE_REWIND; ++read)
-        decoder->read(block.data(), stream_frames);
+    read_blocks(*decoder, block, stream_frames, STREAM_READS_BEFORE_REWIND);
     if (!decoder->rewind())
         return;
-    while (decoder->read(block.data(), stream_frames) > 0) {
-    }
+    read_blocks(*decoder, block, stream_frames, STREAM_READS);
 }
 
 }  // namespace
@@ -114,10 +131,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::quiet_logs();
     av_log_set_level(AV_LOG_QUIET);
-    // Sound plays into nothing.
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    path = fuzz::input_file("media", ".bin");
     plugin = new vyk::SimpleVideoFFmpeg;
     plugin->initialize();
     plugin->start();
@@ -126,9 +139,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::write_input_file(path, data, size);
-    decode(path.c_str(), size % 8 == 0);
-    decode_audio(path.c_str(), size);
+    decode(data, size);
+    decode_audio(data, size);
     convert(data, size);
     return 0;
 }

@@ -56,29 +56,7 @@ if ! python3 "$source_dir/make_font_seeds.py" "$seeds/fonts"; then
   exit 1
 fi
 
-export SDL_VIDEODRIVER=offscreen
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$source_dir/ubsan.supp
-export LSAN_OPTIONS=suppressions=$source_dir/lsan.supp:print_suppressions=0
-
-# The Lua host and the live-update server keep state from one input to the next (compiled
-# chunks, interned strings, queued updates): the per-input leak check would scan the whole heap
-# after nearly every input. Their leaks are checked once, at the end of the run.
-per_input_leak_check() {
-  case $1 in
-    lua_scripts | tcp_server) echo 0 ;;
-    *) echo 1 ;;
-  esac
-}
-
-# Debian's libtinyexr has no frame pointers: its leak is recognised (lsan.supp) only by the
-# slow unwinder.
-asan_options_for() {
-  local options=detect_leaks=1:allocator_may_return_null=1
-  if [ "$1" = image_codecs ]; then
-    options=$options:fast_unwind_on_malloc=0
-  fi
-  echo "$options"
-}
+source "$source_dir/settings.sh"
 
 # The inputs a surface failed on so far: crashes, leaks, timeouts and running out of memory.
 # libFuzzer also keeps inputs that were merely slow ("slow-unit-"), which are not failures.

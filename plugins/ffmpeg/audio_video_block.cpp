@@ -16,8 +16,8 @@ extern "C" {
 
 namespace vyk {
 
-AudioVideoBlock::AudioVideoBlock(int block_id, const std::string& name, bool looping)
-    : id(block_id), filename(name), loop(looping)
+AudioVideoBlock::AudioVideoBlock(int block_id, const std::string& name, bool looping, AVIOContext* io)
+    : id(block_id), filename(name), loop(looping), io_(io)
 {
     audio_packets.set_name("audio packets queue");
     video_packets.set_name("video packets queue");
@@ -30,7 +30,13 @@ AudioVideoBlock::~AudioVideoBlock() { release(); }
 bool AudioVideoBlock::discover(Plugin& log)
 {
     const char* name = filename.c_str();
-    if (avformat_open_input(&format, name, nullptr, nullptr) < 0) {
+    // A context that holds its I/O when it opens leaves that I/O to its owner.
+    if (io_) {
+        format = avformat_alloc_context();
+        if (format)
+            format->pb = io_;
+    }
+    if ((io_ && !format) || avformat_open_input(&format, name, nullptr, nullptr) < 0) {
         log.tracef_error("Unable to open the file %s", name);
         return false;
     }

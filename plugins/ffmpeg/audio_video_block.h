@@ -21,6 +21,7 @@ extern "C" {
 
 struct AVCodec;
 struct AVCodecContext;
+struct AVIOContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
@@ -50,7 +51,9 @@ struct StreamCodec {
 
 class AudioVideoBlock {
 public:
-    AudioVideoBlock(int id, const std::string& filename, bool loop);
+    // With `io` the file's bytes come through that context (the fuzz harness reads them from
+    // memory), which its owner frees after the block; the name then only names them.
+    AudioVideoBlock(int id, const std::string& filename, bool loop, AVIOContext* io = nullptr);
     ~AudioVideoBlock();
     AudioVideoBlock(const AudioVideoBlock&) = delete;
     AudioVideoBlock& operator=(const AudioVideoBlock&) = delete;
@@ -161,6 +164,7 @@ private:
     bool open_audio_decoder(Plugin& log);
     void log_stream_times(Plugin& log, StreamCodec& codec);
 
+    AVIOContext* io_ = nullptr;
     AVFrame* rgb_frame_ = nullptr;
     uint8_t* rgb_buffer_ = nullptr;
     SwsContext* scaler_ = nullptr;

@@ -100,9 +100,14 @@ AudioVideoBlock* SimpleVideoFFmpeg::find(int id)
 
 int SimpleVideoFFmpeg::decoder_open(const char* filename, bool loop)
 {
+    return decoder_open_io(filename, nullptr, loop);
+}
+
+int SimpleVideoFFmpeg::decoder_open_io(const char* filename, AVIOContext* io, bool loop)
+{
     if (!filename)
         return 0;
-    std::unique_ptr<AudioVideoBlock> made(new AudioVideoBlock(GenId(), filename, loop));
+    std::unique_ptr<AudioVideoBlock> made(new AudioVideoBlock(GenId(), filename, loop, io));
     AudioVideoBlock* block = made.get();
     {
         std::lock_guard<std::mutex> guard(blocks_lock_);

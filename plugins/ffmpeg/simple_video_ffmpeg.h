@@ -9,6 +9,8 @@
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/simple_video.h"
 
+struct AVIOContext;
+
 namespace vyk {
 
 class AudioVideoBlock;
@@ -28,6 +30,9 @@ public:
     bool stop() override;
 
     int decoder_open(const char* filename, bool loop) override;
+    // The same open for bytes that come through `io` (the fuzz harness reads them from
+    // memory), which its owner frees after the block closes; `filename` only names them.
+    int decoder_open_io(const char* filename, AVIOContext* io, bool loop);
     bool decoder_close(int decoder) override;
     bool start_processing_thread(int decoder, bool video, bool audio) override;
     bool stop_processing_thread(int decoder) override;

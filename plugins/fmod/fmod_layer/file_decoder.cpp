@@ -174,12 +174,20 @@ struct FileDecoder::Data {
 FileDecoder::FileDecoder() : d(new Data) {}
 FileDecoder::~FileDecoder() = default;
 
-FMOD_RESULT FileDecoder::open(const char* path, int rate, int channels, std::unique_ptr<FileDecoder>* decoder)
+FMOD_RESULT FileDecoder::open(const char* path, int rate, int channels, std::unique_ptr<FileDecoder>* decoder,
+                              AVIOContext* io)
 {
     std::unique_ptr<FileDecoder> made(new FileDecoder);
     Data& data = *made->d;
     data.rate = rate;
     data.channels = channels;
+    // A context that holds its I/O when it opens leaves that I/O to its owner.
+    if (io) {
+        data.format = avformat_alloc_context();
+        if (!data.format)
+            return FMOD_ERR_MEMORY;
+        data.format->pb = io;
+    }
     const int opened = avformat_open_input(&data.format, path, nullptr, nullptr);
     if (opened < 0)
         return opened == AVERROR(ENOENT) ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;

@@ -8,12 +8,17 @@
 
 #include "plugins/fmod/fmod_layer/fmod.h"
 
+struct AVIOContext;
+
 namespace fmod_layer {
 
 class FileDecoder {
 public:
-    // Opens the file; on failure the result says why and nothing is held.
-    static FMOD_RESULT open(const char* path, int rate, int channels, std::unique_ptr<FileDecoder>* decoder);
+    // Opens the file; on failure the result says why and nothing is held. With `io` the bytes
+    // come through that context instead (the fuzz harness reads them from memory), which the
+    // caller frees after the decoder; `path` then only names them for the format probe.
+    static FMOD_RESULT open(const char* path, int rate, int channels, std::unique_ptr<FileDecoder>* decoder,
+                            AVIOContext* io = nullptr);
     ~FileDecoder();
     FileDecoder(const FileDecoder&) = delete;
     FileDecoder& operator=(const FileDecoder&) = delete;

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
+#include "tests/plugins/ffmpeg/memory_input.h"
 
 extern "C" {
 #include <libavcodec/version.h>
@@ -246,6 +249,39 @@ TEST_F(SimpleVideoFFmpegTest, FrameNumbersAreMillisecondsTimesTheFrameRate)
     int frame = -1;
     EXPECT_TRUE(plugin_.video_convert_frame_time_to_frame_number(id, 2000, &frame));
     EXPECT_EQ(frame, 50);
+}
+
+// What the fuzz harness opens: the file's bytes through an I/O context, under a name of its own.
+TEST_F(SimpleVideoFFmpegTest, AFileReadThroughAnIOContextOpensAndDecodesAsTheFileDoes)
+{
+    const std::string path = clip(video_clip(VideoCodec::MPEG4, AudioFormat::FLT));
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    media_clips::MemoryInput input(bytes.data(), bytes.size());
+    const int from_file = plugin_.decoder_open(path.c_str(), false);
+    const int from_memory = plugin_.decoder_open_io("in_memory.bin", input.io(), false);
+    ASSERT_GE(from_file, 1);
+    ASSERT_GE(from_memory, 1);
+    EXPECT_TRUE(has_line(log_, "Information about in_memory.bin:"));
+    for (int id : {from_file, from_memory}) {
+        SCOPED_TRACE(id == from_file ? "from the file" : "from memory");
+        int width = 0, height = 0;
+        EXPECT_TRUE(plugin_.video_get_resolution(id, &width, &height));
+        EXPECT_EQ(width, 64);
+        EXPECT_EQ(height, 48);
+        EXPECT_STREQ(plugin_.get_video_codec_name(id), "mpeg4");
+        EXPECT_STREQ(plugin_.get_audio_codec_name(id), "pcm_f32le");
+        EXPECT_DOUBLE_EQ(plugin_.get_framerate(id), 25.0);
+        // Decoding and seeking read the file on, back and on again.
+        EXPECT_TRUE(plugin_.process_frame(id));
+        EXPECT_TRUE(plugin_.seek_frame(id, 4));
+        EXPECT_TRUE(plugin_.process_frame(id));
+    }
+    EXPECT_EQ(plugin_.get_duration(from_memory), plugin_.get_duration(from_file));
+    EXPECT_EQ(plugin_.get_num_video_frames(from_memory), plugin_.get_num_video_frames(from_file));
+    // The context stays its owner's, freed after the block.
+    EXPECT_TRUE(plugin_.decoder_close(from_memory));
 }
 
 }  // namespace simple_video_ffmpeg_test

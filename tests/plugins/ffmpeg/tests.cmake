@@ -2,6 +2,7 @@
 set(FFMPEG_TEST_SOURCES
   plugins/ffmpeg/packet_queue_test.cpp
   plugins/ffmpeg/media_clips.cpp
+  plugins/ffmpeg/memory_input.cpp
   plugins/ffmpeg/media_clips_test.cpp
   plugins/ffmpeg/simple_video_ffmpeg_test.cpp
   plugins/ffmpeg/video_texture_test.cpp

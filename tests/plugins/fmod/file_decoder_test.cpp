@@ -1,6 +1,6 @@
 // The sound system's file decoder: an MPEG audio file whose frames change from mono to stereo
 // part-way, as such files may, decodes each part with its own channels; files of rates no audio
-// uses are refused.
+// uses are refused; a file's bytes read through an I/O context decode as the file does.
 #include "plugins/fmod/fmod_layer/file_decoder.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/plugins/ffmpeg/media_clips.h"
+#include "tests/plugins/ffmpeg/memory_input.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -156,6 +159,36 @@ TEST(FmodFileDecoder, FilesOfRatesOutsideAudiosRangeAreRefused)
         EXPECT_EQ(decoder != nullptr, c.opened == FMOD_OK);
         std::remove(path.c_str());
     }
+}
+
+// Every frame to the end, 4096 at a time.
+std::vector<int16_t> read_to_end(fmod_layer::FileDecoder& decoder, int channels)
+{
+    std::vector<int16_t> samples;
+    std::vector<int16_t> block(size_t(4096) * size_t(channels));
+    for (int made; (made = decoder.read(block.data(), 4096)) > 0;)
+        samples.insert(samples.end(), block.begin(), block.begin() + made * channels);
+    return samples;
+}
+
+// What the fuzz harness opens: the file's bytes through an I/O context, under a name of its own.
+TEST(FmodFileDecoder, AFileReadThroughAnIOContextDecodesAsTheFileDoesRewindIncluded)
+{
+    const std::string path = media_clips::wav_file(22050, 2, media_clips::WavFormat::S16, 30000);
+    ASSERT_NE(path, "");
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    media_clips::MemoryInput input(bytes.data(), bytes.size());
+    std::unique_ptr<fmod_layer::FileDecoder> from_file;
+    std::unique_ptr<fmod_layer::FileDecoder> from_memory;
+    ASSERT_EQ(fmod_layer::FileDecoder::open(path.c_str(), RATE, 2, &from_file), FMOD_OK);
+    ASSERT_EQ(fmod_layer::FileDecoder::open("in_memory.bin", RATE, 2, &from_memory, input.io()), FMOD_OK);
+    EXPECT_EQ(from_memory->announced_frames(), from_file->announced_frames());
+    const std::vector<int16_t> expected = read_to_end(*from_file, 2);
+    ASSERT_EQ(expected.size(), 2u * 60000u) << "every frame, resampled to 44,100 Hz";
+    EXPECT_EQ(read_to_end(*from_memory, 2), expected);
+    ASSERT_TRUE(from_memory->rewind());
+    EXPECT_EQ(read_to_end(*from_memory, 2), expected);
 }
 
 }  // namespace file_decoder_test
