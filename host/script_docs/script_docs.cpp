@@ -12,8 +12,14 @@ namespace script_docs_tables {
 #define SCRIPT_DOCS_BEGIN(library) const ScriptDocRow library##_rows[] = {
 #define SCRIPT_DOCS_END(library) };
 #define SCRIPT_LIBRARY(text) {ScriptDocRowKind::Library, "", "", "", text},
-#define SCRIPT_FUNCTION(name, arguments, results, description)                                     \
+// A function's row is the same whichever languages bind it; the forms are the bindings' own.
+#define SCRIPT_FUNCTION(name, arguments, results, description, ...)                                \
     {ScriptDocRowKind::Function, #name, arguments, results, description},
+#define SCRIPT_FUNCTION_EACH(name, arguments, results, description, lua, python)                  \
+    SCRIPT_FUNCTION(name, arguments, results, description)
+#define SCRIPT_LUA_ONLY SCRIPT_FUNCTION
+#define SCRIPT_PYTHON_ONLY SCRIPT_FUNCTION
+#define SCRIPT_ROW_LUA(name, ...)
 #define SCRIPT_FUNCTION_PYTHON(name, arguments, results)                                           \
     {ScriptDocRowKind::Python, #name, arguments, results, ""},
 #include "script_docs/script_docs_tables.inc"
@@ -21,6 +27,10 @@ namespace script_docs_tables {
 #undef SCRIPT_DOCS_END
 #undef SCRIPT_LIBRARY
 #undef SCRIPT_FUNCTION
+#undef SCRIPT_FUNCTION_EACH
+#undef SCRIPT_LUA_ONLY
+#undef SCRIPT_PYTHON_ONLY
+#undef SCRIPT_ROW_LUA
 #undef SCRIPT_FUNCTION_PYTHON
 
 // The same list again, read for the libraries' names; closed by an empty table so that it
@@ -28,7 +38,11 @@ namespace script_docs_tables {
 #define SCRIPT_DOCS_BEGIN(library) {#library, library##_rows, std::size(library##_rows)},
 #define SCRIPT_DOCS_END(library)
 #define SCRIPT_LIBRARY(text)
-#define SCRIPT_FUNCTION(name, arguments, results, description)
+#define SCRIPT_FUNCTION(...)
+#define SCRIPT_FUNCTION_EACH(...)
+#define SCRIPT_LUA_ONLY(...)
+#define SCRIPT_PYTHON_ONLY(...)
+#define SCRIPT_ROW_LUA(...)
 #define SCRIPT_FUNCTION_PYTHON(name, arguments, results)
 const ScriptDocTable TABLES[] = {
 #include "script_docs/script_docs_tables.inc"
@@ -38,6 +52,10 @@ const ScriptDocTable TABLES[] = {
 #undef SCRIPT_DOCS_END
 #undef SCRIPT_LIBRARY
 #undef SCRIPT_FUNCTION
+#undef SCRIPT_FUNCTION_EACH
+#undef SCRIPT_LUA_ONLY
+#undef SCRIPT_PYTHON_ONLY
+#undef SCRIPT_ROW_LUA
 #undef SCRIPT_FUNCTION_PYTHON
 
 constexpr size_t TABLE_COUNT = std::size(TABLES) - 1;

@@ -12,10 +12,6 @@ using binding::Out;
 
 namespace {
 
-// Every creator works on the current window.
-template <auto F, class... Kinds>
-constexpr PyCFunction creator_on_window = py_fn_creator<F, CurrentWindow, Kinds...>;
-
 // `create` bakes the characters 32 to 287.
 constexpr int FIRST_CHAR = 32;
 constexpr int NUM_CHARS = 256;

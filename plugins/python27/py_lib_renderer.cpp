@@ -20,10 +20,6 @@ using binding::TextOut;
 
 namespace {
 
-// A row of the current window that gives the export's answer first.
-template <auto F, class... Kinds>
-constexpr PyCFunction result_on_window = py_fn_result<F, CurrentWindow, Kinds...>;
-
 // The texts' buffer: the script API copies at most 127 characters into it.
 constexpr int TEXT_BUFFER = 128;
 using RendererText = TextOut<TEXT_BUFFER>;
