@@ -1,3 +1,5 @@
+// The script library "input", registered in every Lua state as the global table
+// <prefix>input: its rows are the library's table, host/script_docs/input.def.
 #include "host/lua/lua_lib_input.h"
 
 #include <lua.hpp>
@@ -10,19 +12,14 @@
 
 namespace qoz {
 
-using binding::CurrentWindow;
+// The table names the shared kinds unqualified.
+using namespace binding;
 
 const luaL_Reg LuaLibQozInput::ROWS[] = {
-    {"keyboard_clear_key_buffer", lua_fn<qoz_window3d_keyboard_clear_buffer, CurrentWindow>},
-    {"keyboard_is_key_down", lua_fn<qoz_window3d_keyboard_is_key_down, CurrentWindow>},
-    {"keyboard_update_buffer", lua_fn<qoz_window3d_keyboard_update_buffer, CurrentWindow>},
-    {"mouse_get_button_state", lua_fn<QOZ_C_Input_GetMouseButtonState>},
-    {"mouse_get_position", lua_fn<QOZ_C_Input_GetMousePos>},
-    {"mouse_get_wheel_delta", lua_fn<QOZ_C_Input_GetMouseWheelDelta>},
-    {"mouse_reset_wheel_delta", lua_fn<QOZ_C_Input_ResetMouseWheelDelta>},
-    {"mouse_show_cursor", lua_fn<QOZ_C_Input_MouseShowCursor>},
-    {"_stop_dump_", _stop_dump_},
-    {"mouse_getpos", lua_fn<QOZ_C_Input_GetMousePos>},
+#define SCRIPT_TABLE_LUA
+#include "host/binding/script_table_begin.h"
+#include "host/script_docs/input.def"
+#include "host/binding/script_table_end.h"
     {nullptr, nullptr},
 };
 

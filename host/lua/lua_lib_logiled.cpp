@@ -1,6 +1,5 @@
-// The script library "logiled": its function rows, registered in every Lua state as the
-// global table <prefix>logiled. Each row hands its integers on in order and pushes 1 when the
-// plug-in reports success, else 0 (always 0 without the plug-in).
+// The script library "logiled", registered in every Lua state as the global table
+// <prefix>logiled: its rows are the library's table, host/script_docs/logiled.def.
 #include "host/lua/lua_lib_logiled.h"
 
 #include <lua.hpp>
@@ -13,14 +12,14 @@
 
 namespace qoz {
 
+// The table names the shared kinds unqualified.
+using namespace binding;
+
 const luaL_Reg LuaLibQozLogitechLedSdk::ROWS[] = {
-    {"set_flash_lighting", lua_fn_result<qoz_logitech_led_sdk_set_flash_lighting>},
-    {"set_key_lighting", lua_fn_result<qoz_logitech_led_sdk_set_key_lighting>},
-    {"set_lighting", lua_fn_result<qoz_logitech_led_sdk_set_lighting>},
-    {"set_pulse_lighting", lua_fn_result<qoz_logitech_led_sdk_set_pulse_lighting>},
-    // A missing name is handed on as null.
-    {"set_target", lua_fn_result<qoz_logitech_led_sdk_set_target>},
-    {"stop_effects", lua_fn_result<qoz_logitech_led_sdk_stop_effects>},
+#define SCRIPT_TABLE_LUA
+#include "host/binding/script_table_begin.h"
+#include "host/script_docs/logiled.def"
+#include "host/binding/script_table_end.h"
     {nullptr, nullptr},
 };
 

@@ -1,5 +1,5 @@
-// The script library "material": its function rows, registered in every Lua state as the
-// global table <prefix>material.
+// The script library "material", registered in every Lua state as the global table
+// <prefix>material: its rows are the library's table, host/script_docs/material.def.
 #include "host/lua/lua_lib_material.h"
 
 #include <lua.hpp>
@@ -12,15 +12,14 @@
 
 namespace qoz {
 
-using binding::CurrentWindow;
+// The table names the shared kinds unqualified.
+using namespace binding;
 
 const luaL_Reg LuaLibQozMaterial::ROWS[] = {
-    {"add_texture", lua_fn<qoz_material_add_texture>},
-    {"bind", lua_fn<qoz_material_bind, CurrentWindow>},
-    {"create", lua_fn_creator<qoz_material_create, CurrentWindow>},
-    {"get_gpu_program", lua_fn<qoz_material_get_gpu_program>},
-    {"remove_texture", lua_fn<qoz_material_remove_texture>},
-    {"set_gpu_program", lua_fn<qoz_material_set_gpu_program>},
+#define SCRIPT_TABLE_LUA
+#include "host/binding/script_table_begin.h"
+#include "host/script_docs/material.def"
+#include "host/binding/script_table_end.h"
     {nullptr, nullptr},
 };
 

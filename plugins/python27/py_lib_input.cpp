@@ -1,3 +1,4 @@
+// The module kq_input: its rows are the library's table, host/script_docs/input.def.
 #include "plugins/python27/py_lib_input.h"
 
 #include "host/capi/capi_window.h"
@@ -5,21 +6,14 @@
 
 namespace qoz {
 
-using binding::CurrentWindow;
+// The table names the shared kinds unqualified.
+using namespace binding;
 
-// The module's documentation lives online: its rows carry no text of their own.
 PyMethodDef PyLibQozInput::ROWS[] = {
-    {"keyboard_is_key_down", py_fn<qoz_window3d_keyboard_is_key_down, CurrentWindow>,
-     METH_VARARGS, ""},
-    {"keyboard_update_buffer", py_fn<qoz_window3d_keyboard_update_buffer, CurrentWindow>,
-     METH_VARARGS, ""},
-    {"mouse_get_button_state", py_fn<QOZ_C_Input_GetMouseButtonState>, METH_VARARGS, ""},
-    // One function under two names.
-    {"mouse_getpos", py_fn<QOZ_C_Input_GetMousePos>, METH_VARARGS, ""},
-    {"mouse_get_position", py_fn<QOZ_C_Input_GetMousePos>, METH_VARARGS, ""},
-    {"mouse_get_wheel_delta", py_fn<QOZ_C_Input_GetMouseWheelDelta>, METH_VARARGS, ""},
-    {"mouse_reset_wheel_delta", py_fn<QOZ_C_Input_ResetMouseWheelDelta>, METH_VARARGS, ""},
-    {"mouse_show_cursor", py_fn<QOZ_C_Input_MouseShowCursor>, METH_VARARGS, ""},
+#define SCRIPT_TABLE_PYTHON
+#include "host/binding/script_table_begin.h"
+#include "host/script_docs/input.def"
+#include "host/binding/script_table_end.h"
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -1,3 +1,4 @@
+// The module kq_logiled: its rows are the library's table, host/script_docs/logiled.def.
 #include "plugins/python27/py_lib_logiled.h"
 
 #include "host/capi/capi_logiled.h"
@@ -5,16 +6,14 @@
 
 namespace qoz {
 
-// Each row hands its arguments on in order and gives back the export's 1 or 0.
+// The table names the shared kinds unqualified.
+using namespace binding;
+
 PyMethodDef PyLibQozlogitechLedSdk::ROWS[] = {
-    {"set_target", py_fn_result<qoz_logitech_led_sdk_set_target>, METH_VARARGS, ""},
-    {"set_lighting", py_fn_result<qoz_logitech_led_sdk_set_lighting>, METH_VARARGS, ""},
-    {"set_key_lighting", py_fn_result<qoz_logitech_led_sdk_set_key_lighting>, METH_VARARGS, ""},
-    {"set_pulse_lighting", py_fn_result<qoz_logitech_led_sdk_set_pulse_lighting>, METH_VARARGS,
-     ""},
-    {"set_flash_lighting", py_fn_result<qoz_logitech_led_sdk_set_flash_lighting>, METH_VARARGS,
-     ""},
-    {"stop_effects", py_fn_result<qoz_logitech_led_sdk_stop_effects>, METH_VARARGS, ""},
+#define SCRIPT_TABLE_PYTHON
+#include "host/binding/script_table_begin.h"
+#include "host/script_docs/logiled.def"
+#include "host/binding/script_table_end.h"
     {nullptr, nullptr, 0, nullptr},
 };
 

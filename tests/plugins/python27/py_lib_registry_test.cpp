@@ -206,16 +206,17 @@ std::string python_list(const std::vector<std::string>& names)
 
 TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
 {
+    // A library written in one table for both languages (host/script_docs/<library>.def) has
+    // its functions in the order of that table, which Lua's listing follows too.
     const ModuleMethods modules[] = {
         {"kq_window", qoz::PyLibQozWindow::ROWS,
-         {"getsize", "set_alpha", "set_position", "get_position", "get_screen_size",
-          "timer_reset", "timer_get_milliseconds", "timer_get_seconds",
-          "keyboard_update_buffer", "keyboard_clear_buffer", "keyboard_is_key_down",
-          "keyboard_is_key_down_raw"}},
+         {"getsize", "set_alpha", "timer_get_milliseconds", "timer_get_seconds", "timer_reset",
+          "get_screen_size", "set_position", "get_position", "keyboard_update_buffer",
+          "keyboard_clear_buffer", "keyboard_is_key_down", "keyboard_is_key_down_raw"}},
         {"kq_input", qoz::PyLibQozInput::ROWS,
          {"keyboard_is_key_down", "keyboard_update_buffer", "mouse_get_button_state",
-          "mouse_getpos", "mouse_get_position", "mouse_get_wheel_delta",
-          "mouse_reset_wheel_delta", "mouse_show_cursor"}},
+          "mouse_get_position", "mouse_get_wheel_delta", "mouse_reset_wheel_delta",
+          "mouse_show_cursor", "mouse_getpos"}},
         {"kq_app", qoz::PyLibQozApp::ROWS,
          {"get_run_mode", "get_benchmark_duration", "get_mem_test_size", "get_benchmark_params",
           "get_descriptor", "get_tessellation_levels", "set_benchmark_score", "stop_demo",
@@ -371,12 +372,11 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "fill_color", "fill_paint_linear_gradient", "fill_paint_box_gradient",
           "fill_paint_radial_gradient", "reset", "save", "restore", "reset_transform",
           "translate", "rotate", "scale"}},
-        // In the order of the library's one table, which Lua's listing follows too.
         {"kq_gpu_buffer", qoz::PyLibQozGpuBuffer::ROWS,
-         {"atomic_counter_set_value", "atomic_counter_get_value", "bind", "bind_base",
-          "bind_range", "create", "create_from_uniform_block", "map", "map_range",
-          "set_matrix4x4", "set_value_1ui", "set_value_1ui64_bindless_texture", "set_value_1f",
-          "set_value_2f", "set_value_3f", "set_value_4f", "sub_data_read_1f", "sub_data_read_2f",
+         {"atomic_counter_set_value", "atomic_counter_get_value", "bind", "bind_base", "bind_range",
+          "create", "create_from_uniform_block", "map", "map_range", "set_matrix4x4",
+          "set_value_1ui", "set_value_1ui64_bindless_texture", "set_value_1f", "set_value_2f",
+          "set_value_3f", "set_value_4f", "sub_data_read_1f", "sub_data_read_2f",
           "sub_data_read_3f", "sub_data_read_4f", "sub_data_read_1ui", "sub_data_write_1ui",
           "sub_data_write_1f", "sub_data_write_2f", "sub_data_write_3f", "sub_data_write_4f",
           "unbind", "unmap"}},
@@ -480,8 +480,7 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "ftgl_font_texture_killall", "convert_file_to_bin", "set_progress_bar_percent",
           "set_progress_bar_caption", "shared_variable_set_value_4i", "shared_variable_get_value_4i"}},
         {"kq_material", qoz::PyLibQozMaterial::ROWS,
-         {"create", "bind", "set_gpu_program", "get_gpu_program", "add_texture",
-          "remove_texture"}},
+         {"add_texture", "bind", "create", "get_gpu_program", "remove_texture", "set_gpu_program"}},
         {"kq_model", qoz::PyLibQozModel::ROWS,
          {"create_from_file", "create_from_file_loader_3ds", "create_from_file_loader_assimp",
           "create_from_file_loader_assimp_v2", "create_from_file_loader_fbx",
@@ -546,8 +545,8 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "draw_controllers", "update_controller_transform", "apply_controller_transform",
           "update_cameras", "update_cameras_v2"}},
         {"kq_logiled", qoz::PyLibQozlogitechLedSdk::ROWS,
-         {"set_target", "set_lighting", "set_key_lighting", "set_pulse_lighting",
-          "set_flash_lighting", "stop_effects"}},
+         {"set_flash_lighting", "set_key_lighting", "set_lighting", "set_pulse_lighting",
+          "set_target", "stop_effects"}},
         {"kq_audio", qoz::PyLibQozAudio::ROWS,
          {"update", "sound_create", "sound_create_v2", "sound_update_audio_data_params",
           "sound_kill", "sound_play", "sound_is_playing", "sound_set_loop_state",
@@ -573,9 +572,9 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "draw_gpu_data_v2", "set_bkg_quad_color", "set_bkg_quad_vertex_color",
           "driver_settings_get_vsync_status", "driver_settings_set_vsync_status"}},
         {"kq_leap", qoz::PyLibQozLeapMotion::ROWS,
-         {"update", "is_connected", "get_num_devices", "get_device_name", "get_num_hands",
-          "get_num_fingers", "get_hand_palm_position", "get_hand_palm_normal",
-          "get_hand_palm_angles", "get_finger_bone_position", "get_finger_bone_direction"}},
+         {"get_device_name", "get_finger_bone_position", "get_finger_bone_direction",
+          "get_hand_palm_angles", "get_hand_palm_normal", "get_hand_palm_position",
+          "get_num_devices", "get_num_fingers", "get_num_hands", "is_connected", "update"}},
         {"kq_opencl", qoz::PyLibQozOpenCL::ROWS,
          {"get_num_platforms", "get_platform_info", "get_num_devices", "get_device_info",
           "get_device_type", "get_device_compute_units_info"}},
@@ -591,16 +590,16 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
           "texture_deskew", "texture_emboss", "texture_edge", "texture_despeckle",
           "texture_charcoal", "texture_auto_level", "texture_add_noise", "texture_sharpen"}},
         {"kq_rpi", qoz::PyLibQozRPi::ROWS,
-         {"gpio_init", "gpio_get_board_info", "gpio_set_pin_mode",
-          "gpio_set_pull_up_down_control", "gpio_set_pin_mode_alt", "gpio_digital_write",
-          "gpio_digital_read", "gpio_analog_write", "gpio_analog_read", "gpio_pwm_write",
-          "gpio_pwm_tone_write", "gpio_digital_write_byte", "gpio_set_gpio_clock",
-          "gpio_set_pmw_clock", "gpio_set_pwm_range", "gpio_set_pwm_mode", "gpio_get_alt",
-          "gpio_set_pad_drive", "gpio_wpi_pin_to_gpio", "gpio_phys_pin_to_gpio",
-          "rgbmatrix_init", "rgbmatrix_init_v2", "rgbmatrix_terminate", "rgbmatrix_fill_u8",
-          "rgbmatrix_fill_f32", "rgbmatrix_get_num_pixels", "rgbmatrix_set_pixel_u8",
-          "rgbmatrix_set_pixel_f32", "rgbmatrix_set_pwmbits", "rgbmatrix_get_pwmbits",
-          "rgbmatrix_set_luminance_correct", "rgbmatrix_get_luminance_correct"}},
+         {"gpio_analog_read", "gpio_analog_write", "gpio_digital_read", "gpio_digital_write",
+          "gpio_digital_write_byte", "gpio_init", "gpio_get_alt", "gpio_get_board_info",
+          "gpio_phys_pin_to_gpio", "gpio_pwm_tone_write", "gpio_pwm_write", "gpio_set_gpio_clock",
+          "gpio_set_pin_mode", "gpio_set_pin_mode_alt", "gpio_set_pad_drive",
+          "gpio_set_pull_up_down_control", "gpio_set_pmw_clock", "gpio_set_pwm_mode",
+          "gpio_set_pwm_range", "gpio_wpi_pin_to_gpio", "rgbmatrix_fill_u8", "rgbmatrix_fill_f32",
+          "rgbmatrix_get_luminance_correct", "rgbmatrix_get_num_pixels", "rgbmatrix_get_pwmbits",
+          "rgbmatrix_init", "rgbmatrix_init_v2", "rgbmatrix_set_luminance_correct",
+          "rgbmatrix_set_pixel_f32", "rgbmatrix_set_pixel_u8", "rgbmatrix_set_pwmbits",
+          "rgbmatrix_terminate"}},
         {"kq_sqlite3", qoz::PyLibQozSQLite3::ROWS,
          {"db_open", "db_close", "db_exec", "db_prepare", "db_finalize", "db_get_column_count",
           "db_get_column_type", "db_step", "db_column_get_text1024", "db_column_get_int",
@@ -626,8 +625,8 @@ TEST_F(PyLibRegistryTest, EachModulesMethodsComeInItsTableOrder)
                   "True")
             << m.module;
     }
-    EXPECT_STREQ(qoz::PyLibQozWindow::ROWS[0].ml_doc,
-                 "(win3d_id) - Returns the size of a 3d window.");
+    // A row of a library's table carries no text of its own: the script reads the description.
+    EXPECT_STREQ(qoz::PyLibQozWindow::ROWS[0].ml_doc, "");
     EXPECT_EQ(py_doc_texts::doc_of("window", "getsize"),
               py_doc_texts::described("window", "getsize"));
 }
