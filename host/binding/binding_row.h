@@ -121,14 +121,14 @@ enum class ScriptLanguage { Lua, Python };
 // (Python's parser format against Lua's coercions): LuaKind in Lua, PythonKind in Python. A
 // language names itself as LANGUAGE; the kinds of a composed row go through KindIn.
 template <class LuaKind, class PythonKind>
-struct Each {};
+struct ByLanguage {};
 
 template <class L, class K>
 struct KindInLanguage {
     using type = K;
 };
 template <class L, class LuaKind, class PythonKind>
-struct KindInLanguage<L, Each<LuaKind, PythonKind>> {
+struct KindInLanguage<L, ByLanguage<LuaKind, PythonKind>> {
     using type =
         std::conditional_t<L::LANGUAGE == ScriptLanguage::Lua, LuaKind, PythonKind>;
 };

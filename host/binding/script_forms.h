@@ -8,6 +8,57 @@
 #pragma once
 
 #include "host/binding/binding_kinds.h"
+#include "host/binding/binding_row.h"
+
+namespace qoz {
+
+// The shared kinds, named in the tables as they are: the libraries' sources are compiled in
+// batches, so the names are declared once here rather than opened in each source.
+using binding::AnyAsGuiText;
+using binding::AnyAsText;
+using binding::AnyAsTextBy;
+using binding::AnyAsWideText;
+using binding::AnyTextLength;
+using binding::ArgAt;
+using binding::ArgAtCounted;
+using binding::ByLanguage;
+using binding::Bytes;
+using binding::BytesLength;
+using binding::CountedTable;
+using binding::CurrentWindow;
+using binding::Fixed;
+using binding::FixedTenths;
+using binding::FlagIfOne;
+using binding::FloatIfNumber;
+using binding::Floats;
+using binding::FloatsEdited;
+using binding::FloatsOut;
+using binding::FromFloat;
+using binding::In;
+using binding::IntIfNumber;
+using binding::Integer;
+using binding::IntegerOut;
+using binding::IntegerSignedCount;
+using binding::Ints;
+using binding::NullPointer;
+using binding::NumberRow;
+using binding::Optional;
+using binding::Out;
+using binding::OutAs;
+using binding::OutFrom;
+using binding::OutRef;
+using binding::PointerTo;
+using binding::Rgb8;
+using binding::ShowRule;
+using binding::SignedCount;
+using binding::SizeWithin;
+using binding::StringLength;
+using binding::StringOnly;
+using binding::TableArray;
+using binding::TextOut;
+using binding::UnsignedIndex;
+
+}  // namespace qoz
 
 #define QOZ_SCRIPT_FORMS(Function, outputs, result, creator)                                       \
     template <auto F, class... Kinds>                                                              \

@@ -2,8 +2,9 @@
 // language's rows: the includer defines SCRIPT_TABLE_LUA or SCRIPT_TABLE_PYTHON, includes this
 // file, the table and script_table_end.h, inside the initializer of its row array. A row's form
 // (fn, on_window, creator_on_window, ... with their kinds) names the language's own composing
-// template of that name (lua_bind.h, py_bind.h); a kind written Each<LuaKind, PythonKind> is
-// read by each language's own kind.
+// template of that name (script_forms.h); a kind written ByLanguage<LuaKind, PythonKind> is read
+// by each language's own kind. The shared kinds are named as they are (In, Out, ...), a
+// library's own ones by their namespace (<library>_kinds::, host/script_docs/<library>_kinds.h).
 //
 // The table's rows:
 //     SCRIPT_FUNCTION(name, "arguments", "results", "description", form)

@@ -13,8 +13,6 @@
 
 namespace qoz {
 
-using namespace gpu_buffer_kinds;
-
 const luaL_Reg LuaLibQozGpuBuffer::ROWS[] = {
 #define SCRIPT_TABLE_LUA
 #include "host/binding/script_table_begin.h"

@@ -12,9 +12,6 @@
 
 namespace qoz {
 
-// The table names the shared kinds unqualified.
-using namespace binding;
-
 const luaL_Reg LuaLibQozRPi::ROWS[] = {
 #define SCRIPT_TABLE_LUA
 #include "host/binding/script_table_begin.h"

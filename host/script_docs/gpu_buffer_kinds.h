@@ -9,19 +9,12 @@
 namespace qoz {
 namespace gpu_buffer_kinds {
 
-using binding::Floats;
-using binding::FloatsOut;
-using binding::In;
-using binding::NumberRow;
-using binding::OutFrom;
-
-using Buffer = In<int>;
 // A byte offset or counter index: Lua reads it as a 64-bit size, Python as an unsigned 32-bit
 // int ("I", taken modulo 2^32), as each was bound.
-using Offset = binding::Each<In<unsigned long>, In<unsigned int>>;
+using Offset = binding::ByLanguage<binding::In<unsigned long>, binding::In<unsigned int>>;
 // A mapped range's offset and length, unsigned 32-bit ints in both languages and widened: -1
 // asks for 4294967295, which the GL refuses, not for the largest 64-bit value.
-using Length = In<unsigned int>;
+using Length = binding::In<unsigned int>;
 
 }  // namespace gpu_buffer_kinds
 }  // namespace qoz

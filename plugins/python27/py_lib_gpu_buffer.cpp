@@ -7,8 +7,6 @@
 
 namespace qoz {
 
-using namespace gpu_buffer_kinds;
-
 PyMethodDef PyLibQozGpuBuffer::ROWS[] = {
 #define SCRIPT_TABLE_PYTHON
 #include "host/binding/script_table_begin.h"

@@ -6,9 +6,6 @@
 
 namespace qoz {
 
-// The table names the shared kinds unqualified.
-using namespace binding;
-
 PyMethodDef PyLibQozlogitechLedSdk::ROWS[] = {
 #define SCRIPT_TABLE_PYTHON
 #include "host/binding/script_table_begin.h"
