@@ -208,7 +208,4 @@ __attribute__((visibility("hidden"))) int lua_if_string(lua_State* state)
     return Function(state);
 }
 
-// A row of a library's table as a Lua row (host/binding/script_table_begin.h).
-#define LUA_SCRIPT_ROW(name, ...) {name, __VA_ARGS__},
-
 }  // namespace qoz

@@ -4,24 +4,11 @@
 
 #include <lua.hpp>
 
-#include <iterator>
-
 #include "host/capi/capi_gpu_buffer.h"
 #include "host/lua/lua_bind.h"
-#include "host/lua/lua_lib_registry.h"
 #include "host/script_docs/gpu_buffer_kinds.h"
 
-namespace qoz {
-
-const luaL_Reg LuaLibQozGpuBuffer::ROWS[] = {
-#define SCRIPT_TABLE_LUA
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/gpu_buffer.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_gpu_buffer = {LuaLibQozGpuBuffer::ROWS,
-                                       std::size(LuaLibQozGpuBuffer::ROWS) - 1};
-
-}  // namespace qoz
+#define LUA_TABLE_CLASS LuaLibQozGpuBuffer
+#define LUA_TABLE_FILE "host/script_docs/gpu_buffer.def"
+#define LUA_TABLE_ROWS lua_lib_gpu_buffer
+#include "host/lua/lua_table_rows.inc"

@@ -4,22 +4,10 @@
 
 #include <lua.hpp>
 
-#include <iterator>
-
 #include "host/capi/capi_window.h"
 #include "host/lua/lua_bind.h"
-#include "host/lua/lua_lib_registry.h"
 
-namespace qoz {
-
-const luaL_Reg LuaLibQozInput::ROWS[] = {
-#define SCRIPT_TABLE_LUA
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/input.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_input = {LuaLibQozInput::ROWS, std::size(LuaLibQozInput::ROWS) - 1};
-
-}  // namespace qoz
+#define LUA_TABLE_CLASS LuaLibQozInput
+#define LUA_TABLE_FILE "host/script_docs/input.def"
+#define LUA_TABLE_ROWS lua_lib_input
+#include "host/lua/lua_table_rows.inc"

@@ -4,23 +4,10 @@
 
 #include <lua.hpp>
 
-#include <iterator>
-
 #include "host/capi/capi_leap.h"
 #include "host/lua/lua_bind.h"
-#include "host/lua/lua_lib_registry.h"
 
-namespace qoz {
-
-const luaL_Reg LuaLibQozLeapMotion::ROWS[] = {
-#define SCRIPT_TABLE_LUA
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/leap.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_leap = {LuaLibQozLeapMotion::ROWS,
-                                 std::size(LuaLibQozLeapMotion::ROWS) - 1};
-
-}  // namespace qoz
+#define LUA_TABLE_CLASS LuaLibQozLeapMotion
+#define LUA_TABLE_FILE "host/script_docs/leap.def"
+#define LUA_TABLE_ROWS lua_lib_leap
+#include "host/lua/lua_table_rows.inc"

@@ -4,23 +4,11 @@
 
 #include <lua.hpp>
 
-#include <iterator>
-
 #include "host/capi/capi_opencl.h"
 #include "host/lua/lua_bind.h"
-#include "host/lua/lua_lib_registry.h"
 #include "host/script_docs/opencl_kinds.h"
 
-namespace qoz {
-
-const luaL_Reg LuaLibQozOpenCL::ROWS[] = {
-#define SCRIPT_TABLE_LUA
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/opencl.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_opencl = {LuaLibQozOpenCL::ROWS, std::size(LuaLibQozOpenCL::ROWS) - 1};
-
-}  // namespace qoz
+#define LUA_TABLE_CLASS LuaLibQozOpenCL
+#define LUA_TABLE_FILE "host/script_docs/opencl.def"
+#define LUA_TABLE_ROWS lua_lib_opencl
+#include "host/lua/lua_table_rows.inc"

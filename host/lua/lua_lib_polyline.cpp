@@ -133,15 +133,9 @@ int LuaLibQozPolyline::set_vertices_color(lua_State* state)
     return write_vertices(state, true, qoz_polyline_set_vertices_color);
 }
 
-const luaL_Reg LuaLibQozPolyline::ROWS[] = {
-#define SCRIPT_TABLE_LUA
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/polyline.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_polyline = {LuaLibQozPolyline::ROWS,
-                                     std::size(LuaLibQozPolyline::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozPolyline
+#define LUA_TABLE_FILE "host/script_docs/polyline.def"
+#define LUA_TABLE_ROWS lua_lib_polyline
+#include "host/lua/lua_table_rows.inc"

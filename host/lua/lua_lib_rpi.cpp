@@ -4,22 +4,10 @@
 
 #include <lua.hpp>
 
-#include <iterator>
-
 #include "host/capi/capi_rpi.h"
 #include "host/lua/lua_bind.h"
-#include "host/lua/lua_lib_registry.h"
 
-namespace qoz {
-
-const luaL_Reg LuaLibQozRPi::ROWS[] = {
-#define SCRIPT_TABLE_LUA
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/rpi.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_rpi = {LuaLibQozRPi::ROWS, std::size(LuaLibQozRPi::ROWS) - 1};
-
-}  // namespace qoz
+#define LUA_TABLE_CLASS LuaLibQozRPi
+#define LUA_TABLE_FILE "host/script_docs/rpi.def"
+#define LUA_TABLE_ROWS lua_lib_rpi
+#include "host/lua/lua_table_rows.inc"

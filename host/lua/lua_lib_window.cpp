@@ -4,22 +4,10 @@
 
 #include <lua.hpp>
 
-#include <iterator>
-
 #include "host/capi/capi_window.h"
 #include "host/lua/lua_bind.h"
-#include "host/lua/lua_lib_registry.h"
 
-namespace qoz {
-
-const luaL_Reg LuaLibQozWindow::ROWS[] = {
-#define SCRIPT_TABLE_LUA
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/window.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_window = {LuaLibQozWindow::ROWS, std::size(LuaLibQozWindow::ROWS) - 1};
-
-}  // namespace qoz
+#define LUA_TABLE_CLASS LuaLibQozWindow
+#define LUA_TABLE_FILE "host/script_docs/window.def"
+#define LUA_TABLE_ROWS lua_lib_window
+#include "host/lua/lua_table_rows.inc"

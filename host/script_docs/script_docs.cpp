@@ -20,18 +20,14 @@ namespace script_docs_tables {
 #define SCRIPT_LUA_ONLY SCRIPT_FUNCTION
 #define SCRIPT_PYTHON_ONLY SCRIPT_FUNCTION
 #define SCRIPT_ROW_LUA(name, ...)
+#define SCRIPT_PYTHON_TEXT(name, text)
+#define SCRIPT_PYTHON_ORDER(...)
 #define SCRIPT_FUNCTION_PYTHON(name, arguments, results)                                           \
     {ScriptDocRowKind::Python, #name, arguments, results, ""},
 #include "script_docs/script_docs_tables.inc"
 #undef SCRIPT_DOCS_BEGIN
 #undef SCRIPT_DOCS_END
-#undef SCRIPT_LIBRARY
-#undef SCRIPT_FUNCTION
-#undef SCRIPT_FUNCTION_EACH
-#undef SCRIPT_LUA_ONLY
-#undef SCRIPT_PYTHON_ONLY
-#undef SCRIPT_ROW_LUA
-#undef SCRIPT_FUNCTION_PYTHON
+#include "host/binding/script_table_end.h"
 
 // The same list again, read for the libraries' names; closed by an empty table so that it
 // compiles while no table exists.
@@ -43,6 +39,8 @@ namespace script_docs_tables {
 #define SCRIPT_LUA_ONLY(...)
 #define SCRIPT_PYTHON_ONLY(...)
 #define SCRIPT_ROW_LUA(...)
+#define SCRIPT_PYTHON_TEXT(name, text)
+#define SCRIPT_PYTHON_ORDER(...)
 #define SCRIPT_FUNCTION_PYTHON(name, arguments, results)
 const ScriptDocTable TABLES[] = {
 #include "script_docs/script_docs_tables.inc"
@@ -50,13 +48,7 @@ const ScriptDocTable TABLES[] = {
 };
 #undef SCRIPT_DOCS_BEGIN
 #undef SCRIPT_DOCS_END
-#undef SCRIPT_LIBRARY
-#undef SCRIPT_FUNCTION
-#undef SCRIPT_FUNCTION_EACH
-#undef SCRIPT_LUA_ONLY
-#undef SCRIPT_PYTHON_ONLY
-#undef SCRIPT_ROW_LUA
-#undef SCRIPT_FUNCTION_PYTHON
+#include "host/binding/script_table_end.h"
 
 constexpr size_t TABLE_COUNT = std::size(TABLES) - 1;
 

@@ -223,7 +223,5 @@ QOZ_SCRIPT_FORMS(PyCFunction, py_fn, py_fn_result, py_fn_creator)
 template <auto F, class... Kinds>
 constexpr PyCFunction creator = creator_on_window<F, Kinds...>;
 
-// A row of a library's table as a module row (host/binding/script_table_begin.h).
-#define PY_SCRIPT_ROW(name, ...) {name, __VA_ARGS__, METH_VARARGS, ""},
 
 }  // namespace qoz

@@ -5,14 +5,7 @@
 #include "host/script_docs/gpu_buffer_kinds.h"
 #include "plugins/python27/py_bind.h"
 
-namespace qoz {
-
-PyMethodDef PyLibQozGpuBuffer::ROWS[] = {
-#define SCRIPT_TABLE_PYTHON
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/gpu_buffer.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr, 0, nullptr},
-};
-
-}  // namespace qoz
+#define PY_TABLE_CLASS PyLibQozGpuBuffer
+#define PY_TABLE_FILE "host/script_docs/gpu_buffer.def"
+#define PY_TABLE_LIBRARY gpu_buffer
+#include "plugins/python27/py_table_rows.inc"

@@ -5,14 +5,7 @@
 #include "host/script_docs/gpumon_kinds.h"
 #include "plugins/python27/py_bind.h"
 
-namespace qoz {
-
-PyMethodDef PyLibQozGpumon::ROWS[] = {
-#define SCRIPT_TABLE_PYTHON
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/gpumon.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr, 0, nullptr},
-};
-
-}  // namespace qoz
+#define PY_TABLE_CLASS PyLibQozGpumon
+#define PY_TABLE_FILE "host/script_docs/gpumon.def"
+#define PY_TABLE_LIBRARY gpumon
+#include "plugins/python27/py_table_rows.inc"

@@ -4,14 +4,7 @@
 #include "host/capi/capi_window.h"
 #include "plugins/python27/py_bind.h"
 
-namespace qoz {
-
-PyMethodDef PyLibQozInput::ROWS[] = {
-#define SCRIPT_TABLE_PYTHON
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/input.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr, 0, nullptr},
-};
-
-}  // namespace qoz
+#define PY_TABLE_CLASS PyLibQozInput
+#define PY_TABLE_FILE "host/script_docs/input.def"
+#define PY_TABLE_LIBRARY input
+#include "plugins/python27/py_table_rows.inc"

@@ -4,14 +4,7 @@
 #include "host/capi/capi_leap.h"
 #include "plugins/python27/py_bind.h"
 
-namespace qoz {
-
-PyMethodDef PyLibQozLeapMotion::ROWS[] = {
-#define SCRIPT_TABLE_PYTHON
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/leap.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr, 0, nullptr},
-};
-
-}  // namespace qoz
+#define PY_TABLE_CLASS PyLibQozLeapMotion
+#define PY_TABLE_FILE "host/script_docs/leap.def"
+#define PY_TABLE_LIBRARY leap
+#include "plugins/python27/py_table_rows.inc"

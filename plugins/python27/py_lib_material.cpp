@@ -4,14 +4,7 @@
 #include "host/capi/capi_material.h"
 #include "plugins/python27/py_bind.h"
 
-namespace qoz {
-
-PyMethodDef PyLibQozMaterial::ROWS[] = {
-#define SCRIPT_TABLE_PYTHON
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/material.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr, 0, nullptr},
-};
-
-}  // namespace qoz
+#define PY_TABLE_CLASS PyLibQozMaterial
+#define PY_TABLE_FILE "host/script_docs/material.def"
+#define PY_TABLE_LIBRARY material
+#include "plugins/python27/py_table_rows.inc"

@@ -5,14 +5,7 @@
 #include "host/script_docs/opencl_kinds.h"
 #include "plugins/python27/py_bind.h"
 
-namespace qoz {
-
-PyMethodDef PyLibQozOpenCL::ROWS[] = {
-#define SCRIPT_TABLE_PYTHON
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/opencl.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr, 0, nullptr},
-};
-
-}  // namespace qoz
+#define PY_TABLE_CLASS PyLibQozOpenCL
+#define PY_TABLE_FILE "host/script_docs/opencl.def"
+#define PY_TABLE_LIBRARY opencl
+#include "plugins/python27/py_table_rows.inc"

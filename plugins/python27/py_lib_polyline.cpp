@@ -5,14 +5,7 @@
 #include "host/script_docs/polyline_kinds.h"
 #include "plugins/python27/py_bind.h"
 
-namespace qoz {
-
-PyMethodDef PyLibQozPolyline::ROWS[] = {
-#define SCRIPT_TABLE_PYTHON
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/polyline.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr, 0, nullptr},
-};
-
-}  // namespace qoz
+#define PY_TABLE_CLASS PyLibQozPolyline
+#define PY_TABLE_FILE "host/script_docs/polyline.def"
+#define PY_TABLE_LIBRARY polyline
+#include "plugins/python27/py_table_rows.inc"

@@ -4,14 +4,7 @@
 #include "host/capi/capi_rpi.h"
 #include "plugins/python27/py_bind.h"
 
-namespace qoz {
-
-PyMethodDef PyLibQozRPi::ROWS[] = {
-#define SCRIPT_TABLE_PYTHON
-#include "host/binding/script_table_begin.h"
-#include "host/script_docs/rpi.def"
-#include "host/binding/script_table_end.h"
-    {nullptr, nullptr, 0, nullptr},
-};
-
-}  // namespace qoz
+#define PY_TABLE_CLASS PyLibQozRPi
+#define PY_TABLE_FILE "host/script_docs/rpi.def"
+#define PY_TABLE_LIBRARY rpi
+#include "plugins/python27/py_table_rows.inc"

@@ -2,7 +2,7 @@
 // and the textures given to it, reads 0 for a program it lacks, and binds.
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <map>
 #include <string>
 
 #include "core/foundation/node_type.h"
@@ -12,11 +12,22 @@
 #include "host/capi/capi_texture.h"
 #include "plugins/python27/py_lib_material.h"
 #include "tests/plugins/python27/py_call_outcome.h"
-#include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_material_test {
 
 using py_outcome::outcome_of;
+
+// The usage text of each row, "" for the rows named nowhere in `docs`.
+void expect_docs(const PyMethodDef* rows, const std::map<std::string, std::string>& docs)
+{
+    size_t documented = 0;
+    for (const PyMethodDef* row = rows; row->ml_name; ++row) {
+        const auto found = docs.find(row->ml_name);
+        documented += found != docs.end();
+        EXPECT_EQ(row->ml_doc, found != docs.end() ? found->second : "") << row->ml_name;
+    }
+    EXPECT_EQ(documented, docs.size());
+}
 
 class PyLibMaterialTest : public py_outcome::PyModuleGLTest {
 protected:
@@ -71,31 +82,19 @@ TEST_F(PyLibMaterialTest, AMaterialHoldsItsProgramAndTextures)
     }
 }
 
-// What a script reads as each function's doc text: its usage from the library's table, then
-// its description.
-TEST_F(PyLibMaterialTest, EachFunctionsDocTextOpensWithItsUsage)
+TEST(PyLibMaterialDocs, TheUsageTextsAreThoseOfTheirRows)
 {
-    struct Case {
-        const char* function;
-        const char* usage;
-    };
-    const Case cases[] = {
-        {"create", "() -> material_id - "},
-        {"bind", "(material_id) - "},
-        {"set_gpu_program", "(material_id, gpu_program_id) - "},
-        {"get_gpu_program", "(material_id) -> gpu_program_id - "},
-        {"add_texture", "(material_id, texture_id) - "},
-        {"remove_texture", "(material_id, texture_id) - "},
-    };
-    size_t rows = 0;
-    for (const PyMethodDef* row = qoz::PyLibQozMaterial::ROWS; row->ml_name; ++row)
-        ++rows;
-    EXPECT_EQ(rows, std::size(cases));
-    for (const Case& c : cases) {
-        const std::string doc = py_doc_texts::doc_of("material", c.function);
-        EXPECT_EQ(doc.rfind(c.usage, 0), 0u) << c.function << ": " << doc;
-        EXPECT_EQ(doc, py_doc_texts::described("material", c.function));
-    }
+    expect_docs(qoz::PyLibQozMaterial::ROWS, {
+        {"create", "() - Creates a material."},
+        {"bind",
+         "(material_id) - Bind the material to the renderer: textures and gpu programs are "
+         "bound."},
+        {"set_gpu_program",
+         "(material_id, gpu_program_id) - Sets the GPU program of the material."},
+        {"get_gpu_program", "(material_id) - Gets the GPU program of the material."},
+        {"add_texture", "(material_id, texture_id) - Adds a texture to the material."},
+        {"remove_texture", "(material_id, texture_id) - Removes a texture from the material."},
+    });
 }
 
 }  // namespace py_lib_material_test

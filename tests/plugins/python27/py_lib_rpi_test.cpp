@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -81,9 +79,6 @@ TEST_F(PyLibRPiTest, EveryMethodGivesWhatTheBoardFunctionsLeaveAndLogsNothing)
     std::vector<std::string> rows;
     for (const PyMethodDef* row = qoz::PyLibQozRPi::ROWS; row->ml_name; ++row)
         rows.push_back(row->ml_name);
-    // Every row swept, whatever the table's order.
-    std::sort(swept.begin(), swept.end());
-    std::sort(rows.begin(), rows.end());
     EXPECT_EQ(swept, rows);
 
     LogCapture log;
