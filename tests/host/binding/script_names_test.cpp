@@ -34,7 +34,8 @@ Names lua_names()
     lua_pushglobaltable(state);
     lua_pushnil(state);
     while (lua_next(state, -2)) {
-        const std::string library = lua_type(state, -2) == LUA_TSTRING ? lua_tostring(state, -2) : "";
+        const std::string library =
+            lua_type(state, -2) == LUA_TSTRING ? lua_tostring(state, -2) : "";
         if (has_prefix(library) && lua_istable(state, -1)) {
             lua_pushnil(state);
             while (lua_next(state, -2)) {
@@ -82,7 +83,8 @@ Names python_names()
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = text.find("\\n", start);
-        names.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        const size_t length = end == std::string::npos ? std::string::npos : end - start;
+        names.push_back(text.substr(start, length));
         if (end == std::string::npos)
             break;
         start = end + 2;
