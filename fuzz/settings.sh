@@ -23,13 +23,9 @@ per_input_leak_check() {
 # The quarantine of freed blocks, which holds them back from reuse so that a use after free is
 # caught, is kept at 64 MB rather than 256, and freed memory is not handed back to the system:
 # every fresh page costs a page fault, about 100 µs on the virtual machines the fuzzers run on,
-# and a quarantine of 256 MB took a minute's run to fill. Debian's libtinyexr has no frame
-# pointers: its leak is recognised (lsan.supp) only by the slow unwinder.
+# and a quarantine of 256 MB took a minute's run to fill.
 asan_options_for() {
   local options=detect_leaks=1:allocator_may_return_null=1
   options=$options:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1
-  if [ "$1" = image_codecs ]; then
-    options=$options:fast_unwind_on_malloc=0
-  fi
   echo "$options"
 }

@@ -2,8 +2,8 @@
 
 #include <tinyexr.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -37,42 +37,133 @@ bool read_file(const char* filename, std::vector<unsigned char>* bytes)
     return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes->data()), size));
 }
 
-// What an EXR file's header says before any pixel is read: the width and height of its data
-// window, or why it cannot be read. The loader parses the same header first and stops at the
-// same place, but keeps what it parsed when it stops there, so it is not asked then.
-struct HeaderCheck {
-    bool read = false;
-    int64_t width = 0;
-    int64_t height = 0;
-    std::string reason;
+// A header parsed from memory, freed however the parse or the load ends: the library's own
+// loader keeps what its parse allocated when the pixels that follow turn out unreadable.
+struct ExrHeader {
+    ExrHeader() { InitEXRHeader(&fields); }
+    ~ExrHeader() { FreeEXRHeader(&fields); }
+    ExrHeader(const ExrHeader&) = delete;
+    ExrHeader& operator=(const ExrHeader&) = delete;
+    EXRHeader fields;
 };
 
-HeaderCheck check_header(const std::vector<unsigned char>& bytes)
+// The pixels of a load, freed when they go. A failed load has freed them itself, without
+// clearing its pointers, so only a load that succeeded is freed here.
+struct ExrPixels {
+    ExrPixels() { InitEXRImage(&fields); }
+    ~ExrPixels()
+    {
+        if (loaded)
+            FreeEXRImage(&fields);
+    }
+    ExrPixels(const ExrPixels&) = delete;
+    ExrPixels& operator=(const ExrPixels&) = delete;
+    EXRImage fields;
+    bool loaded = false;
+};
+
+// Why the header cannot be read, or empty when it was.
+std::string parse_header(const std::vector<unsigned char>& bytes, EXRHeader* header)
 {
-    HeaderCheck check;
     EXRVersion version;
     const int status = ParseEXRVersionFromMemory(&version, bytes.data(), bytes.size());
-    if (status != TINYEXR_SUCCESS) {
-        check.reason = "Failed to parse EXR version. code(" + std::to_string(status) + ")";
-        return check;
-    }
-    EXRHeader header;
-    InitEXRHeader(&header);
+    if (status != TINYEXR_SUCCESS)
+        return "Failed to parse EXR version. code(" + std::to_string(status) + ")";
     const char* error = nullptr;
-    check.read = ParseEXRHeaderFromMemory(&header, &version, bytes.data(), bytes.size(),
-                                          &error) == TINYEXR_SUCCESS;
-    if (check.read) {
-        const EXRBox2i& window = header.data_window;
-        check.width = int64_t{window.max_x} - window.min_x + 1;
-        check.height = int64_t{window.max_y} - window.min_y + 1;
-    } else {
-        check.reason = error && error[0] ? error : "its header cannot be read.";
-    }
-    // Also after a failure: the parser leaves what it allocated before it stopped.
-    FreeEXRHeader(&header);
+    if (ParseEXRHeaderFromMemory(header, &version, bytes.data(), bytes.size(), &error) ==
+        TINYEXR_SUCCESS)
+        return {};
+    std::string reason = error && error[0] ? error : "its header cannot be read.";
     if (error)
         FreeEXRErrorMessage(error);
-    return check;
+    return reason;
+}
+
+// Which channel gives red, green, blue and alpha; -1 for an alpha the file does not have. A
+// single channel is grey and gives all four.
+struct RgbaChannels {
+    int index[4] = {-1, -1, -1, -1};
+    std::string missing;
+};
+
+RgbaChannels find_rgba_channels(const EXRHeader& header)
+{
+    RgbaChannels rgba;
+    if (header.num_channels == 1) {
+        for (int& index : rgba.index)
+            index = 0;
+        return rgba;
+    }
+    static const char* const NAMES[4] = {"R", "G", "B", "A"};
+    for (int channel = 0; channel < header.num_channels; ++channel) {
+        for (int component = 0; component < 4; ++component) {
+            if (std::strcmp(header.channels[channel].name, NAMES[component]) == 0)
+                rgba.index[component] = channel;
+        }
+    }
+    for (int component = 0; component < 3 && rgba.missing.empty(); ++component) {
+        if (rgba.index[component] < 0)
+            rgba.missing = std::string(NAMES[component]) + " channel not found";
+    }
+    return rgba;
+}
+
+// A block of decoded channels (the whole image, or one tile) and where it lies in the image.
+struct PixelBlock {
+    unsigned char* const* channels;
+    int64_t width;
+    int64_t height;
+    int64_t stride;
+    int64_t x;
+    int64_t y;
+};
+
+float channel_value(const EXRHeader& header, const PixelBlock& block, int channel, size_t at)
+{
+    if (header.requested_pixel_types[channel] == TINYEXR_PIXELTYPE_UINT)
+        return static_cast<float>(reinterpret_cast<const uint32_t*>(block.channels[channel])[at]);
+    return reinterpret_cast<const float*>(block.channels[channel])[at];
+}
+
+void copy_block(const EXRHeader& header, const RgbaChannels& rgba, const PixelBlock& block,
+                int64_t image_width, int64_t image_height, float* out)
+{
+    for (int64_t row = 0; row < block.height; ++row) {
+        const int64_t y = block.y + row;
+        for (int64_t column = 0; column < block.width; ++column) {
+            const int64_t x = block.x + column;
+            if (x < 0 || y < 0 || x >= image_width || y >= image_height)
+                continue;
+            const size_t from = static_cast<size_t>(column + row * block.stride);
+            float* pixel = out + 4 * (x + y * image_width);
+            for (int component = 0; component < 4; ++component) {
+                const int channel = rgba.index[component];
+                pixel[component] = channel < 0 ? 1.0f : channel_value(header, block, channel, from);
+            }
+        }
+    }
+}
+
+// The decoded channels into RGBA floats, top row first, scan lines or tiles alike.
+void copy_rgba(const EXRHeader& header, const EXRImage& pixels, const RgbaChannels& rgba,
+               float* out)
+{
+    if (!pixels.tiles) {
+        copy_block(header, rgba, {pixels.images, pixels.width, pixels.height, pixels.width, 0, 0},
+                   pixels.width, pixels.height, out);
+        return;
+    }
+    for (int index = 0; index < pixels.num_tiles; ++index) {
+        const EXRTile& tile = pixels.tiles[index];
+        // Every tile holds a whole tile's room; an edge tile uses part of it.
+        const PixelBlock block{tile.images,
+                               std::min(tile.width, header.tile_size_x),
+                               std::min(tile.height, header.tile_size_y),
+                               header.tile_size_x,
+                               int64_t{tile.offset_x} * header.tile_size_x,
+                               int64_t{tile.offset_y} * header.tile_size_y};
+        copy_block(header, rgba, block, pixels.width, pixels.height, out);
+    }
 }
 
 }  // namespace
@@ -99,46 +190,59 @@ bool ImageCodecTinyEXR::load_image_from_file(Image* image, const char* filename,
                      filename, TINYEXR_ERROR_CANT_OPEN_FILE);
         return false;
     }
-    const HeaderCheck header = check_header(bytes);
-    if (!header.read) {
-        tracef_error("loading %s failed: %s", filename, header.reason.c_str());
+    ExrHeader header;
+    const std::string unreadable = parse_header(bytes, &header.fields);
+    if (!unreadable.empty()) {
+        tracef_error("loading %s failed: %s", filename, unreadable.c_str());
         return false;
     }
-    // The loader allocates for the claimed size before it reads any pixel, and keeps what it
-    // allocated when the pixel data turns out invalid: a file of a few bytes must not claim
-    // more than an image the engine can hold.
-    if (header.width <= 0 || header.height <= 0 ||
-        !DecodedPixels::size_allowed(header.width, header.height)) {
+    // The loader allocates for the claimed size before it reads any pixel: a file of a few
+    // bytes must not claim more than an image the engine can hold.
+    const EXRBox2i& window = header.fields.data_window;
+    const int64_t claimed_width = int64_t{window.max_x} - window.min_x + 1;
+    const int64_t claimed_height = int64_t{window.max_y} - window.min_y + 1;
+    if (claimed_width <= 0 || claimed_height <= 0 ||
+        !DecodedPixels::size_allowed(claimed_width, claimed_height)) {
         tracef_error("loading %s failed: its size %lld x %lld is beyond what an image may hold.",
-                     filename, static_cast<long long>(header.width),
-                     static_cast<long long>(header.height));
+                     filename, static_cast<long long>(claimed_width),
+                     static_cast<long long>(claimed_height));
         return false;
     }
-    float* rgba = nullptr;
-    int width = 0;
-    int height = 0;
+    for (int channel = 0; channel < header.fields.num_channels; ++channel) {
+        if (header.fields.pixel_types[channel] == TINYEXR_PIXELTYPE_HALF)
+            header.fields.requested_pixel_types[channel] = TINYEXR_PIXELTYPE_FLOAT;
+    }
+    ExrPixels pixels;
+    // A load that fails half-way frees its pixels itself, by the channel count in the image,
+    // which it sets only once the scan lines are read: told it beforehand, the library frees
+    // the channels it allocated too instead of losing them.
+    pixels.fields.num_channels = header.fields.num_channels;
     const char* error = nullptr;
-    const int status =
-        LoadEXRFromMemory(&rgba, &width, &height, bytes.data(), bytes.size(), &error);
-    if (status < 0) {
+    pixels.loaded = LoadEXRImageFromMemory(&pixels.fields, &header.fields, bytes.data(),
+                                           bytes.size(), &error) == TINYEXR_SUCCESS;
+    if (!pixels.loaded) {
         if (error && error[0])
             tracef_error("loading %s failed: %s", filename, error);
         else
             tracef_error("loading %s failed.", filename);
         if (error)
             FreeEXRErrorMessage(error);
-        std::free(rgba);
         return false;
     }
+    const RgbaChannels rgba = find_rgba_channels(header.fields);
+    if (!rgba.missing.empty()) {
+        tracef_error("loading %s failed: %s", filename, rgba.missing.c_str());
+        return false;
+    }
+    const int width = pixels.fields.width;
+    const int height = pixels.fields.height;
     const bool made = width > 0 && height > 0 &&
                       image->create(width, height, 1, PIXEL_FORMAT_RGBA_F32, false, true);
-    if (made)
-        std::memcpy(image->get_f32_ptr(), rgba, sizeof(float) * 4 * width * height);
-    std::free(rgba);
     if (!made) {
         tracef_error("loading %s failed.", filename);
         return false;
     }
+    copy_rgba(header.fields, pixels.fields, rgba, image->get_f32_ptr());
     tracef("EXR image (%s) loaded - Size: %d x %d", filename, width, height);
     return true;
 }

@@ -52,6 +52,9 @@ inline void ReadTheShotFrame(QOZAPP_Window* window)
 // whose hook does more gives its own, which calls ReadTheShotFrame.
 // Plug-ins are looked for beside the running program, the test's: the folder of the program
 // zorvane goes first on the search path, so that the child loads the plug-ins the program loads.
+// The scenes stop themselves; the run's duration is a backstop only, long enough for a first
+// frame that starts every plug-in it uses (audio, video, models, OpenCL) under the thread
+// checker on a loaded machine.
 [[noreturn]] inline void RunSceneWithTheFrameHook(const AppFolder& folder,
                                                   const std::string& scene,
                                                   const std::vector<Point>& points,
@@ -66,7 +69,7 @@ inline void ReadTheShotFrame(QOZAPP_Window* window)
     std::string demofile = "/demofile=\"" + scene + "\"";
     char name[] = "zorvane";
     char no_check[] = "/no_online_check";
-    char duration[] = "/benchmark_duration_ms=20000";
+    char duration[] = "/benchmark_duration_ms=60000";
     char* argv[] = {name, no_check, duration, demofile.data(), nullptr};
     const int status = zorvane_main(4, argv);
     {

@@ -3,6 +3,8 @@
 
 #include <tinyexr.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -129,6 +131,144 @@ TEST_F(ExrCodecTest, AHeaderClaimingMoreThanAnImageMayHoldIsRefusedBeforeLoading
                                            row.size + " is beyond what an image may hold."});
         EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_NONE);
     }
+}
+
+// A width x height file of float channels, named as given (the library stores them in name
+// order), in scan lines or in tiles of 2 x 2; channel c of pixel i holds 10 * c + i.
+std::string ExrWithChannels(const TempFolder& folder, const std::vector<std::string>& names,
+                            int width, int height, bool tiled)
+{
+    const int count = static_cast<int>(names.size());
+    std::vector<EXRChannelInfo> channels(count);
+    std::vector<int> types(count, TINYEXR_PIXELTYPE_FLOAT);
+    for (int c = 0; c < count; ++c)
+        std::snprintf(channels[c].name, sizeof channels[c].name, "%s", names[c].c_str());
+    EXRHeader header;
+    InitEXRHeader(&header);
+    header.num_channels = count;
+    header.channels = channels.data();
+    header.pixel_types = types.data();
+    header.requested_pixel_types = types.data();
+    header.compression_type = TINYEXR_COMPRESSIONTYPE_NONE;
+    header.tiled = tiled;
+    header.tile_size_x = 2;
+    header.tile_size_y = 2;
+    header.tile_level_mode = TINYEXR_TILE_ONE_LEVEL;
+    header.data_window = {0, 0, width - 1, height - 1};
+    header.display_window = header.data_window;
+
+    auto value = [](int c, int x, int y, int width) { return 10.0f * c + x + y * width; };
+    EXRImage image;
+    InitEXRImage(&image);
+    image.num_channels = count;
+    image.width = width;
+    image.height = height;
+    std::vector<std::vector<float>> planes;
+    std::vector<std::vector<unsigned char*>> pointers;
+    std::vector<EXRTile> tiles;
+    auto add_block = [&](int x0, int y0, int w, int h, int stride) {
+        pointers.emplace_back();
+        for (int c = 0; c < count; ++c) {
+            planes.emplace_back(stride * h, 0.0f);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    planes.back()[x + y * stride] = value(c, x0 + x, y0 + y, width);
+            pointers.back().push_back(reinterpret_cast<unsigned char*>(planes.back().data()));
+        }
+    };
+    planes.reserve(count * (width * height + 1));
+    pointers.reserve(width * height + 1);
+    if (tiled) {
+        for (int ty = 0; ty * 2 < height; ++ty)
+            for (int tx = 0; tx * 2 < width; ++tx) {
+                const int w = std::min(2, width - tx * 2), h = std::min(2, height - ty * 2);
+                add_block(tx * 2, ty * 2, w, h, 2);
+                EXRTile tile{};
+                tile.offset_x = tx;
+                tile.offset_y = ty;
+                tile.width = w;
+                tile.height = h;
+                tile.images = pointers.back().data();
+                tiles.push_back(tile);
+            }
+        image.tiles = tiles.data();
+        image.num_tiles = static_cast<int>(tiles.size());
+    } else {
+        add_block(0, 0, width, height, width);
+        image.images = pointers.back().data();
+    }
+    const std::string name = folder.path(tiled ? "tiled.exr" : "lines.exr");
+    const char* error = nullptr;
+    if (SaveEXRImageToFile(&image, &header, name.c_str(), &error) != TINYEXR_SUCCESS) {
+        ADD_FAILURE() << (error ? error : "the test file could not be written");
+        FreeEXRErrorMessage(error);
+        return "";
+    }
+    return name;
+}
+
+// Grey files give their one channel to all four components, files without alpha an alpha of
+// one; tiles land where their place in the image says, the edge tiles cut to the image.
+TEST_F(ExrCodecTest, ChannelsAndTilesBecomeRgbaPixels)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> channels;  // in the order the library stores them
+        bool tiled;
+        int red, green, blue, alpha;        // a channel's index, or -1 for 1.0
+    } rows[] = {
+        {"grey", {"Y"}, false, 0, 0, 0, 0},
+        {"RGB", {"B", "G", "R"}, false, 2, 1, 0, -1},
+        {"RGBA and a stray channel", {"A", "B", "G", "R", "Z"}, false, 3, 2, 1, 0},
+        {"RGBA in tiles of 2 x 2", {"A", "B", "G", "R"}, true, 3, 2, 1, 0},
+    };
+    const int width = 3, height = 3;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = ExrWithChannels(folder_, row.channels, width, height, row.tiled);
+        ASSERT_FALSE(name.empty());
+        Image image;
+        ASSERT_TRUE(codec_.load_image_from_file(&image, name.c_str(), false, vyk::PIXEL_FORMAT_NONE));
+        ASSERT_EQ(image.width, 3u);
+        ASSERT_EQ(image.height, 3u);
+        std::vector<float> expected;
+        for (int i = 0; i < width * height; ++i)
+            for (int channel : {row.red, row.green, row.blue, row.alpha})
+                expected.push_back(channel < 0 ? 1.0f : 10.0f * channel + i);
+        EXPECT_EQ(std::vector<float>(image.get_f32_ptr(), image.get_f32_ptr() + expected.size()),
+                  expected);
+    }
+}
+
+// A sound header followed by pixel data that ends early, and channels with no red: each is
+// one error line, and nothing the library allocated for it is left behind (the leak checker
+// of the address tree watches this test).
+TEST_F(ExrCodecTest, PixelsThatCannotBeReadAreRefusedAndLeaveNothingBehind)
+{
+    const std::string whole = ExrWithChannels(folder_, {"A", "B", "G", "R"}, 3, 3, false);
+    ASSERT_FALSE(whole.empty());
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = folder_.path("cut.exr");
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 20);
+    const std::string no_red = ExrWithChannels(folder_, {"U", "V"}, 3, 3, true);
+    ASSERT_FALSE(no_red.empty());
+
+    for (const std::string& name : {cut, no_red}) {
+        SCOPED_TRACE(name);
+        LogCapture capture;
+        Image image;
+        EXPECT_FALSE(codec_.load_image_from_file(&image, name.c_str(), false, vyk::PIXEL_FORMAT_NONE));
+        const std::vector<std::string> lines = capture.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("[tinyexr] loading " + name + " failed", 0), 0u) << lines[0];
+        EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_NONE);
+    }
+    LogCapture capture;
+    Image image;
+    EXPECT_FALSE(codec_.load_image_from_file(&image, no_red.c_str(), false, vyk::PIXEL_FORMAT_NONE));
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"[tinyexr] loading " + no_red +
+                                                        " failed: R channel not found"});
 }
 
 TEST_F(ExrCodecTest, OnlyLoadsFromNamedFiles)
