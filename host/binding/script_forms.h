@@ -5,6 +5,8 @@
 //   fn_result<F, Kinds...>          the export's answer, then the outputs
 //   fn_creator<F, Kinds...>         the outputs when the export answered non-zero, else zeros
 //   on_window, result_on_window, creator_on_window: the same with the current window first
+//   fn_any_arguments<F, Kinds...>  the outputs of a row that reads no argument and takes any:
+//                                  a language that counts the arguments (Python) counts none
 #pragma once
 
 #include "host/binding/binding_kinds.h"
@@ -60,7 +62,7 @@ using binding::UnsignedIndex;
 
 }  // namespace qoz
 
-#define QOZ_SCRIPT_FORMS(Function, outputs, result, creator)                                       \
+#define QOZ_SCRIPT_FORMS(Function, outputs, result, creator, any_arguments)                        \
     template <auto F, class... Kinds>                                                              \
     constexpr Function fn = outputs<F, Kinds...>;                                                  \
     template <auto F, class... Kinds>                                                              \
@@ -72,4 +74,6 @@ using binding::UnsignedIndex;
     template <auto F, class... Kinds>                                                              \
     constexpr Function result_on_window = result<F, binding::CurrentWindow, Kinds...>;             \
     template <auto F, class... Kinds>                                                              \
-    constexpr Function creator_on_window = creator<F, binding::CurrentWindow, Kinds...>;
+    constexpr Function creator_on_window = creator<F, binding::CurrentWindow, Kinds...>;          \
+    template <auto F, class... Kinds>                                                              \
+    constexpr Function fn_any_arguments = any_arguments<F, Kinds...>;
