@@ -62,18 +62,24 @@ using binding::UnsignedIndex;
 
 }  // namespace qoz
 
-#define QOZ_SCRIPT_FORMS(Function, outputs, result, creator, any_arguments)                        \
+// Kinds written ByLanguage are resolved here, before the language composes the row: a row
+// written with each language's kinds is the very function the language composes from them, so
+// that two names of one function stay one function.
+#define QOZ_SCRIPT_FORMS(Language, Function, outputs, result, creator, any_arguments)              \
     template <auto F, class... Kinds>                                                              \
-    constexpr Function fn = outputs<F, Kinds...>;                                                  \
+    constexpr Function fn = outputs<F, binding::KindIn<Language, Kinds>...>;                       \
     template <auto F, class... Kinds>                                                              \
-    constexpr Function fn_result = result<F, Kinds...>;                                            \
+    constexpr Function fn_result = result<F, binding::KindIn<Language, Kinds>...>;                 \
     template <auto F, class... Kinds>                                                              \
-    constexpr Function fn_creator = creator<F, Kinds...>;                                          \
+    constexpr Function fn_creator = creator<F, binding::KindIn<Language, Kinds>...>;               \
     template <auto F, class... Kinds>                                                              \
-    constexpr Function on_window = outputs<F, binding::CurrentWindow, Kinds...>;                   \
+    constexpr Function on_window =                                                                 \
+        outputs<F, binding::CurrentWindow, binding::KindIn<Language, Kinds>...>;                   \
     template <auto F, class... Kinds>                                                              \
-    constexpr Function result_on_window = result<F, binding::CurrentWindow, Kinds...>;             \
+    constexpr Function result_on_window =                                                          \
+        result<F, binding::CurrentWindow, binding::KindIn<Language, Kinds>...>;                    \
     template <auto F, class... Kinds>                                                              \
-    constexpr Function creator_on_window = creator<F, binding::CurrentWindow, Kinds...>;          \
+    constexpr Function creator_on_window =                                                         \
+        creator<F, binding::CurrentWindow, binding::KindIn<Language, Kinds>...>;                   \
     template <auto F, class... Kinds>                                                              \
-    constexpr Function fn_any_arguments = any_arguments<F, Kinds...>;
+    constexpr Function fn_any_arguments = any_arguments<F, binding::KindIn<Language, Kinds>...>;

@@ -195,7 +195,8 @@ __attribute__((visibility("hidden"))) int lua_fn_creator(lua_State* state)
 
 // The forms by the names a library's table gives them, the window ones among them. Lua counts
 // no arguments: a row that takes any is a row.
-QOZ_SCRIPT_FORMS(lua_CFunction, lua_fn, lua_fn_result, lua_fn_creator, lua_fn)
+QOZ_SCRIPT_FORMS(LuaLanguage, lua_CFunction, lua_fn, lua_fn_result, lua_fn_creator,
+                 lua_fn)
 
 // Runs Function only when the first argument is a Lua string; a number, though Lua would
 // convert it, or no argument calls nothing and pushes `Zeros` zeros.

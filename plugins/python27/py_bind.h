@@ -219,7 +219,8 @@ using From = binding::ArgAtCounted<Index, K>;
 // The forms by the names a library's table gives them: on_window works on the current window
 // of the calling render thread, creator_on_window gives zeros for its outputs when the export
 // answered 0.
-QOZ_SCRIPT_FORMS(PyCFunction, py_fn, py_fn_result, py_fn_creator, py_fn_any_arguments)
+QOZ_SCRIPT_FORMS(PyLanguage, PyCFunction, py_fn, py_fn_result, py_fn_creator,
+                 py_fn_any_arguments)
 template <auto F, class... Kinds>
 constexpr PyCFunction creator = creator_on_window<F, Kinds...>;
 
