@@ -56,18 +56,36 @@ void clear_frame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// What the engine scene's FRAME script asks for, in its order.
-class FrameTwin {
+// The window and the workload's program, opened alike by both twins.
+class FrameTwinBase {
 public:
-    explicit FrameTwin(int draws) : workload_(draws) {}
+    explicit FrameTwinBase(int draws) : workload_(draws) {}
 
-    bool open()
+    RawTwin& twin() { return twin_; }
+
+protected:
+    bool open_window_and_program()
     {
         if (!twin_.open(FrameWorkload::WIDTH, FrameWorkload::HEIGHT))
             return false;
         program_ = twin_.compile_program(FrameWorkload::vertex_shader(),
                                          FrameWorkload::pixel_shader());
-        if (!program_)
+        return program_ != 0;
+    }
+
+    FrameWorkload workload_;
+    RawTwin twin_;
+    GLuint program_ = 0;
+};
+
+// What the engine scene's FRAME script asks for, in its order.
+class FrameTwin : public FrameTwinBase {
+public:
+    using FrameTwinBase::FrameTwinBase;
+
+    bool open()
+    {
+        if (!open_window_and_program())
             return false;
         placement_ = glGetUniformLocation(program_, "placement");
         color_ = glGetUniformLocation(program_, "color");
@@ -99,12 +117,7 @@ public:
         return true;
     }
 
-    RawTwin& twin() { return twin_; }
-
 private:
-    FrameWorkload workload_;
-    RawTwin twin_;
-    GLuint program_ = 0;
     GLuint quad_ = 0;
     GLint placement_ = -1;
     GLint color_ = -1;
@@ -113,18 +126,11 @@ private:
 // The engine scene's own scripts in a Lua state of the minimal binding: the INIT script once on
 // the render thread (it makes the quad there, as the engine's does), then the FRAME script
 // every frame.
-class LuaFrameTwin {
+class LuaFrameTwin : public FrameTwinBase {
 public:
-    explicit LuaFrameTwin(int draws) : workload_(draws) {}
+    using FrameTwinBase::FrameTwinBase;
 
-    bool open()
-    {
-        if (!twin_.open(FrameWorkload::WIDTH, FrameWorkload::HEIGHT))
-            return false;
-        program_ = twin_.compile_program(FrameWorkload::vertex_shader(),
-                                         FrameWorkload::pixel_shader());
-        return program_ != 0;
-    }
+    bool open() { return open_window_and_program(); }
 
     bool start()
     {
@@ -135,12 +141,7 @@ public:
 
     bool frame() { return lua_->frame(); }
 
-    RawTwin& twin() { return twin_; }
-
 private:
-    FrameWorkload workload_;
-    RawTwin twin_;
-    GLuint program_ = 0;
     std::unique_ptr<LuaTwin> lua_;
 };
 

@@ -7,8 +7,10 @@ namespace capi {
 
 void copy_text_out(char* out, const char* text)
 {
-    strncpy(out, text ? text : "", TEXT_OUT_SIZE - 1);
-    out[TEXT_OUT_SIZE - 1] = '\0';
+    const char* source = text ? text : "";
+    const size_t length = strnlen(source, TEXT_OUT_SIZE - 1);
+    memcpy(out, source, length);
+    out[length] = '\0';
 }
 
 }  // namespace capi

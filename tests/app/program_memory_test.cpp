@@ -28,8 +28,11 @@ using Clock = std::chrono::steady_clock;
 const int RUN_SECONDS = 60;
 // The run lasts its minute of frames whatever the load: most of its seconds are sampled.
 const size_t FEWEST_SAMPLES = RUN_SECONDS / 2;
-const size_t STEADY_SAMPLE = 10;
-const double STEADY_TOLERANCE = 0.05;
+// On a loaded machine the GL driver's memory still rises in steps of a few MB, at moments of its
+// own, for the first tens of seconds. Frames queued without bound would add a
+// frame (0.9 MB) every frame, tens of MB in the rest of the run: far beyond the tolerance.
+const size_t STEADY_SAMPLE = 20;
+const double STEADY_TOLERANCE = 0.10;
 // The run loads every delivered plug-in, but the scene uses none of those whose libraries are
 // large (Python, FFmpeg, Assimp, OpenCL's platform): they stay unloaded.
 const long PEAK_LIMIT_KB = 120 * 1024;

@@ -75,8 +75,9 @@ TEST_F(DeferredModules, TheImplementationInitializesAtTheFirstOperationNotAtTheS
         // The implementation's lines that name an id name the plug-in's.
         const std::string own_id = "(id=" + std::to_string(plugin->get_id()) + ")";
         for (const std::string& line : log.lines()) {
-            if (line.find("(id=") != std::string::npos)
+            if (line.find("(id=") != std::string::npos) {
                 EXPECT_NE(line.find(own_id), std::string::npos) << line;
+            }
         }
 
         EXPECT_TRUE(plugin->stop());
