@@ -587,6 +587,34 @@ TEST_F(GpuProgramGLTest, ImmediateSettersReachTheProgramInUse)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The GL dispatch of the one send covers the kinds table: a kind added there without its GL call
+// would be refused here. Location -1 makes the GL ignore the value, whatever its type.
+TEST_F(GpuProgramGLTest, EveryKindOfTheKindsTableHasItsGLCall)
+{
+    vyk::GpuProgram* program = valid_program("kinds", VERTEX_330, pixel_330("1, 0, 0, 1"));
+    ASSERT_TRUE(renderer_->gpu_program_activate(program->get_data_ptr()));
+    // Handles are sent only where the context offers bindless textures.
+    const bool handles = gl().glUniformHandleui64ARB != nullptr;
+    const unsigned long long zeros[16] = {};
+    std::vector<std::string> refused;
+    auto send = [&](const char* kind, vyk::UNIFORM_SCALAR scalar, vyk::UNIFORM_SHAPE shape,
+                    int n) {
+        const vyk::UniformValue value{scalar, shape, static_cast<uint8_t>(n), 1, zeros};
+        const bool expected = scalar != vyk::UNIFORM_SCALAR_UINT64 || handles;
+        if (renderer_->gpu_program_send_uniform(vyk::UniformPlace::at(-1), value) != expected)
+            refused.push_back(kind);
+    };
+#define VYK_UNIFORM_VECTOR(suffix, T, n) \
+    send(#suffix, vyk::UniformScalarOf<T>::value, vyk::UNIFORM_SHAPE_VECTOR, n);
+#define VYK_UNIFORM_ARRAY(suffix, Element, T, n) \
+    send(#suffix, vyk::UniformScalarOf<T>::value, vyk::UNIFORM_SHAPE_ARRAY, n);
+#define VYK_UNIFORM_MATRICES(suffix, T, n) \
+    send(#suffix, vyk::UniformScalarOf<T>::value, vyk::UNIFORM_SHAPE_MATRIX, n);
+#include "core/gpu/uniform_kinds.def"
+    EXPECT_EQ(refused, std::vector<std::string>{});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GpuProgramGLTest, RecordsAreSentOnlyWhenChangedAndLocated)
 {
     const char* const pixel =
