@@ -112,6 +112,30 @@ template <auto F, class... Given>
 using DeducedKinds = typename Deduce<F, std::tuple<Given...>,
                                      std::make_index_sequence<parameter_count_v<F>>>::type;
 
+// ---- A parameter each language reads by its own rule ----
+
+// The languages a library's table binds its rows in.
+enum class ScriptLanguage { Lua, Python };
+
+// A parameter that the two languages read by rules of their own, kept as they were chosen
+// (Python's parser format against Lua's coercions): LuaKind in Lua, PythonKind in Python. A
+// language names itself as LANGUAGE; the kinds of a composed row go through KindIn.
+template <class LuaKind, class PythonKind>
+struct ByLanguage {};
+
+template <class L, class K>
+struct KindInLanguage {
+    using type = K;
+};
+template <class L, class LuaKind, class PythonKind>
+struct KindInLanguage<L, ByLanguage<LuaKind, PythonKind>> {
+    using type =
+        std::conditional_t<L::LANGUAGE == ScriptLanguage::Lua, LuaKind, PythonKind>;
+};
+// K as language L reads it.
+template <class L, class K>
+using KindIn = typename KindInLanguage<L, K>::type;
+
 // ---- The row ----
 
 template <class Kinds>

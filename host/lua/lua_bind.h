@@ -26,6 +26,7 @@
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
 #include "host/binding/described_row.h"
+#include "host/binding/script_forms.h"
 #include "host/lua/lua_args.h"
 #include "host/lua/lua_results.h"
 
@@ -33,6 +34,7 @@ namespace qoz {
 
 // The Lua side of every row: arguments are stack positions, results are pushed on the stack.
 struct LuaLanguage {
+    static constexpr binding::ScriptLanguage LANGUAGE = binding::ScriptLanguage::Lua;
     using State = lua_State*;
     // Lua guarantees a C function room for LUA_MINSTACK values only.
     static constexpr int RESULT_ROOM = LUA_MINSTACK;
@@ -168,7 +170,7 @@ struct LuaLanguage {
 template <auto F, class... Kinds>
 __attribute__((visibility("hidden"))) int lua_fn(lua_State* state)
 {
-    using R = binding::Row<F, binding::Answer::Outputs, Kinds...>;
+    using R = binding::Row<F, binding::Answer::Outputs, binding::KindIn<LuaLanguage, Kinds>...>;
     (void)&binding::DescribedRow<LuaLanguage, R, &lua_fn<F, Kinds...>>::entry;
     return binding::call<LuaLanguage, R>(state);
 }
@@ -177,7 +179,7 @@ __attribute__((visibility("hidden"))) int lua_fn(lua_State* state)
 template <auto F, class... Kinds>
 __attribute__((visibility("hidden"))) int lua_fn_result(lua_State* state)
 {
-    using R = binding::Row<F, binding::Answer::Result, Kinds...>;
+    using R = binding::Row<F, binding::Answer::Result, binding::KindIn<LuaLanguage, Kinds>...>;
     (void)&binding::DescribedRow<LuaLanguage, R, &lua_fn_result<F, Kinds...>>::entry;
     return binding::call<LuaLanguage, R>(state);
 }
@@ -186,18 +188,15 @@ __attribute__((visibility("hidden"))) int lua_fn_result(lua_State* state)
 template <auto F, class... Kinds>
 __attribute__((visibility("hidden"))) int lua_fn_creator(lua_State* state)
 {
-    using R = binding::Row<F, binding::Answer::Creator, Kinds...>;
+    using R = binding::Row<F, binding::Answer::Creator, binding::KindIn<LuaLanguage, Kinds>...>;
     (void)&binding::DescribedRow<LuaLanguage, R, &lua_fn_creator<F, Kinds...>>::entry;
     return binding::call<LuaLanguage, R>(state);
 }
 
-// The three forms for an export whose first parameter is a window: the current window's.
-template <auto F, class... Kinds>
-constexpr lua_CFunction on_window = lua_fn<F, binding::CurrentWindow, Kinds...>;
-template <auto F, class... Kinds>
-constexpr lua_CFunction result_on_window = lua_fn_result<F, binding::CurrentWindow, Kinds...>;
-template <auto F, class... Kinds>
-constexpr lua_CFunction creator_on_window = lua_fn_creator<F, binding::CurrentWindow, Kinds...>;
+// The forms by the names a library's table gives them, the window ones among them. Lua counts
+// no arguments: a row that takes any is a row.
+QOZ_SCRIPT_FORMS(LuaLanguage, lua_CFunction, lua_fn, lua_fn_result, lua_fn_creator,
+                 lua_fn)
 
 // Runs Function only when the first argument is a Lua string; a number, though Lua would
 // convert it, or no argument calls nothing and pushes `Zeros` zeros.

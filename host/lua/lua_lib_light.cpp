@@ -27,21 +27,9 @@ int LuaLibQozLight::create(lua_State* state)
     return lua_push_created(state, true, light_id);
 }
 
-const luaL_Reg LuaLibQozLight::ROWS[] = {
-    {"create", create},
-    {"bind", lua_fn<qoz_light_bind, CurrentWindow>},
-    {"enable_double_side", lua_fn<qoz_light_model_double_side, CurrentWindow>},
-    // The slot is an integer like the id: -1 reads as -1, then wraps in the export's unsigned.
-    {"set_index", lua_fn<qoz_light_set_index, CurrentWindow, In<int>, In<int>>},
-    {"set_ambient", lua_fn<qoz_light_set_ambient, CurrentWindow>},
-    {"get_ambient", lua_fn<qoz_light_get_ambient, CurrentWindow>},
-    {"set_diffuse", lua_fn<qoz_light_set_diffuse, CurrentWindow>},
-    {"get_diffuse", lua_fn<qoz_light_get_diffuse, CurrentWindow>},
-    {"set_specular", lua_fn<qoz_light_set_specular, CurrentWindow>},
-    {"get_specular", lua_fn<qoz_light_get_specular, CurrentWindow>},
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_light = {LuaLibQozLight::ROWS, std::size(LuaLibQozLight::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozLight
+#define LUA_TABLE_FILE "host/script_docs/light.def"
+#define LUA_TABLE_ROWS lua_lib_light
+#include "host/lua/lua_table_rows.inc"

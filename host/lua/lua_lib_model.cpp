@@ -39,25 +39,9 @@ constexpr auto scene_from_file =
 
 }  // namespace
 
-const luaL_Reg LuaLibQozModel::ROWS[] = {
-    {"create_from_file", from_file<ANY_LOADER>},
-    {"create_from_file_loader_3ds", from_file<LOADER_3DS>},
-    {"create_from_file_loader_assimp", from_file<LOADER_ASSIMP>},
-    {"create_from_file_loader_assimp_v2", from_file_v2<LOADER_ASSIMP>},
-    {"create_from_file_loader_fbx", from_file<LOADER_FBX>},
-    {"create_from_file_loader_fbx_v2", from_file_v2<LOADER_FBX>},
-    {"create_from_file_loader_obj", from_file<LOADER_OBJ>},
-    {"create_from_file_loader_stl", from_file<LOADER_STL>},
-    // The directory is always taken relative to the scene's: a third argument is not read.
-    {"load_textures", lua_fn<qoz_model_load_textures, CurrentWindow, In<int>, Text, Fixed<0>>},
-    {"_stop_dump_", _stop_dump_},
-    {"create_from_file_loader_3ds_v3", scene_from_file<LOADER_3DS>},
-    {"create_from_file_loader_fbx_v3", scene_from_file<LOADER_FBX>},
-    {"init_subsets", lua_fn<qoz_model_init_subsets, CurrentWindow>},
-    {"set_current_3d_obj_loader", lua_fn<qoz_model_set_current_3d_obj_loader, CurrentWindow>},
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_model = {LuaLibQozModel::ROWS, std::size(LuaLibQozModel::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozModel
+#define LUA_TABLE_FILE "host/script_docs/model.def"
+#define LUA_TABLE_ROWS lua_lib_model
+#include "host/lua/lua_table_rows.inc"

@@ -30,26 +30,9 @@ int LuaLibQozNode::getid(lua_State* state)
     return lua_fn<qoz_node_getid>(state);
 }
 
-const luaL_Reg LuaLibQozNode::ROWS[] = {
-    {"add_child", lua_fn<qoz_node_add_child>},
-    {"getid", getid},
-    {"get_child_by_index", lua_fn<qoz_node_get_child_by_index>},
-    {"get_name", get_name},
-    {"get_num_children", lua_fn<qoz_node_get_num_children>},
-    {"kill", lua_fn<qoz_node_kill, CurrentWindow>},
-    {"remove_child", lua_fn<qoz_node_remove_child>},
-    {"set_name", lua_fn<qoz_node_set_name>},
-    {"_stop_dump_", _stop_dump_},
-    {"getname", get_name},
-    {"setname", lua_fn<qoz_node_set_name>},
-    {"getptr", lua_fn<qoz_node_getptr>},
-    {"set_render_state", lua_fn<qoz_node_set_render_state>},
-    {"get_render_state", lua_fn<qoz_node_get_render_state>},
-    {"set_children_render_state", lua_fn<qoz_node_set_children_render_state>},
-    {"get_children_render_state", lua_fn<qoz_node_get_children_render_state>},
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_node = {LuaLibQozNode::ROWS, std::size(LuaLibQozNode::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozNode
+#define LUA_TABLE_FILE "host/script_docs/node.def"
+#define LUA_TABLE_ROWS lua_lib_node
+#include "host/lua/lua_table_rows.inc"

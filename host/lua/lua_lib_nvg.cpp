@@ -62,66 +62,9 @@ using Radius = ArgAt<Argument, Number>;
 
 }  // namespace
 
-const luaL_Reg LuaLibQozNanoVG::ROWS[] = {
-    {"init", lua_fn<qoz_nanovg_init>},
-    {"terminate", lua_fn<qoz_nanovg_terminate>},
-    {"begin_frame", lua_fn<qoz_nanovg_begin_frame>},
-    {"end_frame", lua_fn<qoz_nanovg_end_frame>},
-    {"load_font", lua_fn<qoz_nanovg_load_font>},
-    {"text_draw", lua_fn<qoz_nanovg_text_draw>},
-    {"check_box_draw",
-     lua_fn<qoz_nanovg_check_box_draw, Number, Number, Number, Number, In<bool>, Text,
-            OptionalColour, OptionalColour>},
-    {"button_draw",
-     lua_fn<qoz_nanovg_button_draw, In<int>, Text, Number, Number, Number, Number, Colour>},
-    {"slider_draw",
-     lua_fn<qoz_nanovg_slider_draw, Number, Number, Number, Number, Number, OptionalColour>},
-    {"label_draw",
-     lua_fn<qoz_nanovg_label_draw, Text, Number, Number, Number, Number, OptionalColour>},
-    {"window_draw",
-     lua_fn<qoz_nanovg_window_draw, Text, Number, Number, Number, Number, NullPointer,
-            NullPointer>},
-    {"window_draw_v2",
-     lua_fn<qoz_nanovg_window_draw, Text, Number, Number, Number, Number, OptionalColour,
-            OptionalColour>},
-    {"demo_draw", lua_fn<qoz_nanovg_render_demo>},
-    {"demo_graph_draw", lua_fn<qoz_nanovg_demo_graph_draw>},
-    {"demo_eyes_draw", lua_fn<qoz_nanovg_demo_eyes_draw>},
-    {"begin_path", lua_fn<qoz_nanovg_begin_path>},
-    {"close_path", lua_fn<qoz_nanovg_close_path>},
-    {"path_winding", lua_fn<qoz_nanovg_path_winding>},
-    {"move_to", lua_fn<qoz_nanovg_move_to>},
-    {"line_to", lua_fn<qoz_nanovg_line_to>},
-    {"bezier_to", lua_fn<qoz_nanovg_bezier_to>},
-    {"circle", lua_fn<qoz_nanovg_circle, Radius<3>, CentreX, CentreY>},
-    {"ellipse", lua_fn<qoz_nanovg_ellipse, Radius<3>, Radius<4>, CentreX, CentreY>},
-    {"rounded_rect", lua_fn<qoz_nanovg_rounded_rect>},
-    {"rect", lua_fn<qoz_nanovg_rect>},
-    {"font_params", lua_fn<qoz_nanovg_font_params>},
-    {"text_params", lua_fn<qoz_nanovg_text_params>},
-    {"text", lua_fn<qoz_nanovg_text>},
-    {"text_bounds", lua_fn<qoz_nanovg_text_bounds, Number, Number, FloatsOut<4>>},
-    {"stroke", lua_fn<qoz_nanovg_stroke>},
-    {"fill_color", lua_fn<qoz_nanovg_fill_color>},
-    {"fill_paint_linear_gradient",
-     lua_fn<qoz_nanovg_fill_paint_linear_gradient, Number, Number, Number, Number, Colour,
-            Colour>},
-    {"fill_paint_box_gradient",
-     lua_fn<qoz_nanovg_fill_paint_box_gradient, Number, Number, Number, Number, Number, Number,
-            Colour, Colour>},
-    {"fill_paint_radial_gradient",
-     lua_fn<qoz_nanovg_fill_paint_radial_gradient, Number, Number, Number, Number, Colour,
-            Colour>},
-    {"reset", lua_fn<qoz_nanovg_reset>},
-    {"save", lua_fn<qoz_nanovg_save>},
-    {"restore", lua_fn<qoz_nanovg_restore>},
-    {"reset_transform", lua_fn<qoz_nanovg_reset_transform>},
-    {"translate", lua_fn<qoz_nanovg_translate>},
-    {"rotate", lua_fn<qoz_nanovg_rotate>},
-    {"scale", lua_fn<qoz_nanovg_scale>},
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_nvg = {LuaLibQozNanoVG::ROWS, std::size(LuaLibQozNanoVG::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozNanoVG
+#define LUA_TABLE_FILE "host/script_docs/nvg.def"
+#define LUA_TABLE_ROWS lua_lib_nvg
+#include "host/lua/lua_table_rows.inc"

@@ -14,13 +14,9 @@
 #include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
+#include "host/script_docs/polyline_kinds.h"
 
 namespace qoz {
-
-using binding::CurrentWindow;
-using binding::Floats;
-using binding::In;
-using binding::OutFrom;
 
 namespace {
 
@@ -112,8 +108,6 @@ int write_vertices(lua_State* state, bool colors, Operation operation)
     return 0;
 }
 
-using Vector = Floats<POLYLINE_RECORD_FLOATS>;
-
 }  // namespace
 
 void LuaLibQozPolyline::free_scratch_buffers()
@@ -139,27 +133,9 @@ int LuaLibQozPolyline::set_vertices_color(lua_State* state)
     return write_vertices(state, true, qoz_polyline_set_vertices_color);
 }
 
-const luaL_Reg LuaLibQozPolyline::ROWS[] = {
-    {"create_v2", lua_fn_creator<qoz_polyline_create_v2, CurrentWindow>},
-    {"set_vertex_color", lua_fn<qoz_polyline_set_vertex_color>},
-    {"set_vertex_draw_range", lua_fn<qoz_polyline_set_vertex_draw_range>},
-    {"set_vertex_offsets", lua_fn<qoz_polyline_set_vertex_offsets>},
-    {"set_vertex_position", lua_fn<qoz_polyline_set_vertex_position>},
-    {"set_vertex_position_color",
-     lua_fn<qoz_polyline_set_vertex_position_color, In<int>, In<unsigned long>, Vector, Vector>},
-    {"wideline_add_point",
-     lua_fn<qoz_polyline_wideline_add_point, In<int>, Vector, Vector, OutFrom<int, -1>>},
-    {"wideline_create", lua_fn_creator<qoz_polyline_wideline_create, CurrentWindow>},
-    {"wideline_set_line_width", lua_fn<qoz_polyline_wideline_set_line_width>},
-    {"wideline_reset_points", lua_fn<qoz_polyline_wideline_reset_points>},
-    {"_stop_dump_", _stop_dump_},
-    {"create", lua_fn_creator<qoz_polyline_create, CurrentWindow>},
-    {"set_vertices_position", set_vertices_position},
-    {"set_vertices_color", set_vertices_color},
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_polyline = {LuaLibQozPolyline::ROWS,
-                                     std::size(LuaLibQozPolyline::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozPolyline
+#define LUA_TABLE_FILE "host/script_docs/polyline.def"
+#define LUA_TABLE_ROWS lua_lib_polyline
+#include "host/lua/lua_table_rows.inc"

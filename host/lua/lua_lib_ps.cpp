@@ -33,27 +33,9 @@ constexpr auto spawn_box = by_id<F, Vector3, Vector3>;
 
 }  // namespace
 
-const luaL_Reg LuaLibQozParticleSystem::ROWS[] = {
-    {"action_set_gravity", by_id<qoz_ps_action_set_gravity, Vector3>},
-    {"create", lua_fn<qoz_ps_create, CurrentWindow, IntegerOut<int>>},
-    {"create_action_gravity", create_part<qoz_ps_create_action_gravity>},
-    {"create_emitter_point", create_part<qoz_ps_create_emitter_point>},
-    {"emitter_set_particle_rate_and_speed", by_id<qoz_ps_emitter_set_particle_rate_and_speed>},
-    {"emitter_set_spawn_directions", spawn_box<qoz_ps_emitter_set_spawn_directions>},
-    {"get_num_alive_particles",
-     by_id<qoz_ps_get_num_alive_particles, IntegerOut<unsigned long>>},
-    {"process_particles", by_id<qoz_ps_process_particles>},
-    {"process_particle_actions", by_id<qoz_ps_process_particle_actions>},
-    {"process_particle_emitters", by_id<qoz_ps_process_particle_emitters>},
-    {"update_particles_lifetime", by_id<qoz_ps_update_particles_lifetime>},
-    {"_stop_dump_", _stop_dump_},
-    {"action_add_size", by_id<qoz_ps_action_add_size>},
-    {"create_action_size", create_part<qoz_ps_create_action_size>},
-    {"emitter_set_spawn_positions", spawn_box<qoz_ps_emitter_set_spawn_positions>},
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_ps = {LuaLibQozParticleSystem::ROWS,
-                               std::size(LuaLibQozParticleSystem::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozParticleSystem
+#define LUA_TABLE_FILE "host/script_docs/ps.def"
+#define LUA_TABLE_ROWS lua_lib_ps
+#include "host/lua/lua_table_rows.inc"

@@ -88,47 +88,9 @@ constexpr auto init_2d_v1 =
 
 }  // namespace
 
-const luaL_Reg LuaLibQozRenderTarget::ROWS[] = {
-    {"create", create},
-    {"create_v2", create_v2},
-    {"create_rb", create_rb},
-    {"create_rb_v2", create_rb_v2},
-    {"create_ex", create_ex},
-    {"create_ex_v2", create_ex_v2},
-    {"create_ex_v3", create_ex_v3},
-    {"create_ex_v4", create_ex_v4},
-    {"create_rect", create_rect},
-    {"create_cubemap", creator<qoz_gpu_render_target_create_cube>},
-    {"cubemap_set_draw_face", on_window<qoz_gpu_render_target_cubemap_set_draw_face>},
-    {"create_array2d", creator<qoz_gpu_render_target_create_2d_array>},
-    {"array2d_set_draw_layer", on_window<qoz_gpu_render_target_2d_array_set_draw_layer>},
-    {"create_depth", creator<qoz_gpu_render_target_create_depth_only>},
-    {"create_depth_rect", creator<qoz_gpu_render_target_create_depth_only_rect>},
-    {"kill", on_window<qoz_gpu_render_target_kill>},
-    {"bind", bind_target},
-    {"activate", bind_target},
-    {"unbind", unbind_target},
-    {"deactivate", unbind_target},
-    {"execute_cmd_buffer", on_window<qoz_gpu_render_target_submit>},
-    {"use_with_syphon", on_window<qoz_gpu_render_target_use_with_syphon>},
-    {"resize", on_window<qoz_gpu_render_target_resize>},
-    {"clear_color_buffer", on_window<qoz_gpu_render_target_clear_color_buffer>},
-    {"clear_depth_buffer", on_window<qoz_gpu_render_target_clear_depth_buffer>},
-    {"resolve_multisampling", on_window<qoz_gpu_render_target_resolve_multisampling>},
-    {"resolve_multisampling_v2", resolve_multisampling_v2},
-    {"apply_cmaa_intel", on_window<qoz_gpu_render_target_apply_cmaa_intel>},
-    {"alloc", creator<qoz_gpu_render_target_alloc>},
-    {"init_2d_v1", init_2d_v1},
-    {"d3d12_set_optimized_clear_color",
-     on_window<qoz_gpu_render_target_d3d12_set_optimized_clear_color>},
-    {"d3d12_set_texture_update_options",
-     on_window<qoz_gpu_render_target_d3d12_set_texture_update_options>},
-    {"d3d12_set_color_handle_index", on_window<qoz_gpu_render_target_d3d12_set_color_handle_index>},
-    {"d3d12_set_depth_handle_index", on_window<qoz_gpu_render_target_d3d12_set_depth_handle_index>},
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_render_target = {LuaLibQozRenderTarget::ROWS,
-                                          std::size(LuaLibQozRenderTarget::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozRenderTarget
+#define LUA_TABLE_FILE "host/script_docs/render_target.def"
+#define LUA_TABLE_ROWS lua_lib_render_target
+#include "host/lua/lua_table_rows.inc"

@@ -34,12 +34,9 @@ int LuaLibQozSkybox::create(lua_State* state)
     return lua_push_created(state, created, skybox_id);
 }
 
-const luaL_Reg LuaLibQozSkybox::ROWS[] = {
-    {"create", create},
-    {"resize", lua_fn<qoz_skybox_resize, CurrentWindow>},
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_skybox = {LuaLibQozSkybox::ROWS, std::size(LuaLibQozSkybox::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozSkybox
+#define LUA_TABLE_FILE "host/script_docs/skybox.def"
+#define LUA_TABLE_ROWS lua_lib_skybox
+#include "host/lua/lua_table_rows.inc"

@@ -123,59 +123,9 @@ int LuaLibQozVertexPool::nbody_set_vel_damping(lua_State* state)
     return nbody_table(state, qoz_vertexpool_nbody_set_vel_damping);
 }
 
-const luaL_Reg LuaLibQozVertexPool::ROWS[] = {
-    {"create", create_pool},
-    {"render", lua_fn<QOZ_C_VertexPool_Render, CurrentWindow, Integer, Integer, Integer>},
-    {"set_vertex_source", lua_fn<qoz_vertex_pool_set_vertex_source, CurrentWindow>},
-    {"update_vertices_color", update_vertices_color},
-    {"update_vertices_position", update_vertices_position},
-    {"vertex_get_color", vertex_get_color},
-    {"vertex_get_position", vertex_get_position},
-    {"vertex_set_color", vertex_set_color},
-    {"vertex_set_position", vertex_set_position},
-    {"vb_get_vertex_color", lua_fn<qoz_vertex_pool_vb_get_color, CurrentWindow>},
-    {"vb_get_vertex_normal", lua_fn<qoz_vertex_pool_vb_get_normal, CurrentWindow>},
-    {"vb_get_vertex_position", lua_fn<qoz_vertex_pool_vb_get_position, CurrentWindow>},
-    {"vb_get_vertex_tangent", lua_fn<qoz_vertex_pool_vb_get_tangent, CurrentWindow>},
-    {"vb_map", lua_fn_result<qoz_vertex_pool_map_vb, CurrentWindow>},
-    {"vb_set_vertex_color", lua_fn<qoz_vertex_pool_vb_set_color, CurrentWindow>},
-    {"vb_set_vertex_normal", lua_fn<qoz_vertex_pool_vb_set_normal, CurrentWindow>},
-    {"vb_set_vertex_position", lua_fn<qoz_vertex_pool_vb_set_position, CurrentWindow>},
-    {"vb_set_vertex_tangent", lua_fn<qoz_vertex_pool_vb_set_tangent, CurrentWindow>},
-    {"vb_unmap", lua_fn<qoz_vertex_pool_unmap_vb, CurrentWindow>},
-    {"vertices_from_gpu_buffer",
-     lua_fn_result<qoz_vertex_pool_vertices_from_gpu_buffer, CurrentWindow>},
-    {"vertices_to_gpu_buffer",
-     lua_fn_result<qoz_vertex_pool_vertices_to_gpu_buffer, CurrentWindow>},
-    {"_stop_dump_", _stop_dump_},
-    {"set_point_sprite_state", lua_fn<qoz_vertex_pool_set_point_sprite_state, CurrentWindow>},
-    {"nbody_create", nbody_create},
-    {"nbody_run_gravitational_simulation_step",
-     lua_fn<qoz_vertexpool_nbody_run_gravitational_simulation_step, CurrentWindow>},
-    {"nbody_set_positions", nbody_set_positions},
-    {"nbody_set_velocities", nbody_set_velocities},
-    {"nbody_set_masses", nbody_set_masses},
-    {"nbody_set_vel_damping", nbody_set_vel_damping},
-    {"nbody_set_position",
-     lua_fn<qoz_vertexpool_nbody_set_position, CurrentWindow, In<int>, In<unsigned long>, Vector4>},
-    {"nbody_set_velocity",
-     lua_fn<qoz_vertexpool_nbody_set_velocity, CurrentWindow, In<int>, In<unsigned long>, Vector4>},
-    {"nbody_set_mass", lua_fn<qoz_vertexpool_nbody_set_mass, CurrentWindow>},
-    {"vertex_set_position_fast", lua_fn<qoz_vertexpool_set_vertex_position_fast>},
-    {"vertex_setpos", vertex_set_position},
-    {"vertex_setpos_ptr", vertex_set_position_ptr},
-    {"vertex_set_position_ptr", vertex_set_position_ptr},
-    {"vertex_setcol", vertex_set_color},
-    {"vertex_setcol_ptr", vertex_set_color_ptr},
-    {"vertex_set_color_ptr", vertex_set_color_ptr},
-    {"vb_set_vertex_position_ptr", lua_fn<qoz_vertex_pool_vb_set_position_ptr>},
-    {"vb_get_vertex_position_ptr", lua_fn<qoz_vertex_pool_vb_get_position_ptr>},
-    {"vb_set_vertex_color_ptr", lua_fn<qoz_vertex_pool_vb_set_color_ptr>},
-    {"vb_get_vertex_color_ptr", lua_fn<qoz_vertex_pool_vb_get_color_ptr>},
-    {nullptr, nullptr},
-};
-
-const LuaLibRows lua_lib_vertex_pool = {LuaLibQozVertexPool::ROWS,
-                                        std::size(LuaLibQozVertexPool::ROWS) - 1};
-
 }  // namespace qoz
+
+#define LUA_TABLE_CLASS LuaLibQozVertexPool
+#define LUA_TABLE_FILE "host/script_docs/vertex_pool.def"
+#define LUA_TABLE_ROWS lua_lib_vertex_pool
+#include "host/lua/lua_table_rows.inc"

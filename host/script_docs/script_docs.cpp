@@ -12,23 +12,35 @@ namespace script_docs_tables {
 #define SCRIPT_DOCS_BEGIN(library) const ScriptDocRow library##_rows[] = {
 #define SCRIPT_DOCS_END(library) };
 #define SCRIPT_LIBRARY(text) {ScriptDocRowKind::Library, "", "", "", text},
-#define SCRIPT_FUNCTION(name, arguments, results, description)                                     \
+// A function's row is the same whichever languages bind it; the forms are the bindings' own.
+#define SCRIPT_FUNCTION(name, arguments, results, description, ...)                                \
     {ScriptDocRowKind::Function, #name, arguments, results, description},
+#define SCRIPT_FUNCTION_EACH(name, arguments, results, description, lua, python)                  \
+    SCRIPT_FUNCTION(name, arguments, results, description)
+#define SCRIPT_LUA_ONLY SCRIPT_FUNCTION
+#define SCRIPT_PYTHON_ONLY SCRIPT_FUNCTION
+#define SCRIPT_ROW_LUA(name, ...)
+#define SCRIPT_PYTHON_TEXT(name, text)
+#define SCRIPT_PYTHON_ORDER(...)
 #define SCRIPT_FUNCTION_PYTHON(name, arguments, results)                                           \
     {ScriptDocRowKind::Python, #name, arguments, results, ""},
 #include "script_docs/script_docs_tables.inc"
 #undef SCRIPT_DOCS_BEGIN
 #undef SCRIPT_DOCS_END
-#undef SCRIPT_LIBRARY
-#undef SCRIPT_FUNCTION
-#undef SCRIPT_FUNCTION_PYTHON
+#include "host/binding/script_table_end.h"
 
 // The same list again, read for the libraries' names; closed by an empty table so that it
 // compiles while no table exists.
 #define SCRIPT_DOCS_BEGIN(library) {#library, library##_rows, std::size(library##_rows)},
 #define SCRIPT_DOCS_END(library)
 #define SCRIPT_LIBRARY(text)
-#define SCRIPT_FUNCTION(name, arguments, results, description)
+#define SCRIPT_FUNCTION(...)
+#define SCRIPT_FUNCTION_EACH(...)
+#define SCRIPT_LUA_ONLY(...)
+#define SCRIPT_PYTHON_ONLY(...)
+#define SCRIPT_ROW_LUA(...)
+#define SCRIPT_PYTHON_TEXT(name, text)
+#define SCRIPT_PYTHON_ORDER(...)
 #define SCRIPT_FUNCTION_PYTHON(name, arguments, results)
 const ScriptDocTable TABLES[] = {
 #include "script_docs/script_docs_tables.inc"
@@ -36,9 +48,7 @@ const ScriptDocTable TABLES[] = {
 };
 #undef SCRIPT_DOCS_BEGIN
 #undef SCRIPT_DOCS_END
-#undef SCRIPT_LIBRARY
-#undef SCRIPT_FUNCTION
-#undef SCRIPT_FUNCTION_PYTHON
+#include "host/binding/script_table_end.h"
 
 constexpr size_t TABLE_COUNT = std::size(TABLES) - 1;
 

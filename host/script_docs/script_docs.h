@@ -6,8 +6,11 @@
 //
 // A table's rows:
 //     SCRIPT_LIBRARY("text")
-//     SCRIPT_FUNCTION(name, "arguments", "results", "description")
+//     SCRIPT_FUNCTION(name, "arguments", "results", "description"[, form])
 //     SCRIPT_FUNCTION_PYTHON(name, "arguments", "results")    right after its function's row
+// A library whose table also binds its functions gives each row its form, and the variants of
+// host/binding/script_table_begin.h (one language only, a form per language); both languages'
+// rows are expanded from it, and here only the descriptions count.
 #pragma once
 
 #include <cstddef>

@@ -29,6 +29,7 @@
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
 #include "host/binding/described_row.h"
+#include "host/binding/script_forms.h"
 #include "plugins/python27/py_args.h"
 #include "plugins/python27/py_results.h"
 
@@ -42,6 +43,7 @@ struct PyCallState {
 
 // The Python side of every row.
 struct PyLanguage {
+    static constexpr binding::ScriptLanguage LANGUAGE = binding::ScriptLanguage::Python;
     using State = PyCallState*;
     static constexpr int RESULT_ROOM = PyResults::CAPACITY;
     static void reserve_results(State state, int count) { state->out.reserve(count); }
@@ -145,7 +147,7 @@ PyObject* py_call_row(PyObject* args) noexcept
 template <auto F, class... Kinds>
 __attribute__((visibility("hidden"))) PyObject* py_fn(PyObject*, PyObject* args)
 {
-    using R = binding::Row<F, binding::Answer::Outputs, Kinds...>;
+    using R = binding::Row<F, binding::Answer::Outputs, binding::KindIn<PyLanguage, Kinds>...>;
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn<F, Kinds...>>::entry;
     return py_call_row<R>(args);
 }
@@ -154,7 +156,7 @@ __attribute__((visibility("hidden"))) PyObject* py_fn(PyObject*, PyObject* args)
 template <auto F, class... Kinds>
 __attribute__((visibility("hidden"))) PyObject* py_fn_result(PyObject*, PyObject* args)
 {
-    using R = binding::Row<F, binding::Answer::Result, Kinds...>;
+    using R = binding::Row<F, binding::Answer::Result, binding::KindIn<PyLanguage, Kinds>...>;
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn_result<F, Kinds...>>::entry;
     return py_call_row<R>(args);
 }
@@ -163,7 +165,7 @@ __attribute__((visibility("hidden"))) PyObject* py_fn_result(PyObject*, PyObject
 template <auto F, class... Kinds>
 __attribute__((visibility("hidden"))) PyObject* py_fn_creator(PyObject*, PyObject* args)
 {
-    using R = binding::Row<F, binding::Answer::Creator, Kinds...>;
+    using R = binding::Row<F, binding::Answer::Creator, binding::KindIn<PyLanguage, Kinds>...>;
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn_creator<F, Kinds...>>::entry;
     return py_call_row<R>(args);
 }
@@ -184,7 +186,7 @@ PyObject* py_guarded(PyObject* self, PyObject* args)
 template <auto F, class... Kinds>
 __attribute__((visibility("hidden"))) PyObject* py_fn_any_arguments(PyObject*, PyObject*)
 {
-    using R = binding::Row<F, binding::Answer::Outputs, Kinds...>;
+    using R = binding::Row<F, binding::Answer::Outputs, binding::KindIn<PyLanguage, Kinds>...>;
     static_assert(R::arguments == 0, "a row that takes any arguments reads none of them");
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn_any_arguments<F, Kinds...>>::entry;
     PyObject* nothing = PyTuple_New(0);
@@ -214,11 +216,13 @@ using Colour = binding::Floats<4>;
 template <int Index, class K>
 using From = binding::ArgAtCounted<Index, K>;
 
-// A row that works on the current window of the calling render thread.
+// The forms by the names a library's table gives them: on_window works on the current window
+// of the calling render thread, creator_on_window gives zeros for its outputs when the export
+// answered 0.
+QOZ_SCRIPT_FORMS(PyLanguage, PyCFunction, py_fn, py_fn_result, py_fn_creator,
+                 py_fn_any_arguments)
 template <auto F, class... Kinds>
-constexpr PyCFunction on_window = py_fn<F, binding::CurrentWindow, Kinds...>;
-// A creator in the current window: zeros for its outputs when the export answered 0.
-template <auto F, class... Kinds>
-constexpr PyCFunction creator = py_fn_creator<F, binding::CurrentWindow, Kinds...>;
+constexpr PyCFunction creator = creator_on_window<F, Kinds...>;
+
 
 }  // namespace qoz

@@ -1,3 +1,4 @@
+// The module kq_av: its rows are the library's table, host/script_docs/av.def.
 #include "plugins/python27/py_lib_av.h"
 
 #include <tuple>
@@ -49,32 +50,9 @@ using StreamIndexRow =
 
 }  // namespace
 
-PyMethodDef PyLibQozAV::ROWS[] = {
-    {"decoder_open", py_fn<qoz_av_decoder_open, CurrentWindow>, METH_VARARGS, ""},
-    {"decoder_close", py_fn<qoz_av_decoder_close, CurrentWindow>, METH_VARARGS, ""},
-    {"video_init_texture", py_fn<qoz_av_video_init_texture, CurrentWindow>, METH_VARARGS, ""},
-    {"video_update_texture", py_fn<qoz_av_video_update_texture, CurrentWindow>, METH_VARARGS,
-     ""},
-    {"start_audio_video_processing", py_fn<qoz_av_start_processing_thread, CurrentWindow>,
-     METH_VARARGS, ""},
-    {"stop_audio_video_processing", py_fn<qoz_av_stop_processing_thread, CurrentWindow>,
-     METH_VARARGS, ""},
-    {"process_frame", py_fn<qoz_av_process_frame, CurrentWindow>, METH_VARARGS, ""},
-    {"get_streams_index",
-     py_fn_in_turn<StreamIndexRow<qoz_av_video_stream_get_index>,
-                   StreamIndexRow<qoz_av_audio_stream_get_index>>,
-     METH_VARARGS, ""},
-    {"set_volume", py_fn<qoz_av_audio_set_volume, CurrentWindow>, METH_VARARGS, ""},
-    {"pause", py_fn<qoz_av_pause, CurrentWindow>, METH_VARARGS, ""},
-    {"reset_streams", py_fn<qoz_av_reset_streams, CurrentWindow>, METH_VARARGS, ""},
-    {"get_elapsed_time", py_fn<qoz_av_get_elapsed_time, CurrentWindow>, METH_VARARGS, ""},
-    {"get_duration", py_fn<qoz_av_get_duration, CurrentWindow>, METH_VARARGS, ""},
-    {"video_get_resolution", py_fn<qoz_av_video_get_resolution, CurrentWindow>, METH_VARARGS,
-     ""},
-    {"get_num_frames", py_fn<qoz_av_get_num_frames, CurrentWindow>, METH_VARARGS, ""},
-    {"get_codec_name", py_fn<qoz_av_get_codec_name, CurrentWindow, Decoder, CodecName, CodecName>,
-     METH_VARARGS, ""},
-    {nullptr, nullptr, 0, nullptr},
-};
-
 }  // namespace qoz
+
+#define PY_TABLE_CLASS PyLibQozAV
+#define PY_TABLE_FILE "host/script_docs/av.def"
+#define PY_TABLE_LIBRARY av
+#include "plugins/python27/py_table_rows.inc"

@@ -1,3 +1,4 @@
+// The module kq_light: its rows are the library's table, host/script_docs/light.def.
 #include "plugins/python27/py_lib_light.h"
 
 #include "host/capi/capi_light.h"
@@ -36,20 +37,9 @@ constexpr const char* COLOUR_GETTER_DOC = "(light_id)";
 
 }  // namespace
 
-PyMethodDef PyLibQozLight::ROWS[] = {
-    {"create", py_guarded<create_light>, METH_VARARGS, "() - Creates a light."},
-    {"bind", on_window<qoz_light_bind>, METH_VARARGS,
-     "(light_id) - Bind the light to the renderer: light colors are applied."},
-    // The slot is an int like the id; its bits go to the export's unsigned slot.
-    {"set_index", on_window<qoz_light_set_index, In<int>, In<int>>, METH_VARARGS,
-     "(light_id, light_index)"},
-    {"set_ambient", on_window<qoz_light_set_ambient>, METH_VARARGS, COLOUR_SETTER_DOC},
-    {"set_diffuse", on_window<qoz_light_set_diffuse>, METH_VARARGS, COLOUR_SETTER_DOC},
-    {"set_specular", on_window<qoz_light_set_specular>, METH_VARARGS, COLOUR_SETTER_DOC},
-    {"get_ambient", on_window<qoz_light_get_ambient>, METH_VARARGS, COLOUR_GETTER_DOC},
-    {"get_diffuse", on_window<qoz_light_get_diffuse>, METH_VARARGS, COLOUR_GETTER_DOC},
-    {"get_specular", on_window<qoz_light_get_specular>, METH_VARARGS, COLOUR_GETTER_DOC},
-    {nullptr, nullptr, 0, nullptr},
-};
-
 }  // namespace qoz
+
+#define PY_TABLE_CLASS PyLibQozLight
+#define PY_TABLE_FILE "host/script_docs/light.def"
+#define PY_TABLE_LIBRARY light
+#include "plugins/python27/py_table_rows.inc"

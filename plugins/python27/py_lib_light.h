@@ -8,8 +8,8 @@ namespace qoz {
 
 class PyLibQozLight {
 public:
-    // The methods in table order, ended by an all-zero row.
-    static PyMethodDef ROWS[];
+    // The methods in the module's order, ended by an all-zero row.
+    static PyMethodDef* const ROWS;
 };
 
 }  // namespace qoz

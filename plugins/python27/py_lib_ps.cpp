@@ -1,3 +1,4 @@
+// The module kq_ps: its rows are the library's table, host/script_docs/ps.def.
 #include "plugins/python27/py_lib_ps.h"
 
 #include "host/capi/capi_ps.h"
@@ -20,22 +21,9 @@ constexpr PyCFunction by_id = py_fn<F, CurrentWindow, Id, Rest...>;
 
 }  // namespace
 
-PyMethodDef PyLibQozParticleSystem::ROWS[] = {
-    {"create", py_fn_creator<qoz_ps_create, CurrentWindow, Out<int>, In<unsigned int>>,
-     METH_VARARGS, ""},
-    {"create_emitter_point", by_id<qoz_ps_create_emitter_point>, METH_VARARGS, ""},
-    {"create_action_gravity", by_id<qoz_ps_create_action_gravity>, METH_VARARGS, ""},
-    {"process_particles", by_id<qoz_ps_process_particles>, METH_VARARGS, ""},
-    {"process_particle_emitters", by_id<qoz_ps_process_particle_emitters>, METH_VARARGS, ""},
-    {"process_particle_actions", by_id<qoz_ps_process_particle_actions>, METH_VARARGS, ""},
-    {"update_particles_lifetime", by_id<qoz_ps_update_particles_lifetime>, METH_VARARGS, ""},
-    {"get_num_alive_particles", by_id<qoz_ps_get_num_alive_particles>, METH_VARARGS, ""},
-    {"emitter_set_particle_rate_and_speed", by_id<qoz_ps_emitter_set_particle_rate_and_speed>,
-     METH_VARARGS, ""},
-    {"emitter_set_spawn_directions",
-     by_id<qoz_ps_emitter_set_spawn_directions, Vector3, Vector3>, METH_VARARGS, ""},
-    {"action_set_gravity", by_id<qoz_ps_action_set_gravity, Vector3>, METH_VARARGS, ""},
-    {nullptr, nullptr, 0, nullptr},
-};
-
 }  // namespace qoz
+
+#define PY_TABLE_CLASS PyLibQozParticleSystem
+#define PY_TABLE_FILE "host/script_docs/ps.def"
+#define PY_TABLE_LIBRARY ps
+#include "plugins/python27/py_table_rows.inc"

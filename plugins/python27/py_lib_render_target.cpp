@@ -1,3 +1,4 @@
+// The module kq_render_target: its rows are the library's table, host/script_docs/render_target.def.
 #include "plugins/python27/py_lib_render_target.h"
 
 #include "host/capi/capi_render_target.h"
@@ -71,57 +72,9 @@ constexpr auto init_2d_v1 =
 
 }  // namespace
 
-PyMethodDef PyLibQozRenderTarget::ROWS[] = {
-    {"create", create_v1, METH_VARARGS, "(width, height) - Creates a render target."},
-    {"create_v2", create_v2, METH_VARARGS,
-     "(width, height, num_color_targets) - Creates a render target with MRT support."},
-    {"create_ex", create_ex, METH_VARARGS,
-     "(width, height, pixel_format, linear_filtering, samples) - Creates a render target."},
-    {"create_ex_v2", create_ex_v2, METH_VARARGS,
-     "(width, height, pixel_format, linear_filtering, clamp_addressing, samples) - Creates a "
-     "render target."},
-    {"create_ex_v3", create_ex_v3, METH_VARARGS, ""},
-    {"create_ex_v4", create_ex_v4, METH_VARARGS, ""},
-    {"create_rb", create_rb, METH_VARARGS,
-     "(width, height, pixel_format, samples) - Creates a color depth render buffer."},
-    {"create_rb_v2", create_rb_v2, METH_VARARGS,
-     "(width, height, pixel_format, samples, num_color_targets) - Creates a color depth render "
-     "buffer."},
-    {"create_depth", new_target<qoz_gpu_render_target_create_depth_only>, METH_VARARGS,
-     "(width, height, linear_filtering) - Creates a depth only render target."},
-    {"create_array2d", create_array2d, METH_VARARGS, ""},
-    {"array2d_set_draw_layer", on_window<qoz_gpu_render_target_2d_array_set_draw_layer, Int,
-                                         Unsigned>,
-     METH_VARARGS, ""},
-    {"create_cubemap", new_target<qoz_gpu_render_target_create_cube>, METH_VARARGS, ""},
-    {"cubemap_set_draw_face", on_window<qoz_gpu_render_target_cubemap_set_draw_face>,
-     METH_VARARGS, ""},
-    {"kill", on_window<qoz_gpu_render_target_kill>, METH_VARARGS,
-     "(rt_id) - Kills (cleanup + free resources) a render target."},
-    {"bind", bind_target, METH_VARARGS, "(rt_id) - Binds the render target."},
-    {"unbind", unbind_target, METH_VARARGS, "(rt_id) - Unbinds the render target."},
-    {"resize", on_window<qoz_gpu_render_target_resize>, METH_VARARGS,
-     "(rt_id, width, height) - Resizes a render target."},
-    {"use_with_syphon", on_window<qoz_gpu_render_target_use_with_syphon>, METH_VARARGS,
-     "(rt_id) - Sets the render target to be a source for Syphon (Mac OSX only)."},
-    {"resolve_multisampling", on_window<qoz_gpu_render_target_resolve_multisampling>,
-     METH_VARARGS, "(rt_src, rt_dst) - Resolves multisampling."},
-    {"resolve_multisampling_v2", resolve_multisampling_v2, METH_VARARGS,
-     "(rt_src, rt_dst, src_color_index, dst_color_index) - Resolves multisampling."},
-    {"apply_cmaa_intel", apply_cmaa_intel, METH_VARARGS, "(rt_id) - Applies Intel CMAA."},
-    {"alloc", new_target<qoz_gpu_render_target_alloc>, METH_VARARGS, ""},
-    {"init_2d_v1", init_2d_v1, METH_VARARGS, ""},
-    {"d3d12_set_optimized_clear_color",
-     on_window<qoz_gpu_render_target_d3d12_set_optimized_clear_color>, METH_VARARGS, ""},
-    {"d3d12_set_texture_update_options",
-     on_window<qoz_gpu_render_target_d3d12_set_texture_update_options>, METH_VARARGS, ""},
-    {"d3d12_set_color_handle_index",
-     on_window<qoz_gpu_render_target_d3d12_set_color_handle_index, Int, Unsigned, Unsigned>,
-     METH_VARARGS, ""},
-    {"d3d12_set_depth_handle_index",
-     on_window<qoz_gpu_render_target_d3d12_set_depth_handle_index, Int, Unsigned>,
-     METH_VARARGS, ""},
-    {nullptr, nullptr, 0, nullptr},
-};
-
 }  // namespace qoz
+
+#define PY_TABLE_CLASS PyLibQozRenderTarget
+#define PY_TABLE_FILE "host/script_docs/render_target.def"
+#define PY_TABLE_LIBRARY render_target
+#include "plugins/python27/py_table_rows.inc"

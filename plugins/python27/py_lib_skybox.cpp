@@ -1,3 +1,4 @@
+// The module kq_skybox: its rows are the library's table, host/script_docs/skybox.def.
 #include "plugins/python27/py_lib_skybox.h"
 
 #include "host/capi/capi_skybox.h"
@@ -16,13 +17,9 @@ using FaceFiles = binding::NumberRow<In<const char*>, 6>;
 
 }  // namespace
 
-PyMethodDef PyLibQozSkybox::ROWS[] = {
-    // The id as the operation left it: -1 when the faces failed to load, 0 when nothing could
-    // start.
-    {"create", py_fn<qoz_skybox_create, CurrentWindow, Out<int>, FaceFiles, In<bool>, In<int>>,
-     METH_VARARGS, ""},
-    {"resize", py_fn<qoz_skybox_resize, CurrentWindow>, METH_VARARGS, ""},
-    {nullptr, nullptr, 0, nullptr},
-};
-
 }  // namespace qoz
+
+#define PY_TABLE_CLASS PyLibQozSkybox
+#define PY_TABLE_FILE "host/script_docs/skybox.def"
+#define PY_TABLE_LIBRARY skybox
+#include "plugins/python27/py_table_rows.inc"

@@ -1,3 +1,4 @@
+// The module kq_vertex_pool: its rows are the library's table, host/script_docs/vertex_pool.def.
 #include "plugins/python27/py_lib_vertex_pool.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ using binding::SignedCount;
 using binding::UnsignedIndex;
 
 namespace {
-
 
 // ---- Bulk updates from a flat sequence, four numbers a vertex ----
 
@@ -99,42 +99,9 @@ constexpr const char* SET_COLOR_DOC =
 
 }  // namespace
 
-PyMethodDef PyLibQozVertexPool::ROWS[] = {
-    // A pool of its own vertices only: no n-body arrays.
-    {"create", py_fn_creator<QOZ_C_VertexPool_Init, SignedCount, Fixed<0>, Out<int>>,
-     METH_VARARGS, "(num_vertices) - Creates a vertex pool."},
-    {"render", on_window<QOZ_C_VertexPool_Render>, METH_VARARGS,
-     "(vp_id, start_index, num_particles) - Render a vertex pool."},
-    {"vertex_set_position", vertex_set_position, METH_VARARGS, VERTEX_SET_POSITION_DOC},
-    {"vertex_get_position",
-     py_fn<qoz_vertex_pool_get_vertex_position, Id, UnsignedIndex, FloatsOut<4>>, METH_VARARGS,
-     ""},
-    {"vertex_set_color", vertex_set_color, METH_VARARGS, SET_COLOR_DOC},
-    {"vertex_get_color", py_fn<qoz_vertex_pool_get_vertex_color, Id, UnsignedIndex, FloatsOut<4>>,
-     METH_VARARGS, ""},
-    {"vb_map", py_fn_result<qoz_vertex_pool_map_vb, CurrentWindow>, METH_VARARGS,
-     "(vp_id) - Maps the GPU memory of the vertex pool."},
-    {"vb_unmap", on_window<qoz_vertex_pool_unmap_vb>, METH_VARARGS,
-     "(vp_id) - Unmaps the GPU memory of the vertex pool."},
-    {"vb_set_vertex_position", vb_set_vertex_position, METH_VARARGS, VERTEX_SET_POSITION_DOC},
-    {"vb_get_vertex_position", record<qoz_vertex_pool_vb_get_position>, METH_VARARGS,
-     "(vp_id, vertex_index) - Gets the position of a particular vertex."},
-    {"vb_set_vertex_color", vb_set_vertex_color, METH_VARARGS, SET_COLOR_DOC},
-    {"vb_get_vertex_color", record<qoz_vertex_pool_vb_get_color>, METH_VARARGS,
-     "(vp_id, vertex_index) - Gets the color of a particular vertex."},
-    {"vb_set_vertex_normal", record<qoz_vertex_pool_vb_set_normal>, METH_VARARGS, ""},
-    {"vb_get_vertex_normal", record<qoz_vertex_pool_vb_get_normal>, METH_VARARGS, ""},
-    // The records hold no tangent: the setter changes nothing and the getter gives zeros.
-    {"vb_set_vertex_tangent", record<qoz_vertex_pool_vb_set_tangent>, METH_VARARGS, ""},
-    {"vb_get_vertex_tangent", record<qoz_vertex_pool_vb_get_tangent>, METH_VARARGS, ""},
-    {"vertices_to_gpu_buffer", py_fn_result<qoz_vertex_pool_vertices_to_gpu_buffer, CurrentWindow>,
-     METH_VARARGS, ""},
-    {"vertices_from_gpu_buffer",
-     py_fn_result<qoz_vertex_pool_vertices_from_gpu_buffer, CurrentWindow>, METH_VARARGS, ""},
-    {"set_vertex_source", on_window<qoz_vertex_pool_set_vertex_source>, METH_VARARGS, ""},
-    {"update_vertices_position", py_guarded<update_vertices_position>, METH_VARARGS, ""},
-    {"update_vertices_color", py_guarded<update_vertices_color>, METH_VARARGS, ""},
-    {nullptr, nullptr, 0, nullptr},
-};
-
 }  // namespace qoz
+
+#define PY_TABLE_CLASS PyLibQozVertexPool
+#define PY_TABLE_FILE "host/script_docs/vertex_pool.def"
+#define PY_TABLE_LIBRARY vertex_pool
+#include "plugins/python27/py_table_rows.inc"
