@@ -1,5 +1,5 @@
-// The renderer base: its identity fields, the two operations it answers itself, the road of a
-// tagged uniform value to the setter of its kind, and the registry and factory of render
+// The renderer base: its identity fields, the two operations it answers itself, the uniform
+// setters that tag their values for the one send, and the registry and factory of render
 // targets.
 #include "core/foundation/renderer.h"
 
@@ -11,7 +11,7 @@
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/mat4.h"
 #include "core/foundation/vyk_api3d.h"
-#include "core/gpu/uniform_value.h"
+#include "core/gpu/uniform_place.h"
 
 namespace vyk {
 
@@ -94,38 +94,12 @@ mat4& Renderer::default_matrix()
     }
 #include "core/foundation/renderer_ops.def"
 
-// ---- Uniform values ----
+// ---- Uniform setters: each a value, tagged, for the one send ----
 
-bool Renderer::gpu_program_send_uniform(GpuProgramData* program, const char* name,
-                                        const UniformValue& value)
-{
-    // The arguments of each kind's setter, read from the value.
-#define VYK_UNIFORM_ARGS_OF_1(v) v[0]
-#define VYK_UNIFORM_ARGS_OF_2(v) v[0], v[1]
-#define VYK_UNIFORM_ARGS_OF_3(v) v[0], v[1], v[2]
-#define VYK_UNIFORM_ARGS_OF_4(v) v[0], v[1], v[2], v[3]
-    if (!value.data && value.shape == UNIFORM_SHAPE_VECTOR)
-        return false;
-    switch (uniform_kind_key(value)) {
-#define VYK_UNIFORM_VECTOR(suffix, T, n)                                                \
-    case uniform_kind_key(UniformScalarOf<T>::value, UNIFORM_SHAPE_VECTOR, n):          \
-        return gpu_program_set_uniform_##suffix(program, name,                          \
-                                                VYK_UNIFORM_ARGS_OF_##n(value.scalars<T>()));
-#define VYK_UNIFORM_ARRAY(suffix, Element, T, n)                                        \
-    case uniform_kind_key(UniformScalarOf<T>::value, UNIFORM_SHAPE_ARRAY, n):           \
-        return gpu_program_set_uniform_##suffix(                                        \
-            program, name, reinterpret_cast<const Element*>(value.data), value.count);
-#define VYK_UNIFORM_MATRICES(suffix, T, n)                                              \
-    case uniform_kind_key(UniformScalarOf<T>::value, UNIFORM_SHAPE_MATRIX, n):          \
-        return gpu_program_set_uniform_##suffix(program, name, value.scalars<T>(), value.count);
-#include "core/gpu/uniform_kinds.def"
-    default: return false;
-    }
-#undef VYK_UNIFORM_ARGS_OF_1
-#undef VYK_UNIFORM_ARGS_OF_2
-#undef VYK_UNIFORM_ARGS_OF_3
-#undef VYK_UNIFORM_ARGS_OF_4
-}
+#define VYK_RENDERER_OP(result, name, params, args, answer)
+#define VYK_RENDERER_UNIFORM_OP(name, params, args, place, value, key, sent) \
+    bool Renderer::name params { return gpu_program_send_uniform(place, value); }
+#include "core/foundation/renderer_ops.def"
 
 // ---- Render-target registry ----
 

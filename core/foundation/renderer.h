@@ -30,6 +30,7 @@ struct vec3;
 struct vec4;
 struct mat4;
 struct UniformValue;
+struct UniformPlace;
 
 enum VYK_API3D : int;
 enum PIXEL_FORMAT : int;
@@ -63,15 +64,12 @@ public:
     RenderWindow* get_current_render_window() const;
     bool enable_init_detailed_info(bool on);
 
-    // A tagged uniform value through the setter by name of its kind (uniform_kinds.def), so that
-    // a value reaches an implementation as the setter of that kind; false for a kind without
-    // one.
-    bool gpu_program_send_uniform(GpuProgramData* program, const char* name,
-                                  const UniformValue& value);
-
 #define VYK_RENDERER_OP(result, name, params, args, answer) virtual result name params = 0;
 #define VYK_RENDERER_DEFAULTED_OP(result, name, params, args, answer) virtual result name params;
 #define VYK_RENDERER_BASE_OP(result, name, params) virtual result name params;
+// The uniform setters are not virtual: each sends its value, tagged, through
+// gpu_program_send_uniform, the one uniform operation an implementation overrides.
+#define VYK_RENDERER_UNIFORM_OP(name, params, args, place, value, key, sent) bool name params;
 #include "core/foundation/renderer_ops.def"
 
 protected:

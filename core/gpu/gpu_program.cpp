@@ -12,6 +12,7 @@
 #include "core/foundation/vec4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/uniform_place.h"
 #include "core/gpu/uniform_value.h"
 
 namespace vyk {
@@ -446,7 +447,7 @@ bool GpuProgram::set_uniform(Renderer* renderer, const char* name, const Uniform
     // A negative count would size the renderer's copies from garbage.
     if (value.count < 0)
         return false;
-    renderer->gpu_program_send_uniform(data_, name, value);
+    renderer->gpu_program_send_uniform(UniformPlace::by_name(data_, name), value);
     return true;
 }
 

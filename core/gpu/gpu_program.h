@@ -105,8 +105,8 @@ public:
                                            const char* block);
 
     // ---- Uniform values: at once with a renderer (to the program in use), else cached ----
-    // The one road of every setter below. With a renderer the value goes through the renderer's
-    // setter by name of its kind (uniform_kinds.def); without one into the record's cache, which
+    // The one road of every setter below. With a renderer the value goes, tagged as it is,
+    // through the renderer's one uniform send, by name; without one into the record's cache, which
     // keeps one matrix of a matrix value whatever the count. A negative count is refused. False
     // when the value was refused or the cache could not keep it; a sent value is true whatever
     // the renderer answers (the name may simply not be in the program in use).

@@ -373,37 +373,10 @@ public:
     bool gpu_program_bind_vertex_attrib_location(GpuProgramData* program, const char* name,
                                                  int location) override;
     int gpu_program_get_uniform_location(GpuProgramData* program, const char* name) override;
-    // The uniform setters by name, one per kind of uniform_kinds.def, answer whether the value
-    // was sent: false for a name the program does not use, a null array, a negative count or a
-    // context without the GL call.
-#define VYK_UNIFORM_VECTOR(suffix, T, n)                                                  \
-    bool gpu_program_set_uniform_##suffix(GpuProgramData* program, const char* name,    \
-                                          VYK_UNIFORM_PARAMS_##n(T)) override;
-#define VYK_UNIFORM_ARRAY(suffix, Element, T, n)                                          \
-    bool gpu_program_set_uniform_##suffix(GpuProgramData* program, const char* name,    \
-                                          const Element* values, int count) override;
-#define VYK_UNIFORM_MATRICES(suffix, T, n)                                                \
-    bool gpu_program_set_uniform_##suffix(GpuProgramData* program, const char* name,    \
-                                          const T* matrices, int count) override;
-#include "core/gpu/uniform_kinds.def"
-    // By location: only null arrays, negative counts and missing GL calls are refused.
-    bool gpu_program_set_uniform_1i_loc(int location, int x) override;
-    bool gpu_program_set_uniform_1f_loc(int location, float x) override;
-    bool gpu_program_set_uniform_2i_loc(int location, int x, int y) override;
-    bool gpu_program_set_uniform_2f_loc(int location, float x, float y) override;
-    bool gpu_program_set_uniform_3i_loc(int location, int x, int y, int z) override;
-    bool gpu_program_set_uniform_3f(int location, float x, float y, float z) override;
-    bool gpu_program_set_uniform_4i_loc(int location, int x, int y, int z, int w) override;
-    bool gpu_program_set_uniform_4f_loc(int location, float x, float y, float z,
-                                        float w) override;
-    bool gpu_program_set_uniform_4fv_loc(int location, const vec4* values, int count) override;
-    bool gpu_program_set_uniform_3x3fv_loc(int location, const float* matrices,
-                                           int count) override;
-    bool gpu_program_set_uniform_4x4fv_loc(int location, const float* matrices,
-                                           int count) override;
-    bool gpu_program_set_uniform_ui64_loc(int location, unsigned long long x) override;
-    bool gpu_program_set_uniform_ui64v_loc(int location, size_t count,
-                                           const unsigned long long* values) override;
+    // The one send of every uniform setter: whether the value was sent. By name, false for a
+    // name the program does not use; by location, the GL itself ignores -1. False too for a
+    // null value, a negative count, a kind without a GL call here or a context without it.
+    bool gpu_program_send_uniform(const UniformPlace& place, const UniformValue& value) override;
     // Blocks: 0xFFFFFFFF is the index of none (a block size asked with it looks the name up).
     size_t gpu_program_get_uniform_block_size(GpuProgramData* program, const char* name,
                                               unsigned int index) override;

@@ -12,6 +12,7 @@
 #include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
+#include "core/gpu/uniform_place.h"
 #include "core/gpu/uniform_value.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
@@ -650,90 +651,12 @@ int RendererOpenGL::gpu_program_get_uniform_location(GpuProgramData* program, co
     return location;
 }
 
-#define VYK_UNIFORM_VECTOR(suffix, T, n)                                                       \
-    bool RendererOpenGL::gpu_program_set_uniform_##suffix(GpuProgramData* program,            \
-                                                          const char* name,                   \
-                                                          VYK_UNIFORM_PARAMS_##n(T))          \
-    {                                                                                         \
-        return send_at_location(gl_->func, gpu_program_get_uniform_location(program, name),   \
-                                uniform_vector<T>(VYK_UNIFORM_ARGS_##n));                     \
-    }
-#define VYK_UNIFORM_ARRAY(suffix, Element, T, n)                                               \
-    bool RendererOpenGL::gpu_program_set_uniform_##suffix(                                    \
-        GpuProgramData* program, const char* name, const Element* values, int count)          \
-    {                                                                                         \
-        return send_at_location(                                                              \
-            gl_->func, gpu_program_get_uniform_location(program, name),                       \
-            UniformValue::array(reinterpret_cast<const T*>(values), count, n));               \
-    }
-#define VYK_UNIFORM_MATRICES(suffix, T, n)                                                     \
-    bool RendererOpenGL::gpu_program_set_uniform_##suffix(                                    \
-        GpuProgramData* program, const char* name, const T* matrices, int count)              \
-    {                                                                                         \
-        return send_at_location(gl_->func, gpu_program_get_uniform_location(program, name),   \
-                                UniformValue::matrices(matrices, count, n));                  \
-    }
-#include "core/gpu/uniform_kinds.def"
-
-// By location: the GL itself ignores location -1.
-
-bool RendererOpenGL::gpu_program_set_uniform_1i_loc(int location, int x)
+bool RendererOpenGL::gpu_program_send_uniform(const UniformPlace& place, const UniformValue& value)
 {
-    return send_value(gl_->func, location, uniform_vector<int>(x));
-}
-bool RendererOpenGL::gpu_program_set_uniform_1f_loc(int location, float x)
-{
-    return send_value(gl_->func, location, uniform_vector<float>(x));
-}
-bool RendererOpenGL::gpu_program_set_uniform_2i_loc(int location, int x, int y)
-{
-    return send_value(gl_->func, location, uniform_vector<int>(x, y));
-}
-bool RendererOpenGL::gpu_program_set_uniform_2f_loc(int location, float x, float y)
-{
-    return send_value(gl_->func, location, uniform_vector<float>(x, y));
-}
-bool RendererOpenGL::gpu_program_set_uniform_3i_loc(int location, int x, int y, int z)
-{
-    return send_value(gl_->func, location, uniform_vector<int>(x, y, z));
-}
-bool RendererOpenGL::gpu_program_set_uniform_3f(int location, float x, float y, float z)
-{
-    return send_value(gl_->func, location, uniform_vector<float>(x, y, z));
-}
-bool RendererOpenGL::gpu_program_set_uniform_4i_loc(int location, int x, int y, int z, int w)
-{
-    return send_value(gl_->func, location, uniform_vector<int>(x, y, z, w));
-}
-bool RendererOpenGL::gpu_program_set_uniform_4f_loc(int location, float x, float y, float z,
-                                                    float w)
-{
-    return send_value(gl_->func, location, uniform_vector<float>(x, y, z, w));
-}
-bool RendererOpenGL::gpu_program_set_uniform_4fv_loc(int location, const vec4* values, int count)
-{
-    return send_value(gl_->func, location,
-                      UniformValue::array(reinterpret_cast<const GLfloat*>(values), count, 4));
-}
-bool RendererOpenGL::gpu_program_set_uniform_3x3fv_loc(int location, const float* matrices,
-                                                       int count)
-{
-    return send_value(gl_->func, location, UniformValue::matrices(matrices, count, 3));
-}
-bool RendererOpenGL::gpu_program_set_uniform_4x4fv_loc(int location, const float* matrices,
-                                                       int count)
-{
-    return send_value(gl_->func, location, UniformValue::matrices(matrices, count, 4));
-}
-bool RendererOpenGL::gpu_program_set_uniform_ui64_loc(int location, unsigned long long x)
-{
-    return send_value(gl_->func, location, uniform_vector<unsigned long long>(x));
-}
-bool RendererOpenGL::gpu_program_set_uniform_ui64v_loc(int location, size_t count,
-                                                       const unsigned long long* values)
-{
-    return send_value(gl_->func, location,
-                      UniformValue::array(values, static_cast<GLsizei>(count), 1));
+    if (place.form == UNIFORM_PLACE_AT_LOCATION)
+        return send_value(gl_->func, place.location, value);
+    return send_at_location(gl_->func, gpu_program_get_uniform_location(place.program, place.name),
+                            value);
 }
 
 // ---- Uniform records ----

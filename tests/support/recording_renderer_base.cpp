@@ -9,6 +9,8 @@
 #include "core/foundation/vec2.h"
 #include "core/foundation/vec3.h"
 #include "core/foundation/vec4.h"
+#include "core/gpu/uniform_place.h"
+#include "core/gpu/uniform_value.h"
 
 namespace vyk {
 
@@ -69,6 +71,23 @@ std::string RecordingRendererBase::arg_text(const vec4& v)
 }
 
 std::string RecordingRendererBase::arg_text(const mat4& m) { return floats_text(m.m, 16); }
+
+std::string RecordingRendererBase::arg_text(const UniformPlace& place)
+{
+    if (place.form == UNIFORM_PLACE_AT_LOCATION)
+        return "(" + integer_text(place.location) + ")";
+    return "(" + pointer_text(place.program) + ", " + arg_text(place.name) + ")";
+}
+
+std::string RecordingRendererBase::arg_text(const UniformValue& value)
+{
+    static const char* const SCALARS[] = {"int", "uint", "float", "double", "uint64"};
+    static const char* const SHAPES[] = {"vector", "array", "matrices"};
+    const bool known = value.scalar <= UNIFORM_SCALAR_UINT64 && value.shape <= UNIFORM_SHAPE_MATRIX;
+    return std::string("(") + (known ? SCALARS[value.scalar] : "?") + " " +
+           (known ? SHAPES[value.shape] : "?") + " of " + integer_text(value.components) + ", " +
+           integer_text(value.count) + ", " + pointer_text(value.data) + ")";
+}
 
 std::string RecordingRendererBase::integer_text(long long value) { return std::to_string(value); }
 
@@ -163,6 +182,8 @@ const std::multimap<std::string, std::type_index>& operation_signatures()
 {
     static const std::multimap<std::string, std::type_index> signatures = {
 #define VYK_RENDERER_OP(result, name, params, args, answer) {#name, typeid(void params)},
+#define VYK_RENDERER_UNIFORM_OP(name, params, args, place, value, key, sent) \
+    {#name, typeid(void params)},
 #include "core/foundation/renderer_ops.def"
     };
     return signatures;
@@ -216,6 +237,23 @@ std::shared_ptr<RecordingRendererBase::HookBase> RecordingRendererBase::find_hoo
         return reply<result>(#name, answered ? &hooked : nullptr,                          \
                              [&]() -> result { return answer; });                          \
     }
+#define VYK_RENDERER_UNIFORM_SEND_OP(result, name, params, args, answer)
 #include "core/foundation/renderer_ops.def"
+
+bool RecordingRendererBase::gpu_program_send_uniform(const UniformPlace& place,
+                                                     const UniformValue& value)
+{
+    if (value.data || value.shape != UNIFORM_SHAPE_VECTOR) {
+        switch (uniform_send_key(place, value)) {
+#define VYK_RENDERER_OP(result, name, params, args, answer)
+#define VYK_RENDERER_UNIFORM_OP(name, params, args, place_, value_, key, sent) \
+    case key: return call_as_setter<void params>(#name) sent;
+#include "core/foundation/renderer_ops.def"
+        default: break;
+        }
+    }
+    return call_as_setter<void(const UniformPlace&, const UniformValue&)>(
+        "gpu_program_send_uniform")(place, value);
+}
 
 }  // namespace vyk

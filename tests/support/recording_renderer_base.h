@@ -39,6 +39,10 @@ public:
     static std::string arg_text(const vec3& v);
     static std::string arg_text(const vec4& v);
     static std::string arg_text(const mat4& m);
+    // Only a send that matches no setter is recorded with these: (program, "name") or
+    // (location), and the value's scalar type, shape, components, count and data.
+    static std::string arg_text(const UniformPlace& place);
+    static std::string arg_text(const UniformValue& value);
     // Numbers, and enumerations as their code.
     template <class T, class = std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>>
     static std::string arg_text(T value);
@@ -75,7 +79,14 @@ public:
     void clear_hook(const std::string& name);
 
 #define VYK_RENDERER_OP(result, name, params, args, answer) result name params override;
+#define VYK_RENDERER_UNIFORM_SEND_OP(result, name, params, args, answer)
 #include "core/foundation/renderer_ops.def"
+
+    // Recorded, hooked and answered as the uniform setter whose place and kind it matches
+    // (renderer_ops.def), so a value sent tagged from the engine reads as the setter a test
+    // names: "gpu_program_set_uniform_4f(program, \"tint\", 1, 0, 0, 1)". A value of no setter's
+    // kind, and a vector without data, as gpu_program_send_uniform itself.
+    bool gpu_program_send_uniform(const UniformPlace& place, const UniformValue& value) override;
 
 protected:
     // Collects one call's arguments: record("name")(a, b, c).
@@ -96,6 +107,16 @@ protected:
         const char* name_;
     };
     Recorder record(const char* name) { return Recorder(this, name); }
+
+    // Records, hooks and answers one call as the uniform setter of that name and parameters,
+    // whose answer is true by default: call_as_setter<void params>(name)(arguments...).
+    template <class Signature>
+    class SetterCall;
+    template <class Signature>
+    SetterCall<Signature> call_as_setter(const char* name)
+    {
+        return SetterCall<Signature>(this, name);
+    }
 
     struct Answer {
         long long integer = 0;
@@ -155,6 +176,22 @@ protected:
     {
         return HookRunner<Signature>(find_hook(name), out);
     }
+    template <class... A>
+    class SetterCall<void(A...)> {
+    public:
+        SetterCall(RecordingRendererBase* owner, const char* name) : owner_(owner), name_(name) {}
+        bool operator()(A... args)
+        {
+            owner_->record(name_)(args...);
+            Answer hooked;
+            const bool answered = owner_->run_hook<void(A...)>(name_, &hooked)(args...);
+            return owner_->reply<bool>(name_, answered ? &hooked : nullptr, [] { return true; });
+        }
+
+    private:
+        RecordingRendererBase* owner_;
+        const char* name_;
+    };
 
 private:
 

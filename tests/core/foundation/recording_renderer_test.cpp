@@ -1,12 +1,18 @@
 // The recording renderer that CPU tests hand to engine classes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/foundation/mat4.h"
 #include "core/foundation/vec4.h"
 #include "core/foundation/vyk_api3d.h"
+#include "core/gpu/uniform_place.h"
+#include "core/gpu/uniform_value.h"
 #include "tests/support/recording_renderer.h"
 
 namespace recording_renderer_test {
@@ -214,6 +220,96 @@ TEST(RecordingRendererTest, KeepsTheActiveProgram)
     renderer.gpu_program_unbind(PROGRAM);
     EXPECT_EQ(renderer.gpu_program_get_active_program(), nullptr);
     EXPECT_EQ(renderer.count("gpu_program_get_active_program"), 6u);
+}
+
+// ---- Uniform setters, each a line of the base that tags its value for the one send ----
+
+// A distinct argument of each type: the program, a name, an address or a number of its own.
+template <class T>
+T sample(size_t i)
+{
+    if constexpr (std::is_same_v<T, vyk::GpuProgramData*>)
+        return PROGRAM;
+    else if constexpr (std::is_same_v<T, const char*>)
+        return "u";
+    else if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<T>(0x3000 + 0x10 * i);
+    else if constexpr (std::is_floating_point_v<T>)
+        return static_cast<T>(i) + T(0.5);
+    else
+        return static_cast<T>(i + 2);
+}
+
+// Calls the setter with sample arguments and answers the record expected of it: its own name
+// and those arguments.
+template <class... A, size_t... I>
+std::string call_with_samples(vyk::Renderer& renderer, bool (vyk::Renderer::*setter)(A...),
+                              const char* name, std::index_sequence<I...>)
+{
+    const std::tuple<A...> args{sample<A>(I)...};
+    (renderer.*setter)(std::get<I>(args)...);
+    return vyk::RendererCall{name, {text(std::get<I>(args))...}}.text();
+}
+template <class... A>
+std::string call_with_samples(vyk::Renderer& renderer, bool (vyk::Renderer::*setter)(A...),
+                              const char* name)
+{
+    return call_with_samples(renderer, setter, name, std::index_sequence_for<A...>{});
+}
+
+TEST(RecordingRendererTest, EveryUniformSetterReachesTheSendAndIsRecordedAsItself)
+{
+    using namespace vyk;
+    RecordingRenderer renderer;
+    Renderer& base = renderer;
+    std::vector<std::string> expected;
+#define VYK_RENDERER_OP(result, name, params, args, answer)
+#define VYK_RENDERER_UNIFORM_OP(name, params, args, place, value, key, sent)        \
+    expected.push_back(call_with_samples(                                            \
+        base, static_cast<bool (Renderer::*) params>(&Renderer::name), #name));
+#include "core/foundation/renderer_ops.def"
+    EXPECT_EQ(renderer.call_texts(), expected);
+    // The kinds of the kinds table by name, and the location forms.
+    EXPECT_EQ(expected.size(), 32u + 13u);
+}
+
+TEST(RecordingRendererTest, ATaggedSendReadsAsTheSetterOfItsKindOrElseAsTheSend)
+{
+    using vyk::UniformPlace;
+    using vyk::UniformValue;
+    RecordingRenderer renderer;
+    const unsigned int uints[] = {1, 2, 3, 4};
+    const float floats[] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const auto tint = vyk::uniform_vector<float>(1, 0, 0, 1);
+    EXPECT_TRUE(renderer.gpu_program_send_uniform(UniformPlace::by_name(PROGRAM, "tint"), tint));
+    EXPECT_TRUE(renderer.gpu_program_send_uniform(UniformPlace::at(5),
+                                                  UniformValue::matrices(floats, 1, 4)));
+    // An unsigned array has no setter; nor has a vector without its scalars.
+    EXPECT_TRUE(renderer.gpu_program_send_uniform(UniformPlace::by_name(PROGRAM, "u"),
+                                                  UniformValue::array(uints, 2, 2)));
+    const UniformValue empty{vyk::UNIFORM_SCALAR_FLOAT, vyk::UNIFORM_SHAPE_VECTOR, 4, 1, nullptr};
+    EXPECT_TRUE(renderer.gpu_program_send_uniform(UniformPlace::at(3), empty));
+    EXPECT_EQ(renderer.call_texts(),
+              (std::vector<std::string>{
+                  "gpu_program_set_uniform_4f(" + text(PROGRAM) + ", \"tint\", 1, 0, 0, 1)",
+                  "gpu_program_set_uniform_4x4fv_loc(5, " + text(floats) + ", 1)",
+                  "gpu_program_send_uniform((" + text(PROGRAM) + ", \"u\"), (uint array of 2, 2, " +
+                      text(uints) + "))",
+                  "gpu_program_send_uniform((3), (float vector of 4, 1, null))",
+              }));
+
+    // The setter's answer and hook serve the tagged send; the send's serve the rest.
+    renderer.set_answer("gpu_program_set_uniform_4f", false);
+    EXPECT_FALSE(renderer.gpu_program_send_uniform(UniformPlace::by_name(PROGRAM, "tint"), tint));
+    std::vector<int> locations;
+    renderer.set_hook("gpu_program_send_uniform",
+                      [&](const UniformPlace& place, const UniformValue&) {
+                          locations.push_back(place.location);
+                          return false;
+                      });
+    EXPECT_FALSE(renderer.gpu_program_send_uniform(UniformPlace::at(3), empty));
+    EXPECT_TRUE(renderer.gpu_program_set_uniform_4f_loc(3, 1, 2, 3, 4));
+    EXPECT_EQ(locations, std::vector<int>{3});
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/gpu_program_uniform.h"
+#include "core/gpu/uniform_place.h"
+#include "core/gpu/uniform_value.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/foundation/object_test_util.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
@@ -560,6 +562,17 @@ TEST_F(GpuProgramGLTest, ImmediateSettersReachTheProgramInUse)
     EXPECT_EQ(d1, 2.25);
     EXPECT_TRUE(r->gpu_program_set_uniform_4f_loc(location("f4"), 5.0f, 6.0f, 7.0f, 8.0f));
     EXPECT_EQ(float_at("f4", 0), 5.0f);
+    EXPECT_TRUE(r->gpu_program_set_uniform_3f(location("f3"), 4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(float_at("f3", 0), 4.0f);
+    EXPECT_TRUE(r->gpu_program_set_uniform_4x4fv_loc(location("m4"), matrix, 1));
+    EXPECT_EQ(float_at("m4", 13), 6.5f);
+    // The one send takes a value tagged as a script's is, by name or at a location.
+    EXPECT_TRUE(r->gpu_program_send_uniform(vyk::UniformPlace::by_name(p, "i2"),
+                                            vyk::uniform_vector<int>(5, 6)));
+    EXPECT_EQ(int_at("i2", 0), 5);
+    EXPECT_TRUE(r->gpu_program_send_uniform(vyk::UniformPlace::at(location("fa")),
+                                            vyk::UniformValue::array(array + 1, 2, 1)));
+    EXPECT_EQ(float_at("fa[1]", 0), 3.5f);
 
     // Names the program lacks, null arrays and missing GL calls send nothing.
     EXPECT_FALSE(r->gpu_program_set_uniform_1f(p, "absent", 1.0f));
@@ -567,9 +580,38 @@ TEST_F(GpuProgramGLTest, ImmediateSettersReachTheProgramInUse)
     EXPECT_FALSE(r->gpu_program_set_uniform_1fv(p, "fa", array, -1));
     EXPECT_FALSE(r->gpu_program_set_uniform_1ui64(p, "u1", 1ull));
     EXPECT_FALSE(r->gpu_program_set_uniform_1f(nullptr, "f1", 1.0f));
+    EXPECT_FALSE(r->gpu_program_set_uniform_1i(p, nullptr, 9)) << "a name, not location 0";
     EXPECT_EQ(float_at("fa[2]", 0), 3.5f);
     EXPECT_EQ(r->gpu_program_get_uniform_location(p, "absent"), -1);
     EXPECT_EQ(r->gpu_program_get_uniform_location(p, "f1"), location("f1"));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The GL dispatch of the one send covers the kinds table: a kind added there without its GL call
+// would be refused here. Location -1 makes the GL ignore the value, whatever its type.
+TEST_F(GpuProgramGLTest, EveryKindOfTheKindsTableHasItsGLCall)
+{
+    vyk::GpuProgram* program = valid_program("kinds", VERTEX_330, pixel_330("1, 0, 0, 1"));
+    ASSERT_TRUE(renderer_->gpu_program_activate(program->get_data_ptr()));
+    // Handles are sent only where the context offers bindless textures.
+    const bool handles = gl().glUniformHandleui64ARB != nullptr;
+    const unsigned long long zeros[16] = {};
+    std::vector<std::string> refused;
+    auto send = [&](const char* kind, vyk::UNIFORM_SCALAR scalar, vyk::UNIFORM_SHAPE shape,
+                    int n) {
+        const vyk::UniformValue value{scalar, shape, static_cast<uint8_t>(n), 1, zeros};
+        const bool expected = scalar != vyk::UNIFORM_SCALAR_UINT64 || handles;
+        if (renderer_->gpu_program_send_uniform(vyk::UniformPlace::at(-1), value) != expected)
+            refused.push_back(kind);
+    };
+#define VYK_UNIFORM_VECTOR(suffix, T, n) \
+    send(#suffix, vyk::UniformScalarOf<T>::value, vyk::UNIFORM_SHAPE_VECTOR, n);
+#define VYK_UNIFORM_ARRAY(suffix, Element, T, n) \
+    send(#suffix, vyk::UniformScalarOf<T>::value, vyk::UNIFORM_SHAPE_ARRAY, n);
+#define VYK_UNIFORM_MATRICES(suffix, T, n) \
+    send(#suffix, vyk::UniformScalarOf<T>::value, vyk::UNIFORM_SHAPE_MATRIX, n);
+#include "core/gpu/uniform_kinds.def"
+    EXPECT_EQ(refused, std::vector<std::string>{});
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -55,7 +55,7 @@ TEST(RendererStubMarksTest, TheFamiliesWithoutAnOpenGLSideAreMarked)
         {"pipeline_state_build", true},    {"d3d12_font_create", true},
         {"evga_osd_init", true},           {"evga_osd_draw_triangle", true},
         {"render_window_get_vsync", true}, {"render_window_create", false},
-        {"draw_triangles", false},         {"gpu_program_set_uniform_3f", false},
+        {"draw_triangles", false},         {"gpu_program_send_uniform", false},
         {"get_render_state_1i", false},    {"texture_bind_gl", false},
     };
     for (const auto& c : cases)
