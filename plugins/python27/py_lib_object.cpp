@@ -8,7 +8,6 @@ namespace qoz {
 
 using binding::ArgAt;
 using binding::CurrentWindow;
-using binding::FloatsOut;
 using binding::In;
 using binding::NullPointer;
 using binding::UnsignedIndex;
