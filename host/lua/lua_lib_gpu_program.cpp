@@ -4,12 +4,12 @@
 
 #include <cstddef>
 #include <iterator>
-#include <utility>
 
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_gpu_program_uniforms.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
+#include "host/script_docs/gpu_program_kinds.h"
 
 namespace qoz {
 
@@ -34,32 +34,11 @@ constexpr int LOG_BUFFER = 4096;
 using LogText = TextOut<LOG_BUFFER>;
 using LogLimit = Fixed<LOG_BUFFER - 1>;
 
-// The single-value setters: program id, uniform name, N components of type C, then whether the
-// value goes to the GPU at once (the gpu_uniform names) or into the program's list.
-template <class K, size_t>
-using Each = K;
-
-template <auto F, int SendNow, class C, size_t... I>
-constexpr lua_CFunction single_value(std::index_sequence<I...>)
-{
-    return lua_fn<F, CurrentWindow, In<int>, In<const char*>, Each<In<C>, I>..., Fixed<SendNow>>;
-}
-
-template <auto F, size_t N, class C>
-constexpr lua_CFunction sent = single_value<F, 1, C>(std::make_index_sequence<N>());
-
-template <auto F, size_t N, class C>
-constexpr lua_CFunction stored = single_value<F, 0, C>(std::make_index_sequence<N>());
-
 // The array setters: program id, uniform name, count, table; the export takes the count last.
 template <auto F, class T, int Components>
 constexpr lua_CFunction table_array =
     lua_fn<F, CurrentWindow, In<int>, In<const char*>, TableArray<T, Components>,
            ArgAt<3, In<int>>>;
-
-// The d3d and SPIR-V creators: the name and six (file or source, entry point) pairs.
-template <auto F>
-constexpr lua_CFunction staged_creator = lua_fn_creator<F, CurrentWindow, Out<int>>;
 
 constexpr auto uniform1d = lua_fn<qoz_gpu_program_set_uniform_1d, CurrentWindow>;
 constexpr auto uniform2d = lua_fn<qoz_gpu_program_set_uniform_2d, CurrentWindow>;

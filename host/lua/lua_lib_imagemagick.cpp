@@ -12,29 +12,7 @@
 #include "host/capi/capi_imagemagick.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
-
-namespace qoz {
-
-using binding::CurrentWindow;
-using binding::In;
-using binding::Out;
-using binding::TextOut;
-
-namespace {
-
-// The plug-in writes the format name into 64 bytes without being told their size.
-using FormatName = TextOut<64>;
-
-// A texture function: the texture of the current window, then the operation's 1 or 0.
-template <auto F>
-int on_texture(lua_State* state)
-{
-    return lua_fn_result<F, CurrentWindow>(state);
-}
-
-}  // namespace
-
-}  // namespace qoz
+#include "host/script_docs/imagemagick_kinds.h"
 
 #define LUA_TABLE_CLASS LuaLibQozImageMagick
 #define LUA_TABLE_FILE "host/script_docs/imagemagick.def"

@@ -8,6 +8,7 @@
 #include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
+#include "host/script_docs/mesh_kinds.h"
 
 namespace qoz {
 
@@ -71,7 +72,6 @@ constexpr auto create_platonic_solid =
 constexpr auto create_lsystem = lua_fn_creator<qoz_mesh_create_lsystem, CurrentWindow, Out<int>,
                                                In<int>, In<int>, StringOnly>;
 constexpr auto resize_box = lua_fn<qoz_mesh_update_box_size>;
-constexpr auto resize_plane = lua_fn<qoz_mesh_update_plane_size>;
 constexpr auto resize_quad = lua_fn<QOZ_C_Mesh_Update_Quad_Size>;
 
 // Copies reallocate the destination only for exactly 1.
@@ -80,13 +80,10 @@ constexpr auto copy_face_data = lua_fn<qoz_mesh_copy_face_data, In<int>, In<int>
 // Scripts give the texture-coordinate set after the four components, and may leave it out.
 constexpr auto set_vertex_uv =
     lua_fn<qoz_mesh_set_vertex_uv, In<int>, In<unsigned long>, ArgAt<7, In<unsigned long>>>;
-// The plain form always clears the forced 32-bit faces; the second takes them from argument 6.
+// The plain form always clears the forced 32-bit faces.
 constexpr auto set_vertex_alloc_params =
     lua_fn<qoz_mesh_set_vertex_alloc_params, CurrentWindow, In<int>, In<unsigned long>, In<int>,
            Fixed<0>>;
-constexpr auto set_vertex_alloc_params_v2 =
-    lua_fn<qoz_mesh_set_vertex_alloc_params, CurrentWindow, In<int>, In<unsigned long>, In<int>,
-           ArgAt<6, In<int>>>;
 // Vertex-particle rows read their mesh id by Lua's integer rule: 2.5 names no mesh.
 constexpr auto set_vertex_particle =
     lua_fn<qoz_mesh_set_vertex_particle, Integer, In<unsigned long>, Floats<4>>;
@@ -97,12 +94,6 @@ constexpr auto assign_vertex_attrib_name_and_location =
 // -1 instances reach the export as the largest count, which it refuses.
 constexpr auto instancing_init =
     lua_fn<QOZ_C_Mesh_InitInstancing, CurrentWindow, In<int>, SignedCount>;
-constexpr auto instancing_set_axis_angle = lua_fn<QOZ_C_Mesh_SetInstanceAxisAngle, CurrentWindow>;
-constexpr auto instancing_set_color = lua_fn<QOZ_C_Mesh_SetInstanceColor, CurrentWindow>;
-constexpr auto instancing_set_orientation =
-    lua_fn<QOZ_C_Mesh_SetInstanceOrientation, CurrentWindow>;
-constexpr auto instancing_set_position = lua_fn<QOZ_C_Mesh_SetInstancePosition, CurrentWindow>;
-constexpr auto instancing_set_scale = lua_fn<QOZ_C_Mesh_SetInstanceScale, CurrentWindow>;
 constexpr auto subset_init = lua_fn<qoz_mesh_init_subsets>;
 constexpr auto subset_get_num = lua_fn<qoz_mesh_get_num_subsets>;
 constexpr auto subset_render = lua_fn<qoz_mesh_render_subset>;

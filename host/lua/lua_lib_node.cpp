@@ -14,15 +14,6 @@ using binding::CurrentWindow;
 using binding::In;
 using binding::TextOut;
 
-namespace {
-
-// The name buffer: the script API copies at most 127 characters into it.
-constexpr size_t NAME_BUFFER = 128;
-
-constexpr auto get_name = lua_fn<qoz_node_get_name, In<int>, TextOut<NAME_BUFFER>>;
-
-}  // namespace
-
 int LuaLibQozNode::getid(lua_State* state)
 {
     if (!lua_arg_is_text_or_number(state, 1))

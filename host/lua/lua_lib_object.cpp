@@ -21,12 +21,6 @@ namespace {
 
 using Axis = FloatsOut<3>;
 
-// The orientation-vector getters: all three axes, or the Z axis alone.
-template <auto F>
-constexpr auto axes = lua_fn<F, In<int>, Axis, Axis, Axis>;
-template <auto F>
-constexpr auto axis_z = lua_fn<F, In<int>, NullPointer, NullPointer, Axis>;
-
 // The bounding-volume getters that push one of size, centre or radius.
 template <auto F>
 constexpr auto box_size = lua_fn<F, In<int>, Axis, NullPointer, NullPointer>;

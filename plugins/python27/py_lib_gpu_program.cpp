@@ -1,12 +1,12 @@
 // The module kq_gpu_program: its rows are the library's table, host/script_docs/gpu_program.def.
 #include "plugins/python27/py_lib_gpu_program.h"
 
-#include <cstddef>
-#include <utility>
-
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_gpu_program_uniforms.h"
 #include "plugins/python27/py_bind.h"
+
+// Its forms are composed from py_bind.h's.
+#include "host/script_docs/gpu_program_kinds.h"
 
 namespace qoz {
 
@@ -43,30 +43,6 @@ struct SizeLow32Out : Out<unsigned long> {
         return binding::push_value<L>(state, static_cast<unsigned int>(size));
     }
 };
-
-// The single-value setters: program id, uniform name, N components of type C, then whether the
-// value goes to the GPU at once (the gpu_uniform names) or into the program's uniform cache.
-template <class K, size_t>
-using Each = K;
-
-template <auto F, int SendNow, class C, size_t... I>
-constexpr PyCFunction single_value(std::index_sequence<I...>)
-{
-    return on_window<F, Int, Text, Each<In<C>, I>..., Fixed<SendNow>>;
-}
-
-template <auto F, size_t N, class C>
-constexpr PyCFunction sent = single_value<F, 1, C>(std::make_index_sequence<N>());
-
-template <auto F, size_t N, class C>
-constexpr PyCFunction stored = single_value<F, 0, C>(std::make_index_sequence<N>());
-
-// The explicit-API creators: the name, the vertex file and entry point and the pixel file are
-// required; the pixel entry point and the other stages' pairs may be left out.
-template <auto F>
-constexpr PyCFunction staged_creator =
-    new_program<F, Text, Text, Text, Text, OptionalText, OptionalText, OptionalText, OptionalText,
-                OptionalText, OptionalText, OptionalText, OptionalText, OptionalText>;
 
 // Scripts give the file, then the program's name; the export takes the name first.
 int create_from_file_named(int window_id, int* id, const char* filename, const char* name,

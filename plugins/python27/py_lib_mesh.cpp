@@ -5,6 +5,9 @@
 #include "host/core/utils.h"
 #include "plugins/python27/py_bind.h"
 
+// Its forms are composed from py_bind.h's.
+#include "host/script_docs/mesh_kinds.h"
+
 namespace qoz {
 
 using binding::CurrentWindow;
@@ -27,18 +30,6 @@ struct UnsignedFlagIfOne : In<bool> {
     static bool read(typename L::State state, int index)
     {
         return L::arg_u32(state, index) == 1;
-    }
-};
-
-// An argument passed on and also given back: the mesh id of resize_plane, which scripts chain
-// whether or not a plane has that id.
-template <class K>
-struct GivenBack : K {
-    static constexpr int results = 1;
-    template <class L>
-    static int push(typename L::State state, const typename K::Value& value)
-    {
-        return binding::push_value<L>(state, value);
     }
 };
 
@@ -98,24 +89,11 @@ constexpr auto create_plane_v2 =
     py_guarded<deprecated<CREATE_PLANE_V2_WARNING, QOZ_C_Mesh_Create_Plane, Out<int>, Float, Float,
                           Int, Int, Fixed<0>, Fixed<0>, Fixed<0>>>;
 constexpr auto resize_box = py_fn<qoz_mesh_update_box_size>;
-constexpr auto resize_plane = py_fn<qoz_mesh_update_plane_size, GivenBack<Int>>;
 constexpr auto resize_quad = py_fn<QOZ_C_Mesh_Update_Quad_Size>;
 
-// Scripts give the forced 32-bit faces last; the export takes them before the alignment.
-int set_vertex_alloc_params_forcing_u32(int window_id, int use_std_attribs,
-                                        unsigned long num_user_attribs, int separate_arrays,
-                                        int alignment, int use_vertex_particles, int force_face_u32)
-{
-    return qoz_mesh_set_vertex_alloc_params(window_id, use_std_attribs, num_user_attribs,
-                                            separate_arrays, force_face_u32, alignment,
-                                            use_vertex_particles);
-}
-
-// The plain form always clears the forced 32-bit faces; only the second sets them.
+// The plain form always clears the forced 32-bit faces.
 constexpr auto set_vertex_alloc_params =
     py_fn<qoz_mesh_set_vertex_alloc_params, CurrentWindow, Int, Unsigned, Int, Fixed<0>>;
-constexpr auto set_vertex_alloc_params_v2 =
-    py_fn<set_vertex_alloc_params_forcing_u32, CurrentWindow, Int, Unsigned>;
 
 // Scripts give the texture-coordinate set after the four components; the export takes it
 // before them. A function rather than kinds read out of order, so that the arguments are still
@@ -130,17 +108,9 @@ int set_vertex_uv_set_last(int mesh_id, unsigned long vertex, float x, float y, 
 template <auto F>
 constexpr PyCFunction on_vertex = py_fn<F, Int, MeshIndex>;
 
-// Instances live in the current window's meshes: the mesh id, then the instance index ("I").
-template <auto F>
-constexpr PyCFunction on_instance = py_fn<F, CurrentWindow, Int, Unsigned>;
-
 // Methods bound under two names.
 // -1 instances reach the export as the largest count, which it refuses.
 constexpr auto instancing_init = py_fn<QOZ_C_Mesh_InitInstancing, CurrentWindow, Int, SignedCount>;
-constexpr auto instancing_set_position = on_instance<QOZ_C_Mesh_SetInstancePosition>;
-constexpr auto instancing_set_orientation = on_instance<QOZ_C_Mesh_SetInstanceOrientation>;
-constexpr auto instancing_set_color = on_instance<QOZ_C_Mesh_SetInstanceColor>;
-constexpr auto instancing_set_scale = on_instance<QOZ_C_Mesh_SetInstanceScale>;
 constexpr auto subset_init = py_fn<qoz_mesh_init_subsets>;
 constexpr auto subset_get_num = py_fn<qoz_mesh_get_num_subsets>;
 constexpr auto subset_render = py_fn<qoz_mesh_render_subset, Int, Unsigned>;

@@ -15,12 +15,8 @@ using binding::UnsignedIndex;
 
 namespace {
 
-// The name buffer: the script API copies at most 127 characters into it.
-constexpr size_t NAME_BUFFER = 128;
-
 // Methods that answer to two names.
 constexpr PyCFunction set_name = py_fn<qoz_node_set_name>;
-constexpr PyCFunction get_name = py_fn<qoz_node_get_name, In<int>, TextOut<NAME_BUFFER>>;
 
 constexpr const char* SET_NAME_DOC = "(node_id, name) - Sets the name of a node.";
 constexpr const char* GET_NAME_DOC = "(node_id) - Gets the name of a node.";

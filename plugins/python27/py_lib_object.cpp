@@ -8,23 +8,15 @@ namespace qoz {
 
 using binding::ArgAt;
 using binding::CurrentWindow;
-using binding::FloatsOut;
 using binding::In;
 using binding::NullPointer;
 using binding::UnsignedIndex;
 
 namespace {
 
-using Axis = FloatsOut<3>;
 
 template <int Index>
 using IntFrom = binding::ArgAtCounted<Index, Int>;
-
-// The orientation-vector getters: all three axes, or the Z axis alone.
-template <auto F>
-constexpr PyCFunction axes = py_fn<F, Int, Axis, Axis, Axis>;
-template <auto F>
-constexpr PyCFunction axis_z = py_fn<F, Int, NullPointer, NullPointer, Axis>;
 
 // Methods bound under two names.
 constexpr PyCFunction average_vertices_normal = py_fn<qoz_object_average_vertices_normal>;

@@ -4,24 +4,8 @@
 #include "host/capi/capi_ps.h"
 #include "plugins/python27/py_bind.h"
 
-namespace qoz {
-
-using binding::CurrentWindow;
-using binding::Floats;
-using binding::In;
-using binding::Out;
-
-namespace {
-
-using Vector3 = Floats<3>;
-
-// The rows that take a node id: window 0, the id, then what the export's types say.
-template <auto F, class... Rest>
-constexpr PyCFunction by_id = py_fn<F, CurrentWindow, Id, Rest...>;
-
-}  // namespace
-
-}  // namespace qoz
+// Its forms are composed from py_bind.h's.
+#include "host/script_docs/ps_kinds.h"
 
 #define PY_TABLE_CLASS PyLibQozParticleSystem
 #define PY_TABLE_FILE "host/script_docs/ps.def"

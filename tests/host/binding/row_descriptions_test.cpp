@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,16 +134,18 @@ TEST(RowDescriptionsTest, ALibrarysRowsAreFoundWhileItIsLoadedAndTheOthersStay)
 }
 
 // Every library row composed from a row is listed: the reference shows kinds for all of them.
+// Names that share one function (a deprecated name beside its new one) count it once.
 TEST(RowDescriptionsTest, TheLibrariesRowsAreListedAndDescribeWhatTheirRowsRead)
 {
-    size_t composed = 0;
+    std::set<lua_CFunction> composed;
     for (size_t i = 0; i < qoz::lua_libs_count(); ++i) {
         const qoz::LuaLibRows& rows = *qoz::lua_libs_rows(i);
         for (size_t r = 0; r < rows.count; ++r)
-            composed += RowDescriptions::of(rows.rows[r].func) ? 1 : 0;
+            if (RowDescriptions::of(rows.rows[r].func))
+                composed.insert(rows.rows[r].func);
     }
-    EXPECT_GT(composed, 1400u);
-    EXPECT_GE(RowDescriptions::count(), composed);
+    EXPECT_GT(composed.size(), 1400u);
+    EXPECT_GE(RowDescriptions::count(), composed.size());
     // kq_window.getsize: a window id in, its width and height out as Lua numbers.
     const RowDescription* getsize = RowDescriptions::of(qoz::lua_lib_window.rows[0].func);
     ASSERT_NE(getsize, nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/kmod_lua.h"
+#include "tests/host/binding/script_names_kept.h"
 #include "tests/plugins/python27/python_test_fixture.h"
 
 namespace script_names_test {
@@ -92,18 +93,6 @@ Names python_names()
     return names;
 }
 
-// The kept list's lines of one language ("lua " or "python ").
-Names kept_names(const std::string& language)
-{
-    std::ifstream file(ZORVANE_SOURCE_DIR "/tests/host/binding/script_names.txt");
-    EXPECT_TRUE(file.good()) << "tests/host/binding/script_names.txt cannot be read";
-    Names names;
-    for (std::string line; std::getline(file, line);)
-        if (line.rfind(language, 0) == 0)
-            names.push_back(line);
-    return names;
-}
-
 // The lines of `seen` missing from `kept` ("+ ") and of `kept` missing from `seen` ("- ").
 std::string differences(const Names& kept, const Names& seen)
 {
@@ -134,7 +123,7 @@ TEST(ScriptNames, EachLanguageSeesTheKeptNames)
     const Case cases[] = {{"lua ", lua}, {"python ", python}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        Names kept = kept_names(c.language);
+        Names kept = script_names_kept::lines(c.language);
         std::sort(kept.begin(), kept.end());
         EXPECT_GT(c.seen.size(), 1000u) << "the libraries were not all registered";
         EXPECT_EQ(differences(kept, c.seen), "");

@@ -1,0 +1,47 @@
+// The kinds and forms that kq_mesh's table (mesh.def) names, for both languages. The forms are
+// composed from the language's own (on_window): include this after the language's binding
+// header, host/lua/lua_bind.h or plugins/python27/py_bind.h.
+#pragma once
+
+#include "host/binding/binding_kinds.h"
+#include "host/capi/capi_mesh.h"
+
+namespace qoz {
+namespace mesh_kinds {
+
+// An instance index: Lua reads it as a 64-bit size, Python as an unsigned int widened.
+using Instance = binding::ByLanguage<binding::In<unsigned long>, binding::In<unsigned int>>;
+
+// Instances live in the current window's meshes: the mesh id, then the instance index.
+template <auto F>
+constexpr auto on_instance = on_window<F, binding::In<int>, Instance>;
+
+// An argument passed on and also given back: the mesh id of resize_plane, which Python's
+// scripts chain whether or not a plane has that id.
+template <class K>
+struct GivenBack : K {
+    static constexpr int results = 1;
+    template <class L>
+    static int push(typename L::State state, const typename K::Value& value)
+    {
+        return binding::push_value<L>(state, value);
+    }
+};
+// resize_plane's mesh id: Lua gives nothing back, Python the id it was given.
+using PlaneId = binding::ByLanguage<binding::In<int>, GivenBack<binding::In<int>>>;
+
+// Scripts give the forced 32-bit faces last; the export takes them before the alignment.
+inline int set_vertex_alloc_params_forcing_u32(int window_id, int use_std_attribs,
+                                               unsigned long num_user_attribs,
+                                               int separate_arrays, int alignment,
+                                               int use_vertex_particles, int force_face_u32)
+{
+    return qoz_mesh_set_vertex_alloc_params(window_id, use_std_attribs, num_user_attribs,
+                                            separate_arrays, force_face_u32, alignment,
+                                            use_vertex_particles);
+}
+// The user attribute count: Lua reads it as a 64-bit size, Python as an unsigned int widened.
+using AttribCount = binding::ByLanguage<binding::In<unsigned long>, binding::In<unsigned int>>;
+
+}  // namespace mesh_kinds
+}  // namespace qoz
