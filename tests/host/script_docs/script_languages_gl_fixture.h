@@ -10,9 +10,11 @@
 #include <lua.hpp>
 
 #include <string>
+#include <vector>
 
 #include "host/core/kmod_lua.h"
 #include "tests/host/capi/capi_gl_window.h"
+#include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace script_languages {
@@ -99,6 +101,14 @@ protected:
         ADD_FAILURE() << code << ": " << lua_tostring(state, -1);
         lua_pop(state, 1);
         return false;
+    }
+
+    // The view after `code` ran on a black view.
+    std::vector<unsigned char> view_after(const std::string& code)
+    {
+        return hosttest::view_after(WIDTH, HEIGHT, code, [this](const std::string& statements) {
+            return ::testing::AssertionResult(run(statements));
+        });
     }
 
     // What `call` gives back, each value as the language shows it (Lua's tostring, Python's
