@@ -47,12 +47,13 @@ protected:
         ASSERT_TRUE(run("quad = kq_mesh.create_quad(1, 1)\n"
                         "kq_mesh.set_vertices_color(quad, 1, 0.8, 0, 1)"));
         // Lua's pointer forms: the renderer, the quad, and an object killed since.
-        if (lua())
+        if (lua()) {
             ASSERT_TRUE(run("r = kq_utils.renderer_getptr()\n"
                             "p = kq_node.getptr(quad)\n"
                             "stale_id = kq_object.create()\n"
                             "stale = kq_node.getptr(stale_id)\n"
                             "kq_node.kill(stale_id)"));
+        }
     }
 
     void TearDown() override
@@ -146,9 +147,11 @@ TEST_P(ObjectRenderTest, TheGeometryStepsDrawWhatRenderDraws)
         {In::LuaOnly, "kq_object.render_geometry_ptr(r, p)"},
         {In::LuaOnly, "kq_object.render_ptr(r, p)"},
     };
-    for (const auto& step : steps)
-        if (runs_here(step.in))
-            EXPECT_EQ(drawn(step.code), rendered) << step.code;
+    for (const auto& step : steps) {
+        if (!runs_here(step.in))
+            continue;
+        EXPECT_EQ(drawn(step.code), rendered) << step.code;
+    }
 }
 
 // Patches need a tessellation stage, which the vertex-colour program lacks: a quad drawn as
@@ -328,8 +331,9 @@ protected:
         glDisable(GL_DEPTH_TEST);
         ASSERT_TRUE(run("o = kq_object.create()"));
         // The pointers of the object and the renderer, for Lua's pointer forms.
-        if (lua())
+        if (lua()) {
             ASSERT_TRUE(run("p = kq_node.getptr(o)\nr = kq_utils.renderer_getptr()"));
+        }
     }
 
     bool runs_here(In in) const { return in == In::Both || lua(); }
