@@ -1,6 +1,7 @@
 // The object library in a script state of a headless window: transforms, counts through the
-// tree, the zeros of unknown ids and refused pointers, drawing a mesh, its drawing aids and
-// rendering modes, and the vertex edits that reach an object's child meshes.
+// tree, the zeros of unknown ids and refused pointers, drawing a mesh and its rendering modes,
+// and the vertex edits that reach an object's child meshes. The drawing aids and the OpenGL 2
+// states are tested in both languages in tests/host/script_docs/object_test.cpp.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -17,7 +18,6 @@
 #include "host/capi/capi_mesh.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
-#include "tests/host/camera_moves.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
@@ -26,7 +26,6 @@ namespace lua_lib_object_gl_test {
 namespace {
 
 using hosttest::pixels_of;
-using hosttest::VIEW_MATRIX_VERTEX_SHADER;
 
 // Asserts that a call pushed exactly n zeros: zeros(n, call(...)).
 const char* const ZEROS =
@@ -490,22 +489,6 @@ protected:
     vyk::GpuProgram* program = nullptr;
 };
 
-// A 2 x 2 quad fills clip space: the shader passes positions through.
-TEST_F(LuaLibObjectRenderGLTest, AQuadRenderedByTheLibraryLightsTheView)
-{
-    const size_t all = static_cast<size_t>(WIDTH * HEIGHT);
-    ASSERT_TRUE(lua_runs(state,
-                         "quad = kq_mesh.create_quad(2, 2)\n"
-                         "for k = 0, 3 do kq_mesh.set_vertex_color(quad, k, 1, 0.8, 0, 1) end\n"
-                         "assert(select('#', kq_object.render(999)) == 0)\n"
-                         "kq_object.render()"));
-    EXPECT_EQ(pixels_of(read_view(), 0, 0, 0), all) << "an unknown id draws nothing";
-
-    ASSERT_TRUE(lua_runs(state, "kq_object.render(quad)"));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(pixels_of(read_view(), 255, 204, 0), all);
-}
-
 // A 1 x 1 quad covers the middle quarter of the view.
 const char* const MIDDLE_QUAD =
     "quad = kq_mesh.create_quad(1, 1)\n"
@@ -515,31 +498,6 @@ const char* const MIDDLE_QUAD =
     "stale_id = kq_object.create()\n"
     "stale = kq_node.getptr(stale_id)\n"
     "kq_node.kill(stale_id)\n";
-
-TEST_F(LuaLibObjectRenderGLTest, TheGeometryStepsDrawWhatRenderDraws)
-{
-    ASSERT_TRUE(lua_runs(state, MIDDLE_QUAD));
-    const std::vector<unsigned char> rendered = view_after("kq_object.render(quad)");
-    const size_t lit = pixels_of(rendered, 255, 204, 0);
-    EXPECT_EQ(lit, static_cast<size_t>(WIDTH * HEIGHT / 4));
-
-    const char* const steps[] = {
-        "kq_object.render_geometry_prepare(quad)\n"
-        "kq_object.render_geometry_draw(quad)\n"
-        "kq_object.render_geometry_finish(quad)",
-        "kq_object.upload_to_renderer(quad)\n"
-        "kq_object.render_geometry_draw(quad)\n"
-        "kq_object.render_geometry_finish(quad)",
-        "kq_object.upload_to_renderer_ptr(r, p)\n"
-        "kq_object.render_geometry_draw(quad)\n"
-        "kq_object.render_geometry_finish(quad)",
-        "kq_object.render_geometry(quad)",
-        "kq_object.render_geometry_ptr(r, p)",
-        "kq_object.render_ptr(r, p)",
-    };
-    for (const char* code : steps)
-        EXPECT_EQ(view_after(code), rendered) << code;
-}
 
 TEST_F(LuaLibObjectRenderGLTest, DrawingRowsWithoutALiveObjectOrRendererDrawNothing)
 {
@@ -571,98 +529,6 @@ TEST_F(LuaLibObjectRenderGLTest, DrawingRowsWithoutALiveObjectOrRendererDrawNoth
             << code;
 }
 
-// Patches need a tessellation stage, which the vertex-colour program lacks: a quad drawn as
-// patches leaves the view black.
-TEST_F(LuaLibObjectRenderGLTest, TheTessellationStateDrawsPatchesUntilSwitchedOff)
-{
-    ASSERT_TRUE(lua_runs(state, MIDDLE_QUAD));
-    const size_t quarter = static_cast<size_t>(WIDTH * HEIGHT / 4);
-    const struct {
-        const char* code;
-        size_t lit;
-    } steps[] = {
-        {"kq_object.set_tessellation_state(999, 1) kq_object.render(quad)", quarter},
-        {"kq_object.set_tessellation_state(quad, 1) kq_object.render(quad)", 0},
-        {"kq_object.set_tessellation_state(quad, 0) kq_object.render(quad)", quarter},
-        {"kq_object.set_tessellation_state_ptr(p, 1) kq_object.render(quad)", 0},
-        {"kq_object.set_tessellation_state_ptr(stale, 0) kq_object.render(quad)", 0},
-        {"kq_object.set_tessellation_state_ptr(p, 0) kq_object.render(quad)", quarter},
-    };
-    for (const auto& step : steps) {
-        renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
-        ASSERT_TRUE(program->bind(renderer));
-        ASSERT_TRUE(lua_runs(state, step.code));
-        glGetError();
-        EXPECT_EQ(pixels_of(read_view(), 255, 204, 0), step.lit) << step.code;
-    }
-}
-
-// The object's matrices reach only the program that is active when they are sent: before,
-// the program's matrix is all zeros and the quad collapses to nothing.
-TEST_F(LuaLibObjectRenderGLTest, UpdatedAutomaticUniformsPlaceTheGeometryByTheObjectsTransform)
-{
-    ASSERT_TRUE(lua_runs(state, std::string(MIDDLE_QUAD) +
-                                    "kq_object.set_position(quad, 0.5, 0.5, 0)"));
-    const size_t quarter = static_cast<size_t>(WIDTH * HEIGHT / 4);
-    for (const char* row : {"update_automatic_uniforms", "update_built_in_uniforms"}) {
-        SCOPED_TRACE(row);
-        const struct {
-            std::string code;
-            size_t lit;
-        } steps[] = {
-            {std::string("kq_object.") + row + "(999) kq_object.render_geometry(quad)", 0},
-            {std::string("kq_object.") + row + "(quad) kq_object.render_geometry(quad)", quarter},
-        };
-        for (const auto& step : steps) {
-            renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
-            // A fresh program holds zeros in its matrix.
-            vyk::GpuProgram* mvp = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
-                renderer, hosttest::COLOURED_MVP_VERTEX_SHADER, hosttest::COLOURED_PIXEL_SHADER,
-                nullptr, nullptr, nullptr, nullptr, "vertex colour by matrix");
-            ASSERT_NE(mvp, nullptr);
-            ASSERT_TRUE(mvp->bind(renderer));
-            ASSERT_TRUE(lua_runs(state, step.code));
-            const std::vector<unsigned char> view = read_view();
-            EXPECT_EQ(pixels_of(view, 255, 204, 0), step.lit) << step.code;
-            if (step.lit) {
-                EXPECT_EQ(hosttest::pixel_of(view, WIDTH, WIDTH * 3 / 4, HEIGHT * 3 / 4),
-                          (hosttest::Pixel{255, 204, 0, 255}))
-                    << "the quad moved to the upper right";
-            }
-            mvp->unbind(renderer);
-        }
-    }
-}
-
-// A camera is an object too: moved through the object library, it sees from where it was put,
-// as one moved through the camera library does.
-TEST_F(LuaLibObjectRenderGLTest, ACameraMovedAsAnObjectSeesWhatTheCameraLibraryShows)
-{
-    ASSERT_TRUE(lua_runs(state, MIDDLE_QUAD));
-    vyk::GpuProgram* mvp = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
-        renderer, hosttest::COLOURED_MVP_VERTEX_SHADER, hosttest::COLOURED_PIXEL_SHADER, nullptr,
-        nullptr, nullptr, nullptr, "vertex colour by matrix");
-    ASSERT_NE(mvp, nullptr);
-    const auto picture = [&](const std::string& move) {
-        renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
-        EXPECT_TRUE(mvp->bind(renderer));
-        const std::string code = camera_moves::fresh_camera(WIDTH, HEIGHT) + move + "\n" +
-                                 camera_moves::DRAW_THROUGH_CAMERA;
-        EXPECT_TRUE(lua_runs(state, code)) << code;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << code;
-        return read_view();
-    };
-    const std::vector<unsigned char> unmoved = picture("");
-    for (const camera_moves::CameraMove& move : camera_moves::CAMERA_MOVES) {
-        SCOPED_TRACE(move.what);
-        const std::vector<unsigned char> expected = picture(move.by_camera);
-        EXPECT_GT(pixels_of(expected, 255, 204, 0), 0u);
-        EXPECT_NE(expected, unmoved) << "the move shows another picture";
-        EXPECT_EQ(picture(move.by_object), expected);
-    }
-    mvp->unbind(renderer);
-}
-
 // The fixed-function lines of the tripod and the grid and the built-in vertex arrays exist on
 // the compatibility context only. No program is bound: the drawing aids bring their own
 // matrices, and no camera leaves them the identity.
@@ -688,133 +554,6 @@ protected:
                                     [this](const std::string& run) { return lua_runs(state, run); });
     }
 };
-
-// Axis lengths of 0 draw no line: each step shows which axes were drawn.
-TEST_F(LuaLibObjectGL2Test, TripodsDrawTheirAxesInRedAndGreen)
-{
-    const struct {
-        const char* code;
-        bool red, green;
-    } steps[] = {
-        {"kq_object.display_tripod(999, 0.9, 0.9, 0.9)", false, false},
-        {"kq_object.display_tripod(o, 0.9, 0.9, 0.9)", true, true},
-        {"kq_object.render(o)", false, false},
-        {"kq_object.set_display_tripod_state(o, 1) kq_object.render(o)", true, true},
-        {"kq_object.set_tripod_size(o, 0, 0.9, 0) kq_object.render(o)", false, true},
-        {"kq_object.set_tripod_size_ptr(p, 0.9, 0, 0) kq_object.render(o)", true, false},
-        {"kq_object.set_display_tripod_state(o, 0) kq_object.render(o)", false, false},
-        {"kq_object.set_display_tripod_state_ptr(p, 1) kq_object.render(o)", true, false},
-        {"kq_object.set_tripod_size_ptr(nil, 0, 0, 0) kq_object.render(o)", true, false},
-        {"kq_object.display_tripod_ptr(r, p, 0, 0.9, 0.9)", false, true},
-    };
-    for (const auto& step : steps) {
-        const std::vector<unsigned char> view = view_after(step.code);
-        EXPECT_EQ(pixels_of(view, 255, 0, 0) > 0, step.red) << step.code;
-        EXPECT_EQ(pixels_of(view, 0, 255, 0) > 0, step.green) << step.code;
-    }
-}
-
-// Turned a quarter about X, the grid's XZ plane faces the view. Its outline is yellow and
-// crosses it through the middle; of four segments a side, the grey lines at a quarter and
-// three quarters stay in view.
-TEST_F(LuaLibObjectGL2Test, GridsDrawTheirLinesGreyAndTheirOutlineYellow)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_object.set_euler_angles(o, 90, 0, 0)\n"
-                         "kq_object.set_grid_params(o, 1, 1, 4, 4, 1, 1)"));
-    const struct {
-        const char* code;
-        bool lines, outline;
-    } steps[] = {
-        {"kq_object.display_grid(999)", false, false},
-        {"kq_object.display_grid(o)", true, true},
-        {"kq_object.render(o)", false, false},
-        {"kq_object.set_display_grid_state(o, 1) kq_object.render(o)", true, true},
-        {"kq_object.set_grid_params(o, 1, 1, 4, 4, 0, 1) kq_object.render(o)", false, true},
-        {"kq_object.set_grid_params_ptr(p, 1, 1, 4, 4, 1, 0) kq_object.render(o)", true, false},
-        {"kq_object.set_grid_params_ptr(nil, 1, 1, 4, 4, 1, 1) kq_object.render(o)", true, false},
-        {"kq_object.set_display_grid_state_ptr(p, 0) kq_object.render(o)", false, false},
-        {"kq_object.set_display_grid_state_ptr(nil, 1) kq_object.render(o)", false, false},
-        {"kq_object.display_grid_ptr(r, p)", true, false},
-    };
-    for (const auto& step : steps) {
-        const std::vector<unsigned char> view = view_after(step.code);
-        EXPECT_EQ(pixels_of(view, 178, 178, 178) > 0, step.lines) << step.code;
-
-        EXPECT_EQ(pixels_of(view, 255, 255, 0) > 0, step.outline) << step.code;
-    }
-}
-
-// The fixed matrices come with the OpenGL 2 states: the quad shows where its transform puts it.
-TEST_F(LuaLibObjectGL2Test, TheOpenGL2StatesDrawAMeshWithoutAProgram)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "quad = kq_mesh.create_quad(1, 1)\n"
-                         "for k = 0, 3 do kq_mesh.set_vertex_color(quad, k, 1, 0.8, 0, 1) end\n"
-                         "kq_object.set_position(quad, 0.5, 0.5, 0)"));
-    const size_t quarter = static_cast<size_t>(WIDTH * HEIGHT / 4);
-    for (const char* row : {"use_opengl21", "use_old_opengl"}) {
-        SCOPED_TRACE(row);
-        const std::vector<unsigned char> view =
-            view_after(std::string("kq_object.") + row + "(quad, 1) kq_object.render(quad)");
-        EXPECT_EQ(pixels_of(view, 255, 204, 0), quarter);
-        EXPECT_EQ(hosttest::pixel_of(view, WIDTH, WIDTH * 3 / 4, HEIGHT * 3 / 4),
-                  (hosttest::Pixel{255, 204, 0, 255}));
-        ASSERT_TRUE(lua_runs(state, std::string("kq_object.") + row + "(quad, 0)"));
-    }
-}
-
-TEST_F(LuaLibObjectRenderGLTest, OnlyAGroupNamingTheCameraSwitchesTheCameraMatrices)
-{
-    const std::string pixel_shader = hosttest::solid_pixel_shader("1.0, 1.0, 1.0, 1.0");
-    vyk::GpuProgram* viewing = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
-        renderer, VIEW_MATRIX_VERTEX_SHADER, pixel_shader.c_str(), nullptr, nullptr, nullptr,
-        nullptr, "view matrix");
-    ASSERT_NE(viewing, nullptr);
-    ASSERT_TRUE(viewing->bind(renderer));
-    GLint name = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &name);
-    using hosttest::gl_proc;
-    const auto get_location = gl_proc<PFNGLGETUNIFORMLOCATIONPROC>("glGetUniformLocation");
-    const auto get_uniform = gl_proc<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
-    const GLint view = get_location(static_cast<GLuint>(name), "qoz3d_ViewMatrix");
-    ASSERT_GE(view, 0);
-    ASSERT_TRUE(lua_runs(state,
-                         "quad = kq_mesh.create_quad(1, 1)\n"
-                         "cam = kq_camera.create_persp(60, 1, 0.1, 100)"));
-    // Each step moves the camera back one more unit: its view matrix, once sent, holds the
-    // new distance; else the program keeps the last one sent.
-    const struct {
-        const char* code;
-        bool sent;
-    } steps[] = {
-        {"", true},
-        {"kq_object.set_automatic_uniform_state(quad, 0, 'no such group')", true},
-        {"kq_object.set_automatic_uniform_state(999, 0, 'camera')", true},
-        {"kq_object.set_automatic_uniform_state(quad, 0)", true},
-        {"kq_object.set_automatic_uniform_state(quad, 0, 'the camera matrices')", false},
-        {"kq_object.set_automatic_uniform_state(quad, 1, 'lights')", false},
-        {"kq_object.set_automatic_uniform_state(quad, 2, 'camera')", true},
-    };
-    float distance = 4;
-    float last_sent = 0;
-    for (const auto& step : steps) {
-        distance += 1;
-        ASSERT_TRUE(lua_runs(state, std::string(step.code) +
-                                        "\nkq_camera.set_position(cam, 0, 0, " +
-                                        std::to_string(distance) +
-                                        ")\n"
-                                        "kq_camera.bind(cam)\n"
-                                        "kq_object.update_automatic_uniforms(quad)"));
-        ASSERT_TRUE(viewing->bind(renderer));
-        float held[16] = {};
-        get_uniform(static_cast<GLuint>(name), view, held);
-        if (step.sent)
-            last_sent = -distance;
-        EXPECT_EQ(held[14], last_sent) << step.code;
-    }
-    viewing->unbind(renderer);
-}
 
 // Every pointer row of the drawing aids and rendering modes, given a pointer that addresses no
 // live engine object (or no renderer), draws nothing and changes no object.

@@ -1,14 +1,13 @@
-// The render-target library in a script state of a headless window: what each creator fixes,
-// drawing into a target and showing it on a quad, resolving, depth textures, cube faces and
-// array layers, binding and unbinding, refused layer counts, the rows' presets and ids that
-// name nothing. Pixels are read back from the window, the targets and their textures.
+// The render-target library in a Lua script state of a headless window, where only Lua has
+// it: the faces of a cube target read back, refused layer counts, the rows' presets and ids
+// that name nothing. What both languages share is tested in both, in
+// tests/host/script_docs/render_target_test.cpp.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
-#include "host/capi/capi_texture.h"
 #include "host/lua/lua_lib_render_target.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/gl_quad.h"
@@ -27,66 +25,12 @@ namespace {
 
 using hosttest::Pixel;
 
-// The square view the target tests draw and sample in (SAMPLING_PIXEL_SHADER's size).
-const int RT_VIEW = 32;
-
 GLint rt_gl_integer(GLenum name)
 {
     GLint value = -1;
     glGetIntegerv(name, &value);
     return value;
 }
-
-// A target as the creator tests compare it: size, kind, pixel format, colour attachments
-// (textures, render buffers, a cube map or an array), samples, the filtering and addressing it
-// was asked for, and its depth attachment.
-std::string rt_describe(const vyk::GpuRenderTarget& target)
-{
-    const vyk::GpuRenderTarget::ApiObjects& api = target.api;
-    size_t textures = 0;
-    size_t buffers = 0;
-    for (size_t i = 0; i < vyk::GpuRenderTarget::MAX_COLOR_TARGETS; ++i) {
-        textures += api.color_textures[i] != 0;
-        buffers += api.color_render_buffers[i] != 0;
-    }
-    std::string shape = buffers ? "buffers" : "2d";
-    std::string colours = buffers ? std::to_string(buffers) + " buffers"
-                                  : std::to_string(textures) + " textures";
-    if (api.gl_target == GL_TEXTURE_CUBE_MAP) {
-        shape = "cube";
-        colours = api.color_cube_texture ? "1 cube" : "0 -";
-    } else if (api.gl_target == GL_TEXTURE_2D_ARRAY) {
-        shape = "array";
-        colours = std::to_string(target.num_color_targets) + " array";
-    } else if (api.gl_target == GL_TEXTURE_RECTANGLE) {
-        shape = "rect";
-    }
-    if (colours == "0 textures")
-        colours = "0 -";
-    const std::string format =
-        colours == "0 -" ? "-" : std::to_string(static_cast<int>(target.pixel_format));
-    const char* depth = api.depth_texture        ? "texture"
-                        : api.depth_cube_texture  ? "cube"
-                        : api.depth_render_buffer ? "buffer"
-                                                  : "none";
-    // Render buffers are not sampled: they have no filtering or addressing.
-    const std::string sampling =
-        shape == "buffers" ? " - -"
-                           : std::string(target.linear_filtering ? " linear" : " nearest") +
-                                 (target.clamp_addressing ? " clamp" : " repeat");
-    return std::to_string(target.width) + "x" + std::to_string(target.height) + " " + shape +
-           " format " + format + " colours " + colours + " samples " +
-           std::to_string(target.samples) + sampling + " depth " + depth;
-}
-
-// Shows the red channel of a depth texture on unit 0 as red.
-const char* const RT_DEPTH_AS_RED_SHADER =
-    "#version 330\n"
-    "uniform sampler2D picture;\n"
-    "out vec4 colour;\n"
-    "void main() {\n"
-    "    colour = vec4(texture(picture, gl_FragCoord.xy / 32.0).r, 0.0, 0.0, 1.0);\n"
-    "}\n";
 
 class LuaLibRenderTargetGLTest : public luatest::LuaScriptGLTest {
 protected:
@@ -125,14 +69,6 @@ protected:
         hosttest::draw_quad_in(renderer(), with, x, y, width, height);
     }
 
-    // The quarters of the window's view after a quad sampled unit 0 with the program.
-    void sample_quarters(vyk::GpuProgram* with, Pixel (&quarters)[4])
-    {
-        ASSERT_TRUE(renderer()->gpu_program_bind(with->get_data_ptr()));
-        hosttest::draw_quad_quarters(RT_VIEW, quarters);
-        renderer()->gpu_program_unbind(with->get_data_ptr());
-    }
-
     static float read_depth(int x, int y)
     {
         platform::gl_finish();
@@ -141,155 +77,6 @@ protected:
         return depth;
     }
 };
-
-TEST_F(LuaLibRenderTargetGLTest, WhatIsDrawnIntoAnExTargetShowsOnAQuadThroughItsColourTexture)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "rt = kq_render_target.create_ex(32, 32, 3, 0, 0)\n"
-                         "assert(rt ~= 0 and math.type(rt) == 'float')\n"
-                         "kq_render_target.bind(rt)\n"
-                         "kq_render_target.clear_color_buffer(rt, 0, 0, 0, 1, 1)"));
-    const int rt = id_of("rt");
-    ASSERT_NE(target(rt), nullptr);
-    EXPECT_EQ(rt_gl_integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(target(rt)->api.fbo));
-    ASSERT_NO_FATAL_FAILURE(draw(program(hosttest::solid_pixel_shader("1.0, 0.0, 0.0, 1.0")), 0,
-                                 0, RT_VIEW / 2, RT_VIEW));
-    ASSERT_TRUE(lua_runs(state, "kq_render_target.unbind(rt)"));
-    EXPECT_EQ(rt_gl_integer(GL_FRAMEBUFFER_BINDING), 0);
-
-    ASSERT_EQ(QOZ_C_Texture_Activate_RT_Color(0, rt, 0, 0), 1);
-    Pixel quarters[4];
-    ASSERT_NO_FATAL_FAILURE(sample_quarters(program(hosttest::SAMPLING_PIXEL_SHADER), quarters));
-    EXPECT_EQ(quarters[0], hosttest::RED);
-    EXPECT_EQ(quarters[1], hosttest::BLUE);
-    EXPECT_EQ(quarters[2], hosttest::RED);
-    EXPECT_EQ(quarters[3], hosttest::BLUE);
-}
-
-// What each creator takes from the script and what it fixes, in the export's order.
-TEST_F(LuaLibRenderTargetGLTest, EachCreatorPassesItsArgumentsAndFixesTheRest)
-{
-    struct Case {
-        const char* call;
-        const char* made;
-    };
-    // "colours" counts colour textures or render buffers; "depth" names the depth attachment.
-    const Case cases[] = {
-        {"create(8, 4)",
-         "8x4 2d format 3 colours 1 textures samples 0 nearest clamp depth buffer"},
-        {"create_v2(8, 4, 3)",
-         "8x4 2d format 3 colours 3 textures samples 0 nearest clamp depth buffer"},
-        // Counts past the GPU's colour attachments are lowered to them, here 8.
-        {"create_v2(8, 4, 2^40)",
-         "8x4 2d format 3 colours 8 textures samples 0 nearest clamp depth buffer"},
-        {"create_rb_v2(8, 4, 3, 0, -1)",
-         "8x4 buffers format 3 colours 8 buffers samples 0 - - depth buffer"},
-        {"create_rb(8, 4, 6, 2)",
-         "8x4 buffers format 6 colours 1 buffers samples 2 - - depth buffer"},
-        {"create_rb_v2(8, 4, 3, 0, 2)",
-         "8x4 buffers format 3 colours 2 buffers samples 0 - - depth buffer"},
-        {"create_ex(8, 4, 6, 1, 0)",
-         "8x4 2d format 6 colours 1 textures samples 0 linear clamp depth buffer"},
-        {"create_ex(8, 4, 3, 1, 4)",
-         "8x4 2d format 3 colours 1 textures samples 4 linear clamp depth buffer"},
-        {"create_ex_v2(8, 4, 6, 1, 0, 0)",
-         "8x4 2d format 6 colours 1 textures samples 0 linear repeat depth buffer"},
-        {"create_ex_v3(8, 4, 2, 6, 1, 0, 0)",
-         "8x4 2d format 6 colours 2 textures samples 0 linear repeat depth buffer"},
-        {"create_ex_v4(8, 4, 2, 6, 0, 1, 0, 1)",
-         "8x4 2d format 6 colours 2 textures samples 0 nearest clamp depth texture"},
-        {"create_ex_v4(8, 4, 1, 3, 1, 1, 0, 0)",
-         "8x4 2d format 3 colours 1 textures samples 0 linear clamp depth buffer"},
-        {"create_rect(8, 4)",
-         "8x4 rect format 3 colours 1 textures samples 0 linear clamp depth buffer"},
-        {"create_depth(8, 4, 1)",
-         "8x4 2d format - colours 0 - samples 0 linear clamp depth texture"},
-        {"create_depth_rect(8, 4, 0)",
-         "8x4 rect format - colours 0 - samples 0 nearest clamp depth texture"},
-        {"create_cubemap(8, 6, 1, 2, 1, 0)",
-         "8x8 cube format 6 colours 1 cube samples 0 linear repeat depth buffer"},
-        {"create_array2d(3, 0, 8, 4, 3, 3, 0, 1)",
-         "8x4 array format 3 colours 1 array samples 0 nearest clamp depth texture"},
-        {"create_array2d(3, 1, 8, 4, 3, 0, 1, 1)",
-         "8x4 array format 3 colours 3 array samples 0 linear clamp depth none"},
-    };
-    for (const Case& c : cases) {
-        const int id = id_of("kq_render_target." + std::string(c.call));
-        ASSERT_NE(target(id), nullptr) << c.call;
-        EXPECT_EQ(rt_describe(*target(id)), c.made) << c.call;
-    }
-
-    const int late = id_of("kq_render_target.alloc()");
-    ASSERT_NE(target(late), nullptr);
-    ASSERT_TRUE(lua_runs(state, "kq_render_target.init_2d_v1(" + std::to_string(late) +
-                                    ", 8, 4)"));
-    EXPECT_EQ(rt_describe(*target(late)),
-              "8x4 2d format 3 colours 1 textures samples 0 linear clamp depth buffer");
-}
-
-// Source and destination are cleared apart in colour and depth before each resolve; only flags
-// of exactly 1 copy, so the four-argument form copies nothing.
-TEST_F(LuaLibRenderTargetGLTest, ResolvingCopiesColourAndDepthOnlyAsAsked)
-{
-    struct Case {
-        const char* arguments;  // after source and destination
-        bool colour;
-        bool depth;
-    };
-    const Case cases[] = {
-        {"0, 0", false, false},
-        {"0, 0, 1, 0", true, false},
-        {"0, 0, 0, 1", false, true},
-        {"0, 0, 1, 1", true, true},
-        {"0, 0, 2, -1", false, false},
-        {"0, 0, true, true", false, false},
-        {"0, 0, '1', '1'", true, true},
-    };
-    ASSERT_TRUE(lua_runs(state,
-                         "rt_ms = kq_render_target.create_ex(8, 8, 3, 0, 4)\n"
-                         "rt_plain = kq_render_target.create_ex(8, 8, 3, 0, 0)\n"
-                         "assert(rt_ms ~= 0 and rt_plain ~= 0)\n"
-                         "function rt_prepare()\n"
-                         "  kq_render_target.bind(rt_ms)\n"
-                         "  kq_render_target.clear_color_buffer(rt_ms, 0, 1, 0, 0, 1)\n"
-                         "  kq_render_target.clear_depth_buffer(rt_ms, 0.25)\n"
-                         "  kq_render_target.bind(rt_plain)\n"
-                         "  kq_render_target.clear_color_buffer(rt_plain, 0, 0, 0, 1, 1)\n"
-                         "  kq_render_target.clear_depth_buffer(rt_plain, 1.0)\n"
-                         "end"));
-    EXPECT_EQ(target(id_of("rt_ms"))->samples, 4);
-    const auto check = [&](const std::string& resolve, bool colour, bool depth) {
-        SCOPED_TRACE(resolve);
-        ASSERT_TRUE(lua_runs(state, "rt_prepare()\n" + resolve +
-                                        "\nkq_render_target.bind(rt_plain)"));
-        EXPECT_EQ(hosttest::read_pixel(4, 4), colour ? hosttest::RED : hosttest::BLUE);
-        EXPECT_NEAR(read_depth(4, 4), depth ? 0.25f : 1.0f, 1e-3f);
-    };
-    for (const Case& c : cases)
-        check(std::string("kq_render_target.resolve_multisampling_v2(rt_ms, rt_plain, ") +
-                  c.arguments + ")",
-              c.colour, c.depth);
-    check("kq_render_target.resolve_multisampling(rt_ms, rt_plain)", true, true);
-}
-
-TEST_F(LuaLibRenderTargetGLTest, TheDepthTextureOfCreateExV4SamplesAsDepth)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "rt = kq_render_target.create_ex_v4(32, 32, 1, 3, 0, 1, 0, 1)\n"
-                         "kq_render_target.bind(rt)\n"
-                         "kq_render_target.clear_depth_buffer(rt, 0.25)\n"
-                         "kq_render_target.unbind(rt)"));
-    const int rt = id_of("rt");
-    ASSERT_NE(target(rt), nullptr);
-    ASSERT_NE(target(rt)->gl_get_depth_texture(), 0u);
-    ASSERT_EQ(QOZ_C_Texture_Activate_RT_Depth(0, rt, 0), 1);
-    Pixel quarters[4];
-    ASSERT_NO_FATAL_FAILURE(sample_quarters(program(RT_DEPTH_AS_RED_SHADER), quarters));
-    for (const Pixel& quarter : quarters) {
-        EXPECT_NEAR(quarter[0], 64, 1);
-        EXPECT_EQ(quarter[1], 0);
-    }
-}
 
 // The faces are read from the cube texture itself, not through the framebuffer.
 TEST_F(LuaLibRenderTargetGLTest, EachFaceOfACubeTargetTakesWhatIsDrawnWhileItIsChosen)
@@ -325,27 +112,6 @@ TEST_F(LuaLibRenderTargetGLTest, EachFaceOfACubeTargetTakesWhatIsDrawnWhileItIsC
         }
     }
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-}
-
-TEST_F(LuaLibRenderTargetGLTest, UnbindingRestoresTheWindowsFramebufferWhateverTheId)
-{
-    // The framebuffer object is made at the first bind.
-    ASSERT_TRUE(lua_runs(state, "rt = kq_render_target.create(8, 8)\nkq_render_target.bind(rt)"));
-    const GLint fbo_of = static_cast<GLint>(target(id_of("rt"))->api.fbo);
-    ASSERT_NE(fbo_of, 0);
-    const char* const restoring[] = {
-        "unbind(12345)", "deactivate(12345)", "unbind(rt)", "deactivate(rt)",
-        "unbind()",      "bind(0)",           "activate(0)", "bind()",
-    };
-    for (const char* call : restoring) {
-        ASSERT_TRUE(lua_runs(state, "kq_render_target.activate(rt)"));
-        ASSERT_EQ(rt_gl_integer(GL_FRAMEBUFFER_BINDING), fbo_of);
-        ASSERT_TRUE(lua_runs(state, std::string("kq_render_target.") + call)) << call;
-        EXPECT_EQ(rt_gl_integer(GL_FRAMEBUFFER_BINDING), 0) << call;
-    }
-    // Binding an id that names no target leaves the bound one.
-    ASSERT_TRUE(lua_runs(state, "kq_render_target.bind(rt)\nkq_render_target.bind(12345)"));
-    EXPECT_EQ(rt_gl_integer(GL_FRAMEBUFFER_BINDING), fbo_of);
 }
 
 TEST_F(LuaLibRenderTargetGLTest, TooManyLayersGiveNoTargetAndLogTheLimit)
@@ -486,47 +252,6 @@ TEST_F(LuaLibRenderTargetGLTest, IdsThatNameNothingDoNothing)
         }
     }
     EXPECT_NE(target(id_of("rt_other")), nullptr);
-}
-
-TEST_F(LuaLibRenderTargetGLTest, PublishingResizingAndTheExplicitApiSettingsReachTheTarget)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "rt = kq_render_target.create(8, 8)\n"
-                         "kq_render_target.use_with_syphon(rt)"));
-    const int rt = id_of("rt");
-    EXPECT_EQ(window->syphon_get_texture_name(), target(rt)->gl_get_color_texture(0));
-    ASSERT_TRUE(lua_runs(state, "kq_render_target.use_with_syphon(12345)"));
-    EXPECT_EQ(window->syphon_get_texture_name(), 0u);
-
-    ASSERT_TRUE(lua_runs(state, "kq_render_target.resize(rt, 4, 2)"));
-    EXPECT_EQ(target(rt)->width, 4);
-    EXPECT_EQ(target(rt)->height, 2);
-
-    // Unsigned values wrap as the conventions say; a colour slot of 8 or more is ignored.
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_render_target.d3d12_set_color_handle_index(rt, 7, -1)\n"
-                         "kq_render_target.d3d12_set_color_handle_index(rt, 8, 5)\n"
-                         "kq_render_target.d3d12_set_depth_handle_index(rt, 6.9)\n"
-                         "kq_render_target.d3d12_set_texture_update_options(rt, -1, 2.9)\n"
-                         "kq_render_target.d3d12_set_optimized_clear_color(rt, 0.5, 0.25, 0, 1)"));
-    const vyk::GpuRenderTarget::ExplicitApiSettings& set = target(rt)->explicit_api;
-    EXPECT_EQ(set.color_handle_indexes[7], SIZE_MAX);
-    for (size_t slot = 0; slot < 7; ++slot)
-        EXPECT_EQ(set.color_handle_indexes[slot], 0u) << slot;
-    EXPECT_EQ(set.depth_handle_index, 6u);
-    EXPECT_EQ(set.texture_update_options[0], 4294967295u);
-    EXPECT_EQ(set.texture_update_options[1], 2u);
-    EXPECT_EQ(set.optimized_clear_color.x, 0.5f);
-    EXPECT_EQ(set.optimized_clear_color.y, 0.25f);
-
-    // The OpenGL renderer submits nothing; the GL here offers no CMAA: both leave the target.
-    ASSERT_TRUE(lua_runs(state,
-                         "assert(select('#', kq_render_target.execute_cmd_buffer(rt)) == 0)\n"
-                         "assert(select('#', kq_render_target.apply_cmaa_intel()) == 0)\n"
-                         "kq_render_target.use_with_syphon(rt)\n"
-                         "kq_render_target.kill(rt)"));
-    EXPECT_EQ(target(rt), nullptr);
-    EXPECT_EQ(window->syphon_get_texture_name(), 0u);
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
-// Test support for the libraries written once for both languages: one headless window, the
-// current window of every call, and a script state of each language, the Lua host's and the
-// process's Python interpreter. A test is written once (TEST_P) and runs in each language; the
-// code it runs is text that both languages read alike (assignments, calls with numbers and
-// quoted texts), and what a call gives back is shown in the same form in both (see outcome),
-// so that a case names one outcome, or one per language where they differ.
+// Test support for the libraries written once for both languages: a script state of each
+// language, the Lua host's and the process's Python interpreter, over either a headless window
+// (ScriptLanguagesGLTest) or a started core into whose slots a test loads recording plug-in
+// fakes (ScriptLanguagesPluginTest). A test is written once (TEST_P) and runs in each
+// language; the code it runs is text that both languages read alike (assignments, calls with
+// numbers and quoted texts), and what a call gives back is shown in the same form in both (see
+// outcome), so that a case names one outcome, or one per language where they differ.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/core/kmod_lua.h"
 #include "tests/host/capi/capi_gl_window.h"
+#include "tests/host/capi/capi_plugin_fixture.h"
+#include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace script_languages {
@@ -27,20 +32,23 @@ inline std::string language_name(const ::testing::TestParamInfo<Language>& info)
 // The outcome of a case in each language: one text for both, or Lua's and Python's.
 struct Outcome {
     Outcome(const char* both) : lua(both), python(both) {}
-    Outcome(const char* lua_text, const char* python_text) : lua(lua_text), python(python_text) {}
-    const char* lua;
-    const char* python;
+    Outcome(std::string lua_text, std::string python_text)
+        : lua(std::move(lua_text)), python(std::move(python_text))
+    {
+    }
+    // A whole number: a float in Lua, an int in Python.
+    static Outcome whole(const std::string& digits) { return {digits + ".0", digits}; }
+    std::string lua;
+    std::string python;
 };
 
-class ScriptLanguagesGLTest : public capitest::CapiGLTest,
-                              public ::testing::WithParamInterface<Language> {
+// The script state of the test's language over what Base starts; call start_languages from
+// SetUp once Base's part is up.
+template <class Base>
+class ScriptLanguages : public Base, public ::testing::WithParamInterface<Language> {
 protected:
-    static constexpr int WIDTH = 64;
-    static constexpr int HEIGHT = 48;
-
-    void SetUp() override
+    void start_languages()
     {
-        ASSERT_NO_FATAL_FAILURE(open_window("script languages", WIDTH, HEIGHT, gl_major()));
         if (lua()) {
             state = static_cast<lua_State*>(host.create_new_script_state());
             ASSERT_NE(state, nullptr);
@@ -54,10 +62,8 @@ protected:
     {
         if (state)
             host.kill_script_state(state);
-        capitest::CapiGLTest::TearDown();
+        Base::TearDown();
     }
-
-    virtual int gl_major() const { return 3; }
 
     bool lua() const { return GetParam() == Language::Lua; }
 
@@ -150,6 +156,38 @@ protected:
 
     qoz::Kmod_Lua host;
     lua_State* state = nullptr;
+};
+
+class ScriptLanguagesGLTest : public ScriptLanguages<capitest::CapiGLTest> {
+protected:
+    static constexpr int WIDTH = 64;
+    static constexpr int HEIGHT = 48;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(open_window("script languages", WIDTH, HEIGHT, gl_major()));
+        ASSERT_NO_FATAL_FAILURE(start_languages());
+    }
+
+    virtual int gl_major() const { return 3; }
+
+    // The view after `code` ran on a black view.
+    std::vector<unsigned char> view_after(const std::string& code)
+    {
+        return hosttest::view_after(WIDTH, HEIGHT, code, [this](const std::string& statements) {
+            return ::testing::AssertionResult(run(statements));
+        });
+    }
+};
+
+// A started core with one window on the recording renderer; a test loads the fakes it needs.
+class ScriptLanguagesPluginTest : public ScriptLanguages<capitest::PluginCore> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(capitest::PluginCore::SetUp());
+        ASSERT_NO_FATAL_FAILURE(start_languages());
+    }
 };
 
 }  // namespace script_languages

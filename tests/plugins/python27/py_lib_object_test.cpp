@@ -1,7 +1,8 @@
 // The object module on a headless window: its methods in table order, transforms read back as
 // floats, the copied transform, zeros for ids that name nothing, materials by index, vertex
-// edits that reach a child mesh, flags read as "not 0", drawing with and without a program,
-// tripods and grids, and bad arguments that leave the object untouched.
+// edits that reach a child mesh, flags read as "not 0", drawing with a program, and bad
+// arguments that leave the object untouched. The drawing aids and the OpenGL 2 states are
+// tested in both languages in tests/host/script_docs/object_test.cpp.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -13,10 +14,6 @@
 #include <vector>
 
 #include "core/foundation/object.h"
-#include "core/foundation/renderer.h"
-#include "core/gpu/gpu_program.h"
-#include "core/gpu/gpu_program_mgr.h"
-#include "host/capi/capi_camera.h"
 #include "host/capi/capi_material.h"
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_object.h"
@@ -25,22 +22,18 @@
 #include "plugins/python27/py_bind.h"
 #include "plugins/python27/py_lib_object.h"
 #include "plugins/python27/py_lib_registry.h"
-#include "tests/host/camera_moves.h"
-#include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_object_test {
 
-using hosttest::pixels_of;
-using hosttest::VIEW_MATRIX_VERTEX_SHADER;
 using py_outcome::outcome_of;
 using qoz::py_fn;
 using qoz::py_fn_creator;
 using qoz::binding::CurrentWindow;
 
 // What the tests make and read besides the object module, straight from the script API: meshes
-// to edit and draw, materials, the parent-child link, and a mesh's vertices read back.
+// to edit, materials, the parent-child link, and a mesh's vertices read back.
 PyMethodDef HELPER_ROWS[] = {
     {"quad", py_fn_creator<QOZ_C_Mesh_Create_Quad, CurrentWindow>, METH_VARARGS, ""},
     {"box", py_fn_creator<QOZ_C_Mesh_Create_Box, CurrentWindow>, METH_VARARGS, ""},
@@ -50,11 +43,7 @@ PyMethodDef HELPER_ROWS[] = {
     {"normal", py_fn<qoz_mesh_get_vertex_normal>, METH_VARARGS, ""},
     {"set_normal", py_fn<qoz_mesh_set_vertex_normal>, METH_VARARGS, ""},
     {"colour", py_fn<qoz_mesh_get_vertex_color>, METH_VARARGS, ""},
-    {"set_colour", py_fn<qoz_mesh_set_vertices_color>, METH_VARARGS, ""},
     {"face", py_fn<qoz_mesh_get_face_indexes>, METH_VARARGS, ""},
-    {"camera", py_fn_creator<QOZ_C_Camera_Create_Perspective>, METH_VARARGS, ""},
-    {"camera_at", py_fn<qoz_camera_set_position>, METH_VARARGS, ""},
-    {"bind_camera", py_fn<qoz_camera_bind, CurrentWindow>, METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -652,310 +641,6 @@ TEST_F(PyLibObjectTest, RepeatedCallsKeepNothing)
                     "    (kq_object.create, 1),\n"));
     EXPECT_LE(std::abs(int_of("block_growth")), 8);
     EXPECT_LE(std::abs(int_of("none_growth")), 2);
-}
-
-// ---- Drawing with a program ----
-
-class PyLibObjectRenderTest : public PyLibObjectTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(PyLibObjectTest::SetUp());
-        renderer = window->get_renderer();
-        ASSERT_NE(renderer, nullptr);
-        program = make_program(hosttest::COLOURED_VERTEX_SHADER, "vertex colour");
-        ASSERT_NE(program, nullptr);
-        glViewport(0, 0, WIDTH, HEIGHT);
-        renderer->set_depth_test_state(false);
-        // A 1 x 1 quad covers the middle quarter of the view.
-        ASSERT_TRUE(python_test::run("quad = mesh.quad(1, 1)\n"
-                                     "mesh.set_colour(quad, 1, 0.8, 0, 1)\n"));
-    }
-
-    void TearDown() override
-    {
-        if (program)
-            program->unbind(renderer);
-        PyLibObjectTest::TearDown();
-    }
-
-    vyk::GpuProgram* make_program(const char* vertex_shader, const char* name)
-    {
-        vyk::GpuProgram* made = vyk::GpuProgramMgr::get()->create_gpu_program_from_shaders(
-            renderer, vertex_shader, hosttest::COLOURED_PIXEL_SHADER, nullptr, nullptr, nullptr,
-            nullptr, name);
-        return made && made->is_valid() ? made : nullptr;
-    }
-
-    // The view after `code` ran on a black view with `bound` bound.
-    std::vector<unsigned char> view_after(const std::string& code, vyk::GpuProgram* bound)
-    {
-        renderer->clear_color_depth_buffers(0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
-        EXPECT_TRUE(bound->bind(renderer));
-        EXPECT_TRUE(python_test::run(code)) << code;
-        glGetError();
-        return hosttest::read_pixels(WIDTH, HEIGHT);
-    }
-    std::vector<unsigned char> view_after(const std::string& code)
-    {
-        return view_after(code, program);
-    }
-
-    static constexpr size_t QUARTER = static_cast<size_t>(WIDTH * HEIGHT / 4);
-    vyk::Renderer* renderer = nullptr;
-    vyk::GpuProgram* program = nullptr;
-};
-
-TEST_F(PyLibObjectRenderTest, TheGeometryStepsDrawWhatRenderDraws)
-{
-    EXPECT_EQ(pixels_of(view_after("kq_object.render(999)"), 0, 0, 0),
-              static_cast<size_t>(WIDTH * HEIGHT));
-    const std::vector<unsigned char> rendered = view_after("kq_object.render(quad)");
-    EXPECT_EQ(pixels_of(rendered, 255, 204, 0), QUARTER);
-    const char* const steps[] = {
-        "kq_object.render_geometry_prepare(quad)\n"
-        "kq_object.render_geometry_draw(quad)\n"
-        "kq_object.render_geometry_finish(quad)",
-        "kq_object.render_geometry(quad)",
-    };
-    for (const char* code : steps)
-        EXPECT_EQ(view_after(code), rendered) << code;
-    EXPECT_EQ(outcome_of("kq_object.render(quad, 0)"),
-              "TypeError: function takes exactly 1 argument (2 given)");
-}
-
-// Patches need a tessellation stage, which the program lacks: a quad drawn as patches leaves
-// the view black.
-TEST_F(PyLibObjectRenderTest, TheTessellationStateDrawsPatchesUntilSwitchedOff)
-{
-    const struct {
-        const char* code;
-        size_t lit;
-    } steps[] = {
-        {"kq_object.set_tessellation_state(999, 1)", QUARTER},
-        {"kq_object.set_tessellation_state(quad, 2)", 0},
-        {"kq_object.set_tessellation_state(quad, 0)", QUARTER},
-    };
-    for (const auto& step : steps)
-        EXPECT_EQ(pixels_of(view_after(std::string(step.code) + "\nkq_object.render(quad)"), 255,
-                            204, 0),
-                  step.lit)
-            << step.code;
-}
-
-// The object's matrices reach only the program active when they are sent: before, the
-// program's matrix is all zeros and the quad collapses to nothing.
-TEST_F(PyLibObjectRenderTest, UpdatedAutomaticUniformsPlaceTheGeometryByTheTransform)
-{
-    ASSERT_TRUE(python_test::run("kq_object.set_position(quad, 0.5, 0.5, 0)"));
-    const struct {
-        const char* code;
-        size_t lit;
-    } steps[] = {
-        {"kq_object.update_automatic_uniforms(999)\nkq_object.render_geometry(quad)", 0},
-        {"kq_object.update_automatic_uniforms(quad)\nkq_object.render_geometry(quad)", QUARTER},
-    };
-    for (const auto& step : steps) {
-        vyk::GpuProgram* mvp =
-            make_program(hosttest::COLOURED_MVP_VERTEX_SHADER, "vertex colour by matrix");
-        ASSERT_NE(mvp, nullptr);
-        const std::vector<unsigned char> view = view_after(step.code, mvp);
-        EXPECT_EQ(pixels_of(view, 255, 204, 0), step.lit) << step.code;
-        if (step.lit) {
-            EXPECT_EQ(hosttest::pixel_of(view, WIDTH, WIDTH * 3 / 4, HEIGHT * 3 / 4),
-                      (hosttest::Pixel{255, 204, 0, 255}))
-                << "the quad moved to the upper right";
-        }
-        mvp->unbind(renderer);
-    }
-}
-
-// Drawn where A is once it took A's transform, the quad shows that the copy moved it.
-TEST_F(PyLibObjectRenderTest, ACopiedTransformMovesWhatIsDrawn)
-{
-    ASSERT_TRUE(python_test::run("a = kq_object.create()\n"
-                                 "kq_object.set_position(a, -0.5, -0.5, 0)\n"
-                                 "kq_object.set_position(quad, 0.5, 0.5, 0)\n"
-                                 "kq_object.copy_transform(a, quad)\n"));
-    vyk::GpuProgram* mvp = make_program(hosttest::COLOURED_MVP_VERTEX_SHADER, "by matrix");
-    ASSERT_NE(mvp, nullptr);
-    const std::vector<unsigned char> view = view_after(
-        "kq_object.update_automatic_uniforms(quad)\nkq_object.render_geometry(quad)", mvp);
-    EXPECT_EQ(pixels_of(view, 255, 204, 0), QUARTER);
-    EXPECT_EQ(hosttest::pixel_of(view, WIDTH, WIDTH / 4, HEIGHT / 4),
-              (hosttest::Pixel{255, 204, 0, 255}))
-        << "the quad moved to the lower left";
-    mvp->unbind(renderer);
-}
-
-// A camera is an object too: moved through the object module, it sees from where it was put,
-// as one moved through the camera module does.
-TEST_F(PyLibObjectRenderTest, ACameraMovedAsAnObjectSeesWhatTheCameraModuleShows)
-{
-    ASSERT_TRUE(python_test::run("import kq_camera"));
-    vyk::GpuProgram* mvp = make_program(hosttest::COLOURED_MVP_VERTEX_SHADER, "by matrix");
-    ASSERT_NE(mvp, nullptr);
-    const auto picture = [&](const std::string& move) {
-        return view_after(camera_moves::fresh_camera(WIDTH, HEIGHT) + move + "\n" +
-                              camera_moves::DRAW_THROUGH_CAMERA,
-                          mvp);
-    };
-    const std::vector<unsigned char> unmoved = picture("");
-    for (const camera_moves::CameraMove& move : camera_moves::CAMERA_MOVES) {
-        SCOPED_TRACE(move.what);
-        const std::vector<unsigned char> expected = picture(move.by_camera);
-        EXPECT_GT(pixels_of(expected, 255, 204, 0), 0u);
-        EXPECT_NE(expected, unmoved) << "the move shows another picture";
-        EXPECT_EQ(picture(move.by_object), expected);
-    }
-    mvp->unbind(renderer);
-}
-
-// The state goes on as given, any int but 0 switching on; only a group naming the camera
-// switches anything.
-TEST_F(PyLibObjectRenderTest, OnlyAGroupNamingTheCameraSwitchesTheCameraMatrices)
-{
-    vyk::GpuProgram* viewing = make_program(VIEW_MATRIX_VERTEX_SHADER, "view matrix");
-    ASSERT_NE(viewing, nullptr);
-    ASSERT_TRUE(viewing->bind(renderer));
-    GLint name = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &name);
-    using hosttest::gl_proc;
-    const auto get_location = gl_proc<PFNGLGETUNIFORMLOCATIONPROC>("glGetUniformLocation");
-    const auto get_uniform = gl_proc<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
-    const GLint view = get_location(static_cast<GLuint>(name), "qoz3d_ViewMatrix");
-    ASSERT_GE(view, 0);
-    ASSERT_TRUE(python_test::run("cam = mesh.camera(60, 1, 0.1, 100)"));
-    // Each step moves the camera back one more unit: its view matrix, once sent, holds the new
-    // distance; else the program keeps the last one sent.
-    const struct {
-        const char* code;
-        bool sent;
-    } steps[] = {
-        {"", true},
-        {"kq_object.set_automatic_uniform_state(quad, 0, 'no such group')", true},
-        {"kq_object.set_automatic_uniform_state(999, 0, 'camera')", true},
-        {"kq_object.set_automatic_uniform_state(quad, 0, 'the camera matrices')", false},
-        {"kq_object.set_automatic_uniform_state(quad, 1, 'lights')", false},
-        {"kq_object.set_automatic_uniform_state(quad, -3, 'camera')", true},
-    };
-    float distance = 4;
-    float last_sent = 0;
-    for (const auto& step : steps) {
-        distance += 1;
-        ASSERT_TRUE(python_test::run(std::string(step.code) + "\nmesh.camera_at(cam, 0, 0, " +
-                                     std::to_string(distance) +
-                                     ")\n"
-                                     "mesh.bind_camera(cam)\n"
-                                     "kq_object.update_automatic_uniforms(quad)"));
-        ASSERT_TRUE(viewing->bind(renderer));
-        float held[16] = {};
-        get_uniform(static_cast<GLuint>(name), view, held);
-        if (step.sent)
-            last_sent = -distance;
-        EXPECT_EQ(held[14], last_sent) << step.code;
-    }
-    viewing->unbind(renderer);
-}
-
-// ---- Drawing aids and the OpenGL 2 states ----
-
-// The fixed-function lines of the tripod and the grid and the built-in vertex arrays exist on
-// the compatibility context only. No program is bound: the drawing aids bring their own
-// matrices, and no camera leaves them the identity.
-class PyLibObjectGL2Test : public capitest::CapiGLTest {
-protected:
-    static constexpr int WIDTH = 64;
-    static constexpr int HEIGHT = 48;
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(open_window("python objects gl2", WIDTH, HEIGHT, 2));
-        ASSERT_TRUE(python_test::host().is_started());
-        ASSERT_TRUE(python_test::host().init_libs());
-        ASSERT_TRUE(register_helpers());
-        glViewport(0, 0, WIDTH, HEIGHT);
-        glDisable(GL_DEPTH_TEST);
-        ASSERT_TRUE(python_test::run("o = kq_object.create()"));
-    }
-
-    // The view after `code` ran on a black view.
-    std::vector<unsigned char> view_after(const std::string& code)
-    {
-        return hosttest::view_after(WIDTH, HEIGHT, code, [](const std::string& run) {
-            return ::testing::AssertionResult(python_test::run(run));
-        });
-    }
-};
-
-// Axis lengths of 0 draw no line: each step shows which axes were drawn.
-TEST_F(PyLibObjectGL2Test, TripodsDrawTheirAxesInRedAndGreen)
-{
-    const struct {
-        const char* code;
-        bool red, green;
-    } steps[] = {
-        {"kq_object.display_tripod(999, 0.9, 0.9, 0.9)", false, false},
-        {"kq_object.display_tripod(o, 0.9, 0.9, 0.9)", true, true},
-        {"kq_object.render(o)", false, false},
-        {"kq_object.set_display_tripod_state(o, 1)\nkq_object.render(o)", true, true},
-        {"kq_object.set_tripod_size(o, 0, 0.9, 0)\nkq_object.render(o)", false, true},
-        {"kq_object.set_tripod_size(o, 0.9, 0, 0)\nkq_object.render(o)", true, false},
-        {"kq_object.set_display_tripod_state(o, 0)\nkq_object.render(o)", false, false},
-        {"kq_object.display_tripod(o, 0, 0.9, 0.9)", false, true},
-    };
-    for (const auto& step : steps) {
-        const std::vector<unsigned char> view = view_after(step.code);
-        EXPECT_EQ(pixels_of(view, 255, 0, 0) > 0, step.red) << step.code;
-        EXPECT_EQ(pixels_of(view, 0, 255, 0) > 0, step.green) << step.code;
-    }
-}
-
-// Turned a quarter about X, the grid's XZ plane faces the view. Its outline is yellow; of
-// four segments a side, grey lines stay in view.
-TEST_F(PyLibObjectGL2Test, GridsDrawTheirLinesGreyAndTheirOutlineYellow)
-{
-    ASSERT_TRUE(python_test::run("kq_object.set_euler_angles(o, 90, 0, 0)\n"
-                                 "kq_object.set_grid_params(o, 1, 1, 4, 4, 1, 1)"));
-    const struct {
-        const char* code;
-        bool lines, outline;
-    } steps[] = {
-        {"kq_object.display_grid(999)", false, false},
-        {"kq_object.display_grid(o)", true, true},
-        {"kq_object.render(o)", false, false},
-        {"kq_object.set_display_grid_state(o, 1)\nkq_object.render(o)", true, true},
-        {"kq_object.set_grid_params(o, 1, 1, 4, 4, 0, 1)\nkq_object.render(o)", false, true},
-        {"kq_object.set_grid_params(o, 1, 1, 4, 4, 2, 0)\nkq_object.render(o)", true, false},
-        {"kq_object.set_display_grid_state(o, 0)\nkq_object.render(o)", false, false},
-    };
-    for (const auto& step : steps) {
-        const std::vector<unsigned char> view = view_after(step.code);
-        EXPECT_EQ(pixels_of(view, 178, 178, 178) > 0, step.lines) << step.code;
-        EXPECT_EQ(pixels_of(view, 255, 255, 0) > 0, step.outline) << step.code;
-    }
-}
-
-// The built-in vertex arrays and fixed matrices draw a mesh without a program, where its
-// transform puts it.
-TEST_F(PyLibObjectGL2Test, TheOpenGL2StatesDrawAMeshWithoutAProgram)
-{
-    ASSERT_TRUE(python_test::run("quad = mesh.quad(1, 1)\n"
-                                 "mesh.set_colour(quad, 1, 0.8, 0, 1)\n"
-                                 "kq_object.set_position(quad, 0.5, 0.5, 0)"));
-    const size_t quarter = static_cast<size_t>(WIDTH * HEIGHT / 4);
-    for (const char* row : {"use_opengl21", "use_gl2_vertex_array"}) {
-        SCOPED_TRACE(row);
-        const std::vector<unsigned char> view =
-            view_after(std::string("kq_object.") + row +
-                       "(quad, 1)\n"
-                       "kq_object.use_fixed_mvp_matrices(quad, 1)\n"
-                       "kq_object.render(quad)");
-        EXPECT_EQ(pixels_of(view, 255, 204, 0), quarter);
-        EXPECT_EQ(hosttest::pixel_of(view, WIDTH, WIDTH * 3 / 4, HEIGHT * 3 / 4),
-                  (hosttest::Pixel{255, 204, 0, 255}));
-        ASSERT_TRUE(python_test::run(std::string("kq_object.") + row + "(quad, 0)"));
-    }
 }
 
 }  // namespace py_lib_object_test

@@ -21,7 +21,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_imgui_test.cpp
   plugins/python27/py_lib_nvg_test.cpp
   plugins/python27/py_lib_gpu_buffer_test.cpp
-  plugins/python27/py_lib_render_target_test.cpp
   plugins/python27/py_lib_material_test.cpp
   plugins/python27/py_lib_model_test.cpp
   plugins/python27/py_lib_skybox_test.cpp
@@ -34,7 +33,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_vr_test.cpp
   plugins/python27/py_lib_logiled_test.cpp
   plugins/python27/py_lib_sweep_test.cpp
-  plugins/python27/py_lib_audio_test.cpp
   plugins/python27/py_lib_av_test.cpp
   plugins/python27/py_lib_quorv_test.cpp
   plugins/python27/py_lib_gpumon_test.cpp
