@@ -10,7 +10,8 @@ void copy_text_out(char* out, const char* text)
     const char* source = text ? text : "";
     const size_t length = strnlen(source, TEXT_OUT_SIZE - 1);
     memcpy(out, source, length);
-    out[length] = '\0';
+    // The rest of the buffer reads as zeros, as callers have always seen it.
+    memset(out + length, 0, TEXT_OUT_SIZE - length);
 }
 
 }  // namespace capi
