@@ -7,7 +7,6 @@
 
 #include "core/foundation/kernel.h"
 #include "core/foundation/kernel_data.h"
-#include "core/foundation/loader_3d.h"
 #include "core/foundation/log_mgr.h"
 #include "core/foundation/mat4.h"
 #include "core/foundation/object.h"
@@ -16,6 +15,7 @@
 #include "core/gpu/vertex.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/model.h"
+#include "core/plugin_api/loader_3d.h"
 #include "core/scene/light.h"
 #include "core/scene/material.h"
 

@@ -2,7 +2,7 @@
 // and writes every image as a JPEG file.
 #pragma once
 
-#include "core/foundation/image_codec.h"
+#include "core/plugin_api/image_codec.h"
 
 namespace vyk {
 

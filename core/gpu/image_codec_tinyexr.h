@@ -2,7 +2,7 @@
 // reads from memory nor writes.
 #pragma once
 
-#include "core/foundation/image_codec.h"
+#include "core/plugin_api/image_codec.h"
 
 namespace vyk {
 

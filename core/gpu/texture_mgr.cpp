@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/image_codec.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_plugin_id.h"
@@ -21,6 +20,7 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/truetype_file.h"
+#include "core/plugin_api/image_codec.h"
 
 namespace vyk {
 

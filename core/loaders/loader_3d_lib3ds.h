@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/loader_3d.h"
+#include "core/plugin_api/loader_3d.h"
 
 struct Lib3dsFile;
 struct Lib3dsNode;

@@ -3,7 +3,7 @@
 // material per material that faces use.
 #pragma once
 
-#include "core/foundation/loader_3d.h"
+#include "core/plugin_api/loader_3d.h"
 
 namespace vyk {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/foundation/loader_3d.h"
+#include "core/plugin_api/loader_3d.h"
 
 namespace tinyobj {
 struct attrib_t;

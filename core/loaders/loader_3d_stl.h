@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/foundation/loader_3d.h"
+#include "core/plugin_api/loader_3d.h"
 
 namespace vyk {
 

@@ -3,7 +3,7 @@
 #include "host/capi/capi_asus_aura.h"
 
 #include "host/capi/capi_lookup.h"
-#include "host/capi/outside/asus_aura_sdk_interface.h"
+#include "host/plugin_api/asus_aura_sdk_interface.h"
 
 namespace {
 

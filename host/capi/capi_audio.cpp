@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/foundation/audio.h"
 #include "core/gpu/audio_data.h"
+#include "core/plugin_api/audio.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 

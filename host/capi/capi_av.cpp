@@ -2,10 +2,10 @@
 // takes the texture creators' road.
 #include "host/capi/capi_av.h"
 
-#include "core/foundation/audio.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/simple_video.h"
 #include "core/gpu/texture.h"
+#include "core/plugin_api/audio.h"
+#include "core/plugin_api/simple_video.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_text_out.h"
 #include "host/capi/capi_texture_common.h"

@@ -11,9 +11,9 @@
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
 #include "host/capi/capi_utils_screenshot.h"
-#include "host/capi/outside/demo_lib_plugin.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
+#include "host/plugin_api/demo_lib_plugin.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/foundation/opencl_plugin.h"
+#include "core/plugin_api/opencl_plugin.h"
 #include "host/core/utils.h"
-#include "plugins/gpumon/gpu_monitor.h"
+#include "host/plugin_api/gpu_monitor.h"
 
 namespace qoz {
 

@@ -9,8 +9,8 @@
 
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_text_out.h"
-#include "plugins/gpumon/gpu.h"
-#include "plugins/gpumon/gpu_monitor.h"
+#include "host/plugin_api/gpu.h"
+#include "host/plugin_api/gpu_monitor.h"
 
 namespace {
 

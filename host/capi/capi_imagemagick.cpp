@@ -7,7 +7,7 @@
 #include "core/gpu/texture.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture_common.h"
-#include "host/capi/outside/image_magick_interface.h"
+#include "host/plugin_api/image_magick_interface.h"
 #include "host/scene/scene_node_texture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/foundation/vec4.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_text_out.h"
-#include "plugins/leapmotion/leap_motion_interface.h"
+#include "host/plugin_api/leap_motion_interface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "host/capi/capi_logiled.h"
 
 #include "host/capi/capi_lookup.h"
-#include "host/capi/outside/logitech_led_sdk_interface.h"
+#include "host/plugin_api/logitech_led_sdk_interface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // plug-in's own answers are not passed on (see capi_opencl.h).
 #include "host/capi/capi_opencl.h"
 
-#include "core/foundation/opencl_plugin.h"
+#include "core/plugin_api/opencl_plugin.h"
 #include "host/capi/capi_lookup.h"
 
 namespace {

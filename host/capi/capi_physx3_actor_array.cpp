@@ -6,10 +6,10 @@
 #include "core/foundation/renderer.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"
-#include "host/capi/outside/physx3_plugin.h"
 #include "host/core/core_3d.h"
 #include "host/core/physx3_actor_array_list.h"
 #include "host/core/window_3d.h"
+#include "host/plugin_api/physx3_plugin.h"
 
 namespace {
 

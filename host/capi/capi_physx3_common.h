@@ -6,7 +6,7 @@
 #include "core/foundation/quat.h"
 #include "core/foundation/vec4.h"
 #include "host/capi/capi_lookup.h"
-#include "host/capi/outside/physx3_plugin.h"
+#include "host/plugin_api/physx3_plugin.h"
 
 namespace qoz {
 namespace capi {

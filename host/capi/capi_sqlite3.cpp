@@ -2,7 +2,7 @@
 #include "host/capi/capi_sqlite3.h"
 
 #include "host/capi/capi_lookup.h"
-#include "host/capi/outside/sqlite3_interface.h"
+#include "host/plugin_api/sqlite3_interface.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "host/capi/capi_texture_common.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
+#include "host/plugin_api/heman_plugin_interface.h"
 #include "host/scene/scene_node_texture.h"
-#include "plugins/heman/heman_plugin_interface.h"
 
 namespace {
 

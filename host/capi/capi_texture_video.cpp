@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/foundation/node_type.h"
-#include "core/foundation/simple_video.h"
 #include "core/gpu/texture.h"
+#include "core/plugin_api/simple_video.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture_common.h"
 #include "host/core/window_3d.h"

@@ -6,8 +6,8 @@
 #include "core/foundation/renderer.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
-#include "host/capi/outside/open_vr_interface.h"
 #include "host/core/window_3d.h"
+#include "host/plugin_api/open_vr_interface.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "core/scene/material_mgr.h"
 #include "host/core/core_3d_data.h"
 #include "host/core/core_3d_message.h"
-#include "host/core/kmod_script.h"
 #include "host/core/physx3_actor_array_list.h"
 #include "host/core/utils.h"
 #include "host/core/window_3d.h"
+#include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
 
 namespace qoz {

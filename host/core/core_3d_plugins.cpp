@@ -4,11 +4,11 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/foundation/image_codec.h"
 #include "core/foundation/kernel.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/gpu/texture_mgr.h"
+#include "core/plugin_api/image_codec.h"
 #include "host/core/core_3d.h"
 #include "host/core/kmod_lua.h"
 #include "host/core/qoz_globals.h"

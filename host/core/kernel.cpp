@@ -3,20 +3,20 @@
 #include <mutex>
 #include <string>
 
-#include "core/foundation/audio.h"
-#include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/kernel.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/foundation/opencl_plugin.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/simple_video.h"
 #include "core/gpu/font.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/mesh/mesh.h"
+#include "core/plugin_api/audio.h"
+#include "core/plugin_api/freetype_gl_plugin_interface.h"
+#include "core/plugin_api/opencl_plugin.h"
+#include "core/plugin_api/simple_video.h"
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/mini_spline.h"
@@ -26,11 +26,11 @@
 #include "host/core/lookup_epoch.h"
 #include "host/core/qoz_globals.h"
 #include "host/core/window_3d.h"
+#include "host/plugin_api/ant_tweak_bar_plugin.h"
+#include "host/plugin_api/gpu_monitor.h"
+#include "host/plugin_api/leap_motion_interface.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
-#include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
-#include "plugins/gpumon/gpu_monitor.h"
-#include "plugins/leapmotion/leap_motion_interface.h"
 
 namespace qoz {
 

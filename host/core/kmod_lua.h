@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/foundation/thread_lock.h"
-#include "host/core/kmod_script.h"
+#include "host/plugin_api/kmod_script.h"
 
 struct lua_State;
 

@@ -1,7 +1,7 @@
 #include "host/core/twbar.h"
 
 #include "host/core/kernel.h"
-#include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
+#include "host/plugin_api/ant_tweak_bar_plugin.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
-#include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
+#include "host/plugin_api/ant_tweak_bar_plugin.h"
 
 namespace qoz {
 

@@ -8,8 +8,8 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/material_mgr.h"
-#include "host/capi/outside/image_magick_interface.h"
 #include "host/core/qoz_globals.h"
+#include "host/plugin_api/image_magick_interface.h"
 
 namespace qoz {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
+#include "host/plugin_api/ant_tweak_bar_plugin.h"
 #include "plugins/anttweakbar/tw_layer/anttweakbar.h"
 #include "plugins/anttweakbar/tweak_bar_entry.h"
 

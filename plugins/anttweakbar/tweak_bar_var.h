@@ -1,7 +1,7 @@
 // One variable of a bar: the value fields the bar edits in place, and its type code.
 #pragma once
 
-#include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
+#include "host/plugin_api/ant_tweak_bar_plugin.h"
 
 struct TweakBarVar {
     static constexpr int NAME_SIZE = 64;

@@ -5,8 +5,8 @@
 
 #include <assimp/scene.h>
 
-#include "core/foundation/loader_3d.h"
 #include "core/foundation/plugin_life_cycle.h"
+#include "core/plugin_api/loader_3d.h"
 
 namespace vyk {
 class Material;

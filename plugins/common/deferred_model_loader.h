@@ -4,7 +4,7 @@
 // the implementation with the load.
 #pragma once
 
-#include "core/foundation/loader_3d.h"
+#include "core/plugin_api/loader_3d.h"
 #include "plugins/common/deferred_plugin.h"
 
 namespace vyk {

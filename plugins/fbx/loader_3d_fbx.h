@@ -4,8 +4,8 @@
 // refusal answers false without a message.
 #pragma once
 
-#include "core/foundation/loader_3d.h"
 #include "core/foundation/plugin_life_cycle.h"
+#include "core/plugin_api/loader_3d.h"
 
 namespace fbx_layer {
 class FbxManager;

@@ -3,7 +3,7 @@
 // a run that plays no video never maps FFmpeg's libraries.
 #pragma once
 
-#include "core/foundation/simple_video.h"
+#include "core/plugin_api/simple_video.h"
 #include "plugins/common/deferred_plugin.h"
 
 namespace vyk {

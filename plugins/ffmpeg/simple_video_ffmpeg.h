@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/foundation/plugin_life_cycle.h"
-#include "core/foundation/simple_video.h"
+#include "core/plugin_api/simple_video.h"
 
 struct AVIOContext;
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/foundation/audio.h"
 #include "core/foundation/plugin_life_cycle.h"
+#include "core/plugin_api/audio.h"
 #include "plugins/fmod/fmod_layer/fmod.h"
 
 namespace vyk {

@@ -4,7 +4,7 @@
 // on a machine without a sound card it never tries the drivers.
 #pragma once
 
-#include "core/foundation/audio.h"
+#include "core/plugin_api/audio.h"
 #include "plugins/common/deferred_plugin.h"
 
 namespace vyk {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/foundation/freetype_gl_plugin_interface.h"
+#include "core/plugin_api/freetype_gl_plugin_interface.h"
 
 class FTGLFontTexture;
 class FTGLTextData;

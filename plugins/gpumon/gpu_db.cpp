@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "plugins/gpumon/gpu.h"
+#include "host/plugin_api/gpu.h"
 
 namespace vyk {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugins/gpumon/gpu.h"
+#include "host/plugin_api/gpu.h"
 #include "plugins/gpumon/gpu_monitor_roots.h"
 
 class GpuEnumeration {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_blend_factor.h"
 #include "core/gpu/font.h"
@@ -10,12 +9,13 @@
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh_quad.h"
+#include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "core/scene/camera.h"
 #include "core/scene/curve.h"
 #include "core/scene/graph2d.h"
 #include "core/scene/grid.h"
-#include "plugins/gpumon/gpu.h"
-#include "plugins/gpumon/gpu_monitor.h"
+#include "host/plugin_api/gpu.h"
+#include "host/plugin_api/gpu_monitor.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "host/plugin_api/gpu_monitor.h"
 #include "plugins/gpumon/gpu_enumeration.h"
-#include "plugins/gpumon/gpu_monitor.h"
 #include "plugins/gpumon/gpu_monitor_graphs.h"
 #include "plugins/gpumon/gpu_monitor_opengl_info.h"
 #include "plugins/gpumon/gpu_monitor_roots.h"

@@ -6,9 +6,9 @@
 // refused with false (or a count of 0) and nothing written.
 #pragma once
 
+#include "host/plugin_api/leap_motion_interface.h"
 #include "plugins/leapmotion/leap/controller.h"
 #include "plugins/leapmotion/leap/frame.h"
-#include "plugins/leapmotion/leap_motion_interface.h"
 
 class LeapMotionPlugin : public LeapMotionInterface {
 public:

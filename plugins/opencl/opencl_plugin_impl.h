@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/opencl_plugin.h"
+#include "core/plugin_api/opencl_plugin.h"
 
 namespace vyk {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/kmod_script.h"
+#include "host/plugin_api/kmod_script.h"
 #include "plugins/common/deferred_plugin.h"
 
 namespace qoz {

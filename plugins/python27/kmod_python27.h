@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/foundation/plugin_life_cycle.h"
-#include "host/core/kmod_script.h"
+#include "host/plugin_api/kmod_script.h"
 
 typedef struct _object PyObject;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/core/core_3d.h"
-#include "host/core/kmod_script.h"
+#include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_node.h"
 #include "tests/app/tcp_server_fixture.h"
 #include "tests/core/foundation/net_test_util.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/foundation/loader_3d.h"
 #include "core/foundation/plugin_mgr.h"
+#include "core/plugin_api/loader_3d.h"
 
 namespace vyk {
 

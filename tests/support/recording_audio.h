@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/audio.h"
+#include "core/plugin_api/audio.h"
 
 namespace vyk {
 

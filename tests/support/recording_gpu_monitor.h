@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/gpumon/gpu_monitor.h"
+#include "host/plugin_api/gpu_monitor.h"
 
 namespace vyk {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/foundation/vec4.h"
-#include "plugins/leapmotion/leap_motion_interface.h"
+#include "host/plugin_api/leap_motion_interface.h"
 #include "tests/support/plugin_call_log.h"
 
 namespace vyk {

@@ -4,15 +4,15 @@
 // through the pointer the host hands out.
 #pragma once
 
-#include "host/capi/outside/artifact_scanner_interface.h"
-#include "host/capi/outside/asus_aura_sdk_interface.h"
-#include "host/capi/outside/demo_lib_plugin.h"
-#include "host/capi/outside/image_magick_interface.h"
-#include "host/capi/outside/logitech_led_sdk_interface.h"
-#include "host/capi/outside/open_vr_interface.h"
-#include "host/capi/outside/physx3_plugin.h"
-#include "host/capi/outside/spout_interface.h"
-#include "host/capi/outside/sqlite3_interface.h"
+#include "host/plugin_api/artifact_scanner_interface.h"
+#include "host/plugin_api/asus_aura_sdk_interface.h"
+#include "host/plugin_api/demo_lib_plugin.h"
+#include "host/plugin_api/image_magick_interface.h"
+#include "host/plugin_api/logitech_led_sdk_interface.h"
+#include "host/plugin_api/open_vr_interface.h"
+#include "host/plugin_api/physx3_plugin.h"
+#include "host/plugin_api/spout_interface.h"
+#include "host/plugin_api/sqlite3_interface.h"
 #include "tests/support/plugin_call_log.h"
 
 namespace vyk {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/freetype_gl_plugin_interface.h"
+#include "core/plugin_api/freetype_gl_plugin_interface.h"
 
 namespace vyk {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/simple_video.h"
+#include "core/plugin_api/simple_video.h"
 
 namespace vyk {
 

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/image_codec.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
@@ -18,6 +17,7 @@
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
+#include "core/plugin_api/image_codec.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
 #include "tests/core/foundation/log_capture.h"

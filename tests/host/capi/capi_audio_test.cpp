@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/audio.h"
 #include "core/gpu/audio_data.h"
+#include "core/plugin_api/audio.h"
 #include "host/capi/capi_audio.h"
 #include "host/capi/capi_lookup.h"
 #include "tests/host/capi/capi_plugin_fixture.h"

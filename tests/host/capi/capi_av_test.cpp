@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/audio.h"
 #include "core/foundation/node_type.h"
 #include "core/gpu/texture.h"
+#include "core/plugin_api/audio.h"
 #include "host/capi/capi_av.h"
 #include "tests/host/capi/capi_video_fixture.h"
 

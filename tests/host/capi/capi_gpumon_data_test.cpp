@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/capi/capi_gpumon.h"
-#include "plugins/gpumon/gpu.h"
+#include "host/plugin_api/gpu.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "core/foundation/node_type.h"
-#include "core/foundation/freetype_gl_plugin_interface.h"
+#include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
-#include "plugins/gpumon/gpu_monitor.h"
+#include "host/plugin_api/gpu_monitor.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "core/foundation/kernel.h"
-#include "core/foundation/loader_3d.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/scene.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/model.h"
+#include "core/plugin_api/loader_3d.h"
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"

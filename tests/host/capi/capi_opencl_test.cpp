@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/opencl_plugin.h"
+#include "core/plugin_api/opencl_plugin.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_opencl.h"
 #include "tests/host/capi/capi_plugin_fixture.h"

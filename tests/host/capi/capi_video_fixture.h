@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/foundation/simple_video.h"
+#include "core/plugin_api/simple_video.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_type.h"

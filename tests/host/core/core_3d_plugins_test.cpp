@@ -14,12 +14,12 @@
 #include "core/foundation/plugin_mgr.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/kmod_script.h"
 #include "host/core/qoz_globals.h"
 #include "host/core/window_3d.h"
-#include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
-#include "plugins/gpumon/gpu_monitor.h"
-#include "plugins/leapmotion/leap_motion_interface.h"
+#include "host/plugin_api/ant_tweak_bar_plugin.h"
+#include "host/plugin_api/gpu_monitor.h"
+#include "host/plugin_api/kmod_script.h"
+#include "host/plugin_api/leap_motion_interface.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/foundation/kernel.h"
-#include "core/foundation/loader_3d.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/scene.h"
 #include "core/gpu/texture.h"
@@ -18,6 +17,7 @@
 #include "core/mesh/mega_geometry.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/model.h"
+#include "core/plugin_api/loader_3d.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
 #include "host/core/core_3d.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "host/core/core_3d.h"
-#include "host/core/kmod_script.h"
 #include "host/core/window_3d.h"
+#include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_script.h"

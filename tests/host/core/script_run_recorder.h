@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/foundation/plugin_type.h"
-#include "host/core/kmod_script.h"
+#include "host/plugin_api/kmod_script.h"
 #include "host/scene/script.h"
 #include "tests/host/core/marker_log.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/gpumon/gpu.h"
+#include "host/plugin_api/gpu.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"

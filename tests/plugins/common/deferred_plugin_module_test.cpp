@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "core/foundation/audio.h"
-#include "core/foundation/loader_3d.h"
-#include "core/foundation/simple_video.h"
+#include "core/plugin_api/audio.h"
+#include "core/plugin_api/loader_3d.h"
+#include "core/plugin_api/simple_video.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/support/plugin_module_entries.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/simple_video.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
+#include "core/plugin_api/simple_video.h"
 #include "host/capi/capi_av.h"
 #include "host/capi/capi_texture_video.h"
 #include "host/core/kernel.h"

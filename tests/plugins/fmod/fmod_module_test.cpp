@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/foundation/audio.h"
+#include "core/plugin_api/audio.h"
 #include "tests/support/plugin_module_entries.h"
 #include "tests/support/scoped_env.h"
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "core/foundation/freetype_gl_plugin_interface.h"
 #include "core/foundation/mat4.h"
 #include "core/foundation/plugin_type.h"
 #include "core/foundation/renderer.h"
+#include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "host/capi/capi_font.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"

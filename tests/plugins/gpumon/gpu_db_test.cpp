@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/gpumon/gpu.h"
+#include "host/plugin_api/gpu.h"
 #include "plugins/gpumon/gpu_db.h"
 
 namespace gpu_db_test {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/foundation/plugin_type.h"
-#include "plugins/gpumon/gpu_monitor.h"
+#include "host/plugin_api/gpu_monitor.h"
 #include "plugins/gpumon/qoz_rt_monitoring.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_plugin_fixture.h"

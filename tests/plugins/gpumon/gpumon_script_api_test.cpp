@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/opencl_plugin.h"
+#include "core/plugin_api/opencl_plugin.h"
 #include "host/capi/capi_gpudb.h"
 #include "host/capi/capi_gpudb_request.h"
 #include "host/capi/capi_gpumon.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
+#include "host/plugin_api/gpu_monitor.h"
 #include "platform/platform_gl.h"
-#include "plugins/gpumon/gpu_monitor.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/plugins/opencl/pocl_driver.h"
 #include "tests/support/scripted_http_server.h"

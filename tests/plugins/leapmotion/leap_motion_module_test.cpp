@@ -7,7 +7,7 @@
 
 #include "core/foundation/plugin_type.h"
 #include "host/capi/capi_leap.h"
-#include "plugins/leapmotion/leap_motion_interface.h"
+#include "host/plugin_api/leap_motion_interface.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/opencl_plugin.h"
 #include "core/foundation/plugin_type.h"
+#include "core/plugin_api/opencl_plugin.h"
 #include "host/capi/capi_opencl.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/capi/capi_plugin_fixture.h"

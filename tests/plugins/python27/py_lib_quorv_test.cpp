@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/gpumon/gpu.h"
+#include "host/plugin_api/gpu.h"
 #include "plugins/python27/py_lib_quorv.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/plugins/python27/py_plugin_core.h"

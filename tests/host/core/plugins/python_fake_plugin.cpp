@@ -3,7 +3,7 @@
 // registrations it received, which the tests read through the functions at the end.
 #include <string>
 
-#include "host/core/kmod_script.h"
+#include "host/plugin_api/kmod_script.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/foundation/plugin.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
-#include "plugins/heman/heman_plugin_interface.h"
+#include "host/plugin_api/heman_plugin_interface.h"
 #include "tests/support/recording_audio.h"
 #include "tests/support/recording_gpu_monitor.h"
 #include "tests/support/recording_leap_motion.h"

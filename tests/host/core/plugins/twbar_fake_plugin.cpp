@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "plugins/anttweakbar/ant_tweak_bar_plugin.h"
+#include "host/plugin_api/ant_tweak_bar_plugin.h"
 
 namespace {
 

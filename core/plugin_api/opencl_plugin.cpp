@@ -1,4 +1,4 @@
-#include "core/foundation/opencl_plugin.h"
+#include "core/plugin_api/opencl_plugin.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "host/core/kmod_script.h"
+#include "host/plugin_api/kmod_script.h"
 
 namespace qoz {
 

@@ -1,10 +1,10 @@
-#include "core/foundation/simple_video.h"
+#include "core/plugin_api/audio.h"
 
 namespace vyk {
 
 // Out of line so that the class's type information lives once, in libvyk, for the plug-in
 // library and its callers alike.
-SimpleVideo::SimpleVideo() = default;
-SimpleVideo::~SimpleVideo() = default;
+Audio::Audio() = default;
+Audio::~Audio() = default;
 
 }  // namespace vyk

@@ -1,10 +1,10 @@
-#include "core/foundation/audio.h"
+#include "core/plugin_api/simple_video.h"
 
 namespace vyk {
 
 // Out of line so that the class's type information lives once, in libvyk, for the plug-in
 // library and its callers alike.
-Audio::Audio() = default;
-Audio::~Audio() = default;
+SimpleVideo::SimpleVideo() = default;
+SimpleVideo::~SimpleVideo() = default;
 
 }  // namespace vyk

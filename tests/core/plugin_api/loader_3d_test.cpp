@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/foundation/loader_3d.h"
+#include "core/plugin_api/loader_3d.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/foundation/freetype_gl_plugin_interface.h"
+#include "core/plugin_api/freetype_gl_plugin_interface.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "core/foundation/image_codec.h"
+#include "core/plugin_api/image_codec.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "core/foundation/loader_3d.h"
+#include "core/plugin_api/loader_3d.h"
 
 #include <string>
 

@@ -12,7 +12,7 @@
 
 #include "core/foundation/plugin.h"
 #include "core/foundation/viewport.h"
-#include "plugins/gpumon/gpu.h"
+#include "host/plugin_api/gpu.h"
 
 namespace vyk {
 

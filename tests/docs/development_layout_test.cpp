@@ -1,0 +1,153 @@
+// The layout that docs/development.md gives contributors, held against the tree: the folders it
+// names under core/ and host/, and the way it says includes run between the parts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/docs/child_process.h"
+
+namespace development_layout_test {
+
+namespace fs = std::filesystem;
+using docs_test::read_text;
+
+const fs::path source_root{ZORVANE_SOURCE_DIR};
+
+bool starts_with(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The lines of the document's "## Layout" section.
+std::vector<std::string> layout_lines()
+{
+    std::istringstream document(read_text((source_root / "docs" / "development.md").string()));
+    std::vector<std::string> lines;
+    bool inside = false;
+    for (std::string line; std::getline(document, line);) {
+        if (starts_with(line, "## "))
+            inside = line == "## Layout";
+        else if (inside)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The folders that the nested items under the `top/` item name, as written there
+// ("foundation", "gui/vg").
+std::set<std::string> folders_listed_under(const std::string& top)
+{
+    static const std::regex folder("`([a-z0-9_/]+)/`");
+    std::set<std::string> listed;
+    bool under_top = false;
+    bool in_nested_item = false;
+    for (const std::string& line : layout_lines()) {
+        if (starts_with(line, "- ")) {
+            under_top = starts_with(line, "- `" + top + "/`");
+            in_nested_item = false;
+            continue;
+        }
+        if (starts_with(line, "  - "))
+            in_nested_item = true;
+        else if (!starts_with(line, "    "))
+            in_nested_item = false;
+        if (!under_top || !in_nested_item)
+            continue;
+        for (std::sregex_iterator match(line.begin(), line.end(), folder), end; match != end;
+             ++match)
+            listed.insert((*match)[1]);
+    }
+    return listed;
+}
+
+TEST(DevelopmentLayout, NamesEveryFolderOfTheEngineAndTheHostAndNoOther)
+{
+    for (const std::string top : {"core", "host"}) {
+        SCOPED_TRACE(top);
+        const std::set<std::string> listed = folders_listed_under(top);
+        for (const fs::directory_entry& entry : fs::directory_iterator(source_root / top)) {
+            if (entry.is_directory()) {
+                EXPECT_EQ(listed.count(entry.path().filename().string()), 1u)
+                    << entry.path() << " is not in the layout";
+            }
+        }
+        for (const std::string& folder : listed)
+            EXPECT_TRUE(fs::is_directory(source_root / top / folder))
+                << top << "/" << folder << " is in the layout but not in the tree";
+    }
+}
+
+// The folder whose files a row holds to, and the starts of the paths they may include. A file
+// follows the row of the longest folder that holds it.
+struct IncludeRule {
+    std::string folder;
+    std::vector<std::string> allowed;
+};
+
+const std::vector<IncludeRule> include_rules = {
+    {"platform", {"platform/"}},
+    {"core", {"core/", "platform/"}},
+    {"host", {"host/", "core/", "platform/"}},
+    {"app", {"app/", "host/", "core/", "platform/"}},
+    {"core/plugin_api", {"core/plugin_api/", "core/foundation/"}},
+    {"host/plugin_api",
+     {"host/plugin_api/", "core/foundation/", "host/scene/script_language.h"}},
+};
+
+const IncludeRule& rule_of(const std::string& file)
+{
+    const IncludeRule* found = nullptr;
+    for (const IncludeRule& rule : include_rules)
+        if (starts_with(file, rule.folder + "/") &&
+            (!found || rule.folder.size() > found->folder.size()))
+            found = &rule;
+    return *found;
+}
+
+bool is_source(const fs::path& path)
+{
+    static const std::set<std::string> extensions = {".h", ".hpp", ".cpp", ".c", ".def",
+                                                     ".inc", ".inl"};
+    return extensions.count(path.extension().string()) == 1;
+}
+
+// The quoted includes of the file that name a file of the tree from its top ("core/...");
+// an include of a library's own header ("stb_image.h") names none.
+std::vector<std::string> tree_includes(const fs::path& file)
+{
+    static const std::regex include(R"re(^\s*#\s*include\s*"(([^"/]+)/[^"]*)")re");
+    std::istringstream text(read_text(file.string()));
+    std::vector<std::string> includes;
+    std::smatch match;
+    for (std::string line; std::getline(text, line);)
+        if (std::regex_search(line, match, include) && !starts_with(match[2], "build") &&
+            fs::is_directory(source_root / match[2].str()))
+            includes.push_back(match[1]);
+    return includes;
+}
+
+TEST(DevelopmentLayout, IncludesRunTheWayTheLayoutSays)
+{
+    for (const std::string top : {"platform", "core", "host", "app"}) {
+        for (const fs::directory_entry& entry :
+             fs::recursive_directory_iterator(source_root / top)) {
+            if (!entry.is_regular_file() || !is_source(entry.path()))
+                continue;
+            const std::string file = fs::relative(entry.path(), source_root).string();
+            const IncludeRule& rule = rule_of(file);
+            for (const std::string& included : tree_includes(entry.path())) {
+                bool allowed = false;
+                for (const std::string& start : rule.allowed)
+                    allowed = allowed || starts_with(included, start);
+                EXPECT_TRUE(allowed) << file << " includes " << included;
+            }
+        }
+    }
+}
+
+}  // namespace development_layout_test
