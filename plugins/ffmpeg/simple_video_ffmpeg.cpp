@@ -69,11 +69,17 @@ bool SimpleVideoFFmpeg::initialize()
 
 bool SimpleVideoFFmpeg::terminate() { return vyk::terminate_plugin(*this); }
 
+// No media block needs a single allocation this large (a frame of 8K RGBA is half of it). The
+// demuxers trust the lengths a file's headers claim: a damaged file of a hundred bytes could
+// otherwise have FFmpeg allocate and clear a gigabyte for each claimed chunk, for minutes.
+const size_t LARGEST_FFMPEG_ALLOCATION = size_t(256) << 20;
+
 // Formats and codecs register themselves in this FFmpeg; only the network needs starting.
 bool SimpleVideoFFmpeg::start()
 {
     if (is_started())
         return true;
+    av_max_alloc(LARGEST_FFMPEG_ALLOCATION);
     avformat_network_init();
     return Plugin::start();
 }

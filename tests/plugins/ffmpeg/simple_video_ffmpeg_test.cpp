@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,6 +55,26 @@ ClipSpec video_clip(VideoCodec codec, AudioFormat audio = AudioFormat::NONE, int
     wanted.audio = audio;
     wanted.fps = fps;
     return wanted;
+}
+
+// A WAVE file of 70 bytes whose tag list claims 2 GB and its first tag 1.25 GB.
+void write_wave_claiming_gigabytes(const std::string& path)
+{
+    auto le32 = [](uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    const std::string format("\x01\x00\x02\x00\x44\xac\x00\x00\x10\xb1\x02\x00\x04\x00\x10\x00", 16);
+    const std::string body = "WAVEfmt " + le32(16) + format + "LIST" + le32(0x7ffffff0) + "INFO" +
+                             "ISFT" + le32(0x50000000) + std::string(16, 'x');
+    std::ofstream(path, std::ios::binary) << "RIFF" << le32(uint32_t(body.size())) << body;
+}
+
+// The most memory the process has held, in kB.
+long peak_resident_kb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 class SimpleVideoFFmpegTest : public ::testing::Test {
@@ -133,6 +156,8 @@ TEST_F(SimpleVideoFFmpegTest, FilesThatDoNotOpenLogTheirErrorAndLeaveNoBlock)
     const std::string missing = media_clips::temp_dir() + "/no_such_clip.mkv";
     const std::string garbage = media_clips::temp_dir() + "/garbage.mkv";
     std::ofstream(garbage) << std::string(300, '\x1a') << "not a media file";
+    const std::string claims = media_clips::temp_dir() + "/claims_gigabytes.wav";
+    write_wave_claiming_gigabytes(claims);
     struct Case {
         const char* what;
         std::string path;
@@ -141,6 +166,7 @@ TEST_F(SimpleVideoFFmpegTest, FilesThatDoNotOpenLogTheirErrorAndLeaveNoBlock)
     const Case cases[] = {
         {"a missing file", missing, "Unable to open the file " + missing},
         {"bytes of no known format", garbage, "Unable to open the file " + garbage},
+        {"chunk lengths that claim gigabytes", claims, "Unable to open the file " + claims},
     };
     capture_from_level(vyk::LOG_LEVEL_ERROR);
     for (const Case& c : cases) {
@@ -150,6 +176,8 @@ TEST_F(SimpleVideoFFmpegTest, FilesThatDoNotOpenLogTheirErrorAndLeaveNoBlock)
         EXPECT_TRUE(has_line(log_, c.error));
     }
     EXPECT_EQ(plugin_.decoder_open(nullptr, false), 0);
+    // The claimed gigabytes were never allocated.
+    EXPECT_LT(peak_resident_kb(), 1024 * 1024);
 }
 
 TEST_F(SimpleVideoFFmpegTest, AVideoOnlyFileOpensWithoutAudio)
