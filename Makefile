@@ -87,11 +87,11 @@ run: run-deps
 # The pictures of docs/examples.md: each example scene renders headless and its picture, the
 # right way up, goes to docs/images/<example>.jpg (scripts/example-pictures.sh).
 example-pictures: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane example_models
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target delivered example_models
 	@scripts/example-pictures.sh $(BUILD_DIR)
 
 # The benchmark programs are outside the default build: only this target builds them, with the
-# program they measure, installs what only they need (LÖVE, the start-up reference) and runs
+# program they measure and its plug-ins (a stale plug-in would measure an older program), installs what only they need (LÖVE, the start-up reference) and runs
 # each in turn, headless. Each prints a table and its `bench: <name> <value> <unit>` lines
 # (bench/README.md), kept in BENCH_OUT; the closing table holds every target against its
 # figure. A program that fails leaves its figures missing there and fails the target.
@@ -100,7 +100,7 @@ BENCH_OUT := $(BUILD_DIR)/bench-results
 
 bench: configure
 	@scripts/install-bench-deps.sh
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zorvane $(BENCH_PROGRAMS) bench_summary
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target delivered $(BENCH_PROGRAMS) bench_summary
 	@mkdir -p $(BENCH_OUT) && rm -f $(BENCH_OUT)/*.txt $(BENCH_OUT)/failed
 	@for program in $(BENCH_PROGRAMS); do \
 		{ SDL_VIDEODRIVER=offscreen $(BUILD_DIR)/bin/$$program || \
