@@ -28,7 +28,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_ps_test.cpp
   plugins/python27/py_lib_vertex_pool_test.cpp
   plugins/python27/py_lib_device_rows_test.cpp
-  plugins/python27/py_lib_physx3_test.cpp
   plugins/python27/py_lib_asus_aura_test.cpp
   plugins/python27/py_lib_vr_test.cpp
   plugins/python27/py_lib_logiled_test.cpp
