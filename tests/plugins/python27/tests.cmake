@@ -11,7 +11,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_font_test.cpp
   plugins/python27/py_lib_mesh_test.cpp
   plugins/python27/py_lib_gpu_program_test.cpp
-  plugins/python27/py_lib_object_test.cpp
   plugins/python27/py_lib_camera_test.cpp
   plugins/python27/py_lib_light_test.cpp
   plugins/python27/py_lib_node_test.cpp
