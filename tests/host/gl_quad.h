@@ -18,6 +18,7 @@
 
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_mgr.h"
 #include "platform/platform_gl.h"
 
 namespace hosttest {
@@ -191,6 +192,17 @@ inline void draw_quad_quarters(int view_size, Pixel (&quarters)[4])
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_quad_array();
     read_quarters(view_size, quarters);
+}
+
+// A program drawing the quad with the given pixel shader; the program manager frees it with
+// the window.
+inline vyk::GpuProgram* quad_program(vyk::Renderer* renderer, const std::string& pixel_shader)
+{
+    auto* made = new vyk::GpuProgram;
+    EXPECT_TRUE(vyk::GpuProgramMgr::get()->init_gpu_program_from_shaders(
+        renderer, made, QUAD_VERTEX_SHADER, pixel_shader.c_str(), nullptr, nullptr, nullptr,
+        nullptr, "test_quad"));
+    return made;
 }
 
 // Draws the quad with the program through the renderer into that part of whatever framebuffer

@@ -15,7 +15,6 @@
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
-#include "core/gpu/gpu_program_mgr.h"
 #include "host/lua/lua_lib_render_target.h"
 #include "tests/core/foundation/log_capture.h"
 #include "tests/host/gl_quad.h"
@@ -52,23 +51,6 @@ protected:
     }
     int id_of(const std::string& expression) { return static_cast<int>(number(expression)); }
 
-    // A program drawing the quad with the given pixel shader; the program manager frees it
-    // with the window.
-    vyk::GpuProgram* program(const std::string& pixel_shader)
-    {
-        auto* made = new vyk::GpuProgram;
-        EXPECT_TRUE(vyk::GpuProgramMgr::get()->init_gpu_program_from_shaders(
-            renderer(), made, hosttest::QUAD_VERTEX_SHADER, pixel_shader.c_str(), nullptr,
-            nullptr, nullptr, nullptr, "render_target_script_quad"));
-        return made;
-    }
-
-    // Draws the quad with the program into the part of whatever framebuffer is bound.
-    void draw(vyk::GpuProgram* with, int x, int y, int width, int height)
-    {
-        hosttest::draw_quad_in(renderer(), with, x, y, width, height);
-    }
-
     static float read_depth(int x, int y)
     {
         platform::gl_finish();
@@ -89,8 +71,9 @@ TEST_F(LuaLibRenderTargetGLTest, EachFaceOfACubeTargetTakesWhatIsDrawnWhileItIsC
                          "  kq_render_target.clear_color_buffer(rt, 0, face * 0.2, 0, 0, 1)\n"
                          "end\n"
                          "kq_render_target.cubemap_set_draw_face(rt, 5)"));
-    ASSERT_NO_FATAL_FAILURE(
-        draw(program(hosttest::solid_pixel_shader("0.0, 1.0, 0.0, 1.0")), 0, 0, 8, 8));
+    vyk::GpuProgram* green =
+        hosttest::quad_program(renderer(), hosttest::solid_pixel_shader("0.0, 1.0, 0.0, 1.0"));
+    ASSERT_NO_FATAL_FAILURE(hosttest::draw_quad_in(renderer(), green, 0, 0, 8, 8));
     // Faces outside 0 to 5 choose nothing: the draw above stays on -Z.
     ASSERT_TRUE(lua_runs(state,
                          "kq_render_target.cubemap_set_draw_face(rt, 6)\n"

@@ -15,7 +15,6 @@
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
-#include "core/gpu/gpu_program_mgr.h"
 #include "host/capi/capi_render_target.h"
 #include "host/core/window_3d.h"
 #include "platform/platform_gl.h"
@@ -114,23 +113,6 @@ protected:
     vyk::Renderer* renderer() { return window->get_renderer(); }
     vyk::GpuRenderTarget* target(int id) { return renderer()->gpu_render_target_get(id); }
 
-    // A program drawing the quad with the given pixel shader; the program manager frees it
-    // with the window.
-    vyk::GpuProgram* program(const std::string& pixel_shader)
-    {
-        auto* made = new vyk::GpuProgram;
-        EXPECT_TRUE(vyk::GpuProgramMgr::get()->init_gpu_program_from_shaders(
-            renderer(), made, hosttest::QUAD_VERTEX_SHADER, pixel_shader.c_str(), nullptr,
-            nullptr, nullptr, nullptr, "render_target_script_quad"));
-        return made;
-    }
-
-    // Draws the quad with the program into that part of whatever framebuffer is bound.
-    void draw(vyk::GpuProgram* with, int x, int y, int width, int height)
-    {
-        hosttest::draw_quad_in(renderer(), with, x, y, width, height);
-    }
-
     // The quarters of the window's view after a quad sampled unit 0 with the program.
     void sample_quarters(vyk::GpuProgram* with, Pixel (&quarters)[4])
     {
@@ -155,15 +137,16 @@ TEST_P(RenderTargetTest, AQuadDrawnIntoATargetShowsThroughItsColourTexture)
         const int size = target(id)->width;
         glViewport(0, 0, size, size);
         ASSERT_EQ(qoz_gpu_render_target_clear_color_buffer(0, id, 0, 0, 0, 1, 1), 1);
-        ASSERT_NO_FATAL_FAILURE(draw(program(hosttest::solid_pixel_shader("1.0, 0.0, 0.0, 1.0")),
-                                     0, 0, size / 2, size));
+        vyk::GpuProgram* red =
+            hosttest::quad_program(renderer(), hosttest::solid_pixel_shader("1.0, 0.0, 0.0, 1.0"));
+        ASSERT_NO_FATAL_FAILURE(hosttest::draw_quad_in(renderer(), red, 0, 0, size / 2, size));
         ASSERT_TRUE(run("rt.unbind(target)"));
         EXPECT_EQ(gl_integer(GL_FRAMEBUFFER_BINDING), 0);
 
         ASSERT_TRUE(run("kq_texture.rt_color_bind(target, 0)"));
         Pixel quarters[4];
-        ASSERT_NO_FATAL_FAILURE(
-            sample_quarters(program(hosttest::SAMPLING_PIXEL_SHADER), quarters));
+        ASSERT_NO_FATAL_FAILURE(sample_quarters(
+            hosttest::quad_program(renderer(), hosttest::SAMPLING_PIXEL_SHADER), quarters));
         EXPECT_EQ(quarters[0], hosttest::RED);
         EXPECT_EQ(quarters[1], hosttest::BLUE);
         EXPECT_EQ(quarters[2], hosttest::RED);
@@ -316,7 +299,8 @@ TEST_P(RenderTargetTest, TheDepthTextureOfCreateExV4SamplesAsDepth)
     ASSERT_TRUE(run("rt.unbind(depth_target)\n"
                     "kq_texture.rt_depth_bind(depth_target, 0)"));
     Pixel quarters[4];
-    ASSERT_NO_FATAL_FAILURE(sample_quarters(program(DEPTH_AS_RED_SHADER), quarters));
+    ASSERT_NO_FATAL_FAILURE(
+        sample_quarters(hosttest::quad_program(renderer(), DEPTH_AS_RED_SHADER), quarters));
     for (const Pixel& quarter : quarters) {
         EXPECT_NEAR(quarter[0], 64, 1);
         EXPECT_EQ(quarter[1], 0);

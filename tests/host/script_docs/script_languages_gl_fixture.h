@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/capi/capi_material.h"
+#include "host/capi/capi_mesh.h"
+#include "host/capi/capi_object.h"
 #include "host/core/kmod_lua.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
@@ -41,6 +45,185 @@ struct Outcome {
     std::string lua;
     std::string python;
 };
+
+// The library `meshes`, which makes and reads what a test of another library needs straight
+// from the script API, so that the test does not lean on the mesh library's own functions:
+// quad(w, h), box(w, h, d, sx, sy, sz) and material() make one and give its id (0 when
+// refused); add_child(parent, child) links two nodes; vertex(mesh, k) gives x, y, z, w,
+// normal(mesh, k) x, y, z, colour(mesh, k) r, g, b, a and face(mesh, f) its three indexes;
+// set_normal(mesh, k, x, y, z) writes one normal. Every argument is read as a number; ids and
+// indexes come back as ints in Python.
+namespace mesh_helpers {
+
+using Numbers = std::vector<double>;
+
+struct Helper {
+    const char* name;
+    Numbers (*call)(const Numbers& arguments);
+    bool whole;  // the values are ids or indexes
+};
+
+inline double argument(const Numbers& arguments, size_t i)
+{
+    return i < arguments.size() ? arguments[i] : 0.0;
+}
+inline int id_at(const Numbers& arguments, size_t i)
+{
+    return static_cast<int>(argument(arguments, i));
+}
+inline float float_at(const Numbers& arguments, size_t i)
+{
+    return static_cast<float>(argument(arguments, i));
+}
+
+inline const std::vector<Helper>& helpers()
+{
+    static const std::vector<Helper> table = {
+        {"quad",
+         [](const Numbers& a) {
+             int id = 0;
+             QOZ_C_Mesh_Create_Quad(0, &id, float_at(a, 0), float_at(a, 1));
+             return Numbers{double(id)};
+         },
+         true},
+        {"box",
+         [](const Numbers& a) {
+             int id = 0;
+             QOZ_C_Mesh_Create_Box(0, &id, float_at(a, 0), float_at(a, 1), float_at(a, 2),
+                                   id_at(a, 3), id_at(a, 4), id_at(a, 5));
+             return Numbers{double(id)};
+         },
+         true},
+        {"material",
+         [](const Numbers&) {
+             int id = 0;
+             qoz_material_create(0, &id);
+             return Numbers{double(id)};
+         },
+         true},
+        {"add_child",
+         [](const Numbers& a) {
+             qoz_node_add_child(id_at(a, 0), id_at(a, 1));
+             return Numbers{};
+         },
+         true},
+        {"vertex",
+         [](const Numbers& a) {
+             float x = 0, y = 0, z = 0, w = 0;
+             qoz_mesh_get_vertex_position(id_at(a, 0), static_cast<unsigned long>(argument(a, 1)),
+                                          &x, &y, &z, &w);
+             return Numbers{x, y, z, w};
+         },
+         false},
+        {"normal",
+         [](const Numbers& a) {
+             float x = 0, y = 0, z = 0;
+             qoz_mesh_get_vertex_normal(id_at(a, 0), static_cast<unsigned long>(argument(a, 1)),
+                                        &x, &y, &z);
+             return Numbers{x, y, z};
+         },
+         false},
+        {"colour",
+         [](const Numbers& a) {
+             float r = 0, g = 0, b = 0, alpha = 0;
+             qoz_mesh_get_vertex_color(id_at(a, 0), static_cast<unsigned long>(argument(a, 1)),
+                                       &r, &g, &b, &alpha);
+             return Numbers{r, g, b, alpha};
+         },
+         false},
+        {"face",
+         [](const Numbers& a) {
+             unsigned int first = 0, second = 0, third = 0;
+             qoz_mesh_get_face_indexes(id_at(a, 0), static_cast<unsigned long>(argument(a, 1)),
+                                       &first, &second, &third);
+             return Numbers{double(first), double(second), double(third)};
+         },
+         true},
+        {"set_normal",
+         [](const Numbers& a) {
+             qoz_mesh_set_vertex_normal(id_at(a, 0), static_cast<unsigned long>(argument(a, 1)),
+                                        float_at(a, 2), float_at(a, 3), float_at(a, 4));
+             return Numbers{};
+         },
+         false},
+    };
+    return table;
+}
+
+// Lua: each helper a closure over its index in the table.
+inline int lua_helper(lua_State* state)
+{
+    const size_t index = static_cast<size_t>(lua_tointeger(state, lua_upvalueindex(1)));
+    const Helper& helper = helpers()[index];
+    Numbers arguments;
+    for (int i = 1; i <= lua_gettop(state); ++i)
+        arguments.push_back(lua_tonumber(state, i));
+    const Numbers values = helper.call(arguments);
+    for (double value : values)
+        lua_pushnumber(state, value);
+    return static_cast<int>(values.size());
+}
+
+inline void add_to_lua(lua_State* state)
+{
+    lua_newtable(state);
+    for (size_t i = 0; i < helpers().size(); ++i) {
+        lua_pushinteger(state, static_cast<lua_Integer>(i));
+        lua_pushcclosure(state, lua_helper, 1);
+        lua_setfield(state, -2, helpers()[i].name);
+    }
+    lua_setglobal(state, "meshes");
+}
+
+// Python: each helper a built-in function whose self is its index in the table; one value
+// comes back as itself, more as a tuple.
+inline PyObject* python_helper(PyObject* self, PyObject* args)
+{
+    const Helper& helper = helpers()[PyLong_AsSize_t(self)];
+    Numbers arguments;
+    for (Py_ssize_t i = 0; i < PyTuple_Size(args); ++i)
+        arguments.push_back(PyFloat_AsDouble(PyTuple_GetItem(args, i)));
+    if (PyErr_Occurred())
+        return nullptr;
+    const Numbers values = helper.call(arguments);
+    if (values.empty())
+        Py_RETURN_NONE;
+    PyObject* tuple = PyTuple_New(static_cast<Py_ssize_t>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) {
+        PyObject* value = helper.whole ? PyLong_FromLong(static_cast<long>(values[i]))
+                                       : PyFloat_FromDouble(values[i]);
+        PyTuple_SetItem(tuple, static_cast<Py_ssize_t>(i), value);
+    }
+    if (values.size() > 1)
+        return tuple;
+    PyObject* single = PyTuple_GetItem(tuple, 0);
+    Py_INCREF(single);
+    Py_DECREF(tuple);
+    return single;
+}
+
+inline bool add_to_python()
+{
+    static PyMethodDef definition = {"mesh_helper", python_helper, METH_VARARGS, nullptr};
+    PyGILState_STATE gil = PyGILState_Ensure();
+    PyObject* module = PyModule_New("meshes");
+    bool added = module != nullptr;
+    for (size_t i = 0; added && i < helpers().size(); ++i) {
+        PyObject* index = PyLong_FromSize_t(i);
+        PyObject* function = PyCFunction_NewEx(&definition, index, nullptr);
+        Py_XDECREF(index);
+        added = function && PyModule_AddObject(module, helpers()[i].name, function) == 0;
+    }
+    if (added) {
+        added = PyDict_SetItemString(PyModule_GetDict(PyImport_AddModule("__main__")), "meshes",
+                                     module) == 0;
+    }
+    Py_XDECREF(module);
+    PyGILState_Release(gil);
+    return added;
+}
+
+}  // namespace mesh_helpers
 
 // The script state of the test's language over what Base starts; call start_languages from
 // SetUp once Base's part is up.
@@ -72,6 +255,37 @@ protected:
     bool use_libraries(const std::string& names)
     {
         return lua() || python_test::run("import " + names);
+    }
+
+    // Gives scripts the library `meshes` (see mesh_helpers).
+    bool use_mesh_helpers()
+    {
+        if (lua()) {
+            mesh_helpers::add_to_lua(state);
+            return true;
+        }
+        return mesh_helpers::add_to_python();
+    }
+
+    // The numbers `call` gives, in order; a failure when it gives anything else.
+    std::vector<double> numbers(const std::string& call)
+    {
+        const std::string shown = outcome(call);
+        std::vector<double> values;
+        for (size_t start = 0; start < shown.size();) {
+            size_t end = shown.find(", ", start);
+            if (end == std::string::npos)
+                end = shown.size();
+            const std::string text = shown.substr(start, end - start);
+            char* rest = nullptr;
+            values.push_back(std::strtod(text.c_str(), &rest));
+            if (rest == text.c_str() || *rest != '\0') {
+                ADD_FAILURE() << call << " gave " << shown;
+                return {};
+            }
+            start = end + 2;
+        }
+        return values;
     }
 
     // The outcome this language should give.

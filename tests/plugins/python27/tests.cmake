@@ -11,7 +11,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_font_test.cpp
   plugins/python27/py_lib_mesh_test.cpp
   plugins/python27/py_lib_gpu_program_test.cpp
-  plugins/python27/py_lib_object_test.cpp
   plugins/python27/py_lib_camera_test.cpp
   plugins/python27/py_lib_light_test.cpp
   plugins/python27/py_lib_node_test.cpp
@@ -28,12 +27,10 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_ps_test.cpp
   plugins/python27/py_lib_vertex_pool_test.cpp
   plugins/python27/py_lib_device_rows_test.cpp
-  plugins/python27/py_lib_physx3_test.cpp
   plugins/python27/py_lib_asus_aura_test.cpp
   plugins/python27/py_lib_vr_test.cpp
   plugins/python27/py_lib_logiled_test.cpp
   plugins/python27/py_lib_sweep_test.cpp
-  plugins/python27/py_lib_av_test.cpp
   plugins/python27/py_lib_quorv_test.cpp
   plugins/python27/py_lib_gpumon_test.cpp
   plugins/python27/py_lib_leap_test.cpp
