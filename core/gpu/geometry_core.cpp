@@ -85,12 +85,6 @@ void GeometryCore::set_vertex_draw_range(int first, int count)
     draw_range_count = static_cast<uint32_t>(count);
 }
 
-void GeometryCore::set_use_generic_vertex_attribs_state(bool on)
-{
-    use_generic_attribs_ = on;
-    use_built_in_attribs_ = !on;
-}
-
 void GeometryCore::dec_ref()
 {
     if (ref_count_ > 0)
@@ -883,13 +877,6 @@ float* GeometryCore::get_extra_attrib_ptr(unsigned long e)
 
 void GeometryCore::set_vb_source(GpuBufferData* source) { vb_source_ = source ? source : vb_; }
 
-unsigned long GeometryCore::get_interleaved_vertex_array_size()
-{
-    if (interleaved_ == nullptr)
-        return 0;
-    return static_cast<unsigned long>(get_vertex_elt_size()) * num_interleaved_;
-}
-
 unsigned long GeometryCore::get_separate_vertex_arrays_size() const
 {
     unsigned long total = 0;
@@ -923,22 +910,12 @@ void* GeometryCore::get_index_buffer_data_ptr() const
     return faces_u32_;
 }
 
-bool GeometryCore::is_update_interleaved_vertex_array_needed() const
-{
-    return interleaved_update_needed_ && interleaved_ != nullptr;
-}
-
 bool GeometryCore::is_update_separate_vertex_arrays_needed() const
 {
     for (unsigned long i = 0; i < num_vertex_attrib_arrays_; ++i)
         if (vertex_attrib_arrays_[i]->is_update_needed())
             return true;
     return false;
-}
-
-bool GeometryCore::is_update_vertex_buffer_needed() const
-{
-    return is_update_interleaved_vertex_array_needed() || is_update_separate_vertex_arrays_needed();
 }
 
 bool GeometryCore::set_face_indices(unsigned long face, unsigned int a, unsigned int b,

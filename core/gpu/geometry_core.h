@@ -193,7 +193,11 @@ public:
     void use_gl2_built_in_vertex_attribs_set_state(bool on) { use_built_in_attribs_ = on; }
     bool use_gl2_built_in_vertex_attribs_get_state() const { return use_built_in_attribs_; }
     // Built-in attributes are the opposite of generic ones.
-    void set_use_generic_vertex_attribs_state(bool on);
+    void set_use_generic_vertex_attribs_state(bool on)
+    {
+        use_generic_attribs_ = on;
+        use_built_in_attribs_ = !on;
+    }
     bool get_use_generic_vertex_attribs_state() const { return use_generic_attribs_; }
     int32_t get_id() const { return id_; }
 
@@ -264,17 +268,29 @@ public:
     BUFFER_OBJECT_USAGE get_index_buffer_usage() const { return index_buffer_usage_; }
     void set_index_buffer_usage(BUFFER_OBJECT_USAGE usage) { index_buffer_usage_ = usage; }
 
-    unsigned long get_interleaved_vertex_array_size();
+    // Inline, as the two checks below: the renderer asks them at every draw.
+    unsigned long get_interleaved_vertex_array_size()
+    {
+        return interleaved_ ? static_cast<unsigned long>(get_vertex_elt_size()) * num_interleaved_
+                            : 0;
+    }
     unsigned long get_separate_vertex_arrays_size() const;
     uint32_t get_total_vertex_buffer_size();
     uint32_t get_total_index_buffer_size() const;
     void* get_index_buffer_data_ptr() const;
     unsigned int get_face_index_width() const { return face_index_width_; }
 
-    bool is_update_interleaved_vertex_array_needed() const;
+    bool is_update_interleaved_vertex_array_needed() const
+    {
+        return interleaved_update_needed_ && interleaved_ != nullptr;
+    }
     void update_interleaved_vertex_array_set_state(bool on) { interleaved_update_needed_ = on; }
     bool is_update_separate_vertex_arrays_needed() const;
-    bool is_update_vertex_buffer_needed() const;
+    bool is_update_vertex_buffer_needed() const
+    {
+        return is_update_interleaved_vertex_array_needed() ||
+               (num_vertex_attrib_arrays_ > 0 && is_update_separate_vertex_arrays_needed());
+    }
     bool is_ib_update_faces_list_needed() const { return ib_refill_needed_; }
     void ib_update_faces_list_set_state(bool on) { ib_refill_needed_ = on; }
 

@@ -372,19 +372,6 @@ bool GpuProgramData::is_builtin_uniform_absent(BUILTIN_UNIFORM which) const
            (absent_builtins_ & (1u << which)) != 0;
 }
 
-unsigned int GpuProgramData::wanted_builtin_uniforms(bool camera) const
-{
-    constexpr unsigned int CAMERA_BUILTINS =
-        1u << BUILTIN_VIEW_MATRIX | 1u << BUILTIN_PROJECTION_MATRIX |
-        1u << BUILTIN_VIEW_PROJECTION_MATRIX | 1u << BUILTIN_VIEWPORT;
-    unsigned int wanted = named_builtins_;
-    if (uniforms_optimized)
-        wanted &= ~absent_builtins_;
-    if (!camera)
-        wanted &= ~CAMERA_BUILTINS;
-    return wanted;
-}
-
 void GpuProgramData::set_model_matrix_uniform_name(const char* uniform)
 {
     set_builtin_uniform_name(BUILTIN_MODEL_MATRIX, uniform);

@@ -211,8 +211,19 @@ public:
     // ---- Built-in uniforms of the automatic per-draw values ----
     // One bit (1 << which) for each built-in uniform that a draw publishes: named, and not known
     // to be absent from the program. The view, projection, view-projection and viewport bits
-    // only with `camera`.
-    unsigned int wanted_builtin_uniforms(bool camera) const;
+    // only with `camera`. Inline: every draw asks.
+    unsigned int wanted_builtin_uniforms(bool camera) const
+    {
+        constexpr unsigned int CAMERA_BUILTINS =
+            1u << BUILTIN_VIEW_MATRIX | 1u << BUILTIN_PROJECTION_MATRIX |
+            1u << BUILTIN_VIEW_PROJECTION_MATRIX | 1u << BUILTIN_VIEWPORT;
+        unsigned int wanted = named_builtins_;
+        if (uniforms_optimized)
+            wanted &= ~absent_builtins_;
+        if (!camera)
+            wanted &= ~CAMERA_BUILTINS;
+        return wanted;
+    }
     // The same as set_uniform_4x4f and set_uniform_4f under the built-in name, through the record
     // found once per name: these run for every draw.
     bool set_builtin_uniform_4x4f(BUILTIN_UNIFORM which, const float* m);

@@ -362,7 +362,13 @@ void Mesh::_render(Renderer* renderer)
     }
 
     bind_gpu_program_uniforms(renderer, program, fixed);
-    render_geometry(renderer);
+    // render_geometry's steps, with the API and the program read above: nothing between
+    // changes them.
+    if (opengl)
+        prepare_vertex_attribs_for(program);
+    send_and_bind_geometry(renderer);
+    render_geometry_draw(renderer);
+    render_geometry_finish(renderer);
 
     if (material) {
         material->unbind(renderer);
@@ -373,9 +379,14 @@ void Mesh::_render(Renderer* renderer)
 
 void Mesh::render_prepare_vertex_attribs(Renderer* renderer)
 {
-    if (!renderer || !data_ || renderer->get_api_type() != VYK_API3D_OPENGL)
+    if (renderer && renderer->get_api_type() == VYK_API3D_OPENGL)
+        prepare_vertex_attribs_for(renderer->gpu_program_get_active_program());
+}
+
+void Mesh::prepare_vertex_attribs_for(GpuProgramData* program)
+{
+    if (!data_)
         return;
-    GpuProgramData* program = renderer->gpu_program_get_active_program();
     if (program) {
         data_->set_use_generic_vertex_attribs_state(program->get_use_generic_vertex_attribs_state());
     } else {
@@ -395,6 +406,11 @@ void Mesh::render_geometry(Renderer* renderer)
 void Mesh::render_geometry_prepare(Renderer* renderer)
 {
     render_prepare_vertex_attribs(renderer);
+    send_and_bind_geometry(renderer);
+}
+
+void Mesh::send_and_bind_geometry(Renderer* renderer)
+{
     if (!renderer || !data_ || mega_geometry_slab_id != -1)
         return;
     renderer->vertex_buffer_gcore_upload(nullptr, data_);

@@ -329,6 +329,11 @@ private:
     // The user geometry's vertex i, or null.
     Vertex* user_geometry_vertex(unsigned long i);
 
+    // The vertex attributes of an OpenGL draw with `program` active (null for none).
+    void prepare_vertex_attribs_for(GpuProgramData* program);
+    // The geometry sent where it changed and bound, once its attributes are prepared.
+    void send_and_bind_geometry(Renderer* renderer);
+
     MeshData* data_ = nullptr;
     std::unique_ptr<UserGeometry> user_geometry_;
 };

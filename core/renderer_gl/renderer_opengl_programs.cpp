@@ -261,10 +261,25 @@ bool send_at_location(const VYK_Renderer_OpenGL_Func& gl, GLint location, const 
     return location >= 0 && send_value(gl, location, v);
 }
 
+// The array entry points of the float vectors of 1 to 4 components, by component count - 1.
+const PFNGLUNIFORM1FVPROC VYK_Renderer_OpenGL_Func::*const FLOAT_VECTOR_SENDS[] = {
+    &VYK_Renderer_OpenGL_Func::glUniform1fv, &VYK_Renderer_OpenGL_Func::glUniform2fv,
+    &VYK_Renderer_OpenGL_Func::glUniform3fv, &VYK_Renderer_OpenGL_Func::glUniform4fv};
+constexpr int NUM_FLOAT_VECTOR_SENDS = sizeof FLOAT_VECTOR_SENDS / sizeof FLOAT_VECTOR_SENDS[0];
+static_assert(GPU_SHADER_UNIFORM_4F - GPU_SHADER_UNIFORM_1F == NUM_FLOAT_VECTOR_SENDS - 1,
+              "the float vector codes follow each other");
+
 // Records of the codes that the GL is not given here, and subroutine choices, send nothing.
-// Flattened: it runs for every changed record of every draw.
+// Flattened: it runs for every changed record of every draw. A float vector, what scripts
+// store per draw, goes from the record's own values, without the value and its kind made and
+// looked up again.
 [[gnu::flatten]] void send_record(const VYK_Renderer_OpenGL_Func& gl, const GpuProgramUniform& u)
 {
+    const int float_vector = u.type - GPU_SHADER_UNIFORM_1F;
+    if (float_vector >= 0 && float_vector < NUM_FLOAT_VECTOR_SENDS) {
+        call(gl.*FLOAT_VECTOR_SENDS[float_vector], u.location, 1, u.f_values);
+        return;
+    }
     send_value(gl, u.location, u.value());
 }
 

@@ -398,11 +398,12 @@ TEST(MeshTest, RenderingUploadsRefreshesBindsDrawsAndUnbindsTheDataWithTheProgra
 
         mesh->render(&renderer, nullptr);
 
+        // The active program is read once a draw: the attributes are prepared for the program
+        // the uniforms were bound for.
         const std::string d = arg(data);
         std::vector<std::string> expected = {
             "gpu_program_get_active_program()",
-            "gpu_program_bind_uniforms(" + arg(c.program == NONE ? nullptr : &program) + ")",
-            "gpu_program_get_active_program()"};
+            "gpu_program_bind_uniforms(" + arg(c.program == NONE ? nullptr : &program) + ")"};
         if (c.buffers)
             expected.insert(expected.end(),
                             {"vertex_buffer_gcore_upload(null, " + d + ")", "vertex_buffer_gcore_update(" + d + ")",
