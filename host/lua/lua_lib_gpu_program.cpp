@@ -28,12 +28,6 @@ using binding::TextOut;
 
 namespace {
 
-// Logs come out through a cleared buffer of 4,096 bytes, of which the export fills at most
-// 4,095, so the text always ends inside it.
-constexpr int LOG_BUFFER = 4096;
-using LogText = TextOut<LOG_BUFFER>;
-using LogLimit = Fixed<LOG_BUFFER - 1>;
-
 // The array setters: program id, uniform name, count, table; the export takes the count last.
 template <auto F, class T, int Components>
 constexpr lua_CFunction table_array =

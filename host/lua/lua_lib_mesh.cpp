@@ -14,7 +14,6 @@ namespace qoz {
 
 using binding::ArgAt;
 using binding::CurrentWindow;
-using binding::FlagIfOne;
 using binding::Fixed;
 using binding::Floats;
 using binding::In;
@@ -55,10 +54,7 @@ constexpr auto create_cylinder = lua_fn_creator<QOZ_C_Mesh_Create_Cylinder, Curr
 constexpr auto create_disc = lua_fn_creator<QOZ_C_Mesh_Create_Disc, CurrentWindow>;
 constexpr auto create_ellipse = lua_fn_creator<QOZ_C_Mesh_Create_Ellipse, CurrentWindow>;
 constexpr auto create_pqtorus = lua_fn_creator<QOZ_C_Mesh_Create_PQTorus, CurrentWindow>;
-// Scripts give stacks before slices; the export takes slices first.
-constexpr auto create_sphere =
-    lua_fn_creator<QOZ_C_Mesh_Create_Sphere, CurrentWindow, Out<int>, In<float>,
-                   ArgAt<3, In<int>>, ArgAt<2, In<int>>>;
+constexpr auto create_sphere = creator_on_window<mesh_kinds::create_sphere_stacks_first>;
 constexpr auto create_terrain = lua_fn_creator<qoz_mesh_create_terrain, CurrentWindow>;
 constexpr auto create_torus = lua_fn_creator<QOZ_C_Mesh_Create_Torus, CurrentWindow>;
 // A plane lying as built: pitch, yaw and roll 0.
@@ -74,9 +70,6 @@ constexpr auto create_lsystem = lua_fn_creator<qoz_mesh_create_lsystem, CurrentW
 constexpr auto resize_box = lua_fn<qoz_mesh_update_box_size>;
 constexpr auto resize_quad = lua_fn<QOZ_C_Mesh_Update_Quad_Size>;
 
-// Copies reallocate the destination only for exactly 1.
-constexpr auto copy_vertex_data = lua_fn<qoz_mesh_copy_vertex_data, In<int>, In<int>, FlagIfOne>;
-constexpr auto copy_face_data = lua_fn<qoz_mesh_copy_face_data, In<int>, In<int>, FlagIfOne>;
 // Scripts give the texture-coordinate set after the four components, and may leave it out.
 constexpr auto set_vertex_uv =
     lua_fn<qoz_mesh_set_vertex_uv, In<int>, In<unsigned long>, ArgAt<7, In<unsigned long>>>;

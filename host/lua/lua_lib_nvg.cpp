@@ -9,6 +9,7 @@
 #include "host/capi/capi_nanovg.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
+#include "host/script_docs/nvg_kinds.h"
 
 namespace qoz {
 
@@ -53,12 +54,6 @@ struct OptionalColour {
         return 0;
     }
 };
-
-// circle and ellipse: scripts give the centre first, the script API its radii first.
-using CentreX = ArgAt<1, Number>;
-using CentreY = ArgAt<2, Number>;
-template <int Argument>
-using Radius = ArgAt<Argument, Number>;
 
 }  // namespace
 

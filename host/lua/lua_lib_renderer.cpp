@@ -9,6 +9,7 @@
 #include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
+#include "host/script_docs/renderer_kinds.h"
 
 namespace qoz {
 
@@ -26,10 +27,6 @@ using binding::TextOut;
 
 namespace {
 
-// The texts' buffer: the script API copies at most 127 characters into it.
-constexpr int TEXT_BUFFER = 128;
-using Info = TextOut<TEXT_BUFFER>;
-
 // Every row but the `_ptr` ones works on the current window; none takes a window id.
 constexpr auto set_vsync = on_window<QOZ_C_Renderer_SetVsync>;
 constexpr auto wireframe = on_window<qoz_renderer_wireframe>;
@@ -37,11 +34,6 @@ constexpr auto wireframe = on_window<qoz_renderer_wireframe>;
 constexpr auto blending = lua_if_string<on_window<qoz_renderer_do_blending>>;
 
 // ---- Explicit-API objects: the OpenGL renderer creates none ----
-
-// A resource adder that writes nothing (no such buffer, texture or target) leaves this preset.
-using ResourceIndex = OutFrom<unsigned long, 4294967295ul>;
-// The Vulkan texts: names of extensions in 128 bytes, of GPUs in 64.
-using VulkanName = TextOut<64>;
 
 constexpr auto command_list_kill = on_window<qoz_renderer_command_list_kill>;
 constexpr auto command_list_open = on_window<qoz_renderer_command_list_open>;
@@ -54,19 +46,9 @@ constexpr auto render_pass_end = on_window<qoz_renderer_command_list_render_pass
 constexpr auto render_pass_begin_v2 = on_window<qoz_renderer_command_list_render_pass_begin_v2>;
 constexpr auto sampler_bind_root = on_window<qoz_renderer_texture_sampler_d3d12_bind_root>;
 
-// Kept for old scripts: it names the old entry under the default prefix, whatever the prefix.
-constexpr char PIPELINE_BARRIER_WARNING[] =
-    "kq_renderer.command_list_pipeline_barrier() is DEPRECATED.";
-
 }  // namespace
 
 int LuaLibQozRenderer::gl_render_test_triangle(lua_State*) { return 0; }
-
-int LuaLibQozRenderer::vk_command_list_pipeline_barrier(lua_State*)
-{
-    Utils::tracef_warning("%s", PIPELINE_BARRIER_WARNING);
-    return 0;
-}
 
 }  // namespace qoz
 

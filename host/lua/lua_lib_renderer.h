@@ -19,8 +19,6 @@ public:
 private:
     // Does nothing and returns no value.
     static int gl_render_test_triangle(lua_State* state);
-    // Logs that the entry is deprecated, and does nothing else.
-    static int vk_command_list_pipeline_barrier(lua_State* state);
 };
 
 }  // namespace qoz

@@ -8,6 +8,7 @@
 #include "host/capi/capi_texture_video.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
+#include "host/script_docs/texture_kinds.h"
 
 namespace qoz {
 
@@ -45,21 +46,6 @@ constexpr auto create_2d = lua_fn_creator<qoz_texture_create_2d, CurrentWindow, 
 constexpr auto create_2d_array = lua_fn_creator<qoz_texture_create_2d_array, CurrentWindow,
                                                 Out<int>, SignedCount, SignedCount>;
 
-// The first generation of file loaders: name (read in the scene's folder unless the flag says
-// it is absolute), pixel format, then the flags each takes; the others are fixed.
-template <class Mipmaps, class GpuCompression, class S3tc, class FreeCpuCopy>
-constexpr auto create_from_file =
-    lua_fn_creator<qoz_texture_create_from_file, CurrentWindow, Out<int>, In<const char*>,
-                   In<int>, In<bool>, Mipmaps, GpuCompression, S3tc, FreeCpuCopy>;
-
-// The loaders that take the name as it is: name, then an upload flag where the script gives
-// one, pixel format, the unused number and flag, mipmaps, compression format, CPU copy freed
-// after an upload.
-template <class Upload, class Unused, class UnusedFlag, class Mipmaps, class Format>
-constexpr auto create_from_file_v3 =
-    lua_fn_creator<qoz_texture_create_from_file_v3, CurrentWindow, Out<int>, In<const char*>,
-                   Upload, In<int>, Unused, UnusedFlag, Mipmaps, Format, On>;
-
 // A count of 1 or more reads the positions and colours tables, or raises the argument error;
 // past the height maps' limit neither is read, and the export refuses the count.
 template <class Element, int CountArgument>
@@ -88,31 +74,6 @@ constexpr auto rt_depth_unbind =
 // ---- Texels: an address, then r, g, b, a (missing components read 0) ----
 using Texel = Floats<4>;
 using TexelOut = FloatsOut<4>;
-using TexId = In<int>;
-using Size = In<unsigned long>;
-
-// The key colour's red, green and blue from three arguments, handed on as the four components
-// the export reads; the key's alpha is not compared.
-struct KeyColour : Floats<4> {
-    static constexpr int width = 3;
-    template <class L>
-    static Value read(typename L::State state, int first)
-    {
-        return {L::arg_float(state, first), L::arg_float(state, first + 1),
-                L::arg_float(state, first + 2), 0.0f};
-    }
-};
-
-// ---- Files: the writers differ in the read-back, the flip and the codec's strings ----
-using FileName = In<const char*>;
-constexpr auto write_to_file = lua_fn<qoz_texture_write_to_file, CurrentWindow, TexId, FileName,
-                                      Fixed<0>, Fixed<1>, NullPointer, NullPointer>;
-constexpr auto write_to_file_v2 = lua_fn<qoz_texture_write_to_file, CurrentWindow, TexId, FileName,
-                                         Fixed<1>, Fixed<1>, NullPointer, NullPointer>;
-constexpr auto write_to_file_v3 = lua_fn<qoz_texture_write_to_file, CurrentWindow, TexId, FileName,
-                                         Fixed<1>, In<bool>, NullPointer, NullPointer>;
-constexpr auto write_to_file_v4 =
-    lua_fn<qoz_texture_write_to_file, CurrentWindow, TexId, FileName, Fixed<1>>;
 
 }  // namespace
 

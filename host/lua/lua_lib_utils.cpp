@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <iterator>
 
-#include "core/foundation/math.h"
 #include "core/foundation/utils.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpumon.h"
@@ -25,6 +24,7 @@
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/plugin_api/ant_tweak_bar_plugin.h"
+#include "host/script_docs/utils_kinds.h"
 
 namespace qoz {
 
@@ -43,15 +43,8 @@ using binding::TextOut;
 
 namespace {
 
-// The script API copies at most 127 characters of a short text into these.
-constexpr size_t SHORT_TEXT_BUFFER = 128;
-// A dropped file's path: at most 1023 characters.
-constexpr size_t PATH_BUFFER = 1024;
-
-using ShortText = TextOut<SHORT_TEXT_BUFFER>;
 using ScriptName = In<const char*>;
 using Flag = In<bool>;
-using Float = In<float>;
 
 // Scripts give the renderer and its render window first, the font after them.
 int font_render_ptr_in_script_order(void* renderer, void* render_window, void* font, int x,
@@ -64,8 +57,6 @@ int font_render_ptr_in_script_order(void* renderer, void* render_window, void* f
 
 // ---- Files, host control, shared data, messages and user libraries ----
 
-// File dialogs write into this; the chosen path has at most 1023 characters.
-constexpr size_t DIALOG_PATH_BUFFER = 1024;
 // A split path's file name keeps 511 characters; its directory needs fewer than 1024.
 constexpr size_t FILE_NAME_BUFFER = 512;
 constexpr size_t DIRECTORY_BUFFER = 1024;
@@ -73,27 +64,6 @@ constexpr size_t DIRECTORY_BUFFER = 1024;
 constexpr size_t GLOBAL_TEXT_BUFFER = 4096;
 // A network message comes back with at most 255 characters.
 constexpr size_t NETWORK_MESSAGE_BUFFER = 256;
-
-// The dialogs give back the chosen path first, then whether one was chosen.
-int nfd_open_dialog_path_first(const char* filters, const char* default_path, char* path,
-                               int* chosen)
-{
-    *chosen = qoz_utils_nfd_open_dialog(filters, default_path, path);
-    return 1;
-}
-
-int nfd_save_dialog_path_first(const char* filters, const char* default_path, char* path,
-                               int* chosen)
-{
-    *chosen = qoz_utils_nfd_save_dialog(filters, default_path, path);
-    return 1;
-}
-
-int nfd_pick_folder_path_first(const char* default_path, char* path, int* chosen)
-{
-    *chosen = qoz_utils_nfd_pick_folder(default_path, path);
-    return 1;
-}
 
 // The file name first, then the directory; a path without a separator leaves both empty.
 int extract_filename_from_path(const char* path, char* filename, char* directory)
@@ -105,18 +75,6 @@ int extract_filename_from_path(const char* path, char* filename, char* directory
 int global_array_char_get(unsigned long index, char* buffer)
 {
     return capi::global_array_char_get(index, buffer, GLOBAL_TEXT_BUFFER) ? 1 : 0;
-}
-
-// The four integers go back as four values, as the four floats do.
-int shared_variable_get_value_4i(int window_id, const char* name, int* x, int* y, int* z, int* w)
-{
-    int values[4] = {0, 0, 0, 0};
-    const int found = qoz_utils_shared_variable_get_value_4i(window_id, name, values);
-    *x = values[0];
-    *y = values[1];
-    *z = values[2];
-    *w = values[3];
-    return found;
 }
 
 // An unknown library, a missing entry point or a null answer all give an empty text.
@@ -357,7 +315,6 @@ bool copy_bars_back(lua_State* state)
 
 // The plug-in's text, at a 2D or a 3D position, shown whatever the script gave.
 using PlacedText = binding::AnyAsText;
-using Int = In<int>;
 
 }  // namespace
 
@@ -365,33 +322,11 @@ int LuaLibQozUtils::is_luajit(lua_State* state) { return lua_push_number(state, 
 
 int LuaLibQozUtils::nop(lua_State*) { return 0; }
 
-int LuaLibQozUtils::progress_bar_set_percent(lua_State* state)
-{
-    return lua_fn<qoz_utils_set_progress_bar_percent, CurrentWindow, Float>(state);
-}
-
-int LuaLibQozUtils::progress_bar_set_caption(lua_State* state)
-{
-    return lua_fn<qoz_utils_set_progress_bar_caption, CurrentWindow, StringOnly>(state);
-}
-
-// min + (max - min) * 2^-31 * n in single precision, n from the process-wide `rand`.
-int LuaLibQozUtils::random(lua_State* state)
-{
-    return lua_push_number(state, vyk::Math::rnd(0.0f, 1.0f));
-}
-
 int LuaLibQozUtils::raycast_cast_ray(lua_State* state) { return push_ray_hit(state, true); }
 
 int LuaLibQozUtils::raycast_cast_ray_v2(lua_State* state)
 {
     return push_ray_hit(state, lua_arg_flag(state, 8));
-}
-
-// Single precision throughout: a negative value gives NaN.
-int LuaLibQozUtils::math_sqrt(lua_State* state)
-{
-    return lua_push_number(state, std::sqrt(lua_arg_float(state, 1)));
 }
 
 int LuaLibQozUtils::twbar_add_var_float(lua_State* state)

@@ -23,16 +23,10 @@ private:
     static int is_luajit(lua_State* state);
     // Does nothing and returns no value.
     static int nop(lua_State* state);
-    // One function under both names of each progress-bar setter.
-    static int progress_bar_set_percent(lua_State* state);
-    static int progress_bar_set_caption(lua_State* state);
-    // A number from 0 to 1, both included, from the process-wide generator.
-    static int random(lua_State* state);
     // Face index, distance and hit point, or -1: always behind the bounding-sphere test, and
     // the second only when argument 8 asks for it.
     static int raycast_cast_ray(lua_State* state);
     static int raycast_cast_ray_v2(lua_State* state);
-    static int math_sqrt(lua_State* state);
     // Tweak-bar variables bound to the global var_name of the calling state.
     static int twbar_add_var_float(lua_State* state);
     static int twbar_add_var_integer(lua_State* state);

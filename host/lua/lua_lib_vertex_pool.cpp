@@ -12,6 +12,7 @@
 #include "host/lua/lua_args.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
+#include "host/script_docs/vertex_pool_kinds.h"
 
 namespace qoz {
 

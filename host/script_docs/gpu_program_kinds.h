@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "host/binding/binding_kinds.h"
+#include "host/binding/binding_row.h"
+#include "host/capi/capi_gpu_program.h"
 
 namespace qoz {
 namespace gpu_program_kinds {
@@ -42,6 +44,30 @@ template <auto F>
 constexpr auto staged_creator =
     creator_on_window<F, Out<int>, Text, Text, Text, Text, LaterText, LaterText, LaterText,
                       LaterText, LaterText, LaterText, LaterText, LaterText, LaterText>;
+
+// Logs come out through a cleared buffer of 4,096 bytes, of which the export fills at most
+// 4,095, so the text always ends inside it.
+constexpr int LOG_BUFFER = 4096;
+using LogText = binding::TextOut<LOG_BUFFER>;
+using LogLimit = Fixed<LOG_BUFFER - 1>;
+
+// A block size given back whole in Lua, as its low 32 bits in Python, as its unsigned ints
+// hold it.
+struct SizeLow32Out : Out<unsigned long> {
+    template <class L>
+    static int push(typename L::State state, const unsigned long& size)
+    {
+        return binding::push_value<L>(state, static_cast<unsigned int>(size));
+    }
+};
+using BlockSize = binding::ByLanguage<Out<unsigned long>, SizeLow32Out>;
+
+// Scripts give the file, then the program's name; the export takes the name first.
+inline int create_from_file_named(int window_id, int* id, const char* filename, const char* name,
+                                  bool absolute_path)
+{
+    return QOZ_C_GpuProgram_Create_From_File(window_id, id, filename, absolute_path, name);
+}
 
 }  // namespace gpu_program_kinds
 }  // namespace qoz

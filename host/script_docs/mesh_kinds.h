@@ -43,5 +43,31 @@ inline int set_vertex_alloc_params_forcing_u32(int window_id, int use_std_attrib
 // The user attribute count: Lua reads it as a 64-bit size, Python as an unsigned int widened.
 using AttribCount = binding::ByLanguage<binding::In<unsigned long>, binding::In<unsigned int>>;
 
+// A vertex or face index: Lua reads it as a 64-bit size, Python as an int whose bits are
+// widened without sign, so that -1 reaches the export as 2^32 - 1, past any vertex.
+using Vertex = binding::ByLanguage<binding::In<unsigned long>, binding::UnsignedIndex>;
+
+// A vertex's or face's value: the mesh id, then the index.
+template <auto F>
+constexpr auto on_vertex = fn<F, binding::In<int>, Vertex>;
+
+// A flag true only when it is exactly 1 (Lua reads an int, Python an unsigned int): the copies
+// reallocate their destination for 1 alone, so 2 copies in place as 0 does.
+struct UnsignedFlagIfOne : binding::In<bool> {
+    template <class L>
+    static bool read(typename L::State state, int index)
+    {
+        return L::arg_u32(state, index) == 1;
+    }
+};
+using ReallocateIfOne = binding::ByLanguage<binding::FlagIfOne, UnsignedFlagIfOne>;
+
+// Scripts give the sphere's stacks before its slices; the export takes slices first.
+inline int create_sphere_stacks_first(int window_id, int* mesh_id, float radius, int stacks,
+                                      int slices)
+{
+    return QOZ_C_Mesh_Create_Sphere(window_id, mesh_id, radius, slices, stacks);
+}
+
 }  // namespace mesh_kinds
 }  // namespace qoz

@@ -21,5 +21,8 @@ constexpr auto by_id = on_window<F, Id, Rest...>;
 template <class T>
 using IntegerResult = binding::ByLanguage<binding::IntegerOut<T>, binding::Out<T>>;
 
+// A system's particle count: Lua reads it as a 64-bit size, Python as an unsigned int widened.
+using ParticleCount = binding::ByLanguage<binding::In<unsigned long>, binding::In<unsigned int>>;
+
 }  // namespace ps_kinds
 }  // namespace qoz

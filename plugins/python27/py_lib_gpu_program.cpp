@@ -23,33 +23,10 @@ using binding::TextOut;
 
 namespace {
 
-using OptionalText = Optional<Text>;
-
 // A creator gives the new program's id, 0 when it failed.
 template <auto F, class... Kinds>
 constexpr PyCFunction new_program = py_fn_creator<F, CurrentWindow, Out<int>, Kinds...>;
 
-// Logs come out through a cleared buffer of 4,096 bytes, of which the export fills at most
-// 4,095, so the text always ends inside it.
-constexpr int LOG_BUFFER = 4096;
-using LogText = TextOut<LOG_BUFFER>;
-using LogLimit = Fixed<LOG_BUFFER - 1>;
-
-// A block size given as its low 32 bits, as the scripts' unsigned ints hold it.
-struct SizeLow32Out : Out<unsigned long> {
-    template <class L>
-    static int push(typename L::State state, const unsigned long& size)
-    {
-        return binding::push_value<L>(state, static_cast<unsigned int>(size));
-    }
-};
-
-// Scripts give the file, then the program's name; the export takes the name first.
-int create_from_file_named(int window_id, int* id, const char* filename, const char* name,
-                           int absolute_path)
-{
-    return QOZ_C_GpuProgram_Create_From_File(window_id, id, filename, absolute_path != 0, name);
-}
 int create_from_one_file(int window_id, int* id, const char* path, const char* name)
 {
     return QOZ_C_GpuProgram_Create_From_File_v2(window_id, id, name, path);

@@ -23,22 +23,6 @@ namespace {
 // vertex, which it refuses.
 using MeshIndex = UnsignedIndex;
 
-// A flag given as an unsigned int ("I") and true only when it is exactly 1: the copies
-// reallocate their destination for 1 alone, so 2 copies in place as 0 does.
-struct UnsignedFlagIfOne : In<bool> {
-    template <class L>
-    static bool read(typename L::State state, int index)
-    {
-        return L::arg_u32(state, index) == 1;
-    }
-};
-
-// Scripts give the sphere's stacks before its slices; the export takes slices first.
-int create_sphere_stacks_first(int window_id, int* mesh_id, float radius, int stacks, int slices)
-{
-    return QOZ_C_Mesh_Create_Sphere(window_id, mesh_id, radius, slices, stacks);
-}
-
 // F with three more int parameters that it never reads: the allocation settings
 // (separate_vertex_arrays, vertex_alignment, vertex_format) the old creators took, which
 // set_vertex_alloc_params gives now. They are still read, so a bad one fails the call.
@@ -103,10 +87,6 @@ int set_vertex_uv_set_last(int mesh_id, unsigned long vertex, float x, float y, 
 {
     return qoz_mesh_set_vertex_uv(mesh_id, vertex, uv_set, x, y, z, w);
 }
-
-// The mesh id, then a vertex index.
-template <auto F>
-constexpr PyCFunction on_vertex = py_fn<F, Int, MeshIndex>;
 
 // Methods bound under two names.
 // -1 instances reach the export as the largest count, which it refuses.

@@ -2,6 +2,7 @@
 #include "plugins/python27/py_lib_nvg.h"
 
 #include "host/capi/capi_nanovg.h"
+#include "host/script_docs/nvg_kinds.h"
 #include "plugins/python27/py_bind.h"
 
 namespace qoz {
@@ -17,11 +18,6 @@ namespace {
 template <int Index>
 using FloatFrom = binding::ArgAtCounted<Index, Float>;
 
-// circle(cx, cy, radius) and ellipse(cx, cy, rx, ry): the export takes the radii first.
-constexpr PyCFunction circle =
-    py_fn<qoz_nanovg_circle, FloatFrom<3>, FloatFrom<1>, FloatFrom<2>>;
-constexpr PyCFunction ellipse =
-    py_fn<qoz_nanovg_ellipse, FloatFrom<3>, FloatFrom<4>, FloatFrom<1>, FloatFrom<2>>;
 // text_draw(size, face, align, x, y, r, g, b, a, text): the export takes the colour before the
 // position.
 constexpr PyCFunction text_draw =

@@ -4,6 +4,7 @@
 #include "host/capi/capi_renderer.h"
 #include "host/capi/capi_renderer_explicit.h"
 #include "host/core/utils.h"
+#include "host/script_docs/renderer_kinds.h"
 #include "plugins/python27/py_args.h"
 #include "plugins/python27/py_bind.h"
 #include "plugins/python27/py_results.h"
@@ -20,12 +21,6 @@ using binding::OutFrom;
 using binding::TextOut;
 
 namespace {
-
-// The texts' buffer: the script API copies at most 127 characters into it.
-constexpr int TEXT_BUFFER = 128;
-using RendererText = TextOut<TEXT_BUFFER>;
-// An error's name is asked for with one character less than the buffer, so it always ends.
-using ErrorNameRoom = Fixed<TEXT_BUFFER - 1>;
 
 // K after an unsigned argument that scripts give but that selects nothing: it is read (and
 // refused when it is no number) like the others, then dropped. The material rows always set
@@ -52,26 +47,7 @@ constexpr char SHADOW_SAMPLE[] = "See shadow mapping code sample.";
 
 // ---- Explicit-API families: the OpenGL renderer answers them with fixed values ----
 
-// A resource adder writes the index only when the buffer, texture or target exists: scripts
-// test for this preset.
-using ResourceIndex = OutFrom<unsigned long, 4294967295ul>;
-
 constexpr auto sampler_bind_root = on_window<qoz_renderer_texture_sampler_d3d12_bind_root>;
-
-// Kept for old scripts: it names the old entry under the default prefix, whatever the prefix.
-constexpr char PIPELINE_BARRIER_WARNING[] =
-    "kq_renderer.command_list_pipeline_barrier() is DEPRECATED.";
-
-// The barrier is no renderer operation any more: it only warns, at every call.
-PyObject* vk_command_list_pipeline_barrier(PyObject*, PyObject* args)
-{
-    PyArgs in(args);
-    if (!in.expect_count(0))
-        return nullptr;
-    Utils::tracef_warning("%s", PIPELINE_BARRIER_WARNING);
-    PyResults out;
-    return out.finish();
-}
 
 }  // namespace
 

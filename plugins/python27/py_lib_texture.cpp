@@ -5,6 +5,9 @@
 #include "host/capi/capi_texture_video.h"
 #include "plugins/python27/py_bind.h"
 
+// Its forms are composed from py_bind.h's.
+#include "host/script_docs/texture_kinds.h"
+
 namespace qoz {
 
 using binding::ArgAt;
@@ -21,10 +24,6 @@ using binding::Out;
 using binding::SignedCount;
 
 namespace {
-
-// A row of the current window that gives the export's answer first.
-template <auto F, class... Kinds>
-constexpr PyCFunction on_window_result = py_fn_result<F, CurrentWindow, Kinds...>;
 
 // Units the script API counts in 64 bits arrive as the parser's 32-bit numbers.
 using IntUnit = In<int>;
@@ -45,47 +44,6 @@ using On = Fixed<1>;
 using SixNames = NumberRow<In<const char*>, 6>;
 using Texel = Floats<4>;
 using TexelOut = FloatsOut<4>;
-
-// An id handed on and then given back whatever the export answered: the destination of a copy.
-struct IdGivenBack : In<int> {
-    static constexpr int results = 1;
-    template <class L>
-    static int push(typename L::State state, const Value& value)
-    {
-        return binding::push_value<L>(state, value);
-    }
-};
-
-// The key colour's red, green and blue from three arguments, handed on as the four components
-// the export reads; the key's alpha is not compared.
-struct KeyColour : Floats<4> {
-    static constexpr int width = 3;
-    template <class L>
-    static Value read(typename L::State state, int first)
-    {
-        return {L::arg_float(state, first), L::arg_float(state, first + 1),
-                L::arg_float(state, first + 2), 0.0f};
-    }
-};
-
-// The first generation of file loaders: name (read in the scene's folder unless the flag says
-// it is absolute), pixel format, then the flags each takes; the others are fixed.
-template <class Mipmaps, class GpuCompression, class FreeCpuCopy>
-constexpr PyCFunction create_from_file =
-    creator<qoz_texture_create_from_file, NewId, FileName, In<int>, Flag, Mipmaps,
-            GpuCompression, Off, FreeCpuCopy>;
-
-// The loaders that take the name as it is: name, upload, pixel format, the unused count and
-// flag, mipmaps, compression format; the CPU copy is freed after the upload.
-template <class Upload, class Unused, class UnusedFlag, class Mipmaps, class Format>
-constexpr PyCFunction create_from_file_v3 =
-    creator<qoz_texture_create_from_file_v3, NewId, FileName, Upload, In<int>, Unused,
-            UnusedFlag, Mipmaps, Format, On>;
-
-// The writers differ in the read-back of the GPU image, the flip and the codec's texts.
-template <class ReadBack, class Flip, class... Codec>
-constexpr PyCFunction write_to_file =
-    on_window<qoz_texture_write_to_file, Id, FileName, ReadBack, Flip, Codec...>;
 
 // Bound under two names.
 constexpr PyCFunction set_current_image_codec =

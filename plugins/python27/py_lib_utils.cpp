@@ -1,10 +1,8 @@
 // The module kq_utils: its rows are the library's table, host/script_docs/utils.def.
 #include "plugins/python27/py_lib_utils.h"
 
-#include <cmath>
 #include <cstddef>
 
-#include "core/foundation/math.h"
 #include "core/foundation/utils.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpumon.h"
@@ -19,6 +17,7 @@
 #include "host/capi/capi_utils_webcam.h"
 #include "host/core/app_data.h"
 #include "host/core/utils.h"
+#include "host/script_docs/utils_kinds.h"
 #include "plugins/python27/py_bind.h"
 
 namespace qoz {
@@ -36,82 +35,16 @@ using binding::UnsignedIndex;
 
 namespace {
 
-// The script API copies at most 127 characters of a short text into these.
-constexpr size_t SHORT_TEXT_BUFFER = 128;
-// Paths (a dropped file, a dialog's choice): at most 1023 characters.
-constexpr size_t PATH_BUFFER = 1024;
-
-using ShortText = TextOut<SHORT_TEXT_BUFFER>;
-using PathText = TextOut<PATH_BUFFER>;
 // A text the host keeps and hands out by pointer: None while it has none.
 using HeldText = Out<const char*>;
 
-// A count or size the export gives in 64 bits, given back as its low 32 bits: what the
-// scripts' unsigned ints hold.
-template <class T>
-struct Low32Out : Out<T> {
-    template <class L>
-    static int push(typename L::State state, const T& value)
-    {
-        return binding::push_value<L>(state, static_cast<unsigned int>(value));
-    }
-};
-
 // ---- Adapters where the script's values come in another shape than the export's ----
-
-// The dialogs give back the chosen path first, then whether one was chosen.
-int nfd_open_dialog_path_first(const char* filters, const char* default_path, char* path,
-                               int* chosen)
-{
-    *chosen = qoz_utils_nfd_open_dialog(filters, default_path, path);
-    return 1;
-}
-
-int nfd_save_dialog_path_first(const char* filters, const char* default_path, char* path,
-                               int* chosen)
-{
-    *chosen = qoz_utils_nfd_save_dialog(filters, default_path, path);
-    return 1;
-}
-
-int nfd_pick_folder_path_first(const char* default_path, char* path, int* chosen)
-{
-    *chosen = qoz_utils_nfd_pick_folder(default_path, path);
-    return 1;
-}
 
 // Always asks for the capture to start; the script sees 1 when it did, -1 when it did not.
 int webcam_start_one_or_minus_one(int window_id, int webcam_id, int* started)
 {
     *started = qoz_utils_webcam_start(window_id, webcam_id, 1) ? 1 : -1;
     return 1;
-}
-
-// min + (max - min) * 2^-31 * n in single precision, n from the process-wide `rand`, which
-// this module never seeds.
-int random_unit(float* value)
-{
-    *value = vyk::Math::rnd(0.0f, 1.0f);
-    return 1;
-}
-
-// Single precision throughout: a negative value gives NaN.
-int square_root(float value, float* root)
-{
-    *root = std::sqrt(value);
-    return 1;
-}
-
-// The four integers go back as four values, as the four floats do.
-int shared_variable_get_value_4i(int window_id, const char* name, int* x, int* y, int* z, int* w)
-{
-    int values[4] = {0, 0, 0, 0};
-    const int found = qoz_utils_shared_variable_get_value_4i(window_id, name, values);
-    *x = values[0];
-    *y = values[1];
-    *z = values[2];
-    *w = values[3];
-    return found;
 }
 
 // An unknown library or one without the entry point gives the empty text, never None.

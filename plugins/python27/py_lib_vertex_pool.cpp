@@ -11,6 +11,9 @@
 #include "plugins/python27/py_args.h"
 #include "plugins/python27/py_bind.h"
 
+// Its forms are composed from py_bind.h's.
+#include "host/script_docs/vertex_pool_kinds.h"
+
 namespace qoz {
 
 using binding::CurrentWindow;
@@ -87,10 +90,6 @@ constexpr PyCFunction vb_set_vertex_position =
     py_fn<qoz_vertex_pool_vb_set_position, CurrentWindow, Id, UnsignedIndex>;
 constexpr PyCFunction vb_set_vertex_color =
     py_fn<qoz_vertex_pool_vb_set_color, CurrentWindow, Id, UnsignedIndex>;
-
-// A vb_ accessor of one record: window 0, the pool, the record's index, then four floats.
-template <auto F>
-constexpr PyCFunction record = py_fn<F, CurrentWindow, Id, UnsignedIndex>;
 
 constexpr const char* VERTEX_SET_POSITION_DOC =
     "(vp_id, vertex_index, x, y, z, w) - Sets the position of a particular vertex.";
