@@ -1,4 +1,4 @@
-#include "core/foundation/global_id.h"
+#include "core/base/global_id.h"
 
 #include <mutex>
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "core/foundation/keyboard.h"
+#include "core/base/keyboard.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // macOS virtual key codes by which the states are indexed.
 #pragma once
 
-#include "core/foundation/key_code.h"
+#include "core/base/key_code.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "core/foundation/log.h"
+#include "core/base/log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 
 namespace vyk {
 

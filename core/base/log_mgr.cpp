@@ -1,4 +1,4 @@
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log.h"
+#include "core/base/log.h"
 
 namespace vyk {
 

@@ -1,10 +1,10 @@
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "core/foundation/math.h"
-#include "core/foundation/quat.h"
+#include "core/base/math.h"
+#include "core/base/quat.h"
 
 namespace vyk {
 

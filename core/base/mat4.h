@@ -4,7 +4,7 @@
 // A new mat4 is the identity.
 #pragma once
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

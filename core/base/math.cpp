@@ -1,4 +1,4 @@
-#include "core/foundation/math.h"
+#include "core/base/math.h"
 
 #include <cstdlib>
 

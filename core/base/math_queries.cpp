@@ -2,10 +2,10 @@
 // point to a line, and the window position of a 3D point.
 #include <cmath>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/math.h"
-#include "core/foundation/vec4.h"
-#include "core/foundation/viewport.h"
+#include "core/base/mat4.h"
+#include "core/base/math.h"
+#include "core/base/vec4.h"
+#include "core/base/viewport.h"
 
 namespace vyk {
 

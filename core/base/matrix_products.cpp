@@ -1,4 +1,4 @@
-#include "core/foundation/matrix_products.h"
+#include "core/base/matrix_products.h"
 
 #include <cstring>
 

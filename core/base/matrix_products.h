@@ -4,7 +4,7 @@
 // kept product is exactly the one a new multiplication would give.
 #pragma once
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 
 namespace vyk {
 

@@ -1,8 +1,8 @@
-#include "core/foundation/quat.h"
+#include "core/base/quat.h"
 
 #include <cmath>
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
 
 namespace vyk {
 

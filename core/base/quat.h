@@ -2,8 +2,8 @@
 // Angles taken are in degrees; to_euler answers in radians.
 #pragma once
 
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

@@ -1,7 +1,7 @@
 // A ray in world space: where it starts and where it goes.
 #pragma once
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

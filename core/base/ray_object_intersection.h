@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/foundation/ray.h"
-#include "core/foundation/vec4.h"
+#include "core/base/ray.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

@@ -1,6 +1,6 @@
-#include "core/foundation/scancode_keys.h"
+#include "core/base/scancode_keys.h"
 
-#include "core/foundation/keyboard.h"
+#include "core/base/keyboard.h"
 
 namespace vyk {
 

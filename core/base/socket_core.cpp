@@ -1,5 +1,5 @@
 // IPv4 sockets over the BSD interface; every step reports through the log manager.
-#include "core/foundation/socket_core.h"
+#include "core/base/socket_core.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 
 namespace vyk {
 

@@ -1,6 +1,6 @@
 // The TCP server frame: its two accept loops, the client threads in their slots, and the
 // stop request that another thread sends.
-#include "core/foundation/tcp_server.h"
+#include "core/base/tcp_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,10 +10,10 @@
 #include <cstring>
 #include <new>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/socket_core.h"
-#include "core/foundation/thread_lock.h"
-#include "core/foundation/utils.h"
+#include "core/base/log_mgr.h"
+#include "core/base/socket_core.h"
+#include "core/base/thread_lock.h"
+#include "core/base/utils.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 
 namespace vyk {
 

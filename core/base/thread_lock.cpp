@@ -1,4 +1,4 @@
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 
 #include <pthread.h>
 

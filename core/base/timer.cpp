@@ -1,4 +1,4 @@
-#include "core/foundation/timer.h"
+#include "core/base/timer.h"
 
 #include <time.h>
 

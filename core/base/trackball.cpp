@@ -1,4 +1,4 @@
-#include "core/foundation/trackball.h"
+#include "core/base/trackball.h"
 
 #include <cmath>
 #include <iostream>

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/foundation/quat.h"
-#include "core/foundation/vec3.h"
+#include "core/base/quat.h"
+#include "core/base/vec3.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "core/foundation/tripod.h"
+#include "core/base/tripod.h"
 
 namespace vyk {
 

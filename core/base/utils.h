@@ -1,23 +1,15 @@
 // Helpers of the engine: ids, clocks and sleeps, platform queries, files and paths, URLs,
-// aligned arrays, format codes and zip members. Only the platform answers keep state.
+// aligned arrays and zip members. Only the platform answers keep state.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "core/gpu/gpu_shader_type.h"
-#include "core/gpu/pixel_format.h"
-
 namespace vyk {
 
-class Plugin;
 struct vec2;
 struct vec3;
 struct vec4;
-struct Vertex;
-struct Vertex_64;
-struct Vertex_32;
-struct Vertex_PhysXCloth;
 
 namespace utils {
 
@@ -81,14 +73,6 @@ bool nfd_open_dialog(const char* filter, const char* default_path, char* out_pat
 bool nfd_save_dialog(const char* filter, const char* default_path, char* out_path);
 bool nfd_pick_folder(const char* default_path, char* out_path);
 
-// ---- Plug-ins by base name (served by the kernel) ----
-// Loads name + "_x64.so" anew from the plug-in search path; null when no directory has it.
-Plugin* load_plugin(const char* name);
-// The kernel's unload of that plug-in object; 0 for null.
-int32_t unload_plugin(void* plugin);
-// Whether a Direct3D 12 plug-in can be loaded; it is unloaded again at once.
-bool check_d3d12_support();
-
 }  // namespace utils
 
 int32_t GenId();
@@ -104,25 +88,11 @@ uint32_t* AlignedNew_u32(unsigned long count, int alignment, unsigned char** raw
 vec2* AlignedNew_vec2(unsigned long count, int alignment, unsigned char** raw);
 vec3* AlignedNew_vec3(unsigned long count, int alignment, unsigned char** raw);
 vec4* AlignedNew_vec4(unsigned long count, int alignment, unsigned char** raw);
-Vertex* AlignedNew_Vertex(unsigned long count, int alignment, unsigned char** raw);
-Vertex_64* AlignedNew_Vertex_64(unsigned long count, int alignment, unsigned char** raw);
-Vertex_32* AlignedNew_Vertex_32(unsigned long count, int alignment, unsigned char** raw);
-Vertex_PhysXCloth* AlignedNew_Vertex_PhysXCloth(unsigned long count, int alignment,
-                                                unsigned char** raw);
 
 void AlignedDelete_u32(uint32_t** aligned, unsigned long count, unsigned char** raw);
 void AlignedDelete_vec2(vec2** aligned, unsigned long count, unsigned char** raw);
 void AlignedDelete_vec3(vec3** aligned, unsigned long count, unsigned char** raw);
 void AlignedDelete_vec4(vec4** aligned, unsigned long count, unsigned char** raw);
-void AlignedDelete_Vertex(Vertex** aligned, unsigned long count, unsigned char** raw);
-void AlignedDelete_Vertex_64(Vertex_64** aligned, unsigned long count, unsigned char** raw);
-void AlignedDelete_Vertex_32(Vertex_32** aligned, unsigned long count, unsigned char** raw);
-void AlignedDelete_Vertex_PhysXCloth(Vertex_PhysXCloth** aligned, unsigned long count,
-                                     unsigned char** raw);
-
-// ---- Format codes and stage names ----
-PIXEL_FORMAT ConvertInt2Pf(int code);
-const char* Shader_Type_To_String(GPU_SHADER_TYPE type, bool capitalised);
 
 // ---- Paths ----
 bool ExtractFilenameFromPath(const char* path, char* directory, unsigned long directory_size,

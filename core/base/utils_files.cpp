@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace vyk {
 

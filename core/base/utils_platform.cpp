@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace vyk {
 

@@ -6,8 +6,8 @@
 
 #include <ctime>
 
-#include "core/foundation/global_id.h"
-#include "core/foundation/utils.h"
+#include "core/base/global_id.h"
+#include "core/base/utils.h"
 
 namespace vyk {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 
 #include <cmath>
 

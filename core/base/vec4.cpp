@@ -1,9 +1,9 @@
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 
 #include <cmath>
 #include <initializer_list>
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
 
 namespace vyk {
 

@@ -7,8 +7,8 @@
 // they mean (a.operator+(b) or vyk::operator+(a, b)).
 #pragma once
 
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
+#include "core/base/vec2.h"
+#include "core/base/vec3.h"
 
 namespace vyk {
 

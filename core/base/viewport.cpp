@@ -1,4 +1,4 @@
-#include "core/foundation/viewport.h"
+#include "core/base/viewport.h"
 
 namespace vyk {
 

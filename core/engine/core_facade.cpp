@@ -1,8 +1,8 @@
-#include "core/foundation/core_facade.h"
+#include "core/engine/core_facade.h"
 
-#include "core/foundation/kernel.h"
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/mat4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/mat4.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program_data.h"

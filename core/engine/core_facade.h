@@ -4,7 +4,7 @@
 // and the process-wide slot for a renderer of an explicit graphics API.
 #pragma once
 
-#include "core/foundation/log.h"
+#include "core/base/log.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 
 #include <sys/stat.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel_data.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/utils.h"
+#include "core/engine/kernel_data.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_factory.h"
-#include "core/foundation/utils.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/image_codec_tinyexr.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 
 namespace vyk {
 

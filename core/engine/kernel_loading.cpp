@@ -5,13 +5,13 @@
 #include <new>
 #include <vector>
 
-#include "core/foundation/kernel.h"
-#include "core/foundation/kernel_data.h"
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/mat4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
+#include "core/engine/kernel.h"
+#include "core/engine/kernel_data.h"
 #include "core/foundation/object.h"
 #include "core/foundation/plugin_mgr.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/vertex.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/model.h"

@@ -2,9 +2,9 @@
 // folder or suffix.
 #include <string>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
+#include "core/engine/utils_plugins.h"
 #include "core/foundation/plugin.h"
-#include "core/foundation/utils.h"
 
 namespace vyk {
 

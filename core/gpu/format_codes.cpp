@@ -1,5 +1,5 @@
 // Integer codes from scripts to pixel formats, and GPU program stages to their names.
-#include "core/foundation/utils.h"
+#include "core/gpu/format_codes.h"
 
 namespace vyk {
 

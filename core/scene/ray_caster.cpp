@@ -1,15 +1,15 @@
-#include "core/foundation/ray_caster.h"
+#include "core/scene/ray_caster.h"
 
 #include <cstdint>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/math.h"
+#include "core/base/mat4.h"
+#include "core/base/math.h"
+#include "core/base/ray.h"
+#include "core/base/ray_object_intersection.h"
+#include "core/base/vec4.h"
+#include "core/base/viewport.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/foundation/ray.h"
-#include "core/foundation/ray_object_intersection.h"
-#include "core/foundation/vec4.h"
-#include "core/foundation/viewport.h"
 #include "core/gpu/triangle_reader.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"

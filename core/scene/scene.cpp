@@ -1,15 +1,15 @@
-#include "core/foundation/scene.h"
+#include "core/scene/scene.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/base/utils.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
 #include "core/foundation/resource.h"
-#include "core/foundation/utils.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"

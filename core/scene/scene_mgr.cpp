@@ -1,12 +1,12 @@
-#include "core/foundation/scene_mgr.h"
+#include "core/scene/scene_mgr.h"
 
 #include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
 
-#include "core/foundation/scene.h"
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
+#include "core/scene/scene.h"
 
 namespace vyk {
 

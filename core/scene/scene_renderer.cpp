@@ -1,11 +1,11 @@
-#include "core/foundation/scene_renderer.h"
+#include "core/scene/scene_renderer.h"
 
 #include <cstdint>
 
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/scene.h"
 #include "core/scene/camera.h"
+#include "core/scene/scene.h"
 
 namespace vyk {
 

@@ -1,8 +1,8 @@
-#include "core/foundation/window_3d.h"
+#include "core/scene/window_3d.h"
 
-#include "core/foundation/scene_renderer.h"
-#include "core/foundation/viewport.h"
+#include "core/base/viewport.h"
 #include "core/scene/camera.h"
+#include "core/scene/scene_renderer.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "host/core/qoz_globals.h"
+#include "host/base/qoz_globals.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace qoz {
 

@@ -1,4 +1,4 @@
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 
 #include <sys/stat.h>
 
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <new>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/utils.h"
-#include "host/core/qoz_globals.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
+#include "core/base/utils.h"
+#include "host/base/qoz_globals.h"
 
 namespace qoz {
 

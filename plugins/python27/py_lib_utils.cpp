@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/foundation/math.h"
-#include "core/foundation/utils.h"
+#include "core/base/math.h"
+#include "core/base/utils.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_utils.h"
@@ -18,7 +19,6 @@
 #include "host/capi/capi_utils_spout.h"
 #include "host/capi/capi_utils_webcam.h"
 #include "host/core/app_data.h"
-#include "host/core/utils.h"
 #include "plugins/python27/py_bind.h"
 
 namespace qoz {

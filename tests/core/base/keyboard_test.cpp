@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "core/foundation/keyboard.h"
+#include "core/base/keyboard.h"
 
 namespace {
 

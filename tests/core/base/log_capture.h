@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 
 class LogCapture {
 public:

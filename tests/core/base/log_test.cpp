@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
 #include "platform/platform_report.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/mat4d.h"
-#include "core/foundation/quat.h"
-#include "tests/core/foundation/math_expect.h"
+#include "core/base/mat4.h"
+#include "core/base/mat4d.h"
+#include "core/base/quat.h"
+#include "tests/core/base/math_expect.h"
 
 namespace {
 

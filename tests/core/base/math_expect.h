@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 
 namespace mathtest {
 

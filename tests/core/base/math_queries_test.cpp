@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/math.h"
-#include "core/foundation/vec4.h"
-#include "core/foundation/viewport.h"
-#include "tests/core/foundation/math_expect.h"
+#include "core/base/mat4.h"
+#include "core/base/math.h"
+#include "core/base/vec4.h"
+#include "core/base/viewport.h"
+#include "tests/core/base/math_expect.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
 
 namespace nettest {
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/quat.h"
-#include "tests/core/foundation/math_expect.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "tests/core/base/math_expect.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the virtual keys by which it keeps key states.
 #include <gtest/gtest.h>
 
-#include "core/foundation/scancode_keys.h"
+#include "core/base/scancode_keys.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/foundation/socket_core.h"
-#include "tests/core/foundation/net_test_util.h"
+#include "core/base/socket_core.h"
+#include "tests/core/base/net_test_util.h"
 
 namespace socket_core_test {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/socket_core.h"
-#include "core/foundation/tcp_server.h"
-#include "tests/core/foundation/net_test_util.h"
+#include "core/base/socket_core.h"
+#include "core/base/tcp_server.h"
+#include "tests/core/base/net_test_util.h"
 
 namespace tcp_server_test {
 

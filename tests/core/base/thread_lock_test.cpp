@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/global_id.h"
-#include "core/foundation/thread_lock.h"
-#include "core/foundation/timer.h"
-#include "core/foundation/utils.h"
+#include "core/base/global_id.h"
+#include "core/base/thread_lock.h"
+#include "core/base/timer.h"
+#include "core/base/utils.h"
 #include "tests/core/foundation/fresh_process.h"
 
 namespace {

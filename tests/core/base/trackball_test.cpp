@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/foundation/trackball.h"
-#include "tests/core/foundation/math_expect.h"
+#include "core/base/trackball.h"
+#include "tests/core/base/math_expect.h"
 
 namespace trackball_test {
 

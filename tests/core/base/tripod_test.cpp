@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/foundation/tripod.h"
-#include "tests/core/foundation/math_expect.h"
+#include "core/base/tripod.h"
+#include "tests/core/base/math_expect.h"
 
 namespace tripod_test {
 

@@ -5,11 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include "core/foundation/utils.h"
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
-#include "core/gpu/vertex.h"
+#include "core/base/utils.h"
+#include "core/base/vec2.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 
 namespace utils_aligned_test {
 
@@ -78,36 +77,6 @@ TEST(AlignedArraysTest, WordsAndSmallVectorsStartAtZero)
     EXPECT_EQ(raw_vec3, nullptr);
 }
 
-// The records are left unset; writing every byte of every record shows the block is big
-// enough (the address sanitizer build reports any overrun).
-TEST(AlignedArraysTest, VertexBlocksHoldTheirRecordsWhole)
-{
-    const unsigned long count = 7;
-    for (int alignment : ALIGNMENTS) {
-        SCOPED_TRACE(alignment);
-        unsigned char* raw[4] = {};
-        Vertex* a = AlignedNew_Vertex(count, alignment, &raw[0]);
-        Vertex_64* b = AlignedNew_Vertex_64(count, alignment, &raw[1]);
-        Vertex_32* c = AlignedNew_Vertex_32(count, alignment, &raw[2]);
-        Vertex_PhysXCloth* d = AlignedNew_Vertex_PhysXCloth(count, alignment, &raw[3]);
-        expect_inside_and_aligned(a, alignment, raw[0]);
-        expect_inside_and_aligned(b, alignment, raw[1]);
-        expect_inside_and_aligned(c, alignment, raw[2]);
-        expect_inside_and_aligned(d, alignment, raw[3]);
-        memset(static_cast<void*>(a), 1, count * 64);
-        memset(static_cast<void*>(b), 2, count * 64);
-        memset(static_cast<void*>(c), 3, count * 32);
-        memset(static_cast<void*>(d), 4, count * 64);
-        AlignedDelete_Vertex(&a, count, &raw[0]);
-        AlignedDelete_Vertex_64(&b, count, &raw[1]);
-        AlignedDelete_Vertex_32(&c, count, &raw[2]);
-        AlignedDelete_Vertex_PhysXCloth(&d, count, &raw[3]);
-        EXPECT_TRUE(a == nullptr && b == nullptr && c == nullptr && d == nullptr);
-        for (unsigned char* r : raw)
-            EXPECT_EQ(r, nullptr);
-    }
-}
-
 TEST(AlignedArraysTest, BadAlignmentOrOverflowingCountGivesNull)
 {
     const int bad_alignments[] = {0, -16, 3, 24};
@@ -118,7 +87,7 @@ TEST(AlignedArraysTest, BadAlignmentOrOverflowingCountGivesNull)
     }
     unsigned char* raw = nullptr;
     const unsigned long huge = std::numeric_limits<unsigned long>::max() / 8;
-    EXPECT_EQ(AlignedNew_Vertex(huge, 16, &raw), nullptr);
+    EXPECT_EQ(AlignedNew_vec4(huge, 16, &raw), nullptr);
     EXPECT_EQ(raw, nullptr);
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace utils_files_test {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 #include "tests/core/foundation/fresh_process.h"
 
 namespace utils_platform_test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 #include "tests/core/foundation/recording_opener.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace utils_zip_test {
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
-#include "core/foundation/vec_u8.h"
-#include "tests/core/foundation/math_expect.h"
+#include "core/base/vec2.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
+#include "core/base/vec_u8.h"
+#include "tests/core/base/math_expect.h"
 
 namespace {
 

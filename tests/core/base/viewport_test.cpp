@@ -1,7 +1,7 @@
 // The viewport rectangle: zero when new, set as given, copied whole.
 #include <gtest/gtest.h>
 
-#include "core/foundation/viewport.h"
+#include "core/base/viewport.h"
 
 namespace {
 

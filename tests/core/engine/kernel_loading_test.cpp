@@ -12,14 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/core_facade.h"
-#include "core/foundation/kernel.h"
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/mat4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
+#include "core/engine/core_facade.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
 #include "core/mesh/mesh.h"
@@ -28,6 +27,7 @@
 #include "core/plugin_api/loader_3d.h"
 #include "core/scene/light.h"
 #include "core/scene/material.h"
+#include "core/scene/scene.h"
 #include "tests/core/foundation/object_test_util.h"
 #include "tests/support/built_in_loader.h"
 

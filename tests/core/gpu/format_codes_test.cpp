@@ -1,9 +1,9 @@
 // Script integers to pixel formats, and GPU program stages to names.
 #include <gtest/gtest.h>
 
-#include "core/foundation/utils.h"
+#include "core/gpu/format_codes.h"
 
-namespace utils_formats_test {
+namespace format_codes_test {
 
 namespace {
 
@@ -50,4 +50,4 @@ TEST(ShaderTypeToStringTest, StageNamesInBothSpellings)
 
 }  // namespace
 
-}  // namespace utils_formats_test
+}  // namespace format_codes_test

@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/math.h"
+#include "core/base/mat4.h"
+#include "core/base/math.h"
+#include "core/base/ray.h"
+#include "core/base/ray_object_intersection.h"
+#include "core/base/vec4.h"
+#include "core/base/viewport.h"
 #include "core/foundation/object.h"
-#include "core/foundation/ray.h"
-#include "core/foundation/ray_caster.h"
-#include "core/foundation/ray_object_intersection.h"
-#include "core/foundation/vec4.h"
-#include "core/foundation/viewport.h"
 #include "core/gpu/mesh_face_triangle_type.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
 #include "core/scene/camera.h"
-#include "tests/core/foundation/math_expect.h"
+#include "core/scene/ray_caster.h"
+#include "tests/core/base/math_expect.h"
 #include "tests/core/foundation/object_test_util.h"
 
 namespace ray_caster_test {

@@ -14,14 +14,14 @@
 #include "core/foundation/object.h"
 #include "core/foundation/resource.h"
 #include "core/foundation/resource_mgr.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/scene_mgr.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
-#include "tests/core/foundation/scene_test_util.h"
+#include "core/scene/scene.h"
+#include "core/scene/scene_mgr.h"
+#include "tests/core/scene/scene_test_util.h"
 
 namespace {
 

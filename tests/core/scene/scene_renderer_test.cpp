@@ -7,11 +7,11 @@
 
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/scene_renderer.h"
 #include "core/scene/camera.h"
+#include "core/scene/scene.h"
+#include "core/scene/scene_renderer.h"
 #include "tests/core/foundation/object_test_util.h"
-#include "tests/core/foundation/scene_render_util.h"
+#include "tests/core/scene/scene_render_util.h"
 #include "tests/support/recording_renderer.h"
 
 namespace {

@@ -5,18 +5,18 @@
 
 #include <string>
 
+#include "core/base/utils.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/scene_mgr.h"
-#include "core/foundation/utils.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
-#include "tests/core/foundation/scene_test_util.h"
+#include "core/scene/scene.h"
+#include "core/scene/scene_mgr.h"
+#include "tests/core/scene/scene_test_util.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/base/viewport.h"
 #include "core/foundation/node.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/scene_renderer.h"
-#include "core/foundation/viewport.h"
-#include "core/foundation/window_3d.h"
 #include "core/scene/camera.h"
+#include "core/scene/scene.h"
+#include "core/scene/scene_renderer.h"
+#include "core/scene/window_3d.h"
 #include "tests/core/foundation/object_test_util.h"
-#include "tests/core/foundation/scene_render_util.h"
+#include "tests/core/scene/scene_render_util.h"
 #include "tests/support/recording_renderer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/core/qoz_globals.h"
+#include "host/base/qoz_globals.h"
 #include "tests/core/foundation/fresh_process.h"
 #include "tests/host/core/text_shape.h"
 

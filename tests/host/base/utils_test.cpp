@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
-#include "host/core/qoz_globals.h"
-#include "host/core/utils.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
+#include "host/base/qoz_globals.h"
+#include "host/base/utils.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/core/text_shape.h"
 

@@ -11,7 +11,7 @@
 
 #include "host/capi/capi_lookup.h"
 #include "host/scene/scene_node_type.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
 #include "tests/support/recording_video.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/quat.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/vec4.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
@@ -23,7 +23,7 @@
 #include "host/capi/capi_physx3_actor_array.h"
 #include "host/core/core_3d.h"
 #include "host/core/physx3_actor_array_list.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
 #include "tests/support/recording_outside_plugins.h"

@@ -17,7 +17,7 @@
 #include "host/capi/capi_physx3_actor_array.h"
 #include "host/core/physx3_actor_array_list.h"
 #include "plugins/python27/py_lib_physx3.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/plugins/python27/py_call_outcome.h"
