@@ -8,7 +8,7 @@
 #include "app/structures.h"
 #include "app/utils.h"
 #include "app/view_events.h"
-#include "core/foundation/scancode_keys.h"
+#include "core/base/scancode_keys.h"
 #include "host/core/app_data.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_events.h"

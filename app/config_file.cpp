@@ -15,9 +15,9 @@
 
 #include "app/structures.h"
 #include "app/utils.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_gpudb.h"
-#include "host/core/utils.h"
 
 namespace {
 

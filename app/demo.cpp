@@ -8,7 +8,7 @@
 
 #include "app/structures.h"
 #include "app/window_structure.h"
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/twbar.h"

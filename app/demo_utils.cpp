@@ -9,7 +9,7 @@
 #include "app/structures.h"
 #include "app/window_structure.h"
 #include "app/window_utils.h"
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_tasks.h"
 

@@ -8,8 +8,9 @@
 #include "app/demo.h"
 #include "app/structures.h"
 #include "app/window_structure.h"
+#include "core/base/utils.h"
+#include "core/engine/utils_plugins.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/utils.h"
 #include "host/core/app_engine.h"
 #include "host/core/twbar.h"
 

@@ -19,8 +19,8 @@
 #include "app/tcp_server_thread.h"
 #include "app/utils.h"
 #include "app/version.h"
-#include "core/foundation/kernel.h"
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
+#include "core/engine/kernel.h"
 #include "host/core/app_engine.h"
 
 // ---- Start-up ----

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/structures.h"
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/utils.h"
+#include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_message_box.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/structures.h"
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/plugin.h"
+#include "host/base/utils.h"
 #include "host/core/app_engine.h"
-#include "host/core/utils.h"
 
 namespace {
 

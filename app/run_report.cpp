@@ -7,7 +7,7 @@
 
 #include "app/parse_command_line.h"
 #include "app/structures.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "host/core/app_engine.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 
 class QOZAPP_Demo;
 struct QOZAPP_Window;

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/structures.h"
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
+#include "host/base/utils.h"
 #include "host/core/http_exchange.h"
-#include "host/core/utils.h"
 
 // ---- Decimal integers ----
 

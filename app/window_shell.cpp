@@ -3,7 +3,7 @@
 
 #include "app/window_delegate.h"
 #include "app/window_structure.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 

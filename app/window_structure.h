@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "core/foundation/thread.h"
-#include "core/foundation/timer.h"
+#include "core/base/thread.h"
+#include "core/base/timer.h"
 
 namespace platform {
 struct GLView;

@@ -39,7 +39,7 @@
 #include "app/structures.h"
 #include "bench/bench_report.h"
 #include "bench/driver_clock.h"
-#include "core/foundation/tcp_server.h"
+#include "core/base/tcp_server.h"
 #include "host/core/app_data.h"
 
 using bench::BenchReport;

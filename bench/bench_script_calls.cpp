@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_gpu_program_uniforms.h"
 #include "host/capi/capi_object.h"

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/foundation/scene.h"
 #include "core/loaders/loader_3d_lib3ds.h"
 #include "core/mesh/model.h"
 #include "core/scene/material_mgr.h"
+#include "core/scene/scene.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

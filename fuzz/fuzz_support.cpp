@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
 
 namespace fuzz {
 

@@ -24,7 +24,7 @@
 
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"
-#include "core/foundation/tcp_server.h"
+#include "core/base/tcp_server.h"
 #include "fuzz/fuzz_support.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/app_engine.h"

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
 #include "core/gpu/pixel_format.h"
 #include "core/loaders/lib3ds_adapter.h"
 #include "host/core/core_3d.h"

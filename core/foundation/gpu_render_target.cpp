@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/foundation/global_id.h"
+#include "core/base/global_id.h"
 
 namespace vyk {
 

@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/base/thread.h"
+#include "core/base/utils.h"
 #include "core/foundation/node_name.h"
-#include "core/foundation/thread.h"
-#include "core/foundation/utils.h"
 
 namespace vyk {
 

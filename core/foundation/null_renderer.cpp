@@ -1,6 +1,6 @@
 #include "core/foundation/null_renderer.h"
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 
 namespace vyk {
 

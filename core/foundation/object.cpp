@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/matrix_products.h"
+#include "core/base/log_mgr.h"
+#include "core/base/matrix_products.h"
+#include "core/base/tripod.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/tripod.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/vertex.h"
 #include "core/scene/bounding_volume.h"

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/vec4.h"
 
 namespace vyk {
 

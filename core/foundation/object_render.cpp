@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/foundation/matrix_products.h"
+#include "core/base/matrix_products.h"
 #include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/thread.h"
-#include "core/foundation/utils.h"
+#include "core/base/log_mgr.h"
+#include "core/base/thread.h"
+#include "core/base/utils.h"
 
 namespace vyk {
 

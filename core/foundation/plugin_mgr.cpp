@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/thread_lock.h"
 #include "core/foundation/plugin.h"
-#include "core/foundation/thread_lock.h"
 
 namespace vyk {
 

@@ -1,6 +1,6 @@
 #include "core/foundation/render_window.h"
 
-#include "core/foundation/global_id.h"
+#include "core/base/global_id.h"
 
 namespace vyk {
 

@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "core/base/mat4.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/mat4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/uniform_place.h"
 

@@ -5,10 +5,10 @@
 #include <mutex>
 #include <vector>
 
+#include "core/base/thread_lock.h"
 #include "core/foundation/node_name.h"
 #include "core/foundation/renderer_plugin_id.h"
 #include "core/foundation/resource.h"
-#include "core/foundation/thread_lock.h"
 
 namespace vyk {
 

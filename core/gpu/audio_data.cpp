@@ -7,7 +7,7 @@
 #include <deque>
 #include <new>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gpu/audio_frame.h"
 
 namespace vyk {

@@ -1,6 +1,6 @@
 #include "core/gpu/audio_frame.h"
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace vyk {
 

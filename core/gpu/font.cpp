@@ -7,7 +7,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/font_bm_data.h"
 #include "core/gpu/font_data.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/base/utils.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/utils.h"
 #include "core/gpu/font.h"
 #include "core/gpu/font_bm_data.h"
 #include "core/gpu/geometry_core.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

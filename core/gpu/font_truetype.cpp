@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/buffer_object_usage.h"

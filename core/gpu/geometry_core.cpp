@@ -6,12 +6,13 @@
 #include <exception>
 #include <memory>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/utils.h"
+#include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "core/gpu/face_u16.h"
 #include "core/gpu/face_u32.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/material_subset.h"
+#include "core/gpu/vertex.h"
 #include "core/gpu/vertex_attrib_array.h"
 
 namespace vyk {

@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/foundation/thread.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/thread.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/gpu/buffer_object_usage.h"
 #include "core/gpu/geometry_core_alloc_params.h"
 #include "core/gpu/gpu_buffer_type.h"

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/mat4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_buffer_data.h"
 
 namespace vyk {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace vyk {
 

@@ -5,11 +5,11 @@
 #include <new>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec2.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/uniform_place.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 #include "core/gpu/gpu_shader_type.h"
 #include "core/gpu/gpu_shader_uniform.h"
 

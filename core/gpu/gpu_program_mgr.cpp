@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/utils.h"
+#include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <new>
 
-#include "core/foundation/math.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/math.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/foundation/vec_u8.h"
+#include "core/base/vec_u8.h"
 #include "core/gpu/pixel_format.h"
 
 namespace vyk {

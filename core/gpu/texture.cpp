@@ -4,10 +4,10 @@
 #include <new>
 #include <string>
 
+#include "core/base/log_mgr.h"
+#include "core/base/shared_record.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/log_mgr.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/shared_record.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/image.h"
 #include "core/gpu/texture_data.h"

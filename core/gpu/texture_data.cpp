@@ -3,8 +3,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node_name.h"
-#include "core/foundation/vec4.h"
 
 namespace vyk {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/thread_lock.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_plugin_id.h"
-#include "core/foundation/thread_lock.h"
 #include "core/gpu/image.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"

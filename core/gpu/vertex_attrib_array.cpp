@@ -6,9 +6,9 @@
 #include <limits>
 #include <new>
 
-#include "core/foundation/utils.h"
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
+#include "core/base/utils.h"
+#include "core/base/vec2.h"
+#include "core/base/vec3.h"
 
 namespace vyk {
 

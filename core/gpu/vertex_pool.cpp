@@ -1,6 +1,6 @@
 #include "core/gpu/vertex_pool.h"
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_buffer.h"

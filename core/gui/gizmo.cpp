@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 
 namespace vyk {
 namespace gizmo {

@@ -4,7 +4,7 @@
 // the plot-line registry works from any thread, before init too.
 #include "core/gui/imgui_registries.h"
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gui/imgui_compat.h"
 #include "core/gui/imgui_session.h"
 

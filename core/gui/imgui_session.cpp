@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 
 namespace vyk {
 namespace imgui {

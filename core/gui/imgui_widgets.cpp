@@ -4,7 +4,7 @@
 // unmatched end does nothing and frame_end can close what a script left open.
 #include "core/gui/imgui_widgets.h"
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/texture_data.h"
 #include "core/gui/imgui_compat.h"
 #include "core/gui/imgui_session.h"

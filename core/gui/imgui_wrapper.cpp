@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/utils.h"
 #include "core/gui/imgui_compat.h"
 #include "core/gui/imgui_registries.h"
 #include "core/gui/imgui_session.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "core/foundation/key_code.h"
+#include "core/base/key_code.h"
 
 struct ImDrawData;
 struct ImGuiContext;

@@ -2,7 +2,7 @@
 // and the mouse, so a caller may draw any of them alone at any place.
 #include "core/gui/nvg_demo.h"
 
-#include "core/foundation/math_constants.h"
+#include "core/base/math_constants.h"
 #include "core/gui/nvg_widgets.h"
 #include "core/gui/nvg_draw_steps.h"
 #include "core/gui/nvg_wrapper.h"

@@ -14,8 +14,8 @@
 #include <set>
 #include <thread>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/utils.h"
+#include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "core/renderer_gl/gl_back_end_entry_points.h"
 
 namespace vyk {

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/plugin_life_cycle.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/loaders/lib3ds_adapter.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/mesh/mesh.h"
@@ -15,6 +14,7 @@
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
+#include "core/scene/scene.h"
 
 namespace vyk {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/plugin_life_cycle.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/geometry_core.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/loaders/loader_3d_obj_reader.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <exception>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/loaders/obj_statement_reader.h"
 
@@ -17,7 +17,6 @@ namespace vyk {
 
 namespace {
 
-constexpr size_t OBJ_NAME_CHARS = 127;
 constexpr size_t TEXTURE_NAME_CHARS = 255;
 // MTL lines longer than this continue as the next line.
 constexpr int MTL_LINE_BUFFER = 256;

@@ -13,7 +13,6 @@ namespace vyk {
 
 namespace {
 
-constexpr size_t OBJ_NAME_CHARS = 127;
 // A token, and the rest of a line, hold at most this many characters.
 constexpr size_t TOKEN_CHARS = 511;
 

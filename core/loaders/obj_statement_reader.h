@@ -3,11 +3,15 @@
 // path walk a file through this one reader, so they cannot disagree on what the file holds.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/loaders/obj_records.h"
 
 namespace vyk {
+
+// Group, object and material names keep at most this many characters.
+inline constexpr size_t OBJ_NAME_CHARS = 127;
 
 class ObjStatementReader {
 public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/utils.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/utils.h"
 #include "core/gpu/face_u32.h"
 #include "core/gpu/geometry_core.h"
 #include "core/gpu/vertex.h"

@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/shared_record.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/shared_record.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program_data.h"

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec2.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 

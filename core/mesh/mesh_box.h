@@ -6,9 +6,9 @@
 // (two triangles), and face k of the mesh is the triangle (3k, 3k + 1, 3k + 2).
 #pragma once
 
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec2.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/mesh/mesh.h"
 
 namespace vyk {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 

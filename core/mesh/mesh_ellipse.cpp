@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 

@@ -1,7 +1,7 @@
 // Mesh: export as C source, the vertices and triangles appended to a text file as two arrays.
 #include <cstdio>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gpu/triangle_reader.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"

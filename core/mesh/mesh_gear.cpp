@@ -3,8 +3,8 @@
 #include <cmath>
 #include <new>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/math_constants.h"
+#include "core/base/log_mgr.h"
+#include "core/base/math_constants.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 #include "core/gpu/vertex.h"
 #include "core/mesh/mesh.h"
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <new>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec3.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec3.h"
 #include "core/gpu/geometry_core.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/mat4.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/tripod.h"
+#include "core/base/log_mgr.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/tripod.h"
 #include "core/gpu/geometry_core.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/instancing_init_params.h"

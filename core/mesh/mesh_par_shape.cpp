@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/kit/lsystem.h"
 #include "core/mesh/kit/shape.h"

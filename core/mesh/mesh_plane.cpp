@@ -1,7 +1,7 @@
 #include "core/mesh/mesh_plane.h"
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/quat.h"
+#include "core/base/log_mgr.h"
+#include "core/base/quat.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 

@@ -2,7 +2,7 @@
 // along Z, facing +Y before it is turned by its three orientation angles.
 #pragma once
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/mesh/mesh.h"
 
 namespace vyk {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/math_constants.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/math_constants.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/gpu/mesh_face_triangle_type.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"

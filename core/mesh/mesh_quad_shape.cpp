@@ -1,7 +1,7 @@
 #include "core/mesh/mesh_quad_shape.h"
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/vec4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec4.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 

@@ -3,7 +3,7 @@
 // the corners by vertex index, so this order is fixed.
 #pragma once
 
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 
 namespace vyk {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 #include "core/gpu/primitive_type.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/mesh/mesh.h"
 
 namespace vyk {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec3.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec3.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 

@@ -2,7 +2,7 @@
 // The table lives in the mesh data, beside the faces whose material ids it was built from.
 #include <new>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gpu/material_subset.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"

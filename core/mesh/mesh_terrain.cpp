@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/vertex_format.h"

@@ -1,7 +1,7 @@
 #include "core/mesh/mesh_triangle.h"
 
+#include "core/base/vec3.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec3.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 

@@ -1,7 +1,7 @@
 // One triangle with red, green and blue corners, facing +z whatever its corners.
 #pragma once
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/mesh/mesh.h"
 
 namespace vyk {

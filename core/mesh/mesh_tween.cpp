@@ -1,5 +1,5 @@
 // Mesh: linear tweening, positions and normals blended between two meshes of one vertex count.
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 

@@ -1,6 +1,6 @@
 // Mesh: user geometry, the vertices and triangles a script adds one at a time and the build
 // that makes them the mesh's data.
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/user_geometry.h"

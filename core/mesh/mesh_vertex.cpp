@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/mat4.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/vec3.h"
+#include "core/base/log_mgr.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/vec3.h"
 #include "core/gpu/face_u16.h"
 #include "core/gpu/face_u32.h"
 #include "core/mesh/mesh.h"

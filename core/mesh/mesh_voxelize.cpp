@@ -1,8 +1,8 @@
 // Mesh: voxelisation, the mesh replaced by boxes over the grid cells its triangles meet.
 #include <new>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/vec3.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec3.h"
 #include "core/gpu/triangle_reader.h"
 #include "core/mesh/kit/voxel_kit.h"
 #include "core/mesh/mesh.h"

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 
 namespace vyk {
 

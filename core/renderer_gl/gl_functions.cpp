@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/renderer_gl/opengl_extension_list.h"
 #include "platform/platform_gl.h"
 

@@ -1,6 +1,6 @@
 #include "core/renderer_gl/renderer_gpu.h"
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace vyk {
 

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/renderer_gl/renderer_opengl_state.h"

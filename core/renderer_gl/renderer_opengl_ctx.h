@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 
 namespace vyk {
 

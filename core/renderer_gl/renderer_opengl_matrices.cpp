@@ -1,8 +1,8 @@
 // The renderer's projection and view matrices, the viewport and the scissor, and the GL states
 // of two-pass shadow maps: a depth-only pass from the light, then a pass from the camera that
 // compares each fragment with the light's depth texture.
+#include "core/base/mat4.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/mat4.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"

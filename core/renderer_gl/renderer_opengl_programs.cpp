@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec2.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
 #include "core/gpu/uniform_place.h"

@@ -5,9 +5,9 @@
 // renderer's error report, except the lights and material colours, which send nothing there.
 #include <cstring>
 
+#include "core/base/vec4.h"
 #include "core/foundation/renderer_polygon_face.h"
 #include "core/foundation/renderer_polygon_mode.h"
-#include "core/foundation/vec4.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 

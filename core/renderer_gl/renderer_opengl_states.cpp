@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/vec4.h"
 #include "core/foundation/renderer_blend_factor.h"
 #include "core/foundation/renderer_clip_control_depth_mode.h"
 #include "core/foundation/renderer_clip_control_origin.h"
 #include "core/foundation/renderer_cmp_func.h"
-#include "core/foundation/vec4.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 

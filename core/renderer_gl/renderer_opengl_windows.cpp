@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/msaa_mode.h"
 #include "core/foundation/render_window.h"
 #include "core/renderer_gl/render_window_opengl.h"

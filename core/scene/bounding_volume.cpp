@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 
 namespace vyk {
 

@@ -5,7 +5,7 @@
 // Sizes and centres, local and absolute, are only as fresh as the last update.
 #pragma once
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

@@ -1,7 +1,7 @@
 // A wire box around the origin: its twelve edges drawn as separate lines.
 #pragma once
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/scene/polyline.h"
 
 namespace vyk {

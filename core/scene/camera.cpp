@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
+#include "core/base/vec3.h"
+#include "core/base/viewport.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/viewport.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/scene/bounding_volume.h"
 #include "core/scene/frustum.h"

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/scene/polyline.h"
 
 namespace vyk {

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/scene/polyline.h"
 
 namespace vyk {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

@@ -6,9 +6,9 @@
 // never updated has all-zero planes and accepts everything.
 #pragma once
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/base/vec4.h"
+#include "core/base/viewport.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec4.h"
-#include "core/foundation/viewport.h"
 
 namespace vyk {
 

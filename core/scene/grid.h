@@ -6,9 +6,9 @@
 // it once more, as it was left after the last line.
 #pragma once
 
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 
 namespace vyk {
 

@@ -1,10 +1,10 @@
 #include "core/scene/hud.h"
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec4.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_polygon_face.h"
 #include "core/foundation/renderer_polygon_mode.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"

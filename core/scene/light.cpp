@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/renderer.h"
 #include "core/scene/light_data.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec4.h"
 
 namespace vyk {
 

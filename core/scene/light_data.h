@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

@@ -2,8 +2,8 @@
 // recoloured. The factors pull a drawn end towards the other without moving the stored points.
 #pragma once
 
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/scene/polyline.h"
 
 namespace vyk {

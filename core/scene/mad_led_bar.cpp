@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/node_type.h"
 #include "core/gpu/vertex.h"
 #include "core/gpu/vertex_pool.h"

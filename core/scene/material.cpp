@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/utils.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"

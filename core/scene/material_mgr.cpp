@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/scene/material.h"
 
 namespace vyk {

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec4.h"
 
 namespace vyk {
 

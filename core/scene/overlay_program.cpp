@@ -1,6 +1,6 @@
 #include "core/scene/overlay_program.h"
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 

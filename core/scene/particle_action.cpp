@@ -1,6 +1,6 @@
 #include "core/scene/particle_action.h"
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
 #include "core/foundation/node_type.h"
 #include "core/scene/particle_pool.h"
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/base/vec3.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec3.h"
 
 namespace vyk {
 

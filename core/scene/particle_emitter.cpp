@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
 #include "core/foundation/node_type.h"
 #include "core/scene/particle_pool.h"
 

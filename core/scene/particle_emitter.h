@@ -3,8 +3,8 @@
 // particles, and carries the fraction over to the next update, so that no fraction is lost.
 #pragma once
 
+#include "core/base/vec3.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec3.h"
 
 namespace vyk {
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/math.h"
+#include "core/base/log_mgr.h"
+#include "core/base/math.h"
 #include "core/gpu/vertex_pool.h"
 
 namespace vyk {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 
 namespace vyk {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/scene/particle_action.h"
 #include "core/scene/particle_emitter.h"

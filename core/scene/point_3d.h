@@ -2,8 +2,8 @@
 // it is moved or recoloured.
 #pragma once
 
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/gpu/vertex_pool.h"
 
 namespace vyk {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 
 namespace vyk {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 
 namespace vyk {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"

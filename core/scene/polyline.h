@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/primitive_type.h"
 
 namespace vyk {

@@ -3,7 +3,7 @@
 // passes along every edge (the edges to the apex twice).
 #pragma once
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/scene/polyline.h"
 
 namespace vyk {

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec4.h"
 
 namespace vyk {
 

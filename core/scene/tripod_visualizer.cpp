@@ -1,8 +1,8 @@
 #include "core/scene/tripod_visualizer.h"
 
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/scene/overlay_program.h"
 #include "core/scene/polyline.h"

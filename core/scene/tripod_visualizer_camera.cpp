@@ -1,9 +1,9 @@
 #include "core/scene/tripod_visualizer_camera.h"
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/tripod.h"
+#include "core/base/vec4.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/tripod.h"
-#include "core/foundation/vec4.h"
 #include "core/scene/camera.h"
 #include "core/scene/polyline.h"
 

@@ -2,11 +2,11 @@
 // binding, fixed-function matrices, frustum tests and the camera path.
 #include "host/capi/capi_camera.h"
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/quat.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/scene/camera.h"
 #include "core/scene/mini_spline.h"

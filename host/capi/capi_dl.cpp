@@ -6,12 +6,12 @@
 
 #include "core/gpu/texture.h"
 #include "core/scene/camera.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_datalib.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
 #include "host/capi/capi_utils_screenshot.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/plugin_api/demo_lib_plugin.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_buffer.h"

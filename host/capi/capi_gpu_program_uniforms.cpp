@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/foundation/core_facade.h"
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/engine/core_facade.h"
 #include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"

@@ -6,11 +6,11 @@
 #include <mutex>
 #include <string>
 
+#include "host/base/utils.h"
 #include "host/capi/capi_gpudb_answer.h"
 #include "host/capi/capi_gpudb_request.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/http_exchange.h"
-#include "host/core/utils.h"
 
 namespace qoz {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/plugin_api/opencl_plugin.h"
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 #include "host/plugin_api/gpu_monitor.h"
 
 namespace qoz {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/foundation/key_code.h"
-#include "core/foundation/mat4.h"
+#include "core/base/key_code.h"
+#include "core/base/mat4.h"
 #include "core/foundation/object.h"
 #include "core/gpu/texture.h"
 #include "core/gui/imgui_demo.h"

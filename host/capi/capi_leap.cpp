@@ -1,7 +1,7 @@
 // The Leap Motion functions over the plug-in in the kernel's Leap Motion slot.
 #include "host/capi/capi_leap.h"
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_text_out.h"
 #include "host/plugin_api/leap_motion_interface.h"

@@ -1,8 +1,8 @@
 // The light functions of the script API: creation, slot, binding and colours.
 #include "host/capi/capi_light.h"
 
+#include "core/base/vec4.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/vec4.h"
 #include "core/scene/light.h"
 #include "host/capi/capi_default_node.h"
 #include "host/capi/capi_lookup.h"

@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
-#include "core/foundation/vec4.h"
 #include "core/plugin_api/audio.h"
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "core/plugin_api/opencl_plugin.h"
 #include "core/plugin_api/simple_video.h"
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/lookup_epoch.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/plugin_api/artifact_scanner_interface.h"
 #include "host/plugin_api/asus_aura_sdk_interface.h"

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec2.h"
+#include "core/base/vec4.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"

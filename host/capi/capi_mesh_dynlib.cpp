@@ -1,8 +1,8 @@
 // The mesh that a data library hands out by resource name, copied into a new mesh of a window.
 #include <cstdint>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/vec4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/vec4.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "host/capi/capi_datalib.h"

@@ -1,7 +1,7 @@
 // The mesh functions of the script API beyond single vertices: instancing, sharing one mesh's
 // data with another, freeing a mesh's CPU or GPU copies, material subsets, the wireframe-quad
 // state, tweening and voxels.
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/mesh/instancing_init_params.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"

@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/object.h"
-#include "core/foundation/scene.h"
 #include "core/gpu/pixel_format.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
+#include "core/scene/scene.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_camera.h"

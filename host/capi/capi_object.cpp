@@ -5,16 +5,16 @@
 #include <cstring>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/mat4.h"
-#include "core/foundation/math.h"
+#include "core/base/log_mgr.h"
+#include "core/base/mat4.h"
+#include "core/base/math.h"
+#include "core/base/quat.h"
+#include "core/base/tripod.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
 #include "core/foundation/object.h"
-#include "core/foundation/quat.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/tripod.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"

@@ -2,7 +2,7 @@
 // objects of the current window and back as kinematic targets, and the actor settings.
 #include <cstddef>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/object.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"

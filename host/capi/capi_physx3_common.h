@@ -3,8 +3,8 @@
 // values turned into the plug-in's vectors.
 #pragma once
 
-#include "core/foundation/quat.h"
-#include "core/foundation/vec4.h"
+#include "core/base/quat.h"
+#include "core/base/vec4.h"
 #include "host/capi/capi_lookup.h"
 #include "host/plugin_api/physx3_plugin.h"
 

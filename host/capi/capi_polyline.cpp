@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec4.h"
 #include "core/scene/polyline.h"
 #include "core/scene/polyline_data.h"
 #include "host/capi/capi_lookup.h"

@@ -2,8 +2,8 @@
 // stages, drawing and the live count.
 #include "host/capi/capi_ps.h"
 
+#include "core/base/vec3.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec3.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/scene/particle_action.h"
 #include "core/scene/particle_emitter.h"

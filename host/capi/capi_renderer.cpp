@@ -8,7 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_blend_factor.h"
@@ -17,7 +18,6 @@
 #include "core/foundation/renderer_cmp_func.h"
 #include "core/foundation/renderer_polygon_face.h"
 #include "core/foundation/renderer_polygon_mode.h"
-#include "core/foundation/vec4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/buffer_object_usage.h"
 #include "core/gpu/gpu_program.h"

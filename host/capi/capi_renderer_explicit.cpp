@@ -7,10 +7,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/foundation/core_facade.h"
+#include "core/base/mat4.h"
+#include "core/engine/core_facade.h"
 #include "core/foundation/gpu_command_list.h"
 #include "core/foundation/gpu_pipeline_state.h"
-#include "core/foundation/mat4.h"
 #include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/texture_sampler.h"

@@ -7,9 +7,9 @@
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_texture.h"
 

@@ -13,10 +13,10 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_texture.h"
 

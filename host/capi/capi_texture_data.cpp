@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/vec4.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/vec4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/image.h"
 #include "core/gpu/pixel_format.h"

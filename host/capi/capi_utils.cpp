@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
+#include "host/base/qoz_globals.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_utils_sized.h"
 #include "host/core/app_data.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/qoz_globals.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "platform/platform_message_box.h"
 

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/qoz_dylib.h"
 #include "host/core/window_3d.h"

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/vertex.h"

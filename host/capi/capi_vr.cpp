@@ -1,7 +1,7 @@
 // The OpenVR functions over the plug-in in the kernel's OpenVR slot.
 #include "host/capi/capi_vr.h"
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/scene/camera.h"

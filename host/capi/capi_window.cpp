@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/foundation/key_code.h"
+#include "core/base/key_code.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/input_mouse_button.h"
 #include "host/core/window_3d.h"

@@ -5,12 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/foundation/kernel.h"
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
+#include "core/engine/kernel.h"
+#include "host/base/qoz_globals.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/qoz_globals.h"
 
 namespace qoz {
 

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/base/utils.h"
 #include "host/core/export.h"
 #include "host/core/input_mouse_button.h"
-#include "host/core/utils.h"
 #include "host/scene/gpu_shader_type.h"
 #include "host/scene/script_language.h"
 

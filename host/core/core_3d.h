@@ -38,9 +38,9 @@
 #include <memory>
 #include <string>
 
-#include "core/foundation/thread.h"
-#include "core/foundation/thread_lock.h"
-#include "core/foundation/trackball.h"
+#include "core/base/thread.h"
+#include "core/base/thread_lock.h"
+#include "core/base/trackball.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "host/core/core_3d_message.h"
 #include "host/core/input_mouse_button.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 #include "host/core/window_directory.h"
 
 namespace qoz {

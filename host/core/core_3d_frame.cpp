@@ -3,9 +3,9 @@
 #include <atomic>
 #include <functional>
 
+#include "core/base/utils.h"
+#include "core/base/vec4.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/utils.h"
-#include "core/foundation/vec4.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
-#include "host/core/utils.h"
 
 namespace qoz {
 

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
-#include "host/core/utils.h"
 
 namespace qoz {
 

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/plugin_api/image_codec.h"
+#include "host/base/qoz_globals.h"
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/kmod_lua.h"
-#include "host/core/qoz_globals.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 
 namespace qoz {

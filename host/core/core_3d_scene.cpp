@@ -1,9 +1,9 @@
 // The core's scene work: each operation hands its work to the class of host/scene/ that holds
 // it, with what that class needs of the core.
+#include "host/base/qoz_globals.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
 #include "host/core/core_3d_scene_work.h"
-#include "host/core/qoz_globals.h"
 #include "host/scene/builtin_scenes.h"
 #include "host/scene/default_node_creator.h"
 #include "host/scene/scene_3d.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 
 namespace qoz {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
 #include "host/core/core_3d_script_command.h"
 #include "host/core/kmod_lua.h"
 #include "host/core/script_thread_stop.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"

@@ -2,13 +2,13 @@
 // creation and destruction, the per-window forwarders and the GL-context handshake.
 #include <algorithm>
 
+#include "core/base/utils.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/utils.h"
 #include "core/gui/nvg_wrapper.h"
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
 #include "host/core/lookup_epoch.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/plugin_api/artifact_scanner_interface.h"
 #include "host/scene/scene_3d.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
@@ -22,9 +22,9 @@
 #include "core/scene/mini_spline.h"
 #include "core/scene/particle_system.h"
 #include "core/scene/polyline.h"
+#include "host/base/qoz_globals.h"
 #include "host/core/core_3d.h"
 #include "host/core/lookup_epoch.h"
-#include "host/core/qoz_globals.h"
 #include "host/core/window_3d.h"
 #include "host/plugin_api/ant_tweak_bar_plugin.h"
 #include "host/plugin_api/gpu_monitor.h"

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/foundation/thread.h"
-#include "core/foundation/timer.h"
+#include "core/base/thread.h"
+#include "core/base/timer.h"
 #include "core/gpu/buffer_object_usage.h"
 
 class AntTweakBarPlugin;

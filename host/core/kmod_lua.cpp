@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "host/base/utils.h"
 #include "host/core/lua_gl.h"
-#include "host/core/utils.h"
 #include "host/lua/lua_lib_polyline.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/lua/lua_modules.h"

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 #include "host/plugin_api/kmod_script.h"
 
 struct lua_State;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 
 namespace qoz {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 
 namespace qoz {
 

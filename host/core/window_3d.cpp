@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/engine/kernel.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/kernel.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
@@ -29,8 +29,8 @@
 #include "core/scene/skybox.h"
 #include "core/scene/tripod_visualizer_camera.h"
 #include "core/scene/tripod_visualizer_object.h"
+#include "host/base/qoz_globals.h"
 #include "host/core/lookup_epoch.h"
-#include "host/core/qoz_globals.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"

@@ -15,11 +15,11 @@
 #include <optional>
 #include <vector>
 
-#include "core/foundation/keyboard.h"
-#include "core/foundation/thread.h"
-#include "core/foundation/thread_lock.h"
-#include "core/foundation/timer.h"
-#include "core/foundation/vec4.h"
+#include "core/base/keyboard.h"
+#include "core/base/thread.h"
+#include "core/base/thread_lock.h"
+#include "core/base/timer.h"
+#include "core/base/vec4.h"
 
 namespace platform {
 struct GLView;

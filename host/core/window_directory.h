@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 
 namespace qoz {
 

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
+#include "host/base/utils.h"
 #include "host/capi/capi_mesh.h"
-#include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/script_docs/mesh_kinds.h"

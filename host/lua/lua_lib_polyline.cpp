@@ -10,8 +10,8 @@
 #include <mutex>
 #include <new>
 
+#include "host/base/utils.h"
 #include "host/capi/capi_polyline.h"
-#include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/script_docs/polyline_kinds.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 
 namespace qoz {
 

@@ -4,9 +4,9 @@
 
 #include <iterator>
 
+#include "host/base/utils.h"
 #include "host/capi/capi_renderer.h"
 #include "host/capi/capi_renderer_explicit.h"
-#include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/script_docs/renderer_kinds.h"

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_utils.h"
@@ -20,7 +21,6 @@
 #include "host/capi/capi_utils_spout.h"
 #include "host/capi/capi_utils_webcam.h"
 #include "host/core/twbar.h"
-#include "host/core/utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/plugin_api/ant_tweak_bar_plugin.h"

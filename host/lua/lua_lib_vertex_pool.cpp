@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "host/capi/capi_vertex_pool.h"
 #include "host/capi/capi_vertex_pool_sized.h"
 #include "host/lua/lua_args.h"

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/base/viewport.h"
 #include "core/foundation/plugin.h"
-#include "core/foundation/viewport.h"
 #include "host/plugin_api/gpu.h"
 
 namespace vyk {

@@ -16,7 +16,7 @@
 
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 #include "host/scene/binary_scene_file.h"
 #include "host/scene/default_node_creator.h"
 #include "host/scene/scene_3d.h"

@@ -19,7 +19,7 @@
 #include "core/scene/particle_system.h"
 #include "core/scene/polyline.h"
 #include "core/scene/skybox.h"
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 #include "host/scene/default_node_creator.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_camera.h"

@@ -7,7 +7,7 @@
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/gpu_program_compiler.h"
 #include "host/scene/gpu_program_live_coding.h"

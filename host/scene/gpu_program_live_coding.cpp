@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "core/base/thread.h"
+#include "core/base/utils.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/thread.h"
-#include "core/foundation/utils.h"
+#include "core/gpu/format_codes.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_shader_type.h"
+#include "host/base/utils.h"
 #include "host/core/core_3d_message_gpu_program.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/gpu_program_live_coding.h"
 #include "host/scene/scene_data.h"

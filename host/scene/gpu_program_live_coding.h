@@ -6,7 +6,7 @@
 #include <functional>
 #include <list>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 #include "host/scene/gpu_shader_type.h"
 
 namespace qoz {

@@ -1,9 +1,9 @@
 #include "host/scene/scene_3d.h"
 
 #include "core/foundation/node.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/scene_mgr.h"
-#include "host/core/utils.h"
+#include "core/scene/scene.h"
+#include "core/scene/scene_mgr.h"
+#include "host/base/utils.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 
 namespace vyk {
 class Node;

@@ -4,7 +4,7 @@
 
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/default_node_creator.h"
 #include "host/scene/gpu_program_compiler.h"

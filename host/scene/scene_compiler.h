@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 
 namespace qoz {
 

@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 #include "host/scene/engine_node_cache.h"
 #include "host/scene/scene_node_type.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 #include "host/scene/scene_file_checks.h"
 #include "host/scene/scene_xml_reader.h"
 

@@ -8,7 +8,7 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/material_mgr.h"
-#include "host/core/qoz_globals.h"
+#include "host/base/qoz_globals.h"
 #include "host/plugin_api/image_magick_interface.h"
 
 namespace qoz {

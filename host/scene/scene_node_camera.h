@@ -2,7 +2,7 @@
 // the camera.
 #pragma once
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "host/scene/scene_node.h"
 
 namespace qoz {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 
 namespace qoz {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gpu/vertex_pool.h"
 
 namespace qoz {

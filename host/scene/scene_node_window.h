@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "host/scene/scene_node.h"
 
 namespace qoz {

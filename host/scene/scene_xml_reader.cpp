@@ -21,7 +21,7 @@
 #include <string>
 
 #include "core/foundation/msaa_mode.h"
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 #include "host/scene/default_node_creator.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/foundation/utils.h"
-#include "host/core/utils.h"
+#include "core/base/utils.h"
+#include "host/base/utils.h"
 
 namespace qoz {
 

@@ -4,7 +4,7 @@
 
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_host.h"
 #include "host/scene/scene_node_texture.h"

@@ -3,7 +3,7 @@
 
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 
 namespace qoz {
 namespace renderer_kinds {

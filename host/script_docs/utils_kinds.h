@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
 #include "host/capi/capi_utils.h"

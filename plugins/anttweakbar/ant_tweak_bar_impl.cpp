@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
-#include "core/foundation/utils.h"
 #include "plugins/anttweakbar/tw_layer/tw_context.h"
 #include "plugins/anttweakbar/tw_layer/tw_definition.h"
 

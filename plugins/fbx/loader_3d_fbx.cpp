@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/quat.h"
+#include "core/base/vec4.h"
 #include "core/foundation/plugin_life_cycle.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/vec4.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
@@ -15,6 +14,7 @@
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
+#include "core/scene/scene.h"
 #include "plugins/fbx/fbx_layer/fbx_camera.h"
 #include "plugins/fbx/fbx_layer/fbx_file_texture.h"
 #include "plugins/fbx/fbx_layer/fbx_geometry_converter.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 #include "plugins/ffmpeg/block_clock.h"
 #include "plugins/ffmpeg/packet_queue.h"
 

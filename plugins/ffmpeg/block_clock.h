@@ -6,7 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/foundation/timer.h"
+#include "core/base/timer.h"
 
 namespace vyk {
 

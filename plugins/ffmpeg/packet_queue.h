@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "core/foundation/thread_lock.h"
+#include "core/base/thread_lock.h"
 
 struct AVPacket;
 

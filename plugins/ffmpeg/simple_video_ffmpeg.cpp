@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
-#include "core/foundation/utils.h"
 #include "core/gpu/texture.h"
 #include "plugins/ffmpeg/audio_video_block.h"
 #include "plugins/ffmpeg/block_threads.h"

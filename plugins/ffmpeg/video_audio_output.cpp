@@ -11,7 +11,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gpu/audio_frame.h"
 #include "platform/platform_audio.h"
 #include "plugins/ffmpeg/packet_queue.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <new>
 
-#include "core/foundation/global_id.h"
+#include "core/base/global_id.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/gpu/audio_data.h"
 #include "plugins/fmod/fmod_sound.h"

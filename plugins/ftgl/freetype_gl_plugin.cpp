@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_blend_factor.h"

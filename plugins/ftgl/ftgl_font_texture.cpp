@@ -1,6 +1,6 @@
 #include "plugins/ftgl/ftgl_font_texture.h"
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 #include "plugins/ftgl/ftgl/texture_atlas.h"
 #include "plugins/ftgl/ftgl/texture_font.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 #include "plugins/ftgl/ftgl/texture_atlas.h"
 #include "plugins/ftgl/ftgl_font_texture.h"
 #include "plugins/ftgl/text_layout.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <mutex>
 
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 
 class FTGLFontTexture;
 struct vertex_buffer_t;

@@ -2,8 +2,8 @@
 // vertices (position x, y, z, 1 | atlas s, t, 1, 1 | colour r, g, b, a) and six indices.
 #pragma once
 
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 
 struct texture_font_t;
 struct vertex_buffer_t;

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "plugins/gpumon/gpu_db.h"
 
 // File-local names, kept apart from the library's other files in its unity batches.

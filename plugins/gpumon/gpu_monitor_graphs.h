@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/foundation/vec4.h"
-#include "core/foundation/viewport.h"
+#include "core/base/vec4.h"
+#include "core/base/viewport.h"
 
 namespace vyk {
 class Camera;

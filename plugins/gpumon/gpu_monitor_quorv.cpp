@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/plugin_type.h"
-#include "core/foundation/utils.h"
 #include "plugins/gpumon/qoz_rt_monitoring.h"
 
 // File-local names, kept apart from the library's other files in its unity batches.

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "core/base/vec4.h"
 #include "core/foundation/plugin_life_cycle.h"
-#include "core/foundation/vec4.h"
 
 // File-local names, kept apart from the library's other files in its unity batches.
 namespace leap_motion_plugin {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
-#include "core/foundation/utils.h"
 #include "host/core/script_thread_stop.h"
 #include "host/scene/script.h"
 #include "plugins/python27/py_entry_guard.h"

@@ -1,8 +1,8 @@
 // The module kq_mesh: its rows are the library's table, host/script_docs/mesh.def.
 #include "plugins/python27/py_lib_mesh.h"
 
+#include "host/base/utils.h"
 #include "host/capi/capi_mesh.h"
-#include "host/core/utils.h"
 #include "plugins/python27/py_bind.h"
 
 // Its forms are composed from py_bind.h's.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/utils.h"
+#include "host/base/utils.h"
 #include "host/script_docs/script_docs.h"
 #include "plugins/python27/py_ref.h"
 

@@ -1,9 +1,9 @@
 // The module kq_renderer: its rows are the library's table, host/script_docs/renderer.def.
 #include "plugins/python27/py_lib_renderer.h"
 
+#include "host/base/utils.h"
 #include "host/capi/capi_renderer.h"
 #include "host/capi/capi_renderer_explicit.h"
-#include "host/core/utils.h"
 #include "host/script_docs/renderer_kinds.h"
 #include "plugins/python27/py_args.h"
 #include "plugins/python27/py_bind.h"

@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_utils.h"
@@ -16,7 +17,6 @@
 #include "host/capi/capi_utils_spout.h"
 #include "host/capi/capi_utils_webcam.h"
 #include "host/core/app_data.h"
-#include "host/core/utils.h"
 #include "host/script_docs/utils_kinds.h"
 #include "plugins/python27/py_bind.h"
 

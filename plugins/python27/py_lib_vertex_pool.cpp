@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/base/utils.h"
 #include "host/capi/capi_vertex_pool.h"
 #include "host/capi/capi_vertex_pool_sized.h"
-#include "host/core/utils.h"
 #include "plugins/python27/py_args.h"
 #include "plugins/python27/py_bind.h"
 

@@ -12,7 +12,7 @@
 
 #include "app/plugins.h"
 #include "app/structures.h"
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_type.h"
 #include "core/plugin_api/loader_3d.h"

@@ -14,7 +14,7 @@
 #include "app/main.h"
 #include "app/render_thread.h"
 #include "app/window_structure.h"
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "tests/app/scene_fixtures.h"
 #include "tests/host/gl_quad.h"
 

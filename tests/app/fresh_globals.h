@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/structures.h"
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
-#include "host/core/utils.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
+#include "host/base/utils.h"
 
 // Rebuilds G in place, so that every case of a table starts from the defaults, also when the
 // test program runs all its tests in one process.

@@ -12,7 +12,7 @@
 #include "app/structures.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_video.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/foundation/recording_opener.h"
 
 namespace {

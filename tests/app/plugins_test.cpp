@@ -9,7 +9,7 @@
 #include "app/plugins.h"
 #include "app/parse_command_line.h"
 #include "app/structures.h"
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/plugin.h"
 #include "host/core/app_engine.h"
 #include "tests/app/fresh_globals.h"

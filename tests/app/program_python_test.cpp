@@ -24,7 +24,7 @@
 #include "app/main.h"
 #include "app/render_thread.h"
 #include "app/window_structure.h"
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "tests/app/frame_hook_run.h"
 #include "tests/app/jpeg_samples.h"
 #include "tests/app/scene_fixtures.h"

@@ -7,7 +7,7 @@
 
 #include "app/run_report.h"
 #include "app/structures.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "tests/app/fresh_globals.h"
 
 namespace run_report_test {

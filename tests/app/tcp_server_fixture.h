@@ -16,7 +16,7 @@
 
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"
-#include "core/foundation/tcp_server.h"
+#include "core/base/tcp_server.h"
 #include "host/capi/capi_script.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
@@ -28,7 +28,7 @@
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 #include "tests/app/fresh_globals.h"
-#include "tests/core/foundation/net_test_util.h"
+#include "tests/core/base/net_test_util.h"
 
 namespace tcptest {
 

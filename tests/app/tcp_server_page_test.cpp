@@ -15,7 +15,7 @@
 #include "app/tcp_server_thread.h"
 #include "tests/app/doc_page.h"
 #include "tests/app/tcp_server_fixture.h"
-#include "tests/core/foundation/net_test_util.h"
+#include "tests/core/base/net_test_util.h"
 #include "tests/core/gpu/temp_folder.h"
 
 namespace tcp_server_page_test {

@@ -8,7 +8,7 @@
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_node.h"
 #include "tests/app/tcp_server_fixture.h"
-#include "tests/core/foundation/net_test_util.h"
+#include "tests/core/base/net_test_util.h"
 
 namespace tcp_server_python_test {
 

@@ -26,14 +26,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/tcp_server.h"
+#include "core/base/tcp_server.h"
 #include "host/capi/capi_script.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
 #include "platform/platform_tasks.h"
 #include "tests/app/tcp_server_fixture.h"
-#include "tests/core/foundation/net_test_util.h"
+#include "tests/core/base/net_test_util.h"
 #include "tests/host/gl_quad.h"
 
 namespace tcp_server_thread_load_test {

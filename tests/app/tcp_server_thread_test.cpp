@@ -24,8 +24,8 @@
 #include "app/main.h"
 #include "app/structures.h"
 #include "app/tcp_server_thread.h"
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/tcp_server.h"
+#include "core/base/log_mgr.h"
+#include "core/base/tcp_server.h"
 #include "core/gpu/gpu_program.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/core/core_3d.h"
@@ -34,7 +34,7 @@
 #include "platform/platform_tasks.h"
 #include "tests/app/scene_fixtures.h"
 #include "tests/app/tcp_server_fixture.h"
-#include "tests/core/foundation/net_test_util.h"
+#include "tests/core/base/net_test_util.h"
 #include "tests/host/gl_quad.h"
 
 namespace {

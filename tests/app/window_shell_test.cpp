@@ -10,7 +10,7 @@
 #include "app/structures.h"
 #include "app/window_shell.h"
 #include "app/window_utils.h"
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"

@@ -82,22 +82,36 @@ TEST(DevelopmentLayout, NamesEveryFolderOfTheEngineAndTheHostAndNoOther)
     }
 }
 
-// The folder whose files a row holds to, and the starts of the paths they may include. A file
-// follows the row of the longest folder that holds it.
+// The folder whose files a row holds to, the starts of the paths they may include, and the
+// starts of those they may not even so. A file follows the row of the longest folder that
+// holds it.
 struct IncludeRule {
     std::string folder;
     std::vector<std::string> allowed;
+    std::vector<std::string> refused;
 };
 
 const std::vector<IncludeRule> include_rules = {
-    {"platform", {"platform/"}},
-    {"core", {"core/", "platform/"}},
-    {"host", {"host/", "core/", "platform/"}},
-    {"app", {"app/", "host/", "core/", "platform/"}},
-    {"core/plugin_api", {"core/plugin_api/", "core/foundation/"}},
+    {"platform", {"platform/"}, {}},
+    {"core", {"core/", "platform/"}, {"core/engine/"}},
+    {"core/engine", {"core/", "platform/"}, {}},
+    {"core/base", {"core/base/", "platform/"}, {}},
+    {"host", {"host/", "core/", "platform/"}, {}},
+    {"host/base", {"host/base/", "core/base/", "platform/"}, {}},
+    {"app", {"app/", "host/", "core/", "platform/"}, {}},
+    {"core/plugin_api", {"core/plugin_api/", "core/foundation/", "core/base/"}, {}},
     {"host/plugin_api",
-     {"host/plugin_api/", "core/foundation/", "host/scene/script_language.h"}},
+     {"host/plugin_api/", "core/foundation/", "core/base/", "host/scene/script_language.h"},
+     {}},
 };
+
+bool starts_with_any(const std::string& text, const std::vector<std::string>& prefixes)
+{
+    for (const std::string& prefix : prefixes)
+        if (starts_with(text, prefix))
+            return true;
+    return false;
+}
 
 const IncludeRule& rule_of(const std::string& file)
 {
@@ -140,12 +154,10 @@ TEST(DevelopmentLayout, IncludesRunTheWayTheLayoutSays)
                 continue;
             const std::string file = fs::relative(entry.path(), source_root).string();
             const IncludeRule& rule = rule_of(file);
-            for (const std::string& included : tree_includes(entry.path())) {
-                bool allowed = false;
-                for (const std::string& start : rule.allowed)
-                    allowed = allowed || starts_with(included, start);
-                EXPECT_TRUE(allowed) << file << " includes " << included;
-            }
+            for (const std::string& included : tree_includes(entry.path()))
+                EXPECT_TRUE(starts_with_any(included, rule.allowed) &&
+                            !starts_with_any(included, rule.refused))
+                    << file << " includes " << included;
         }
     }
 }

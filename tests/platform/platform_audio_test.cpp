@@ -12,7 +12,7 @@
 #include "platform/platform_audio.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/support/scoped_env.h"
 
 namespace platform_audio_test {

@@ -10,7 +10,7 @@
 #include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/vec4.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/vec4.h"
 #include "tests/support/recording_renderer_base.h"
 
 namespace vyk {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "host/plugin_api/leap_motion_interface.h"
 #include "tests/support/plugin_call_log.h"
 

@@ -4,7 +4,7 @@
 // OpenGL's until a test sets another.
 #pragma once
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "tests/support/recording_renderer_base.h"
 
 namespace vyk {

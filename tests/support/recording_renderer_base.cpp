@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <typeindex>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/vec2.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec2.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/gpu/uniform_place.h"
 #include "core/gpu/uniform_value.h"
 

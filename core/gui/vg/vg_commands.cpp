@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "core/gui/vg/vg_context.h"
-#include "core/foundation/math_constants.h"
+#include "core/base/math_constants.h"
 #include "core/gui/vg/vg_transform.h"
 
 namespace vyk {

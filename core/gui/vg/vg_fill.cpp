@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/gui/vg/vg_context.h"
-#include "core/foundation/math_constants.h"
+#include "core/base/math_constants.h"
 #include "core/gui/vg/vg_geometry.h"
 
 namespace vyk {

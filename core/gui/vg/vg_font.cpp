@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gpu/truetype_file.h"
 
 namespace vyk {

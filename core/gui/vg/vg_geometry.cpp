@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/foundation/math_constants.h"
+#include "core/base/math_constants.h"
 #include "core/gui/vg/vg.h"
 
 namespace vyk {

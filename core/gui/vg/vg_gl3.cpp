@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gui/vg/vg_context.h"
 #include "core/gui/vg/vg_gl3_state_guard.h"
 #include "core/gui/vg/vg_gl3_uniforms.h"

@@ -1,6 +1,6 @@
 #include "core/gui/vg/vg_gl3_functions.h"
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/renderer_gl/gl_back_end_entry_points.h"
 #include "core/renderer_gl/gl_functions.h"
 

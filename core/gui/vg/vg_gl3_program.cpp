@@ -3,7 +3,7 @@
 #include <cstdio>
 
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gui/vg/vg_gl3_functions.h"
 
 namespace vyk {

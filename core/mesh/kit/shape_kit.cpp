@@ -1,6 +1,6 @@
 // Our parametric-shape layer: the solids, the subdivided sphere and the rock built on it, the
 // parametric grids (sphere, trefoil knot, Klein bottle) and the operations on finished shapes.
-#include "core/foundation/math_constants.h"
+#include "core/base/math_constants.h"
 #include "core/mesh/kit/shape_kit.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The Tw calls: each is its operation on the layer's one context.
 #include "plugins/anttweakbar/tw_layer/anttweakbar.h"
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "plugins/anttweakbar/tw_layer/tw_context.h"
 
 namespace tw_api {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 
 namespace tw_bar {
 

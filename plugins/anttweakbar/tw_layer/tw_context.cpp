@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gui/imgui_wrapper.h"
 #include "plugins/anttweakbar/tw_layer/tw_definition.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/null_renderer.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
 namespace gpu_render_target_test {

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/thread.h"
 #include "core/foundation/node.h"
 #include "core/foundation/resource.h"
-#include "core/foundation/thread.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <utility>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
-#include "core/foundation/vec4.h"
 
 namespace object_test {
 

@@ -10,7 +10,7 @@
 
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace plugin_mgr_test {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <thread>
 
+#include "core/base/thread.h"
 #include "core/foundation/plugin.h"
-#include "core/foundation/thread.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace {
 

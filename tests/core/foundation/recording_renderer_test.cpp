@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/vec4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/uniform_place.h"
 #include "core/gpu/uniform_value.h"

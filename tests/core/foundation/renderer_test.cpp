@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/null_renderer.h"
 #include "core/foundation/vyk_api3d.h"
 #include "tests/support/recording_renderer_base.h"

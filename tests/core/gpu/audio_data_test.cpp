@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/thread_lock.h"
-#include "core/foundation/utils.h"
+#include "core/base/thread_lock.h"
+#include "core/base/utils.h"
 #include "core/gpu/audio_data.h"
 #include "core/gpu/audio_frame.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/foundation/render_window.h"
-#include "core/foundation/vec4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/font.h"
 #include "core/gpu/font_bm_data.h"
@@ -26,7 +26,7 @@
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/gpu/vertex.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/font_test_util.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/support/recording_renderer.h"

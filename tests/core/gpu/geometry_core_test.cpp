@@ -18,7 +18,7 @@
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/material_subset.h"
 #include "core/gpu/vertex_attrib_array.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace geometry_core_test {
 

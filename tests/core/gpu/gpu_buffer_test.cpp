@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
 namespace gpu_buffer_test {

@@ -11,7 +11,7 @@
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/shader_compiler_stub.h"
 #include "tests/support/recording_renderer.h"
 

@@ -16,7 +16,7 @@
 #include "core/gpu/image.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/image_codec_tinyexr.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 
 namespace {

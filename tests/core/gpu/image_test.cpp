@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/gpu/image.h"
 
 namespace {

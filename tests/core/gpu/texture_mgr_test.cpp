@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/image.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/image_codec_tinyexr.h"
@@ -22,7 +22,7 @@
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/plugin_api/image_codec.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/filling_renderer.h"
 #include "tests/core/gpu/temp_folder.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/vec4.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/image.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/filling_renderer.h"
 #include "tests/support/recording_renderer.h"
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program_data.h"
@@ -21,7 +21,7 @@
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/gpu/vertex_pool_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
 namespace vertex_pool_test {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/gui/gizmo.h"
 #include "core/gui/imgui_menus.h"
 #include "core/gui/imgui_wrapper.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "core/gui/imgui_session.h"
 #include "core/gui/imgui_wrapper.h"
 #include "tests/support/recording_renderer.h"

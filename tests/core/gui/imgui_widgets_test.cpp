@@ -1,6 +1,6 @@
 #include "core/gui/imgui_widgets.h"
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/texture_data.h"
 #include "core/gui/imgui_session.h"
 #include "tests/core/gui/gui_drawn_text.h"

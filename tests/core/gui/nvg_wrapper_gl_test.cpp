@@ -13,7 +13,7 @@
 
 #include "core/gui/vg/vg_context.h"
 #include "core/renderer_gl/gl_back_end_entry_points.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 #include "tests/host/gl_quad.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/foundation/null_renderer.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/scene.h"
 #include "core/loaders/loader_3d_lib3ds.h"
 #include "core/loaders/loader_3d_obj.h"
 #include "core/loaders/loader_3d_obj_v2.h"
 #include "core/loaders/loader_3d_stl.h"
 #include "core/mesh/model.h"
 #include "core/plugin_api/loader_3d.h"
-#include "tests/core/foundation/log_capture.h"
+#include "core/scene/scene.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/loaders/stl_writer.h"
 

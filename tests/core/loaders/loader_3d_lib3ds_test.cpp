@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/scene.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/loaders/lib3ds_adapter.h"
 #include "core/loaders/lib3ds_input_check.h"
 #include "core/loaders/loader_3d_lib3ds.h"
@@ -21,7 +20,8 @@
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
-#include "tests/core/foundation/log_capture.h"
+#include "core/scene/scene.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 
 namespace loader_3d_lib3ds_test {

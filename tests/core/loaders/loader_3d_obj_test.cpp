@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/geometry_core.h"
 #include "core/loaders/loader_3d_obj.h"
 #include "core/loaders/loader_3d_obj_reader.h"
@@ -23,7 +23,7 @@
 #include "core/mesh/model.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/foundation/object_test_util.h"
 #include "tests/core/loaders/model_folder.h"
 

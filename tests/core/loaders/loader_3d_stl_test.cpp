@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/loaders/loader_3d_stl.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/loaders/stl_writer.h"
 #include "tests/core/mesh/allocation_count.h"

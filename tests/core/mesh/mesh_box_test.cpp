@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec2.h"
+#include "core/base/vec2.h"
 #include "core/mesh/mesh_box.h"
 #include "core/mesh/mesh_box8v.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_generator_table.h"
 
 namespace {

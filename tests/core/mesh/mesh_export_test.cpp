@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/gpu/mesh_face_triangle_type.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/mesh/mesh_test_util.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "tests/core/mesh/mesh_test_util.h"

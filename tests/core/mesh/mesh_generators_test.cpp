@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 #include "core/gpu/primitive_type.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_box.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/tripod.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/tripod.h"
 #include "core/gpu/geometry_core.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/instancing_init_params.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_test_util.h"
 
 namespace {

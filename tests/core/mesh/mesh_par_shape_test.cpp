@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/mesh/mesh_par_shape.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_generator_table.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_pq_torus.h"
 #include "core/mesh/mesh_ribbon.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_generator_table.h"
 
 namespace {

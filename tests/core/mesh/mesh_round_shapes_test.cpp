@@ -17,7 +17,7 @@
 #include "core/mesh/mesh_disc.h"
 #include "core/mesh/mesh_ellipse.h"
 #include "core/mesh/mesh_gear.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_generator_table.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 #include "core/mesh/mesh_ico_sphere.h"
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_sphere.h"
 #include "core/mesh/mesh_torus.h"
 #include "core/mesh/mesh_triangle.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_generator_table.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh_terrain.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_generator_table.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/instancing_init_params.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_test_util.h"
 #include "tests/support/recording_renderer.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"

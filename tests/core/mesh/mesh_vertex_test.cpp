@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/quat.h"
+#include "core/base/quat.h"
 #include "core/gpu/mesh_face_triangle_type.h"
 #include "core/mesh/mesh_box.h"
 #include "core/mesh/mesh_box8v.h"
@@ -17,7 +17,7 @@
 #include "core/mesh/mesh_quad_hud.h"
 #include "core/mesh/vertex_attrib_type.h"
 #include "core/scene/bounding_volume.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_test_util.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/gpu/mesh_face_triangle_type.h"
 #include "core/mesh/kit/voxel_kit.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_test_util.h"
 
 namespace mesh_voxelize_test {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/gpu/font.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/texture.h"

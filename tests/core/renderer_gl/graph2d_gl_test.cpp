@@ -4,9 +4,9 @@
 // nothing.
 #include <memory>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
-#include "core/foundation/vec4.h"
 #include "core/scene/graph2d.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/vec4.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_shader_type.h"
 #include "core/gpu/image_codec_stb.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/vec4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "platform/platform_gl.h"

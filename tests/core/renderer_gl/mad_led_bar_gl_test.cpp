@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/geometry_core.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/vertex_pool.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
 #include "core/foundation/object.h"
 #include "core/foundation/renderer_polygon_face.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/texture.h"

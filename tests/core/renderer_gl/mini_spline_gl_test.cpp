@@ -2,8 +2,8 @@
 // time on, and a clean-up with the renderer leaves none of its GL buffers behind.
 #include <memory>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/scene/mini_spline.h"
 #include "core/scene/polyline.h"

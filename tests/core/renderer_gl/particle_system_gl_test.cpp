@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/vec3.h"
+#include "core/base/vec3.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/scene/particle_emitter.h"

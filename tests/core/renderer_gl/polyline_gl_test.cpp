@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/scene/polyline.h"
 #include "core/scene/polyline_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 
 namespace polyline_gl_test {

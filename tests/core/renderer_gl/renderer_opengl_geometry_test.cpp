@@ -24,7 +24,7 @@
 #include "core/gpu/vertex_pool_data.h"
 #include "core/mesh/geometry_slab.h"
 #include "core/mesh/mega_geometry.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace renderer_opengl_geometry_test {

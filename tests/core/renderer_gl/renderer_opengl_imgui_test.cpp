@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/renderer_blend_factor.h"
-#include "core/foundation/vec4.h"
 #include "core/gui/imgui_wrapper.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/base/mat4.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/mat4.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/foundation/renderer_cmp_func.h"
 #include "core/foundation/renderer_polygon_face.h"
 #include "core/foundation/renderer_polygon_mode.h"
-#include "core/foundation/vec4.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace renderer_opengl_rasterizer_test {

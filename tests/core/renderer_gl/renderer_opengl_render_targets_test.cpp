@@ -9,7 +9,7 @@
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/render_target_fixture.h"
 
 namespace renderer_opengl_render_targets_test {

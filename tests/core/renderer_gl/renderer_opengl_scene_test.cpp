@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/font.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"

@@ -6,7 +6,7 @@
 #include "core/renderer_gl/gl_back_end_entry_points.h"
 #include "core/renderer_gl/gl_functions.h"
 #include "core/renderer_gl/renderer_gpu.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/renderer_blend_factor.h"
 #include "core/foundation/renderer_clip_control_depth_mode.h"
 #include "core/foundation/renderer_clip_control_origin.h"
 #include "core/foundation/renderer_cmp_func.h"
-#include "core/foundation/vec4.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {

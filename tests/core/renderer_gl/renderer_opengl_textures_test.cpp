@@ -10,7 +10,7 @@
 
 #include "core/foundation/gpu_render_target.h"
 #include "core/gpu/texture.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_texture_helpers.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <mutex>
 #include <string>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/geometry_core.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/renderer_gl/opengl_extension_list.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/quat.h"
-#include "core/foundation/vec4.h"
+#include "core/base/quat.h"
+#include "core/base/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/kernel.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/kernel.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/image_codec_tinyexr.h"
 #include "core/gpu/texture.h"

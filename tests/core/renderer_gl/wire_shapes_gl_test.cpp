@@ -4,8 +4,8 @@
 // that its lines run along pixel centres.
 #include <memory>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node.h"
-#include "core/foundation/vec4.h"
 #include "core/scene/grid.h"
 #include "core/scene/sphere.h"
 #include "tests/core/renderer_gl/line_scene_gl_fixture.h"

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/vec4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
 #include "core/scene/bounding_volume.h"
-#include "tests/core/foundation/math_expect.h"
+#include "tests/core/base/math_expect.h"
 
 namespace bounding_volume_test {
 

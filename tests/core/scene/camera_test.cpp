@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/tripod.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
+#include "core/base/viewport.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/tripod.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
-#include "core/foundation/viewport.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/scene/bounding_volume.h"
 #include "core/scene/camera.h"

@@ -8,7 +8,7 @@
 #include "core/foundation/node_type.h"
 #include "core/scene/curve.h"
 #include "core/scene/polyline_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace curve_test {
 

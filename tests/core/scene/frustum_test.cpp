@@ -2,9 +2,9 @@
 // sphere and box tests against them.
 #include <gtest/gtest.h>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/scene/bounding_volume.h"
 #include "core/scene/frustum.h"
 

@@ -16,7 +16,7 @@
 #include "core/scene/curve_2d.h"
 #include "core/scene/graph2d.h"
 #include "core/scene/polyline_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
 namespace graph2d_test {

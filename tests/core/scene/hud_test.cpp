@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/viewport.h"
+#include "core/base/mat4.h"
+#include "core/base/viewport.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/gpu_shader_type.h"
@@ -21,7 +21,7 @@
 #include "core/gpu/texture_mgr.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/scene/camera.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/support/recording_renderer.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/scene/light.h"
 #include "core/scene/light_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
 namespace {

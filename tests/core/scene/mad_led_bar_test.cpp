@@ -18,7 +18,7 @@
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_plane.h"
 #include "core/scene/mad_led_bar.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
 namespace mad_led_bar_test {

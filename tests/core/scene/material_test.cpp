@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/image.h"
 #include "core/gpu/pixel_format.h"
@@ -20,7 +20,7 @@
 #include "core/plugin_api/image_codec.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
 namespace material_test {

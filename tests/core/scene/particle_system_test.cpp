@@ -9,9 +9,9 @@
 #include <limits>
 #include <vector>
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/gpu/vertex_pool_data.h"
 #include "core/scene/particle_action.h"

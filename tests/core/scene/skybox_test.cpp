@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/geometry_core.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "core/base/quat.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/foundation/quat.h"
 #include "core/gpu/geometry_core.h"
 #include "core/scene/circle.h"
 #include "core/scene/polyline_data.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/tripod.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/tripod.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/gpu_shader_type.h"
@@ -20,7 +20,7 @@
 #include "core/scene/polyline.h"
 #include "core/scene/tripod_visualizer_camera.h"
 #include "core/scene/tripod_visualizer_object.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/support/recording_renderer.h"
 
 namespace tripod_visualizer_test {

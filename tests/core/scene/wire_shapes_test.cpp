@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/node_type.h"
 #include "core/scene/bone.h"
 #include "core/scene/bounding_volume.h"

@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "core/foundation/mat4.h"
-#include "core/foundation/vec4.h"
-#include "core/foundation/viewport.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
+#include "core/base/viewport.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
 #include "host/core/core_3d.h"

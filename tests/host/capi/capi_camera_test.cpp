@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/vec4.h"
+#include "core/base/viewport.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec4.h"
-#include "core/foundation/viewport.h"
 #include "core/scene/bounding_volume.h"
 #include "core/scene/camera.h"
 #include "host/core/window_3d.h"

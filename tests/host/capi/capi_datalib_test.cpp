@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/image.h"
 #include "core/gpu/pixel_format.h"
@@ -24,7 +24,7 @@
 #include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/datalib/request_record.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <thread>
 
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/scene/scene_3d.h"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/kernel.h"
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/font.h"
 #include "core/gpu/font_data.h"

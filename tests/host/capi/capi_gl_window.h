@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/object.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"

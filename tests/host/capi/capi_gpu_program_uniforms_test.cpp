@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/object.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"

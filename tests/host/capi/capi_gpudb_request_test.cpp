@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
-#include "host/core/utils.h"
+#include "core/base/log_mgr.h"
+#include "host/base/utils.h"
 #include "tests/support/recording_gpu_monitor.h"
 #include "tests/support/recording_opencl.h"
 

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_gpudb.h"
 #include "host/capi/capi_gpudb_request.h"
-#include "host/core/utils.h"
 #include "tests/core/foundation/recording_opener.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/support/recording_opencl.h"

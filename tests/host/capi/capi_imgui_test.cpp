@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/object.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_lookup.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "host/capi/capi_leap.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_leap_motion.h"

@@ -20,7 +20,7 @@
 #include "host/capi/capi_object.h"
 #include "host/core/window_3d.h"
 #include "platform/platform_gl.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 

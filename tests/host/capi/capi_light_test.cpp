@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/scene/light.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_material.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
 #include "core/scene/material.h"

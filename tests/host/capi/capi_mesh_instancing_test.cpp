@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
@@ -19,7 +19,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"
 #include "host/core/window_3d.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/core/recording_window.h"
 

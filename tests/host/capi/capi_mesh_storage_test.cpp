@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/utils.h"
+#include "core/base/utils.h"
 #include "core/mesh/mega_geometry.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"

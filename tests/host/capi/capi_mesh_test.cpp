@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
@@ -24,7 +24,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_mesh_test {

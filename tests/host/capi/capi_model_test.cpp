@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/plugin_mgr.h"
-#include "core/foundation/scene.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/model.h"
@@ -20,11 +19,12 @@
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
+#include "core/scene/scene.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_material.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/fake_model_loader.h"

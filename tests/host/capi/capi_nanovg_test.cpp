@@ -9,7 +9,7 @@
 
 #include "core/gui/nvg_wrapper.h"
 #include "host/core/kernel.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
-#include "core/foundation/mat4.h"
+#include "core/base/log_mgr.h"
+#include "core/base/mat4.h"
+#include "core/base/tripod.h"
 #include "core/foundation/node.h"
 #include "core/foundation/object.h"
-#include "core/foundation/tripod.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_script.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_object_test {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/foundation/object.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_gpu_program.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/geometry_core.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"

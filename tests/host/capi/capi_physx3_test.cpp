@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/quat.h"
+#include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/foundation/quat.h"
-#include "core/foundation/vec4.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/mesh/mesh.h"
 #include "core/scene/particle_system.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/scene/particle_action.h"
 #include "core/scene/particle_emitter.h"
@@ -26,7 +26,7 @@
 #include "host/capi/capi_ps.h"
 #include "host/capi/capi_vertex_pool.h"
 #include "host/core/window_3d.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_ps_polyline_test {

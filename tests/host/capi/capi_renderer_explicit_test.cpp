@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/mat4.h"
 #include "core/foundation/gpu_command_list.h"
 #include "core/foundation/gpu_pipeline_state.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/mat4.h"
 #include "core/foundation/object.h"
 #include "core/foundation/texture_sampler.h"
 #include "core/gpu/gpu_buffer.h"

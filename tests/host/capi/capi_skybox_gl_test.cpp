@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/skybox.h"
@@ -23,7 +23,7 @@
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"

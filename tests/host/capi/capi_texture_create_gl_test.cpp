@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/kernel.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/kernel.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/sampler_filtering_mode.h"

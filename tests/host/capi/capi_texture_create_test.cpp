@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/kernel.h"
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
 #include "core/gpu/image.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
@@ -29,7 +29,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_texture.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/tga_file.h"

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/gpu/font.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_utils_data_dylib.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/datalib/request_record.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/capi/capi_utils_dylib.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/dylib/user_library_gate.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/vec3.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/foundation/vec3.h"
 #include "core/scene/polyline.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
@@ -22,7 +22,7 @@
 #include "host/capi/capi_utils_helpers.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_utils_helpers_test {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/renderer.h"
 #include "host/core/core_3d.h"
 #include "tests/core/gpu/temp_folder.h"

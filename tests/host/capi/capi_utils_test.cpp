@@ -17,7 +17,7 @@
 #include "host/capi/capi_utils_sized.h"
 #include "host/core/app_data.h"
 #include "host/core/kernel.h"
-#include "tests/core/foundation/net_test_util.h"
+#include "tests/core/base/net_test_util.h"
 #include "tests/core/foundation/recording_opener.h"
 #include "tests/host/capi/capi_fixture.h"
 

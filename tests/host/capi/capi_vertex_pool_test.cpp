@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/vertex.h"
 #include "core/gpu/vertex_pool.h"

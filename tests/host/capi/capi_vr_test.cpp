@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/object.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/key_code.h"
-#include "core/foundation/vec4.h"
+#include "core/base/key_code.h"
+#include "core/base/vec4.h"
 #include "host/core/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"

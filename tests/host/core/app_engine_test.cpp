@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
+#include "host/base/qoz_globals.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/qoz_globals.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"

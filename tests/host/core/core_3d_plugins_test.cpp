@@ -12,9 +12,9 @@
 
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
+#include "host/base/qoz_globals.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/qoz_globals.h"
 #include "host/core/window_3d.h"
 #include "host/plugin_api/ant_tweak_bar_plugin.h"
 #include "host/plugin_api/gpu_monitor.h"

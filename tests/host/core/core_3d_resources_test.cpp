@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/plugin_mgr.h"
-#include "core/foundation/scene.h"
+#include "core/scene/scene.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/mesh/mega_geometry.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
@@ -13,7 +13,7 @@
 #include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace core_3d_scripts_gl_test {
 

@@ -25,7 +25,7 @@
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/host/lua/lua_test_util.h"

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/utils.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/plugin_type.h"
 #include "core/foundation/render_window.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"

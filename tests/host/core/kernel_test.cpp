@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
+#include "host/base/qoz_globals.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/qoz_globals.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/scene/script.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/lua/lua_test_util.h"
 

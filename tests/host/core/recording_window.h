@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/foundation/kernel.h"
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
+#include "core/engine/kernel.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "tests/support/recording_renderer_base.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/scene/camera.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_3d.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
 #include "tests/support/recording_outside_plugins.h"

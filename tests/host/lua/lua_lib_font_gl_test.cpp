@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/node_type.h"
 #include "core/gpu/font.h"
 #include "core/gpu/texture.h"

@@ -15,7 +15,7 @@
 #include "core/gpu/gpu_program_uniform.h"
 #include "host/capi/capi_gpu_program.h"
 #include "platform/platform_gl.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

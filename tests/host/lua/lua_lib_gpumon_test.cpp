@@ -15,7 +15,7 @@
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"
 

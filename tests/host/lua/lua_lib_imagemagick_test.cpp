@@ -16,7 +16,7 @@
 #include "host/capi/capi_texture.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/scene/scene_node_texture.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
 #include "tests/support/recording_outside_plugins.h"

@@ -11,7 +11,7 @@
 #include "host/capi/capi_imgui.h"
 #include "host/core/kmod_lua.h"
 #include "host/lua/lua_lib_registry.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/capi_imgui_support.h"
 #include "tests/host/lua/lua_test_util.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
 #include "core/gpu/pixel_format.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
-#include "tests/core/foundation/log_capture.h"
+#include "core/base/vec4.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/support/recording_leap_motion.h"
 

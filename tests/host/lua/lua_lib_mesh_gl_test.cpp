@@ -7,7 +7,7 @@
 
 #include "host/capi/capi_mesh.h"
 #include "host/core/core_3d.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace lua_lib_mesh_gl_test {

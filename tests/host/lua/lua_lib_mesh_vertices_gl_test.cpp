@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "core/foundation/thread.h"
+#include "core/base/thread.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/node_type.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/model.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/lua/lua_lib_registry.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/core/kmod_lua.h"
 #include "host/lua/lua_lib_polyline.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_colour_view_gl.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 #include "tests/host/lua/lua_test_util.h"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "core/foundation/math.h"
+#include "core/base/math.h"
+#include "core/base/vec3.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec3.h"
 #include "core/scene/particle_action.h"
 #include "core/scene/particle_emitter.h"
 #include "core/scene/particle_pool.h"

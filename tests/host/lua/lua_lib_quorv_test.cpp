@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/plugin_api/gpu.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_test_util.h"
 
 namespace {

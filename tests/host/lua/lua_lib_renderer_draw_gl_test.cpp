@@ -16,7 +16,7 @@
 #include "core/foundation/renderer.h"
 #include "core/gpu/pixel_format.h"
 #include "host/capi/capi_gpu_program.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/gl_state.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"

@@ -16,7 +16,7 @@
 #include "host/capi/capi_object.h"
 #include "host/capi/capi_texture.h"
 #include "host/scene/scene_node_of_kind.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

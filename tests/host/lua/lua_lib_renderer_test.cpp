@@ -10,7 +10,7 @@
 
 #include "host/core/kmod_lua.h"
 #include "host/lua/lua_lib_registry.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
 

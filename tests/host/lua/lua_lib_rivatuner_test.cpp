@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/capi/qoz_rt_monitoring.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 
 namespace lua_lib_rivatuner_test {

@@ -13,7 +13,7 @@
 
 #include "host/capi/capi_rpi.h"
 #include "host/lua/lua_lib_registry.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
 

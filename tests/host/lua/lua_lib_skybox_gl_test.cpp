@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/gpu/pixel_format.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"

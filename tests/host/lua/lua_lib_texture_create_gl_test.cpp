@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/kernel.h"
 #include "core/foundation/gpu_render_target.h"
-#include "core/foundation/kernel.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/pixel_format.h"
@@ -30,7 +30,7 @@
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/tga_file.h"
 #include "tests/host/lua/lua_memory_cap.h"

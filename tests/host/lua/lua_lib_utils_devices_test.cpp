@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/core/kmod_lua.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
 #include "tests/support/recording_text_plugin.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "host/core/app_data.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"

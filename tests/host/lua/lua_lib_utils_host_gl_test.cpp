@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/foundation/renderer.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/lua/lua_plugin_lib_fixture.h"
 #include "tests/support/recording_outside_plugins.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/foundation/key_code.h"
+#include "core/base/key_code.h"
 #include "host/capi/capi_window.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "host/lua/lua_lib_registry.h"
 #include "tests/host/binding/script_names_kept.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace lua_libs_listing_test {
 

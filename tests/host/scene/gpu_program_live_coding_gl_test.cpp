@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/thread.h"
+#include "core/base/utils.h"
 #include "core/foundation/renderer.h"
-#include "core/foundation/thread.h"
-#include "core/foundation/utils.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
@@ -28,7 +28,7 @@
 #include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 
 namespace gpu_program_live_coding_gl_test {

@@ -23,7 +23,7 @@
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "host/scene/scene_node_texture.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/core/recording_window.h"
 
 namespace gpu_program_live_coding_test {

@@ -4,8 +4,8 @@
 
 #include "core/foundation/node.h"
 #include "core/foundation/object.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/scene_mgr.h"
+#include "core/scene/scene.h"
+#include "core/scene/scene_mgr.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_of_kind.h"

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel.h"
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
+#include "core/engine/kernel.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/renderer_gl/renderer_opengl.h"
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
-#include "host/core/utils.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_gpu_program.h"

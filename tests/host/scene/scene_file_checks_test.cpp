@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
+#include "host/base/qoz_globals.h"
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
-#include "host/core/qoz_globals.h"
-#include "host/core/utils.h"
 #include "tests/core/gpu/temp_folder.h"
 
 namespace {

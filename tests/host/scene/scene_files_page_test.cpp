@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
-#include "host/core/utils.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_xml_reader.h"
 

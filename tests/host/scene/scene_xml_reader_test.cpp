@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log.h"
-#include "core/foundation/log_mgr.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/node.h"
+#include "host/base/utils.h"
 #include "host/core/core_3d.h"
-#include "host/core/utils.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"

@@ -10,7 +10,7 @@
 
 #include "core/gpu/audio_data.h"
 #include "host/core/core_3d.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
 #include "tests/support/recording_audio.h"
 

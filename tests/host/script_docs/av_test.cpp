@@ -11,7 +11,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_node_type.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
 #include "tests/plugins/python27/python_test_fixture.h"
 #include "tests/support/recording_audio.h"

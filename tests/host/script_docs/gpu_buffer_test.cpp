@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/object.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"

@@ -17,7 +17,7 @@
 #include "host/binding/row_descriptions.h"
 #include "host/core/kmod_lua.h"
 #include "host/lua/lua_lib_registry.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/script_docs/script_docs_lists.h"
 
 namespace script_docs_test {

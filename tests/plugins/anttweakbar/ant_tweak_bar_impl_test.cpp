@@ -14,7 +14,7 @@
 
 #include "host/capi/capi_imgui.h"
 #include "plugins/anttweakbar/tw_layer/tw_context.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/capi/capi_imgui_support.h"
 #include "tests/host/gl_quad.h"

@@ -7,7 +7,7 @@
 #include "host/core/kernel.h"
 #include "host/core/twbar.h"
 #include "host/plugin_api/ant_tweak_bar_plugin.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 

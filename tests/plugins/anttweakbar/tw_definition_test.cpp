@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plugins/anttweakbar/tw_layer/tw_bar.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace tw_definition_test {
 

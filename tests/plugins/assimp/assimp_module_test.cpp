@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/mesh/mesh_alloc_params.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/tripod.h"
-#include "core/foundation/vec4.h"
+#include "core/base/tripod.h"
+#include "core/base/vec4.h"
 #include "core/gpu/face_u16.h"
 #include "core/loaders/lib3ds_adapter.h"
 #include "core/mesh/mesh.h"
@@ -24,7 +24,7 @@
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
 #include "plugins/assimp/loader_3d_assimp.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/loaders/stl_writer.h"
 

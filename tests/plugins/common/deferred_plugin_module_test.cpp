@@ -13,7 +13,7 @@
 #include "core/plugin_api/audio.h"
 #include "core/plugin_api/loader_3d.h"
 #include "core/plugin_api/simple_video.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/support/plugin_module_entries.h"
 #include "tests/support/scoped_env.h"

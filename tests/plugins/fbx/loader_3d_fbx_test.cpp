@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel.h"
-#include "core/foundation/scene.h"
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
+#include "core/engine/kernel.h"
 #include "core/gpu/face_u16.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
@@ -18,8 +17,9 @@
 #include "core/scene/camera.h"
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
+#include "core/scene/scene.h"
 #include "plugins/fbx/loader_3d_fbx.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/plugins/fbx/fbx_files.h"
 

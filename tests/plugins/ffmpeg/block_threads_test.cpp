@@ -19,7 +19,7 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "platform/platform_audio.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_texture_helpers.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
 #include "tests/support/scoped_env.h"

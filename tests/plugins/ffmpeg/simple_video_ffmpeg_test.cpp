@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
 #include "tests/plugins/ffmpeg/memory_input.h"
 

@@ -31,7 +31,7 @@ extern "C" {
 
 #include "core/gpu/audio_data.h"
 #include "plugins/ffmpeg/packet_queue.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
 #include "tests/support/disk_audio_capture.h"
 #include "tests/support/scoped_env.h"

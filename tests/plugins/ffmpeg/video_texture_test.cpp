@@ -12,7 +12,7 @@
 
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/renderer_gl_texture_helpers.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
 

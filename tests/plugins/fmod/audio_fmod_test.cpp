@@ -20,7 +20,7 @@
 #include "core/gpu/audio_data.h"
 #include "core/gpu/audio_frame.h"
 #include "plugins/fmod/audio_fmod.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
 #include "tests/support/disk_audio_capture.h"
 #include "tests/support/scoped_env.h"

@@ -13,7 +13,7 @@
 
 #include "host/capi/capi_audio.h"
 #include "host/core/kernel.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
 #include "tests/support/scoped_env.h"

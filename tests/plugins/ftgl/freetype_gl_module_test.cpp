@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <string>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/foundation/plugin_type.h"
 #include "core/foundation/renderer.h"
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "host/capi/capi_font.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 #include "tests/plugins/ftgl/ftgl_gl_fixture.h"

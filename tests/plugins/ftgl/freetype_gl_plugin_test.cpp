@@ -17,7 +17,7 @@
 #include "plugins/ftgl/freetype_gl_plugin.h"
 #include "plugins/ftgl/ftgl/texture_atlas.h"
 #include "plugins/ftgl/ftgl/texture_font.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/plugins/ftgl/ftgl_gl_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
 #include "core/gpu/font.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "plugins/ftgl/freetype_gl_plugin.h"

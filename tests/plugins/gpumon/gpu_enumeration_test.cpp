@@ -7,7 +7,7 @@
 
 #include "plugins/gpumon/gpu_enumeration.h"
 #include "plugins/gpumon/gpu_monitor_quorv.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/gpumon/gpu_tree.h"
 
 namespace gpu_enumeration_test {

@@ -9,7 +9,7 @@
 #include "core/foundation/plugin_type.h"
 #include "plugins/gpumon/gpu_monitor_quorv.h"
 #include "plugins/gpumon/qoz_rt_monitoring.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/gpumon/gpu_tree.h"
 
 namespace gpu_monitor_quorv_test {

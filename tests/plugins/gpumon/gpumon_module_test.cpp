@@ -9,7 +9,7 @@
 #include "core/foundation/plugin_type.h"
 #include "host/plugin_api/gpu_monitor.h"
 #include "plugins/gpumon/qoz_rt_monitoring.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 
 namespace gpumon_module_test {

@@ -8,7 +8,7 @@
 #include "core/foundation/plugin_type.h"
 #include "host/capi/capi_leap.h"
 #include "host/plugin_api/leap_motion_interface.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 
 namespace leap_motion_module_test {

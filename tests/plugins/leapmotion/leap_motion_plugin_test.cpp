@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "plugins/leapmotion/leap_motion_plugin.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 
 namespace leap_motion_plugin_test {
 

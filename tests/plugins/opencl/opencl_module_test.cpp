@@ -9,7 +9,7 @@
 #include "core/foundation/plugin_type.h"
 #include "core/plugin_api/opencl_plugin.h"
 #include "host/capi/capi_opencl.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/plugins/opencl/pocl_driver.h"
 

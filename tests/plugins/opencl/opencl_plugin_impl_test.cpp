@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plugins/opencl/opencl_plugin_impl.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/opencl/fake_opencl.h"
 
 namespace opencl_plugin_impl_test {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "plugins/opencl/opencl_plugin_impl.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/opencl/pocl_driver.h"
 
 namespace opencl_pocl_test {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
+#include "core/base/log_mgr.h"
 #include "host/scene/script.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/foundation/fresh_process.h"
-#include "tests/core/foundation/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/plugins/python27/python_test_fixture.h"
 

@@ -20,7 +20,7 @@
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
 #include "plugins/python27/py_thread_grace.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/plugins/python27/python_test_fixture.h"
 

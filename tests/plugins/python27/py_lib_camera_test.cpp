@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/mat4.h"
+#include "core/base/mat4.h"
+#include "core/base/viewport.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/foundation/viewport.h"
 #include "core/scene/bounding_volume.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"

@@ -15,7 +15,7 @@
 #include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_video_fixture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/support/recording_gpu_monitor.h"

@@ -11,7 +11,7 @@
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_lookup.h"
 #include "plugins/python27/py_lib_gpumon.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_gpu_monitor.h"
 

@@ -19,7 +19,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/scene/scene_node_texture.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_outside_plugins.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plugins/python27/py_lib_leap.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_leap_motion.h"
 

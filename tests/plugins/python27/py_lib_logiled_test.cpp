@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_outside_plugins.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/vec4.h"
+#include "core/base/vec4.h"
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
@@ -27,7 +27,7 @@
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_renderer.h"
 #include "plugins/python27/py_lib_mesh.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 

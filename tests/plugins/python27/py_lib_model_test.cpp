@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/node_type.h"
 #include "core/mesh/model.h"
 #include "host/capi/capi_lookup.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plugins/python27/py_lib_opencl.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_opencl.h"
 

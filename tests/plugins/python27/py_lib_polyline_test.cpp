@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/vec3.h"
+#include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/vec3.h"
-#include "core/foundation/vec4.h"
 #include "core/scene/polyline.h"
 #include "host/capi/capi_lookup.h"
 #include "plugins/python27/py_lib_polyline.h"

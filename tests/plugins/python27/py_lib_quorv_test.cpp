@@ -9,7 +9,7 @@
 
 #include "host/plugin_api/gpu.h"
 #include "plugins/python27/py_lib_quorv.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_gpu_monitor.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/log_mgr.h"
-#include "host/core/utils.h"
+#include "core/base/log_mgr.h"
+#include "host/base/utils.h"
 #include "plugins/python27/py_lib_app.h"
 #include "plugins/python27/py_lib_asus_aura.h"
 #include "plugins/python27/py_lib_audio.h"

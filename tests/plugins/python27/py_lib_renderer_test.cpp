@@ -22,7 +22,7 @@
 #include "host/capi/capi_texture.h"
 #include "platform/platform_gl.h"
 #include "plugins/python27/py_lib_renderer.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/gl_state.h"
 #include "tests/plugins/python27/py_call_outcome.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace py_lib_rpi_test {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/foundation/node_type.h"
 #include "core/scene/skybox.h"
 #include "host/capi/capi_lookup.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/kernel.h"
+#include "core/engine/kernel.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/image.h"
 #include "core/gpu/image_codec_stb.h"

@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/kernel.h"
-#include "core/foundation/math.h"
-#include "core/foundation/mat4.h"
+#include "core/engine/kernel.h"
+#include "core/base/math.h"
+#include "core/base/mat4.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
@@ -41,7 +41,7 @@
 #include "host/scene/script.h"
 #include "plugins/python27/py_lib_app.h"
 #include "plugins/python27/py_lib_utils.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_colour_view_gl.h"
 #include "tests/host/core/recording_window.h"

@@ -17,7 +17,7 @@
 #include "host/capi/capi_renderer.h"
 #include "host/capi/capi_vertex_pool_sized.h"
 #include "plugins/python27/py_lib_vertex_pool.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 

@@ -10,7 +10,7 @@
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_object.h"
 #include "plugins/python27/py_lib_vr.h"
-#include "tests/core/foundation/log_capture.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_plugin_core.h"
 #include "tests/support/recording_outside_plugins.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/foundation/key_code.h"
+#include "core/base/key_code.h"
 #include "host/capi/capi_window.h"
 #include "host/core/window_3d.h"
 #include "tests/plugins/python27/py_call_outcome.h"

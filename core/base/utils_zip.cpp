@@ -1,0 +1,71 @@
+// Reading one member of a zip archive into memory.
+#include <unzip.h>
+
+#include <cstdlib>
+
+#include "core/base/utils.h"
+
+namespace vyk {
+
+namespace {
+
+// Member names match regardless of case, like the case-insensitive file systems that
+// archives and the scripts naming their members are often made on.
+constexpr int CASE_INSENSITIVE = 2;
+constexpr unsigned READ_CHUNK = 1u << 20;
+
+// The archive's current member, read whole; null when it is damaged or shorter than it says.
+unsigned char* read_current_member(unzFile archive, size_t size)
+{
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
+        return nullptr;
+    // One byte at least, so an empty member still gives a buffer to free.
+    unsigned char* buffer = static_cast<unsigned char*>(malloc(size > 0 ? size : 1));
+    size_t done = 0;
+    bool ok = buffer != nullptr;
+    while (ok && done < size) {
+        size_t left = size - done;
+        unsigned ask = left < READ_CHUNK ? static_cast<unsigned>(left) : READ_CHUNK;
+        int got = unzReadCurrentFile(archive, buffer + done, ask);
+        ok = got > 0;
+        if (ok)
+            done += static_cast<size_t>(got);
+    }
+    // Closing checks the member's CRC now that all of it has been read.
+    ok = (unzCloseCurrentFile(archive) == UNZ_OK) && ok;
+    if (!ok) {
+        free(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+}  // namespace
+
+unsigned char* ZipExtractFile(const char* archive_path, const char* file, unsigned long* size)
+{
+    if (archive_path == nullptr || file == nullptr)
+        return nullptr;
+    unzFile archive = unzOpen64(archive_path);
+    if (archive == nullptr)
+        return nullptr;
+    unsigned char* buffer = nullptr;
+    unz_file_info64 member;
+    if (unzLocateFile(archive, file, CASE_INSENSITIVE) == UNZ_OK &&
+        unzGetCurrentFileInfo64(archive, &member, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
+        buffer = read_current_member(archive, static_cast<size_t>(member.uncompressed_size));
+    unzClose(archive);
+    if (buffer != nullptr && size != nullptr)
+        *size = static_cast<unsigned long>(member.uncompressed_size);
+    return buffer;
+}
+
+bool ZipFree(unsigned char* buffer)
+{
+    if (buffer == nullptr)
+        return false;
+    free(buffer);
+    return true;
+}
+
+}  // namespace vyk

@@ -1,0 +1,204 @@
+// Whole-file reading, line-break clean-up, the path split and the absent file dialogs.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/base/utils.h"
+
+namespace utils_files_test {
+
+namespace {
+
+using namespace vyk;
+
+class ReadFileContentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zorvane_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    std::string write(const char* name, const std::string& content)
+    {
+        std::string path = dir_ + "/" + name;
+        FILE* file = fopen(path.c_str(), "wb");
+        fwrite(content.data(), 1, content.size(), file);
+        fclose(file);
+        return path;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(ReadFileContentTest, ReturnsTheWholeFileWithATerminatingZero)
+{
+    const std::string content("line 1\r\nbinary \0 byte\xff", 23);
+    std::string path = write("data.bin", content);
+    char* text = utils::read_file_content(path.c_str());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, content.size()), content);
+    EXPECT_EQ(text[content.size()], '\0');
+    delete[] text;
+}
+
+TEST_F(ReadFileContentTest, EmptyFileGivesAnEmptyText)
+{
+    char* text = utils::read_file_content(write("empty.txt", "").c_str());
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "");
+    delete[] text;
+}
+
+TEST_F(ReadFileContentTest, UnreadablePathsGiveNull)
+{
+    EXPECT_EQ(utils::read_file_content(nullptr), nullptr);
+    EXPECT_EQ(utils::read_file_content((dir_ + "/missing.txt").c_str()), nullptr);
+    EXPECT_EQ(utils::read_file_content(dir_.c_str()), nullptr);
+}
+
+struct CleanupCase {
+    const char* before;
+    const char* after;
+};
+
+void expect_cleanup(void (*cleanup)(char*), const CleanupCase& c)
+{
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.before)));
+    std::string text = c.before;
+    cleanup(&text[0]);
+    EXPECT_EQ(text, c.after);
+    EXPECT_EQ(strlen(text.c_str()), strlen(c.before));
+}
+
+TEST(CleanupLineBreaksTest, LineFeedsBecomeBlanksAndContinuationsMoveOntoTheBreak)
+{
+    const CleanupCase cases[] = {
+        {"one\ntwo\n", "one two "},
+        {"a\\\nb", "a \\b"},
+        {"\nab", " ab"},
+        {"\n\n", "  "},
+        {"\\\n", " \\"},
+        {"a\r\nb", "a\r b"},
+        {"no breaks", "no breaks"},
+        {"", ""},
+    };
+    for (const CleanupCase& c : cases)
+        expect_cleanup(utils::cleanup_lf, c);
+}
+
+TEST(CleanupLineBreaksTest, CarriageReturnsBecomeBlanksAndContinuationsMoveOntoTheBreak)
+{
+    const CleanupCase cases[] = {
+        {"one\rtwo\r", "one two "},
+        {"a\\\rb", "a \\b"},
+        {"a\\\r\nb", "a \\\nb"},
+        {"\rab", " ab"},
+        {"a\r\nb", "a \nb"},
+        {"", ""},
+    };
+    for (const CleanupCase& c : cases)
+        expect_cleanup(utils::cleanup_crlf, c);
+}
+
+TEST(CleanupLineBreaksTest, NullTextIsIgnored)
+{
+    utils::cleanup_lf(nullptr);
+    utils::cleanup_crlf(nullptr);
+}
+
+// Buffers are larger than the sizes passed, filled with '#', so that any byte written
+// beyond the given size shows.
+struct SplitCase {
+    const char* path;
+    unsigned long directory_size;
+    unsigned long filename_size;
+    bool result;
+    const char* directory;  // null: left untouched
+    const char* filename;   // null: left untouched
+};
+
+TEST(ExtractFilenameFromPathTest, SplitsAtTheLastSeparatorWithinTheBufferSizes)
+{
+    const SplitCase cases[] = {
+        {"/data/tex/stone.jpg", 64, 64, true, "/data/tex/", "stone.jpg"},
+        {"C:\\data\\tex\\stone.jpg", 64, 64, true, "C:\\data\\tex\\", "stone.jpg"},
+        {"a/b\\c.txt", 64, 64, true, "a/b\\", "c.txt"},
+        {"a\\b/c.txt", 64, 64, true, "a\\b/", "c.txt"},
+        {"/data/", 64, 64, true, "/data/", ""},
+        {"/stone.jpg", 64, 64, true, "/", "stone.jpg"},
+        {"stone.jpg", 64, 64, false, nullptr, nullptr},
+        {"", 64, 64, false, nullptr, nullptr},
+        {"/data/x", 4, 64, true, nullptr, "x"},
+        {"/data/x", 6, 64, true, nullptr, "x"},
+        {"/data/x", 7, 64, true, "/data/", "x"},
+        {"/data/x", 0, 64, true, nullptr, "x"},
+        {"/data/stone.jpg", 64, 10, true, "/data/", "stone.jpg"},
+        {"/data/stone.jpg", 64, 9, true, "/data/", "stone.jp"},
+        {"/data/stone.jpg", 64, 4, true, "/data/", "sto"},
+        {"/data/stone.jpg", 64, 1, true, "/data/", ""},
+        {"/data/stone.jpg", 64, 0, true, "/data/", nullptr},
+    };
+    constexpr size_t BUFFER = 80;
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.path << " dir " << c.directory_size << " name "
+                                          << c.filename_size);
+        char directory[BUFFER];
+        char filename[BUFFER];
+        memset(directory, '#', sizeof(directory));
+        memset(filename, '#', sizeof(filename));
+
+        EXPECT_EQ(ExtractFilenameFromPath(c.path, directory, c.directory_size, filename,
+                                          c.filename_size),
+                  c.result);
+
+        size_t directory_used = c.directory ? strlen(c.directory) + 1 : 0;
+        if (c.directory) {
+            EXPECT_STREQ(directory, c.directory);
+        }
+        for (size_t i = directory_used; i < BUFFER; ++i)
+            ASSERT_EQ(directory[i], '#') << "directory byte " << i;
+
+        // A name is zero-padded up to its size, and nothing is written past it.
+        size_t filename_used = c.filename ? c.filename_size : 0;
+        if (c.filename) {
+            EXPECT_STREQ(filename, c.filename);
+            for (size_t i = strlen(c.filename); i < filename_used; ++i)
+                ASSERT_EQ(filename[i], '\0') << "file name byte " << i;
+        }
+        for (size_t i = filename_used; i < BUFFER; ++i)
+            ASSERT_EQ(filename[i], '#') << "file name byte " << i;
+    }
+}
+
+TEST(ExtractFilenameFromPathTest, NullPathOrOutputsWriteNothing)
+{
+    char directory[8] = "keep";
+    char filename[8] = "keep";
+    EXPECT_TRUE(ExtractFilenameFromPath(nullptr, directory, sizeof(directory), filename,
+                                        sizeof(filename)));
+    EXPECT_STREQ(directory, "keep");
+    EXPECT_STREQ(filename, "keep");
+    EXPECT_TRUE(ExtractFilenameFromPath("/a/b", nullptr, 64, nullptr, 64));
+}
+
+TEST(FileDialogsTest, AreNotAvailableAndTouchNothing)
+{
+    char out[16] = "untouched";
+    EXPECT_FALSE(utils::nfd_open_dialog("png,jpg", "/tmp", out));
+    EXPECT_STREQ(out, "untouched");
+    EXPECT_FALSE(utils::nfd_save_dialog("png", "/tmp", out));
+    EXPECT_STREQ(out, "untouched");
+    EXPECT_FALSE(utils::nfd_pick_folder("/tmp", out));
+    EXPECT_STREQ(out, "untouched");
+}
+
+}  // namespace
+
+}  // namespace utils_files_test
