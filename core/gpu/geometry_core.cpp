@@ -892,16 +892,6 @@ uint32_t GeometryCore::get_total_vertex_buffer_size()
                                  get_separate_vertex_arrays_size());
 }
 
-// From what exists, so a failed allocation never announces data that is not there.
-uint32_t GeometryCore::get_total_index_buffer_size() const
-{
-    if (primitive_indices_ != nullptr)
-        return static_cast<uint32_t>(num_faces_ * sizeof(uint32_t));
-    if (face_index_width_ == 16)
-        return faces_u16_ ? static_cast<uint32_t>(num_faces_ * sizeof(FaceU16)) : 0;
-    return faces_u32_ ? static_cast<uint32_t>(num_faces_ * sizeof(FaceU32)) : 0;
-}
-
 void* GeometryCore::get_index_buffer_data_ptr() const
 {
     if (primitive_indices_ != nullptr)

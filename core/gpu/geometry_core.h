@@ -22,6 +22,8 @@
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
 #include "core/gpu/buffer_object_usage.h"
+#include "core/gpu/face_u16.h"
+#include "core/gpu/face_u32.h"
 #include "core/gpu/geometry_core_alloc_params.h"
 #include "core/gpu/gpu_buffer_type.h"
 #include "core/gpu/mesh_face_triangle_type.h"
@@ -34,8 +36,6 @@ namespace vyk {
 
 class GpuBufferData;
 class VertexAttribArray;
-struct FaceU16;
-struct FaceU32;
 struct MaterialSubset;
 
 // Used on the render thread of the window that owns it: no locks, plain counters.
@@ -276,7 +276,16 @@ public:
     }
     unsigned long get_separate_vertex_arrays_size() const;
     uint32_t get_total_vertex_buffer_size();
-    uint32_t get_total_index_buffer_size() const;
+    // From what exists, so a failed allocation never announces data that is not there. Inline:
+    // every draw asks.
+    uint32_t get_total_index_buffer_size() const
+    {
+        if (primitive_indices_ != nullptr)
+            return static_cast<uint32_t>(num_faces_ * sizeof(uint32_t));
+        if (face_index_width_ == 16)
+            return faces_u16_ ? static_cast<uint32_t>(num_faces_ * sizeof(FaceU16)) : 0;
+        return faces_u32_ ? static_cast<uint32_t>(num_faces_ * sizeof(FaceU32)) : 0;
+    }
     void* get_index_buffer_data_ptr() const;
     unsigned int get_face_index_width() const { return face_index_width_; }
 

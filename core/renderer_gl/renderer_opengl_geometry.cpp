@@ -277,9 +277,23 @@ VertexRange drawable_range(GeometryCore* core)
 bool vertex_buffer_fits(GeometryCore* core)
 {
     const unsigned long interleaved = core->get_interleaved_vertex_array_size();
-    return core->gpu_interleaved_block_size == interleaved &&
-           core->gpu_vertex_image_size ==
-               static_cast<uint32_t>(interleaved + core->get_separate_vertex_arrays_size());
+    if (core->gpu_interleaved_block_size != interleaved)
+        return false;
+    const unsigned long separate =
+        core->get_num_vertex_attrib_arrays() > 0 ? core->get_separate_vertex_arrays_size() : 0;
+    return core->gpu_vertex_image_size == static_cast<uint32_t>(interleaved + separate);
+}
+
+// Whether an upload would find nothing to do: both buffers made, and made for the core as it
+// is now. The upload of every draw after the first, answered without its two steps.
+bool gcore_buffers_current(GeometryCore* core)
+{
+    if (!core->is_vb_uploaded() || !core->is_ib_uploaded())
+        return false;
+    if (!core->is_external_vb_source() && !vertex_buffer_fits(core))
+        return false;
+    const uint32_t indices = core->get_total_index_buffer_size();
+    return indices == 0 || indices == core->gpu_index_data_size;
 }
 
 }  // namespace
@@ -562,6 +576,8 @@ long long RendererOpenGL::vertices_in_bound_arrays()
 
 bool RendererOpenGL::vertex_buffer_gcore_upload(RendererGpu* gpu, GeometryCore* core)
 {
+    if (core && gcore_buffers_current(core))
+        return true;
     const bool vertices = vertex_buffer_gcore_alloc(gpu, core);
     const bool indices = index_buffer_gcore_alloc(gpu, core);
     return vertices && indices;
@@ -662,7 +678,9 @@ bool RendererOpenGL::vertex_buffer_gcore_update(GeometryCore* core)
         }
         gpu_buffer_unbind(buffer);
     }
-    index_buffer_gcore_update(core);
+    // Asked here first: every draw passes, and the indices rarely change.
+    if (core->is_ib_update_faces_list_needed())
+        index_buffer_gcore_update(core);
     return true;
 }
 

@@ -610,6 +610,36 @@ TEST_F(GeometryCoreProfileTest, AReallocatedStoreGetsBuffersOfItsNewSizesAndNoOt
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Only the faces grow after the first draw: the vertex buffer still fits and is kept, while the
+// index buffer must be made again for the faces held now.
+TEST_F(GeometryCoreProfileTest, FacesGrownAloneAfterTheFirstDrawAreAllDrawn)
+{
+    ASSERT_NE(use_program(renderer_->state().func, GENERIC_150), 0u);
+    GeometryCore core;
+    allocate_quads(&core, 4, false, true);
+    for (unsigned long quads : {1ul, 4ul}) {
+        SCOPED_TRACE(testing::Message() << quads << " quads of faces");
+        ASSERT_TRUE(core.alloc_face_data(2 * quads, false));
+        for (unsigned int f = 0; f < 2 * quads; ++f) {
+            const unsigned int first = 4 * (f / 2);
+            if (f % 2 == 0)
+                core.set_face_indices(f, first, first + 1, first + 2);
+            else
+                core.set_face_indices(f, first, first + 2, first + 3);
+        }
+        core.ib_update_faces_list_set_state(true);
+        clear_view();
+        draw(&core);
+        for (unsigned long q = 0; q < 4; ++q)
+            EXPECT_TRUE(pixel_is(QUADRANT_PROBES[q][0], QUADRANT_PROBES[q][1],
+                                 q < quads ? QUADRANT_COLOURS[q] : BLACK))
+                << "quadrant " << q;
+    }
+    EXPECT_EQ(core.gpu_index_data_size, core.get_total_index_buffer_size());
+    EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(&core));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // ---- Index width ----
 
 TEST_F(GeometryCoreProfileTest, IndexWidthSwitchesAt65536Vertices)
