@@ -48,12 +48,15 @@ constexpr long DEFAULT_CALLS = 1000000;
 
 int empty_function(lua_State*) { return 0; }
 
-// The export of a fair twin: the signature of the library's export, and no work.
+// The export of a fair twin: the signature of the library's export, and no work. Called as the
+// library's exports are, never inlined nor trimmed (noipa): seen through, its unused arguments
+// would let the compiler drop the readers' own conversions and range checks, and the twin would
+// read less than any export taking those arguments.
 template <class Function>
 struct Ignoring;
 template <class R, class... P>
 struct Ignoring<R (*)(P...)> {
-    static R call(P...) { return R{}; }
+    [[gnu::noipa]] static R call(P...) { return R{}; }
 };
 template <auto F>
 constexpr auto ignoring = &Ignoring<decltype(F)>::call;
