@@ -31,7 +31,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_vr_test.cpp
   plugins/python27/py_lib_logiled_test.cpp
   plugins/python27/py_lib_sweep_test.cpp
-  plugins/python27/py_lib_quorv_test.cpp
   plugins/python27/py_lib_gpumon_test.cpp
   plugins/python27/py_lib_leap_test.cpp
   plugins/python27/py_lib_opencl_test.cpp
