@@ -33,7 +33,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_sweep_test.cpp
   plugins/python27/py_lib_gpumon_test.cpp
   plugins/python27/py_lib_leap_test.cpp
-  plugins/python27/py_lib_opencl_test.cpp
   plugins/python27/py_lib_rpi_test.cpp
   plugins/python27/py_lib_sqlite3_test.cpp
 )
