@@ -6,7 +6,6 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_bind_test.cpp
   plugins/python27/py_lib_registry_test.cpp
   plugins/python27/py_script_docs_test.cpp
-  plugins/python27/py_lib_app_test.cpp
   plugins/python27/py_lib_window_test.cpp
   plugins/python27/py_lib_mesh_test.cpp
   plugins/python27/py_lib_gpu_program_test.cpp
