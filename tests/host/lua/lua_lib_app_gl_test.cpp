@@ -1,6 +1,7 @@
-// The application library in a script state of a headless window: the run settings the host
-// stored, the score and stop request it reads back, the artifact counters, and the list of
-// named values with its guards on the arguments' Lua types.
+// The application library's Lua functions in a script state of a headless window: the preset
+// number, the artifact counters, the list of named values with its guards on the arguments' Lua
+// types, and every row's missing and ill-typed arguments. What both languages share is tested in
+// tests/host/script_docs/app_test.cpp.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -52,51 +53,6 @@ protected:
     }
 };
 
-TEST_F(LuaLibAppGLTest, SettingsReachScriptsAsTheHostStoredThem)
-{
-    qoz_app_set_run_mode(1);
-    qoz_app_set_benchmark_duration(1500);
-    qoz_app_set_mem_test_size(2048);
-    qoz_app_set_benchmark_params(1920, 1080, "msaa 4 and a text longer than its field");
-    qoz_app_set_descriptor(std::string(300, 'd').c_str());
-    qoz_app_set_tessellation_levels(2.5f, 8.0f);
-    qoz_app_set_benchmark_display_score_state(false);
-    qoz_app_set_data_dynlib_filename("/data/demo_data.so", true);
-    qoz_app_set_artifact_scanner_state(5);
-    qoz_app_set_artifact_counters(4, 5, 6);
-    qoz_app_set_gpu_monitoring_app_codename(std::string(200, 'g').c_str());
-
-    EXPECT_TRUE(lua_runs(state,
-                         "pushed({1}, kq_app.get_run_mode())\n"
-                         "pushed({1500}, kq_app.get_benchmark_duration())\n"
-                         "pushed({2048}, kq_app.get_mem_test_size())\n"
-                         "local text = ('msaa 4 and a text longer than its field'):sub(1, 31)\n"
-                         "pushed({1920, 1080, text}, kq_app.get_benchmark_params())\n"
-                         "pushed({string.rep('d', 255)}, kq_app.get_descriptor())\n"
-                         "pushed({2.5, 8}, kq_app.get_tessellation_levels())\n"
-                         "pushed({0}, kq_app.get_benchmark_display_score_state())\n"
-                         "pushed({'/data/demo_data.so', 1}, kq_app.get_data_dynlib_filename())\n"
-                         "pushed({1}, kq_app.get_artifact_scanner_state())\n"
-                         "pushed({4, 5, 6}, kq_app.get_artifact_counters())\n"
-                         "pushed({string.rep('g', 127)}, kq_app.get_gpu_monitoring_app_codename())"));
-}
-
-TEST_F(LuaLibAppGLTest, UnsetValuesReadAsZerosAndEmptyTexts)
-{
-    EXPECT_TRUE(lua_runs(state,
-                         "pushed({0}, kq_app.get_run_mode())\n"
-                         "pushed({''}, kq_app.get_descriptor())\n"
-                         "pushed({0}, kq_app.get_benchmark_preset())\n"
-                         "pushed({0, 0}, kq_app.get_tessellation_levels())\n"
-                         "pushed({1}, kq_app.get_benchmark_display_score_state())\n"
-                         "pushed({'', 0}, kq_app.get_data_dynlib_filename())\n"
-                         "pushed({0}, kq_app.get_artifact_scanner_state())\n"
-                         "pushed({0, 0, 0}, kq_app.get_artifact_counters())\n"
-                         "pushed({''}, kq_app.get_gpu_monitoring_app_codename())\n"
-                         "pushed({0}, kq_app.get_num_data())\n"
-                         "pushed({''}, kq_app.get_data_str128('script_last_error'))"));
-}
-
 TEST_F(LuaLibAppGLTest, PresetNumberIsTheFirstScreenSizeInThePresetText)
 {
     const struct {
@@ -113,22 +69,6 @@ TEST_F(LuaLibAppGLTest, PresetNumberIsTheFirstScreenSizeInThePresetText)
         EXPECT_TRUE(lua_runs(state, "pushed({" + std::to_string(c.number) +
                                         "}, kq_app.get_benchmark_preset())"));
     }
-}
-
-// Scores are unsigned 32-bit values: -1 wraps, fractions truncate.
-TEST_F(LuaLibAppGLTest, ScoreAndStopRequestReachTheHost)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "pushed({}, kq_app.set_benchmark_score(1234, 60.9, -1, '70'))\n"
-                         "pushed({}, kq_app.stop_demo())"));
-    uint32_t score[4] = {};
-    qoz_app_get_benchmark_score(&score[0], &score[1], &score[2], &score[3]);
-    EXPECT_EQ(score[0], 1234u);
-    EXPECT_EQ(score[1], 60u);
-    EXPECT_EQ(score[2], 4294967295u);
-    EXPECT_EQ(score[3], 70u);
-    EXPECT_TRUE(qoz_app_is_benchmark_completed());
-    EXPECT_TRUE(qoz_app_get_stop_demo_state());
 }
 
 TEST_F(LuaLibAppGLTest, TheCurrentArtifactCounterIsTheFirstOnly)

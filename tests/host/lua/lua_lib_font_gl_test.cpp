@@ -1,7 +1,7 @@
-// The font library, and the utilities library's charset font from a data library, in a script
-// state of a headless window: built-in TrueType text queued, laid out and drawn, what every
-// text rule queues for each kind of value, the bitmap made into a texture once, and failed
-// creations that leave no font behind.
+// The font library's Lua rules, and the utilities library's charset font from a data library, in
+// a script state of a headless window: what every text rule queues for each kind of value, the
+// bitmap made into a texture once, and a charset glyph drawn. What both languages share is tested
+// in tests/host/script_docs/font_test.cpp.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -74,61 +74,6 @@ protected:
     font_text::TextDrawing text;
 };
 
-TEST_F(LuaLibFontGLTest, QueuedTextsDrawAndAClearedQueueDrawsNothing)
-{
-    const int font = roboto_bold();
-    ASSERT_GT(font, 0);
-    const int texture = static_cast<int>(number_of("kq_font.get_texture(font)"));
-    ASSERT_GT(texture, 0);
-    EXPECT_EQ(number_of("kq_font.get_texture(font)"), texture);
-
-    const hosttest::PixelSet both =
-        lit_after("kq_font.clear(font)\n"
-                  "kq_font.text_2d(font, 1, 30, 1, 1, 1, 1, 'I')\n"
-                  "kq_font.text_2d(font, 40, 30, 1, 1, 1, 1, 'I')\n"
-                  "kq_font.update(font, 0)",
-                  texture, "kq_font.render(font)");
-    int left = 0;
-    int right = 0;
-    for (const auto& pixel : both)
-        ++(pixel.first < WIDTH / 2 ? left : right);
-    EXPECT_GT(left, 10);
-    EXPECT_GT(right, 10);
-
-    EXPECT_TRUE(lit_after("kq_font.clear(font)\n"
-                          "kq_font.update(font, 0)",
-                          texture, "kq_font.render(font)")
-                    .empty());
-    // Laid out through mapped GPU memory the texts draw the same.
-    EXPECT_EQ(lit_after("kq_font.clear(font)\n"
-                        "kq_font.text_2d(font, 1, 30, 1, 1, 1, 1, 'I')\n"
-                        "kq_font.text_2d(font, 40, 30, 1, 1, 1, 1, 'I')\n"
-                        "kq_font.update(font, 1)",
-                        texture, "kq_font.render(font)"),
-              both);
-}
-
-TEST_F(LuaLibFontGLTest, FailedCreationsPushZeroAndLeaveNoFont)
-{
-    const char* failing[] = {
-        "kq_font.create_v2('no_such_font', 32, 512, 512)",
-        "kq_font.create_v2('', 32, 512, 512)",
-        "kq_font.create_v2(5, 32, 512, 512)",
-        "kq_font.create_v2()",
-        "kq_font.create('/nonexistent/font.ttf', 32, 512, 512)",
-        "kq_font.create(5, 32, 512, 512)",
-        "kq_font.create_v3('/nonexistent/font.ttf', 32, 512, 512, 32, 96)",
-        "kq_font.create_v3()",
-    };
-    for (const char* code : failing) {
-        EXPECT_EQ(number_of(code), 0) << code;
-        EXPECT_EQ(num_fonts(), 0u) << code;
-    }
-    const int font = static_cast<int>(number_of("kq_font.create_v2('roboto_bold', 32, 512, 512)"));
-    EXPECT_GT(font, 0);
-    EXPECT_EQ(num_fonts(), 1u);
-}
-
 TEST_F(LuaLibFontGLTest, TheBitmapBecomesATextureOnce)
 {
     const int font = roboto_bold();
@@ -189,36 +134,6 @@ TEST_F(LuaLibFontGLTest, TextRulesQueueWhatEachValueShowsAs)
         EXPECT_EQ(engine->bm_get_num_strings(), c.strings) << c.call;
         EXPECT_EQ(engine->bm_get_num_chars(), c.chars) << c.call;
     }
-}
-
-TEST_F(LuaLibFontGLTest, WidthsAndRowsGivenBadArgumentsPushTheirPresets)
-{
-    roboto_bold();
-    EXPECT_GT(number_of("kq_font.get_text_width(font, 'Hi')"), 0);
-    const char* zero[] = {
-        "kq_font.get_text_width(font, '')",
-        "kq_font.get_text_width(font, 5)",
-        "kq_font.get_text_width(999, 'Hi')",
-        "kq_font.get_text_width()",
-        "kq_font.get_texture(999)",
-        "kq_font.get_texture()",
-        "kq_font.create()",
-    };
-    for (const char* code : zero)
-        EXPECT_EQ(number_of(code), 0) << code;
-    // Rows that push nothing, given nothing or ids that name nothing.
-    EXPECT_TRUE(lua_runs(state,
-                         "local rows = {'build_texture', 'clear', 'map_gpu_memory_for_update',\n"
-                         "  'update_texture_2d_array_layer', 'render', 'set_scale', 'text_2d',\n"
-                         "  'text_2d_v2', 'text_3d', 'wtext_2d', 'wtext_2d_v2', 'update'}\n"
-                         "for _, name in ipairs(rows) do\n"
-                         "  assert(select('#', kq_font[name]()) == 0, name)\n"
-                         "  assert(select('#', kq_font[name](999, 1, 1, 1, 1, 1, 1, 1, 'a')) == 0,"
-                         " name)\n"
-                         "end\n"
-                         "kq_font.update_texture_2d_array_layer(font, 999, 0)\n"
-                         "kq_font.set_scale(font, 2)\n"
-                         "kq_font.map_gpu_memory_for_update(font, 1)"));
 }
 
 // The data library's charset: 'A' is a white 10 x 12 block drawn 1 right of and 2 below the pen.

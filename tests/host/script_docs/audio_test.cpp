@@ -16,11 +16,9 @@
 
 namespace audio_test {
 
+using script_languages::In;
 using script_languages::Language;
 using script_languages::Outcome;
-
-// Which languages run a case.
-enum class In { Both, LuaOnly };
 
 struct Case {
     In in;
@@ -84,8 +82,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
         ASSERT_TRUE(use_libraries("kq_audio"));
     }
-
-    bool runs_here(In in) const { return in == In::Both || lua(); }
 
     vyk::RecordingAudio* load_audio_fake()
     {

@@ -19,11 +19,9 @@
 
 namespace av_test {
 
+using script_languages::In;
 using script_languages::Language;
 using script_languages::Outcome;
-
-// Which languages run a case.
-enum class In { Both, LuaOnly, PythonOnly };
 
 const Outcome NOTHING = "";
 const Outcome ZERO = Outcome::whole("0");
@@ -69,8 +67,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
         ASSERT_TRUE(use_libraries("kq_av"));
     }
-
-    bool runs_here(In in) const { return in == In::Both || (in == In::LuaOnly) == lua(); }
 
     vyk::RecordingVideo* load_video_fake()
     {

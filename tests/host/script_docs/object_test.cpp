@@ -31,11 +31,9 @@
 namespace object_test {
 
 using hosttest::pixels_of;
+using script_languages::In;
 using script_languages::Language;
 using script_languages::Outcome;
-
-// Which languages run a step.
-enum class In { Both, LuaOnly, PythonOnly };
 
 // A vertex-colour program bound on a view without depth test, and a 1 x 1 quad coloured
 // (255, 204, 0) that covers the middle quarter of the view.
@@ -72,8 +70,6 @@ protected:
             program->unbind(renderer);
         script_languages::ScriptLanguagesGLTest::TearDown();
     }
-
-    bool runs_here(In in) const { return in == In::Both || (in == In::LuaOnly) == lua(); }
 
     vyk::GpuProgram* make_program(const char* vertex_shader, const char* name)
     {
@@ -345,8 +341,6 @@ protected:
             ASSERT_TRUE(run("p = kq_node.getptr(o)\nr = kq_utils.renderer_getptr()"));
         }
     }
-
-    bool runs_here(In in) const { return in == In::Both || lua(); }
 };
 
 // Axis lengths of 0 draw no line: each step shows which axes were drawn.
@@ -474,8 +468,6 @@ protected:
     {
         return window->fetch_VYK_object(whole_number(name));
     }
-
-    bool runs_here(In in) const { return in == In::Both || (in == In::LuaOnly) == lua(); }
 
     struct Case {
         In in;

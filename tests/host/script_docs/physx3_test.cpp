@@ -31,11 +31,9 @@
 
 namespace physx3_test {
 
+using script_languages::In;
 using script_languages::Language;
 using script_languages::Outcome;
-
-// Which languages run a case.
-enum class In { Both, LuaOnly, PythonOnly };
 
 const Outcome NOTHING = "";
 const Outcome ZERO = Outcome::whole("0");
@@ -175,11 +173,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
         ASSERT_TRUE(use_libraries("kq_physx3"));
-    }
-
-    bool runs_here(In in) const
-    {
-        return in == In::Both || (in == In::LuaOnly) == lua();
     }
 
     void expect_outcomes(const std::vector<Case>& cases)

@@ -24,6 +24,7 @@
 namespace render_target_test {
 
 using hosttest::Pixel;
+using script_languages::In;
 using script_languages::Language;
 using script_languages::Outcome;
 
@@ -96,9 +97,6 @@ std::string describe(const vyk::GpuRenderTarget& target)
            std::to_string(target.samples) + sampling + " depth " + depth;
 }
 
-// Which languages run a case.
-enum class In { Both, LuaOnly };
-
 class RenderTargetTest : public script_languages::ScriptLanguagesGLTest {
 protected:
     void SetUp() override
@@ -107,8 +105,6 @@ protected:
         ASSERT_TRUE(use_libraries("kq_render_target, kq_texture"));
         ASSERT_TRUE(run("rt = kq_render_target"));
     }
-
-    bool runs_here(In in) const { return in == In::Both || lua(); }
 
     vyk::Renderer* renderer() { return window->get_renderer(); }
     vyk::GpuRenderTarget* target(int id) { return renderer()->gpu_render_target_get(id); }

@@ -28,6 +28,10 @@ namespace script_languages {
 
 enum class Language { Lua, Python };
 
+// Which languages run a case: most run in both; a function or a form of call that one language
+// lacks runs in the other only.
+enum class In { Both, LuaOnly, PythonOnly };
+
 inline std::string language_name(const ::testing::TestParamInfo<Language>& info)
 {
     return info.param == Language::Lua ? "Lua" : "Python";
@@ -36,12 +40,31 @@ inline std::string language_name(const ::testing::TestParamInfo<Language>& info)
 // The outcome of a case in each language: one text for both, or Lua's and Python's.
 struct Outcome {
     Outcome(const char* both) : lua(both), python(both) {}
+    Outcome(const std::string& both) : lua(both), python(both) {}
     Outcome(std::string lua_text, std::string python_text)
         : lua(std::move(lua_text)), python(std::move(python_text))
     {
     }
     // A whole number: a float in Lua, an int in Python.
     static Outcome whole(const std::string& digits) { return {digits + ".0", digits}; }
+    // Values as Python shows them, whose whole numbers Lua shows as floats: "1, 2, name" is
+    // "1.0, 2.0, name" in Lua.
+    static Outcome wholes(const std::string& python_text)
+    {
+        std::string lua_text;
+        for (size_t start = 0; start <= python_text.size();) {
+            size_t end = python_text.find(", ", start);
+            if (end == std::string::npos)
+                end = python_text.size();
+            const std::string value = python_text.substr(start, end - start);
+            const size_t digits = value.find_first_not_of('-') == 1 ? 1 : 0;
+            const bool whole = value.size() > digits &&
+                               value.find_first_not_of("0123456789", digits) == std::string::npos;
+            lua_text += (start ? ", " : "") + value + (whole ? ".0" : "");
+            start = end + 2;
+        }
+        return {lua_text, python_text};
+    }
     std::string lua;
     std::string python;
 };
@@ -250,11 +273,34 @@ protected:
 
     bool lua() const { return GetParam() == Language::Lua; }
 
+    bool runs_here(In in) const { return in == In::Both || (in == In::LuaOnly) == lua(); }
+
     // Makes the libraries kq_<name> reachable by those names: Python imports its modules, Lua
     // has its tables already.
     bool use_libraries(const std::string& names)
     {
         return lua() || python_test::run("import " + names);
+    }
+
+    // The names of the functions the library kq_<name> shows scripts, sorted.
+    std::vector<std::string> functions_of(const std::string& name)
+    {
+        const std::string library = "kq_" + name;
+        const std::string names =
+            lua() ? outcome("(function() local names = {} for k in pairs(" + library +
+                            ") do names[#names + 1] = k end table.sort(names) "
+                            "return table.concat(names, ' ') end)()")
+                  : outcome("' '.join(sorted(n for n in dir(" + library +
+                            ") if not n.startswith('__')))");
+        std::vector<std::string> split;
+        for (size_t start = 0; start < names.size();) {
+            size_t end = names.find(' ', start);
+            if (end == std::string::npos)
+                end = names.size();
+            split.push_back(names.substr(start, end - start));
+            start = end + 1;
+        }
+        return split;
     }
 
     // Gives scripts the library `meshes` (see mesh_helpers).

@@ -6,9 +6,7 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_bind_test.cpp
   plugins/python27/py_lib_registry_test.cpp
   plugins/python27/py_script_docs_test.cpp
-  plugins/python27/py_lib_app_test.cpp
   plugins/python27/py_lib_window_test.cpp
-  plugins/python27/py_lib_font_test.cpp
   plugins/python27/py_lib_mesh_test.cpp
   plugins/python27/py_lib_gpu_program_test.cpp
   plugins/python27/py_lib_camera_test.cpp
@@ -31,11 +29,8 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/py_lib_vr_test.cpp
   plugins/python27/py_lib_logiled_test.cpp
   plugins/python27/py_lib_sweep_test.cpp
-  plugins/python27/py_lib_quorv_test.cpp
   plugins/python27/py_lib_gpumon_test.cpp
   plugins/python27/py_lib_leap_test.cpp
-  plugins/python27/py_lib_opencl_test.cpp
-  plugins/python27/py_lib_imagemagick_test.cpp
   plugins/python27/py_lib_rpi_test.cpp
   plugins/python27/py_lib_sqlite3_test.cpp
 )
