@@ -109,14 +109,6 @@ int lua_arg_int_if_number(lua_State* state, int index, int fallback)
     return lua_arg_int(state, index);
 }
 
-bool lua_arg_is_text_or_number(lua_State* state, int index)
-{
-    if (!present(state, index))
-        return false;
-    int type = lua_type(state, index);
-    return type == LUA_TSTRING || type == LUA_TNUMBER;
-}
-
 const LuaShowRule LUA_SHOW_VALUES = {"nil", true};
 const LuaShowRule LUA_SHOW_GUI = {"[nil]", false};
 const LuaShowRule LUA_SHOW_FONT_2D = {"nil", true, ""};

@@ -59,8 +59,6 @@ const char* lua_arg_string(lua_State* state, int index);
 float lua_arg_float_if_number(lua_State* state, int index, float fallback);
 // The same for a 32-bit integer as lua_arg_int reads it.
 int lua_arg_int_if_number(lua_State* state, int index, int fallback);
-// True when the argument is a string or a number: the arguments that name things by text.
-bool lua_arg_is_text_or_number(lua_State* state, int index);
 // How lua_arg_any_as_text shows the values that are neither strings nor numbers; the libraries
 // that draw texts differ there, and scripts compare against what they show.
 struct LuaShowRule {

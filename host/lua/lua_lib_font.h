@@ -3,7 +3,6 @@
 // bitmap that becomes its texture; scripts queue texts, lay the queue out and draw it.
 #pragma once
 
-struct lua_State;
 struct luaL_Reg;
 
 namespace qoz {
@@ -12,11 +11,6 @@ class LuaLibQozFont {
 public:
     // The rows in listing order, ended by a null pair.
     static const luaL_Reg ROWS[];
-
-private:
-    // Uploads the baked bitmap on the texture unit of argument 2, taken only from a number
-    // (anything else is unit 0).
-    static int build_texture(lua_State* state);
 };
 
 }  // namespace qoz

@@ -75,12 +75,6 @@ double plotline_create_for_scripts(const char* label, size_t num_values)
     return index_for_scripts(qoz_imgui_plotline_create(label, num_values));
 }
 
-// A widget's label; the rows without flags of their own pass 0.
-using Label = In<const char*>;
-using NoFlags = Fixed<0>;
-// The gizmo's translation, rotation (degrees) and scale, three floats each.
-using Gizmo3 = FloatsOut<3>;
-
 }  // namespace
 
 }  // namespace qoz

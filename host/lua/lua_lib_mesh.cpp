@@ -70,9 +70,6 @@ constexpr auto create_lsystem = lua_fn_creator<qoz_mesh_create_lsystem, CurrentW
 constexpr auto resize_box = lua_fn<qoz_mesh_update_box_size>;
 constexpr auto resize_quad = lua_fn<QOZ_C_Mesh_Update_Quad_Size>;
 
-// Scripts give the texture-coordinate set after the four components, and may leave it out.
-constexpr auto set_vertex_uv =
-    lua_fn<qoz_mesh_set_vertex_uv, In<int>, In<unsigned long>, ArgAt<7, In<unsigned long>>>;
 // The plain form always clears the forced 32-bit faces.
 constexpr auto set_vertex_alloc_params =
     lua_fn<qoz_mesh_set_vertex_alloc_params, CurrentWindow, In<int>, In<unsigned long>, In<int>,

@@ -14,13 +14,6 @@ using binding::CurrentWindow;
 using binding::In;
 using binding::TextOut;
 
-int LuaLibQozNode::getid(lua_State* state)
-{
-    if (!lua_arg_is_text_or_number(state, 1))
-        return lua_push_zeros(state, 1);
-    return lua_fn<qoz_node_getid>(state);
-}
-
 }  // namespace qoz
 
 #define LUA_TABLE_CLASS LuaLibQozNode

@@ -30,8 +30,6 @@ namespace {
 // Every row but the `_ptr` ones works on the current window; none takes a window id.
 constexpr auto set_vsync = on_window<QOZ_C_Renderer_SetVsync>;
 constexpr auto wireframe = on_window<qoz_renderer_wireframe>;
-// A preset is a name only when the script gave a text: the number 5 sets nothing.
-constexpr auto blending = lua_if_string<on_window<qoz_renderer_do_blending>>;
 
 // ---- Explicit-API objects: the OpenGL renderer creates none ----
 

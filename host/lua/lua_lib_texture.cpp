@@ -30,9 +30,6 @@ using binding::SizeWithin;
 namespace {
 
 using Off = Fixed<0>;
-using On = Fixed<1>;
-// Six names from six arguments, faces +X, -X, +Y, -Y, +Z, -Z.
-using SixNames = NumberRow<In<const char*>, 6>;
 
 // An id that names no texture (0 among them) still empties the unit.
 constexpr auto bind = lua_fn<QOZ_C_Texture_Activate, CurrentWindow>;
@@ -70,10 +67,6 @@ constexpr auto rt_color_unbind = lua_fn<QOZ_C_Texture_Activate_RT_Color, Current
                                         Fixed<0>, ArgAt<2, In<int>>>;
 constexpr auto rt_depth_unbind =
     lua_fn<QOZ_C_Texture_Activate_RT_Depth, CurrentWindow, Fixed<0>, ArgAt<2, In<int>>>;
-
-// ---- Texels: an address, then r, g, b, a (missing components read 0) ----
-using Texel = Floats<4>;
-using TexelOut = FloatsOut<4>;
 
 }  // namespace
 

@@ -22,5 +22,19 @@ using Text2D = binding::ByLanguage<binding::AnyAsTextBy<binding::ShowRule::FontT
 using Text3D = binding::ByLanguage<binding::AnyAsTextBy<binding::ShowRule::FontText3D>,
                                    binding::In<const char*>>;
 
+// The texture unit a font's bitmap is uploaded on: Lua takes it only from a number (anything
+// else is unit 0) as a 64-bit size, Python's parser as "I".
+struct UnitIfNumber : binding::In<unsigned long> {
+    template <class L>
+    static unsigned long read(typename L::State state, int index)
+    {
+        // Only a number reads the same whatever the fallback.
+        const bool number =
+            L::arg_int_if_number(state, index, 0) == L::arg_int_if_number(state, index, 1);
+        return number ? static_cast<unsigned long>(L::arg_size(state, index)) : 0;
+    }
+};
+using TextureUnit = binding::ByLanguage<UnitIfNumber, binding::In<unsigned int>>;
+
 }  // namespace font_kinds
 }  // namespace qoz

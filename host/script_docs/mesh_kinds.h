@@ -16,6 +16,15 @@ using Instance = binding::ByLanguage<binding::In<unsigned long>, binding::In<uns
 template <auto F>
 constexpr auto on_instance = on_window<F, binding::In<int>, Instance>;
 
+// Scripts give the texture-coordinate set after the four components; the export takes it
+// before them. A function rather than kinds read out of order, so that the arguments are still
+// read from the left and the first bad one is the one Python reports, as with the other rows.
+inline int set_vertex_uv_set_last(int mesh_id, unsigned long vertex, float x, float y, float z,
+                                  float w, unsigned long uv_set)
+{
+    return qoz_mesh_set_vertex_uv(mesh_id, vertex, uv_set, x, y, z, w);
+}
+
 // An argument passed on and also given back: the mesh id of resize_plane, which Python's
 // scripts chain whether or not a plane has that id.
 template <class K>

@@ -59,13 +59,6 @@ uint32_t combo_box_create_for_scripts(const char* label)
 // A widget's label; the rows without flags of their own pass 0.
 using Label = In<const char*>;
 using NoFlags = Fixed<0>;
-// A plot line's or combo box's index, and a plot line's value index ("I").
-using GuiIndex = In<unsigned int>;
-using Button = In<bool>;
-// The GUI is always stepped with no elapsed time.
-using NoTimeStep = Fixed<0>;
-// The gizmo's translation, rotation (degrees) and scale, three floats each.
-using Gizmo3 = FloatsOut<3>;
 
 // The same method under two names: input_text256_v2 takes no flags either.
 constexpr PyCFunction input_text256 =

@@ -19,10 +19,6 @@ using binding::UnsignedIndex;
 
 namespace {
 
-// Vertex and face indices are given as ints ("i"): -1 reaches the export as 2^32 - 1, past any
-// vertex, which it refuses.
-using MeshIndex = UnsignedIndex;
-
 // F with three more int parameters that it never reads: the allocation settings
 // (separate_vertex_arrays, vertex_alignment, vertex_format) the old creators took, which
 // set_vertex_alloc_params gives now. They are still read, so a bad one fails the call.
@@ -78,15 +74,6 @@ constexpr auto resize_quad = py_fn<QOZ_C_Mesh_Update_Quad_Size>;
 // The plain form always clears the forced 32-bit faces.
 constexpr auto set_vertex_alloc_params =
     py_fn<qoz_mesh_set_vertex_alloc_params, CurrentWindow, Int, Unsigned, Int, Fixed<0>>;
-
-// Scripts give the texture-coordinate set after the four components; the export takes it
-// before them. A function rather than kinds read out of order, so that the arguments are still
-// read from the left and the first bad one is the one reported, as with the other rows.
-int set_vertex_uv_set_last(int mesh_id, unsigned long vertex, float x, float y, float z, float w,
-                           unsigned long uv_set)
-{
-    return qoz_mesh_set_vertex_uv(mesh_id, vertex, uv_set, x, y, z, w);
-}
 
 // Methods bound under two names.
 // -1 instances reach the export as the largest count, which it refuses.

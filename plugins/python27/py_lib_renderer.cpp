@@ -40,7 +40,6 @@ using BothFaces = Fixed<0>;
 
 constexpr auto set_vsync = on_window<QOZ_C_Renderer_SetVsync>;
 constexpr auto wireframe = on_window<qoz_renderer_wireframe>;
-constexpr auto blending = on_window<qoz_renderer_do_blending>;
 
 // Shadow-mapping rows point to the code sample that shows the passes together.
 constexpr char SHADOW_SAMPLE[] = "See shadow mapping code sample.";

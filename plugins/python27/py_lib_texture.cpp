@@ -25,26 +25,6 @@ using binding::SignedCount;
 
 namespace {
 
-// Units the script API counts in 64 bits arrive as the parser's 32-bit numbers.
-using IntUnit = In<int>;
-using UnsignedUnit = In<unsigned int>;
-using ColourTarget = In<unsigned int>;
-using Access = In<const char*>;
-// Sizes the script gives as signed ints reach the export widened with their sign, so -1 asks
-// for a size no texture can have and the export refuses it.
-using IntSize = SignedCount;
-// Sizes and counts the script gives as unsigned ints ("I"), taken modulo 2^32.
-using UnsignedSize = In<unsigned int>;
-// Texel positions, offsets and layers, given the same way.
-using Position = In<unsigned int>;
-using FileName = In<const char*>;
-using Off = Fixed<0>;
-using On = Fixed<1>;
-// Faces +X, -X, +Y, -Y, +Z, -Z from six arguments, handed on as one array of names.
-using SixNames = NumberRow<In<const char*>, 6>;
-using Texel = Floats<4>;
-using TexelOut = FloatsOut<4>;
-
 // Bound under two names.
 constexpr PyCFunction set_current_image_codec =
     on_window<qoz_texture_set_current_image_codec_name>;

@@ -473,6 +473,12 @@ TEST_F(LuaLibTextureCreateGLTest, SubTextureHoldsItsRegionAndARegionOutsideMakes
         EXPECT_EQ(number_of(call), 0);
         EXPECT_EQ(texture_nodes(), nodes);
     }
+    // A rectangle inside a source whose texels cannot be copied still makes the texture, and
+    // its id is pushed.
+    ASSERT_TRUE(lua_runs(state, "floats = kq_texture.create_2d(4, 2, " +
+                                    std::to_string(vyk::PIXEL_FORMAT_RGBA_F32) + ")"));
+    const int empty = number_of("kq_texture.create_from_sub_texture(floats, 0, 0, 2, 2)");
+    EXPECT_NE(texture(empty), nullptr);
 }
 
 TEST_F(LuaLibTextureCreateGLTest, RenderTargetTextureTakesTheTargetsColourBuffer)

@@ -194,6 +194,7 @@ TEST_F(PyLibRendererTest, BadArgumentsLeaveTheFrameAsItWas)
         {"r.clear_color_depth_stencil_buffers(0, 0, 1, 1, 1, None)",
          "TypeError: 'NoneType' object cannot be interpreted as an integer"},
         {"r.blending(b'additive')", "TypeError: argument 1 must be str, not bytes"},
+        {"r.blending_on(5)", "TypeError: argument 1 must be str, not int"},
         {"r.solid(1)", "TypeError: function takes exactly 0 arguments (1 given)"},
         {"r.material_set_ambient('front', 1, 0, 0, 1)",
          "TypeError: 'str' object cannot be interpreted as an integer"},

@@ -485,6 +485,12 @@ TEST_F(PyLibTextureDataTest, CopySubTextureGivesItsDestinationWhateverTheCopyDid
     EXPECT_EQ(outcome_of("[texel[0] for texel in texels(" + std::to_string(region) + ", 2)]"),
               "[60, 70]");
     EXPECT_EQ(outcome_of("t.create_from_sub_texture(source, 3, 0, 2, 2)"), "0");
+    // A rectangle inside a source whose texels cannot be copied still makes the texture, and
+    // its id is returned.
+    const int floats = make("floats", 4, 2, vyk::PIXEL_FORMAT_RGBA_F32);
+    const int empty = id_of("t.create_from_sub_texture(floats, 0, 0, 2, 2)");
+    ASSERT_GT(empty, floats);
+    EXPECT_EQ(outcome_of("t.get_size(" + std::to_string(empty) + ")[:2]"), "(2, 2)");
 }
 
 TEST_F(PyLibTextureDataTest, BinaryAlphaKeysMagentaInTheTexturesUnits)

@@ -73,14 +73,21 @@ TEST(ScriptReferenceTest, AnEntryShowsTheCallWhatEachLanguageTakesAndGivesAndThe
                      "# kq_light",
                      "Lua: 10 functions in the global table `kq_light`. Python: 9 functions in "
                      "the module `kq_light` (`import kq_light`).",
-                     // Python's own names, and a hand-written function's kinds left out.
+                     // Python's own names; an argument Lua may leave out is bracketed.
                      "Lua: `kq_light.create([index]) -> light_id`",
                      "Python: `kq_light.create(index) -> light_id`",
-                     "- Lua and Python: kinds not listed",
+                     "- Lua: takes `[index]` integer; gives `light_id` number (0 when it fails)",
+                     "- Python: takes `index` integer; gives `light_id` integer (0 when it fails)",
                      "`kq_light.set_ambient(light_id, r, g, b, a)`",
                      "- Lua and Python: takes `light_id` integer; `r`, `g`, `b`, `a` number; "
                      "gives nothing",
                      "- Lua only: takes `state` integer; gives nothing",
+                 });
+    // A hand-written function's kinds are left out.
+    expect_lines(ScriptReference::library_page(library_named("av")),
+                 {
+                     "`kq_av.get_streams_index(decoder_id) -> video_stream, audio_stream`",
+                     "- Lua and Python: kinds not listed",
                  });
     // Lua gives whole numbers back as floats; a creator gives 0 when it fails.
     expect_lines(ScriptReference::library_page(library_named("material")),
