@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "tests/host/app_record.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/python_test_fixture.h"
