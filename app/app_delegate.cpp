@@ -9,7 +9,7 @@
 #include "app/utils.h"
 #include "app/view_events.h"
 #include "core/base/scancode_keys.h"
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_events.h"
 #include "platform/platform_tasks.h"

@@ -21,7 +21,7 @@
 #include "core/base/utils.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "platform/platform_gl.h"

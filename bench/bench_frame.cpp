@@ -32,7 +32,7 @@
 #include "bench/frame_workload.h"
 #include "bench/load_workload.h"
 #include "bench/start_up_workload.h"
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "platform/platform_gl.h"
 
 namespace {

@@ -40,7 +40,7 @@
 #include "bench/bench_report.h"
 #include "bench/driver_clock.h"
 #include "core/base/tcp_server.h"
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 
 using bench::BenchReport;
 using bench::DriverClock;

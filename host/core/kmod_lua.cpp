@@ -17,7 +17,7 @@
 #include "host/lua/lua_lib_polyline.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/lua/lua_modules.h"
-#include "host/scene/script.h"
+#include "host/plugin_api/hosted_script.h"
 
 namespace qoz {
 
@@ -153,7 +153,7 @@ int open_libraries(lua_State* state)
 
 // Re-reads a live-coded script's file. A text that changed is a new edit: its first failure
 // is logged again, while a text left broken stays quiet however often it is re-read.
-bool reload_live_source(Script* script)
+bool reload_live_source(HostedScript* script)
 {
     std::string before;
     script->copy_source_code(&before);
@@ -360,7 +360,7 @@ bool Kmod_Lua::check_script_validity(const char* text, bool lock)
 
 // ---- Scripts ----
 
-bool Kmod_Lua::compile_script(Script* script, bool lock)
+bool Kmod_Lua::compile_script(HostedScript* script, bool lock)
 {
     if (!script)
         return false;
@@ -403,7 +403,7 @@ bool Kmod_Lua::compile_script(Script* script, bool lock)
     return true;
 }
 
-bool Kmod_Lua::execute_script(Script* script, bool)
+bool Kmod_Lua::execute_script(HostedScript* script, bool)
 {
     if (!script)
         return false;
@@ -451,7 +451,7 @@ bool Kmod_Lua::execute_script(Script* script, bool)
     return done;
 }
 
-bool Kmod_Lua::cleanup_script(Script* script) { return script != nullptr; }
+bool Kmod_Lua::cleanup_script(HostedScript* script) { return script != nullptr; }
 
 const char* Kmod_Lua::get_error_message()
 {
@@ -612,7 +612,7 @@ bool Kmod_Lua::run_loaded(lua_State* state, int top, int load_status, bool trace
     return done;
 }
 
-int Kmod_Lua::load_script_chunk(lua_State* state, Script* script)
+int Kmod_Lua::load_script_chunk(lua_State* state, HostedScript* script)
 {
     const char* source = script->get_source_code();
     const size_t length = source ? script->get_source_code_len() : 0;
@@ -626,7 +626,7 @@ int Kmod_Lua::load_script_chunk(lua_State* state, Script* script)
         return LUA_ERRRUN;
     // The opening line break is the host's, not the file's: the text's first line is then
     // the chunk's line first_line.
-    const size_t opening = Script::opening_line_break(source, length);
+    const size_t opening = HostedScript::opening_line_break(source, length);
     PlacedChunk chunk{std::string(static_cast<size_t>(first_line - 1), '\n'), source + opening,
                       length - opening};
     // "@" names the chunk by its file, as Lua does for the files it loads itself: errors read
@@ -657,7 +657,7 @@ const char* Kmod_Lua::keep_error(const std::string& message)
     return slot.c_str();
 }
 
-void Kmod_Lua::report_nameless_script(Script* script)
+void Kmod_Lua::report_nameless_script(HostedScript* script)
 {
     std::string file;
     int first_line = 0;

@@ -42,10 +42,10 @@ public:
     bool execute_string(const char* text, bool lock) override;
     bool execute_string_v2(void* state, const char* text, bool lock) override;
     // Never takes the lock: each window runs its own scripts on its own thread.
-    bool execute_script(Script* script, bool lock) override;
+    bool execute_script(HostedScript* script, bool lock) override;
     bool check_script_validity(const char* text, bool lock) override;
-    bool compile_script(Script* script, bool lock) override;
-    bool cleanup_script(Script* script) override;
+    bool compile_script(HostedScript* script, bool lock) override;
+    bool cleanup_script(HostedScript* script) override;
     const char* get_error_message() override;
     void* create_new_script_state() override;
     bool kill_script_state(void* state) override;
@@ -82,7 +82,7 @@ private:
     bool run_loaded(lua_State* state, int top, int load_status, bool trace);
     // Loads the script's source as a chunk: one named after the file its source comes from,
     // its lines numbered as in that file, or else one named after the script.
-    int load_script_chunk(lua_State* state, Script* script);
+    int load_script_chunk(lua_State* state, HostedScript* script);
     // Takes the error value off the top of the stack, keeps its text as the calling thread's
     // last error and, with `trace`, logs it. The kept text, or null when the value was no text.
     const char* _read_error(lua_State* state, bool runtime, bool trace);
@@ -90,7 +90,7 @@ private:
     const char* keep_error(const std::string& message);
     // A script without a name cannot be filed under it: logged as an error that says where
     // the script's text is, and kept as the last error.
-    void report_nameless_script(Script* script);
+    void report_nameless_script(HostedScript* script);
 
     Data* data;
     std::atomic<lua_State*> master_state{nullptr};

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/script_docs/app_kinds.h"

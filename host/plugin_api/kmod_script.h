@@ -4,12 +4,14 @@
 // Kept in this exact order: the Python plug-in is built against these slots.
 #pragma once
 
+#include <atomic>
+
 #include "core/foundation/plugin.h"
 #include "host/scene/script_language.h"
 
 namespace qoz {
 
-class Script;
+class HostedScript;
 
 class KmodScript : public vyk::Plugin {
 public:
@@ -30,11 +32,11 @@ public:
     virtual bool execute_string(const char* text, bool lock) = 0;
     // `state`: a state handed out by create_new_script_state.
     virtual bool execute_string_v2(void* state, const char* text, bool lock) = 0;
-    virtual bool execute_script(Script* script, bool lock) = 0;
+    virtual bool execute_script(HostedScript* script, bool lock) = 0;
     // Compiles without running.
     virtual bool check_script_validity(const char* text, bool lock) = 0;
-    virtual bool compile_script(Script* script, bool lock) = 0;
-    virtual bool cleanup_script(Script* script) = 0;
+    virtual bool compile_script(HostedScript* script, bool lock) = 0;
+    virtual bool cleanup_script(HostedScript* script) = 0;
     // The last error text (owned by the host), or null.
     virtual const char* get_error_message() = 0;
     // A new state with every script library.
@@ -43,6 +45,11 @@ public:
     virtual bool python_set_home_dir(const char* dir) = 0;
     // Prints every library's function list in one of four styles.
     virtual void dump_all_funcs(int style) = 0;
+
+    // The stop request of the calling thread while the core runs a script on a thread of its
+    // own, else null. A host whose scripts the core cannot interrupt from outside reads it
+    // during a run and ends the script once it is set.
+    static const std::atomic<bool>* thread_stop_request();
 };
 
 }  // namespace qoz

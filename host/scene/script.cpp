@@ -112,11 +112,6 @@ bool Script::get_source_place(std::string* file, int* first_line) const
     return true;
 }
 
-size_t Script::opening_line_break(const char* text, size_t length)
-{
-    return text && length >= 2 && text[0] == '\r' && text[1] == '\n' ? 2 : 0;
-}
-
 // ---- Live coding ----
 
 void Script::update_time(float t)

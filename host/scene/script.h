@@ -7,12 +7,13 @@
 #include <mutex>
 #include <string>
 
+#include "host/plugin_api/hosted_script.h"
 #include "host/scene/script_language.h"
 #include "host/scene/script_run_mode.h"
 
 namespace qoz {
 
-class Script {
+class Script final : public HostedScript {
 public:
     // A Lua ZOMBIE script without name, file or source.
     Script();
@@ -27,17 +28,17 @@ public:
     // ---- Texts: a null or empty text is ignored, so a text once set is replaced, never
     // cleared; the getters answer null until set ----
     void set_name(const char* text);
-    const char* get_name() const { return name; }
+    const char* get_name() const override { return name; }
     void set_filename(const char* text);
-    const char* get_filename() const { return filename; }
-    void set_error_msg(const char* text);
+    const char* get_filename() const override { return filename; }
+    void set_error_msg(const char* text) override;
     const char* get_error_msg() const { return error_msg; }
     void set_source_code(const char* text);
-    const char* get_source_code() const { return source_code; }
-    size_t get_source_code_len() const { return source_code_len; }
+    const char* get_source_code() const override { return source_code; }
+    size_t get_source_code_len() const override { return source_code_len; }
     // The source whole, for threads other than the one that runs the script: the text may be
     // replaced meanwhile (a live edit, a reload from its file). False without a source.
-    bool copy_source_code(std::string* out) const;
+    bool copy_source_code(std::string* out) const override;
     // Null is ignored; at most 255 characters are kept.
     void set_window3d_name(const char* text);
     const char* get_window3d_name() const { return window3d_name; }
@@ -50,32 +51,35 @@ public:
     void set_absolute_path(bool state) { absolute_path = state; }
     bool get_absolute_path() const { return absolute_path; }
     void set_lua_create_new_state(bool state) { lua_create_new_state = state; }
-    bool get_lua_create_new_state() const { return lua_create_new_state; }
+    bool get_lua_create_new_state() const override { return lua_create_new_state; }
 
     // ---- What the script hosts keep (theirs to create and free) ----
-    void set_script_state(void* state) { script_state = state; }
-    void* get_script_state() const { return script_state; }
-    void set_bytecode(void* code) { bytecode = code; }
-    void* get_bytecode() const { return bytecode; }
-    void set_compiled(bool state) { compiled = state; }
-    bool is_compiled() const { return compiled; }
-    void set_error_count(uint32_t count) { error_count = count; }
-    uint32_t get_error_count() const { return error_count; }
-    void set_errors_state(bool state) { errors_state = state; }
+    void set_script_state(void* state) override { script_state = state; }
+    void* get_script_state() const override { return script_state; }
+    void set_bytecode(void* code) override { bytecode = code; }
+    void* get_bytecode() const override { return bytecode; }
+    void set_compiled(bool state) override { compiled = state; }
+    bool is_compiled() const override { return compiled; }
+    void set_error_count(uint32_t count) override { error_count = count; }
+    uint32_t get_error_count() const override { return error_count; }
+    void set_errors_state(bool state) override { errors_state = state; }
     bool get_errors_state() const { return errors_state; }
-    void set_error_line(int32_t line) { error_line = line; }
+    void set_error_line(int32_t line) override { error_line = line; }
     int32_t get_error_line() const { return error_line; }
 
     // ---- Live coding ----
     void set_update_from_file_every_frame(bool state) { update_from_file_every_frame = state; }
-    bool get_update_from_file_every_frame() const { return update_from_file_every_frame; }
+    bool get_update_from_file_every_frame() const override
+    {
+        return update_from_file_every_frame;
+    }
     void set_frame_update_delay(float seconds) { frame_update_delay = seconds; }
     float get_frame_update_delay() const { return frame_update_delay; }
     // After t: reload when more than the delay has passed since the last reload decision.
     void update_time(float t);
     float get_current_time() const { return current_time; }
     float get_last_update_time() const { return last_update_time; }
-    bool get_frame_update_state() const { return frame_update_state; }
+    bool get_frame_update_state() const override { return frame_update_state; }
 
     // ---- Where the source comes from ----
     // The file that holds the source and the line of that file on which the source's text
@@ -84,10 +88,7 @@ public:
     // from the record's file or from another record, whose place it takes.
     void set_source_place(const char* file, int first_line);
     // False, with nothing written, when the source has no known place.
-    bool get_source_place(std::string* file, int* first_line) const;
-    // 2 when the text starts with the opening line break (CR LF) of a text the host read,
-    // else 0.
-    static size_t opening_line_break(const char* text, size_t length);
+    bool get_source_place(std::string* file, int* first_line) const override;
 
     // ---- Replacing the source ----
     // Takes over the other record's source, so that the host compiles it before the next run:
@@ -97,7 +98,7 @@ public:
     // Reloads the source from `path`, or from the record's file when null. False, with the
     // old source kept, when there is no file name, the file cannot be read or is empty, or it
     // reads shorter than its size (it is being rewritten). Compiled flag and error state stay.
-    bool update_from_file(const char* path);
+    bool update_from_file(const char* path) override;
     // Carriage returns become spaces, except that a backslash right before one moves onto it:
     // CR LF ends a line with LF, and a line ending "\" CR LF still ends with "\" LF.
     void cleanup_crlf(char* text);

@@ -5,11 +5,12 @@
 #include <cstddef>
 
 #include "core/base/math.h"
+#include "host/base/utils.h"
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
+#include "host/capi/app_data.h"
 #include "host/capi/capi_utils.h"
 #include "host/capi/capi_utils_shared_variable.h"
-#include "host/core/app_data.h"
 
 namespace qoz {
 namespace utils_kinds {

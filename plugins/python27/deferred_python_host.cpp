@@ -70,7 +70,7 @@ bool DeferredPythonHost::execute_string(const char* text, bool lock)
     return python && python->execute_string(text, lock);
 }
 
-bool DeferredPythonHost::execute_script(Script* script, bool lock)
+bool DeferredPythonHost::execute_script(HostedScript* script, bool lock)
 {
     KmodScript* python = script ? work() : nullptr;
     return python && python->execute_script(script, lock);
@@ -82,13 +82,13 @@ bool DeferredPythonHost::check_script_validity(const char* text, bool lock)
     return python && python->check_script_validity(text, lock);
 }
 
-bool DeferredPythonHost::compile_script(Script* script, bool lock)
+bool DeferredPythonHost::compile_script(HostedScript* script, bool lock)
 {
     KmodScript* python = script ? work() : nullptr;
     return python && python->compile_script(script, lock);
 }
 
-bool DeferredPythonHost::cleanup_script(Script* script)
+bool DeferredPythonHost::cleanup_script(HostedScript* script)
 {
     if (!script)
         return false;

@@ -24,12 +24,12 @@ public:
     bool share_scripts_states(bool share) override;
     // These four start the interpreter; a null argument answers false without starting it.
     bool execute_string(const char* text, bool lock) override;
-    bool execute_script(Script* script, bool lock) override;
+    bool execute_script(HostedScript* script, bool lock) override;
     bool check_script_validity(const char* text, bool lock) override;
-    bool compile_script(Script* script, bool lock) override;
+    bool compile_script(HostedScript* script, bool lock) override;
     bool execute_string_v2(void* state, const char* text, bool lock) override;
     // Before the interpreter runs no script holds code of it: nothing to release.
-    bool cleanup_script(Script* script) override;
+    bool cleanup_script(HostedScript* script) override;
     const char* get_error_message() override;
     void* create_new_script_state() override;
     bool kill_script_state(void* state) override;

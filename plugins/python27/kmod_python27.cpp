@@ -15,8 +15,7 @@
 
 #include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
-#include "host/core/script_thread_stop.h"
-#include "host/scene/script.h"
+#include "host/plugin_api/hosted_script.h"
 #include "plugins/python27/py_entry_guard.h"
 #include "plugins/python27/py_lib_registry.h"
 #include "plugins/python27/py_thread_grace.h"
@@ -112,7 +111,7 @@ class StopTrace {
 public:
     StopTrace()
     {
-        const std::atomic<bool>* stop = ScriptThreadStop::current();
+        const std::atomic<bool>* stop = KmodScript::thread_stop_request();
         if (!stop)
             return;
         flag_ = PyCapsule_New(const_cast<std::atomic<bool>*>(stop), nullptr, nullptr);
@@ -376,7 +375,7 @@ bool Kmod_Python27::execute_string(const char* text, bool)
 
 bool Kmod_Python27::execute_string_v2(void*, const char*, bool) { return false; }
 
-bool Kmod_Python27::execute_script(Script* script, bool)
+bool Kmod_Python27::execute_script(HostedScript* script, bool)
 {
     if (!script)
         return false;
@@ -409,7 +408,7 @@ bool Kmod_Python27::execute_script(Script* script, bool)
     return false;
 }
 
-bool Kmod_Python27::_run_live(Script* script)
+bool Kmod_Python27::_run_live(HostedScript* script)
 {
     // A reload that finds the file empty or unreadable keeps the source the script had.
     if (script->get_frame_update_state() && !script->update_from_file(nullptr))
@@ -444,7 +443,7 @@ bool Kmod_Python27::check_script_validity(const char* text, bool)
     return false;
 }
 
-bool Kmod_Python27::compile_script(Script* script, bool)
+bool Kmod_Python27::compile_script(HostedScript* script, bool)
 {
     if (!script)
         return false;
@@ -455,7 +454,7 @@ bool Kmod_Python27::compile_script(Script* script, bool)
     return _compile(script);
 }
 
-bool Kmod_Python27::_compile(Script* script)
+bool Kmod_Python27::_compile(HostedScript* script)
 {
     PyObject* code = _compile_source(script);
     if (!code) {
@@ -477,7 +476,7 @@ bool Kmod_Python27::_compile(Script* script)
     return true;
 }
 
-PyObject* Kmod_Python27::_compile_source(Script* script)
+PyObject* Kmod_Python27::_compile_source(HostedScript* script)
 {
     // A copy: the live-update server may read or replace the source meanwhile.
     std::string source;
@@ -488,7 +487,7 @@ PyObject* Kmod_Python27::_compile_source(Script* script)
     if (script->get_source_place(&file, &first_line)) {
         // Compiled under the file the source comes from, its lines numbered as there: the
         // opening line break is the host's, not the file's.
-        source.erase(0, Script::opening_line_break(source.data(), source.size()));
+        source.erase(0, HostedScript::opening_line_break(source.data(), source.size()));
         source.insert(0, static_cast<size_t>(first_line - 1), '\n');
         _cleanup_crlf(source.data());
         return Py_CompileString(source.c_str(), file.c_str(), Py_file_input);
@@ -500,7 +499,7 @@ PyObject* Kmod_Python27::_compile_source(Script* script)
 
 void Kmod_Python27::_cleanup_crlf(char* text) { vyk::utils::cleanup_crlf(text); }
 
-bool Kmod_Python27::cleanup_script(Script* script)
+bool Kmod_Python27::cleanup_script(HostedScript* script)
 {
     if (!script)
         return false;
@@ -515,7 +514,7 @@ bool Kmod_Python27::cleanup_script(Script* script)
     return true;
 }
 
-void Kmod_Python27::_free_script_bytecode(Script* script)
+void Kmod_Python27::_free_script_bytecode(HostedScript* script)
 {
     auto* compiled = static_cast<CompiledCode*>(script->get_bytecode());
     if (compiled && compiled->generation == d->generation)
@@ -523,13 +522,13 @@ void Kmod_Python27::_free_script_bytecode(Script* script)
     _forget_code(script);
 }
 
-void Kmod_Python27::_forget_code(Script* script)
+void Kmod_Python27::_forget_code(HostedScript* script)
 {
     delete static_cast<CompiledCode*>(script->get_bytecode());
     script->set_bytecode(nullptr);
 }
 
-void Kmod_Python27::_drop_stale_code(Script* script)
+void Kmod_Python27::_drop_stale_code(HostedScript* script)
 {
     auto* compiled = static_cast<CompiledCode*>(script->get_bytecode());
     if (!compiled || compiled->generation == d->generation)
@@ -540,7 +539,7 @@ void Kmod_Python27::_drop_stale_code(Script* script)
 
 // ---- Errors ----
 
-void Kmod_Python27::_py_error_handler(Script* script)
+void Kmod_Python27::_py_error_handler(HostedScript* script)
 {
     if (!PyErr_Occurred())
         return;

@@ -43,10 +43,10 @@ public:
     bool share_scripts_states(bool share) override;
     bool execute_string(const char* text, bool lock) override;
     bool execute_string_v2(void* state, const char* text, bool lock) override;
-    bool execute_script(Script* script, bool lock) override;
+    bool execute_script(HostedScript* script, bool lock) override;
     bool check_script_validity(const char* text, bool lock) override;
-    bool compile_script(Script* script, bool lock) override;
-    bool cleanup_script(Script* script) override;
+    bool compile_script(HostedScript* script, bool lock) override;
+    bool cleanup_script(HostedScript* script) override;
     // The calling thread's last error text, or null.
     const char* get_error_message() override;
     void* create_new_script_state() override;
@@ -73,26 +73,26 @@ private:
     void _finalize();
 
     // ---- Compiling and running (the interpreter lock held) ----
-    bool _compile(Script* script);
+    bool _compile(HostedScript* script);
     // New code of the script's source with carriage returns cleaned, or null with the
     // exception pending (none when there is no source).
-    PyObject* _compile_source(Script* script);
+    PyObject* _compile_source(HostedScript* script);
     void _cleanup_crlf(char* text);
     // A run in live mode: reloaded from the file when due, compiled and run anew, silent.
-    bool _run_live(Script* script);
+    bool _run_live(HostedScript* script);
 
     // ---- Compiled code ----
     // Releases the script's code when it is of the running interpreter and forgets it.
-    void _free_script_bytecode(Script* script);
-    void _forget_code(Script* script);
+    void _free_script_bytecode(HostedScript* script);
+    void _forget_code(HostedScript* script);
     // Code of an interpreter since finalized is forgotten unreleased and the script compiled
     // afresh at its next run.
-    void _drop_stale_code(Script* script);
+    void _drop_stale_code(HostedScript* script);
 
     // ---- Errors ----
     // Takes the pending exception into the error message of the script (when given) and the
     // calling thread's last error; nothing without one.
-    void _py_error_handler(Script* script);
+    void _py_error_handler(HostedScript* script);
     void _set_error_msg(const char* text);
     const char* _get_error_msg();
     // Keeps the reason no call enters the interpreter from now on, logged as an error when

@@ -1,7 +1,7 @@
 // The module kq_app: its rows are the library's table, host/script_docs/app.def.
 #include "plugins/python27/py_lib_app.h"
 
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "host/script_docs/app_kinds.h"
 #include "plugins/python27/py_bind.h"
 

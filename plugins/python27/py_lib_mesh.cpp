@@ -1,7 +1,7 @@
 // The module kq_mesh: its rows are the library's table, host/script_docs/mesh.def.
 #include "plugins/python27/py_lib_mesh.h"
 
-#include "host/base/utils.h"
+#include "core/base/log_mgr.h"
 #include "host/capi/capi_mesh.h"
 #include "plugins/python27/py_bind.h"
 
@@ -34,7 +34,7 @@ struct IgnoringAllocArgs<F, R (*)(P...)> {
 template <const char* Warning, auto F, class... Kinds>
 PyObject* deprecated(PyObject* self, PyObject* args)
 {
-    Utils::tracef_warning("%s", Warning);
+    vyk::LogMgr::get()->trace_warning(Warning);
     return py_fn_creator<IgnoringAllocArgs<F>::call, CurrentWindow, Kinds...>(self, args);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/base/utils.h"
+#include "core/base/log_mgr.h"
 #include "host/script_docs/script_docs.h"
 #include "plugins/python27/py_ref.h"
 
@@ -73,6 +73,15 @@ std::string take_exception_text()
     return message;
 }
 
+// Logs that the module stopped at `failure` (" cannot be made", ": its ... cannot be ..."),
+// with the exception in flight; answers false for the registration.
+bool module_failed(const std::string& module, const char* failure)
+{
+    vyk::LogMgr::get()->tracef_error("Python module %s%s: %s", module.c_str(), failure,
+                                     take_exception_text().c_str());
+    return false;
+}
+
 // A module's functions carry the descriptions of the library's table as their doc texts: the
 // interpreter is handed a copy of the rows with those texts, made once per table and kept for as
 // long as the plug-in is loaded, since the functions read their row whenever a script asks. The
@@ -117,22 +126,13 @@ bool QOZ_Python_Register_lib(const char* prefix, const char* name, PyMethodDef* 
     const std::string full = std::string(prefix ? prefix : DEFAULT_PREFIX) + (name ? name : "");
     // Borrowed: the interpreter's table of loaded modules keeps it.
     PyObject* module = PyImport_AddModule(full.c_str());
-    if (!module) {
-        Utils::tracef_error("Python module %s cannot be made: %s", full.c_str(),
-                            take_exception_text().c_str());
-        return false;
-    }
-    if (table && PyModule_AddFunctions(module, described_rows(name, table)) != 0) {
-        Utils::tracef_error("Python module %s: its functions cannot be added: %s", full.c_str(),
-                            take_exception_text().c_str());
-        return false;
-    }
+    if (!module)
+        return module_failed(full, " cannot be made");
+    if (table && PyModule_AddFunctions(module, described_rows(name, table)) != 0)
+        return module_failed(full, ": its functions cannot be added");
     const char* text = ScriptDocs::library_text(name);
-    if (text && PyModule_SetDocString(module, text) != 0) {
-        Utils::tracef_error("Python module %s: its doc text cannot be set: %s", full.c_str(),
-                            take_exception_text().c_str());
-        return false;
-    }
+    if (text && PyModule_SetDocString(module, text) != 0)
+        return module_failed(full, ": its doc text cannot be set");
     return true;
 }
 

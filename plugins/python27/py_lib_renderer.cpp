@@ -1,7 +1,6 @@
 // The module kq_renderer: its rows are the library's table, host/script_docs/renderer.def.
 #include "plugins/python27/py_lib_renderer.h"
 
-#include "host/base/utils.h"
 #include "host/capi/capi_renderer.h"
 #include "host/capi/capi_renderer_explicit.h"
 #include "host/script_docs/renderer_kinds.h"

@@ -3,8 +3,9 @@
 
 #include <cstddef>
 
+#include "core/base/log_mgr.h"
 #include "core/base/utils.h"
-#include "host/base/utils.h"
+#include "host/capi/app_data.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_utils.h"
@@ -16,7 +17,6 @@
 #include "host/capi/capi_utils_shared_variable.h"
 #include "host/capi/capi_utils_spout.h"
 #include "host/capi/capi_utils_webcam.h"
-#include "host/core/app_data.h"
 #include "host/script_docs/utils_kinds.h"
 #include "plugins/python27/py_bind.h"
 
@@ -116,7 +116,8 @@ PyObject* read_buffer(PyObject*, PyObject* args)
     const long height = in.read_long(3);
     if (in.failed())
         return nullptr;
-    Utils::tracef("Buffer - size=%zd, width=%ld, height=%ld", buffer.length, width, height);
+    vyk::LogMgr::get()->tracef(" Buffer - size=%zd, width=%ld, height=%ld", buffer.length, width,
+                               height);
     return PyResults().finish();
 }
 

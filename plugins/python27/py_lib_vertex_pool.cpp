@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/base/utils.h"
+#include "core/base/log_mgr.h"
 #include "host/capi/capi_vertex_pool.h"
 #include "host/capi/capi_vertex_pool_sized.h"
 #include "plugins/python27/py_args.h"
@@ -55,8 +55,9 @@ PyObject* update_vertices(PyObject* args, const char* name, size_t first_float)
     if (in.failed())
         return nullptr;
     if (asked > pool_vertices)
-        Utils::tracef_warning("%s: %u vertices asked of vertex pool %d, which holds %zu: "
-                              "those are written at most", name, asked, pool_id, pool_vertices);
+        vyk::LogMgr::get()->tracef_warning("%s: %u vertices asked of vertex pool %d, which holds "
+                                           "%zu: those are written at most",
+                                           name, asked, pool_id, pool_vertices);
     size_t read = 0;
     const float* numbers = in.read_float_sequence_prefix(
         3, std::min<size_t>(asked, pool_vertices) * VECTOR_FLOATS, &read);

@@ -20,7 +20,7 @@
 #include "core/base/log.h"
 #include "core/base/log_mgr.h"
 #include "host/base/utils.h"
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"

@@ -21,7 +21,7 @@
 #include "app/render_thread.h"
 #include "app/structures.h"
 #include "app/window_structure.h"
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"

@@ -2,7 +2,11 @@
 // names under core/ and host/, and the way it says includes run between the parts.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -103,6 +107,13 @@ const std::vector<IncludeRule> include_rules = {
     {"host/plugin_api",
      {"host/plugin_api/", "core/foundation/", "core/base/", "host/scene/script_language.h"},
      {}},
+    {"plugins", {"plugins/", "host/", "core/", "platform/"}, {}},
+    // The Python plug-in reaches the host through the script API and its script-host
+    // interface alone, as the other plug-ins reach it through theirs.
+    {"plugins/python27",
+     {"plugins/", "core/", "platform/", "host/capi/", "host/binding/", "host/script_docs/",
+      "host/plugin_api/kmod_script.h", "host/plugin_api/hosted_script.h"},
+     {}},
 };
 
 bool starts_with_any(const std::string& text, const std::vector<std::string>& prefixes)
@@ -130,9 +141,9 @@ bool is_source(const fs::path& path)
     return extensions.count(path.extension().string()) == 1;
 }
 
-// The quoted includes of the file that name a file of the tree from its top ("core/...");
-// an include of a library's own header ("stb_image.h") names none.
-std::vector<std::string> tree_includes(const fs::path& file)
+// The quoted includes of the file that name a file of the tree under `root` from its top
+// ("core/..."); an include of a library's own header ("stb_image.h") names none.
+std::vector<std::string> tree_includes(const fs::path& root, const fs::path& file)
 {
     static const std::regex include(R"re(^\s*#\s*include\s*"(([^"/]+)/[^"]*)")re");
     std::istringstream text(read_text(file.string()));
@@ -140,26 +151,100 @@ std::vector<std::string> tree_includes(const fs::path& file)
     std::smatch match;
     for (std::string line; std::getline(text, line);)
         if (std::regex_search(line, match, include) && !starts_with(match[2], "build") &&
-            fs::is_directory(source_root / match[2].str()))
+            fs::is_directory(root / match[2].str()))
             includes.push_back(match[1]);
     return includes;
 }
 
-TEST(DevelopmentLayout, IncludesRunTheWayTheLayoutSays)
+// "file includes included" for every include under `root` that its file's rule refuses.
+std::vector<std::string> includes_against_the_rules(const fs::path& root)
 {
-    for (const std::string top : {"platform", "core", "host", "app"}) {
-        for (const fs::directory_entry& entry :
-             fs::recursive_directory_iterator(source_root / top)) {
+    std::vector<std::string> broken;
+    for (const std::string top : {"platform", "core", "host", "app", "plugins"}) {
+        if (!fs::is_directory(root / top))
+            continue;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / top)) {
             if (!entry.is_regular_file() || !is_source(entry.path()))
                 continue;
-            const std::string file = fs::relative(entry.path(), source_root).string();
+            const std::string file = fs::relative(entry.path(), root).string();
             const IncludeRule& rule = rule_of(file);
-            for (const std::string& included : tree_includes(entry.path()))
-                EXPECT_TRUE(starts_with_any(included, rule.allowed) &&
-                            !starts_with_any(included, rule.refused))
-                    << file << " includes " << included;
+            for (const std::string& included : tree_includes(root, entry.path()))
+                if (!starts_with_any(included, rule.allowed) ||
+                    starts_with_any(included, rule.refused))
+                    broken.push_back(file + " includes " + included);
         }
     }
+    return broken;
+}
+
+TEST(DevelopmentLayout, IncludesRunTheWayTheLayoutSays)
+{
+    for (const std::string& broken : includes_against_the_rules(source_root))
+        ADD_FAILURE() << broken;
+}
+
+// A tree of a few files, each holding one include, in a temporary folder.
+class PlantedTree {
+public:
+    PlantedTree()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zorvane_layout_XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        root_ = pattern;
+        for (const char* folder : {"core/base", "host/core", "host/capi", "host/plugin_api",
+                                   "plugins/python27", "plugins/gpumon", "platform"})
+            fs::create_directories(root_ / folder);
+    }
+    ~PlantedTree()
+    {
+        std::error_code ignored;
+        if (!root_.empty())
+            fs::remove_all(root_, ignored);
+    }
+    PlantedTree(const PlantedTree&) = delete;
+    PlantedTree& operator=(const PlantedTree&) = delete;
+
+    void plant(const std::string& file, const std::string& included)
+    {
+        std::ofstream(root_ / file) << "#include \"" << included << "\"\n";
+    }
+    const fs::path& root() const { return root_; }
+
+private:
+    fs::path root_;
+};
+
+TEST(DevelopmentLayout, APlantedIncludeAgainstThePythonPluginsRuleFails)
+{
+    struct Case {
+        const char* file;
+        const char* included;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"plugins/python27/a.cpp", "host/capi/capi_mesh.h", true},
+        {"plugins/python27/b.cpp", "host/plugin_api/kmod_script.h", true},
+        {"plugins/python27/c.cpp", "core/base/log_mgr.h", true},
+        {"plugins/python27/d.cpp", "host/core/kernel.h", false},
+        {"plugins/python27/e.h", "host/plugin_api/gpu_monitor.h", false},
+        {"plugins/python27/f.inc", "host/base/utils.h", false},
+        // Another plug-in may take any interface of the host's.
+        {"plugins/gpumon/g.cpp", "host/plugin_api/gpu_monitor.h", true},
+        {"host/core/h.cpp", "plugins/python27/kmod_python27.h", false},
+    };
+    PlantedTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    std::vector<std::string> expected;
+    for (const Case& planted : cases) {
+        tree.plant(planted.file, planted.included);
+        if (!planted.allowed)
+            expected.push_back(std::string(planted.file) + " includes " + planted.included);
+    }
+    std::vector<std::string> broken = includes_against_the_rules(tree.root());
+    std::sort(broken.begin(), broken.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(broken, expected);
 }
 
 }  // namespace development_layout_test

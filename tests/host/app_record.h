@@ -2,7 +2,7 @@
 // load: the scripts' app tests change it and every test leaves it so.
 #pragma once
 
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 
 namespace app_record {
 

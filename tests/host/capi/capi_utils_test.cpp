@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/capi/app_data.h"
 #include "host/capi/capi_utils_sized.h"
-#include "host/core/app_data.h"
 #include "host/core/kernel.h"
 #include "tests/core/base/net_test_util.h"
 #include "tests/core/foundation/recording_opener.h"

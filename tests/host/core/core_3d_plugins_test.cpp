@@ -313,10 +313,10 @@ public:
     bool share_scripts_states(bool) override { return true; }
     bool execute_string(const char*, bool) override { return false; }
     bool execute_string_v2(void*, const char*, bool) override { return false; }
-    bool execute_script(qoz::Script*, bool) override { return false; }
+    bool execute_script(qoz::HostedScript*, bool) override { return false; }
     bool check_script_validity(const char*, bool) override { return false; }
-    bool compile_script(qoz::Script*, bool) override { return false; }
-    bool cleanup_script(qoz::Script*) override { return true; }
+    bool compile_script(qoz::HostedScript*, bool) override { return false; }
+    bool cleanup_script(qoz::HostedScript*) override { return true; }
     const char* get_error_message() override { return nullptr; }
     void* create_new_script_state() override { return nullptr; }
     bool kill_script_state(void*) override { return false; }

@@ -34,6 +34,7 @@ namespace {
 
 using hosttest::create_recording_window;
 using qoz::Core3D;
+using qoz::HostedScript;
 using qoz::SceneNodeScript;
 using qoz::Script;
 using qoz::Window3D;
@@ -79,7 +80,7 @@ public:
         texts.push_back({state, text});
         return true;
     }
-    bool execute_script(Script* script, bool) override
+    bool execute_script(HostedScript* script, bool) override
     {
         runs.push_back({script->get_script_state(), script->get_name()});
         return true;
@@ -88,13 +89,13 @@ public:
     {
         return std::string(text) == "valid";
     }
-    bool compile_script(Script* script, bool) override
+    bool compile_script(HostedScript* script, bool) override
     {
         compiles.push_back({script->get_script_state(), script->get_name()});
         script->set_compiled(compile_result);
         return compile_result;
     }
-    bool cleanup_script(Script* script) override
+    bool cleanup_script(HostedScript* script) override
     {
         cleanups.push_back(script->get_name());
         return true;

@@ -45,7 +45,7 @@ public:
     bool share_scripts_states(bool) override { return true; }
     bool execute_string(const char*, bool) override { return false; }
     bool execute_string_v2(void*, const char*, bool) override { return false; }
-    bool execute_script(qoz::Script* script, bool lock) override
+    bool execute_script(qoz::HostedScript* script, bool lock) override
     {
         locked_run_ = locked_run_ || lock;
         const std::string name = script->get_name() ? script->get_name() : "";
@@ -57,8 +57,8 @@ public:
         return answer == answers_.end() || answer->second;
     }
     bool check_script_validity(const char*, bool) override { return true; }
-    bool compile_script(qoz::Script*, bool) override { return true; }
-    bool cleanup_script(qoz::Script* script) override
+    bool compile_script(qoz::HostedScript*, bool) override { return true; }
+    bool cleanup_script(qoz::HostedScript* script) override
     {
         log_->add(std::string("cleanup ") + (script->get_name() ? script->get_name() : ""));
         return true;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "tests/host/app_record.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

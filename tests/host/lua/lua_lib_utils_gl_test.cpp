@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/engine/kernel.h"
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 #include "tests/host/app_record.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
 

@@ -1,6 +1,7 @@
 // The stop request of the script thread that calls. The core sets it for the run of a script
 // on a thread of its own; a script host whose scripts the core cannot interrupt from outside
-// (the Python plug-in) reads it on that thread and makes the script end once it is set.
+// (the Python plug-in) reads it on that thread, through KmodScript::thread_stop_request, and
+// makes the script end once it is set.
 #pragma once
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 
 #include <cstring>
 #include <mutex>

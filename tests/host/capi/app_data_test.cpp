@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/core/app_data.h"
+#include "host/capi/app_data.h"
 
 namespace {
 

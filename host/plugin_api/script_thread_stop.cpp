@@ -1,4 +1,4 @@
-#include "host/core/script_thread_stop.h"
+#include "host/plugin_api/script_thread_stop.h"
 
 namespace qoz {
 
