@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace large_block_reuse_test {
 
@@ -37,6 +38,15 @@ TEST(LargeBlockReuse, AFreedBlockComesBackForTheNextRequestOfItsClassAndCallocCl
     free(aligned);
 }
 
+// The leak checker scans the live threads' stacks and registers: a copy of the leaked pointer
+// left there by the calls that made it would hide the leak now and then. A thread of its own,
+// gone before the check, leaves none.
+template <typename Make>
+void leak_in_a_thread_of_its_own(Make make)
+{
+    std::thread([make] { block = make(); block = nullptr; }).join();
+}
+
 TEST(LargeBlockReuseDeathTest, TheCheckerStillReportsWhatGoesWrongWithAReusedBlock)
 {
     struct Case {
@@ -56,7 +66,7 @@ TEST(LargeBlockReuseDeathTest, TheCheckerStillReportsWhatGoesWrongWithAReusedBlo
         {"a double free", [&] { block = reused(); free(block); free(block); }, "double-free"},
         {"a realloc after free",
          [&] { block = reused(); free(block); block = static_cast<char*>(realloc(block, 10)); }, "double-free"},
-        {"a leak", [&] { block = reused(); block = nullptr; __lsan_do_leak_check(); }, "detected memory leaks"},
+        {"a leak", [&] { leak_in_a_thread_of_its_own(reused); __lsan_do_leak_check(); }, "detected memory leaks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
