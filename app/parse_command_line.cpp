@@ -220,10 +220,15 @@ const Option kOptions[] = {
     {"/benchmark_log_score", [](const char*) { G.benchmark_log_score = true; }},
     {"/benchmark_display_score_box", [](const char*) { G.benchmark_display_score_box = true; }},
     {"/disable_opengl_support_check", [](const char*) { G.opengl_support_check = false; }},
-    {"/noload_plugin_opencl", [](const char*) { G.load_plugin_opencl = false; }},
-    {"/noload_plugin_physx3", [](const char*) { G.load_plugin_physx3 = false; }},
-    {"/noload_plugin_python27", [](const char*) { G.load_plugin_python27 = false; }},
-    {"/noload_plugin_fbx", [](const char*) { G.load_plugin_fbx = false; }},
+    // /noload_plugin_<key> for each plug-in file that has a load flag.
+#define QOZAPP_NOLOAD_OPTION_FLAG(key) \
+    {"/noload_plugin_" #key, [](const char*) { G.load_plugin_##key = false; }},
+#define QOZAPP_NOLOAD_OPTION_ALWAYS(key)
+#define VYK_PLUGIN_FILE(key, file, folder, kind, load, flag, ready) QOZAPP_NOLOAD_OPTION_##flag(key)
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_FILE
+#undef QOZAPP_NOLOAD_OPTION_FLAG
+#undef QOZAPP_NOLOAD_OPTION_ALWAYS
     {"/log_framerate", [](const char*) { G.log_framerate = true; }},
     {"/no_online_check", [](const char*) { G.check_version = false; }},
     {"/logfile_suffix=",

@@ -1,19 +1,20 @@
 // The plug-ins of a run: which files load, in which order, and their ids in G.
 #include "app/plugins.h"
 
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "app/structures.h"
 #include "core/engine/kernel.h"
 #include "core/foundation/plugin.h"
+#include "core/foundation/plugin_type.h"
 #include "host/base/utils.h"
 #include "host/core/app_engine.h"
 
 namespace {
 
 constexpr const char* PLUGIN_FILE_SUFFIX = "_x64.so";
-// Kept: the engine recognises its Python host by this name, whatever Python it embeds.
-constexpr const char* PYTHON_PLUGIN_BASE_NAME = "plugin_qoz_python_27";
 constexpr unsigned long SEARCH_PATH_TEXT_SIZE = 1024;
 
 using LoadFlag = bool QOZAPP_Globals::*;
@@ -21,6 +22,9 @@ using IdField = int QOZAPP_Globals::*;
 
 struct PluginEntry {
     const char* base_name;
+    vyk::PLUGIN_TYPE kind;
+    // The place in the start-up load order, from 1.
+    int load;
     // Null: always loaded.
     LoadFlag load_flag;
     // Asked only once the flag is set; false skips the plug-in. Null: nothing to ask.
@@ -40,37 +44,48 @@ bool HandPythonHome()
     return true;
 }
 
-const PluginEntry LOAD_ORDER[] = {
-    {"plugin_vyk_opencl", &QOZAPP_Globals::load_plugin_opencl, &CheckOpenCLDynlib,
-     &QOZAPP_Globals::plugin_id_opencl},
-    {PYTHON_PLUGIN_BASE_NAME, &QOZAPP_Globals::load_plugin_python27, &HandPythonHome,
-     &QOZAPP_Globals::plugin_id_python27},
-    {"plugin_vyk_fbx", &QOZAPP_Globals::load_plugin_fbx, nullptr, &QOZAPP_Globals::plugin_id_fbx},
-    {"plugin_vyk_assimp", nullptr, nullptr, &QOZAPP_Globals::plugin_id_assimp},
-    {"plugin_vyk_physx3", &QOZAPP_Globals::load_plugin_physx3, nullptr,
-     &QOZAPP_Globals::plugin_id_physx3},
-    {"plugin_vyk_ffmpeg", nullptr, nullptr, &QOZAPP_Globals::plugin_id_ffmpeg},
-    {"plugin_vyk_gpumon", nullptr, nullptr, &QOZAPP_Globals::plugin_id_gpumon},
-    {"plugin_vyk_fmod", nullptr, nullptr, &QOZAPP_Globals::plugin_id_fmod},
-    {"plugin_vyk_freeimage", nullptr, nullptr, &QOZAPP_Globals::plugin_id_freeimage},
-    {"plugin_vyk_anttweakbar", nullptr, nullptr, &QOZAPP_Globals::plugin_id_anttweakbar},
-    {"plugin_vyk_leapmotion", nullptr, nullptr, &QOZAPP_Globals::plugin_id_leapmotion},
-    {"plugin_vyk_ftgl", nullptr, nullptr, &QOZAPP_Globals::plugin_id_ftgl},
-    {"plugin_vyk_heman", nullptr, nullptr, &QOZAPP_Globals::plugin_id_heman},
-    {"plugin_vyk_imagemagick", nullptr, nullptr, &QOZAPP_Globals::plugin_id_imagemagick},
-    {"plugin_vyk_sqlite3", nullptr, nullptr, &QOZAPP_Globals::plugin_id_sqlite3},
+#define QOZAPP_LOAD_FLAG_FLAG(key) &QOZAPP_Globals::load_plugin_##key
+#define QOZAPP_LOAD_FLAG_ALWAYS(key) nullptr
+#define VYK_PLUGIN_FILE(key, file, folder, kind, load, flag, ready) \
+    {file, kind, load, QOZAPP_LOAD_FLAG_##flag(key), ready, &QOZAPP_Globals::plugin_id_##key},
+// In shutdown order, the Python plug-in last.
+constexpr PluginEntry PLUGIN_FILES[] = {
+#include "host/plugin_api/plugin_rows.def"
 };
+#undef VYK_PLUGIN_FILE
+#undef QOZAPP_LOAD_FLAG_FLAG
+#undef QOZAPP_LOAD_FLAG_ALWAYS
 
-const IdField UNLOAD_ORDER[] = {
-    &QOZAPP_Globals::plugin_id_opencl,     &QOZAPP_Globals::plugin_id_fbx,
-    &QOZAPP_Globals::plugin_id_physx3,     &QOZAPP_Globals::plugin_id_ffmpeg,
-    &QOZAPP_Globals::plugin_id_gpumon,     &QOZAPP_Globals::plugin_id_fmod,
-    &QOZAPP_Globals::plugin_id_assimp,     &QOZAPP_Globals::plugin_id_anttweakbar,
-    &QOZAPP_Globals::plugin_id_freeimage,  &QOZAPP_Globals::plugin_id_leapmotion,
-    &QOZAPP_Globals::plugin_id_ftgl,       &QOZAPP_Globals::plugin_id_heman,
-    &QOZAPP_Globals::plugin_id_imagemagick, &QOZAPP_Globals::plugin_id_sqlite3,
-    &QOZAPP_Globals::plugin_id_python27,
-};
+constexpr size_t PLUGIN_FILE_COUNT = std::size(PLUGIN_FILES);
+
+// The rows' indices in load order; every place from 1 to the number of files is taken once.
+constexpr std::array<size_t, PLUGIN_FILE_COUNT> MakeLoadOrder()
+{
+    std::array<size_t, PLUGIN_FILE_COUNT> order{};
+    std::array<bool, PLUGIN_FILE_COUNT> taken{};
+    for (size_t row = 0; row < PLUGIN_FILE_COUNT; ++row) {
+        const int load = PLUGIN_FILES[row].load;
+        if (load < 1 || load > static_cast<int>(PLUGIN_FILE_COUNT) || taken[load - 1])
+            throw "each plug-in file needs its own place in the load order";
+        taken[load - 1] = true;
+        order[load - 1] = row;
+    }
+    return order;
+}
+
+constexpr std::array<size_t, PLUGIN_FILE_COUNT> LOAD_ORDER = MakeLoadOrder();
+
+// The engine recognises its Python host by its file name, whatever Python it embeds.
+constexpr const PluginEntry& ScriptHostFile()
+{
+    for (const PluginEntry& entry : PLUGIN_FILES) {
+        if (entry.kind == vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE)
+            return entry;
+    }
+    throw "the plug-in rows name no script host";
+}
+
+constexpr const char* PYTHON_PLUGIN_BASE_NAME = ScriptHostFile().base_name;
 
 bool WantsPlugin(const PluginEntry& entry)
 {
@@ -110,7 +125,8 @@ bool LoadPlugins()
     vyk::Kernel::get()->plugin_search_path_get(search_path, sizeof search_path);
     QOZ->tracef("Plugins search path: %s", search_path);
 
-    for (const PluginEntry& entry : LOAD_ORDER) {
+    for (size_t row : LOAD_ORDER) {
+        const PluginEntry& entry = PLUGIN_FILES[row];
         if (WantsPlugin(entry))
             G.*entry.id = LoadPlugin(entry.base_name);
     }
@@ -156,9 +172,9 @@ bool UnloadPlugins()
 {
     if (!QOZ)
         return false;
-    for (IdField field : UNLOAD_ORDER) {
-        if (UnloadPlugin(G.*field))
-            G.*field = 0;
+    for (const PluginEntry& entry : PLUGIN_FILES) {
+        if (UnloadPlugin(G.*entry.id))
+            G.*entry.id = 0;
     }
     return true;
 }

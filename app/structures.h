@@ -140,25 +140,17 @@ public:
     float fps_min = 0.0f;
 
     // ---- Plug-ins ----
-    bool load_plugin_opencl = true;
-    bool load_plugin_physx3 = true;
-    bool load_plugin_python27 = true;
-    bool load_plugin_fbx = true;
-    int plugin_id_python27 = 0;
-    int plugin_id_opencl = 0;
-    int plugin_id_assimp = 0;
-    int plugin_id_physx3 = 0;
-    int plugin_id_ffmpeg = 0;
-    int plugin_id_gpumon = 0;
-    int plugin_id_fmod = 0;
-    int plugin_id_fbx = 0;
-    int plugin_id_freeimage = 0;
-    int plugin_id_anttweakbar = 0;
-    int plugin_id_leapmotion = 0;
-    int plugin_id_ftgl = 0;
-    int plugin_id_heman = 0;
-    int plugin_id_imagemagick = 0;
-    int plugin_id_sqlite3 = 0;
+    // Each plug-in file's id once loaded (0: not loaded) and, for those an option can turn
+    // off, its load flag: load_plugin_<key> and plugin_id_<key> of the plug-in rows.
+#define VYK_PLUGIN_FILE(key, file, folder, kind, load, flag, ready) \
+    int plugin_id_##key = 0;                                        \
+    QOZAPP_LOAD_FLAG_##flag(key)
+#define QOZAPP_LOAD_FLAG_FLAG(key) bool load_plugin_##key = true;
+#define QOZAPP_LOAD_FLAG_ALWAYS(key)
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_FILE
+#undef QOZAPP_LOAD_FLAG_FLAG
+#undef QOZAPP_LOAD_FLAG_ALWAYS
 
     // ---- TCP server and version check ----
     // Thread handles are zero while their thread has not been started.

@@ -310,82 +310,20 @@ void put_xyz(const vyk::vec4& v, float* out)
 
 Kernel* kernel() { return Kernel::m_ptr_instance.load(); }
 
-// The compute functions ask the core's slot; the overlay asks the kernel's copies, which the
-// kernel keeps in step with the slots on every load and unload.
-vyk::OpenCLPlugin* opencl_plugin()
-{
-    return core_slot_plugin<vyk::OpenCLPlugin>(&Core3D::get_plugin_opencl);
-}
-
-vyk::GpuMonitor* gpu_monitor_plugin()
-{
-    return kernel_copy_plugin<vyk::GpuMonitor>(&Kernel::get_plugin_gpumon);
-}
-
-vyk::FreeTypeGLPluginInterface* text_plugin()
-{
-    return kernel_copy_plugin<vyk::FreeTypeGLPluginInterface>(&Kernel::get_plugin_freetypegl);
-}
-
-// The device plug-ins take the kernel's copies, but Spout, which only the core's slot holds.
-LeapMotionInterface* leap_motion_plugin()
-{
-    return kernel_copy_plugin<LeapMotionInterface>(&Kernel::get_plugin_leapmotion);
-}
-
-ArtifactScannerInterface* artifact_scanner_plugin()
-{
-    return kernel_copy_plugin<ArtifactScannerInterface>(&Kernel::get_plugin_as);
-}
-
-AsusAuraSdkInterface* asus_aura_plugin()
-{
-    return kernel_copy_plugin<AsusAuraSdkInterface>(&Kernel::get_plugin_asus_aura);
-}
-
-LogitechLedSdkInterface* logitech_led_plugin()
-{
-    return kernel_copy_plugin<LogitechLedSdkInterface>(&Kernel::get_plugin_logitech_led_sdk);
-}
-
-SQLite3Interface* sqlite3_plugin()
-{
-    return kernel_copy_plugin<SQLite3Interface>(&Kernel::get_plugin_sqlite3);
-}
-
-SpoutInterface* spout_plugin() { return core_slot_plugin<SpoutInterface>(&Core3D::get_plugin_spout); }
-
-ImageMagickInterface* image_magick_plugin()
-{
-    return kernel_copy_plugin<ImageMagickInterface>(&Kernel::get_plugin_imagemagick);
-}
-
-OpenVRInterface* openvr_plugin()
-{
-    return kernel_copy_plugin<OpenVRInterface>(&Kernel::get_plugin_openvr);
-}
-
-vyk::DemoLibPlugin* demolib_plugin()
-{
-    return core_slot_plugin<vyk::DemoLibPlugin>(&Core3D::get_plugin_demolib);
-}
-
-vyk::PhysX3Plugin* physx3_plugin()
-{
-    return core_slot_plugin<vyk::PhysX3Plugin>(&Core3D::get_plugin_physx);
-}
-
-// The sound functions ask the core's slot, as the compute functions do.
-vyk::Audio* audio_plugin()
-{
-    return core_slot_plugin<vyk::Audio>(&Core3D::get_plugin_fmod);
-}
-
-// The video functions ask the core's slot.
-vyk::SimpleVideo* video_plugin()
-{
-    return core_slot_plugin<vyk::SimpleVideo>(&Core3D::get_plugin_video);
-}
+// CORE rows ask the core's slot; COPY rows the kernel's copy, which the kernel keeps in step
+// with the slots on every load and unload.
+#define VYK_CAPI_LOOKUP_CORE(lookup, lookup_type, getter, copy) \
+    lookup_type* lookup##_plugin() { return core_slot_plugin<lookup_type>(&Core3D::get_plugin_##getter); }
+#define VYK_CAPI_LOOKUP_COPY(lookup, lookup_type, getter, copy) \
+    lookup_type* lookup##_plugin() { return kernel_copy_plugin<lookup_type>(&Kernel::get_plugin_##copy); }
+#define VYK_CAPI_LOOKUP_NONE(lookup, lookup_type, getter, copy)
+#define VYK_PLUGIN_SLOT(key, kind, slot, getter, copy, copy_type, route, lookup, lookup_type) \
+    VYK_CAPI_LOOKUP_##route(lookup, lookup_type, getter, copy)
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
+#undef VYK_CAPI_LOOKUP_CORE
+#undef VYK_CAPI_LOOKUP_COPY
+#undef VYK_CAPI_LOOKUP_NONE
 
 }  // namespace capi
 }  // namespace qoz

@@ -158,24 +158,18 @@ Answer with_plugin(Interface* plugin, Answer absent, Call call)
     return plugin ? call(*plugin) : absent;
 }
 
-vyk::OpenCLPlugin* opencl_plugin();
-vyk::GpuMonitor* gpu_monitor_plugin();
-vyk::FreeTypeGLPluginInterface* text_plugin();
-// The device plug-ins outside the system; their slots stay empty unless a host loads one.
-LeapMotionInterface* leap_motion_plugin();
-ArtifactScannerInterface* artifact_scanner_plugin();
-AsusAuraSdkInterface* asus_aura_plugin();
-LogitechLedSdkInterface* logitech_led_plugin();
-SQLite3Interface* sqlite3_plugin();
-SpoutInterface* spout_plugin();
-ImageMagickInterface* image_magick_plugin();
-OpenVRInterface* openvr_plugin();
-// The demo library and the physics plug-in live in the core's slots.
-vyk::DemoLibPlugin* demolib_plugin();
-vyk::PhysX3Plugin* physx3_plugin();
-vyk::Audio* audio_plugin();
-// The video functions ask the core's slot.
-vyk::SimpleVideo* video_plugin();
+// <lookup>_plugin() of each slot row of the plug-in rows that the script API reaches: the
+// slot's plug-in as the interface its script functions call, null without one.
+#define VYK_CAPI_LOOKUP_CORE(lookup, lookup_type) lookup_type* lookup##_plugin();
+#define VYK_CAPI_LOOKUP_COPY(lookup, lookup_type) lookup_type* lookup##_plugin();
+#define VYK_CAPI_LOOKUP_NONE(lookup, lookup_type)
+#define VYK_PLUGIN_SLOT(key, kind, slot, getter, copy, copy_type, route, lookup, lookup_type) \
+    VYK_CAPI_LOOKUP_##route(lookup, lookup_type)
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
+#undef VYK_CAPI_LOOKUP_CORE
+#undef VYK_CAPI_LOOKUP_COPY
+#undef VYK_CAPI_LOOKUP_NONE
 
 }  // namespace capi
 }  // namespace qoz

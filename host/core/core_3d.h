@@ -100,7 +100,12 @@ void execute_script_thread_v2(void* params);
 
 class Core3D {
 public:
-    static constexpr int NUM_PLUGIN_SLOTS = 17;
+    // One slot per slot row of the plug-in rows.
+#define VYK_PLUGIN_SLOT(key, ...) +1
+    static constexpr int NUM_PLUGIN_SLOTS = 0
+#include "host/plugin_api/plugin_rows.def"
+        ;
+#undef VYK_PLUGIN_SLOT
 
     Core3D();
     ~Core3D();
@@ -427,23 +432,10 @@ public:
     // ---- Plug-in slots ----
     // The first plug-in of each kind the core knows, by type and name; null while empty.
     // Loaded plug-ins belong to the engine's plug-in manager, the slots only point at them.
-    vyk::Plugin* get_plugin_opencl();
-    vyk::Plugin* get_plugin_physx();
-    vyk::Plugin* get_plugin_video();
-    vyk::Plugin* get_plugin_gpumonitor();
-    vyk::Plugin* get_plugin_fmod();
-    vyk::Plugin* get_plugin_demolib();
-    vyk::Plugin* get_plugin_twbar();
-    vyk::Plugin* get_plugin_leap_motion();
-    vyk::Plugin* get_plugin_as();
-    vyk::Plugin* get_plugin_freetypegl();
-    vyk::Plugin* get_plugin_spout();
-    vyk::Plugin* get_plugin_heman();
-    vyk::Plugin* get_plugin_logitech_led_sdk();
-    vyk::Plugin* get_plugin_openvr();
-    vyk::Plugin* get_plugin_asus_aura();
-    vyk::Plugin* get_plugin_imagemagick();
-    vyk::Plugin* get_plugin_sqlite3();
+    // get_plugin_<getter>() of each slot row of the plug-in rows.
+#define VYK_PLUGIN_SLOT(key, kind, slot, getter, ...) vyk::Plugin* get_plugin_##getter();
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
     void set_load_plugin_use_seach_path_state(bool state);
     bool get_load_plugin_use_seach_path_state();
     // Loads, files and initialises one plug-in file; its id, 0 when nothing was loaded. A

@@ -27,54 +27,46 @@ struct SlotKind {
     const char* name;
 };
 
+// In slot order, which is the order the slots are released in.
 constexpr SlotKind SLOT_KINDS[Core3D::NUM_PLUGIN_SLOTS] = {
-    {vyk::PLUGIN_TYPE_OPENCL, "OpenCL"},
-    {vyk::PLUGIN_TYPE_PHYSICS, "PhysX3"},
-    {vyk::PLUGIN_TYPE_VIDEO, "FFmpeg"},
-    {vyk::PLUGIN_TYPE_GPU_MONITOR, "GpuMonitor"},
-    {vyk::PLUGIN_TYPE_AUDIO, "FMOD"},
-    {vyk::PLUGIN_TYPE_GENERAL, "DemoLib"},
-    {vyk::PLUGIN_TYPE_GENERAL, "AntTweakBar"},
-    {vyk::PLUGIN_TYPE_GENERAL, "LeapMotion"},
-    {vyk::PLUGIN_TYPE_GENERAL, "ArtifactScanner"},
-    {vyk::PLUGIN_TYPE_GENERAL, "FreeTypeGL"},
-    {vyk::PLUGIN_TYPE_GENERAL, "Spout"},
-    {vyk::PLUGIN_TYPE_GENERAL, "heman"},
-    {vyk::PLUGIN_TYPE_GENERAL, "LogitechLedSdk"},
-    {vyk::PLUGIN_TYPE_GENERAL, "OpenVR"},
-    {vyk::PLUGIN_TYPE_GENERAL, "AsusAuraSdk"},
-    {vyk::PLUGIN_TYPE_GENERAL, "ImageMagick"},
-    {vyk::PLUGIN_TYPE_GENERAL, "SQLite3"},
+#define VYK_PLUGIN_SLOT(key, kind, slot, ...) {kind, slot},
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
 };
 
 enum Slot {
-    SLOT_OPENCL = 0,
-    SLOT_PHYSX,
-    SLOT_VIDEO,
-    SLOT_GPUMONITOR,
-    SLOT_FMOD,
-    SLOT_DEMOLIB,
-    SLOT_TWBAR,
-    SLOT_LEAP_MOTION,
-    SLOT_AS,
-    SLOT_FREETYPEGL,
-    SLOT_SPOUT,
-    SLOT_HEMAN,
-    SLOT_LOGITECH_LED_SDK,
-    SLOT_OPENVR,
-    SLOT_ASUS_AURA,
-    SLOT_IMAGEMAGICK,
-    SLOT_SQLITE3,
+#define VYK_PLUGIN_SLOT(key, ...) SLOT_##key,
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
 };
-
-// Kept: the slots are released in this order, OpenVR after the Asus Aura one.
-constexpr int SLOT_RELEASE_ORDER[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13, 15, 16};
-static_assert(std::size(SLOT_RELEASE_ORDER) == Core3D::NUM_PLUGIN_SLOTS);
 
 // Names are compared over the length the prefix field keeps.
 constexpr size_t SLOT_NAME_COMPARE_LENGTH = 31;
 constexpr size_t LIB_PREFIX_KEEP = 31;
-constexpr const char* PYTHON_HOST_FILE_TAG = "plugin_qoz_python_27";
+
+// The engine recognises its script host by the base name of its file, whatever Python it
+// embeds.
+struct Core3DPluginFile {
+    vyk::PLUGIN_TYPE kind;
+    const char* base_name;
+};
+
+constexpr Core3DPluginFile CORE3D_PLUGIN_FILES[] = {
+#define VYK_PLUGIN_FILE(key, file, folder, kind, ...) {kind, file},
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_FILE
+};
+
+constexpr const char* script_host_base_name()
+{
+    for (const Core3DPluginFile& file : CORE3D_PLUGIN_FILES) {
+        if (file.kind == vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE)
+            return file.base_name;
+    }
+    throw "the plug-in rows name no script host";
+}
+
+constexpr const char* PYTHON_HOST_FILE_TAG = script_host_base_name();
 
 bool fills_slot(const SlotKind& kind, vyk::Plugin* plugin)
 {
@@ -98,13 +90,13 @@ void Core3D::set_plugin_slot(int slot, vyk::Plugin* plugin)
 {
     Guard guard(plugin_slots_lock);
     plugin_slots[slot] = plugin;
-    if (slot == SLOT_IMAGEMAGICK)
+    if (slot == SLOT_imagemagick)
         G.image_plugin = plugin;
 }
 
 void Core3D::clear_plugin_slot_of(vyk::Plugin* plugin)
 {
-    for (int slot : SLOT_RELEASE_ORDER) {
+    for (int slot = 0; slot < NUM_PLUGIN_SLOTS; ++slot) {
         if (get_plugin_slot(slot) == plugin) {
             set_plugin_slot(slot, nullptr);
             return;
@@ -112,26 +104,10 @@ void Core3D::clear_plugin_slot_of(vyk::Plugin* plugin)
     }
 }
 
-vyk::Plugin* Core3D::get_plugin_opencl() { return get_plugin_slot(SLOT_OPENCL); }
-vyk::Plugin* Core3D::get_plugin_physx() { return get_plugin_slot(SLOT_PHYSX); }
-vyk::Plugin* Core3D::get_plugin_video() { return get_plugin_slot(SLOT_VIDEO); }
-vyk::Plugin* Core3D::get_plugin_gpumonitor() { return get_plugin_slot(SLOT_GPUMONITOR); }
-vyk::Plugin* Core3D::get_plugin_fmod() { return get_plugin_slot(SLOT_FMOD); }
-vyk::Plugin* Core3D::get_plugin_demolib() { return get_plugin_slot(SLOT_DEMOLIB); }
-vyk::Plugin* Core3D::get_plugin_twbar() { return get_plugin_slot(SLOT_TWBAR); }
-vyk::Plugin* Core3D::get_plugin_leap_motion() { return get_plugin_slot(SLOT_LEAP_MOTION); }
-vyk::Plugin* Core3D::get_plugin_as() { return get_plugin_slot(SLOT_AS); }
-vyk::Plugin* Core3D::get_plugin_freetypegl() { return get_plugin_slot(SLOT_FREETYPEGL); }
-vyk::Plugin* Core3D::get_plugin_spout() { return get_plugin_slot(SLOT_SPOUT); }
-vyk::Plugin* Core3D::get_plugin_heman() { return get_plugin_slot(SLOT_HEMAN); }
-vyk::Plugin* Core3D::get_plugin_logitech_led_sdk()
-{
-    return get_plugin_slot(SLOT_LOGITECH_LED_SDK);
-}
-vyk::Plugin* Core3D::get_plugin_openvr() { return get_plugin_slot(SLOT_OPENVR); }
-vyk::Plugin* Core3D::get_plugin_asus_aura() { return get_plugin_slot(SLOT_ASUS_AURA); }
-vyk::Plugin* Core3D::get_plugin_imagemagick() { return get_plugin_slot(SLOT_IMAGEMAGICK); }
-vyk::Plugin* Core3D::get_plugin_sqlite3() { return get_plugin_slot(SLOT_SQLITE3); }
+#define VYK_PLUGIN_SLOT(key, kind, slot, getter, ...) \
+    vyk::Plugin* Core3D::get_plugin_##getter() { return get_plugin_slot(SLOT_##key); }
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
 
 void Core3D::set_load_plugin_use_seach_path_state(bool state)
 {
@@ -172,7 +148,7 @@ int Core3D::load_plugin(const char* file_name)
         for (int slot = 0; slot < NUM_PLUGIN_SLOTS; ++slot) {
             if (!plugin_slots[slot] && fills_slot(SLOT_KINDS[slot], plugin)) {
                 plugin_slots[slot] = plugin;
-                if (slot == SLOT_IMAGEMAGICK)
+                if (slot == SLOT_imagemagick)
                     G.image_plugin = plugin;
                 break;
             }
@@ -222,7 +198,7 @@ bool Core3D::stop_plugins() { return vyk::Kernel::get()->stop_all_plugins(); }
 
 bool Core3D::unload_all_plugins()
 {
-    for (int slot : SLOT_RELEASE_ORDER) {
+    for (int slot = 0; slot < NUM_PLUGIN_SLOTS; ++slot) {
         vyk::Plugin* plugin = get_plugin_slot(slot);
         if (!plugin)
             continue;

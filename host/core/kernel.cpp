@@ -297,23 +297,9 @@ bool Kernel::add_dir_to_plugin_search_path(const char* dir)
 
 void Kernel::_reset_plugins_pointers()
 {
-    m_plugin_gpumon = nullptr;
-    m_plugin_opencl = nullptr;
-    m_plugin_physx = nullptr;
-    m_plugin_video = nullptr;
-    m_plugin_twbar = nullptr;
-    m_plugin_fmod = nullptr;
-    m_plugin_demolib = nullptr;
-    m_plugin_leapmotion = nullptr;
-    m_plugin_as = nullptr;
-    m_plugin_freetypegl = nullptr;
-    m_plugin_spout = nullptr;
-    m_plugin_heman = nullptr;
-    m_plugin_logitech_led_sdk = nullptr;
-    m_plugin_asus_aura = nullptr;
-    m_plugin_openvr = nullptr;
-    m_plugin_imagemagick = nullptr;
-    m_plugin_sqlite3 = nullptr;
+#define VYK_PLUGIN_SLOT(key, kind, slot, getter, copy, ...) m_plugin_##copy = nullptr;
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
 }
 
 // ---- Plug-in loading ----
@@ -363,23 +349,10 @@ void Kernel::_sync_plugins_pointers()
         return;
     }
     Core3D* core = m_core3d;
-    m_plugin_gpumon = slot_as<vyk::GpuMonitor>(core->get_plugin_gpumonitor());
-    m_plugin_opencl = slot_as<vyk::OpenCLPlugin>(core->get_plugin_opencl());
-    m_plugin_physx = core->get_plugin_physx();
-    m_plugin_video = slot_as<vyk::SimpleVideo>(core->get_plugin_video());
-    m_plugin_twbar = slot_as<AntTweakBarPlugin>(core->get_plugin_twbar());
-    m_plugin_fmod = slot_as<vyk::Audio>(core->get_plugin_fmod());
-    m_plugin_demolib = core->get_plugin_demolib();
-    m_plugin_leapmotion = slot_as<LeapMotionInterface>(core->get_plugin_leap_motion());
-    m_plugin_as = core->get_plugin_as();
-    m_plugin_freetypegl = slot_as<vyk::FreeTypeGLPluginInterface>(core->get_plugin_freetypegl());
-    m_plugin_spout = core->get_plugin_spout();
-    m_plugin_heman = core->get_plugin_heman();
-    m_plugin_logitech_led_sdk = core->get_plugin_logitech_led_sdk();
-    m_plugin_asus_aura = core->get_plugin_asus_aura();
-    m_plugin_openvr = core->get_plugin_openvr();
-    m_plugin_imagemagick = core->get_plugin_imagemagick();
-    m_plugin_sqlite3 = core->get_plugin_sqlite3();
+#define VYK_PLUGIN_SLOT(key, kind, slot, getter, copy, copy_type, ...) \
+    m_plugin_##copy = slot_as<copy_type>(core->get_plugin_##getter());
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
 }
 
 // ---- Core windows ----

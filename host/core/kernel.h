@@ -11,6 +11,7 @@
 #include "core/base/timer.h"
 #include "core/gpu/buffer_object_usage.h"
 
+// The interfaces the slots' copies answer.
 class AntTweakBarPlugin;
 class LeapMotionInterface;
 
@@ -147,19 +148,12 @@ public:
     // Copies the core's slots into the cache; without a core, empties it.
     void _sync_plugins_pointers();
 
-    // The cached plug-in slots of the core; null when the slot is empty or its plug-in does
-    // not implement the slot's interface.
-    vyk::GpuMonitor* get_plugin_gpumon() { return m_plugin_gpumon; }
-    vyk::OpenCLPlugin* get_plugin_opencl() { return m_plugin_opencl; }
-    AntTweakBarPlugin* get_plugin_twbar() { return m_plugin_twbar; }
-    LeapMotionInterface* get_plugin_leapmotion() { return m_plugin_leapmotion; }
-    vyk::Plugin* get_plugin_as() { return m_plugin_as; }
-    vyk::FreeTypeGLPluginInterface* get_plugin_freetypegl() { return m_plugin_freetypegl; }
-    vyk::Plugin* get_plugin_logitech_led_sdk() { return m_plugin_logitech_led_sdk; }
-    vyk::Plugin* get_plugin_asus_aura() { return m_plugin_asus_aura; }
-    vyk::Plugin* get_plugin_openvr() { return m_plugin_openvr; }
-    vyk::Plugin* get_plugin_imagemagick() { return m_plugin_imagemagick; }
-    vyk::Plugin* get_plugin_sqlite3() { return m_plugin_sqlite3; }
+    // The cached plug-in slots of the core, one per slot row of the plug-in rows; null when
+    // the slot is empty or its plug-in does not implement the slot's interface.
+#define VYK_PLUGIN_SLOT(key, kind, slot, getter, copy, copy_type, ...) \
+    copy_type* get_plugin_##copy() { return m_plugin_##copy; }
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
 
     // ---- Core windows: null, 0 or false without a core ----
     // The windows made here get the forced buffer-object usage on their renderer.
@@ -265,23 +259,10 @@ private:
 
     // Mirror of the core's plug-in slots, refreshed by the host thread while render threads
     // and the script API read it.
-    std::atomic<vyk::GpuMonitor*> m_plugin_gpumon{nullptr};
-    std::atomic<vyk::OpenCLPlugin*> m_plugin_opencl{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_physx{nullptr};
-    std::atomic<vyk::SimpleVideo*> m_plugin_video{nullptr};
-    std::atomic<AntTweakBarPlugin*> m_plugin_twbar{nullptr};
-    std::atomic<vyk::Audio*> m_plugin_fmod{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_demolib{nullptr};
-    std::atomic<LeapMotionInterface*> m_plugin_leapmotion{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_as{nullptr};
-    std::atomic<vyk::FreeTypeGLPluginInterface*> m_plugin_freetypegl{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_spout{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_heman{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_logitech_led_sdk{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_asus_aura{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_openvr{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_imagemagick{nullptr};
-    std::atomic<vyk::Plugin*> m_plugin_sqlite3{nullptr};
+#define VYK_PLUGIN_SLOT(key, kind, slot, getter, copy, copy_type, ...) \
+    std::atomic<copy_type*> m_plugin_##copy{nullptr};
+#include "host/plugin_api/plugin_rows.def"
+#undef VYK_PLUGIN_SLOT
 
     bool m_lua_scripts_share_state = false;
     vyk::Timer m_timer;

@@ -14,6 +14,7 @@
 #include "app/structures.h"
 #include "core/engine/kernel.h"
 #include "core/foundation/plugin.h"
+#include "core/foundation/plugin_mgr.h"
 #include "core/foundation/plugin_type.h"
 #include "core/plugin_api/loader_3d.h"
 #include "core/plugin_api/opencl_plugin.h"
@@ -238,6 +239,66 @@ TEST_F(DeliveredPlugins, TheOpenCLPluginLoadsFromTheProgramFolderIntoItsSlotAndE
     EXPECT_EQ(G.plugin_id_opencl, 0);
     EXPECT_EQ(core()->get_plugin_opencl(), nullptr);
     EXPECT_EQ(logged("Plugin OpenCL (id=" + std::to_string(id) + ") successfully unloaded."), 1);
+}
+
+// What one plug-in row says about a file the program loads, and the slot its plug-in fills
+// (null getter: none).
+struct RowOfAFile {
+    const char* key;
+    const char* file;
+    bool delivered;
+    vyk::PLUGIN_TYPE kind;
+    int QOZAPP_Globals::*id;
+    const char* slot;
+    vyk::Plugin* (qoz::Core3D::*getter)();
+};
+
+#define DELIVERED_PLUGINS_TEST_FILE(key, file, folder, kind, load, flag, ready, slot, getter) \
+    {#key, file, std::string(#folder) != "OUTSIDE", kind, &QOZAPP_Globals::plugin_id_##key, slot, getter},
+#define VYK_PLUGIN_FILE(key, file, folder, kind, load, flag, ready) \
+    DELIVERED_PLUGINS_TEST_FILE(key, file, folder, kind, load, flag, ready, nullptr, nullptr)
+#define VYK_PLUGIN_FILE_SLOT(key, file, folder, kind, load, flag, ready, slot, getter, ...) \
+    DELIVERED_PLUGINS_TEST_FILE(key, file, folder, kind, load, flag, ready, slot,         \
+                                &qoz::Core3D::get_plugin_##getter)
+const RowOfAFile ROWS_OF_FILES[] = {
+#include "host/plugin_api/plugin_rows.def"
+};
+#undef VYK_PLUGIN_FILE
+#undef VYK_PLUGIN_FILE_SLOT
+#undef DELIVERED_PLUGINS_TEST_FILE
+
+// The rows hold what the delivered plug-ins are: each file a row calls delivered loads from
+// the program's folder as a plug-in of the row's kind, into the slot the row names; the files
+// of the plug-ins built outside are not there.
+TEST_F(DeliveredPlugins, EveryDeliveredPluginIsTheKindAndFillsTheSlotItsRowSays)
+{
+    ASSERT_NE(core(), nullptr);
+    ASSERT_TRUE(LoadPlugins());
+    for (const RowOfAFile& row : ROWS_OF_FILES) {
+        SCOPED_TRACE(row.key);
+        const int id = G.*row.id;
+        // The Python host is off here (see SetUp).
+        if (!row.delivered || row.kind == vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE) {
+            EXPECT_EQ(id, 0);
+            continue;
+        }
+        ASSERT_GT(id, 0) << row.file;
+        vyk::Plugin* plugin = vyk::PluginMgr::get()->get_plugin(id);
+        ASSERT_NE(plugin, nullptr);
+        EXPECT_EQ(plugin->get_type(), row.kind);
+        if (!row.getter)
+            continue;
+        EXPECT_EQ((core()->*row.getter)(), plugin);
+        EXPECT_STREQ(plugin->get_name(), row.slot);
+    }
+    ASSERT_TRUE(StopPlugins());
+    ASSERT_TRUE(UnloadPlugins());
+    for (const RowOfAFile& row : ROWS_OF_FILES) {
+        EXPECT_EQ(G.*row.id, 0) << row.key;
+        if (row.getter) {
+            EXPECT_EQ((core()->*row.getter)(), nullptr) << row.key;
+        }
+    }
 }
 
 }  // namespace delivered_plugins_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,24 @@ TEST(CommandLine, TheReferencePageListsEveryOptionOnceAndNoOther)
     EXPECT_EQ(doc_page::sorted(listed_ignored), doc_page::sorted(ignored))
         << "not on the page:" << doc_page::lacking(ignored, listed_ignored)
         << "\nnot accepted by the program:" << doc_page::lacking(listed_ignored, ignored);
+}
+
+
+// The plug-in files an option keeps from loading: each option clears its own flag alone.
+TEST(CommandLine, EachNoLoadOptionTurnsOffItsOwnPluginAlone)
+{
+    using Flag = bool QOZAPP_Globals::*;
+    const Flag flags[] = {&QOZAPP_Globals::load_plugin_opencl, &QOZAPP_Globals::load_plugin_physx3,
+                          &QOZAPP_Globals::load_plugin_python27, &QOZAPP_Globals::load_plugin_fbx};
+    const char* const options[] = {"/noload_plugin_opencl", "/noload_plugin_physx3",
+                                   "/noload_plugin_python27", "/noload_plugin_fbx"};
+    for (size_t i = 0; i < std::size(options); ++i) {
+        SCOPED_TRACE(options[i]);
+        reset_globals();
+        parse({options[i]});
+        for (size_t j = 0; j < std::size(flags); ++j)
+            EXPECT_EQ(G.*flags[j], i != j) << j;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/script.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/plugins/python27/python_test_fixture.h"
 
