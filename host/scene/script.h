@@ -2,6 +2,7 @@
 // in which language, what its script host made of it, and its live-coding settings.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -54,8 +55,11 @@ public:
     bool get_lua_create_new_state() const override { return lua_create_new_state; }
 
     // ---- What the script hosts keep (theirs to create and free) ----
-    void set_script_state(void* state) override { script_state = state; }
-    void* get_script_state() const override { return script_state; }
+    void set_script_state(void* state) override
+    {
+        script_state.store(state, std::memory_order_release);
+    }
+    void* get_script_state() const override { return script_state.load(std::memory_order_acquire); }
     void set_bytecode(void* code) override { bytecode = code; }
     void* get_bytecode() const override { return bytecode; }
     void set_compiled(bool state) override { compiled = state; }
@@ -118,7 +122,8 @@ private:
     int source_first_line = 0;
     // Held while the source is replaced or freed here, and while another thread copies it.
     mutable std::mutex source_lock;
-    void* script_state = nullptr;
+    // Render threads sharing one script read it before taking their turn on the state it names.
+    std::atomic<void*> script_state{nullptr};
     bool lua_create_new_state = false;
     void* bytecode = nullptr;
     bool compiled = false;
