@@ -18,6 +18,7 @@
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
 #include "plugins/assimp/assimp_flags.h"
+#include "plugins/common/fbx_hierarchy_check.h"
 
 using vyk::Material;
 using vyk::MaterialMgr;
@@ -141,6 +142,11 @@ bool Loader3D_Assimp::load_from_file_v2(Model* model, const char* filename, cons
     if (!importer.ValidateFlags(flags)) {
         const std::string refusal = invalid_flags_text(flags);
         tracef_error("loading %s failed: %s", filename, refusal.c_str());
+        return false;
+    }
+    // Assimp's FBX reader recurses down a node loop until the stack runs out.
+    if (plugin_common::FbxHierarchyCheck::hierarchy_loops(path)) {
+        tracef_error("loading %s failed: %s", filename, plugin_common::FbxHierarchyCheck::REFUSAL);
         return false;
     }
     // Read first, post-processed once checked; the importer owns the scene it reads.

@@ -15,6 +15,7 @@
 #include "core/scene/material.h"
 #include "core/scene/material_mgr.h"
 #include "core/scene/scene.h"
+#include "plugins/common/fbx_hierarchy_check.h"
 #include "plugins/fbx/fbx_layer/fbx_camera.h"
 #include "plugins/fbx/fbx_layer/fbx_file_texture.h"
 #include "plugins/fbx/fbx_layer/fbx_geometry_converter.h"
@@ -106,6 +107,11 @@ bool Loader3D_FBX::load_scene_from_file(Scene* scene, const char* filename, cons
 FbxScene* Loader3D_FBX::open(const char* filename, bool triangulate)
 {
     const std::string path = loader_3d_model_path(get_model_dir(), filename);
+    // Assimp, which reads the file, recurses down a node loop until the stack runs out.
+    if (plugin_common::FbxHierarchyCheck::hierarchy_loops(path)) {
+        tracef_error("loading %s failed: %s", filename, plugin_common::FbxHierarchyCheck::REFUSAL);
+        return nullptr;
+    }
     manager_ = FbxManager::Create();
     FbxIOSettings* settings = FbxIOSettings::Create(manager_, "IOSRoot");
     manager_->SetIOSettings(settings);
