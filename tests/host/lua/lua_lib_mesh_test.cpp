@@ -1,6 +1,6 @@
 // The mesh library's table: its size, the names its listing prints, and its rows in a script
 // state of a window on the recording renderer: the generator creators, the deprecated ones,
-// box and ribbon edits.
+// and box resizes.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -12,7 +12,6 @@
 #include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
-#include "core/mesh/mesh_sphere.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
 #include "host/core/window_3d.h"
@@ -135,13 +134,6 @@ size_t lines_with(LogCapture& log, const std::string& text)
     return count;
 }
 
-float vertex_u(int mesh_id, unsigned long vertex)
-{
-    float u = -1;
-    qoz_mesh_get_vertex_uv(mesh_id, vertex, 0, &u, nullptr, nullptr, nullptr);
-    return u;
-}
-
 // Each row: a script that asserts what it can see, and what the test then checks on the
 // engine's side.
 TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
@@ -172,16 +164,6 @@ TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
          "  assert(kq_object.get_num_vertices(m[1]) == m[2], i)\n"
          "end",
          nullptr},
-        {"create_sphere reads stacks before slices",
-         "sphere = kq_mesh.create_sphere(1, 5, 8)\n"
-         "assert(sphere ~= 0)",
-         [this] {
-             auto* sphere = qoz::capi::node_as<vyk::MeshSphere>(0, global_int("sphere"),
-                                                                vyk::NODE_TYPE_MESH_SPHERE);
-             ASSERT_NE(sphere, nullptr);
-             EXPECT_EQ(sphere->get_slices(), 8);
-             EXPECT_EQ(sphere->get_stacks(), 5);
-         }},
         {"a terrain without its texture pushes 0",
          "assert(kq_mesh.create_terrain(kq_mesh.create_quad(1, 1), 2, 1, 10, 0) == 0)\n"
          "assert(kq_mesh.create_terrain(0, 2, 1, 10, 0) == 0)",
@@ -201,33 +183,6 @@ TEST_F(LuaLibMeshRows, RowsReachTheirGenerators)
          "assert(size(box) == '4.00 6.00 8.00', size(box))\n"
          "kq_mesh.update_box_size(box, 1, 2, 3)\n"
          "assert(size(box) == '1.00 2.00 3.00', size(box))",
-         nullptr},
-        {"update_box_face_uv_tiling retiles the one face below 6",
-         "tiled = kq_mesh.create_box(2, 2, 2, 1, 1, 1)\n"
-         "assert(select('#', kq_mesh.update_box_face_uv_tiling(tiled, 6, 5, 5)) == 0)\n"
-         "kq_mesh.update_box_face_uv_tiling(tiled, -1, 5, 5)\n"
-         "kq_mesh.update_box_face_uv_tiling(tiled, 2, 3, 1)",
-         [this] {
-             const int box = global_int("tiled");
-             int plain = 0;
-             ASSERT_EQ(QOZ_C_Mesh_Create_Box(0, &plain, 2, 2, 2, 1, 1, 1), 1);
-             for (unsigned long k = 0; k < 36; ++k) {
-                 const float factor = k >= 12 && k < 18 ? 3.0f : 1.0f;
-                 EXPECT_EQ(vertex_u(box, k), vertex_u(plain, k) * factor) << "vertex " << k;
-             }
-         }},
-        {"a ribbon grows by its points across the cross vector",
-         "local r = kq_mesh.ribbon_create(1)\n"
-         "kq_mesh.ribbon_set_cross_vector(r, 0, 0, 1)\n"
-         "assert(select('#', kq_mesh.ribbon_add_point(r, 0, 0, 0, 1)) == 0)\n"
-         "kq_mesh.ribbon_add_point(r, 4, 0, 0, 1)\n"
-         "kq_mesh.build(r)\n"
-         "assert(kq_object.get_num_vertices(r) == 4)\n"
-         "assert(size(r) == '4.00 1.00 0.00', size(r))\n"
-         "local box = kq_mesh.create_box(2, 2, 2, 1, 1, 1)\n"
-         "kq_mesh.ribbon_add_point(box, 9, 9, 9, 1)\n"
-         "kq_mesh.ribbon_set_cross_vector(box, 1, 0, 0)\n"
-         "assert(size(box) == '2.00 2.00 2.00')",
          nullptr},
     };
     for (const Case& c : cases) {

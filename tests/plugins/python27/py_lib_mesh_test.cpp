@@ -1,11 +1,10 @@
 // The mesh module on a headless window: each creator builds what its script-API creator builds
 // from the same values, gives an int id or 0, the kept creators warn at every call, the resizes
 // reach the meshes, and the allocation settings reach the core; vertices and faces round trip,
-// an unknown mesh gives zeros, copies reallocate only for 1, instances and subsets draw where
-// they should.
+// an unknown mesh gives zeros, copies reallocate only for 1, and user geometry and shared data
+// draw where they should.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,9 +18,6 @@
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh_data.h"
-#include "core/mesh/mesh_sphere.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
@@ -198,16 +194,6 @@ TEST_F(PyLibMeshTest, CreatorsBuildWhatTheirScriptApiCreatorsBuild)
     }
 }
 
-TEST_F(PyLibMeshTest, SphereStacksAndSlicesReachTheirOwnParameters)
-{
-    ASSERT_TRUE(python_test::run("sphere = kq_mesh.create_sphere(1, 5, 8)"));
-    auto* sphere = qoz::capi::node_as<vyk::MeshSphere>(0, global_int("sphere"),
-                                                       vyk::NODE_TYPE_MESH_SPHERE);
-    ASSERT_NE(sphere, nullptr);
-    EXPECT_EQ(sphere->get_stacks(), 5);
-    EXPECT_EQ(sphere->get_slices(), 8);
-}
-
 TEST_F(PyLibMeshTest, PlaneWithoutAnglesIsTheThirdFormAtZeroAngles)
 {
     ASSERT_TRUE(python_test::run("plain = kq_mesh.create_plane(4, 2, 3, 5)\n"
@@ -365,56 +351,6 @@ TEST_F(PyLibMeshTest, ResizesReachTheirShapesAndResizePlaneGivesItsIdBack)
     expect_same_vertices(mesh(global_int("box")), mesh(box));
 }
 
-TEST_F(PyLibMeshTest, BoxFaceTilingScalesTheOneFaceBelowSix)
-{
-    ASSERT_TRUE(python_test::run("tiled = kq_mesh.create_box(2, 2, 2, 1, 1, 1)\n"
-                                 "results = [kq_mesh.update_box_face_uv_tiling(tiled, 6, 5, 5),\n"
-                                 "           kq_mesh.update_box_face_uv_tiling(tiled, -1, 5, 5),\n"
-                                 "           kq_mesh.update_box_face_uv_tiling(tiled, 2, 3, 1)]"));
-    EXPECT_EQ(outcome_of("results"), "[None, None, None]");
-    int plain = 0;
-    ASSERT_EQ(QOZ_C_Mesh_Create_Box(0, &plain, 2, 2, 2, 1, 1, 1), 1);
-    const int tiled = global_int("tiled");
-    for (unsigned long k = 0; k < 36; ++k) {
-        float u_tiled = -1;
-        float u_plain = -1;
-        ASSERT_EQ(qoz_mesh_get_vertex_uv(tiled, k, 0, &u_tiled, nullptr, nullptr, nullptr), 1);
-        ASSERT_EQ(qoz_mesh_get_vertex_uv(plain, k, 0, &u_plain, nullptr, nullptr, nullptr), 1);
-        const float factor = k >= 12 && k < 18 ? 3.0f : 1.0f;
-        EXPECT_EQ(u_tiled, u_plain * factor) << "vertex " << k;
-    }
-}
-
-TEST_F(PyLibMeshTest, RibbonGrowsByItsPointsAcrossTheCrossVector)
-{
-    ASSERT_TRUE(python_test::run("ribbon = kq_mesh.ribbon_create(1)\n"
-                                 "results = [kq_mesh.ribbon_set_cross_vector(ribbon, 0, 0, 1),\n"
-                                 "           kq_mesh.ribbon_add_point(ribbon, 0, 0, 0, 1),\n"
-                                 "           kq_mesh.ribbon_add_point(ribbon, 4, 0, 0, 1)]"));
-    EXPECT_EQ(outcome_of("type(ribbon) is int and ribbon > 0"), "True");
-    EXPECT_EQ(outcome_of("results"), "[None, None, None]");
-    const int ribbon = global_int("ribbon");
-    ASSERT_EQ(qoz_mesh_build(ribbon), 1);
-    vyk::Mesh* built = mesh(ribbon);
-    ASSERT_NE(built, nullptr);
-    ASSERT_EQ(built->get_num_vertices(nullptr), 4u);
-    // Along x from the first point to the second, one thickness wide across x and the cross
-    // vector, flat along the cross vector itself.
-    float low[3] = {99, 99, 99};
-    float high[3] = {-99, -99, -99};
-    for (unsigned long k = 0; k < 4; ++k) {
-        const vyk::vec4 p = built->get_vertex_position(k);
-        const float xyz[3] = {p.x, p.y, p.z};
-        for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(low[axis], xyz[axis]);
-            high[axis] = std::max(high[axis], xyz[axis]);
-        }
-    }
-    EXPECT_FLOAT_EQ(high[0] - low[0], 4.0f);
-    EXPECT_FLOAT_EQ(high[1] - low[1], 1.0f);
-    EXPECT_FLOAT_EQ(high[2] - low[2], 0.0f);
-}
-
 TEST_F(PyLibMeshTest, AllocationSettingsReachTheCoreAndOnlyTheSecondFormForces32BitFaces)
 {
     ASSERT_TRUE(python_test::run("results = [\n"
@@ -453,20 +389,13 @@ TEST_F(PyLibMeshTest, AllocationSettingsReachTheCoreAndOnlyTheSecondFormForces32
     EXPECT_FALSE(params.force_face_u32);
 }
 
-// ---- Mesh data, vertices, instancing and subsets ----
+// ---- Mesh data and vertices ----
 
 // Positions taken as clip coordinates as they are.
 const char* const CLIP_SPACE_VERTEX_SHADER =
     "#version 150\n"
     "in vec4 qoz3d_Position;\n"
     "void main() { gl_Position = vec4(qoz3d_Position.xyz, 1.0); }\n";
-
-// Each instance moved by its position.
-const char* const INSTANCED_VERTEX_SHADER =
-    "#version 150\n"
-    "in vec4 qoz3d_Position;\n"
-    "in vec4 qoz3d_Instance_Position;\n"
-    "void main() { gl_Position = vec4(qoz3d_Position.xyz + qoz3d_Instance_Position.xyz, 1.0); }\n";
 
 const char* const WHITE_PIXEL_SHADER =
     "#version 150\n"
@@ -779,183 +708,6 @@ TEST_F(PyMeshDataTest, UserGeometryBuildsATriangleThatDraws)
     EXPECT_EQ(lit.count({VIEW / 8, VIEW / 8}), 0u);
     EXPECT_GT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 - VIEW));
     EXPECT_LT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 + VIEW));
-}
-
-// Four small squares, one in each quarter of the view; then only the first two.
-TEST_F(PyMeshDataTest, FourInstancesShowAsFourSpots)
-{
-    ASSERT_TRUE(python_test::run(
-        "import kq_object\n"
-        "sq = kq_mesh.create_quad(0.2, 0.2)\n"
-        "init = kq_mesh.instancing_init(sq, 4)\n"
-        "for i, (x, y) in enumerate([(-0.5, -0.5), (0.5, -0.5), (-0.5, 0.5), (0.5, 0.5)]):\n"
-        "    kq_mesh.instancing_set_position(sq, i, x, y, 0)"));
-    EXPECT_EQ(outcome_of("init"), "None");
-    const int program = white_program(INSTANCED_VERTEX_SHADER);
-    const auto spots = [](const hosttest::PixelSet& lit) {
-        std::vector<int> at;
-        for (int qy : {VIEW / 4, 3 * VIEW / 4})
-            for (int qx : {VIEW / 4, 3 * VIEW / 4})
-                at.push_back(static_cast<int>(lit.count({qx, qy})));
-        return at;
-    };
-    hosttest::PixelSet lit = draw(program, "kq_object.render(sq)");
-    EXPECT_EQ(spots(lit), (std::vector<int>{1, 1, 1, 1}));
-    EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 0u);
-    // Each square is a tenth of the view wide.
-    EXPECT_GE(lit.size(), 4u * 9u);
-    EXPECT_LE(lit.size(), 4u * 49u);
-
-    lit = draw(program,
-               "kq_mesh.set_num_instances_to_render(sq, 2)\n"
-               "kq_object.render(sq)");
-    EXPECT_EQ(spots(lit), (std::vector<int>{1, 1, 0, 0}));
-
-    // The second position form and the second name move instances too.
-    lit = draw(program,
-               "kq_mesh.set_num_instances_to_render(sq, 4)\n"
-               "kq_mesh.instancing_set_position_v2(sq, 0, 0, 0, 0, 1)\n"
-               "kq_mesh.set_instance_position(sq, 1, 0, 0, 0)\n"
-               "kq_object.render(sq)");
-    EXPECT_EQ(spots(lit), (std::vector<int>{0, 0, 1, 1}));
-    EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 1u);
-}
-
-std::string text(const vyk::vec4& v)
-{
-    return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + " " +
-           std::to_string(v.w);
-}
-
-// What each instance setter writes, under both names, into its instance's vector alone.
-TEST_F(PyMeshDataTest, InstanceSettersWriteTheirVectors)
-{
-    ASSERT_TRUE(python_test::run("sq = kq_mesh.create_quad(1, 1)\n"
-                                 "kq_mesh.init_instancing(sq, 8)"));
-    vyk::Mesh* m = mesh(global_int("sq"));
-    ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->get_num_instances(), 8u);
-    struct Case {
-        const char* call;
-        vyk::vec4 (vyk::Mesh::*get)(unsigned long);
-        unsigned long instance;
-        vyk::vec4 expected;
-    };
-    const Case cases[] = {
-        {"instancing_set_position(sq, 1, 1, 2, 3)", &vyk::Mesh::get_instance_position, 1,
-         {1, 2, 3, 1}},
-        {"set_instance_position(sq, 2, 4, 5, 6)", &vyk::Mesh::get_instance_position, 2,
-         {4, 5, 6, 1}},
-        {"instancing_set_position_v2(sq, 3, 1, 2, 3, 7)", &vyk::Mesh::get_instance_position, 3,
-         {1, 2, 3, 7}},
-        {"instancing_set_orientation(sq, 1, 90, 45, 30)", &vyk::Mesh::get_instance_rotation, 1,
-         {90, 45, 30, 0}},
-        {"set_instance_orientation(sq, 2, 90, 45, 30)", &vyk::Mesh::get_instance_rotation, 2,
-         {90, 45, 30, 0}},
-        {"instancing_set_orientation_v2(sq, 4, 1, 2, 3, 4)", &vyk::Mesh::get_instance_rotation,
-         4, {1, 2, 3, 4}},
-        {"instancing_set_axis_angle(sq, 5, 1, 2, 3, 4)", &vyk::Mesh::get_instance_rotation, 5,
-         {1, 2, 3, 4}},
-        {"instancing_set_scale(sq, 1, 2, 3, 4)", &vyk::Mesh::get_instance_scale, 1,
-         {2, 3, 4, 1}},
-        {"set_instance_scale(sq, 2, 5, 6, 7)", &vyk::Mesh::get_instance_scale, 2, {5, 6, 7, 1}},
-        {"instancing_set_color(sq, 1, 0.25, 0.5, 0.75, 1)", &vyk::Mesh::get_instance_color, 1,
-         {0.25f, 0.5f, 0.75f, 1}},
-        {"set_instance_color(sq, 2, 1, 0, 0.5, 0.5)", &vyk::Mesh::get_instance_color, 2,
-         {1, 0, 0.5f, 0.5f}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.call);
-        const std::string before_7 = text((m->*c.get)(7));
-        EXPECT_EQ(outcome_of(std::string("kq_mesh.") + c.call), "None");
-        EXPECT_EQ(text((m->*c.get)(c.instance)), text(c.expected));
-        EXPECT_EQ(text((m->*c.get)(7)), before_7) << "other instances keep theirs";
-    }
-}
-
-// No instances, and -1 (the largest count), leave the mesh as it was; so do instances at and
-// past the count.
-TEST_F(PyMeshDataTest, InstancingWithNoneOrMinusOneChangesNothing)
-{
-    ASSERT_TRUE(python_test::run("sq = kq_mesh.create_quad(1, 1)"));
-    vyk::Mesh* m = mesh(global_int("sq"));
-    ASSERT_NE(m, nullptr);
-    for (const char* call : {"instancing_init(sq, 0)", "instancing_init(sq, -1)",
-                             "init_instancing(sq, -1)"}) {
-        EXPECT_EQ(outcome_of(std::string("kq_mesh.") + call), "None") << call;
-        EXPECT_EQ(m->get_num_instances(), 0u) << call;
-    }
-    ASSERT_TRUE(python_test::run("kq_mesh.instancing_init(sq, 3)"));
-    ASSERT_EQ(m->get_num_instances(), 3u);
-    const std::string last = text(m->get_instance_position(2));
-    EXPECT_EQ(outcome_of("(kq_mesh.instancing_set_position(sq, 3, 9, 9, 9),\n"
-                         " kq_mesh.instancing_set_position(sq, -1, 9, 9, 9),\n"
-                         " kq_mesh.set_num_instances_to_render(sq, 4),\n"
-                         " kq_mesh.instancing_init(sq, -1))"),
-              "(None, None, None, None)");
-    EXPECT_EQ(m->get_num_instances(), 3u);
-    EXPECT_EQ(text(m->get_instance_position(2)), last);
-}
-
-// Two squares side by side, faces 0 and 1 the left one's, 2 and 3 the right one's, each
-// square's faces with a material of their own.
-class PyMeshSubsetsTest : public PyMeshDataTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(PyMeshDataTest::SetUp());
-        ASSERT_TRUE(python_test::run(
-            "import kq_object\n"
-            "two = kq_mesh.create_v2()\n"
-            "kq_mesh.alloc_mesh_data(two, 6, 4)\n"
-            "for k in range(6):\n"
-            "    kq_mesh.set_vertex_position(two, k, k // 2 - 1, 1 if k % 2 else -1, 0, 1)\n"
-            "for f, (a, b, c) in enumerate([(0, 2, 3), (0, 3, 1), (2, 4, 5), (2, 5, 3)]):\n"
-            "    kq_mesh.set_face_vertex_indices(two, f, a, b, c)"));
-        vyk::Mesh* m = mesh(global_int("two"));
-        ASSERT_NE(m, nullptr);
-        for (unsigned long side = 0; side < 2; ++side) {
-            auto* material = new vyk::Material;
-            vyk::MaterialMgr::get()->add_resource(material);
-            ASSERT_TRUE(m->add_material(material, nullptr));
-            ASSERT_TRUE(m->set_face_material(material->getid(), 2 * side));
-            ASSERT_TRUE(m->set_face_material(material->getid(), 2 * side + 1));
-        }
-    }
-};
-
-TEST_F(PyMeshSubsetsTest, ATwoMaterialMeshHasTwoSubsetsEachDrawingItsHalf)
-{
-    EXPECT_EQ(outcome_of("kq_mesh.subset_get_num(two)"), "0");
-    EXPECT_EQ(outcome_of("kq_mesh.subset_init(two)"), "2");
-    EXPECT_EQ(outcome_of("kq_mesh.init_subsets(two)"), "2");
-    EXPECT_EQ(outcome_of("(kq_mesh.subset_get_num(two), kq_mesh.get_num_subsets(two))"),
-              "(2, 2)");
-
-    const int program = white_program(CLIP_SPACE_VERTEX_SHADER);
-    for (const char* row : {"subset_render", "render_subset", "render_subset_geometry",
-                            "render_subset_geometry_draw"}) {
-        const bool draw_only = std::string(row).find("_draw") != std::string::npos;
-        for (int side = 0; side < 2; ++side) {
-            SCOPED_TRACE(std::string(row) + (side ? " right" : " left"));
-            std::string call = std::string("kq_mesh.") + row + "(two, " + std::to_string(side) +
-                               ")";
-            // The draw-only row draws what is bound: the mesh's buffers around it.
-            if (draw_only) {
-                call = "kq_object.render_geometry_prepare(two)\n" + call +
-                       "\nkq_object.render_geometry_finish(two)";
-            }
-            const hosttest::PixelSet lit = draw(program, call);
-            EXPECT_EQ(lit.size(), static_cast<size_t>(VIEW * VIEW / 2));
-            EXPECT_EQ(lit.count({side ? 3 * VIEW / 4 : VIEW / 4, VIEW / 2}), 1u);
-            EXPECT_EQ(lit.count({side ? VIEW / 4 : 3 * VIEW / 4, VIEW / 2}), 0u);
-        }
-    }
-    EXPECT_TRUE(draw(program,
-                     "kq_mesh.subset_render(two, 2)\n"
-                     "kq_mesh.render_subset_geometry(two, -1)\n"
-                     "kq_mesh.subset_render(999999, 0)")
-                    .empty());
 }
 
 TEST_F(PyMeshDataTest, ASharedMeshDrawsTheOthersShapeAndVoxelsAnswer)

@@ -1,7 +1,6 @@
 // The renderer module on a headless window: its usage texts, what the state rows leave in the
 // window's GL context, the frames its clears and draws paint (read back pixel by pixel), what
-// the information rows read, the OpenGL renderer's fixed answers to the explicit-API families,
-// and arguments that are refused before the renderer is reached.
+// the information rows read, and arguments that are refused before the renderer is reached.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -13,16 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/gpu/pixel_format.h"
 #include "host/capi/capi_camera.h"
-#include "host/capi/capi_gpu_buffer.h"
 #include "host/capi/capi_gpu_program.h"
-#include "host/capi/capi_object.h"
-#include "host/capi/capi_render_target.h"
-#include "host/capi/capi_texture.h"
 #include "platform/platform_gl.h"
 #include "plugins/python27/py_lib_renderer.h"
-#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/gl_state.h"
 #include "tests/plugins/python27/py_call_outcome.h"
@@ -642,194 +635,6 @@ TEST_F(PyLibRendererFixedFunctionTest, MatricesComeFromTheCameraAlsoWithoutTheOb
         EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), c.projection) << c.code;
         EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), c.model_view) << c.code;
     }
-}
-
-// ---- Explicit-API families: what a script gets back from the OpenGL renderer ----
-
-class PyLibRendererExplicitTest : public PyLibRendererTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(PyLibRendererTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(publish_existing_nodes());
-    }
-
-    // A node of every kind the rows look up, its id published as a global of that name.
-    void publish_existing_nodes()
-    {
-        int program = 0;
-        const std::string red = hosttest::solid_pixel_shader("1.0, 0.0, 0.0, 1.0");
-        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "explicit", hosttest::QUAD_VERTEX_SHADER,
-                                          red.c_str(), nullptr, nullptr, nullptr, nullptr),
-                  1);
-        int buffer = 0;
-        ASSERT_EQ(qoz_gpu_buffer_create(0, &buffer, "UNIFORM", nullptr, 64, nullptr), 1);
-        int texture = 0;
-        ASSERT_EQ(qoz_texture_create_2d(0, &texture, 4, 4, vyk::PIXEL_FORMAT_RGBA_U8, false), 1);
-        int target = 0;
-        ASSERT_EQ(qoz_gpu_render_target_create(0, &target, 8, 8, vyk::PIXEL_FORMAT_RGBA_U8, 1,
-                                               false, false, 0, false),
-                  1);
-        int object = 0;
-        ASSERT_EQ(qoz_object_create(&object), 1);
-        int camera = 0;
-        ASSERT_EQ(QOZ_C_Camera_Create_Ortho_Default_Settings(&camera), 1);
-        ASSERT_TRUE(python_test::run(
-            "program, buffer, texture, target, object, camera = " + std::to_string(program) + ", " +
-            std::to_string(buffer) + ", " + std::to_string(texture) + ", " +
-            std::to_string(target) + ", " + std::to_string(object) + ", " +
-            std::to_string(camera)));
-    }
-};
-
-// Every row of the families with the OpenGL renderer's fixed answer, then arguments the parser
-// refuses before the renderer is reached. Ids 0 and 7 name nothing the renderer made.
-const std::vector<Case>& explicit_rows()
-{
-    static const std::vector<Case> rows = {
-        {"r.vk_descriptorset_create()", "-1"},
-        {"r.vk_descriptorset_kill(1)", "None"},
-        {"r.vk_descriptorset_build(1)", "None"},
-        {"r.vk_descriptorset_update(1)", "None"},
-        {"r.vk_descriptorset_bind(1)", "None"},
-        // Resource adders: the renderer's index for an existing node, else the preset.
-        {"r.vk_descriptorset_add_resource_gpu_buffer(1, buffer, 0, 0)", "0"},
-        {"r.vk_descriptorset_add_resource_gpu_buffer(1, 999999, 0, 0)", "4294967295"},
-        {"r.vk_descriptorset_update_resource_gpu_buffer(1, 0, buffer, 0, 0)", "None"},
-        {"r.vk_descriptorset_add_resource_texture(1, texture, 0, 0, 0)", "0"},
-        {"r.vk_descriptorset_add_resource_texture(1, 999999, 0, 0, 0)", "4294967295"},
-        // "I" takes -1 without a range check.
-        {"r.vk_descriptorset_add_resource_texture(1, texture, 0, -1, 0)", "0"},
-        {"r.vk_descriptorset_update_resource_texture(1, 0, texture, 0, 0, 0)", "None"},
-        {"r.vk_descriptorset_add_resource_rt_color(1, target, 0, 0, 0, 0)", "1"},
-        {"r.vk_descriptorset_add_resource_rt_color(1, 999999, 0, 0, 0, 0)", "4294967295"},
-        {"r.vk_descriptorset_update_resource_rt_color(1, 0, target, 0, 0, 0, 0)", "None"},
-        {"r.vk_descriptorset_add_push_constant_range(1, 0, 64, 0)", "None"},
-        {"r.vk_descriptorset_push_constant_1f(1, 0.5, 0, 0)", "None"},
-        {"r.vk_descriptorset_push_constant_4f(1, 1, 2, 3, 4, 0, 0)", "None"},
-        {"r.vk_descriptorset_push_constant_4x4f(1, *range(16), 0, 0)", "None"},
-        {"r.vk_descriptorset_push_constant_1i(1, 7, 0, 0)", "None"},
-        {"r.vk_descriptorset_push_constant_4i(1, 1, 2, 3, 4, 0, 0)", "None"},
-        {"r.vk_descriptorset_push_constant_object_matrix(1, object, 0, 0)", "None"},
-        {"r.vk_descriptorset_push_constant_camera_view_matrix(1, camera, 0, 0)", "None"},
-        {"r.vk_descriptorset_push_constant_camera_projection_matrix(1, camera, 0, 0)", "None"},
-        {"r.vk_pipeline_state_build(7, 0)", "1"},
-        {"r.vk_pipeline_state_build_v3(7, 0, 0)", "1"},
-        {"r.pipeline_state_bind(7)", "None"},
-        {"r.pipeline_state_create('state', program, 'unused')", "0"},
-        {"r.pipeline_state_kill(7)", "None"},
-        {"r.pipeline_state_build(7)", "1"},
-        {"r.pipeline_state_set_attrib_4i(0, 'DEPTH_TEST', 1, 0, 0, 0)", "None"},
-        {"r.pipeline_state_set_attrib_4f(0, 'LINE_WIDTH', 2, 0, 0, 0)", "None"},
-        {"r.wait_for_gpu()", "None"},
-        {"r.command_list_create()", "0"},
-        {"r.command_list_kill(0)", "None"},
-        {"r.command_list_set_current(0)", "None"},
-        {"r.command_list_open(0)", "None"},
-        {"r.command_list_close(0)", "None"},
-        {"r.command_list_frame_begin(0)", "None"},
-        {"r.command_list_frame_end(0)", "None"},
-        {"r.command_list_execute(0)", "None"},
-        {"r.command_list_create_bundle()", "0"},
-        {"r.command_list_bundle_begin(0)", "None"},
-        {"r.command_list_bundle_end(0)", "None"},
-        {"r.vk_command_list_execute_secondary_cmd(0, 0)", "None"},
-        {"r.vk_command_list_execute_all_secondary_cmds(0)", "None"},
-        {"r.vk_command_list_render_pass_begin(0, 1)", "None"},
-        {"r.vk_command_list_render_pass_end(0)", "None"},
-        {"r.vk_command_list_render_pass_begin_v2(0, 0, 1)", "None"},
-        {"r.vk_swapchain_get_buffer_count()", "0"},
-        {"r.vk_swapchain_get_current_buffer_index()", "0"},
-        // No Vulkan renderer: the initial values.
-        {"r.vk_instance_get_num_extensions()", "0"},
-        {"r.vk_instance_get_extension_name(0)", "''"},
-        {"r.vk_get_num_gpus()", "0"},
-        {"r.vk_gpu_get_name(0)", "''"},
-        {"r.vk_gpu_get_device_id(0)", "(0, 0)"},
-        {"r.vk_gpu_get_num_extensions(0)", "0"},
-        {"r.vk_gpu_get_extension_name(0, 0)", "''"},
-        {"r.vk_gpu_get_api_version(0)", "(0, 0, 0)"},
-        // "I" masks what is past 32 bits, where "l" would overflow.
-        {"r.vk_gpu_get_api_version(2**64 + 1)", "(0, 0, 0)"},
-        {"r.texture_sampler_create('TRILINEAR', 'CLAMP', 16, 0)", "0"},
-        {"r.texture_sampler_kill(0)", "None"},
-        {"r.texture_sampler_bind(0)", "None"},
-        {"r.d3d12_texture_sampler_bind_root()", "None"},
-        {"r.d3d12_bind_framebuffer(0)", "None"},
-        {"r.d3d12_set_graphics_root_constant_u32(0, 1)", "None"},
-        {"r.d3d12_font_create('Arial', 12, 'a', 'b', 0)", "0"},
-        {"r.d3d12_font_add_text(0, 1, 2, 1, 1, 1, 1, 'text')", "None"},
-        {"r.d3d12_font_reset_all_text_counters()", "None"},
-        {"r.d3d12_font_reset_text_counter(0)", "None"},
-        {"r.texture_sampler_d3d12_bind_root()", "None"},
-        {"r.vk_command_list_pipeline_barrier()", "None"},
-        // Refused by the parser.
-        {"r.vk_descriptorset_add_resource_rt_color(1, target, 0, 0, 0, 0, 0)",
-         "TypeError: function takes exactly 6 arguments (7 given)"},
-        {"r.vk_command_list_pipeline_barrier(0)",
-         "TypeError: function takes exactly 0 arguments (1 given)"},
-        {"r.vk_descriptorset_push_constant_4x4f(1, *range(15), 0, 0)",
-         "TypeError: function takes exactly 19 arguments (18 given)"},
-        {"r.vk_descriptorset_add_resource_texture(1, 2**40, 0, 0, 0)",
-         "OverflowError: signed integer is greater than maximum"},
-        {"r.vk_gpu_get_api_version(None)",
-         "TypeError: 'NoneType' object cannot be interpreted as an integer"},
-        {"r.pipeline_state_create(b'state', program, 'unused')",
-         "TypeError: argument 1 must be str, not bytes"},
-        {"r.d3d12_font_add_text(0, 1, 2, 1, 1, 1, 1, None)",
-         "TypeError: argument 8 must be str, not None"},
-    };
-    return rows;
-}
-
-TEST_F(PyLibRendererExplicitTest, EveryRowGivesTheOpenGlRenderersFixedAnswer)
-{
-    ASSERT_TRUE(python_test::run("r.set_viewport(0, 0, 64, 48)\n"
-                                 "r.set_scissor_state(0)\n"
-                                 "r.set_depth_test_state(0)\n"
-                                 "r.set_blending_state(0)\n"
-                                 "r.clear_color_buffer(0, 0, 1, 1)\n"));
-    expect_cases(explicit_rows());
-
-    // The table holds every row of the families: those after the fixed-function ones.
-    std::set<std::string> called;
-    for (const Case& c : explicit_rows())
-        called.insert(c.call.substr(2, c.call.find('(') - 2));
-    ASSERT_TRUE(python_test::run(
-        "names = [name for name, value in vars(kq_renderer).items() if type(value) is type(len)]\n"
-        "families = names[names.index('material_set_shininess') + 1:]\n"));
-    EXPECT_EQ(outcome_of("len(families)"), "67");
-    for (const std::string& name : called)
-        EXPECT_EQ(outcome_of("'" + name + "' in families"), "True") << name;
-    EXPECT_EQ(called.size(), 67u);
-
-    // Nothing of it reached the frame or the context's states.
-    EXPECT_EQ(read_pixel(32, 24), BLUE);
-    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
-    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(PyLibRendererExplicitTest, ThePipelineBarrierWarnsAtEveryCallUnderTheOldName)
-{
-    const std::string warning = "kq_renderer.command_list_pipeline_barrier() is DEPRECATED.";
-    LogCapture log;
-    ASSERT_TRUE(python_test::run("r.vk_command_list_pipeline_barrier()\n"
-                                 "try:\n"
-                                 "    r.vk_command_list_pipeline_barrier(1)\n"
-                                 "except TypeError:\n"
-                                 "    pass\n"
-                                 "for _ in range(2):\n"
-                                 "    r.vk_command_list_pipeline_barrier()\n"));
-    size_t warnings = 0;
-    for (const std::string& line : log.lines()) {
-        if (line.find("DEPRECATED") != std::string::npos) {
-            ++warnings;
-            EXPECT_NE(line.find(warning), std::string::npos) << line;
-        }
-    }
-    // The refused call warns of nothing.
-    EXPECT_EQ(warnings, 3u);
 }
 
 }  // namespace py_lib_renderer_test

@@ -1,0 +1,291 @@
+// kq_renderer's explicit-API, Vulkan and overlay functions in both languages on a headless window:
+// what a script gets back from the OpenGL renderer, which has no explicit API and answers each
+// of them with a fixed value, and the old name of the pipeline barrier's warning.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/gpu/pixel_format.h"
+#include "host/capi/capi_camera.h"
+#include "host/capi/capi_gpu_buffer.h"
+#include "host/capi/capi_gpu_program.h"
+#include "host/capi/capi_object.h"
+#include "host/capi/capi_render_target.h"
+#include "host/capi/capi_texture.h"
+#include "tests/core/base/log_capture.h"
+#include "tests/host/gl_quad.h"
+#include "tests/host/gl_state.h"
+#include "tests/host/script_docs/script_languages_gl_fixture.h"
+
+namespace renderer_test {
+
+using script_languages::In;
+using script_languages::Language;
+using script_languages::Outcome;
+
+class RendererTest : public script_languages::ScriptLanguagesGLTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
+        ASSERT_TRUE(use_libraries("kq_renderer"));
+    }
+
+    // A node of every kind the rows look up, its id published as a global of that name.
+    void publish_existing_nodes()
+    {
+        int program = 0;
+        const std::string red = hosttest::solid_pixel_shader("1.0, 0.0, 0.0, 1.0");
+        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "explicit", hosttest::QUAD_VERTEX_SHADER,
+                                          red.c_str(), nullptr, nullptr, nullptr, nullptr),
+                  1);
+        int buffer = 0;
+        ASSERT_EQ(qoz_gpu_buffer_create(0, &buffer, "UNIFORM", nullptr, 64, nullptr), 1);
+        int texture = 0;
+        ASSERT_EQ(qoz_texture_create_2d(0, &texture, 4, 4, vyk::PIXEL_FORMAT_RGBA_U8, false), 1);
+        int target = 0;
+        ASSERT_EQ(qoz_gpu_render_target_create(0, &target, 8, 8, vyk::PIXEL_FORMAT_RGBA_U8, 1,
+                                               false, false, 0, false),
+                  1);
+        int object = 0;
+        ASSERT_EQ(qoz_object_create(&object), 1);
+        int camera = 0;
+        ASSERT_EQ(QOZ_C_Camera_Create_Ortho_Default_Settings(&camera), 1);
+        const struct {
+            const char* name;
+            int id;
+        } ids[] = {{"program", program}, {"buffer", buffer}, {"texture", texture},
+                   {"target", target},   {"object", object}, {"camera", camera}};
+        for (const auto& id : ids)
+            ASSERT_TRUE(run(std::string(id.name) + " = " + std::to_string(id.id)));
+    }
+};
+
+struct ExplicitRow {
+    In in;
+    const char* name;
+    const char* arguments;
+    // Whole numbers as Python shows them (Lua gives floats); a text answer shows as itself.
+    const char* gives;
+    // What Lua's call without arguments gives, when it differs: an absent argument reads as
+    // none there, and every row still answers.
+    const char* bare_gives = nullptr;
+};
+
+// Ids 0 and 7 name nothing the renderer made; the resource adders give the renderer's index for
+// an existing node, else the preset.
+const std::vector<ExplicitRow>& explicit_rows()
+{
+    static const std::vector<ExplicitRow> rows = {
+        {In::Both, "vk_descriptorset_create", "", "-1"},
+        {In::Both, "vk_descriptorset_kill", "1", ""},
+        {In::Both, "vk_descriptorset_bind", "1", ""},
+        {In::Both, "vk_descriptorset_build", "1", ""},
+        {In::Both, "vk_descriptorset_update", "1", ""},
+        {In::Both, "vk_descriptorset_add_resource_gpu_buffer", "1, buffer, 0, 0", "0",
+         "4294967295"},
+        {In::Both, "vk_descriptorset_add_resource_gpu_buffer", "1, 999999, 0, 0", "4294967295"},
+        {In::Both, "vk_descriptorset_update_resource_gpu_buffer", "1, 0, buffer, 0, 0", ""},
+        {In::Both, "vk_descriptorset_add_resource_texture", "1, texture, 0, 0, 0", "0",
+         "4294967295"},
+        {In::Both, "vk_descriptorset_add_resource_texture", "1, 999999, 0, 0, 0", "4294967295"},
+        // Python's unsigned reader takes -1 without a range check.
+        {In::PythonOnly, "vk_descriptorset_add_resource_texture", "1, texture, 0, -1, 0", "0"},
+        {In::Both, "vk_descriptorset_update_resource_texture", "1, 0, texture, 0, 0, 0", ""},
+        {In::Both, "vk_descriptorset_add_resource_rt_color", "1, target, 0, 0, 0, 0", "1",
+         "4294967295"},
+        {In::Both, "vk_descriptorset_add_resource_rt_color", "1, 999999, 0, 0, 0, 0",
+         "4294967295"},
+        {In::Both, "vk_descriptorset_update_resource_rt_color", "1, 0, target, 0, 0, 0, 0", ""},
+        {In::Both, "vk_descriptorset_add_push_constant_range", "1, 0, 64, 0", ""},
+        {In::Both, "vk_descriptorset_push_constant_1f", "1, 0.5, 0, 0", ""},
+        {In::Both, "vk_descriptorset_push_constant_4f", "1, 1, 2, 3, 4, 0, 0", ""},
+        {In::Both, "vk_descriptorset_push_constant_4x4f",
+         "1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0", ""},
+        {In::Both, "vk_descriptorset_push_constant_1i", "1, 7, 0, 0", ""},
+        {In::Both, "vk_descriptorset_push_constant_4i", "1, 1, 2, 3, 4, 0, 0", ""},
+        {In::Both, "vk_descriptorset_push_constant_object_matrix", "1, object, 0, 0", ""},
+        {In::Both, "vk_descriptorset_push_constant_camera_view_matrix", "1, camera, 0, 0", ""},
+        {In::Both, "vk_descriptorset_push_constant_camera_projection_matrix", "1, camera, 0, 0",
+         ""},
+        {In::Both, "vk_pipeline_state_build", "7, 0", "1"},
+        {In::Both, "vk_pipeline_state_build_v3", "7, 0, 0", "1"},
+        {In::Both, "pipeline_state_bind", "7", ""},
+        {In::Both, "pipeline_state_create", "'state', program, 'unused'", "0"},
+        {In::Both, "pipeline_state_kill", "7", ""},
+        {In::Both, "pipeline_state_build", "7", "1"},
+        {In::Both, "pipeline_state_set_attrib_4i", "7, 'DEPTH_TEST', 1, 0, 0, 0", ""},
+        {In::Both, "pipeline_state_set_attrib_4i", "0, 'DEPTH_TEST', 1, 0, 0, 0", ""},
+        {In::Both, "pipeline_state_set_attrib_4f", "7, 'LINE_WIDTH', 2, 0, 0, 0", ""},
+        {In::Both, "pipeline_state_set_attrib_4f", "0, 'LINE_WIDTH', 2, 0, 0, 0", ""},
+        {In::Both, "wait_for_gpu", "", ""},
+        {In::Both, "command_list_create", "", "0"},
+        {In::LuaOnly, "command_list_create", "1", "0"},
+        {In::LuaOnly, "command_list_create", "'1'", "0"},
+        {In::Both, "command_list_kill", "0", ""},
+        {In::Both, "command_list_set_current", "0", ""},
+        {In::Both, "command_list_open", "0", ""},
+        {In::Both, "command_list_close", "0", ""},
+        {In::Both, "command_list_frame_begin", "0", ""},
+        {In::Both, "command_list_frame_end", "0", ""},
+        {In::Both, "command_list_execute", "0", ""},
+        {In::Both, "command_list_create_bundle", "", "0"},
+        {In::Both, "command_list_bundle_begin", "0", ""},
+        {In::Both, "command_list_bundle_end", "0", ""},
+        {In::Both, "vk_command_list_execute_secondary_cmd", "0, 0", ""},
+        {In::Both, "vk_command_list_execute_all_secondary_cmds", "0", ""},
+        {In::Both, "vk_command_list_render_pass_begin", "0, 1", ""},
+        {In::Both, "vk_command_list_render_pass_end", "0", ""},
+        {In::Both, "vk_command_list_render_pass_begin_v2", "0, 0, 1", ""},
+        {In::Both, "vk_swapchain_get_buffer_count", "", "0"},
+        {In::Both, "vk_swapchain_get_current_buffer_index", "", "0"},
+        // No Vulkan renderer: the initial values.
+        {In::Both, "vk_instance_get_num_extensions", "", "0"},
+        {In::Both, "vk_instance_get_extension_name", "0", ""},
+        {In::Both, "vk_get_num_gpus", "", "0"},
+        {In::Both, "vk_gpu_get_name", "0", ""},
+        {In::Both, "vk_gpu_get_device_id", "0", "0, 0"},
+        {In::Both, "vk_gpu_get_num_extensions", "0", "0"},
+        {In::Both, "vk_gpu_get_extension_name", "0, 0", ""},
+        {In::Both, "vk_gpu_get_api_version", "0", "0, 0, 0"},
+        // Python's unsigned reader masks what is past 32 bits, where a signed one would overflow.
+        {In::PythonOnly, "vk_gpu_get_api_version", "2**64 + 1", "0, 0, 0"},
+        {In::Both, "texture_sampler_create", "'TRILINEAR', 'CLAMP', 16, 0", "0"},
+        {In::Both, "texture_sampler_kill", "0", ""},
+        {In::Both, "texture_sampler_bind", "0", ""},
+        {In::Both, "d3d12_texture_sampler_bind_root", "", ""},
+        {In::Both, "d3d12_bind_framebuffer", "0", ""},
+        {In::Both, "d3d12_set_graphics_root_constant_u32", "0, 1", ""},
+        {In::Both, "d3d12_font_create", "'Arial', 12, 'a', 'b', 0", "0"},
+        {In::Both, "d3d12_font_add_text", "0, 1, 2, 1, 1, 1, 1, 'text'", ""},
+        {In::Both, "d3d12_font_reset_all_text_counters", "", ""},
+        {In::Both, "d3d12_font_reset_text_counter", "0", ""},
+        {In::LuaOnly, "osd_init", "0, 'Arial', 12", "0"},
+        {In::LuaOnly, "osd_terminate", "", ""},
+        {In::LuaOnly, "osd_text_reset", "", ""},
+        {In::LuaOnly, "osd_text2d", "1, 2, 1, 1, 1, 1, 'text'", ""},
+        {In::LuaOnly, "osd_draw_font", "0, 1, 2", ""},
+        {In::LuaOnly, "osd_draw_triangle", "0", ""},
+        {In::Both, "texture_sampler_d3d12_bind_root", "", ""},
+        {In::LuaOnly, "vk_render_pass_begin", "0, 1", ""},
+        {In::LuaOnly, "vk_render_pass_end", "0", ""},
+        {In::LuaOnly, "vk_render_pass_begin_v2", "0, 0, 1", ""},
+        {In::LuaOnly, "vk_render_pass_begin_v3", "0, 0.1, 0.2, 0.3, 1, 1, 0, 1", ""},
+        {In::LuaOnly, "vk_command_buffer_create", "0, 0", "0"},
+        {In::LuaOnly, "vk_command_buffer_kill", "0", ""},
+        {In::LuaOnly, "vk_command_buffer_begin", "0", ""},
+        {In::LuaOnly, "vk_command_buffer_end", "0", ""},
+        {In::LuaOnly, "vk_command_buffer_reset", "0", ""},
+        {In::LuaOnly, "vk_command_buffer_execute", "0", ""},
+        {In::LuaOnly, "vk_command_buffer_execute_secondary_cmd", "0, 0", ""},
+        {In::LuaOnly, "command_list_reset", "0", ""},
+        {In::Both, "vk_command_list_pipeline_barrier", "", ""},
+        // Refused by Python's parser before the renderer is reached.
+        {In::PythonOnly, "vk_descriptorset_add_resource_rt_color", "1, target, 0, 0, 0, 0, 0",
+         "TypeError: function takes exactly 6 arguments (7 given)"},
+        {In::PythonOnly, "vk_command_list_pipeline_barrier", "0",
+         "TypeError: function takes exactly 0 arguments (1 given)"},
+        {In::PythonOnly, "vk_descriptorset_push_constant_4x4f", "1, *range(15), 0, 0",
+         "TypeError: function takes exactly 19 arguments (18 given)"},
+        {In::PythonOnly, "vk_descriptorset_add_resource_texture", "1, 2**40, 0, 0, 0",
+         "OverflowError: signed integer is greater than maximum"},
+        {In::PythonOnly, "vk_gpu_get_api_version", "None",
+         "TypeError: 'NoneType' object cannot be interpreted as an integer"},
+        {In::PythonOnly, "pipeline_state_create", "b'state', program, 'unused'",
+         "TypeError: argument 1 must be str, not bytes"},
+        {In::PythonOnly, "d3d12_font_add_text", "0, 1, 2, 1, 1, 1, 1, None",
+         "TypeError: argument 8 must be str, not None"},
+    };
+    return rows;
+}
+
+TEST_P(RendererTest, EveryRowGivesTheOpenGlRenderersFixedAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(publish_existing_nodes());
+    ASSERT_TRUE(run("kq_renderer.set_viewport(0, 0, 64, 48)\n"
+                    "kq_renderer.set_scissor_state(0)\n"
+                    "kq_renderer.set_depth_test_state(0)\n"
+                    "kq_renderer.set_blending_state(0)\n"
+                    "kq_renderer.clear_color_buffer(0, 0, 1, 1)"));
+    std::set<std::string> called;
+    for (const ExplicitRow& row : explicit_rows()) {
+        if (!runs_here(row.in))
+            continue;
+        called.insert(row.name);
+        const std::string function = std::string("kq_renderer.") + row.name;
+        SCOPED_TRACE(function + "(" + row.arguments + ")");
+        EXPECT_EQ(outcome(function + "(" + row.arguments + ")"),
+                  expected(Outcome::wholes(row.gives)));
+        if (lua()) {
+            EXPECT_EQ(outcome(function + "()"),
+                      expected(Outcome::wholes(row.bare_gives ? row.bare_gives : row.gives)));
+        }
+    }
+    // The empty texts are texts, not nothing.
+    for (const char* call : {"kq_renderer.vk_instance_get_extension_name(0)",
+                             "kq_renderer.vk_gpu_get_name(0)",
+                             "kq_renderer.vk_gpu_get_extension_name(0, 0)"}) {
+        EXPECT_EQ(outcome(expected({std::string("type(") + call + ")",
+                                    std::string("type(") + call + ").__name__"})),
+                  expected({"string", "str"}))
+            << call;
+    }
+    if (!lua()) {
+        // Python's table holds every row of the families: those after the fixed-function ones.
+        ASSERT_TRUE(run("names = [name for name, value in vars(kq_renderer).items()\n"
+                        "         if type(value) is type(len)]\n"
+                        "families = names[names.index('material_set_shininess') + 1:]"));
+        EXPECT_EQ(outcome("len(families)"), "67");
+        for (const std::string& name : called)
+            EXPECT_EQ(outcome("'" + name + "' in families"), "True") << name;
+        EXPECT_EQ(called.size(), 67u);
+    }
+    // Nothing of it reached the frame or the context's states.
+    EXPECT_EQ(hosttest::read_pixel(32, 24), hosttest::BLUE);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Lua reads extra arguments as nothing; Python refuses them, and the refused call warns of
+// nothing.
+TEST_P(RendererTest, ThePipelineBarrierWarnsAtEveryCallUnderTheOldName)
+{
+    const std::string warning = "kq_renderer.command_list_pipeline_barrier() is DEPRECATED.";
+    LogCapture log;
+    const struct {
+        In in;
+        const char* arguments;
+        const char* python_outcome;
+    } calls[] = {
+        {In::Both, "", ""},
+        {In::LuaOnly, "1, 2", ""},
+        {In::PythonOnly, "1", "TypeError: function takes exactly 0 arguments (1 given)"},
+        {In::Both, "", ""},
+        {In::PythonOnly, "", ""},
+    };
+    for (const auto& c : calls) {
+        if (runs_here(c.in)) {
+            EXPECT_EQ(outcome(std::string("kq_renderer.vk_command_list_pipeline_barrier(") +
+                              c.arguments + ")"),
+                      expected({"", c.python_outcome}));
+        }
+    }
+    size_t warnings = 0;
+    for (const std::string& line : log.lines()) {
+        if (line.find("DEPRECATED") != std::string::npos) {
+            ++warnings;
+            EXPECT_NE(line.find(warning), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(warnings, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RendererTest,
+                         ::testing::Values(Language::Lua, Language::Python),
+                         script_languages::language_name);
+
+}  // namespace renderer_test
