@@ -13,7 +13,7 @@
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
 #include "core/foundation/object.h"
-#include "core/gpu/primitive_type.h"
+#include "core/foundation/primitive_type.h"
 
 namespace vyk {
 

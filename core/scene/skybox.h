@@ -10,7 +10,7 @@
 #pragma once
 
 #include "core/foundation/object.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 
 namespace vyk {
 

@@ -6,7 +6,7 @@
 
 #include "core/engine/kernel.h"
 #include "core/foundation/object.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
 #include "core/scene/scene.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/cubemap_face.h"
-#include "core/gpu/pixel_format.h"
 #include "core/scene/skybox.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/cubemap_face.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "host/capi/capi_datalib.h"

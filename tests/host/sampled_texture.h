@@ -7,8 +7,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/gpu_program.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "host/capi/capi_gpu_program.h"

@@ -12,9 +12,9 @@
 
 #include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/image.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/plugin_api/image_codec.h"

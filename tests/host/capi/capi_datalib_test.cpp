@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/image.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_type.h"
 #include "host/capi/capi_lookup.h"

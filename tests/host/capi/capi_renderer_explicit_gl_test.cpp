@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
-#include "core/gpu/pixel_format.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_object.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/skybox.h"
 #include "host/capi/capi_camera.h"

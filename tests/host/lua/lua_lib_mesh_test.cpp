@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"

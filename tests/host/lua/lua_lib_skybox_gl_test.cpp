@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"

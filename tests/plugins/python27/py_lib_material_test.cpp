@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/foundation/node_type.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "core/scene/material.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/image.h"
 #include "core/gpu/image_codec_stb.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
