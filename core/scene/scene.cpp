@@ -11,12 +11,12 @@
 #include "core/foundation/object.h"
 #include "core/foundation/resource.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
-#include "core/scene/material_mgr.h"
 
 namespace vyk {
 

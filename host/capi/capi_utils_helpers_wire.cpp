@@ -4,9 +4,9 @@
 // shapes' parameters mean nothing to one another.
 #include <cstddef>
 
+#include "core/foundation/bounding_volume.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/object.h"
-#include "core/scene/bounding_volume.h"
 #include "core/scene/box.h"
 #include "core/scene/circle.h"
 #include "core/scene/line.h"

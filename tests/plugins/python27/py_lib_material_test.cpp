@@ -7,7 +7,7 @@
 
 #include "core/foundation/node_type.h"
 #include "core/foundation/pixel_format.h"
-#include "core/scene/material.h"
+#include "core/gpu/material.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "plugins/python27/py_lib_material.h"
