@@ -7,7 +7,7 @@
 
 #include "core/base/key_code.h"
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gui/imgui_demo.h"
 #include "core/gui/imgui_menus.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/engine/kernel.h"
-#include "core/foundation/object.h"
 #include "core/foundation/pixel_format.h"
+#include "core/gpu/object.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
 #include "core/scene/scene.h"

@@ -2,8 +2,8 @@
 // core's physics slot.
 #include "host/capi/capi_physx3_actor_array.h"
 
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
+#include "core/gpu/object.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"

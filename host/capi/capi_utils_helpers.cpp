@@ -3,7 +3,7 @@
 #include "host/capi/capi_utils_helpers.h"
 
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "core/scene/grid.h"
 #include "core/scene/mini_spline.h"

@@ -6,7 +6,7 @@
 
 #include "core/foundation/bounding_volume.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/box.h"
 #include "core/scene/circle.h"
 #include "core/scene/line.h"

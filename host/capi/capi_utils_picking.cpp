@@ -8,7 +8,7 @@
 #include "core/base/ray_object_intersection.h"
 #include "core/base/vec4.h"
 #include "core/base/viewport.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "core/scene/ray_caster.h"
 #include "host/capi/capi_lookup.h"

@@ -2,8 +2,8 @@
 #include "host/capi/capi_vr.h"
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/window_3d.h"

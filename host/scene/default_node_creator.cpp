@@ -2,11 +2,11 @@
 // scripts make comes from here, with a fresh engine object where its kind carries one.
 #include <type_traits>
 
-#include "core/foundation/object.h"
 #include "core/gpu/font.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/material.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/mesh/mesh.h"

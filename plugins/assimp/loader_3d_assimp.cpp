@@ -8,11 +8,11 @@
 
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/plugin_type.h"
 #include "core/gpu/material.h"
 #include "core/gpu/material_mgr.h"
+#include "core/gpu/object.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"

@@ -28,7 +28,7 @@
 #include "core/plugin_api/loader_3d.h"
 #include "core/scene/light.h"
 #include "core/scene/scene.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 #include "tests/support/built_in_loader.h"
 
 namespace {

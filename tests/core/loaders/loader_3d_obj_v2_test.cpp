@@ -21,7 +21,7 @@
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
 #include "tests/core/base/log_capture.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 #include "tests/core/loaders/model_folder.h"
 
 namespace loader_3d_obj_v2_test {

@@ -7,17 +7,17 @@
 
 #include "core/base/mat4.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/gpu_program_uniform.h"
+#include "core/gpu/object.h"
 #include "core/gpu/uniform_place.h"
 #include "core/gpu/uniform_value.h"
 #include "tests/core/base/log_capture.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace renderer_opengl_programs_test {

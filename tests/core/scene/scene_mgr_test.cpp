@@ -11,12 +11,12 @@
 
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
 #include "core/foundation/resource.h"
 #include "core/foundation/resource_mgr.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/material.h"
 #include "core/gpu/material_mgr.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/camera.h"
 #include "core/scene/scene.h"

@@ -16,7 +16,7 @@
 #include "core/base/vec4.h"
 #include "core/base/viewport.h"
 #include "core/foundation/bounding_volume.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_camera.h"

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/scene/camera.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_object.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/scene/camera.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/foundation/node.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_quad.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
 #include "core/foundation/pixel_format.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"

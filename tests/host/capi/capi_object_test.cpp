@@ -14,7 +14,7 @@
 #include "core/base/mat4.h"
 #include "core/base/tripod.h"
 #include "core/foundation/node.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_script.h"

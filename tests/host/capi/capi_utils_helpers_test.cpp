@@ -14,7 +14,7 @@
 #include "core/base/vec3.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/polyline.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/object.h"
 #include "core/foundation/plugin_mgr.h"
+#include "core/gpu/object.h"
 #include "host/core/kernel.h"
 #include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/foundation/node.h"
-#include "core/foundation/object.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/render_window_data.h"
 #include "core/gpu/geometry_core.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/scene/camera.h"

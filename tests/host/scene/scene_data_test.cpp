@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "host/capi/capi_lookup.h"

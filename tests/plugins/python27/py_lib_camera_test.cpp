@@ -15,7 +15,7 @@
 #include "core/base/viewport.h"
 #include "core/foundation/bounding_volume.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_lookup.h"

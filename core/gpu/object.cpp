@@ -1,6 +1,6 @@
 // Object: data, transforms, state switches, GPU program, materials, geometry and bounding
 // volume. The rendering side is in object_render.cpp.
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 #include <algorithm>
 #include <cstring>
