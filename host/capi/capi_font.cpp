@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/foundation/renderer.h"
-#include "core/gpu/font.h"
 #include "core/gpu/texture.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"

@@ -2,8 +2,8 @@
 #include "host/capi/capi_font_common.h"
 
 #include "core/foundation/node.h"
-#include "core/gpu/font.h"
 #include "core/gpu/texture.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/core/window_3d.h"

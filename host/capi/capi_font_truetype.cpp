@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/foundation/node_type.h"
-#include "core/gpu/font.h"
 #include "core/gpu/texture.h"
+#include "core/scene/font.h"
 #include "host/capi/builtin_font.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_font_common.h"

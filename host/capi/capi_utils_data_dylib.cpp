@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/font.h"
+#include "core/scene/font.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_datalib.h"
 #include "host/capi/capi_font_common.h"

@@ -2,7 +2,6 @@
 // scripts make comes from here, with a fresh engine object where its kind carries one.
 #include <type_traits>
 
-#include "core/gpu/font.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/material.h"
@@ -12,6 +11,7 @@
 #include "core/mesh/mesh.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
+#include "core/scene/font.h"
 #include "core/scene/grid.h"
 #include "core/scene/light.h"
 #include "core/scene/mad_led_bar.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/foundation/node_type.h"
-#include "core/gpu/font.h"
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/font.h"
 #include "core/gpu/truetype_file.h"
+#include "core/scene/font.h"
 #include "host/capi/builtin_font.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_lookup.h"

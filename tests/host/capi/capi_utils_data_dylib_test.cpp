@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
-#include "core/gpu/font.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_utils_data_dylib.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/foundation/node.h"
-#include "core/gpu/font.h"
 #include "core/gpu/material.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_quad.h"
+#include "core/scene/font.h"
 #include "core/scene/mini_spline.h"
 #include "core/scene/polyline.h"
 #include "host/core/core_3d.h"

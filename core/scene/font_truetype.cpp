@@ -15,7 +15,6 @@
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/buffer_object_usage.h"
-#include "core/gpu/font.h"
 #include "core/gpu/font_bm_data.h"
 #include "core/gpu/image.h"
 #include "core/gpu/texture.h"
@@ -24,6 +23,7 @@
 #include "core/gpu/truetype_file.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
+#include "core/scene/font.h"
 
 namespace vyk {
 
