@@ -12,8 +12,8 @@
 #include "core/scene/mini_spline.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_camera.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

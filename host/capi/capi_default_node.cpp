@@ -1,8 +1,8 @@
 #include "host/capi/capi_default_node.h"
 
 #include "core/foundation/node.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

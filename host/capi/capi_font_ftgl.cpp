@@ -7,7 +7,7 @@
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

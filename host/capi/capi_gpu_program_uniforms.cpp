@@ -16,7 +16,7 @@
 #include "core/gpu/texture_data.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/scene/camera.h"
 #include "core/scene/font.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/gpu_monitor.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/gui/imgui_wrapper.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

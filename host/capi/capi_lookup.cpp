@@ -18,7 +18,6 @@
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/artifact_scanner_interface.h"
 #include "host/plugin_api/asus_aura_sdk_interface.h"
 #include "host/plugin_api/demo_lib_plugin.h"
@@ -33,6 +32,7 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

@@ -13,10 +13,10 @@
 #include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

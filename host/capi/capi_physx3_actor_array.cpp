@@ -8,8 +8,8 @@
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/core/physx3_actor_array_list.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/physx3_plugin.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/format_codes.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

@@ -21,7 +21,7 @@
 #include "core/gpu/texture.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

@@ -17,8 +17,8 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/heman_plugin_interface.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

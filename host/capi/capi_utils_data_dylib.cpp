@@ -11,9 +11,9 @@
 #include "host/capi/capi_datalib.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/scene/ray_caster.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "host/core/core_3d_data.h"
 #include "host/core/core_3d_message.h"
 #include "host/core/physx3_actor_array_list.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

@@ -15,9 +15,9 @@
 #include "core/mesh/mega_geometry.h"
 #include "core/scene/scene.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

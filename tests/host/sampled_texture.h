@@ -14,10 +14,10 @@
 #include "host/capi/capi_gpu_program.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/gl_quad.h"
 
 namespace sampled_texture {

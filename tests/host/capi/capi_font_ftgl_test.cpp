@@ -14,7 +14,7 @@
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/support/recording_text_plugin.h"
 

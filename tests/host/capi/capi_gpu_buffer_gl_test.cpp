@@ -27,8 +27,8 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"
 #include "host/capi/capi_texture.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_type.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 

@@ -21,7 +21,7 @@
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_object.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"

@@ -14,7 +14,7 @@
 #include "core/mesh/mesh_quad.h"
 #include "core/scene/camera.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_lookup_test {

@@ -18,7 +18,7 @@
 #include "core/mesh/mesh_data.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/core/recording_window.h"

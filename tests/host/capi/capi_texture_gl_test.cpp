@@ -17,7 +17,7 @@
 #include "core/gpu/texture_data.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"

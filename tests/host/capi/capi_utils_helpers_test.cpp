@@ -20,8 +20,8 @@
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_object.h"
 #include "host/capi/capi_utils_helpers.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 

@@ -21,10 +21,10 @@
 #include "core/plugin_api/loader_3d.h"
 #include "core/scene/scene.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_script.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/support/built_in_loader.h"
 

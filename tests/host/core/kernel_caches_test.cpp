@@ -16,11 +16,11 @@
 #include "core/scene/polyline.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_script.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/core/recording_window.h"
 
 namespace {

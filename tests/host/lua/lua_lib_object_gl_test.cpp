@@ -13,7 +13,7 @@
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/object.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

@@ -17,12 +17,12 @@
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/core_3d_message_gpu_program.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/core/recording_window.h"
 

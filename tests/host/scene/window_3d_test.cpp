@@ -1,6 +1,6 @@
 // The 3D window on the recording renderer plug-in: defaults, signals, the set-up steps the
 // renderer is told about, the scene-node operations and the typed engine-node lookups.
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,6 +35,7 @@
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
 #include "host/scene/scene_node_script.h"
+#include "host/scene/scene_node_window.h"
 #include "platform/platform_gl.h"
 
 namespace qoz {
@@ -678,6 +679,26 @@ void Window3D::get_progress_bar_caption(char* out, size_t size)
         return;
     vyk::ThreadLockGuard guard(progress_bar_lock);
     copy_text(out, size, progress_bar_caption);
+}
+
+// ---- The window node's side of attaching ----
+
+// Defined beside the window they write to: the node's own file stays below the window, which
+// holds the store that lists the node.
+void SceneNodeWindow::set_win3d(Window3D* window)
+{
+    attach_win3d(window);
+    if (!window)
+        return;
+    window->set_name(get_name());
+    window->set_layer_id(get_layer_id());
+}
+
+void SceneNodeWindow::attach_win3d(Window3D* window)
+{
+    win3d = window;
+    if (window)
+        setid(window->getid());
 }
 
 }  // namespace qoz
