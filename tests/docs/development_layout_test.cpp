@@ -127,9 +127,7 @@ const std::vector<IncludeRule> include_rules = {
      true},
     {"app", {"app/", "host/", "core/", "platform/"}, {}},
     {"core/plugin_api", {"core/plugin_api/", "core/foundation/", "core/base/"}, {}},
-    {"host/plugin_api",
-     {"host/plugin_api/", "core/foundation/", "core/base/", "host/scene/script_language.h"},
-     {}},
+    {"host/plugin_api", {"host/plugin_api/", "core/foundation/", "core/base/"}, {}},
     {"plugins", {"plugins/", "host/", "core/", "platform/"}, {}},
     // The Python plug-in reaches the host through the script API and its script-host
     // interface alone, as the other plug-ins reach it through theirs.
@@ -305,6 +303,8 @@ TEST(DevelopmentLayout, APlantedIncludeUpTheFloorsFails)
         // The host's scene folder stays below its core.
         {"host/scene/j.cpp", "host/base/lookup_epoch.h", true},
         {"host/scene/k.cpp", "host/core/core_3d.h", false},
+        // The plug-in interfaces take nothing of the host's scene.
+        {"host/plugin_api/p.h", "host/scene/script.h", false},
         // The script API's sources may take the core and the scene; its headers may not.
         {"host/capi/l.cpp", "host/core/kernel.h", true},
         {"host/capi/m.h", "host/core/kernel.h", false},
