@@ -19,7 +19,7 @@
 #include "core/engine/kernel.h"
 #include "core/foundation/render_window_data.h"
 #include "core/foundation/renderer.h"
-#include "core/gpu/font.h"
+#include "core/scene/font.h"
 #include "host/core/app_engine.h"
 #include "platform/platform_tasks.h"
 

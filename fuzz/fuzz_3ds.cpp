@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/gpu/material_mgr.h"
 #include "core/loaders/loader_3d_lib3ds.h"
 #include "core/mesh/model.h"
-#include "core/scene/material_mgr.h"
 #include "core/scene/scene.h"
 #include "fuzz/fuzz_support.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/gpu/font.h"
+#include "core/scene/font.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/recording_renderer.h"
 

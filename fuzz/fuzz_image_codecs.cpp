@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/image.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/image_codec_tinyexr.h"
-#include "core/gpu/pixel_format.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

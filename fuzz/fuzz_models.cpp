@@ -12,8 +12,8 @@
 #include <new>
 #include <string>
 
+#include "core/gpu/material_mgr.h"
 #include "core/mesh/model.h"
-#include "core/scene/material_mgr.h"
 #include "fuzz/fuzz_support.h"
 #include "plugins/assimp/loader_3d_assimp.h"
 #include "plugins/fbx/loader_3d_fbx.h"

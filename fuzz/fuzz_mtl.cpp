@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/gpu/material_mgr.h"
 #include "core/loaders/loader_3d_obj.h"
 #include "core/mesh/model.h"
-#include "core/scene/material_mgr.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

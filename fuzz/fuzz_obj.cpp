@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/gpu/material_mgr.h"
 #include "core/loaders/loader_3d_obj.h"
 #include "core/loaders/loader_3d_obj_v2.h"
 #include "core/mesh/model.h"
-#include "core/scene/material_mgr.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

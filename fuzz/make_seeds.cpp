@@ -23,7 +23,7 @@
 
 #include "core/base/log.h"
 #include "core/base/log_mgr.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "core/loaders/lib3ds_adapter.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_3d.h"

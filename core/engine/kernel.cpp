@@ -19,13 +19,13 @@
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/image_codec_tinyexr.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/loaders/loader_3d_lib3ds.h"
 #include "core/loaders/loader_3d_obj.h"
 #include "core/loaders/loader_3d_obj_v2.h"
 #include "core/loaders/loader_3d_stl.h"
-#include "core/scene/material_mgr.h"
 
 namespace vyk {
 

@@ -10,14 +10,14 @@
 #include "core/base/vec4.h"
 #include "core/engine/kernel.h"
 #include "core/engine/kernel_data.h"
-#include "core/foundation/object.h"
 #include "core/foundation/plugin_mgr.h"
+#include "core/gpu/material.h"
+#include "core/gpu/object.h"
 #include "core/gpu/vertex.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/model.h"
 #include "core/plugin_api/loader_3d.h"
 #include "core/scene/light.h"
-#include "core/scene/material.h"
 
 namespace vyk {
 

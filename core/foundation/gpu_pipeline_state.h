@@ -4,10 +4,10 @@
 // builds the state. The OpenGL renderer creates none.
 #pragma once
 
+#include "core/foundation/primitive_type.h"
 #include "core/foundation/renderer_blend_factor.h"
 #include "core/foundation/renderer_polygon_face.h"
 #include "core/foundation/renderer_polygon_mode.h"
-#include "core/gpu/primitive_type.h"
 
 namespace vyk {
 

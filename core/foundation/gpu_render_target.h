@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "core/base/vec4.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 
 namespace vyk {
 

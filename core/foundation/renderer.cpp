@@ -10,8 +10,8 @@
 
 #include "core/base/mat4.h"
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/uniform_place.h"
 #include "core/foundation/vyk_api3d.h"
-#include "core/gpu/uniform_place.h"
 
 namespace vyk {
 

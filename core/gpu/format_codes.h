@@ -1,8 +1,8 @@
 // Integer codes from scripts to pixel formats, and GPU program stages to their names.
 #pragma once
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/gpu_shader_type.h"
-#include "core/gpu/pixel_format.h"
 
 namespace vyk {
 

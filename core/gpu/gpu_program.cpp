@@ -10,10 +10,10 @@
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
 #include "core/foundation/renderer.h"
+#include "core/foundation/uniform_place.h"
+#include "core/foundation/uniform_value.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_data.h"
-#include "core/gpu/uniform_place.h"
-#include "core/gpu/uniform_value.h"
 
 namespace vyk {
 
@@ -469,7 +469,7 @@ bool GpuProgram::set_uniform(Renderer* renderer, const char* name, const Uniform
     {                                                                                         \
         set_uniform(r, name, UniformValue::matrices(matrices, count, n));                     \
     }
-#include "core/gpu/uniform_kinds.def"
+#include "core/foundation/uniform_kinds.def"
 
 void GpuProgram::set_uniform_4f_v2(Renderer* r, const char* name, const vec4& v)
 {

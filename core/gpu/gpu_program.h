@@ -123,7 +123,7 @@ public:
 #define VYK_UNIFORM_MATRICES(suffix, T, n)                                         \
     void set_uniform_##suffix(Renderer* renderer, const char* name, const T* matrices, \
                               int count);
-#include "core/gpu/uniform_kinds.def"
+#include "core/foundation/uniform_kinds.def"
     void set_uniform_4f_v2(Renderer* renderer, const char* name, const vec4& v);
     // Always cached: the renderer applies the choice when it sends the cached uniforms.
     void set_uniform_subroutine(Renderer* renderer, GPU_SHADER_TYPE stage,

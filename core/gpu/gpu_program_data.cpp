@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/foundation/node_name.h"
+#include "core/foundation/uniform_value.h"
 #include "core/gpu/gpu_program_uniform.h"
 #include "core/gpu/uniform_name_index.h"
-#include "core/gpu/uniform_value.h"
 
 namespace vyk {
 
@@ -752,7 +752,7 @@ bool GpuProgramData::set_keyed_uniform(unsigned long key, const UniformValue& va
     {                                                                                         \
         return set_uniform(uniform, UniformValue::array(values, count, n));                   \
     }
-#include "core/gpu/uniform_kinds.def"
+#include "core/foundation/uniform_kinds.def"
 
 bool GpuProgramData::set_uniform_4x4f(const char* uniform, const float* m)
 {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/base/thread.h"
+#include "core/foundation/gpu_shader_uniform.h"
 #include "core/gpu/gpu_shader_type.h"
-#include "core/gpu/gpu_shader_uniform.h"
 
 namespace vyk {
 
@@ -161,7 +161,7 @@ public:
     bool set_uniform_##suffix(const char* uniform, VYK_UNIFORM_PARAMS_##n(T));
 #define VYK_UNIFORM_ARRAY(suffix, Element, T, n) \
     bool set_uniform_##suffix(const char* uniform, const T* values, int count);
-#include "core/gpu/uniform_kinds.def"
+#include "core/foundation/uniform_kinds.def"
     // One matrix each.
     bool set_uniform_4x4f(const char* uniform, const float* m);
     bool set_uniform_4x4d(const char* uniform, const double* m);

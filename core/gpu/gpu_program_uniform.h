@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/gpu/gpu_shader_uniform.h"
-#include "core/gpu/uniform_value.h"
+#include "core/foundation/gpu_shader_uniform.h"
+#include "core/foundation/uniform_value.h"
 
 namespace vyk {
 

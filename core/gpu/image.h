@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/base/vec_u8.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 
 namespace vyk {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/resource.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/data_access_type.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/sampler_addressing_mode.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture_type.h"

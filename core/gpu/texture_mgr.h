@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/resource_mgr.h"
 #include "core/gpu/cubemap_face.h"
-#include "core/gpu/pixel_format.h"
 
 namespace vyk {
 

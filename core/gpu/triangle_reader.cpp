@@ -1,9 +1,9 @@
 #include "core/gpu/triangle_reader.h"
 
+#include "core/foundation/primitive_type.h"
 #include "core/gpu/face_u16.h"
 #include "core/gpu/face_u32.h"
 #include "core/gpu/geometry_core.h"
-#include "core/gpu/primitive_type.h"
 
 namespace vyk {
 

@@ -6,14 +6,14 @@
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
 #include "core/foundation/plugin_life_cycle.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/loaders/lib3ds_adapter.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "core/scene/scene.h"
 
 namespace vyk {

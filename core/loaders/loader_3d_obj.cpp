@@ -8,13 +8,13 @@
 #include "core/base/vec4.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/gpu/geometry_core.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/loaders/loader_3d_obj_reader.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 
 namespace vyk {
 

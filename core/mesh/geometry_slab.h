@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/gpu/primitive_type.h"
+#include "core/foundation/primitive_type.h"
 
 namespace vyk {
 

@@ -9,6 +9,7 @@
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/material.h"
 #include "core/gpu/material_subset.h"
 #include "core/gpu/mesh_face_triangle_type.h"
 #include "core/gpu/vertex_attrib_array.h"
@@ -16,7 +17,6 @@
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/user_geometry.h"
-#include "core/scene/material.h"
 
 namespace vyk {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/gpu/vertex.h"
 
 namespace vyk {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/base/vec3.h"
-#include "core/gpu/primitive_type.h"
+#include "core/foundation/primitive_type.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
 

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "core/base/log_mgr.h"
+#include "core/gpu/material.h"
 #include "core/gpu/material_subset.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
-#include "core/scene/material.h"
 
 namespace vyk {
 

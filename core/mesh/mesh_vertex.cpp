@@ -11,13 +11,13 @@
 #include "core/base/mat4.h"
 #include "core/base/quat.h"
 #include "core/base/vec3.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/gpu/face_u16.h"
 #include "core/gpu/face_u32.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_plane_border_type.h"
 #include "core/mesh/vertex_attrib_type.h"
-#include "core/scene/bounding_volume.h"
 
 namespace vyk {
 

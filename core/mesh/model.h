@@ -3,7 +3,7 @@
 // allocation parameters.
 #pragma once
 
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/mesh/mesh_alloc_params.h"
 
 namespace vyk {

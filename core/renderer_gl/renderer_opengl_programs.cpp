@@ -10,10 +10,10 @@
 #include "core/base/vec2.h"
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
+#include "core/foundation/uniform_place.h"
+#include "core/foundation/uniform_value.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
-#include "core/gpu/uniform_place.h"
-#include "core/gpu/uniform_value.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 

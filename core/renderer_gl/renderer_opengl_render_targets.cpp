@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/cubemap_face.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture_data.h"
 #include "core/renderer_gl/gl_state_reads.h"
 #include "core/renderer_gl/renderer_opengl.h"

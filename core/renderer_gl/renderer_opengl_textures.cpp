@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/data_access_type.h"
 #include "core/gpu/image.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/sampler_addressing_mode.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture_data.h"

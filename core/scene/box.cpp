@@ -1,6 +1,6 @@
 #include "core/scene/box.h"
 
-#include "core/scene/bounding_volume.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/scene/wire_shape_build.h"
 
 namespace vyk {

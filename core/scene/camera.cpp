@@ -6,10 +6,10 @@
 #include "core/base/math.h"
 #include "core/base/vec3.h"
 #include "core/base/viewport.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/foundation/node_type.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/cubemap_face.h"
-#include "core/scene/bounding_volume.h"
 #include "core/scene/frustum.h"
 
 namespace vyk {

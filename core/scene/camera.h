@@ -15,7 +15,7 @@
 #include "core/base/mat4.h"
 #include "core/base/quat.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

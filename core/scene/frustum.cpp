@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/scene/bounding_volume.h"
+#include "core/foundation/bounding_volume.h"
 
 namespace vyk {
 

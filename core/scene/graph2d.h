@@ -8,7 +8,7 @@
 
 #include "core/base/vec4.h"
 #include "core/base/viewport.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

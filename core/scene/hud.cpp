@@ -2,11 +2,11 @@
 
 #include "core/base/log_mgr.h"
 #include "core/base/vec4.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_polygon_face.h"
 #include "core/foundation/renderer_polygon_mode.h"
 #include "core/gpu/gpu_program.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/mesh/mesh_alloc_params.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

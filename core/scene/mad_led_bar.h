@@ -13,7 +13,7 @@
 
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

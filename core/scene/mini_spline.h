@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/vec3.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

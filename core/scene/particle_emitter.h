@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/base/vec3.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

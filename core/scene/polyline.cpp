@@ -10,8 +10,8 @@
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material.h"
 #include "core/gpu/vertex_attrib_array.h"
-#include "core/scene/material.h"
 #include "core/scene/polyline_data.h"
 
 namespace vyk {

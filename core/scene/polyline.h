@@ -12,8 +12,8 @@
 
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
-#include "core/gpu/primitive_type.h"
+#include "core/foundation/primitive_type.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

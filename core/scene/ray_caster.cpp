@@ -9,7 +9,7 @@
 #include "core/base/vec4.h"
 #include "core/base/viewport.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/gpu/triangle_reader.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"

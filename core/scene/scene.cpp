@@ -8,15 +8,15 @@
 #include "core/base/utils.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
 #include "core/foundation/resource.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material_mgr.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
-#include "core/scene/material_mgr.h"
 
 namespace vyk {
 

@@ -9,8 +9,8 @@
 // texture and program managers and the renderer say what failed.
 #pragma once
 
-#include "core/foundation/object.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

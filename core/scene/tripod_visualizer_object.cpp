@@ -1,7 +1,7 @@
 #include "core/scene/tripod_visualizer_object.h"
 
 #include "core/base/tripod.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/polyline.h"
 
 namespace vyk {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 // One named value: a float (kind 1) or a text (kind 2).
 struct qozAppData {

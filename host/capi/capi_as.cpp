@@ -3,8 +3,8 @@
 
 #include "core/foundation/renderer.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/artifact_scanner_interface.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // plug-in, and 1 once the plug-in was called.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

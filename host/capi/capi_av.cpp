@@ -10,7 +10,7 @@
 #include "host/capi/capi_text_out.h"
 #include "host/capi/capi_texture_common.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

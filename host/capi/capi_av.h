@@ -9,7 +9,7 @@
 // answer, an id that names no decoder gives what the plug-in gives.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

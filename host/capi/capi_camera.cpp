@@ -5,15 +5,15 @@
 #include "core/base/mat4.h"
 #include "core/base/quat.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/cubemap_face.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "core/scene/mini_spline.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_camera.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

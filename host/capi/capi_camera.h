@@ -10,7 +10,7 @@
 // and quaternions (x, y, z, w) are copied; angles are in degrees.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

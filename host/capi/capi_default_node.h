@@ -3,26 +3,24 @@
 #pragma once
 
 #include "host/capi/capi_lookup.h"
-#include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 
 namespace qoz {
+
+class Scene3D;
+class SceneNode;
+
 namespace capi {
 
-// `make` is the core's default-node creator of the kind. A window id that names no window is
-// no failure: the node then belongs to the scene only. 0 without a core or a scene.
+// Files a node just made in the window of that id and hands out its engine object's id. A window
+// id that names no window is no failure: the node then belongs to the scene only. 0 for no node.
+int file_default_node(int window_id, int* id, SceneNode* node);
+
+// `make` is the core's default-node creator of the kind. 0 without a core or a scene.
 template <class Kind>
 int create_default_node(int window_id, int* id, Kind* (Core3D::*make)(Scene3D*))
 {
     Core3D* the_core = core();
-    Kind* node = the_core ? (the_core->*make)(nullptr) : nullptr;
-    if (!node)
-        return 0;
-    if (Window3D* found = window(window_id))
-        found->add_scene_node(node);
-    if (id)
-        *id = node->get_VYK_node()->getid();
-    return 1;
+    return file_default_node(window_id, id, the_core ? (the_core->*make)(nullptr) : nullptr);
 }
 
 }  // namespace capi

@@ -12,8 +12,8 @@
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
 #include "host/capi/capi_utils_screenshot.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/demo_lib_plugin.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "core/foundation/renderer.h"
-#include "core/gpu/font.h"
 #include "core/gpu/texture.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

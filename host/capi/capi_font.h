@@ -4,7 +4,7 @@
 // Every font is a font node of the window; scripts know it by its engine node's id.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -2,14 +2,14 @@
 #include "host/capi/capi_font_common.h"
 
 #include "core/foundation/node.h"
-#include "core/gpu/font.h"
 #include "core/gpu/texture.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

@@ -1,13 +1,13 @@
 // The script API's text through the text plug-in: each function hands one operation of the
 // plug-in the current window's renderer and the text object or GPU program it names there.
 #include "core/foundation/node_type.h"
-#include "core/gpu/font.h"
 #include "core/gpu/gpu_program.h"
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // window's render thread, through its renderer.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

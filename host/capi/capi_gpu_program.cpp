@@ -10,9 +10,9 @@
 #include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_gpu_program.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

@@ -9,8 +9,11 @@
 
 #include <string>
 
-#include "host/core/export.h"
-#include "host/scene/gpu_shader_type.h"
+#include "host/base/export.h"
+
+namespace qoz {
+enum GPU_SHADER_TYPE : int;
+}  // namespace qoz
 
 extern "C" {
 

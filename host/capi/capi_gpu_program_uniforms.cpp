@@ -7,16 +7,16 @@
 
 #include "core/base/mat4.h"
 #include "core/engine/core_facade.h"
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
+#include "core/foundation/uniform_value.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
-#include "core/gpu/uniform_value.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

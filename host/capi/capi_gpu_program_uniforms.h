@@ -3,7 +3,7 @@
 // and the matrices of cameras and objects. They run on the window's render thread.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 namespace vyk {
 class GpuMonitor;

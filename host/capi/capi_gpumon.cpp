@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "core/gpu/font.h"
 #include "core/gpu/gpu_program.h"
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "core/scene/camera.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/gpu_monitor.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

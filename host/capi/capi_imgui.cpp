@@ -7,7 +7,7 @@
 
 #include "core/base/key_code.h"
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gui/imgui_demo.h"
 #include "core/gui/imgui_menus.h"
@@ -16,7 +16,7 @@
 #include "core/gui/imgui_wrapper.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

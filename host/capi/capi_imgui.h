@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 // Hand and finger indices the plug-in refuses answer 0.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 // b, a.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

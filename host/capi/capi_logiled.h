@@ -3,7 +3,7 @@
 // 0 without the plug-in. Colours and timings are the plug-in's units.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -14,11 +14,10 @@
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "core/plugin_api/opencl_plugin.h"
 #include "core/plugin_api/simple_video.h"
+#include "host/base/lookup_epoch.h"
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/lookup_epoch.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/artifact_scanner_interface.h"
 #include "host/plugin_api/asus_aura_sdk_interface.h"
 #include "host/plugin_api/demo_lib_plugin.h"
@@ -33,6 +32,7 @@
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

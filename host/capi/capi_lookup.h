@@ -4,7 +4,6 @@
 #pragma once
 
 #include "core/foundation/node_type.h"
-#include "host/scene/scene_node_type.h"
 
 namespace vyk {
 class Audio;
@@ -36,6 +35,7 @@ class Kernel;
 class SceneData;
 class SceneNode;
 class Window3D;
+enum SCENE_NODE_TYPE : int;
 
 namespace capi {
 

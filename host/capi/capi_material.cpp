@@ -2,15 +2,15 @@
 #include "host/capi/capi_material.h"
 
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "host/capi/capi_default_node.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // `qoz_node_getptr` and answer 0 unless it names a live engine mesh of the kind.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

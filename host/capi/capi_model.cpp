@@ -5,18 +5,18 @@
 #include <cstdint>
 
 #include "core/engine/kernel.h"
-#include "core/foundation/object.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
+#include "core/gpu/object.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
 #include "core/scene/scene.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 // were registered, and the first that takes the file loads it.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

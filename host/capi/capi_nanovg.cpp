@@ -6,7 +6,7 @@
 #include "core/gui/nvg_widgets.h"
 #include "core/gui/nvg_wrapper.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

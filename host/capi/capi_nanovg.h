@@ -14,7 +14,7 @@
 // of the gradient shapes, in 0..255 (each component cut to a whole number).
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -12,7 +12,7 @@
 // 127 characters, always terminated. Angles are in degrees, quaternions (x, y, z, w).
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 // of 128 bytes zeroed by the caller: at most 127 characters are copied.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_physx3.h"

@@ -2,14 +2,14 @@
 // core's physics slot.
 #include "host/capi/capi_physx3_actor_array.h"
 
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
+#include "core/gpu/object.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/core/physx3_actor_array_list.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/physx3_plugin.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

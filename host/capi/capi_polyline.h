@@ -7,7 +7,7 @@
 // vertices among others). The functions without a window id work in the current window.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 // marked "current window" take a window id they do not read: they work in the current window.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

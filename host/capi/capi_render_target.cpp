@@ -8,12 +8,12 @@
 
 #include "core/base/utils.h"
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/format_codes.h"
-#include "core/gpu/pixel_format.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 // other none. Everything runs on the render thread, with the window's GL context current.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -10,7 +10,6 @@
 
 #include "core/base/mat4.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_blend_factor.h"
 #include "core/foundation/renderer_clip_control_depth_mode.h"
@@ -21,11 +20,12 @@
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/buffer_object_usage.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/object.h"
 #include "core/renderer_gl/renderer_gpu.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

@@ -11,7 +11,7 @@
 // Texts go into caller buffers of 128 bytes: at most 127 characters, always terminated.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -11,17 +11,17 @@
 #include "core/engine/core_facade.h"
 #include "core/foundation/gpu_command_list.h"
 #include "core/foundation/gpu_pipeline_state.h"
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/texture_sampler.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/object.h"
 #include "core/gpu/sampler_addressing_mode.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

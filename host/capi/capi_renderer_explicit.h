@@ -11,7 +11,7 @@
 // A size is an unsigned long. Out-pointers of creators and resource adders may be null.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

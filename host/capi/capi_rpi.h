@@ -4,7 +4,7 @@
 // and answers 0.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

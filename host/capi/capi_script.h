@@ -7,9 +7,12 @@
 
 #include <string>
 
-#include "host/core/export.h"
-#include "host/scene/script_language.h"
-#include "host/scene/script_run_mode.h"
+#include "host/base/export.h"
+
+namespace qoz {
+enum SCRIPT_LANGUAGE : int;
+enum SCRIPT_RUN_MODE : int;
+}  // namespace qoz
 
 extern "C" {
 

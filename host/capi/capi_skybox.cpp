@@ -3,14 +3,14 @@
 
 #include <string>
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/cubemap_face.h"
-#include "core/gpu/pixel_format.h"
 #include "core/scene/skybox.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the size of the quad it is drawn on.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

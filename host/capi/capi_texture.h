@@ -10,7 +10,7 @@
 // names nothing unless it is a live texture (null included).
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

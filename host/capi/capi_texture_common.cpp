@@ -10,8 +10,8 @@
 #include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 namespace capi {

@@ -7,9 +7,9 @@
 
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/node_type.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/image.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
@@ -17,8 +17,8 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "core/base/vec4.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/image.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/cubemap_face.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "host/capi/capi_datalib.h"
@@ -12,9 +12,9 @@
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/heman_plugin_interface.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/plugin_api/simple_video.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture_common.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // convention (0: the current window); a window or texture id that names nothing answers 0.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -14,7 +14,7 @@
 #include "host/capi/capi_utils_sized.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_message_box.h"
 
 namespace {

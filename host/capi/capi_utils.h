@@ -6,7 +6,7 @@
 // by pointer stay their owner's: the caller copies them at once.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/font.h"
+#include "core/scene/font.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_datalib.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

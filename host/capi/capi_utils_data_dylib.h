@@ -5,7 +5,7 @@
 // answers 0 with nothing made and nothing logged.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -13,7 +13,7 @@
 #include "core/foundation/renderer.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/qoz_dylib.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

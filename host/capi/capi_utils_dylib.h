@@ -8,7 +8,7 @@
 // list at once, and it is closed when the last call into it returns.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

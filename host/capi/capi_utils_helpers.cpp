@@ -3,14 +3,14 @@
 #include "host/capi/capi_utils_helpers.h"
 
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "core/scene/grid.h"
 #include "core/scene/mini_spline.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // Nothing is logged. A creator writes the new id only when given somewhere to write it.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

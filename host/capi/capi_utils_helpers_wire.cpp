@@ -4,9 +4,9 @@
 // shapes' parameters mean nothing to one another.
 #include <cstddef>
 
+#include "core/foundation/bounding_volume.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
-#include "core/scene/bounding_volume.h"
+#include "core/gpu/object.h"
 #include "core/scene/box.h"
 #include "core/scene/circle.h"
 #include "core/scene/line.h"
@@ -15,9 +15,9 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_utils_helpers.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

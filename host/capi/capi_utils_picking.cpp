@@ -8,12 +8,12 @@
 #include "core/base/ray_object_intersection.h"
 #include "core/base/vec4.h"
 #include "core/base/viewport.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "core/scene/ray_caster.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

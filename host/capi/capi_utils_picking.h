@@ -8,7 +8,7 @@
 // quaternions as (x, y, z, w).
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

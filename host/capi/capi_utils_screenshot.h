@@ -5,7 +5,7 @@
 // Window id 0 is the current window. Nothing here logs.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

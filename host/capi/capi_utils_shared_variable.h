@@ -9,7 +9,7 @@
 // a get writes 0, 0.0 or an empty text.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

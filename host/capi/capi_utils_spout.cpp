@@ -6,8 +6,8 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/spout_interface.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // its signature for the scripts that call it, writes nothing and answers 0.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

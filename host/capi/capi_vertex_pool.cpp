@@ -15,8 +15,8 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_vertex_pool_sized.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_vertex_pool.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // while its window has no renderer.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 namespace vyk {
 struct vec4;

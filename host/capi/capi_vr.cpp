@@ -2,12 +2,12 @@
 #include "host/capi/capi_vr.h"
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/open_vr_interface.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/base/key_code.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/input_mouse_button.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

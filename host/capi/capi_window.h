@@ -7,7 +7,7 @@
 // virtual keys the keyboard state's indices 0 to 255.
 #pragma once
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 // One GPU as the tool reports it.
 struct qozRTMonitoringGpu {

@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/base/export.h"
 #include "host/base/utils.h"
-#include "host/core/export.h"
 #include "host/core/input_mouse_button.h"
+#include "host/plugin_api/script_language.h"
 #include "host/scene/gpu_shader_type.h"
-#include "host/scene/script_language.h"
 
 namespace vyk {
 class RenderWindow;

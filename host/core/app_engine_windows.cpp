@@ -9,12 +9,12 @@
 #include "core/base/thread.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script_run_mode.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

@@ -3,16 +3,16 @@
 #include "core/base/utils.h"
 #include "core/engine/core_facade.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/mesh/mega_geometry.h"
-#include "core/scene/material_mgr.h"
 #include "host/base/utils.h"
 #include "host/core/core_3d_data.h"
 #include "host/core/core_3d_message.h"
 #include "host/core/physx3_actor_array_list.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

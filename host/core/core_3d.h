@@ -44,8 +44,8 @@
 #include "core/mesh/mesh_alloc_params.h"
 #include "host/core/core_3d_message.h"
 #include "host/core/input_mouse_button.h"
+#include "host/plugin_api/script_language.h"
 #include "host/scene/gpu_shader_type.h"
-#include "host/scene/script_language.h"
 #include "host/scene/script_run_mode.h"
 
 namespace vyk {

@@ -7,12 +7,12 @@
 #include "core/base/vec4.h"
 #include "core/foundation/renderer.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/plugin_api/open_vr_interface.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_script.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

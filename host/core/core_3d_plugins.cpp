@@ -13,7 +13,7 @@
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/kmod_lua.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

@@ -10,14 +10,14 @@
 #include "core/engine/kernel.h"
 #include "core/foundation/resource.h"
 #include "core/foundation/resource_mgr.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/mesh/mega_geometry.h"
-#include "core/scene/material_mgr.h"
 #include "core/scene/scene.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

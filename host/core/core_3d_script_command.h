@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host/scene/script_language.h"
+#include "host/plugin_api/script_language.h"
 
 namespace qoz {
 

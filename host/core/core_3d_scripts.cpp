@@ -16,7 +16,6 @@
 #include "host/core/core_3d_data.h"
 #include "host/core/core_3d_script_command.h"
 #include "host/core/kmod_lua.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/plugin_api/script_thread_stop.h"
 #include "host/scene/scene_3d.h"
@@ -24,6 +23,7 @@
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_tasks.h"
 
 namespace qoz {

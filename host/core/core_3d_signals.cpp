@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_script.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

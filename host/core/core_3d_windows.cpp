@@ -5,16 +5,16 @@
 #include "core/base/utils.h"
 #include "core/foundation/renderer.h"
 #include "core/gui/nvg_wrapper.h"
+#include "host/base/lookup_epoch.h"
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
-#include "host/core/lookup_epoch.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/artifact_scanner_interface.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

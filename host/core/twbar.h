@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/core/export.h"
+#include "host/base/export.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "core/foundation/plugin.h"
-#include "host/scene/script_language.h"
+#include "host/plugin_api/script_language.h"
 
 namespace qoz {
 

@@ -2,19 +2,19 @@
 // scripts make comes from here, with a fresh engine object where its kind carries one.
 #include <type_traits>
 
-#include "core/foundation/object.h"
-#include "core/gpu/font.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/material.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
+#include "core/scene/font.h"
 #include "core/scene/grid.h"
 #include "core/scene/light.h"
 #include "core/scene/mad_led_bar.h"
-#include "core/scene/material.h"
 #include "core/scene/mini_spline.h"
 #include "core/scene/particle_system.h"
 #include "core/scene/polyline.h"

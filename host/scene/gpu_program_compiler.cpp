@@ -8,11 +8,11 @@
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "host/base/utils.h"
-#include "host/core/window_3d.h"
 #include "host/scene/gpu_program_compiler.h"
 #include "host/scene/gpu_program_live_coding.h"
 #include "host/scene/scene_host.h"
 #include "host/scene/scene_node_gpu_program.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

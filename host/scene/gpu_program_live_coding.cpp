@@ -13,12 +13,12 @@
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_shader_type.h"
 #include "host/base/utils.h"
-#include "host/core/core_3d_message_gpu_program.h"
-#include "host/core/window_3d.h"
+#include "host/scene/core_3d_message_gpu_program.h"
 #include "host/scene/gpu_program_live_coding.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_host.h"
 #include "host/scene/scene_node_gpu_program.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 
 namespace qoz {

@@ -5,7 +5,6 @@
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
 #include "host/base/utils.h"
-#include "host/core/window_3d.h"
 #include "host/scene/default_node_creator.h"
 #include "host/scene/gpu_program_compiler.h"
 #include "host/scene/scene_compiler.h"
@@ -15,6 +14,7 @@
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/scene_node_window.h"
 #include "host/scene/texture_compiler.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

@@ -7,7 +7,7 @@
 
 #include "core/foundation/node.h"
 #include "core/foundation/node_name.h"
-#include "host/core/lookup_epoch.h"
+#include "host/base/lookup_epoch.h"
 #include "host/scene/scene_node_artifact_scanner.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_gpu_program.h"

@@ -5,9 +5,9 @@
 #include "core/foundation/node.h"
 #include "core/foundation/resource.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
-#include "core/scene/material_mgr.h"
 #include "host/base/qoz_globals.h"
 #include "host/plugin_api/image_magick_interface.h"
 

@@ -1,8 +1,8 @@
 // A scene node that owns one script record; it binds no engine object.
 #pragma once
 
+#include "host/plugin_api/script_language.h"
 #include "host/scene/scene_node.h"
-#include "host/scene/script_language.h"
 #include "host/scene/script_run_mode.h"
 
 namespace qoz {

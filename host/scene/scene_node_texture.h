@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "host/scene/scene_node.h"
 
 namespace qoz {

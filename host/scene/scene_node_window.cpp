@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "host/core/window_3d.h"
-
 namespace qoz {
 
 SceneNodeWindow::SceneNodeWindow()
@@ -79,22 +77,6 @@ void SceneNodeWindow::set_bg_color(const float* rgba)
 {
     if (rgba)
         bg_color = vyk::vec4(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
-
-void SceneNodeWindow::set_win3d(Window3D* window)
-{
-    attach_win3d(window);
-    if (!window)
-        return;
-    window->set_name(get_name());
-    window->set_layer_id(get_layer_id());
-}
-
-void SceneNodeWindow::attach_win3d(Window3D* window)
-{
-    win3d = window;
-    if (window)
-        setid(window->getid());
 }
 
 }  // namespace qoz

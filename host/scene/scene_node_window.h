@@ -62,7 +62,8 @@ public:
     float get_alpha() const { return alpha; }
 
     // Attaches the live window (not owned; null detaches and keeps the id). A window takes the
-    // node's name and layer, and the node takes the window's id.
+    // node's name and layer, and the node takes the window's id. Both attaching functions are
+    // defined in window_3d.cpp, beside the window they write to.
     void set_win3d(Window3D* window);
     // Points at the window and takes its id, leaving the window's name and layer as they are:
     // the first window node stands for a window that already has its own.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/plugin_api/hosted_script.h"
-#include "host/scene/script_language.h"
+#include "host/plugin_api/script_language.h"
 #include "host/scene/script_run_mode.h"
 
 namespace qoz {

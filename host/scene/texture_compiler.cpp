@@ -5,10 +5,10 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "host/base/utils.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_host.h"
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/texture_compiler.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 

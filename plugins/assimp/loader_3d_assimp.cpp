@@ -8,15 +8,15 @@
 
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/plugin_type.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
+#include "core/gpu/object.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "plugins/assimp/assimp_flags.h"
 #include "plugins/common/fbx_hierarchy_check.h"
 

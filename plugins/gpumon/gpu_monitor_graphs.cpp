@@ -4,7 +4,6 @@
 
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_blend_factor.h"
-#include "core/gpu/font.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/texture.h"
@@ -12,6 +11,7 @@
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "core/scene/camera.h"
 #include "core/scene/curve.h"
+#include "core/scene/font.h"
 #include "core/scene/graph2d.h"
 #include "core/scene/grid.h"
 #include "host/plugin_api/gpu.h"

@@ -24,7 +24,7 @@
 #include "host/capi/app_data.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
 #include "tests/app/scene_fixtures.h"

@@ -20,7 +20,7 @@
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_events.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"

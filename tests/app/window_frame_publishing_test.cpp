@@ -14,11 +14,11 @@
 #include "app/window_frame_publishing.h"
 #include "app/window_structure.h"
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
-#include "core/gpu/pixel_format.h"
 #include "host/core/app_engine.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 

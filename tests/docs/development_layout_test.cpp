@@ -88,11 +88,12 @@ TEST(DevelopmentLayout, NamesEveryFolderOfTheEngineAndTheHostAndNoOther)
 
 // The folder whose files a row holds to, the starts of the paths they may include, and the
 // starts of those they may not even so. A file follows the row of the longest folder that
-// holds it.
+// holds it; a row for the headers alone of a folder goes before the folder's own.
 struct IncludeRule {
     std::string folder;
     std::vector<std::string> allowed;
     std::vector<std::string> refused;
+    bool headers_only = false;
 };
 
 const std::vector<IncludeRule> include_rules = {
@@ -100,13 +101,33 @@ const std::vector<IncludeRule> include_rules = {
     {"core", {"core/", "platform/"}, {"core/engine/"}},
     {"core/engine", {"core/", "platform/"}, {}},
     {"core/base", {"core/base/", "platform/"}, {}},
+    // The engine's floors, each above those it may include: the foundation, the GPU folder
+    // (with the plug-in interfaces it decodes images through), the meshes, the scene.
+    {"core/foundation", {"core/foundation/", "core/base/", "platform/"}, {}},
+    {"core/gpu",
+     {"core/gpu/", "core/plugin_api/", "core/foundation/", "core/base/", "platform/"},
+     {}},
+    {"core/mesh",
+     {"core/mesh/", "core/gpu/", "core/plugin_api/", "core/foundation/", "core/base/",
+      "platform/"},
+     {}},
+    {"core/scene",
+     {"core/scene/", "core/mesh/", "core/gpu/", "core/plugin_api/", "core/foundation/",
+      "core/base/", "platform/"},
+     {}},
     {"host", {"host/", "core/", "platform/"}, {}},
     {"host/base", {"host/base/", "core/base/", "platform/"}, {}},
+    // The scene folder sits below the host's core and the script API.
+    {"host/scene", {"host/scene/", "host/plugin_api/", "host/base/", "core/", "platform/"}, {}},
+    // What a plug-in takes with the script API's headers: nothing of the host's core or scene.
+    {"host/capi",
+     {"host/capi/", "host/binding/", "host/script_docs/", "host/plugin_api/", "host/base/",
+      "core/", "platform/"},
+     {},
+     true},
     {"app", {"app/", "host/", "core/", "platform/"}, {}},
     {"core/plugin_api", {"core/plugin_api/", "core/foundation/", "core/base/"}, {}},
-    {"host/plugin_api",
-     {"host/plugin_api/", "core/foundation/", "core/base/", "host/scene/script_language.h"},
-     {}},
+    {"host/plugin_api", {"host/plugin_api/", "core/foundation/", "core/base/"}, {}},
     {"plugins", {"plugins/", "host/", "core/", "platform/"}, {}},
     // The Python plug-in reaches the host through the script API and its script-host
     // interface alone, as the other plug-ins reach it through theirs.
@@ -124,21 +145,30 @@ bool starts_with_any(const std::string& text, const std::vector<std::string>& pr
     return false;
 }
 
-const IncludeRule& rule_of(const std::string& file)
-{
-    const IncludeRule* found = nullptr;
-    for (const IncludeRule& rule : include_rules)
-        if (starts_with(file, rule.folder + "/") &&
-            (!found || rule.folder.size() > found->folder.size()))
-            found = &rule;
-    return *found;
-}
-
 bool is_source(const fs::path& path)
 {
     static const std::set<std::string> extensions = {".h", ".hpp", ".cpp", ".c", ".def",
                                                      ".inc", ".inl"};
     return extensions.count(path.extension().string()) == 1;
+}
+
+bool is_header(const fs::path& path)
+{
+    static const std::set<std::string> extensions = {".h", ".hpp", ".def", ".inc", ".inl"};
+    return extensions.count(path.extension().string()) == 1;
+}
+
+const IncludeRule& rule_of(const std::string& file)
+{
+    const IncludeRule* found = nullptr;
+    for (const IncludeRule& rule : include_rules) {
+        if (!starts_with(file, rule.folder + "/") || (rule.headers_only && !is_header(file)))
+            continue;
+        if (!found || rule.folder.size() > found->folder.size() ||
+            (rule.folder == found->folder && rule.headers_only))
+            found = &rule;
+    }
+    return *found;
 }
 
 // The quoted includes of the file that name a file of the tree under `root` from its top
@@ -207,6 +237,7 @@ public:
 
     void plant(const std::string& file, const std::string& included)
     {
+        fs::create_directories((root_ / file).parent_path());
         std::ofstream(root_ / file) << "#include \"" << included << "\"\n";
     }
     const fs::path& root() const { return root_; }
@@ -215,14 +246,34 @@ private:
     fs::path root_;
 };
 
+// One file planted with one include, and whether the rules let it stand.
+struct PlantedCase {
+    const char* file;
+    const char* included;
+    bool allowed;
+};
+
+// Plants every case in a fresh tree: exactly the refused ones are reported.
+template <size_t N>
+void expect_only_refused_ones_break(const PlantedCase (&cases)[N])
+{
+    PlantedTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    std::vector<std::string> expected;
+    for (const PlantedCase& planted : cases) {
+        tree.plant(planted.file, planted.included);
+        if (!planted.allowed)
+            expected.push_back(std::string(planted.file) + " includes " + planted.included);
+    }
+    std::vector<std::string> broken = includes_against_the_rules(tree.root());
+    std::sort(broken.begin(), broken.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(broken, expected);
+}
+
 TEST(DevelopmentLayout, APlantedIncludeAgainstThePythonPluginsRuleFails)
 {
-    struct Case {
-        const char* file;
-        const char* included;
-        bool allowed;
-    };
-    const Case cases[] = {
+    const PlantedCase cases[] = {
         {"plugins/python27/a.cpp", "host/capi/capi_mesh.h", true},
         {"plugins/python27/b.cpp", "host/plugin_api/kmod_script.h", true},
         {"plugins/python27/c.cpp", "core/base/log_mgr.h", true},
@@ -233,18 +284,34 @@ TEST(DevelopmentLayout, APlantedIncludeAgainstThePythonPluginsRuleFails)
         {"plugins/gpumon/g.cpp", "host/plugin_api/gpu_monitor.h", true},
         {"host/core/h.cpp", "plugins/python27/kmod_python27.h", false},
     };
-    PlantedTree tree;
-    ASSERT_FALSE(tree.root().empty());
-    std::vector<std::string> expected;
-    for (const Case& planted : cases) {
-        tree.plant(planted.file, planted.included);
-        if (!planted.allowed)
-            expected.push_back(std::string(planted.file) + " includes " + planted.included);
-    }
-    std::vector<std::string> broken = includes_against_the_rules(tree.root());
-    std::sort(broken.begin(), broken.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(broken, expected);
+    expect_only_refused_ones_break(cases);
+}
+
+TEST(DevelopmentLayout, APlantedIncludeUpTheFloorsFails)
+{
+    const PlantedCase cases[] = {
+        // The engine's floors include downward only.
+        {"core/foundation/a.h", "core/base/vec4.h", true},
+        {"core/foundation/b.h", "core/gpu/texture.h", false},
+        {"core/foundation/c.cpp", "core/scene/camera.h", false},
+        {"core/gpu/d.cpp", "core/plugin_api/image_codec.h", true},
+        {"core/gpu/e.cpp", "core/mesh/mesh.h", false},
+        {"core/mesh/f.cpp", "core/gpu/material.h", true},
+        {"core/mesh/g.cpp", "core/scene/light.h", false},
+        {"core/scene/h.cpp", "core/mesh/mesh.h", true},
+        {"core/scene/i.cpp", "core/engine/kernel.h", false},
+        // The host's scene folder stays below its core.
+        {"host/scene/j.cpp", "host/base/lookup_epoch.h", true},
+        {"host/scene/k.cpp", "host/core/core_3d.h", false},
+        // The plug-in interfaces take nothing of the host's scene.
+        {"host/plugin_api/p.h", "host/scene/script.h", false},
+        // The script API's sources may take the core and the scene; its headers may not.
+        {"host/capi/l.cpp", "host/core/kernel.h", true},
+        {"host/capi/m.h", "host/core/kernel.h", false},
+        {"host/capi/n.h", "host/scene/gpu_shader_type.h", false},
+        {"host/capi/o.h", "host/base/export.h", true},
+    };
+    expect_only_refused_ones_break(cases);
 }
 
 }  // namespace development_layout_test

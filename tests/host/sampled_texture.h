@@ -7,17 +7,17 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/gpu_program.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/gl_quad.h"
 
 namespace sampled_texture {

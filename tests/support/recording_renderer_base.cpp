@@ -9,8 +9,8 @@
 #include "core/base/vec2.h"
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
-#include "core/gpu/uniform_place.h"
-#include "core/gpu/uniform_value.h"
+#include "core/foundation/uniform_place.h"
+#include "core/foundation/uniform_value.h"
 
 namespace vyk {
 

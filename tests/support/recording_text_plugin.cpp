@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/gpu/font.h"
+#include "core/scene/font.h"
 
 namespace vyk {
 

@@ -21,14 +21,14 @@
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
+#include "core/gpu/material.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/model.h"
 #include "core/plugin_api/loader_3d.h"
 #include "core/scene/light.h"
-#include "core/scene/material.h"
 #include "core/scene/scene.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 #include "tests/support/built_in_loader.h"
 
 namespace {

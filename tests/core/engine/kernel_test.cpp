@@ -10,23 +10,23 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/gpu_render_target.h"
+#include "core/base/utils.h"
 #include "core/engine/kernel.h"
+#include "core/engine/utils_plugins.h"
+#include "core/foundation/gpu_render_target.h"
+#include "core/foundation/null_renderer.h"
 #include "core/foundation/plugin.h"
 #include "core/foundation/plugin_mgr.h"
-#include "core/foundation/null_renderer.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/renderer_factory.h"
 #include "core/foundation/resource.h"
-#include "core/base/utils.h"
-#include "core/engine/utils_plugins.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/renderer_gl/renderer_opengl.h"
-#include "core/scene/material_mgr.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 

@@ -10,9 +10,9 @@
 
 #include "core/base/mat4.h"
 #include "core/base/vec4.h"
+#include "core/foundation/uniform_place.h"
+#include "core/foundation/uniform_value.h"
 #include "core/foundation/vyk_api3d.h"
-#include "core/gpu/uniform_place.h"
-#include "core/gpu/uniform_value.h"
 #include "tests/support/recording_renderer.h"
 
 namespace recording_renderer_test {

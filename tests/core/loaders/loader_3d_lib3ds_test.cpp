@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/base/vec4.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/loaders/lib3ds_adapter.h"
 #include "core/loaders/lib3ds_input_check.h"
 #include "core/loaders/loader_3d_lib3ds.h"
@@ -18,8 +20,6 @@
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "core/scene/scene.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"

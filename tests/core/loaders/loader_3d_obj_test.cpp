@@ -16,15 +16,15 @@
 
 #include "core/base/vec4.h"
 #include "core/gpu/geometry_core.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/loaders/loader_3d_obj.h"
 #include "core/loaders/loader_3d_obj_reader.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/model.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "tests/core/base/log_capture.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 #include "tests/core/loaders/model_folder.h"
 
 namespace loader_3d_obj_test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/base/vec3.h"
-#include "core/gpu/primitive_type.h"
+#include "core/foundation/primitive_type.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_box.h"
 #include "core/mesh/mesh_box8v.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/gpu/geometry_core.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/material_subset.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "tests/core/mesh/mesh_test_util.h"
 #include "tests/support/recording_renderer.h"
 

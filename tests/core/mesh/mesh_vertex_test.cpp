@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/quat.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/gpu/mesh_face_triangle_type.h"
 #include "core/mesh/mesh_box.h"
 #include "core/mesh/mesh_box8v.h"
@@ -16,7 +17,6 @@
 #include "core/mesh/mesh_quad.h"
 #include "core/mesh/mesh_quad_hud.h"
 #include "core/mesh/vertex_attrib_type.h"
-#include "core/scene/bounding_volume.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_test_util.h"
 

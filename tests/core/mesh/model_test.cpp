@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/foundation/node.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/mesh/model.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "tests/core/mesh/mesh_test_util.h"
 #include "tests/support/recording_renderer.h"
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/base/mat4.h"
-#include "core/gpu/font.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/renderer_gl/bitmap_glyphs.h"
-#include "tests/core/gpu/font_test_util.h"
+#include "core/scene/font.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
+#include "tests/core/scene/font_test_util.h"
 
 namespace {
 

@@ -9,10 +9,12 @@
 #include "core/base/mat4.h"
 #include "core/base/vec4.h"
 #include "core/foundation/node.h"
-#include "core/foundation/object.h"
 #include "core/foundation/renderer_polygon_face.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/instancing_init_params.h"
 #include "core/mesh/mega_geometry.h"
@@ -22,8 +24,6 @@
 #include "core/mesh/mesh_plane.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/mesh/mesh_ribbon.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace {

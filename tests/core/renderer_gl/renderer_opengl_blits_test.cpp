@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "tests/core/renderer_gl/render_target_fixture.h"
 
 namespace renderer_opengl_blits_test {

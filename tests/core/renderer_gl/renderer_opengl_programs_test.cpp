@@ -7,17 +7,17 @@
 
 #include "core/base/mat4.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
+#include "core/foundation/uniform_place.h"
+#include "core/foundation/uniform_value.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/gpu_program_uniform.h"
-#include "core/gpu/uniform_place.h"
-#include "core/gpu/uniform_value.h"
+#include "core/gpu/object.h"
 #include "tests/core/base/log_capture.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 
 namespace renderer_opengl_programs_test {
@@ -610,7 +610,7 @@ TEST_F(GpuProgramGLTest, EveryKindOfTheKindsTableHasItsGLCall)
     send(#suffix, vyk::UniformScalarOf<T>::value, vyk::UNIFORM_SHAPE_ARRAY, n);
 #define VYK_UNIFORM_MATRICES(suffix, T, n) \
     send(#suffix, vyk::UniformScalarOf<T>::value, vyk::UNIFORM_SHAPE_MATRIX, n);
-#include "core/gpu/uniform_kinds.def"
+#include "core/foundation/uniform_kinds.def"
     EXPECT_EQ(refused, std::vector<std::string>{});
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

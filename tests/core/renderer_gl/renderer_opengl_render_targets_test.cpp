@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/cubemap_face.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture_data.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/renderer_gl/render_target_fixture.h"

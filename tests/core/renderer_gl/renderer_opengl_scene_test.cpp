@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
-#include "core/gpu/font.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/object.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/scene/camera.h"
+#include "core/scene/font.h"
 #include "tests/core/renderer_gl/bitmap_text_pixels.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 

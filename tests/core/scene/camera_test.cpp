@@ -15,9 +15,9 @@
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
 #include "core/base/viewport.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/foundation/node_type.h"
 #include "core/gpu/cubemap_face.h"
-#include "core/scene/bounding_volume.h"
 #include "core/scene/camera.h"
 #include "tests/support/recording_renderer.h"
 

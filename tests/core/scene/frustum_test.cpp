@@ -5,7 +5,7 @@
 #include "core/base/mat4.h"
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
-#include "core/scene/bounding_volume.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/scene/frustum.h"
 
 namespace {

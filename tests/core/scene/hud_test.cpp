@@ -12,11 +12,11 @@
 
 #include "core/base/mat4.h"
 #include "core/base/viewport.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/gpu_shader_type.h"
 #include "core/gpu/image_codec_stb.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/mesh/mesh_quad.h"

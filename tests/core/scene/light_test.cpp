@@ -9,8 +9,8 @@
 
 #include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/object.h"
 #include "core/scene/light.h"
 #include "core/scene/light_data.h"
 #include "tests/core/base/log_capture.h"

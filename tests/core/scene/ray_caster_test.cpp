@@ -14,15 +14,15 @@
 #include "core/base/ray_object_intersection.h"
 #include "core/base/vec4.h"
 #include "core/base/viewport.h"
-#include "core/foundation/object.h"
 #include "core/gpu/mesh_face_triangle_type.h"
+#include "core/gpu/object.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
 #include "core/scene/camera.h"
 #include "core/scene/ray_caster.h"
 #include "tests/core/base/math_expect.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 
 namespace ray_caster_test {
 

@@ -8,8 +8,8 @@
 #include "core/base/mat4.h"
 #include "core/base/viewport.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "tests/support/recording_renderer.h"
 

@@ -10,7 +10,7 @@
 #include "core/scene/camera.h"
 #include "core/scene/scene.h"
 #include "core/scene/scene_renderer.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 #include "tests/core/scene/scene_render_util.h"
 #include "tests/support/recording_renderer.h"
 

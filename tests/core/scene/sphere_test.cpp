@@ -7,8 +7,8 @@
 
 #include "core/base/quat.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
 #include "core/gpu/geometry_core.h"
+#include "core/gpu/object.h"
 #include "core/scene/circle.h"
 #include "core/scene/polyline_data.h"
 #include "core/scene/sphere.h"

@@ -11,7 +11,7 @@
 #include "core/scene/scene.h"
 #include "core/scene/scene_renderer.h"
 #include "core/scene/window_3d.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 #include "tests/core/scene/scene_render_util.h"
 #include "tests/support/recording_renderer.h"
 

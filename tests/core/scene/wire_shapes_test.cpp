@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/base/mat4.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/foundation/node_type.h"
 #include "core/scene/bone.h"
-#include "core/scene/bounding_volume.h"
 #include "core/scene/box.h"
 #include "core/scene/circle.h"
 #include "core/scene/polyline_data.h"

@@ -15,12 +15,12 @@
 #include "core/base/mat4.h"
 #include "core/base/vec4.h"
 #include "core/base/viewport.h"
-#include "core/foundation/object.h"
-#include "core/scene/bounding_volume.h"
+#include "core/foundation/bounding_volume.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_camera_test {

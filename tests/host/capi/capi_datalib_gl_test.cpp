@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
-#include "core/gpu/pixel_format.h"
 #include "core/mesh/mesh.h"
-#include "host/capi/capi_lookup.h"
 #include "host/capi/capi_font.h"
+#include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_utils_data_dylib.h"

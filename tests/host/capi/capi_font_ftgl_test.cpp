@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/foundation/node_type.h"
-#include "core/gpu/font.h"
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/support/recording_text_plugin.h"
 

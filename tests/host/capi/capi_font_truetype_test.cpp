@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/font.h"
 #include "core/gpu/truetype_file.h"
+#include "core/scene/font.h"
 #include "host/capi/builtin_font.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_camera.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
 

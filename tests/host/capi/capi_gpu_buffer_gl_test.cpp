@@ -14,11 +14,11 @@
 #include <string>
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/scene/camera.h"
@@ -27,7 +27,8 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"
 #include "host/capi/capi_texture.h"
-#include "host/core/window_3d.h"
+#include "host/scene/scene_node_type.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 

@@ -17,8 +17,8 @@
 #include "core/gpu/gpu_program.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_gpu_program.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_gpu_program_test {

@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_object.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_gpu_program_uniforms_test {

@@ -17,8 +17,8 @@
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/gpu_monitor.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_gpu_monitor.h"
 

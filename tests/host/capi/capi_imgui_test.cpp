@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"

@@ -18,7 +18,7 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_material.h"
 #include "host/capi/capi_object.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"

@@ -12,7 +12,7 @@
 #include "core/scene/light.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_material.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_light_test {

@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "core/foundation/node.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/scene/camera.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_lookup_test {

@@ -18,8 +18,8 @@
 #include "core/foundation/node.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_lookup_threads_test {

@@ -11,14 +11,14 @@
 
 #include "core/base/vec4.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "host/capi/capi_light.h"
 #include "host/capi/capi_object.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_material_test {

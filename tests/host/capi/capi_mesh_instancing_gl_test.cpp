@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/foundation/renderer.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/mesh/mesh.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"

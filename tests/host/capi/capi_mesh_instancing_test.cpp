@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "core/base/vec4.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/core/recording_window.h"

@@ -15,7 +15,7 @@
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/core/recording_window.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
@@ -22,8 +22,8 @@
 #include "core/mesh/mesh_sphere.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 

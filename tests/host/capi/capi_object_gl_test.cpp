@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/foundation/node.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_quad.h"
 #include "host/capi/capi_camera.h"

@@ -14,10 +14,10 @@
 #include "core/base/mat4.h"
 #include "core/base/tripod.h"
 #include "core/foundation/node.h"
-#include "core/foundation/object.h"
-#include "host/core/window_3d.h"
+#include "core/gpu/object.h"
 #include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_script.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/object.h"
 #include "core/base/vec4.h"
+#include "core/gpu/object.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_gpu_program.h"
@@ -23,8 +23,8 @@
 #include "host/core/kernel.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
-#include "tests/support/recording_outside_plugins.h"
 #include "tests/host/white_program.h"
+#include "tests/support/recording_outside_plugins.h"
 
 namespace capi_physx3_actor_array_gl_test {
 

@@ -13,7 +13,7 @@
 #include "core/base/mat4.h"
 #include "core/base/quat.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/mesh/mesh.h"
 #include "core/scene/particle_system.h"

@@ -8,7 +8,7 @@
 #include "core/foundation/plugin.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capitest {

@@ -25,7 +25,7 @@
 #include "host/capi/capi_polyline.h"
 #include "host/capi/capi_ps.h"
 #include "host/capi/capi_vertex_pool.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
-#include "core/gpu/pixel_format.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_object.h"
 #include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/capi/capi_renderer_explicit_calls.h"
 #include "tests/host/gl_quad.h"

@@ -20,7 +20,7 @@
 #include "core/gpu/gpu_program_mgr.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 #include "tests/host/capi/capi_gl_window.h"

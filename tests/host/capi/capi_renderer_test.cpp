@@ -14,8 +14,8 @@
 
 #include "core/base/mat4.h"
 #include "core/base/vec4.h"
-#include "core/foundation/object.h"
 #include "core/foundation/vyk_api3d.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "tests/host/capi/capi_fixture.h"
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/skybox.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_light.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_object.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_gl_window.h"

@@ -13,8 +13,8 @@
 
 #include "core/engine/kernel.h"
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/image_codec_stb.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
-#include "core/gpu/font.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_utils_data_dylib.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"

@@ -14,7 +14,7 @@
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_object.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_utils_picking_test {

@@ -15,8 +15,8 @@
 
 #include "host/core/app_engine.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/gpu/vertex_pool.h"
 #include "core/gpu/vertex_pool_data.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_colour_view_gl.h"
 
 namespace {

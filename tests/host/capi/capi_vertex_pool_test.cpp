@@ -19,8 +19,8 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_polyline.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_vertex_pool.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_vertex_pool_test {

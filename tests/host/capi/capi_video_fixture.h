@@ -5,8 +5,8 @@
 
 #include "core/plugin_api/simple_video.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_type.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/support/recording_video.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/base/mat4.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_lookup.h"

@@ -12,7 +12,7 @@
 
 #include "core/base/key_code.h"
 #include "core/base/vec4.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/foundation/plugin_mgr.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/model.h"
 #include "core/plugin_api/loader_3d.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "core/scene/scene.h"
 #include "tests/support/built_in_loader.h"
 

@@ -16,12 +16,12 @@
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/core/recording_window.h"
 

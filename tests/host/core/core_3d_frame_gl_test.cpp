@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"

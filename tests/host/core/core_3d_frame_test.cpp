@@ -17,11 +17,11 @@
 #include "core/foundation/render_window.h"
 #include "core/foundation/renderer.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/host/core/script_run_recorder.h"
 

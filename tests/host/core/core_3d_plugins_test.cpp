@@ -15,11 +15,11 @@
 #include "host/base/qoz_globals.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/ant_tweak_bar_plugin.h"
 #include "host/plugin_api/gpu_monitor.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/plugin_api/leap_motion_interface.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/core/recording_window.h"

@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/object.h"
 #include "core/foundation/plugin_mgr.h"
+#include "core/gpu/object.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/core/recording_window.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/foundation/node.h"
+#include "core/gpu/material.h"
 #include "core/gpu/texture.h"
+#include "core/gpu/vertex_pool.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_quad.h"
-#include "core/gpu/font.h"
-#include "core/gpu/vertex_pool.h"
-#include "core/scene/material.h"
+#include "core/scene/font.h"
 #include "core/scene/mini_spline.h"
 #include "core/scene/polyline.h"
 #include "host/core/core_3d.h"
@@ -20,7 +20,7 @@
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_script.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/core/recording_window.h"
 
 namespace {

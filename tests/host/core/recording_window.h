@@ -9,7 +9,7 @@
 #include "core/base/thread.h"
 #include "core/engine/kernel.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/support/recording_renderer_base.h"
 
 namespace hosttest {

@@ -10,8 +10,8 @@
 
 #include "core/engine/kernel.h"
 #include "core/foundation/node_type.h"
-#include "core/gpu/font.h"
 #include "core/gpu/texture.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_3d.h"

@@ -16,7 +16,7 @@
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/gpu_buffer_probes.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"

@@ -10,8 +10,8 @@
 
 #include "core/base/mat4.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
+#include "core/gpu/object.h"
 #include "host/capi/capi_imgui.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"

@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

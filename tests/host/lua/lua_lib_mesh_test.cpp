@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
-#include "host/core/window_3d.h"
 #include "host/lua/lua_lib_registry.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/lua/lua_test_util.h"

@@ -15,7 +15,7 @@
 #include "core/mesh/mesh_alloc_params.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "tests/host/capi/datalib/request_record.h"
 #include "tests/host/lua/lua_mesh_gl_fixture.h"

@@ -18,18 +18,18 @@
 
 #include "core/engine/kernel.h"
 #include "core/foundation/node_type.h"
+#include "core/gpu/material.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/model.h"
 #include "core/scene/camera.h"
-#include "core/scene/material.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_renderer.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/loaders/stl_writer.h"
 #include "tests/host/gl_quad.h"
-#include "tests/support/built_in_loader.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 #include "tests/host/lua/lua_test_util.h"
+#include "tests/support/built_in_loader.h"
 #include "tests/support/image_encoders.h"
 
 namespace lua_lib_model_files_gl_test {

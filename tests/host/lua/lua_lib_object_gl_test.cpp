@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
-#include "host/core/window_3d.h"
+#include "core/gpu/object.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

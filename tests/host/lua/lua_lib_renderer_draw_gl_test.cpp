@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/foundation/gpu_render_target.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
-#include "core/gpu/pixel_format.h"
 #include "host/capi/capi_gpu_program.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"

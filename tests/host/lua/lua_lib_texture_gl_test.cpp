@@ -11,7 +11,7 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/gl_state.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"

@@ -10,9 +10,9 @@
 #include "core/engine/kernel.h"
 #include "host/capi/app_data.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

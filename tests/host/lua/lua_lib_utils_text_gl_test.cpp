@@ -5,7 +5,7 @@
 #include <lua.hpp>
 
 #include "core/foundation/renderer.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 

@@ -17,9 +17,9 @@
 #include "core/gpu/vertex_pool_data.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/kmod_lua.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_vertex_pool.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_colour_view_gl.h"
 #include "tests/host/lua/lua_test_util.h"
 

@@ -7,8 +7,8 @@
 #include <lua.hpp>
 
 #include "host/core/kmod_lua.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/lua/lua_test_util.h"
 

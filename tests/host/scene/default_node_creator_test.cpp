@@ -10,7 +10,6 @@
 #include "core/foundation/node_type.h"
 #include "core/foundation/plugin_mgr.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_camera.h"
@@ -20,6 +19,7 @@
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/scene_node_vertex_pool.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/support/recording_renderer.h"
 

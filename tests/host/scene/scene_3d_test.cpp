@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/foundation/node.h"
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "core/scene/scene.h"
 #include "core/scene/scene_mgr.h"
 #include "host/scene/scene_3d.h"

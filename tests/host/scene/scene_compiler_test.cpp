@@ -9,11 +9,11 @@
 
 #include "core/foundation/vyk_api3d.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_gpu_program.h"
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/core/recording_window.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "core/scene/particle_action.h"
 #include "core/scene/particle_emitter.h"
 #include "core/scene/particle_system.h"

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_artifact_scanner.h"
@@ -20,6 +19,7 @@
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/scene_node_vertex_pool.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

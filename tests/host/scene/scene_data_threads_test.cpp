@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_script.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <type_traits>
 
-#include "core/foundation/object.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/scene_node_of_kind.h"
 #include "host/scene/scene_node_texture.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/window_3d.h"
 
 namespace {
 

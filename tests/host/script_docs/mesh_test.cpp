@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/base/vec4.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_sphere.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"

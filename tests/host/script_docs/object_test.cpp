@@ -20,7 +20,7 @@
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "host/capi/capi_texture.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "plugins/python27/py_lib_object.h"
 #include "tests/host/camera_moves.h"
 #include "tests/host/gl_quad.h"

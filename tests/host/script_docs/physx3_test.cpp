@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
 #include "core/base/quat.h"
 #include "core/base/vec4.h"
+#include "core/foundation/node_type.h"
+#include "core/gpu/object.h"
 #include "core/mesh/mesh.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"

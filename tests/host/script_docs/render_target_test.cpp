@@ -16,7 +16,7 @@
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "host/capi/capi_render_target.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_gpu_buffer.h"
 #include "host/capi/capi_gpu_program.h"

@@ -12,7 +12,7 @@
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "host/capi/capi_font.h"
 #include "host/core/kernel.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/base/mat4.h"
-#include "core/gpu/font.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/scene/font.h"
 #include "plugins/ftgl/freetype_gl_plugin.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
 #include "tests/host/gl_quad.h"

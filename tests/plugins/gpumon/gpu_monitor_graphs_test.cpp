@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/font.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/image_codec_stb.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/scene/camera.h"
+#include "core/scene/font.h"
 #include "core/scene/graph2d.h"
 #include "platform/platform_video.h"
 #include "plugins/ftgl/freetype_gl_plugin.h"
 #include "plugins/gpumon/gpu_monitor_quorv.h"
 #include "plugins/gpumon/qoz_rt_monitoring.h"
-#include "tests/core/gpu/font_test_util.h"
 #include "tests/core/renderer_gl/renderer_gl_fixture.h"
+#include "tests/core/scene/font_test_util.h"
 #include "tests/host/gl_quad.h"
 
 namespace gpu_monitor_graphs_test {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script.h"
+#include "host/scene/window_3d.h"
 #include "tests/host/core/recording_window.h"
 #include "tests/plugins/python27/python_test_fixture.h"
 

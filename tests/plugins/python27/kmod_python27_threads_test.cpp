@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/plugin_api/script_thread_stop.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
+#include "host/scene/window_3d.h"
 #include "plugins/python27/py_thread_grace.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/core/recording_window.h"

@@ -13,9 +13,9 @@
 
 #include "core/base/mat4.h"
 #include "core/base/viewport.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
-#include "core/scene/bounding_volume.h"
+#include "core/gpu/object.h"
 #include "core/scene/camera.h"
 #include "host/capi/capi_camera.h"
 #include "host/capi/capi_lookup.h"

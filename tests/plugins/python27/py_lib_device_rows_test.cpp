@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/foundation/node_type.h"
-#include "core/gpu/font.h"
 #include "core/gpu/texture.h"
+#include "core/scene/font.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"

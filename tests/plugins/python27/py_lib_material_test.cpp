@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/foundation/node_type.h"
-#include "core/gpu/pixel_format.h"
-#include "core/scene/material.h"
+#include "core/foundation/pixel_format.h"
+#include "core/gpu/material.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "plugins/python27/py_lib_material.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/base/vec4.h"
-#include "core/gpu/pixel_format.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/texture.h"
+#include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
-#include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh_data.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/engine/kernel.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/image.h"
 #include "core/gpu/image_codec_stb.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
@@ -28,10 +28,10 @@
 #include "host/capi/capi_render_target.h"
 #include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"
-#include "host/core/window_3d.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_texture.h"
+#include "host/scene/window_3d.h"
 #include "plugins/python27/py_lib_texture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"

@@ -8,7 +8,7 @@
 
 #include "core/base/key_code.h"
 #include "host/capi/capi_window.h"
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace py_lib_window_test {

@@ -1,8 +1,8 @@
 // A plug-in library for the plug-in slot tests. One source builds every variant: each library
 // is given the type and the name it reports, and optionally the interface it implements, as
 // the recording fake of that interface where there is one (SLOT_PLUGIN_BASE names it).
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/plugin.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "host/plugin_api/heman_plugin_interface.h"
 #include "tests/support/recording_audio.h"

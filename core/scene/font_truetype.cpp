@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/buffer_object_usage.h"
-#include "core/gpu/font.h"
 #include "core/gpu/font_bm_data.h"
 #include "core/gpu/image.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/gpu/truetype_file.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
+#include "core/scene/font.h"
 
 namespace vyk {
 

@@ -1,6 +1,6 @@
 // Font: life, platform text, the plug-in's data, the string queue, and what bitmap and
 // TrueType text share: their text meshes, the way vertices reach them and drawing.
-#include "core/gpu/font.h"
+#include "core/scene/font.h"
 
 #include <cstdarg>
 #include <cstdio>

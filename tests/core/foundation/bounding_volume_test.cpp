@@ -6,7 +6,7 @@
 
 #include "core/base/mat4.h"
 #include "core/base/vec4.h"
-#include "core/scene/bounding_volume.h"
+#include "core/foundation/bounding_volume.h"
 #include "tests/core/base/math_expect.h"
 
 namespace bounding_volume_test {

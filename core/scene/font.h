@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 

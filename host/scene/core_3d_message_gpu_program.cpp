@@ -1,4 +1,4 @@
-#include "host/core/core_3d_message_gpu_program.h"
+#include "host/scene/core_3d_message_gpu_program.h"
 
 #include <cstring>
 #include <limits>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/gpu/uniform_value.h"
+#include "core/foundation/uniform_value.h"
 
 namespace vyk {
 

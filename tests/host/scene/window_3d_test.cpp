@@ -1,6 +1,6 @@
 // The 3D window on the recording renderer plug-in: defaults, signals, the set-up steps the
 // renderer is told about, the scene-node operations and the typed engine-node lookups.
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/foundation/node.h"
-#include "core/foundation/object.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/render_window_data.h"
 #include "core/gpu/geometry_core.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/scene/camera.h"

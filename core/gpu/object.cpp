@@ -1,6 +1,6 @@
 // Object: data, transforms, state switches, GPU program, materials, geometry and bounding
 // volume. The rendering side is in object_render.cpp.
-#include "core/foundation/object.h"
+#include "core/gpu/object.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,12 +10,12 @@
 #include "core/base/log_mgr.h"
 #include "core/base/matrix_products.h"
 #include "core/base/tripod.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/vertex.h"
-#include "core/scene/bounding_volume.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 
 namespace vyk {
 

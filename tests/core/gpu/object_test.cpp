@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "core/base/tripod.h"
-#include "core/foundation/object.h"
+#include "core/foundation/bounding_volume.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
+#include "core/gpu/object.h"
 #include "core/gpu/vertex.h"
-#include "core/scene/bounding_volume.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "tests/core/base/log_capture.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "tests/core/gpu/object_test_util.h"
 
 namespace {
 

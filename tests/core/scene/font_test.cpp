@@ -15,7 +15,6 @@
 #include "core/base/vec4.h"
 #include "core/foundation/render_window.h"
 #include "core/foundation/vyk_api3d.h"
-#include "core/gpu/font.h"
 #include "core/gpu/font_bm_data.h"
 #include "core/gpu/font_data.h"
 #include "core/gpu/geometry_core.h"
@@ -26,9 +25,10 @@
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/gpu/vertex.h"
+#include "core/scene/font.h"
 #include "tests/core/base/log_capture.h"
-#include "tests/core/gpu/font_test_util.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/core/scene/font_test_util.h"
 #include "tests/support/recording_renderer.h"
 
 namespace font_test {

@@ -1,9 +1,9 @@
-#include "core/scene/material_mgr.h"
+#include "core/gpu/material_mgr.h"
 
 #include <new>
 
 #include "core/base/log_mgr.h"
-#include "core/scene/material.h"
+#include "core/gpu/material.h"
 
 namespace vyk {
 

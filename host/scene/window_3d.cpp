@@ -1,4 +1,4 @@
-#include "host/core/window_3d.h"
+#include "host/scene/window_3d.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,34 +7,35 @@
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/node.h"
 #include "core/foundation/node_type.h"
-#include "core/foundation/object.h"
 #include "core/foundation/plugin_type.h"
 #include "core/foundation/render_window.h"
 #include "core/foundation/render_window_data.h"
 #include "core/foundation/renderer.h"
-#include "core/gpu/font.h"
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/material.h"
+#include "core/gpu/object.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/mesh/mesh.h"
 #include "core/scene/camera.h"
+#include "core/scene/font.h"
 #include "core/scene/grid.h"
 #include "core/scene/light.h"
 #include "core/scene/mad_led_bar.h"
-#include "core/scene/material.h"
 #include "core/scene/mini_spline.h"
 #include "core/scene/particle_system.h"
 #include "core/scene/polyline.h"
 #include "core/scene/skybox.h"
 #include "core/scene/tripod_visualizer_camera.h"
 #include "core/scene/tripod_visualizer_object.h"
+#include "host/base/lookup_epoch.h"
 #include "host/base/qoz_globals.h"
-#include "host/core/lookup_epoch.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
 #include "host/scene/scene_node_script.h"
+#include "host/scene/scene_node_window.h"
 #include "platform/platform_gl.h"
 
 namespace qoz {
@@ -678,6 +679,26 @@ void Window3D::get_progress_bar_caption(char* out, size_t size)
         return;
     vyk::ThreadLockGuard guard(progress_bar_lock);
     copy_text(out, size, progress_bar_caption);
+}
+
+// ---- The window node's side of attaching ----
+
+// Defined beside the window they write to: the node's own file stays below the window, which
+// holds the store that lists the node.
+void SceneNodeWindow::set_win3d(Window3D* window)
+{
+    attach_win3d(window);
+    if (!window)
+        return;
+    window->set_name(get_name());
+    window->set_layer_id(get_layer_id());
+}
+
+void SceneNodeWindow::attach_win3d(Window3D* window)
+{
+    win3d = window;
+    if (window)
+        setid(window->getid());
 }
 
 }  // namespace qoz

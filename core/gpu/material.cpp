@@ -1,4 +1,4 @@
-#include "core/scene/material.h"
+#include "core/gpu/material.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/scene/bounding_volume.h"
+#include "core/foundation/bounding_volume.h"
 
 #include <algorithm>
 

@@ -12,14 +12,14 @@
 
 #include "core/base/vec4.h"
 #include "core/foundation/node_type.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/image.h"
-#include "core/gpu/pixel_format.h"
+#include "core/gpu/material.h"
+#include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/plugin_api/image_codec.h"
-#include "core/scene/material.h"
-#include "core/scene/material_mgr.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/support/recording_renderer.h"
 

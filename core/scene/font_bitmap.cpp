@@ -7,15 +7,15 @@
 #include <new>
 
 #include "core/base/utils.h"
+#include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
-#include "core/gpu/font.h"
 #include "core/gpu/font_bm_data.h"
 #include "core/gpu/geometry_core.h"
-#include "core/gpu/pixel_format.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
+#include "core/scene/font.h"
 
 namespace vyk {
 

@@ -1,4 +1,4 @@
-#include "host/core/lookup_epoch.h"
+#include "host/base/lookup_epoch.h"
 
 namespace qoz {
 

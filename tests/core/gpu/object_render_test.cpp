@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/foundation/null_renderer.h"
-#include "core/foundation/object.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
-#include "tests/core/foundation/object_test_util.h"
+#include "core/gpu/object.h"
+#include "tests/core/gpu/object_test_util.h"
 #include "tests/support/recording_renderer.h"
 
 namespace {

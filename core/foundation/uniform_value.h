@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/gpu/gpu_shader_uniform.h"
+#include "core/foundation/gpu_shader_uniform.h"
 
 namespace vyk {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "core/base/matrix_products.h"
-#include "core/foundation/object.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/gpu_program_data.h"
+#include "core/gpu/object.h"
 
 namespace vyk {
 
