@@ -1,6 +1,6 @@
 // The renderer base: its identity fields, the two operations it answers itself, the uniform
-// setters that tag their values for the one send, and the registry and factory of render
-// targets.
+// setters that tag their values for the one send, a geometry's whole draw as its five steps,
+// and the registry and factory of render targets.
 #include "core/foundation/renderer.h"
 
 #include <algorithm>
@@ -100,6 +100,18 @@ mat4& Renderer::default_matrix()
 #define VYK_RENDERER_UNIFORM_OP(name, params, args, place, value, key, sent) \
     bool Renderer::name params { return gpu_program_send_uniform(place, value); }
 #include "core/foundation/renderer_ops.def"
+
+// ---- A geometry's whole draw ----
+
+bool Renderer::vertex_buffer_gcore_render(GeometryCore* core)
+{
+    vertex_buffer_gcore_upload(nullptr, core);
+    vertex_buffer_gcore_update(core);
+    vertex_buffer_gcore_bind(core);
+    const bool drawn = vertex_buffer_gcore_draw(core);
+    vertex_buffer_gcore_unbind(core);
+    return drawn;
+}
 
 // ---- Render-target registry ----
 

@@ -363,12 +363,12 @@ void Mesh::_render(Renderer* renderer)
 
     bind_gpu_program_uniforms(renderer, program, fixed);
     // render_geometry's steps, with the API and the program read above: nothing between
-    // changes them.
+    // changes them. The geometry's five renderer steps go as one call, which a back end may
+    // shorten when the draw repeats the last one.
     if (opengl)
         prepare_vertex_attribs_for(program);
-    send_and_bind_geometry(renderer);
-    render_geometry_draw(renderer);
-    render_geometry_finish(renderer);
+    if (data_ && mega_geometry_slab_id == -1)
+        renderer->vertex_buffer_gcore_render(data_);
 
     if (material) {
         material->unbind(renderer);

@@ -47,8 +47,9 @@ public:
     int32_t get_renderer_id() override;
     void render_geometry(Renderer* renderer) override;
     void render_geometry_prepare(Renderer* renderer) override;
-    void render_geometry_draw(Renderer* renderer) override;
-    void render_geometry_finish(Renderer* renderer) override;
+    // Final: _render draws through the renderer's whole-draw operation, not through these.
+    void render_geometry_draw(Renderer* renderer) final;
+    void render_geometry_finish(Renderer* renderer) final;
     void set_tessellation_state(bool on, Node* node) override;
     uint64_t get_num_vertices(Node* node) override;
     uint64_t get_num_faces(Node* node) override;

@@ -170,6 +170,10 @@ public:
     bool vertex_buffer_gcore_kill(GeometryCore* core) override;
     // One slab of the mega geometry bound now, from the draw state copied at its placement.
     bool vertex_buffer_gcore_draw_slab(GeometrySlab* slab) override;
+    // The five steps in one: where they would only switch to the core's vertex-array object
+    // and draw (nothing to upload or refill, the object set up, no point sprites), it does
+    // just that; otherwise it takes the five steps.
+    bool vertex_buffer_gcore_render(GeometryCore* core) override;
     bool vertex_buffer_gcore_alloc(RendererGpu* gpu, GeometryCore* core) override;
     bool index_buffer_gcore_alloc(RendererGpu* gpu, GeometryCore* core) override;
     bool index_buffer_gcore_update(GeometryCore* core) override;

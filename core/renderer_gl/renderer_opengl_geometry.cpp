@@ -296,6 +296,17 @@ bool gcore_buffers_current(GeometryCore* core)
     return indices == 0 || indices == core->gpu_index_data_size;
 }
 
+// Whether the five steps of a whole draw would only switch to the core's vertex-array object,
+// draw and park it: the buffers current, nothing to refill, the object set up by an earlier
+// bind, no point sprites to switch on and off.
+bool draw_is_a_repeat(const RendererOpenGLState& gl, GeometryCore* core)
+{
+    return gl.vertex_array_objects && core->vertex_array_object != 0 &&
+           gcore_buffers_current(core) &&
+           (core->is_external_vb_source() || !core->is_update_vertex_buffer_needed()) &&
+           !core->is_ib_update_faces_list_needed() && !draws_sprites(core);
+}
+
 }  // namespace
 
 // ---- The bound vertex-array object ----
@@ -833,6 +844,19 @@ bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
     else
         glDrawElements(mode, count, type, nullptr);
     return true;
+}
+
+bool RendererOpenGL::vertex_buffer_gcore_render(GeometryCore* core)
+{
+    if (!core || !draw_is_a_repeat(*gl_, core))
+        return Renderer::vertex_buffer_gcore_render(core);
+    bind_vertex_array(core->vertex_array_object);
+    const bool drawn = RendererOpenGL::vertex_buffer_gcore_draw(core);
+    park_vertex_array(core->vertex_array_object);
+    // What the bind marks and the unbind clears.
+    if (GpuBufferData* source = core->get_vb_source())
+        source->bound = false;
+    return drawn;
 }
 
 // Slabs hold only 32-bit triangle faces, laid back to back in the mega geometry's index buffer;

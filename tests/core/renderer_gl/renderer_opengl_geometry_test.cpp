@@ -844,6 +844,69 @@ TEST_F(GeometryCoreProfileTest, SeparateArraysAreLimitedByTheAttributeSlots)
     }
 }
 
+// ---- The whole draw ----
+
+// The renderer's one-call draw, draw after draw, as a mesh makes it: what changed between two
+// draws is sent, the rest is drawn as it was, and the geometry's object is left parked and its
+// buffer unmarked, as the five steps leave them.
+TEST_F(GeometryCoreProfileTest, AWholeDrawSendsWhatChangedSinceTheLastDraw)
+{
+    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+    ASSERT_NE(use_program(gl, GENERIC_150), 0u);
+    const auto set_faces = [](GeometryCore& core, unsigned int quads) {
+        ASSERT_TRUE(core.alloc_face_data(2 * quads, false));
+        for (unsigned int q = 0; q < quads; ++q) {
+            core.set_face_indices(2 * q, 4 * q, 4 * q + 1, 4 * q + 2);
+            core.set_face_indices(2 * q + 1, 4 * q, 4 * q + 2, 4 * q + 3);
+        }
+        core.ib_update_faces_list_set_state(true);
+    };
+    for (bool separate : {false, true}) {
+        GeometryCore core;
+        allocate_quads(&core, 4, separate, true);
+        const struct {
+            const char* what;
+            std::function<void()> change;
+            std::array<vec4, 4> drawn;
+        } steps[] = {
+            {"the first draw", [] {}, {RED, GREEN, BLUE, YELLOW}},
+            {"nothing changed", [] {}, {RED, GREEN, BLUE, YELLOW}},
+            {"a quad recoloured",
+             [&] {
+                 for (unsigned long k = 0; k < 4; ++k)
+                     core.set_color(k, WHITE);
+             },
+             {WHITE, GREEN, BLUE, YELLOW}},
+            {"nothing changed again", [] {}, {WHITE, GREEN, BLUE, YELLOW}},
+            {"fewer faces", [&] { set_faces(core, 2); }, {WHITE, GREEN, BLACK, BLACK}},
+            {"more faces than the index buffer held", [&] { set_faces(core, 4); },
+             {WHITE, GREEN, BLUE, YELLOW}},
+            {"the store made again with one quad", [&] { allocate_quads(&core, 1, separate, true); },
+             {RED, BLACK, BLACK, BLACK}},
+            {"nothing changed after that", [] {}, {RED, BLACK, BLACK, BLACK}},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(separate ? "separate arrays, " : "interleaved, ") + step.what);
+            step.change();
+            clear_view();
+            EXPECT_TRUE(renderer_->vertex_buffer_gcore_render(&core));
+            for (unsigned long q = 0; q < 4; ++q)
+                EXPECT_TRUE(pixel_is(QUADRANT_PROBES[q][0], QUADRANT_PROBES[q][1], step.drawn[q]))
+                    << "quadrant " << q;
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            EXPECT_FALSE(core.is_update_vertex_buffer_needed());
+            EXPECT_FALSE(core.is_ib_update_faces_list_needed());
+            EXPECT_FALSE(core.vb()->bound);
+            EXPECT_EQ(gl_int(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(core.vertex_array_object))
+                << "left bound for the next draw";
+            int answer = -1;
+            EXPECT_TRUE(renderer_->get_render_state_1i("GL_VERTEX_ARRAY_BINDING", &answer));
+            EXPECT_EQ(answer, 0) << "and none for anyone else";
+        }
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(&core));
+    }
+}
+
 // ---- Points and ranges ----
 
 TEST_F(GeometryCoreProfileTest, APointCloudDrawsItsRangeWithShaderPointSize)
