@@ -11,6 +11,14 @@
 //
 // The interface is the table expanded with the two macros below; the recording fakes of the
 // tests expand the same table, so a new operation is one row.
+//
+// The engine's plug-in kinds and the GPU monitor keep their table in a file of its own beside
+// the interface's header, `<interface>_ops.def`, one row per operation:
+//
+//   VYK_PLUGIN_OP(result, name, (parameters), (arguments), answer)
+//       As OP above. The including file defines VYK_PLUGIN_OP before the #include (the
+//       interface as VYK_PLUGIN_PURE_OP); the file undefines it at its end. Such a table has
+//       no SLOT rows: the host calls every operation of those kinds.
 #pragma once
 
 #define VYK_PLUGIN_PURE_OP(result, name, params, args, answer) virtual result name params = 0;

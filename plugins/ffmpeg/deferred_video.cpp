@@ -10,13 +10,13 @@ DeferredVideo::DeferredVideo() : DeferredPlugin("plugin_vyk_ffmpeg_work_x64.so")
     set_plugin_identity(*this, SimpleVideoFFmpeg::IDENTITY, VYK_PLUGIN_BUILD_INFO);
 }
 
-#define VIDEO_OPERATION(Result, name, parameters, arguments)                   \
-    Result DeferredVideo::name parameters                                      \
-    {                                                                          \
-        SimpleVideo* target = work();                                          \
-        return target ? target->name arguments : plugin_common::no_answer<Result>(); \
+// Each operation goes to the implementation, or answers false, 0 or null without one.
+#define VYK_PLUGIN_OP(result, name, params, args, answer)                                       \
+    result DeferredVideo::name params                                                           \
+    {                                                                                           \
+        SimpleVideo* target = work();                                                           \
+        return target ? target->name args : plugin_common::no_answer<result>();                 \
     }
-#include "plugins/ffmpeg/video_operations.def"
-#undef VIDEO_OPERATION
+#include "core/plugin_api/simple_video_ops.def"
 
 }  // namespace vyk

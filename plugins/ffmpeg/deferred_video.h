@@ -12,9 +12,8 @@ class DeferredVideo : public plugin_common::DeferredPlugin<SimpleVideo> {
 public:
     DeferredVideo();
 
-#define VIDEO_OPERATION(Result, name, parameters, arguments) Result name parameters override;
-#include "plugins/ffmpeg/video_operations.def"
-#undef VIDEO_OPERATION
+#define VYK_PLUGIN_OP(result, name, params, args, answer) result name params override;
+#include "core/plugin_api/simple_video_ops.def"
 };
 
 }  // namespace vyk

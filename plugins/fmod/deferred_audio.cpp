@@ -10,13 +10,13 @@ DeferredAudio::DeferredAudio() : DeferredPlugin("plugin_vyk_fmod_work_x64.so")
     set_plugin_identity(*this, AudioFmod::IDENTITY, VYK_PLUGIN_BUILD_INFO);
 }
 
-#define AUDIO_OPERATION(Result, name, parameters, arguments)                    \
-    Result DeferredAudio::name parameters                                      \
-    {                                                                          \
-        Audio* target = work();                                                \
-        return target ? target->name arguments : plugin_common::no_answer<Result>(); \
+// Each operation goes to the implementation, or answers false, 0 or null without one.
+#define VYK_PLUGIN_OP(result, name, params, args, answer)                                       \
+    result DeferredAudio::name params                                                           \
+    {                                                                                           \
+        Audio* target = work();                                                                 \
+        return target ? target->name args : plugin_common::no_answer<result>();                 \
     }
-#include "plugins/fmod/audio_operations.def"
-#undef AUDIO_OPERATION
+#include "core/plugin_api/audio_ops.def"
 
 }  // namespace vyk

@@ -13,9 +13,8 @@ class DeferredAudio : public plugin_common::DeferredPlugin<Audio> {
 public:
     DeferredAudio();
 
-#define AUDIO_OPERATION(Result, name, parameters, arguments) Result name parameters override;
-#include "plugins/fmod/audio_operations.def"
-#undef AUDIO_OPERATION
+#define VYK_PLUGIN_OP(result, name, params, args, answer) result name params override;
+#include "core/plugin_api/audio_ops.def"
 };
 
 }  // namespace vyk

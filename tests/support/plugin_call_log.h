@@ -8,6 +8,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/base/mat4.h"
@@ -62,6 +64,52 @@ private:
     mutable std::mutex mutex_;
     std::vector<PluginCall> calls_;
 };
+
+// Records one call into a double's own call records: record("name")(a, b) makes a Call named
+// `name`, hands it each argument in order through note_argument(call, argument) and appends it.
+// Numbers go to the record's `numbers`, out-pointers are left out; a double's own overloads of
+// note_argument for its Call keep the objects and texts it is handed.
+template <class Call, class T, class = std::enable_if_t<std::is_arithmetic_v<T>>>
+void note_argument(Call& call, T number)
+{
+    call.numbers.push_back(double(number));
+}
+template <class Call, class T>
+void note_argument(Call&, T*)
+{
+}
+
+template <class Call>
+class CallRecorder {
+public:
+    CallRecorder(std::vector<Call>* calls, const char* name) : calls_(calls)
+    {
+        call_.operation = name;
+    }
+    template <class... A>
+    void operator()(const A&... args)
+    {
+        (note_argument(call_, args), ...);
+        calls_->push_back(std::move(call_));
+    }
+
+private:
+    std::vector<Call>* calls_;
+    Call call_;
+};
+
+// Makes `hook` answer `flag`, as it reads at each call, when its operation answers bool; other
+// hooks are left alone. A double's constructor runs it over its table to answer every bool
+// operation from one switch.
+template <class... A>
+void answer_bools_with(std::function<bool(A...)>& hook, const bool& flag)
+{
+    hook = [&flag](A...) { return flag; };
+}
+template <class Signature>
+void answer_bools_with(std::function<Signature>&, const bool&)
+{
+}
 
 }  // namespace vyk
 

@@ -7,9 +7,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/plugin_api/audio.h"
+#include "tests/support/plugin_call_log.h"
 
 namespace vyk {
 
@@ -28,37 +30,58 @@ public:
     unsigned file_duration_ms = 2500;
 
     // ---- What was called: one line per call, "operation(arguments)", in the interface's
-    // argument order; out-pointers read "out" or "null", absent texts "null" ----
+    // argument order; out-pointers read "out" or "null", absent texts "null", flags 0 or 1 ----
     std::vector<std::string> calls;
 
     // The sound's own tone description: null for a sound made from a file or an unknown one.
     const AudioData* tone_of(int sound) const;
 
-    bool update() override;
-    int sound_create(const char* filename, int stream, int unused) override;
-    int sound_create_v2(AudioData* data) override;
-    int sound_create_v3(AudioData* data, float option) override;
-    AudioData* sound_get_audio_data(int sound) override;
-    bool sound_kill(int sound) override;
-    bool sound_killall() override;
-    bool sound_set_loop_state(int sound, bool loop) override;
-    bool sound_play(int sound, size_t* channel) override;
-    bool sound_is_playing(int sound, size_t channel) override;
-    bool sound_get_position_ms(int sound, unsigned* ms, size_t channel) override;
-    bool sound_get_duration_ms(int sound, unsigned* ms) override;
-    bool sound_set_paused(int sound, bool paused, size_t channel) override;
-    bool sound_get_paused(int sound, bool* paused, size_t channel) override;
-    bool sound_get_volume(int sound, float* volume, size_t channel) override;
-    bool sound_set_volume(int sound, float volume, size_t channel) override;
-    bool sound_spectrum_read(int sound, size_t channel, const char* window_name) override;
-    bool sound_spectrum_get_value(int sound, size_t index, float* value, size_t channel) override;
-    bool sound_spectrum_get_num_values(int sound, size_t* count, size_t channel) override;
+    // Every operation of audio_ops.def, recorded and then answered by its hook `on_<name>`. The
+    // constructor sets hooks that keep sounds and channels; a test may replace one.
+#define VYK_PLUGIN_OP VYK_RECORDING_PLUGIN_OP
+#include "core/plugin_api/audio_ops.def"
 
 private:
     struct Channel;
     struct Sound;
 
-    void record(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes one call into `calls`: record("name")(a, b, c).
+    class Recorder {
+    public:
+        Recorder(std::vector<std::string>* calls, const char* name) : calls_(calls), line_(name) {}
+        template <class... A>
+        void operator()(const A&... args)
+        {
+            [[maybe_unused]] size_t index = 0;
+            line_ += "(";
+            ((line_ += (index++ ? ", " : "") + text(args)), ...);
+            calls_->push_back(line_ + ")");
+        }
+
+    private:
+        static std::string text(const char* value) { return value ? value : "null"; }
+        template <class T>
+        static std::string text(T* out)
+        {
+            return out ? "out" : "null";
+        }
+        static std::string text(float value);
+        template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
+        static std::string text(T value)
+        {
+            return std::to_string(value);
+        }
+
+        std::vector<std::string>* calls_;
+        std::string line_;
+    };
+    Recorder record(const char* name) { return Recorder(&calls, name); }
+
+    // The hooks of the real plug-in's bookkeeping, by area.
+    void keep_sounds();
+    void keep_channels();
+    void keep_spectra();
+
     int add_sound(std::unique_ptr<Sound> sound);
     Sound* find(int sound) const;
     Channel* channel_of(int sound, size_t channel) const;

@@ -1,11 +1,36 @@
 #include "tests/support/recording_gpu_monitor.h"
 
 #include <cstring>
-#include <utility>
+#include <functional>
 
 namespace vyk {
 
-RecordingGpuMonitor::RecordingGpuMonitor() = default;
+namespace {
+
+// Makes `hook` answer `flag` and, when it is true, write a zero through every output that is
+// not null.
+template <class First, class... Output>
+void zero_outputs(std::function<bool(First, Output*...)>& hook, const bool& flag)
+{
+    hook = [&flag](First, Output*... outputs) {
+        if (flag)
+            ((outputs ? void(*outputs = Output()) : void()), ...);
+        return flag;
+    };
+}
+
+}  // namespace
+
+RecordingGpuMonitor::RecordingGpuMonitor()
+{
+#define VYK_PLUGIN_OP(result, name, params, args, table_answer)                                 \
+    answer_bools_with(on_##name, answer);
+#include "host/plugin_api/gpu_monitor_ops.def"
+    answer_overlay();
+    answer_records_and_system();
+    answer_readers();
+}
+
 RecordingGpuMonitor::~RecordingGpuMonitor() = default;
 
 std::vector<GpuMonitorCall> RecordingGpuMonitor::calls_of(const std::string& operation) const
@@ -64,452 +89,64 @@ size_t RecordingGpuMonitor::count(const std::string& operation) const
     return calls_of(operation).size();
 }
 
-GpuMonitorCall& RecordingGpuMonitor::record(const char* operation, std::vector<double> numbers)
+void RecordingGpuMonitor::answer_overlay()
 {
-    GpuMonitorCall call;
-    call.operation = operation;
-    call.numbers = std::move(numbers);
-    calls.push_back(std::move(call));
-    return calls.back();
+    on_set_viewport = [this](int x, int y, int width, int height) {
+        viewport_.set(x, y, width, height);
+    };
+    on_get_viewport = [this] { return viewport_; };
+    on_set_gpu_data_color = [this](size_t gpu, float r, float g, float b, float a) {
+        if (gpu < gpus.size())
+            gpus[gpu].data_color.set(r, g, b, a);
+    };
 }
 
-bool RecordingGpuMonitor::record_answer(const char* operation, std::vector<double> numbers)
+void RecordingGpuMonitor::answer_records_and_system()
 {
-    record(operation, std::move(numbers));
-    return answer;
+    on_get_num_gpus = [this] { return gpus.size(); };
+    on_get_gpu = [this](size_t index) { return index < gpus.size() ? &gpus[index] : nullptr; };
+    on_driver_settings_get_vsync_status = [this](int* status) {
+        if (answer && status)
+            *status = vsync_status;
+        return answer;
+    };
+    on_get_cpu_name = [this] { return cpu_name; };
+    on_get_cpu_speed_mhz = [this] { return cpu_speed_mhz; };
+    on_get_physical_cpu_mem_mb = [this] { return physical_cpu_mem_mb; };
+    on_get_available_cpu_mem_kb = [this] { return available_cpu_mem_kb; };
+    on_get_os_name = [this] { return os_name; };
 }
 
-bool RecordingGpuMonitor::read_float(const char* operation, size_t index, float* value)
+// The readers answer `answer` and write 0 through every output that is not null when it is
+// true; the capability reader always does.
+void RecordingGpuMonitor::answer_readers()
 {
-    if (!record_answer(operation, {double(index)}))
-        return false;
-    if (value)
-        *value = 0.0f;
-    return true;
-}
-
-bool RecordingGpuMonitor::read_int(const char* operation, size_t index, int* value)
-{
-    if (!record_answer(operation, {double(index)}))
-        return false;
-    if (value)
-        *value = 0;
-    return true;
-}
-
-// ---- Sensor updates ----
-
-bool RecordingGpuMonitor::update_dynamic_data() { return record_answer("update_dynamic_data"); }
-
-bool RecordingGpuMonitor::update_dynamic_data_rt(uint32_t signature)
-{
-    return record_answer("update_dynamic_data_rt", {double(signature)});
-}
-
-bool RecordingGpuMonitor::start_update_thread() { return record_answer("start_update_thread"); }
-bool RecordingGpuMonitor::stop_update_thread() { return record_answer("stop_update_thread"); }
-
-// ---- Overlay ----
-
-bool RecordingGpuMonitor::graph2d_init(Renderer* renderer)
-{
-    record("graph2d_init").renderer = renderer;
-    return answer;
-}
-
-bool RecordingGpuMonitor::graph2d_cleanup(Renderer* renderer)
-{
-    record("graph2d_cleanup").renderer = renderer;
-    return answer;
-}
-
-void RecordingGpuMonitor::set_viewport(int x, int y, int width, int height)
-{
-    record("set_viewport", {double(x), double(y), double(width), double(height)});
-    viewport_.set(x, y, width, height);
-}
-
-Viewport RecordingGpuMonitor::get_viewport()
-{
-    record("get_viewport");
-    return viewport_;
-}
-
-bool RecordingGpuMonitor::draw_gpu_info_simplified(Renderer* renderer,
-                                                   RenderWindow* render_window, Font* font,
-                                                   int x, int y, int line_step)
-{
-    GpuMonitorCall& call =
-        record("draw_gpu_info_simplified", {double(x), double(y), double(line_step)});
-    call.renderer = renderer;
-    call.render_window = render_window;
-    call.font = font;
-    return answer;
-}
-
-bool RecordingGpuMonitor::draw_gpu_data_v1(Renderer* renderer, int x, int y, int width,
-                                           int height, bool draw_bars)
-{
-    record("draw_gpu_data_v1",
-           {double(x), double(y), double(width), double(height), double(draw_bars)})
-        .renderer = renderer;
-    return answer;
-}
-
-bool RecordingGpuMonitor::draw_gpu_data_v2(Renderer* renderer, int x, int y, int width,
-                                           int height, RenderWindow* render_window, Font* font)
-{
-    GpuMonitorCall& call =
-        record("draw_gpu_data_v2", {double(x), double(y), double(width), double(height)});
-    call.renderer = renderer;
-    call.render_window = render_window;
-    call.font = font;
-    return answer;
-}
-
-bool RecordingGpuMonitor::draw_gpu_data_v3(Renderer* renderer, int x, int y, int width,
-                                           int height, Font* font, GpuProgram* program,
-                                           Camera* camera, float text_scale, int text_x,
-                                           int text_y, int line_step)
-{
-    GpuMonitorCall& call =
-        record("draw_gpu_data_v3", {double(x), double(y), double(width), double(height),
-                                    double(text_scale), double(text_x), double(text_y),
-                                    double(line_step)});
-    call.renderer = renderer;
-    call.font = font;
-    call.program = program;
-    call.camera = camera;
-    return answer;
-}
-
-bool RecordingGpuMonitor::draw_gpu_data_v4(Renderer* renderer, int x, int y, int width,
-                                           int height, FreeTypeGLPluginInterface* text_plugin,
-                                           Font* font, GpuProgram* program, Camera* camera,
-                                           float text_scale, int text_x, int text_y,
-                                           int line_step)
-{
-    GpuMonitorCall& call =
-        record("draw_gpu_data_v4", {double(x), double(y), double(width), double(height),
-                                    double(text_scale), double(text_x), double(text_y),
-                                    double(line_step)});
-    call.renderer = renderer;
-    call.text_plugin = text_plugin;
-    call.font = font;
-    call.program = program;
-    call.camera = camera;
-    return answer;
-}
-
-bool RecordingGpuMonitor::draw_gpu_data_v5(Renderer* renderer, int x, int y, int width,
-                                           int height, Font* font, GpuProgram* program,
-                                           Camera* camera, float text_scale, int text_x,
-                                           int text_y, int line_step, bool show_usage)
-{
-    GpuMonitorCall& call =
-        record("draw_gpu_data_v5", {double(x), double(y), double(width), double(height),
-                                    double(text_scale), double(text_x), double(text_y),
-                                    double(line_step), double(show_usage)});
-    call.renderer = renderer;
-    call.font = font;
-    call.program = program;
-    call.camera = camera;
-    return answer;
-}
-
-void RecordingGpuMonitor::draw_set_bkg_quad_color(float r, float g, float b, float a)
-{
-    record("draw_set_bkg_quad_color", {r, g, b, a});
-}
-
-void RecordingGpuMonitor::draw_set_bkg_quad_vertex_color(size_t vertex, float r, float g,
-                                                         float b, float a)
-{
-    record("draw_set_bkg_quad_vertex_color", {double(vertex), r, g, b, a});
-}
-
-void RecordingGpuMonitor::set_gpu_data_color(size_t gpu, float r, float g, float b, float a)
-{
-    record("set_gpu_data_color", {double(gpu), r, g, b, a});
-    if (gpu < gpus.size())
-        gpus[gpu].data_color.set(r, g, b, a);
-}
-
-void RecordingGpuMonitor::set_cpu_data_color(size_t curve, float r, float g, float b, float a)
-{
-    record("set_cpu_data_color", {double(curve), r, g, b, a});
-}
-
-// ---- GPU records ----
-
-size_t RecordingGpuMonitor::get_num_gpus()
-{
-    record("get_num_gpus");
-    return gpus.size();
-}
-
-GPU* RecordingGpuMonitor::get_gpu(size_t index)
-{
-    record("get_gpu", {double(index)});
-    return index < gpus.size() ? &gpus[index] : nullptr;
-}
-
-// ---- Vendor driver controls ----
-
-bool RecordingGpuMonitor::gpu_power_set_power_target(size_t gpu, float percent)
-{
-    return record_answer("gpu_power_set_power_target", {double(gpu), percent});
-}
-
-bool RecordingGpuMonitor::geforce_logo_is_illumination_supported(size_t gpu)
-{
-    return record_answer("geforce_logo_is_illumination_supported", {double(gpu)});
-}
-
-bool RecordingGpuMonitor::geforce_logo_set_illumination(size_t gpu, float level)
-{
-    return record_answer("geforce_logo_set_illumination", {double(gpu), level});
-}
-
-bool RecordingGpuMonitor::geforce_logo_get_illumination(size_t gpu, float* level)
-{
-    return read_float("geforce_logo_get_illumination", gpu, level);
-}
-
-bool RecordingGpuMonitor::driver_settings_get_vsync_status(int* status)
-{
-    if (!record_answer("driver_settings_get_vsync_status"))
-        return false;
-    if (status)
-        *status = vsync_status;
-    return true;
-}
-
-bool RecordingGpuMonitor::driver_settings_set_vsync_status(int status)
-{
-    return record_answer("driver_settings_set_vsync_status", {double(status)});
-}
-
-// ---- System ----
-
-const char* RecordingGpuMonitor::get_cpu_name()
-{
-    record("get_cpu_name");
-    return cpu_name;
-}
-
-uint64_t RecordingGpuMonitor::get_cpu_speed_mhz()
-{
-    record("get_cpu_speed_mhz");
-    return cpu_speed_mhz;
-}
-
-uint64_t RecordingGpuMonitor::get_cpu_mem_kb()
-{
-    record("get_cpu_mem_kb");
-    return 0;
-}
-
-uint64_t RecordingGpuMonitor::get_physical_cpu_mem_mb()
-{
-    record("get_physical_cpu_mem_mb");
-    return physical_cpu_mem_mb;
-}
-
-uint64_t RecordingGpuMonitor::get_available_cpu_mem_kb()
-{
-    record("get_available_cpu_mem_kb");
-    return available_cpu_mem_kb;
-}
-
-const char* RecordingGpuMonitor::get_os_name()
-{
-    record("get_os_name");
-    return os_name;
-}
-
-// ---- OpenGL information ----
-
-const char* RecordingGpuMonitor::opengl_get_vendor()
-{
-    record("opengl_get_vendor");
-    return "";
-}
-
-const char* RecordingGpuMonitor::opengl_get_renderer()
-{
-    record("opengl_get_renderer");
-    return "";
-}
-
-const char* RecordingGpuMonitor::opengl_get_version()
-{
-    record("opengl_get_version");
-    return "";
-}
-
-int RecordingGpuMonitor::opengl_get_version_major()
-{
-    record("opengl_get_version_major");
-    return 0;
-}
-
-int RecordingGpuMonitor::opengl_get_version_minor()
-{
-    record("opengl_get_version_minor");
-    return 0;
-}
-
-size_t RecordingGpuMonitor::opengl_get_num_extensions()
-{
-    record("opengl_get_num_extensions");
-    return 0;
-}
-
-const char* RecordingGpuMonitor::opengl_get_extension(size_t index)
-{
-    record("opengl_get_extension", {double(index)});
-    return nullptr;
-}
-
-bool RecordingGpuMonitor::opengl_init(Renderer* renderer, RenderWindow* render_window)
-{
-    GpuMonitorCall& call = record("opengl_init");
-    call.renderer = renderer;
-    call.render_window = render_window;
-    return answer;
-}
-
-bool RecordingGpuMonitor::opengl_get_capability_4i(const char* name, int* x, int* y, int* z,
-                                                   int* w)
-{
-    record("opengl_get_capability_4i");
-    (void)name;
-    for (int* out : {x, y, z, w})
-        if (out)
-            *out = 0;
-    return true;
-}
-
-// ---- Shared-memory record ----
-
-bool RecordingGpuMonitor::rt_init(uint32_t signature)
-{
-    return record_answer("rt_init", {double(signature)});
-}
-
-bool RecordingGpuMonitor::rt_cleanup() { return record_answer("rt_cleanup"); }
-
-bool RecordingGpuMonitor::rt_connect(uint32_t signature)
-{
-    return record_answer("rt_connect", {double(signature)});
-}
-
-bool RecordingGpuMonitor::rt_disconnect() { return record_answer("rt_disconnect"); }
-
-bool RecordingGpuMonitor::rt_read_gpu_data(uint32_t signature)
-{
-    return record_answer("rt_read_gpu_data", {double(signature)});
-}
-
-bool RecordingGpuMonitor::rt_init_gpus_list() { return record_answer("rt_init_gpus_list"); }
-
-bool RecordingGpuMonitor::rt_get_num_gpus(size_t* count)
-{
-    if (!record_answer("rt_get_num_gpus") || !count)
-        return false;
-    *count = 0;
-    return true;
-}
-
-bool RecordingGpuMonitor::rt_get_gpu_name(size_t index, char* name)
-{
-    if (!record_answer("rt_get_gpu_name", {double(index)}) || !name)
-        return false;
-    name[0] = '\0';
-    return true;
-}
-
-bool RecordingGpuMonitor::rt_get_gpu_core_temperature(size_t index, float* value)
-{
-    return read_float("rt_get_gpu_core_temperature", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_gpu_mem_temperature(size_t index, float* value)
-{
-    return read_float("rt_get_gpu_mem_temperature", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_gpu_vrm_temperature(size_t index, float* value)
-{
-    return read_float("rt_get_gpu_vrm_temperature", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_gpu_core_usage(size_t index, float* value)
-{
-    return read_float("rt_get_gpu_core_usage", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_gpu_mem_usage(size_t index, float* value)
-{
-    return read_float("rt_get_gpu_mem_usage", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_gpu_core_clock(size_t index, float* value)
-{
-    return read_float("rt_get_gpu_core_clock", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_gpu_mem_clock(size_t index, float* value)
-{
-    return read_float("rt_get_gpu_mem_clock", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_gpu_power(size_t index, float* value)
-{
-    return read_float("rt_get_gpu_power", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_policy_limit_power(size_t index, int* value)
-{
-    return read_int("rt_get_policy_limit_power", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_policy_limit_temperature(size_t index, int* value)
-{
-    return read_int("rt_get_policy_limit_temperature", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_policy_limit_voltage(size_t index, int* value)
-{
-    return read_int("rt_get_policy_limit_voltage", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_policy_limit_overvoltage(size_t index, int* value)
-{
-    return read_int("rt_get_policy_limit_overvoltage", index, value);
-}
-
-bool RecordingGpuMonitor::rt_get_all_policy_limits(size_t index, int* power, int* temperature,
-                                                   int* voltage, int* overvoltage)
-{
-    if (!record_answer("rt_get_all_policy_limits", {double(index)}))
-        return false;
-    for (int* out : {power, temperature, voltage, overvoltage})
-        if (out)
-            *out = 0;
-    return true;
-}
-
-bool RecordingGpuMonitor::rt_get_cpu_temperature_and_usage(size_t index, float* temperature,
-                                                           float* usage)
-{
-    if (!record_answer("rt_get_cpu_temperature_and_usage", {double(index)}))
-        return false;
-    for (float* out : {temperature, usage})
-        if (out)
-            *out = 0.0f;
-    return true;
+    static const bool always = true;
+    zero_outputs(on_opengl_get_capability_4i, always);
+    for (auto* reader : {&on_geforce_logo_get_illumination, &on_rt_get_gpu_core_temperature,
+                         &on_rt_get_gpu_mem_temperature, &on_rt_get_gpu_vrm_temperature,
+                         &on_rt_get_gpu_core_usage, &on_rt_get_gpu_mem_usage,
+                         &on_rt_get_gpu_core_clock, &on_rt_get_gpu_mem_clock,
+                         &on_rt_get_gpu_power})
+        zero_outputs(*reader, answer);
+    for (auto* reader : {&on_rt_get_policy_limit_power, &on_rt_get_policy_limit_temperature,
+                         &on_rt_get_policy_limit_voltage, &on_rt_get_policy_limit_overvoltage})
+        zero_outputs(*reader, answer);
+    zero_outputs(on_rt_get_all_policy_limits, answer);
+    zero_outputs(on_rt_get_cpu_temperature_and_usage, answer);
+    // These two refuse a null output.
+    on_rt_get_num_gpus = [this](size_t* count) {
+        if (!answer || !count)
+            return false;
+        *count = 0;
+        return true;
+    };
+    on_rt_get_gpu_name = [this](size_t, char* name) {
+        if (!answer || !name)
+            return false;
+        name[0] = '\0';
+        return true;
+    };
 }
 
 }  // namespace vyk

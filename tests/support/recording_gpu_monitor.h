@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "host/plugin_api/gpu_monitor.h"
+#include "tests/support/plugin_call_log.h"
 
 namespace vyk {
 
 // One call: the operation's name, the objects it was given (null where it takes none or got
-// null) and its numbers in argument order (integers, signatures and floats alike).
+// null) and its numbers in argument order (integers, signatures and floats alike); texts and
+// outputs are not kept.
 struct GpuMonitorCall {
     std::string operation;
     const void* renderer = nullptr;
@@ -22,6 +24,19 @@ struct GpuMonitorCall {
     const void* camera = nullptr;
     std::vector<double> numbers;
 };
+
+inline void note_argument(GpuMonitorCall& call, Renderer* renderer) { call.renderer = renderer; }
+inline void note_argument(GpuMonitorCall& call, RenderWindow* window)
+{
+    call.render_window = window;
+}
+inline void note_argument(GpuMonitorCall& call, FreeTypeGLPluginInterface* text_plugin)
+{
+    call.text_plugin = text_plugin;
+}
+inline void note_argument(GpuMonitorCall& call, Font* font) { call.font = font; }
+inline void note_argument(GpuMonitorCall& call, GpuProgram* program) { call.program = program; }
+inline void note_argument(GpuMonitorCall& call, Camera* camera) { call.camera = camera; }
 
 class RecordingGpuMonitor : public GpuMonitor {
 public:
@@ -50,96 +65,21 @@ public:
     uint64_t physical_cpu_mem_mb = 0;
     uint64_t available_cpu_mem_kb = 0;
 
-    bool update_dynamic_data() override;
-    bool update_dynamic_data_rt(uint32_t signature) override;
-    bool start_update_thread() override;
-    bool stop_update_thread() override;
-
-    bool graph2d_init(Renderer* renderer) override;
-    bool graph2d_cleanup(Renderer* renderer) override;
-    void set_viewport(int x, int y, int width, int height) override;
-    Viewport get_viewport() override;
-    bool draw_gpu_info_simplified(Renderer* renderer, RenderWindow* render_window, Font* font,
-                                  int x, int y, int line_step) override;
-    bool draw_gpu_data_v1(Renderer* renderer, int x, int y, int width, int height,
-                          bool draw_bars) override;
-    bool draw_gpu_data_v2(Renderer* renderer, int x, int y, int width, int height,
-                          RenderWindow* render_window, Font* font) override;
-    bool draw_gpu_data_v3(Renderer* renderer, int x, int y, int width, int height, Font* font,
-                          GpuProgram* program, Camera* camera, float text_scale, int text_x,
-                          int text_y, int line_step) override;
-    bool draw_gpu_data_v4(Renderer* renderer, int x, int y, int width, int height,
-                          FreeTypeGLPluginInterface* text_plugin, Font* font,
-                          GpuProgram* program, Camera* camera, float text_scale, int text_x,
-                          int text_y, int line_step) override;
-    bool draw_gpu_data_v5(Renderer* renderer, int x, int y, int width, int height, Font* font,
-                          GpuProgram* program, Camera* camera, float text_scale, int text_x,
-                          int text_y, int line_step, bool show_usage) override;
-    void draw_set_bkg_quad_color(float r, float g, float b, float a) override;
-    void draw_set_bkg_quad_vertex_color(size_t vertex, float r, float g, float b,
-                                        float a) override;
-    void set_gpu_data_color(size_t gpu, float r, float g, float b, float a) override;
-    void set_cpu_data_color(size_t curve, float r, float g, float b, float a) override;
-
-    size_t get_num_gpus() override;
-    GPU* get_gpu(size_t index) override;
-
-    bool gpu_power_set_power_target(size_t gpu, float percent) override;
-    bool geforce_logo_is_illumination_supported(size_t gpu) override;
-    bool geforce_logo_set_illumination(size_t gpu, float level) override;
-    bool geforce_logo_get_illumination(size_t gpu, float* level) override;
-    bool driver_settings_get_vsync_status(int* status) override;
-    bool driver_settings_set_vsync_status(int status) override;
-
-    const char* get_cpu_name() override;
-    uint64_t get_cpu_speed_mhz() override;
-    uint64_t get_cpu_mem_kb() override;
-    uint64_t get_physical_cpu_mem_mb() override;
-    uint64_t get_available_cpu_mem_kb() override;
-    const char* get_os_name() override;
-
-    const char* opengl_get_vendor() override;
-    const char* opengl_get_renderer() override;
-    const char* opengl_get_version() override;
-    int opengl_get_version_major() override;
-    int opengl_get_version_minor() override;
-    size_t opengl_get_num_extensions() override;
-    const char* opengl_get_extension(size_t index) override;
-    bool opengl_init(Renderer* renderer, RenderWindow* render_window) override;
-    bool opengl_get_capability_4i(const char* name, int* x, int* y, int* z, int* w) override;
-
-    bool rt_init(uint32_t signature) override;
-    bool rt_cleanup() override;
-    bool rt_connect(uint32_t signature) override;
-    bool rt_disconnect() override;
-    bool rt_read_gpu_data(uint32_t signature) override;
-    bool rt_init_gpus_list() override;
-    bool rt_get_num_gpus(size_t* count) override;
-    bool rt_get_gpu_name(size_t index, char* name) override;
-    bool rt_get_gpu_core_temperature(size_t index, float* value) override;
-    bool rt_get_gpu_mem_temperature(size_t index, float* value) override;
-    bool rt_get_gpu_vrm_temperature(size_t index, float* value) override;
-    bool rt_get_gpu_core_usage(size_t index, float* value) override;
-    bool rt_get_gpu_mem_usage(size_t index, float* value) override;
-    bool rt_get_gpu_core_clock(size_t index, float* value) override;
-    bool rt_get_gpu_mem_clock(size_t index, float* value) override;
-    bool rt_get_gpu_power(size_t index, float* value) override;
-    bool rt_get_policy_limit_power(size_t index, int* value) override;
-    bool rt_get_policy_limit_temperature(size_t index, int* value) override;
-    bool rt_get_policy_limit_voltage(size_t index, int* value) override;
-    bool rt_get_policy_limit_overvoltage(size_t index, int* value) override;
-    bool rt_get_all_policy_limits(size_t index, int* power, int* temperature, int* voltage,
-                                  int* overvoltage) override;
-    bool rt_get_cpu_temperature_and_usage(size_t index, float* temperature,
-                                          float* usage) override;
+    // Every operation of gpu_monitor_ops.def, recorded and then answered by its hook
+    // `on_<name>`. The constructor sets hooks that answer from the values above; a test may
+    // replace one.
+#define VYK_PLUGIN_OP VYK_RECORDING_PLUGIN_OP
+#include "host/plugin_api/gpu_monitor_ops.def"
 
 private:
-    // Records the call and hands it back for the objects to be filled in.
-    GpuMonitorCall& record(const char* operation, std::vector<double> numbers = {});
-    bool record_answer(const char* operation, std::vector<double> numbers = {});
-    // A float reader: records, then writes 0 through a non-null output when it answers true.
-    bool read_float(const char* operation, size_t index, float* value);
-    bool read_int(const char* operation, size_t index, int* value);
+    CallRecorder<GpuMonitorCall> record(const char* operation)
+    {
+        return CallRecorder<GpuMonitorCall>(&calls, operation);
+    }
+    // The hooks by area.
+    void answer_overlay();
+    void answer_records_and_system();
+    void answer_readers();
 
     Viewport viewport_;
 };

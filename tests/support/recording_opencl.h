@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/plugin_api/opencl_plugin.h"
+#include "tests/support/plugin_call_log.h"
 
 namespace vyk {
 
@@ -42,26 +43,31 @@ public:
     // ---- What was called: the operation names, in order ----
     std::vector<std::string> calls;
 
-    bool get_num_platforms(unsigned* count) override;
-    bool get_platform_info(unsigned platform, char* vendor, char* name, char* version) override;
-    bool get_num_devices(unsigned platform, unsigned* count) override;
-    bool get_device_info(unsigned platform, unsigned device, char* vendor, char* name,
-                         char* version, char* driver_version) override;
-    bool get_device_type(unsigned platform, unsigned device, int* type) override;
-    bool get_device_compute_units_info(unsigned platform, unsigned device,
-                                       unsigned* compute_units, unsigned* clock_mhz,
-                                       unsigned* units_times_clock) override;
-    size_t get_device_num_extensions(unsigned platform, unsigned device) override;
-    const char* get_device_extension(unsigned platform, unsigned device, size_t index) override;
-    uint64_t get_device_global_mem_size(unsigned platform, unsigned device) override;
-    uint64_t get_device_local_mem_size(unsigned platform, unsigned device) override;
-    bool get_device_image2d_max_size(unsigned platform, unsigned device, size_t* width,
-                                     size_t* height) override;
-    bool get_device_image3d_max_size(unsigned platform, unsigned device, size_t* width,
-                                     size_t* height, size_t* depth) override;
-    unsigned get_device_max_samplers(unsigned platform, unsigned device) override;
+    // Every operation of opencl_ops.def, recorded and then answered by its hook `on_<name>`.
+    // The constructor sets hooks that answer from the platforms above; the others answer
+    // false, 0 or null. A test may replace one.
+#define VYK_PLUGIN_OP VYK_RECORDING_PLUGIN_OP
+#include "core/plugin_api/opencl_ops.def"
 
 private:
+    // Records the operation's name alone.
+    class Recorder {
+    public:
+        Recorder(std::vector<std::string>* calls, const char* name) : calls_(calls), name_(name) {}
+        template <class... A>
+        void operator()(const A&...)
+        {
+            calls_->push_back(name_);
+        }
+
+    private:
+        std::vector<std::string>* calls_;
+        const char* name_;
+    };
+    Recorder record(const char* name) { return Recorder(&calls, name); }
+    void answer_platforms();
+    void answer_devices();
+
     // Null for an index out of range.
     const RecordingOpenCLPlatform* platform_at(unsigned platform) const;
     const RecordingOpenCLDevice* device_at(unsigned platform, unsigned device) const;

@@ -32,7 +32,33 @@ RecordingTextData* text_data(Font* node)
 
 }  // namespace
 
-RecordingTextPlugin::RecordingTextPlugin() = default;
+void note_argument(TextPluginCall& call, int number)
+{
+    if (call.numbers.empty())
+        call.font = number;
+    else
+        call.numbers.push_back(number);
+}
+
+void note_argument(TextPluginCall& call, const char* text)
+{
+    call.text_given = text != nullptr;
+    call.text = text ? text : "";
+}
+
+void note_argument(TextPluginCall& call, const wchar_t* text)
+{
+    call.text_given = text != nullptr;
+    call.text = text ? narrow(text) : "";
+}
+
+RecordingTextPlugin::RecordingTextPlugin()
+{
+    keep_fonts();
+    keep_texts();
+    keep_drawing();
+}
+
 RecordingTextPlugin::~RecordingTextPlugin() = default;
 
 std::vector<std::string> RecordingTextPlugin::operations() const
@@ -44,17 +70,6 @@ std::vector<std::string> RecordingTextPlugin::operations() const
 }
 
 const RecordingTextData* RecordingTextPlugin::data_of(Font* node) { return text_data(node); }
-
-TextPluginCall& RecordingTextPlugin::record(const char* operation, const Renderer* renderer,
-                                            const Font* node)
-{
-    TextPluginCall call;
-    call.operation = operation;
-    call.renderer = renderer;
-    call.node = node;
-    calls.push_back(call);
-    return calls.back();
-}
 
 bool RecordingTextPlugin::place(Font* node, const PlacedText& placed)
 {
@@ -81,206 +96,116 @@ bool RecordingTextPlugin::terminate() { return Plugin::terminate(); }
 bool RecordingTextPlugin::start() { return Plugin::start(); }
 bool RecordingTextPlugin::stop() { return Plugin::stop(); }
 
-// ---- Fonts ----
-
-bool RecordingTextPlugin::killall_resources(Renderer* renderer)
+void RecordingTextPlugin::keep_fonts()
 {
-    record("killall_resources", renderer);
-    fonts_.clear();
-    return true;
-}
-
-int RecordingTextPlugin::font_load(Renderer* renderer, const char* filename, float size,
-                                   size_t atlas_width, size_t atlas_height, int render_mode,
-                                   float outline_thickness)
-{
-    TextPluginCall& call = record("font_load", renderer);
-    call.text_given = filename != nullptr;
-    call.text = filename ? filename : "";
-    call.numbers = {size, double(atlas_width), double(atlas_height), double(render_mode),
-                    outline_thickness};
-    if (!filename || unreadable_files.count(filename))
-        return 0;
-    fonts_[next_font_] = filename;
-    return next_font_++;
-}
-
-bool RecordingTextPlugin::font_kill(Renderer* renderer, int font)
-{
-    record("font_kill", renderer).font = font;
-    return fonts_.erase(font) > 0;
-}
-
-bool RecordingTextPlugin::font_killall(Renderer* renderer)
-{
-    record("font_killall", renderer);
-    fonts_.clear();
-    return true;
-}
-
-// ---- Text objects ----
-
-bool RecordingTextPlugin::text2d_init(Font* node, int font, const char* vertex_format)
-{
-    TextPluginCall& call = record("text2d_init", nullptr, node);
-    call.font = font;
-    call.text_given = vertex_format != nullptr;
-    call.text = vertex_format ? vertex_format : "";
-    if (!node || !fonts_.count(font))
-        return false;
-    if (text_data(node))
+    on_killall_resources = [this](Renderer*) {
+        fonts_.clear();
         return true;
-    auto data = std::make_unique<RecordingTextData>();
-    data->font = font;
-    data->vertex_format = vertex_format ? vertex_format : DEFAULT_VERTEX_FORMAT;
-    node->set_ftgl_data(data.get());
-    data_.push_back(std::move(data));
-    return true;
+    };
+    on_font_load = [this](Renderer*, const char* filename, float, size_t, size_t, int, float) {
+        if (!filename || unreadable_files.count(filename))
+            return 0;
+        fonts_[next_font_] = filename;
+        return next_font_++;
+    };
+    on_font_kill = [this](Renderer*, int font) { return fonts_.erase(font) > 0; };
+    on_font_killall = [this](Renderer*) {
+        fonts_.clear();
+        return true;
+    };
+    on_demo_start = [this](Renderer*, const char* font_filename) {
+        return font_filename && !unreadable_files.count(font_filename);
+    };
 }
 
-bool RecordingTextPlugin::text2d_cleanup(Renderer* renderer, Font* node)
+void RecordingTextPlugin::keep_texts()
 {
-    record("text2d_cleanup", renderer, node);
-    if (!node)
-        return false;
-    RecordingTextData* data = text_data(node);
-    node->set_ftgl_data(nullptr);
-    data_.erase(std::remove_if(data_.begin(), data_.end(),
-                               [data](const auto& kept) { return kept.get() == data; }),
-                data_.end());
-    return true;
-}
-
-bool RecordingTextPlugin::text2d_add(Font* node, float x, float y, float r, float g, float b,
-                                     float a, const char* text)
-{
-    TextPluginCall& call = record("text2d_add", nullptr, node);
-    call.numbers = {x, y, r, g, b, a};
-    call.text_given = text != nullptr;
-    call.text = text ? text : "";
+    on_text2d_init = [this](Font* node, int font, const char* vertex_format) {
+        if (!node || !fonts_.count(font))
+            return false;
+        if (text_data(node))
+            return true;
+        auto data = std::make_unique<RecordingTextData>();
+        data->font = font;
+        data->vertex_format = vertex_format ? vertex_format : DEFAULT_VERTEX_FORMAT;
+        node->set_ftgl_data(data.get());
+        data_.push_back(std::move(data));
+        return true;
+    };
+    on_text2d_cleanup = [this](Renderer*, Font* node) {
+        if (!node)
+            return false;
+        RecordingTextData* data = text_data(node);
+        node->set_ftgl_data(nullptr);
+        data_.erase(std::remove_if(data_.begin(), data_.end(),
+                                   [data](const auto& kept) { return kept.get() == data; }),
+                    data_.end());
+        return true;
+    };
     // A script's y grows downwards; the node's space grows upwards.
-    return text && place(node, {x, -y, 0.0f, r, g, b, a, text});
+    on_text2d_add = [this](Font* node, float x, float y, float r, float g, float b, float a,
+                           const char* text) {
+        return text && place(node, {x, -y, 0.0f, r, g, b, a, text});
+    };
+    on_text2d_addw = [this](Font* node, float x, float y, float r, float g, float b, float a,
+                            const wchar_t* text) {
+        return text && place(node, {x, -y, 0.0f, r, g, b, a, narrow(text)});
+    };
+    on_text3d_add = [this](Font* node, float x, float y, float z, float r, float g, float b,
+                           float a, const char* text) {
+        return text && place(node, {x, y, z, r, g, b, a, text});
+    };
+    on_text3d_addw = [this](Font* node, float x, float y, float z, float r, float g, float b,
+                            float a, const wchar_t* text) {
+        return text && place(node, {x, y, z, r, g, b, a, narrow(text)});
+    };
+    on_text2d_clear = [](Renderer*, Font* node) {
+        RecordingTextData* data = text_data(node);
+        if (data)
+            data->texts.clear();
+        return data != nullptr;
+    };
 }
 
-bool RecordingTextPlugin::text2d_addw(Font* node, float x, float y, float r, float g, float b,
-                                      float a, const wchar_t* text)
+void RecordingTextPlugin::keep_drawing()
 {
-    TextPluginCall& call = record("text2d_addw", nullptr, node);
-    call.numbers = {x, y, r, g, b, a};
-    call.text_given = text != nullptr;
-    call.text = text ? narrow(text) : "";
-    return text && place(node, {x, -y, 0.0f, r, g, b, a, call.text});
+    // Setup, draw and finish: a node without text data draws nothing, and the whole still
+    // answers 1.
+    on_text2d_render = [this](Renderer*, Font* node) {
+        draw(node);
+        return true;
+    };
+    on_text2d_render_setup = [](Renderer*, GpuProgram*) { return true; };
+    on_text2d_render_draw = [this](Renderer*, Font* node, GpuProgram*) { return draw(node); };
+    on_text2d_render_finish = [](Renderer*) { return true; };
+    on_demo_stop = [](Renderer*) { return true; };
+    on_demo_render = [](Renderer*) { return true; };
 }
 
 bool RecordingTextPlugin::text2d_addf(Font* node, float x, float y, float r, float g, float b,
                                       float a, const char* format, ...)
 {
-    TextPluginCall& call = record("text2d_addf", nullptr, node);
-    call.numbers = {x, y, r, g, b, a};
-    call.text_given = format != nullptr;
-    if (format) {
-        va_list args;
-        va_start(args, format);
-        call.text = formatted(format, args);
-        va_end(args);
-    }
-    return format && place(node, {x, -y, 0.0f, r, g, b, a, call.text});
-}
-
-bool RecordingTextPlugin::text3d_add(Font* node, float x, float y, float z, float r, float g,
-                                     float b, float a, const char* text)
-{
-    TextPluginCall& call = record("text3d_add", nullptr, node);
-    call.numbers = {x, y, z, r, g, b, a};
-    call.text_given = text != nullptr;
-    call.text = text ? text : "";
-    return text && place(node, {x, y, z, r, g, b, a, text});
-}
-
-bool RecordingTextPlugin::text3d_addw(Font* node, float x, float y, float z, float r, float g,
-                                      float b, float a, const wchar_t* text)
-{
-    TextPluginCall& call = record("text3d_addw", nullptr, node);
-    call.numbers = {x, y, z, r, g, b, a};
-    call.text_given = text != nullptr;
-    call.text = text ? narrow(text) : "";
-    return text && place(node, {x, y, z, r, g, b, a, call.text});
+    record("text2d_addf")(node, x, y, r, g, b, a, format);
+    if (!format)
+        return false;
+    va_list args;
+    va_start(args, format);
+    calls.back().text = formatted(format, args);
+    va_end(args);
+    return place(node, {x, -y, 0.0f, r, g, b, a, calls.back().text});
 }
 
 bool RecordingTextPlugin::text3d_addf(Font* node, float x, float y, float z, float r, float g,
                                       float b, float a, const char* format, ...)
 {
-    TextPluginCall& call = record("text3d_addf", nullptr, node);
-    call.numbers = {x, y, z, r, g, b, a};
-    call.text_given = format != nullptr;
-    if (format) {
-        va_list args;
-        va_start(args, format);
-        call.text = formatted(format, args);
-        va_end(args);
-    }
-    return format && place(node, {x, y, z, r, g, b, a, call.text});
-}
-
-bool RecordingTextPlugin::text2d_clear(Renderer* renderer, Font* node)
-{
-    record("text2d_clear", renderer, node);
-    RecordingTextData* data = text_data(node);
-    if (!data)
+    record("text3d_addf")(node, x, y, z, r, g, b, a, format);
+    if (!format)
         return false;
-    data->texts.clear();
-    return true;
-}
-
-// ---- Drawing ----
-
-bool RecordingTextPlugin::text2d_render(Renderer* renderer, Font* node)
-{
-    record("text2d_render", renderer, node);
-    // Setup, draw and finish: a node without text data draws nothing, and the whole still
-    // answers 1.
-    draw(node);
-    return true;
-}
-
-bool RecordingTextPlugin::text2d_render_setup(Renderer* renderer, GpuProgram* program)
-{
-    record("text2d_render_setup", renderer).program = program;
-    return true;
-}
-
-bool RecordingTextPlugin::text2d_render_draw(Renderer* renderer, Font* node, GpuProgram* program)
-{
-    record("text2d_render_draw", renderer, node).program = program;
-    return draw(node);
-}
-
-bool RecordingTextPlugin::text2d_render_finish(Renderer* renderer)
-{
-    record("text2d_render_finish", renderer);
-    return true;
-}
-
-// ---- Demo ----
-
-bool RecordingTextPlugin::demo_start(Renderer* renderer, const char* font_filename)
-{
-    TextPluginCall& call = record("demo_start", renderer);
-    call.text_given = font_filename != nullptr;
-    call.text = font_filename ? font_filename : "";
-    return font_filename && !unreadable_files.count(font_filename);
-}
-
-bool RecordingTextPlugin::demo_stop(Renderer* renderer)
-{
-    record("demo_stop", renderer);
-    return true;
-}
-
-bool RecordingTextPlugin::demo_render(Renderer* renderer)
-{
-    record("demo_render", renderer);
-    return true;
+    va_list args;
+    va_start(args, format);
+    calls.back().text = formatted(format, args);
+    va_end(args);
+    return place(node, {x, y, z, r, g, b, a, calls.back().text});
 }
 
 }  // namespace vyk

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
+#include "tests/support/plugin_call_log.h"
 
 namespace vyk {
 
 // One call: the operation's name, the objects it was given (null where it takes none or got
-// null), its font id, its text argument (file name, vertex format or text; `text_given` false
-// for a null one) and its numbers in argument order.
+// null), its font id (an int before any other number), its text argument (file name, vertex
+// format or text, wide texts narrowed; `text_given` false for a null one) and its other numbers
+// in argument order.
 struct TextPluginCall {
     std::string operation;
     const Renderer* renderer = nullptr;
@@ -27,6 +29,13 @@ struct TextPluginCall {
     bool text_given = false;
     std::vector<double> numbers;
 };
+
+inline void note_argument(TextPluginCall& call, Renderer* renderer) { call.renderer = renderer; }
+inline void note_argument(TextPluginCall& call, Font* node) { call.node = node; }
+inline void note_argument(TextPluginCall& call, GpuProgram* program) { call.program = program; }
+void note_argument(TextPluginCall& call, int number);
+void note_argument(TextPluginCall& call, const char* text);
+void note_argument(TextPluginCall& call, const wchar_t* text);
 
 // A text as the plug-in placed it in the font node's space.
 struct PlacedText {
@@ -69,37 +78,25 @@ public:
     bool start() override;
     bool stop() override;
 
-    bool killall_resources(Renderer* renderer) override;
-    int font_load(Renderer* renderer, const char* filename, float size, size_t atlas_width,
-                  size_t atlas_height, int render_mode, float outline_thickness) override;
-    bool font_kill(Renderer* renderer, int font) override;
-    bool font_killall(Renderer* renderer) override;
-    bool text2d_init(Font* node, int font, const char* vertex_format) override;
-    bool text2d_cleanup(Renderer* renderer, Font* node) override;
-    bool text2d_add(Font* node, float x, float y, float r, float g, float b, float a,
-                    const char* text) override;
-    bool text2d_addw(Font* node, float x, float y, float r, float g, float b, float a,
-                     const wchar_t* text) override;
+    // Every operation of freetype_gl_ops.def, recorded and then answered by its hook
+    // `on_<name>`. The constructor sets hooks that keep fonts and text data as the real plug-in
+    // does; a test may replace one. The two formatting operations are written by hand.
+#define VYK_PLUGIN_OP VYK_RECORDING_PLUGIN_OP
+#include "core/plugin_api/freetype_gl_ops.def"
     bool text2d_addf(Font* node, float x, float y, float r, float g, float b, float a,
                      const char* format, ...) override __attribute__((format(printf, 9, 10)));
-    bool text3d_add(Font* node, float x, float y, float z, float r, float g, float b, float a,
-                    const char* text) override;
-    bool text3d_addw(Font* node, float x, float y, float z, float r, float g, float b, float a,
-                     const wchar_t* text) override;
     bool text3d_addf(Font* node, float x, float y, float z, float r, float g, float b, float a,
                      const char* format, ...) override __attribute__((format(printf, 10, 11)));
-    bool text2d_render(Renderer* renderer, Font* node) override;
-    bool text2d_clear(Renderer* renderer, Font* node) override;
-    bool text2d_render_setup(Renderer* renderer, GpuProgram* program) override;
-    bool text2d_render_draw(Renderer* renderer, Font* node, GpuProgram* program) override;
-    bool text2d_render_finish(Renderer* renderer) override;
-    bool demo_start(Renderer* renderer, const char* font_filename) override;
-    bool demo_stop(Renderer* renderer) override;
-    bool demo_render(Renderer* renderer) override;
 
 private:
-    TextPluginCall& record(const char* operation, const Renderer* renderer = nullptr,
-                           const Font* node = nullptr);
+    CallRecorder<TextPluginCall> record(const char* operation)
+    {
+        return CallRecorder<TextPluginCall>(&calls, operation);
+    }
+    // The hooks by area.
+    void keep_fonts();
+    void keep_texts();
+    void keep_drawing();
     // Places the text when the node carries text data.
     bool place(Font* node, const PlacedText& placed);
     bool draw(Font* node);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/plugin_api/simple_video.h"
+#include "tests/support/plugin_call_log.h"
 
 namespace vyk {
 
@@ -21,6 +22,15 @@ struct VideoCall {
     std::string filename;
     std::vector<double> numbers;
 };
+
+inline void note_argument(VideoCall& call, Renderer* renderer) { call.renderer = renderer; }
+inline void note_argument(VideoCall& call, Texture* texture) { call.texture = texture; }
+inline void note_argument(VideoCall& call, Audio* audio) { call.audio = audio; }
+inline void note_argument(VideoCall& call, const char* filename)
+{
+    call.has_filename = filename != nullptr;
+    call.filename = filename ? filename : "";
+}
 
 class RecordingVideo : public SimpleVideo {
 public:
@@ -57,48 +67,20 @@ public:
 
     bool start() override;
 
-    int decoder_open(const char* filename, bool loop) override;
-    bool decoder_close(int decoder) override;
-    bool start_processing_thread(int decoder, bool video, bool audio) override;
-    bool stop_processing_thread(int decoder) override;
-    bool video_init_texture(int decoder, Renderer* renderer, Texture* texture,
-                            int mode) override;
-    bool video_update_texture(int decoder, Renderer* renderer, Texture* texture) override;
-    bool process_frame(int decoder) override;
-    bool set_process_states(int decoder, bool video, bool audio) override;
-    int video_stream_get_index(int decoder) override;
-    int audio_stream_get_index(int decoder) override;
-    bool pause(int decoder, bool paused) override;
-    bool reset_streams(int decoder) override;
-    float get_elapsed_time(int decoder) override;
-    bool audio_set_volume(int decoder, float volume) override;
-    int get_duration(int decoder) override;
-    bool video_get_resolution(int decoder, int* width, int* height) override;
-    const char* get_video_codec_name(int decoder) override;
-    const char* get_audio_codec_name(int decoder) override;
-    int get_num_video_frames(int decoder) override;
-    int get_num_audio_frames(int decoder) override;
-    double get_framerate(int decoder) override;
-    int convert_frame_time_to_frame_number(int decoder, int time_ms) override;
-    bool seek_frame_time(int decoder, int time_s) override;
-    bool seek_frame(int decoder, int frame) override;
-    bool seek_audio_frame(int decoder, int frame) override;
-    void set_audio_plugin(Audio* audio) override;
-    Audio* get_audio_plugin() override;
-
-    bool video_stream_open(Renderer* renderer, Texture* texture, const char* filename,
-                           int mode) override;
-    bool video_stream_grab_frame(int stream) override;
-    bool video_get_duration(int stream, int* duration) override;
-    bool video_get_framerate(int stream, double* framerate) override;
-    bool video_convert_frame_time_to_frame_number(int stream, int time, int* frame) override;
-    bool video_seek_frame_time(int stream, int time) override;
-    bool video_seek_frame(int stream, int frame) override;
-    bool video_stream_close(int stream) override;
+    // Every operation of simple_video_ops.def, recorded and then answered by its hook
+    // `on_<name>`. The constructor sets hooks that answer from the values above; a test may
+    // replace one.
+#define VYK_PLUGIN_OP VYK_RECORDING_PLUGIN_OP
+#include "core/plugin_api/simple_video_ops.def"
 
 private:
-    VideoCall& record(const char* operation, std::vector<double> numbers = {});
-    bool record_answer(const char* operation, std::vector<double> numbers = {});
+    CallRecorder<VideoCall> record(const char* operation)
+    {
+        return CallRecorder<VideoCall>(&calls, operation);
+    }
+    // The hooks by area.
+    void answer_decoders();
+    void answer_single_streams();
     // Marks an unmarked texture with the decoder, as an opening that took does.
     void mark(Texture* texture);
 
