@@ -2,13 +2,12 @@
 
 #include <lua.hpp>
 
-#include <cstddef>
-#include <cstdint>
 #include <iterator>
 
 #include "host/capi/capi_imgui.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
+#include "host/script_docs/imgui_kinds.h"
 
 namespace qoz {
 
@@ -19,7 +18,6 @@ using binding::Floats;
 using binding::FloatsEdited;
 using binding::FloatsOut;
 using binding::In;
-using binding::SignedCount;
 using binding::TextOut;
 
 namespace {
@@ -51,28 +49,6 @@ void window_size(float* width, float* height)
 {
     *width = qoz_imgui_get_window_width();
     *height = qoz_imgui_get_window_height();
-}
-
-// ---- Value widgets, plot lines, combo boxes, images and the gizmo ----
-
-// A failed creation reaches scripts as 4294967295, the 32-bit pattern of -1 read unsigned, which
-// names no record when handed back. Indexes are read as 64-bit sizes; a plot line's value count
-// is a 32-bit count widened with its sign, so that -1 asks for too many and is refused.
-constexpr double NO_INDEX_FOR_SCRIPTS = 4294967295.0;
-
-double index_for_scripts(size_t index)
-{
-    return index == SIZE_MAX ? NO_INDEX_FOR_SCRIPTS : static_cast<double>(index);
-}
-
-double combo_box_create_for_scripts(const char* label)
-{
-    return index_for_scripts(qoz_imgui_combo_box_create(label));
-}
-
-double plotline_create_for_scripts(const char* label, size_t num_values)
-{
-    return index_for_scripts(qoz_imgui_plotline_create(label, num_values));
 }
 
 }  // namespace

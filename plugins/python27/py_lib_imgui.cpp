@@ -1,9 +1,8 @@
 // The module kq_imgui: its rows are the library's table, host/script_docs/imgui.def.
 #include "plugins/python27/py_lib_imgui.h"
 
-#include <cstdint>
-
 #include "host/capi/capi_imgui.h"
+#include "host/script_docs/imgui_kinds.h"
 #include "plugins/python27/py_bind.h"
 
 namespace qoz {
@@ -42,18 +41,6 @@ void window_size(float* width, float* height)
 {
     *width = qoz_imgui_get_window_width();
     *height = qoz_imgui_get_window_height();
-}
-
-// Plot lines and combo boxes reach scripts as unsigned 32-bit indexes: a failed creation (all
-// bits set) reads 4294967295, which names no record when handed back.
-uint32_t plotline_create_for_scripts(const char* label, unsigned int num_values)
-{
-    return static_cast<uint32_t>(qoz_imgui_plotline_create(label, num_values));
-}
-
-uint32_t combo_box_create_for_scripts(const char* label)
-{
-    return static_cast<uint32_t>(qoz_imgui_combo_box_create(label));
 }
 
 // A widget's label; the rows without flags of their own pass 0.
