@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "core/base/utils.h"
-#include "host/base/utils.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_utils.h"

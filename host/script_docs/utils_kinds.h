@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "core/base/math.h"
-#include "host/base/utils.h"
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
 #include "host/capi/app_data.h"
