@@ -11,6 +11,33 @@
 namespace qoz {
 namespace imgui_kinds {
 
+// Scripts give a window's size before its position, and never a close button.
+inline bool window_begin_in_script_order(const char* title, int width, int height, int x, int y,
+                                         int flags, int pos_condition, int size_condition)
+{
+    return qoz_imgui_begin(title, x, y, width, height, flags, pos_condition, size_condition,
+                           nullptr);
+}
+
+// The open flag goes in as the script's number and comes back as 1 while the window stays
+// open, 0 once its close button shut it.
+inline bool window_begin_with_open_flag(const char* title, int width, int height, int x, int y,
+                                        int flags, int pos_condition, int size_condition,
+                                        int open, int* still_open)
+{
+    int flag = open != 0 ? 1 : 0;
+    const bool expanded = qoz_imgui_begin(title, x, y, width, height, flags, pos_condition,
+                                          size_condition, &flag);
+    *still_open = flag != 0 ? 1 : 0;
+    return expanded;
+}
+
+inline void window_size(float* width, float* height)
+{
+    *width = qoz_imgui_get_window_width();
+    *height = qoz_imgui_get_window_height();
+}
+
 // A failed creation reaches scripts as 4294967295, the 32-bit pattern of -1 read unsigned,
 // which names no record when handed back.
 constexpr unsigned long NO_INDEX_FOR_SCRIPTS = 4294967295ul;
