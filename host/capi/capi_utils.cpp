@@ -379,6 +379,18 @@ QOZ_API int qoz_utils_math_length_vec3(const float* a, const float* b, float* le
     return 1;
 }
 
+// ---- The log ----
+
+QOZ_API void qoz_utils_trace(const char* text) { qoz::Utils::trace(text); }
+
+QOZ_API void qoz_utils_trace_v2(const char* text) { qoz::Utils::trace_v2(text); }
+
+QOZ_API void qoz_utils_trace_warning(const char* text)
+{
+    if (text)
+        qoz::Utils::tracef_warning("%s", text);
+}
+
 // ---- System services ----
 
 QOZ_API int qoz_utils_open_url(const char* url) { return qoz::Utils::open_url(url) ? 1 : 0; }

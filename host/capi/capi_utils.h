@@ -100,6 +100,15 @@ QOZ_API int qoz_utils_math_normalize_vec3(const float* in, float* out);
 // The distance from a to b, or the length of the one vector given.
 QOZ_API int qoz_utils_math_length_vec3(const float* a, const float* b, float* length);
 
+// ---- The log ----
+// Each writes the text as one line of the log, nothing for null.
+// An information line, also kept among the traces a hosting program captures.
+QOZ_API void qoz_utils_trace(const char* text);
+// As qoz_utils_trace, but left out of the captured traces.
+QOZ_API void qoz_utils_trace_v2(const char* text);
+// A warning line.
+QOZ_API void qoz_utils_trace_warning(const char* text);
+
 // ---- System services ----
 // Hands an http, https or file URL to the desktop's opener as one argument, never through a
 // shell; 1 once handed over, 0 for any other text.

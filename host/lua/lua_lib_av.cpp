@@ -12,15 +12,9 @@
 
 namespace qoz {
 
-using binding::In;
-using binding::OutFrom;
-using binding::TextOut;
-
 namespace {
 
 using Decoder = In<int>;
-// The exports copy at most 127 characters of a codec name.
-using CodecName = TextOut<128>;
 // -1 is "no such stream", so a decoder that cannot be asked shows none.
 using StreamIndex = OutFrom<int, -1>;
 

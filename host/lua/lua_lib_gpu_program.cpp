@@ -13,19 +13,6 @@
 
 namespace qoz {
 
-using binding::ArgAt;
-using binding::CurrentWindow;
-using binding::Fixed;
-using binding::Floats;
-using binding::In;
-using binding::Ints;
-using binding::NullPointer;
-using binding::Out;
-using binding::OutFrom;
-using binding::StringOnly;
-using binding::TableArray;
-using binding::TextOut;
-
 namespace {
 
 // The array setters: program id, uniform name, count, table; the export takes the count last.

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "host/base/utils.h"
 #include "host/capi/capi_mesh.h"
+#include "host/capi/capi_utils.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/script_docs/mesh_kinds.h"
@@ -25,29 +25,13 @@ using binding::StringOnly;
 namespace {
 
 // A creator kept for old scripts: it warns at every call, before it reads anything, then does
-// what its successor does. The texts name the default prefix whatever prefix is in force.
+// what its successor does (the texts are in mesh_kinds.h).
 template <const char* Warning, lua_CFunction Successor>
 int deprecated(lua_State* state)
 {
-    Utils::tracef_warning("%s", Warning);
+    qoz_utils_trace_warning(Warning);
     return Successor(state);
 }
-
-#define DEPRECATED_CREATOR(successor)                                                        \
-    "kq_mesh." successor "_v2() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + "  \
-    "kq_mesh." successor "()."
-
-constexpr char CREATE_BOX_V2_WARNING[] = DEPRECATED_CREATOR("create_box");
-constexpr char CREATE_CYLINDER_V2_WARNING[] = DEPRECATED_CREATOR("create_cylinder");
-constexpr char CREATE_DISC_V2_WARNING[] = DEPRECATED_CREATOR("create_disc");
-constexpr char CREATE_ELLIPSE_V2_WARNING[] = DEPRECATED_CREATOR("create_ellipse");
-constexpr char CREATE_PQTORUS_V2_WARNING[] = DEPRECATED_CREATOR("create_pqtorus");
-constexpr char CREATE_SPHERE_V2_WARNING[] = DEPRECATED_CREATOR("create_sphere");
-constexpr char CREATE_TORUS_V2_WARNING[] = DEPRECATED_CREATOR("create_torus");
-constexpr char CREATE_TERRAIN_V2_WARNING[] = DEPRECATED_CREATOR("create_terrain");
-constexpr char CREATE_PLANE_V2_WARNING[] = DEPRECATED_CREATOR("create_plane");
-
-#undef DEPRECATED_CREATOR
 
 constexpr auto create_box = lua_fn_creator<QOZ_C_Mesh_Create_Box, CurrentWindow>;
 constexpr auto create_cylinder = lua_fn_creator<QOZ_C_Mesh_Create_Cylinder, CurrentWindow>;

@@ -12,21 +12,6 @@
 
 namespace qoz {
 
-using binding::ArgAt;
-using binding::CountedTable;
-using binding::CurrentWindow;
-using binding::Fixed;
-using binding::Floats;
-using binding::FloatsOut;
-using binding::In;
-using binding::NullPointer;
-using binding::NumberRow;
-using binding::Out;
-using binding::PointerTo;
-using binding::Rgb8;
-using binding::SignedCount;
-using binding::SizeWithin;
-
 namespace {
 
 using Off = Fixed<0>;

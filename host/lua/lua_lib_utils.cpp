@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "core/base/utils.h"
-#include "host/base/utils.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpumon.h"
 #include "host/capi/capi_utils.h"
@@ -27,19 +26,6 @@
 #include "host/script_docs/utils_kinds.h"
 
 namespace qoz {
-
-using binding::AnyAsText;
-using binding::AnyTextLength;
-using binding::CurrentWindow;
-using binding::Fixed;
-using binding::Floats;
-using binding::FloatsOut;
-using binding::In;
-using binding::NullPointer;
-using binding::Out;
-using binding::StringLength;
-using binding::StringOnly;
-using binding::TextOut;
 
 namespace {
 
@@ -75,14 +61,6 @@ int extract_filename_from_path(const char* path, char* filename, char* directory
 int global_array_char_get(unsigned long index, char* buffer)
 {
     return capi::global_array_char_get(index, buffer, GLOBAL_TEXT_BUFFER) ? 1 : 0;
-}
-
-// An unknown library, a missing entry point or a null answer all give an empty text.
-int dylib_get_message(int window_id, int dylib_id, const char** text)
-{
-    const char* message = qoz_utils_dylib_get_message(window_id, dylib_id);
-    *text = message != nullptr ? message : "";
-    return 1;
 }
 
 // The length first, then the text (at most 255 characters, always terminated).

@@ -9,6 +9,35 @@
 namespace qoz {
 namespace mesh_kinds {
 
+// The warnings of the creators kept for old scripts, logged at every call before anything is
+// read. The texts name the default prefix whatever prefix is in force.
+#define QOZ_MESH_DEPRECATED_CREATOR(old_name, successor)                                     \
+    "kq_mesh." old_name "() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + "       \
+    "kq_mesh." successor "()."
+
+constexpr char CREATE_BOX_V2_WARNING[] = QOZ_MESH_DEPRECATED_CREATOR("create_box_v2", "create_box");
+constexpr char CREATE_CYLINDER_V2_WARNING[] =
+    QOZ_MESH_DEPRECATED_CREATOR("create_cylinder_v2", "create_cylinder");
+constexpr char CREATE_DISC_V2_WARNING[] =
+    QOZ_MESH_DEPRECATED_CREATOR("create_disc_v2", "create_disc");
+constexpr char CREATE_ELLIPSE_V2_WARNING[] =
+    QOZ_MESH_DEPRECATED_CREATOR("create_ellipse_v2", "create_ellipse");
+constexpr char CREATE_PQTORUS_V2_WARNING[] =
+    QOZ_MESH_DEPRECATED_CREATOR("create_pqtorus_v2", "create_pqtorus");
+// Python's names the plain torus, as it always read: log filters of old scenes may match it.
+constexpr char CREATE_PQTORUS_V2_PYTHON_WARNING[] =
+    QOZ_MESH_DEPRECATED_CREATOR("create_pqtorus_v2", "create_torus");
+constexpr char CREATE_SPHERE_V2_WARNING[] =
+    QOZ_MESH_DEPRECATED_CREATOR("create_sphere_v2", "create_sphere");
+constexpr char CREATE_TORUS_V2_WARNING[] =
+    QOZ_MESH_DEPRECATED_CREATOR("create_torus_v2", "create_torus");
+constexpr char CREATE_TERRAIN_V2_WARNING[] =
+    QOZ_MESH_DEPRECATED_CREATOR("create_terrain_v2", "create_terrain");
+constexpr char CREATE_PLANE_V2_WARNING[] =
+    QOZ_MESH_DEPRECATED_CREATOR("create_plane_v2", "create_plane");
+
+#undef QOZ_MESH_DEPRECATED_CREATOR
+
 // An instance index: Lua reads it as a 64-bit size, Python as an unsigned int widened.
 using Instance = binding::ByLanguage<binding::In<unsigned long>, binding::In<unsigned int>>;
 

@@ -3,7 +3,7 @@
 
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
-#include "host/base/utils.h"
+#include "host/capi/capi_utils.h"
 
 namespace qoz {
 namespace renderer_kinds {
@@ -33,7 +33,7 @@ constexpr char PIPELINE_BARRIER_WARNING[] =
 // The barrier is no renderer operation any more: it only warns, at every call.
 inline int warn_pipeline_barrier()
 {
-    Utils::tracef_warning("%s", PIPELINE_BARRIER_WARNING);
+    qoz_utils_trace_warning(PIPELINE_BARRIER_WARNING);
     return 1;
 }
 

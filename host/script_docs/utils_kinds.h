@@ -5,11 +5,11 @@
 #include <cstddef>
 
 #include "core/base/math.h"
-#include "host/base/utils.h"
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
 #include "host/capi/app_data.h"
 #include "host/capi/capi_utils.h"
+#include "host/capi/capi_utils_dylib.h"
 #include "host/capi/capi_utils_shared_variable.h"
 
 namespace qoz {
@@ -41,6 +41,15 @@ using CountOut = binding::ByLanguage<binding::Out<T>, Low32Out<T>>;
 using Count = binding::ByLanguage<binding::In<unsigned long>, binding::In<unsigned int>>;
 // A dropped file's index: Lua reads a 64-bit size, Python an int widened with its sign.
 using FileIndex = binding::ByLanguage<binding::In<unsigned long>, binding::In<int>>;
+
+// An unknown library, a missing entry point or a null answer all give an empty text, never
+// nil or None.
+inline int dylib_get_message(int window_id, int dylib_id, const char** text)
+{
+    const char* message = qoz_utils_dylib_get_message(window_id, dylib_id);
+    *text = message != nullptr ? message : "";
+    return 1;
+}
 
 // The dialogs give back the chosen path first, then whether one was chosen.
 inline int nfd_open_dialog_path_first(const char* filters, const char* default_path, char* path,

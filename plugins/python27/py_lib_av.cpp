@@ -8,16 +8,9 @@
 
 namespace qoz {
 
-using binding::CurrentWindow;
-using binding::In;
-using binding::Out;
-using binding::TextOut;
-
 namespace {
 
 using Decoder = In<int>;
-// The exports copy at most 127 characters of a codec name.
-using CodecName = TextOut<128>;
 
 // Calls each row in turn over the same arguments and gives back all their outputs in one
 // tuple. Every call runs whatever the earlier ones answered, so that a stream the first cannot

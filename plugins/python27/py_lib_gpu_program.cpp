@@ -10,17 +10,6 @@
 
 namespace qoz {
 
-using binding::CurrentWindow;
-using binding::Fixed;
-using binding::Floats;
-using binding::In;
-using binding::Ints;
-using binding::NullPointer;
-using binding::Optional;
-using binding::Out;
-using binding::OutFrom;
-using binding::TextOut;
-
 namespace {
 
 // A creator gives the new program's id, 0 when it failed.

@@ -1,8 +1,8 @@
 // The module kq_mesh: its rows are the library's table, host/script_docs/mesh.def.
 #include "plugins/python27/py_lib_mesh.h"
 
-#include "core/base/log_mgr.h"
 #include "host/capi/capi_mesh.h"
+#include "host/capi/capi_utils.h"
 #include "plugins/python27/py_bind.h"
 
 // Its forms are composed from py_bind.h's.
@@ -34,40 +34,19 @@ struct IgnoringAllocArgs<F, R (*)(P...)> {
 template <const char* Warning, auto F, class... Kinds>
 PyObject* deprecated(PyObject* self, PyObject* args)
 {
-    vyk::LogMgr::get()->trace_warning(Warning);
+    qoz_utils_trace_warning(Warning);
     return py_fn_creator<IgnoringAllocArgs<F>::call, CurrentWindow, Kinds...>(self, args);
 }
 
 template <const char* Warning, auto F>
 constexpr PyCFunction deprecated_creator = py_guarded<deprecated<Warning, F>>;
 
-#define DEPRECATED_CREATOR(old_name, successor)                                             \
-    "kq_mesh." old_name "() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + "       \
-    "kq_mesh." successor "()."
-
-constexpr char CREATE_PLANE_V2_WARNING[] = DEPRECATED_CREATOR("create_plane_v2", "create_plane");
-constexpr char CREATE_SPHERE_V2_WARNING[] =
-    DEPRECATED_CREATOR("create_sphere_v2", "create_sphere");
-constexpr char CREATE_TORUS_V2_WARNING[] = DEPRECATED_CREATOR("create_torus_v2", "create_torus");
-constexpr char CREATE_DISC_V2_WARNING[] = DEPRECATED_CREATOR("create_disc_v2", "create_disc");
-// Kept as it always read, naming the plain torus: log filters of old scenes may match it.
-constexpr char CREATE_PQTORUS_V2_WARNING[] =
-    DEPRECATED_CREATOR("create_pqtorus_v2", "create_torus");
-constexpr char CREATE_TERRAIN_V2_WARNING[] =
-    DEPRECATED_CREATOR("create_terrain_v2", "create_terrain");
-constexpr char CREATE_CYLINDER_V2_WARNING[] =
-    DEPRECATED_CREATOR("create_cylinder_v2", "create_cylinder");
-constexpr char CREATE_ELLIPSE_V2_WARNING[] =
-    DEPRECATED_CREATOR("create_ellipse_v2", "create_ellipse");
-
-#undef DEPRECATED_CREATOR
-
 // An unrotated plane: pitch, yaw and roll 0.
 constexpr auto create_plane = creator<QOZ_C_Mesh_Create_Plane, Out<int>, Float, Float, Int, Int,
                                       Fixed<0>, Fixed<0>, Fixed<0>>;
 constexpr auto create_plane_v2 =
-    py_guarded<deprecated<CREATE_PLANE_V2_WARNING, QOZ_C_Mesh_Create_Plane, Out<int>, Float, Float,
-                          Int, Int, Fixed<0>, Fixed<0>, Fixed<0>>>;
+    py_guarded<deprecated<mesh_kinds::CREATE_PLANE_V2_WARNING, QOZ_C_Mesh_Create_Plane, Out<int>,
+                          Float, Float, Int, Int, Fixed<0>, Fixed<0>, Fixed<0>>>;
 constexpr auto resize_box = py_fn<qoz_mesh_update_box_size>;
 constexpr auto resize_quad = py_fn<QOZ_C_Mesh_Update_Quad_Size>;
 

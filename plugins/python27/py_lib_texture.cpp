@@ -10,19 +10,6 @@
 
 namespace qoz {
 
-using binding::ArgAt;
-using binding::Bytes;
-using binding::BytesLength;
-using binding::CurrentWindow;
-using binding::Fixed;
-using binding::Floats;
-using binding::FloatsOut;
-using binding::In;
-using binding::NullPointer;
-using binding::NumberRow;
-using binding::Out;
-using binding::SignedCount;
-
 namespace {
 
 // Bound under two names.

@@ -47,14 +47,6 @@ int webcam_start_one_or_minus_one(int window_id, int webcam_id, int* started)
     return 1;
 }
 
-// An unknown library or one without the entry point gives the empty text, never None.
-int dylib_get_message(int window_id, int dylib_id, const char** text)
-{
-    const char* message = qoz_utils_dylib_get_message(window_id, dylib_id);
-    *text = message != nullptr ? message : "";
-    return 1;
-}
-
 // The script always sees 0, whether or not the keyframe exists.
 int spline_set_keyframe_answering_zero(int window_id, int spline_id, unsigned long index,
                                        float time, float x, float y, float z, int* answer)

@@ -378,6 +378,22 @@ TEST(CapiUtilsOpenUrl, AUrlReachesTheOpenerAsOneArgumentAndOtherSchemesAreRefuse
     EXPECT_TRUE(opener.records().empty()) << "a refused text started the opener";
 }
 
+// The scripts' log functions: one line each, nothing for null.
+TEST(CapiUtilsLog, EachTraceWritesOneLineAndNullWritesNone)
+{
+    nettest::LogCapture log;
+    qoz_utils_trace("info from a script");
+    qoz_utils_trace_v2("uncaptured from a script");
+    qoz_utils_trace_warning("warning from a script");
+    qoz_utils_trace(nullptr);
+    qoz_utils_trace_v2(nullptr);
+    qoz_utils_trace_warning(nullptr);
+    EXPECT_EQ(log.count("info from a script"), 1);
+    EXPECT_EQ(log.count("uncaptured from a script"), 1);
+    EXPECT_EQ(log.count("warning from a script"), 1);
+    EXPECT_EQ(log.count("(null)"), 0);
+}
+
 TEST(CapiUtilsTime, WithoutACoreOrWindowTimesAnswer0)
 {
     qoz::Kernel::kill();

@@ -74,9 +74,11 @@ protected:
         TempFolder::write(folder.path("square.mtl"), "newmtl " + material + "\nKd 1 1 1\n");
         // Binary bytes the OBJ reader does not take for an OBJ file by their name.
         TempFolder::write(folder.path("square.stl"), std::string(84, '\0'));
+        // The globals stay in the interpreter the later tests share: none shadows a builtin
+        // (a global `dir` broke the next test that listed a module).
         ASSERT_TRUE(python_test::run(
             "import kq_model, kq_camera, kq_gpu_program, kq_object\n"
-            "dir = '" + folder.path("") + "'\n"
+            "folder = '" + folder.path("") + "'\n"
             "cam = kq_camera.create_persp(60, 64 / 48, 0.1, 100)\n"
             "kq_camera.set_position(cam, 0, 0, 5)\n"
             "kq_camera.set_lookat(cam, 0, 0, 0, 1)\n"
@@ -106,8 +108,8 @@ protected:
 
 TEST_F(PyLibModelTest, AnObjFileLoadsAndIsDrawnWhereItsVerticesAre)
 {
-    for (const char* load : {"kq_model.create_from_file_loader_obj('square.obj', dir, dir)",
-                             "kq_model.create_from_file('square.obj', dir, dir)"}) {
+    for (const char* load : {"kq_model.create_from_file_loader_obj('square.obj', folder, folder)",
+                             "kq_model.create_from_file('square.obj', folder, folder)"}) {
         SCOPED_TRACE(load);
         ASSERT_TRUE(python_test::run(std::string("m = ") + load + "\nassert type(m) is int\n"));
         auto* model = qoz::capi::node_as<vyk::Model>(0, global_int("m"), vyk::NODE_TYPE_MODEL);
@@ -130,24 +132,24 @@ TEST_F(PyLibModelTest, AnObjFileLoadsAndIsDrawnWhereItsVerticesAre)
 TEST_F(PyLibModelTest, ModelsThatCannotBeLoadedGiveZero)
 {
     const char* const loads[] = {
-        "kq_model.create_from_file_loader_obj('square.stl', dir, dir)",
-        "kq_model.create_from_file_loader_obj('absent.obj', dir, dir)",
-        "kq_model.create_from_file('absent.obj', dir, dir)",
-        "kq_model.create_from_file_loader_stl('square.obj', dir, dir)",
-        "kq_model.create_from_file('square.obj', dir + 'elsewhere/', dir)",
-        "kq_model.create_from_file_loader_3ds('square.obj', dir, dir)",
-        "kq_model.create_from_file_loader_fbx('square.obj', dir, dir)",
-        "kq_model.create_from_file_loader_fbx_v2('square.obj', dir, dir, 'triangulate_off')",
-        "kq_model.create_from_file_loader_assimp('square.obj', dir, dir)",
-        "kq_model.create_from_file_loader_assimp_v2('square.obj', dir, dir, '')",
+        "kq_model.create_from_file_loader_obj('square.stl', folder, folder)",
+        "kq_model.create_from_file_loader_obj('absent.obj', folder, folder)",
+        "kq_model.create_from_file('absent.obj', folder, folder)",
+        "kq_model.create_from_file_loader_stl('square.obj', folder, folder)",
+        "kq_model.create_from_file('square.obj', folder + 'elsewhere/', folder)",
+        "kq_model.create_from_file_loader_3ds('square.obj', folder, folder)",
+        "kq_model.create_from_file_loader_fbx('square.obj', folder, folder)",
+        "kq_model.create_from_file_loader_fbx_v2('square.obj', folder, folder, 'triangulate_off')",
+        "kq_model.create_from_file_loader_assimp('square.obj', folder, folder)",
+        "kq_model.create_from_file_loader_assimp_v2('square.obj', folder, folder, '')",
     };
     for (const char* load : loads)
         EXPECT_EQ(outcome_of(load), "0") << load;
     // An OBJ loader name that is none: the OBJ row finds no loader.
     EXPECT_EQ(outcome_of("kq_model.set_current_3d_obj_loader('NoSuchLoader')"), "None");
-    EXPECT_EQ(outcome_of("kq_model.create_from_file_loader_obj('square.obj', dir, dir)"), "0");
+    EXPECT_EQ(outcome_of("kq_model.create_from_file_loader_obj('square.obj', folder, folder)"), "0");
     EXPECT_EQ(outcome_of("kq_model.set_current_3d_obj_loader('ObjLoaderV1')"), "None");
-    EXPECT_NE(outcome_of("kq_model.create_from_file_loader_obj('square.obj', dir, dir)"), "0");
+    EXPECT_NE(outcome_of("kq_model.create_from_file_loader_obj('square.obj', folder, folder)"), "0");
 }
 
 TEST_F(PyLibModelTest, LoadTexturesTakesTwoArgumentsAndLoadsThePicturesTheMaterialsName)
@@ -160,8 +162,8 @@ TEST_F(PyLibModelTest, LoadTexturesTakesTwoArgumentsAndLoadsThePicturesTheMateri
     TempFolder::write(folder.path("square.obj"), obj_square(textured));
     vyk::Kernel::get()->init_texture_mgr_core_image_plugins();
     ASSERT_TRUE(core->init_script_directory(folder.path("scene/demo.xml").c_str()));
-    ASSERT_TRUE(python_test::run("m = kq_model.create_from_file_loader_obj('square.obj', dir, "
-                                 "dir)\nassert m != 0\n"));
+    ASSERT_TRUE(python_test::run("m = kq_model.create_from_file_loader_obj('square.obj', folder, "
+                                 "folder)\nassert m != 0\n"));
     const struct {
         const char* call;
         const char* outcome;
@@ -171,7 +173,7 @@ TEST_F(PyLibModelTest, LoadTexturesTakesTwoArgumentsAndLoadsThePicturesTheMateri
         {"kq_model.load_textures(m, '')", "1"},
         {"kq_model.load_textures(m + 999, '')", "0"},
         {"kq_model.load_textures(m)", "TypeError: function takes exactly 2 arguments (1 given)"},
-        {"kq_model.create_from_file_loader_obj('square.obj', dir)",
+        {"kq_model.create_from_file_loader_obj('square.obj', folder)",
          "TypeError: function takes exactly 3 arguments (2 given)"},
     };
     for (const auto& c : cases)

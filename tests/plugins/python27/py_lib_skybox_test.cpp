@@ -33,10 +33,11 @@ protected:
         for (const char* name : {"px.png", "nx.png", "py.png", "ny.png", "pz.png", "nz.png"})
             TempFolder::write(folder.path(name), testimg::rgb_png_file(2, 2));
         ASSERT_TRUE(core->init_script_directory(folder.path("scene.xml").c_str()));
+        // The globals outlive the test in the shared interpreter: none shadows a builtin.
         ASSERT_TRUE(python_test::run("import kq_skybox, kq_camera, kq_object\n"
                                      "faces = ['px.png', 'nx.png', 'py.png', 'ny.png', "
                                      "'pz.png', 'nz.png']\n"
-                                     "dir = '" + folder.path("") + "'\n"));
+                                     "folder = '" + folder.path("") + "'\n"));
     }
 
     size_t skyboxes() const
@@ -52,7 +53,7 @@ TEST_F(PyLibSkyboxTest, SixFacePicturesMakeASkyboxThatIsDrawn)
     // RGB_U8 is pixel format 1 of the engine's list; the relative names follow the scene's
     // directory, the absolute ones are taken as they are.
     for (const char* create : {"kq_skybox.create(*faces, 0, 1)",
-                               "kq_skybox.create(*[dir + f for f in faces], 1, 1)"}) {
+                               "kq_skybox.create(*[folder + f for f in faces], 1, 1)"}) {
         SCOPED_TRACE(create);
         ASSERT_TRUE(python_test::run(std::string("sky = ") + create + "\n"));
         const int id = std::stoi(python_test::global_repr("sky"));
