@@ -30,8 +30,8 @@
 
 namespace mesh_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 // Positions taken as clip coordinates as they are.
@@ -59,11 +59,7 @@ class MeshTest : public script_languages::ScriptLanguagesGLTest {
 protected:
     static constexpr int VIEW = HEIGHT;
 
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_mesh, kq_object"));
-    }
+    std::string libraries() const override { return "kq_mesh, kq_object"; }
 
     void TearDown() override
     {
@@ -269,20 +265,15 @@ protected:
 
 TEST_P(MeshSubsetsTest, ATwoMaterialMeshHasTwoSubsetsEachDrawingItsHalf)
 {
-    const struct {
-        const char* call;
-        Outcome outcome;
-    } counts[] = {
-        {"kq_mesh.subset_get_num(two)", Outcome::whole("0")},
-        {"kq_mesh.subset_init(two)", Outcome::whole("2")},
-        {"kq_mesh.init_subsets(two)", Outcome::whole("2")},
-        {"kq_mesh.subset_get_num(two)", Outcome::whole("2")},
-        {"kq_mesh.get_num_subsets(two)", Outcome::whole("2")},
-        {"kq_mesh.subset_init(999)", Outcome::whole("0")},
-        {"kq_mesh.subset_get_num(999)", Outcome::whole("0")},
-    };
-    for (const auto& c : counts)
-        EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
+    expect_outcomes({
+        {In::Both, "kq_mesh.subset_get_num(two)", Outcome::whole("0")},
+        {In::Both, "kq_mesh.subset_init(two)", Outcome::whole("2")},
+        {In::Both, "kq_mesh.init_subsets(two)", Outcome::whole("2")},
+        {In::Both, "kq_mesh.subset_get_num(two)", Outcome::whole("2")},
+        {In::Both, "kq_mesh.get_num_subsets(two)", Outcome::whole("2")},
+        {In::Both, "kq_mesh.subset_init(999)", Outcome::whole("0")},
+        {In::Both, "kq_mesh.subset_get_num(999)", Outcome::whole("0")},
+    });
 
     const int program = hosttest::white_program(CLIP_SPACE_VERTEX_SHADER);
     const struct {
@@ -595,11 +586,7 @@ TEST_P(MeshCreatorsTest, CreatorsMakeMeshesOfTheirGeneratorsCounts)
 TEST_P(MeshCreatorsTest, FailedCreationsGiveZeroAndMakeNothing)
 {
     ASSERT_TRUE(run("quad = kq_mesh.create_quad(1, 1)"));
-    const struct {
-        In in;
-        const char* call;
-        Outcome outcome;
-    } cases[] = {
+    const Case cases[] = {
         {In::Both, "kq_mesh.create_terrain(0, 2, 1, 10, 0)", ZERO},
         {In::Both, "kq_mesh.create_terrain(quad, 2, 1, 10, 0)", ZERO},
         {In::Both, "kq_mesh.create_platonic_solid('octahedron')", ZERO},
@@ -620,11 +607,12 @@ TEST_P(MeshCreatorsTest, FailedCreationsGiveZeroAndMakeNothing)
         {In::PythonOnly, "kq_mesh.create()",
          "TypeError: function takes exactly 3 arguments (0 given)"},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         if (!runs_here(c.in))
             continue;
-        SCOPED_TRACE(c.call);
-        EXPECT_TRUE(makes_no_mesh([&] { EXPECT_EQ(outcome(c.call), expected(c.outcome)); }));
+        const std::string call = expected(c.call);
+        SCOPED_TRACE(call);
+        EXPECT_TRUE(makes_no_mesh([&] { EXPECT_EQ(outcome(call), expected(c.outcome)); }));
     }
     // A float for an int is truncated: 4.9 slices build the 4-slice cylinder.
     ASSERT_TRUE(run("made = kq_mesh.create_cylinder(2, 4, 3.7, 4.9)"));
@@ -735,11 +723,7 @@ TEST_P(MeshCreatorsTest, DeprecatedCreatorsWarnAtEveryCallAndBuildAsTheirSuccess
 // missing as 0 and builds from that, with the warning all the same.
 TEST_P(MeshCreatorsTest, CreatePlaneV2WarnsAlsoWhenItsArgumentsAreRefused)
 {
-    const struct {
-        In in;
-        const char* call;
-        Outcome outcome;
-    } refused[] = {
+    const Case refused[] = {
         {In::PythonOnly, "kq_mesh.create_plane_v2('wide', 2, 3, 5, 1, 4, 0)",
          "TypeError: must be real number, not str"},
         {In::PythonOnly, "kq_mesh.create_plane_v2()",
@@ -747,11 +731,12 @@ TEST_P(MeshCreatorsTest, CreatePlaneV2WarnsAlsoWhenItsArgumentsAreRefused)
     };
     LogCapture log;
     size_t calls = 0;
-    for (const auto& c : refused) {
+    for (const Case& c : refused) {
         if (!runs_here(c.in))
             continue;
-        SCOPED_TRACE(c.call);
-        EXPECT_TRUE(makes_no_mesh([&] { EXPECT_EQ(outcome(c.call), expected(c.outcome)); }));
+        const std::string call = expected(c.call);
+        SCOPED_TRACE(call);
+        EXPECT_TRUE(makes_no_mesh([&] { EXPECT_EQ(outcome(call), expected(c.outcome)); }));
         ++calls;
     }
     if (lua()) {
@@ -805,11 +790,7 @@ TEST_P(MeshCreatorsTest, ResizesReachTheirShapesAndLeaveOtherKindsAlone)
                     "box = kq_mesh.create_box(2, 2, 2, 1, 1, 1)\n"
                     "sphere = kq_mesh.create_sphere(1, 5, 8)"));
     const std::vector<vyk::vec4> sphere = positions(mesh("sphere"));
-    const struct {
-        In in;
-        Outcome call;
-        Outcome outcome;
-    } cases[] = {
+    expect_outcomes({
         {In::Both, "kq_mesh.resize_plane(7, 2, 3)", {"", "7"}},
         {In::Both, "kq_mesh.update_plane_size(7, 2.0, 3.0)", {"", "7"}},
         {In::Both, {"kq_mesh.resize_plane(plane, 8, 6)", "kq_mesh.resize_plane(plane, 8, 6) == plane"},
@@ -828,12 +809,7 @@ TEST_P(MeshCreatorsTest, ResizesReachTheirShapesAndLeaveOtherKindsAlone)
         {In::Both, "kq_mesh.resize_quad(plane, 4, 6)", ""},
         {In::Both, "kq_mesh.resize_box(quad, 4, 6, 8)", ""},
         {In::Both, "kq_mesh.build(quad)", ""},
-    };
-    for (const auto& c : cases) {
-        if (runs_here(c.in)) {
-            EXPECT_EQ(outcome(expected(c.call)), expected(c.outcome)) << expected(c.call);
-        }
-    }
+    });
     EXPECT_EQ(positions(mesh("sphere")), sphere);
 
     const struct {
@@ -871,14 +847,8 @@ TEST_P(MeshCreatorsTest, ResizesReachTheirShapesAndLeaveOtherKindsAlone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, MeshTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
-INSTANTIATE_TEST_SUITE_P(BothLanguages, MeshSubsetsTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
-INSTANTIATE_TEST_SUITE_P(BothLanguages, MeshCreatorsTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(MeshTest);
+INSTANTIATE_IN_BOTH_LANGUAGES(MeshSubsetsTest);
+INSTANTIATE_IN_BOTH_LANGUAGES(MeshCreatorsTest);
 
 }  // namespace mesh_test

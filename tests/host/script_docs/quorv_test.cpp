@@ -15,22 +15,17 @@
 
 namespace quorv_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
-
-struct Case {
-    In in;
-    Outcome call;
-    Outcome outcome;
-};
 
 class QuorvTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
+    std::string libraries() const override { return "kq_quorv"; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_quorv"));
         ASSERT_TRUE(run("q = kq_quorv"));
     }
 
@@ -47,14 +42,6 @@ protected:
         return fake;
     }
 
-    void expect_outcomes(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            if (runs_here(c.in)) {
-                EXPECT_EQ(outcome(expected(c.call)), expected(c.outcome)) << expected(c.call);
-            }
-        }
-    }
 };
 
 // Without the plug-in: the starting values. Lua starts the fan speeds, temperatures, usages and
@@ -266,8 +253,6 @@ TEST_P(QuorvTest, ControlsHandTheGpuAndTheirValueOnAndUpdateRefreshes)
               std::vector<double>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, QuorvTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(QuorvTest);
 
 }  // namespace quorv_test

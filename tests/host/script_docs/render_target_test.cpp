@@ -25,7 +25,6 @@ namespace render_target_test {
 
 using hosttest::Pixel;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 // The square view the sampling shaders cover (SAMPLING_PIXEL_SHADER's size).
@@ -99,10 +98,11 @@ std::string describe(const vyk::GpuRenderTarget& target)
 
 class RenderTargetTest : public script_languages::ScriptLanguagesGLTest {
 protected:
+    std::string libraries() const override { return "kq_render_target, kq_texture"; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_render_target, kq_texture"));
         ASSERT_TRUE(run("rt = kq_render_target"));
     }
 
@@ -434,8 +434,6 @@ TEST_P(RenderTargetTest, CallsPythonsParserRefusesRunInLua)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, RenderTargetTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(RenderTargetTest);
 
 }  // namespace render_target_test
