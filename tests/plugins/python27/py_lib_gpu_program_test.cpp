@@ -1,7 +1,7 @@
 // The GPU-program module on a headless window: programs made from texts and files with their
-// ids and names, logs, binding, the cached against the sent uniform setters as the GL then holds
-// them, arrays and matrices in the program's cache, vertex-attribute names and block queries,
-// and bad arguments that make nothing.
+// ids and names, binding, arrays and matrices in the program's cache, vertex-attribute names,
+// and bad arguments that make nothing (the logs, the stored against the sent uniform setters and
+// the block queries are tested in both languages).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -131,17 +131,6 @@ protected:
         values.resize(count);
         return values;
     }
-    std::vector<float> held_ints(const char* name, size_t count) const
-    {
-        using GetValues = void (*)(GLuint, GLint, GLint*);
-        auto values_of =
-            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformiv"));
-        std::vector<GLint> values(4, -99);
-        const GLint at = location(name);
-        if (at >= 0)
-            values_of(gl_program(), at, values.data());
-        return std::vector<float>(values.begin(), values.begin() + count);
-    }
 
     int program = 0;
 };
@@ -177,40 +166,6 @@ TEST_F(PyLibGpuProgramTest, MethodsCarryTheirUsageTexts)
         EXPECT_EQ(py_doc_texts::doc_of("gpu_program", name),
                   py_doc_texts::described("gpu_program", name))
             << name;
-}
-
-TEST_F(PyLibGpuProgramTest, AFailedCompileGivesZeroAndLeavesItsLogToRead)
-{
-    EXPECT_EQ(outcome_of("gpu.create(VS, BAD_PS)"), "0");
-    unsigned long count = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
-    ASSERT_EQ(count, 2u);
-    int broken = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(1, &broken), 1);
-    ASSERT_TRUE(python_test::run("broken = " + std::to_string(broken)));
-    expect_cases({
-        {"'no_such_value' in gpu.get_shader_info_log(broken, 'pixel')", "True"},
-        {"type(gpu.get_shader_info_log(broken, 'pixel')) is str", "True"},
-        // Another stage name reads the vertex stage, which compiled.
-        {"gpu.get_shader_info_log(broken, 'Pixel')", "''"},
-        {"gpu.get_shader_info_log(999, 'pixel')", "''"},
-        {"gpu.get_info_log(999)", "''"},
-        {"gpu.get_shader_info_log(broken)",
-         "TypeError: function takes exactly 2 arguments (1 given)"},
-    });
-
-    // A log longer than the buffer comes back cut to 4,095 characters.
-    ASSERT_TRUE(python_test::run(
-        "MANY_ERRORS = '#version 150\\nout vec4 c;\\nvoid main() {\\n' + "
-        "''.join('c = undeclared_value_%d;\\n' % k for k in range(400)) + '}\\n'\n"
-        "gpu.create(VS, MANY_ERRORS)"));
-    int verbose = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(2, &verbose), 1);
-    ASSERT_TRUE(python_test::run("verbose = " + std::to_string(verbose)));
-    expect_cases({
-        {"len(gpu.get_shader_info_log(verbose, 'pixel'))", "4095"},
-        {"'undeclared_value_0' in gpu.get_shader_info_log(verbose, 'pixel')", "True"},
-    });
 }
 
 TEST_F(PyLibGpuProgramTest, ProgramsComeFromTextsAndFilesUnderTheirNames)
@@ -294,57 +249,6 @@ TEST_F(PyLibGpuProgramTest, BindMakesTheProgramCurrentAndZeroOrUnbindLeavesNone)
     EXPECT_EQ(current_program(), 0);
 }
 
-// The gpu_ setters send to the bound program at once; the others store in the program's cache,
-// which its uniform bind sends.
-TEST_F(PyLibGpuProgramTest, CachedSettersWaitForTheUniformBindWhileGpuSettersSendAtOnce)
-{
-    const struct {
-        const char* call;
-        const char* uniform;
-        std::vector<float> values;
-        bool ints;
-        bool sent;
-    } cases[] = {
-        {"gpu.uniform4f(id, 'f4', 1, 2, 3, 4)", "f4", {1, 2, 3, 4}, false, false},
-        {"gpu.gpu_uniform4f(id, 'f4', 5, 6, 7, 8)", "f4", {5, 6, 7, 8}, false, true},
-        {"gpu.gpu_uniform3f(id, 'f3', 0.5, 1.5, 2.5)", "f3", {0.5f, 1.5f, 2.5f}, false, true},
-        {"gpu.uniform3f(id, 'f3', 3, 2, 1)", "f3", {3, 2, 1}, false, false},
-        {"gpu.gpu_uniform2f(id, 'f2', 0.25, -2)", "f2", {0.25f, -2}, false, true},
-        {"gpu.uniform2f(id, 'f2', 9, 8)", "f2", {9, 8}, false, false},
-        {"gpu.gpu_uniform1f(id, 'f1', 0.75)", "f1", {0.75f}, false, true},
-        {"gpu.uniform1f(id, 'f1', 2)", "f1", {2}, false, false},
-        {"gpu.gpu_uniform4i(id, 'i4', 1, -2, 3, 4)", "i4", {1, -2, 3, 4}, true, true},
-        {"gpu.uniform4i(id, 'i4', 5, 6, 7, 8)", "i4", {5, 6, 7, 8}, true, false},
-        {"gpu.gpu_uniform3i(id, 'i3', 7, 8, 9)", "i3", {7, 8, 9}, true, true},
-        {"gpu.uniform3i(id, 'i3', 1, 2, 3)", "i3", {1, 2, 3}, true, false},
-        {"gpu.gpu_uniform2i(id, 'i2', -5, 5)", "i2", {-5, 5}, true, true},
-        {"gpu.uniform2i(id, 'i2', 2.9, -2.9)", "i2", {2, -2}, true, false},
-        {"gpu.gpu_uniform1i(id, 'i1', 42)", "i1", {42}, true, true},
-        {"gpu.uniform1i(id, 'i1', 7)", "i1", {7}, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.call);
-        const size_t n = c.values.size();
-        auto held = [&] { return c.ints ? held_ints(c.uniform, n) : held_floats(c.uniform, n); };
-        const std::vector<float> before = held();
-        EXPECT_EQ(outcome_of(c.call), "None");
-        if (c.sent) {
-            EXPECT_EQ(held(), c.values);
-        } else {
-            EXPECT_EQ(held(), before) << "stored, not sent";
-            EXPECT_EQ(outcome_of("gpu.bind_uniforms(id)"), "None");
-            EXPECT_EQ(held(), c.values);
-        }
-    }
-    // A bad argument stores nothing.
-    expect_cases({
-        {"gpu.uniform4f(id, 'f4', 1, 2, 3)",
-         "TypeError: function takes exactly 6 arguments (5 given)"},
-        {"gpu.uniform4f(id, 'f4', 1, 2, 3, 'w')", "TypeError: must be real number, not str"},
-    });
-    EXPECT_EQ(record()->find_uniform("f4")->f_values[0], 1.0f);
-}
-
 TEST_F(PyLibGpuProgramTest, ArraysMatricesAnd64BitValuesAreCached)
 {
     expect_cases({
@@ -411,24 +315,6 @@ TEST_F(PyLibGpuProgramTest, AttributeNamesAndStatesComeBackAsSet)
         {"gpu.set_generic_vertex_attribs_state(id, 0)", "None"},
         {"gpu.get_generic_vertex_attribs_state(id)", "0"},
         {"gpu.get_generic_vertex_attribs_state(999)", "0"},
-    });
-}
-
-TEST_F(PyLibGpuProgramTest, BlockQueriesGiveTheirNothingFoundValues)
-{
-    expect_cases({
-        {"gpu.get_interface_block_index(id, 'MY_UNIFORM', 'Tint')", "0"},
-        {"gpu.get_interface_block_index(id, 'buffer', 'Tint')", "4294967295"},
-        {"gpu.get_interface_block_index(id, 'SHADER_STORAGE', 'Tint')", "4294967295"},
-        {"gpu.get_interface_block_index(999, 'UNIFORM', 'Tint')", "4294967295"},
-        {"gpu.get_uniform_block_size(id, 0)", "64"},
-        {"gpu.get_uniform_block_size(999, 0)", "0"},
-        {"gpu.set_uniform_block_binding(id, 0, 2)", "None"},
-        {"gpu.set_shader_storage_block_binding(id, 0, 1)", "None"},
-        {"gpu.get_uniform_size_and_offset(id, 'gains')", "(3, 16)"},
-        {"gpu.get_uniform_size_and_offset(999, 'gains')", "(0, 0)"},
-        {"gpu.get_uniform_array_stride(id, 'gains')", "16"},
-        {"gpu.get_uniform_array_stride(999, 'gains')", "0"},
     });
 }
 
