@@ -33,14 +33,14 @@ const Outcome NOTHING = "";
 
 class ImageMagickTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    std::string libraries() const override { return "kq_imagemagick"; }
+    std::string libraries() const override { return "kq_imagemagick as im"; }
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
         // A 4 x 4 texture of the current window, known to scripts as `tex`.
         ASSERT_EQ(qoz_texture_create_2d(0, &texture, 4, 4, 1, false), 1);
-        ASSERT_TRUE(run("im = kq_imagemagick\ntex = " + std::to_string(texture)));
+        ASSERT_TRUE(run("tex = " + std::to_string(texture)));
     }
 
     vyk::RecordingImageMagick* load_images_fake()

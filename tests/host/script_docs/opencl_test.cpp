@@ -33,13 +33,7 @@ const std::vector<Case> NOTHING_FOUND = {
 
 class OpenCLTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    std::string libraries() const override { return "kq_opencl"; }
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(run("cl = kq_opencl"));
-    }
+    std::string libraries() const override { return "kq_opencl as cl"; }
 
     // The recording plug-in with platform "A" (a GPU of 20 units at 1500 MHz, then a CPU whose
     // name is longer than a text buffer holds) and platform "B" without devices.
@@ -57,7 +51,6 @@ protected:
                 {"vendor B", "name B", "OpenCL 2.0 B", {}}};
         return fake;
     }
-
 };
 
 TEST_P(OpenCLTest, WithoutThePluginFunctionsGiveZerosAndEmptyTexts)

@@ -21,13 +21,7 @@ using script_languages::Outcome;
 
 class QuorvTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    std::string libraries() const override { return "kq_quorv"; }
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(run("q = kq_quorv"));
-    }
+    std::string libraries() const override { return "kq_quorv as q"; }
 
     // The recording plug-in with two GPUs; the second has every field the readings give set to
     // a value of its own.
@@ -41,7 +35,6 @@ protected:
         fake->set_two_gpus_with_distinct_readings();
         return fake;
     }
-
 };
 
 // Without the plug-in: the starting values. Lua starts the fan speeds, temperatures, usages and

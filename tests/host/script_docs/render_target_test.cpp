@@ -98,13 +98,7 @@ std::string describe(const vyk::GpuRenderTarget& target)
 
 class RenderTargetTest : public script_languages::ScriptLanguagesGLTest {
 protected:
-    std::string libraries() const override { return "kq_render_target, kq_texture"; }
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(run("rt = kq_render_target"));
-    }
+    std::string libraries() const override { return "kq_render_target as rt, kq_texture"; }
 
     vyk::Renderer* renderer() { return window->get_renderer(); }
     vyk::GpuRenderTarget* target(int id) { return renderer()->gpu_render_target_get(id); }

@@ -281,8 +281,8 @@ protected:
         }
     }
 
-    // The libraries the test's scripts use, as use_libraries takes them; start_languages makes
-    // them reachable.
+    // The libraries the test's scripts use, as use_libraries takes them ("kq_a, kq_b as b");
+    // start_languages makes them reachable.
     virtual std::string libraries() const { return ""; }
 
     void TearDown() override
@@ -296,11 +296,25 @@ protected:
 
     bool runs_here(In in) const { return in == In::Both || (in == In::LuaOnly) == lua(); }
 
-    // Makes the libraries kq_<name> reachable by those names: Python imports its modules, Lua
-    // has its tables already.
+    // Makes the libraries kq_<name> reachable by those names, and by a short name too where an
+    // entry reads "kq_<name> as <short>": Python imports its modules, Lua has its tables already.
     bool use_libraries(const std::string& names)
     {
-        return lua() || python_test::run("import " + names);
+        std::string imports;
+        std::string short_names;
+        for (size_t start = 0; start < names.size();) {
+            size_t end = names.find(", ", start);
+            if (end == std::string::npos)
+                end = names.size();
+            const std::string entry = names.substr(start, end - start);
+            const size_t as = entry.find(" as ");
+            const std::string library = entry.substr(0, as);
+            imports += (imports.empty() ? "import " : ", ") + library;
+            if (as != std::string::npos)
+                short_names += entry.substr(as + 4) + " = " + library + "\n";
+            start = end + 2;
+        }
+        return (lua() || python_test::run(imports)) && (short_names.empty() || run(short_names));
     }
 
     // The names of the functions the library kq_<name> shows scripts, sorted.

@@ -21,20 +21,13 @@ using script_languages::Outcome;
 
 class SQLite3Test : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    std::string libraries() const override { return "kq_sqlite3"; }
-
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(run("db = kq_sqlite3"));
-    }
+    std::string libraries() const override { return "kq_sqlite3 as db"; }
 
     vyk::RecordingSQLite3* load_sqlite_fake()
     {
         return load_fake<vyk::RecordingSQLite3>("plugin_slot_sqlite3",
                                                 [this] { return core->get_plugin_sqlite3(); });
     }
-
 };
 
 // Every function with a typical argument list, written from the library's answers without the
