@@ -16,6 +16,7 @@
 #include "host/capi/capi_gpu_program.h"
 #include "platform/platform_gl.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/held_uniforms.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace {
@@ -54,33 +55,13 @@ protected:
         lua_setglobal(state, name);
     }
 
-    vyk::GpuProgramData* record() const
-    {
-        auto* engine = static_cast<vyk::GpuProgram*>(window->fetch_VYK_gpu_program(program));
-        return engine ? engine->get_data_ptr() : nullptr;
-    }
-
-    GLuint gl_program() const
-    {
-        vyk::GpuProgramData* data = record();
-        return data ? data->program_object : 0;
-    }
+    vyk::GpuProgramData* record() const { return hosttest::program_record(window, program); }
+    GLuint gl_program() const { return hosttest::gl_program_of(window, program); }
 
     // What the linked program holds for the uniform, as the GL reports it.
     std::vector<float> held(const char* name, size_t count) const
     {
-        using GetLocation = GLint (*)(GLuint, const GLchar*);
-        using GetValues = void (*)(GLuint, GLint, GLfloat*);
-        auto location_of =
-            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
-        auto values_of =
-            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformfv"));
-        const GLint location = location_of(gl_program(), name);
-        EXPECT_GE(location, 0) << name;
-        std::vector<float> values(count, -99.0f);
-        if (location >= 0)
-            values_of(gl_program(), location, values.data());
-        return values;
+        return hosttest::held_floats(gl_program(), name, count);
     }
 
     // The stored array of the uniform: its elements' scalars; empty when nothing is stored.

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
 #include "host/capi/capi_gpu_program.h"
-#include "platform/platform_gl.h"
 #include "tests/core/base/log_capture.h"
+#include "tests/host/gl_quad.h"
+#include "tests/host/held_uniforms.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
 
 namespace gpu_program_test {
@@ -23,22 +23,9 @@ using script_languages::Outcome;
 
 const Outcome NOTHING_FOUND = Outcome::whole("4294967295");
 
-// GLSL 1.50: the window's context is a GL 3.2 one. A square over the view without attributes.
-const char* const VERTEX_SHADER =
-    "#version 150\n"
-    "void main() {\n"
-    "    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;\n"
-    "    gl_Position = vec4(corner, 0.0, 1.0);\n"
-    "}\n";
-
-const char* const BROKEN_PIXEL_SHADER =
-    "#version 150\n"
-    "out vec4 colour;\n"
-    "void main() { colour = no_such_value; }\n";
-
 // Every uniform is used, so that the linker keeps it.
 const char* const PIXEL_SHADER =
-    "#version 150\n"
+    "#version 330\n"
     "uniform float f1;\n"
     "uniform vec2 f2;\n"
     "uniform vec3 f3;\n"
@@ -62,68 +49,23 @@ const char* const PIXEL_SHADER =
 // A program made and bound by the script, its id in `id`; the library is `gpu` too.
 class GpuProgramTest : public script_languages::ScriptLanguagesGLTest {
 protected:
-    std::string libraries() const override { return "kq_gpu_program"; }
+    std::string libraries() const override { return "kq_gpu_program as gpu"; }
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        set_text("VS", VERTEX_SHADER);
+        set_text("VS", hosttest::QUAD_VERTEX_SHADER);
         set_text("PS", PIXEL_SHADER);
-        set_text("BAD_PS", BROKEN_PIXEL_SHADER);
-        ASSERT_TRUE(run("gpu = kq_gpu_program\n"
-                        "id = gpu.create(VS, PS)\n"
+        set_text("BAD_PS", hosttest::BROKEN_PIXEL_SHADER);
+        ASSERT_TRUE(run("id = gpu.create(VS, PS)\n"
                         "gpu.bind(id)"));
         program = whole_number("id");
         ASSERT_GT(program, 0);
         ASSERT_NE(gl_program(), 0u) << "linked by the bind";
     }
 
-    vyk::GpuProgramData* record() const
-    {
-        auto* engine = static_cast<vyk::GpuProgram*>(window->fetch_VYK_gpu_program(program));
-        return engine ? engine->get_data_ptr() : nullptr;
-    }
-
-    GLuint gl_program() const
-    {
-        vyk::GpuProgramData* data = record();
-        return data ? data->program_object : 0;
-    }
-
-    GLint location(const char* name) const
-    {
-        using GetLocation = GLint (*)(GLuint, const GLchar*);
-        auto location_of =
-            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
-        const GLint found = location_of(gl_program(), name);
-        EXPECT_GE(found, 0) << name;
-        return found;
-    }
-
-    // What the linked program holds for the uniform, as the GL reports it.
-    std::vector<float> held_floats(const char* name, size_t count) const
-    {
-        using GetValues = void (*)(GLuint, GLint, GLfloat*);
-        auto values_of =
-            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformfv"));
-        std::vector<float> values(16, -99.0f);
-        const GLint at = location(name);
-        if (at >= 0)
-            values_of(gl_program(), at, values.data());
-        values.resize(count);
-        return values;
-    }
-    std::vector<float> held_ints(const char* name, size_t count) const
-    {
-        using GetValues = void (*)(GLuint, GLint, GLint*);
-        auto values_of =
-            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformiv"));
-        std::vector<GLint> values(4, -99);
-        const GLint at = location(name);
-        if (at >= 0)
-            values_of(gl_program(), at, values.data());
-        return std::vector<float>(values.begin(), values.begin() + count);
-    }
+    vyk::GpuProgramData* record() const { return hosttest::program_record(window, program); }
+    GLuint gl_program() const { return hosttest::gl_program_of(window, program); }
 
     int program = 0;
 };
@@ -215,7 +157,10 @@ TEST_P(GpuProgramTest, StoredSettersWaitForTheUniformBindWhileGpuSettersSendAtOn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         const size_t n = c.values.size();
-        auto held = [&] { return c.ints ? held_ints(c.uniform, n) : held_floats(c.uniform, n); };
+        auto held = [&] {
+            return c.ints ? hosttest::held_ints(gl_program(), c.uniform, n)
+                          : hosttest::held_floats(gl_program(), c.uniform, n);
+        };
         const std::vector<float> before = held();
         EXPECT_EQ(outcome(c.call), "");
         if (c.sent) {

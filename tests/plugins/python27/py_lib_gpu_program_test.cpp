@@ -21,6 +21,7 @@
 #include "host/capi/capi_object.h"
 #include "platform/platform_gl.h"
 #include "plugins/python27/py_lib_gpu_program.h"
+#include "tests/host/held_uniforms.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_doc_texts.h"
 
@@ -36,28 +37,12 @@ const char* const VERTEX_SHADER =
     "    gl_Position = vec4(corner, 0.0, 1.0);\n"
     "}\n";
 
-const char* const BROKEN_PIXEL_SHADER =
-    "#version 150\n"
-    "out vec4 colour;\n"
-    "void main() { colour = no_such_value; }\n";
-
+// The matrix the camera and object rows send.
 const char* const PIXEL_SHADER =
     "#version 150\n"
-    "uniform float f1;\n"
-    "uniform vec2 f2;\n"
-    "uniform vec3 f3;\n"
-    "uniform vec4 f4;\n"
-    "uniform int i1;\n"
-    "uniform ivec2 i2;\n"
-    "uniform ivec3 i3;\n"
-    "uniform ivec4 i4;\n"
     "uniform mat4 mvp;\n"
-    "layout(std140) uniform Tint { vec4 tint; float gains[3]; };\n"
     "out vec4 colour;\n"
-    "void main() {\n"
-    "    colour = tint + f4 + vec4(f3, f1) + vec4(f2, gains[2], 0.0) + mvp[0]\n"
-    "           + vec4(ivec4(i1, i2, 0) + ivec4(i3, 0) + i4);\n"
-    "}\n";
+    "void main() { colour = mvp[0]; }\n";
 
 struct Case {
     std::string call;
@@ -78,7 +63,6 @@ protected:
         ASSERT_TRUE(python_test::run(std::string("import kq_gpu_program as gpu\n") +
                                      "VS = '''" + VERTEX_SHADER + "'''\n" +
                                      "PS = '''" + PIXEL_SHADER + "'''\n" +
-                                     "BAD_PS = '''" + BROKEN_PIXEL_SHADER + "'''\n" +
                                      "id = gpu.create(VS, PS)\n"
                                      "gpu.bind(id)"));
         program = std::stoi(python_test::global_repr("id"));
@@ -90,46 +74,14 @@ protected:
     {
         return static_cast<vyk::GpuProgram*>(window->fetch_VYK_gpu_program(id));
     }
-    vyk::GpuProgramData* record() const
-    {
-        vyk::GpuProgram* engine = engine_program(program);
-        return engine ? engine->get_data_ptr() : nullptr;
-    }
-    GLuint gl_program() const
-    {
-        vyk::GpuProgramData* data = record();
-        return data ? data->program_object : 0;
-    }
+    vyk::GpuProgramData* record() const { return hosttest::program_record(window, program); }
+    GLuint gl_program() const { return hosttest::gl_program_of(window, program); }
 
     static GLint current_program()
     {
         GLint current = -1;
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
         return current;
-    }
-
-    GLint location(const char* name) const
-    {
-        using GetLocation = GLint (*)(GLuint, const GLchar*);
-        auto location_of =
-            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
-        const GLint found = location_of(gl_program(), name);
-        EXPECT_GE(found, 0) << name;
-        return found;
-    }
-
-    // What the linked program holds for the uniform, as the GL reports it.
-    std::vector<float> held_floats(const char* name, size_t count) const
-    {
-        using GetValues = void (*)(GLuint, GLint, GLfloat*);
-        auto values_of =
-            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformfv"));
-        std::vector<float> values(16, -99.0f);
-        const GLint at = location(name);
-        if (at >= 0)
-            values_of(gl_program(), at, values.data());
-        values.resize(count);
-        return values;
     }
 
     int program = 0;
@@ -295,9 +247,9 @@ TEST_F(PyLibGpuProgramTest, CameraAndObjectMatricesReachTheProgram)
     EXPECT_NE(record()->find_uniform("model"), nullptr);
 
     // Sent at once: the projection's first column is no longer zero.
-    ASSERT_EQ(held_floats("mvp", 4), (std::vector<float>{0, 0, 0, 0}));
+    ASSERT_EQ(hosttest::held_floats(gl_program(), "mvp", 4), (std::vector<float>{0, 0, 0, 0}));
     expect_cases({{"gpu.update_mvp_matrix(id, 'mvp', camera, thing)", "None"}});
-    EXPECT_NE(held_floats("mvp", 4), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_NE(hosttest::held_floats(gl_program(), "mvp", 4), (std::vector<float>{0, 0, 0, 0}));
 }
 
 TEST_F(PyLibGpuProgramTest, AttributeNamesAndStatesComeBackAsSet)
