@@ -1,6 +1,6 @@
-// The GPU-program library in a script state of a headless window: creating programs and reading
-// their logs, stored against sent uniforms as the GL then holds them, the arrays read from Lua
-// tables, and the block queries.
+// The GPU-program library in a script state of a headless window: stored uniforms after a live
+// edit, the arrays read from Lua tables and the single-value rows' readings (the logs, stored
+// against sent uniforms and the block queries are tested in both languages).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -15,8 +15,8 @@
 #include "core/gpu/gpu_program_uniform.h"
 #include "host/capi/capi_gpu_program.h"
 #include "platform/platform_gl.h"
-#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/held_uniforms.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace {
@@ -55,33 +55,13 @@ protected:
         lua_setglobal(state, name);
     }
 
-    vyk::GpuProgramData* record() const
-    {
-        auto* engine = static_cast<vyk::GpuProgram*>(window->fetch_VYK_gpu_program(program));
-        return engine ? engine->get_data_ptr() : nullptr;
-    }
-
-    GLuint gl_program() const
-    {
-        vyk::GpuProgramData* data = record();
-        return data ? data->program_object : 0;
-    }
+    vyk::GpuProgramData* record() const { return hosttest::program_record(window, program); }
+    GLuint gl_program() const { return hosttest::gl_program_of(window, program); }
 
     // What the linked program holds for the uniform, as the GL reports it.
     std::vector<float> held(const char* name, size_t count) const
     {
-        using GetLocation = GLint (*)(GLuint, const GLchar*);
-        using GetValues = void (*)(GLuint, GLint, GLfloat*);
-        auto location_of =
-            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
-        auto values_of =
-            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformfv"));
-        const GLint location = location_of(gl_program(), name);
-        EXPECT_GE(location, 0) << name;
-        std::vector<float> values(count, -99.0f);
-        if (location >= 0)
-            values_of(gl_program(), location, values.data());
-        return values;
+        return hosttest::held_floats(gl_program(), name, count);
     }
 
     // The stored array of the uniform: its elements' scalars; empty when nothing is stored.
@@ -95,45 +75,6 @@ protected:
 
     int program = 0;
 };
-
-TEST_F(LuaLibGpuProgramGLTest, AFailedCompilePushesZeroAndLeavesItsLogToRead)
-{
-    LogCapture log;
-    ASSERT_TRUE(lua_runs(state, "assert(kq_gpu_program.create(VS, BAD_PS) == 0)"));
-    bool logged = false;
-    for (const std::string& line : log.lines())
-        logged = logged || line.find("no_such_value") != std::string::npos;
-    EXPECT_TRUE(logged) << "the compiler's message reaches the log";
-
-    // The script got 0; the program stays listed with its logs.
-    unsigned long count = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
-    ASSERT_EQ(count, 2u);
-    int broken = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(1, &broken), 1);
-    lua_pushinteger(state, broken);
-    lua_setglobal(state, "broken");
-    EXPECT_TRUE(lua_runs(state,
-                         "local gpu = kq_gpu_program\n"
-                         "assert(gpu.get_shader_info_log(broken, 'pixel'):find('no_such_value'))\n"
-                         "-- stage names are compared as they are: Pixel reads the vertex stage\n"
-                         "assert(gpu.get_shader_info_log(broken, 'Pixel') == '')\n"
-                         "assert(gpu.get_shader_info_log(broken) == '')\n"
-                         "assert(gpu.get_shader_info_log(broken, 1) == '')\n"
-                         "assert(gpu.get_info_log(999) == '')"));
-}
-
-TEST_F(LuaLibGpuProgramGLTest, StoredUniformWaitsForTheUniformBindWhileSentGoesAtOnce)
-{
-    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.uniform1f(id, 'level', 0.5)"));
-    EXPECT_EQ(held("level", 1), std::vector<float>{0.0f}) << "stored, not sent";
-    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.bind_uniforms(id)"));
-    EXPECT_EQ(held("level", 1), std::vector<float>{0.5f});
-
-    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.gpu_uniform1f(id, 'level', 0.25)"));
-    EXPECT_EQ(held("level", 1), std::vector<float>{0.25f}) << "sent at once";
-    EXPECT_EQ(record()->find_uniform("level")->f_values[0], 0.5f) << "the stored value stays";
-}
 
 // A live edit makes a new program, where the uniform sits elsewhere: what the script stored goes
 // there at the next uniform bind, and what it stores afterwards follows.
@@ -245,21 +186,6 @@ TEST_F(LuaLibGpuProgramGLTest, TextureMatrixTakesTheProgramFirstAndItsNameOnlyAs
     EXPECT_NE(record()->find_uniform("VYK_TextureMatrix"), nullptr);
     EXPECT_NE(record()->find_uniform("shadow"), nullptr);
     EXPECT_EQ(record()->find_uniform("5"), nullptr);
-}
-
-TEST_F(LuaLibGpuProgramGLTest, BlockQueriesStartAtTheirNothingFoundValues)
-{
-    EXPECT_TRUE(lua_runs(state,
-                         "local gpu = kq_gpu_program\n"
-                         "assert(gpu.get_interface_block_index(id, 'buffer', 'Tint') == 4294967295)\n"
-                         "assert(gpu.get_interface_block_index(999, 'UNIFORM', 'Tint') == 4294967295)\n"
-                         "assert(gpu.get_interface_block_index(id, 'UNIFORM_BLOCK') == 4294967295)\n"
-                         "local index = gpu.get_interface_block_index(id, 'MY_UNIFORM', 'Tint')\n"
-                         "assert(index == 0 and math.type(index) == 'float')\n"
-                         "assert(gpu.get_uniform_block_size(id, index) == 16)\n"
-                         "assert(gpu.get_uniform_block_size(999, index) == 0)\n"
-                         "assert(gpu.get_vertex_attrib_location(999, 'x') == -1)\n"
-                         "assert(gpu.get_vertex_attrib_name(id, 16) == '')"));
 }
 
 }  // namespace

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/capi/capi_camera.h"
-#include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_object.h"
 #include "host/capi/capi_renderer.h"
+#include "tests/host/capi/capi_colour_view_gl.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
@@ -25,13 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(luatest::LuaScriptGLTest::SetUp());
-        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "vertex colour",
-                                          hosttest::COLOURED_MVP_VERTEX_SHADER,
-                                          hosttest::COLOURED_PIXEL_SHADER, nullptr, nullptr,
-                                          nullptr, nullptr),
-                  1);
-        ASSERT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
-        ASSERT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
+        ASSERT_NO_FATAL_FAILURE(capitest::activate_vertex_colours(&program));
         bind_camera(1.0f);
     }
 
@@ -41,65 +34,51 @@ protected:
     {
         const float half_y = half * HEIGHT / WIDTH;
         const float nudge = half / WIDTH;
-        int camera = 0;
-        ASSERT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -half - nudge, half - nudge, -half_y - nudge,
-                                            half_y - nudge, 1, 100),
-                  1);
-        ASSERT_EQ(QOZ_C_Camera_Set_Viewport(camera, 0, 0, WIDTH, HEIGHT), 1);
-        ASSERT_EQ(qoz_camera_bind(0, camera), 1);
+        ASSERT_NO_FATAL_FAILURE(capitest::bind_ortho_camera(
+            -half - nudge, half - nudge, -half_y - nudge, half_y - nudge, WIDTH, HEIGHT));
     }
 
     void clear() { ASSERT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1); }
 
-    // Clears, runs the script and reads back the colours it drew (black left out).
-    std::set<hosttest::Pixel> colours_drawn_by(const std::string& script)
+    // Clears, runs the script and reads back the lit pixels.
+    capitest::LitColours lit_after(const std::string& script)
     {
         clear();
         EXPECT_TRUE(lua_runs(state, script.c_str())) << script;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const std::vector<unsigned char> rgba = hosttest::read_pixels(WIDTH, HEIGHT);
+        return capitest::lit_colours(WIDTH, HEIGHT);
+    }
+
+    // The colours the script drew (black left out); it may leave no GL error.
+    std::set<hosttest::Pixel> colours_drawn_by(const std::string& script)
+    {
         std::set<hosttest::Pixel> colours;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                const hosttest::Pixel p = hosttest::pixel_of(rgba, WIDTH, x, y);
-                if (p[0] || p[1] || p[2])
-                    colours.insert(p);
-            }
+        for (const auto& [spot, colour] : lit_after(script))
+            colours.insert(colour);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return colours;
     }
 
     // The lit columns after the script: the width of what it drew, 0 when nothing.
     int lit_width(const std::string& script)
     {
-        clear();
-        EXPECT_TRUE(lua_runs(state, script.c_str())) << script;
-        const std::vector<unsigned char> rgba = hosttest::read_pixels(WIDTH, HEIGHT);
+        const capitest::LitColours lit = lit_after(script);
         int first = WIDTH;
         int last = -1;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                const hosttest::Pixel p = hosttest::pixel_of(rgba, WIDTH, x, y);
-                if (p[0] || p[1] || p[2]) {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
-            }
+        for (const auto& [spot, colour] : lit) {
+            first = std::min(first, spot.first);
+            last = std::max(last, spot.first);
+        }
         return last < first ? 0 : last - first + 1;
     }
 
     // The rightmost column of strong red after the script, -1 when none.
     int red_reach(const std::string& script)
     {
-        clear();
-        EXPECT_TRUE(lua_runs(state, script.c_str())) << script;
-        const std::vector<unsigned char> rgba = hosttest::read_pixels(WIDTH, HEIGHT);
         int reach = -1;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                const hosttest::Pixel p = hosttest::pixel_of(rgba, WIDTH, x, y);
-                if (p[0] > 200 && p[1] < 60 && p[2] < 60)
-                    reach = std::max(reach, x);
-            }
+        for (const auto& [spot, p] : lit_after(script)) {
+            if (p[0] > 200 && p[1] < 60 && p[2] < 60)
+                reach = std::max(reach, spot.first);
+        }
         return reach;
     }
 

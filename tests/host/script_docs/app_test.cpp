@@ -14,38 +14,24 @@
 namespace app_test {
 
 using app_record::restore_load_values;
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
-
-struct Case {
-    In in;
-    const char* call;
-    Outcome outcome;
-};
 
 class AppTest : public script_languages::ScriptLanguagesGLTest {
 protected:
+    std::string libraries() const override { return "kq_app"; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
         restore_load_values();
-        ASSERT_TRUE(use_libraries("kq_app"));
     }
 
     void TearDown() override
     {
         restore_load_values();
         script_languages::ScriptLanguagesGLTest::TearDown();
-    }
-
-    void expect_outcomes(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            if (runs_here(c.in)) {
-                EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
-            }
-        }
     }
 
     static uint32_t score_sum()
@@ -153,8 +139,6 @@ TEST_P(AppTest, PythonsBadArgumentsLeaveScoreAndStopRequestUntouched)
     EXPECT_FALSE(qoz_app_get_stop_demo_state());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, AppTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(AppTest);
 
 }  // namespace app_test

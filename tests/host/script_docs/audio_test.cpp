@@ -16,15 +16,9 @@
 
 namespace audio_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
-
-struct Case {
-    In in;
-    const char* call;
-    Outcome outcome;
-};
 
 const Outcome NOTHING = "";
 const Outcome ZERO = Outcome::whole("0");
@@ -77,11 +71,7 @@ const std::vector<Case> WITHOUT_THE_PLUGIN = {
 
 class AudioTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_audio"));
-    }
+    std::string libraries() const override { return "kq_audio"; }
 
     vyk::RecordingAudio* load_audio_fake()
     {
@@ -92,15 +82,6 @@ protected:
     std::string last_call() const
     {
         return fake && !fake->calls.empty() ? fake->calls.back() : "(no call)";
-    }
-
-    void expect_outcomes(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            if (!runs_here(c.in))
-                continue;
-            EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
-        }
     }
 
     vyk::RecordingAudio* fake = nullptr;
@@ -128,7 +109,7 @@ TEST_P(AudioTest, OneArgumentMoreRaisesInPythonAndIsLeftAsideInLua)
     ASSERT_NE(fake, nullptr);
     const size_t calls = fake->calls.size();
     for (const Case& c : WITHOUT_THE_PLUGIN) {
-        const std::string call = c.call;
+        const std::string call = expected(c.call);
         if (c.in != In::Both)
             continue;
         const bool bare = call.compare(call.size() - 2, 2, "()") == 0;
@@ -228,11 +209,7 @@ TEST_P(AudioTest, ARefusedCreationOrABadArgumentGivesZeroOrRaisesAndReachesNothi
         {In::Both, "kq_audio.sound_get_volume(9, 0)", {"0.0", "0.0"}},
         {In::Both, "kq_audio.sound_spectrum_get_num_values(9, 0)", ZERO},
     };
-    for (const Case& c : cases) {
-        if (!runs_here(c.in))
-            continue;
-        EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
-    }
+    expect_outcomes(cases);
     // Only the file name the plug-in was asked about; a missing name never reaches it.
     ASSERT_FALSE(fake->calls.empty());
     EXPECT_EQ(fake->calls.front(), "sound_create(/gone.ogg, 0, 0)");
@@ -294,8 +271,6 @@ TEST_P(AudioTest, AGeneratedToneTakesItsEightValuesInTheScriptsOrder)
     EXPECT_FLOAT_EQ(tone->generator_param, -1.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, AudioTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(AudioTest);
 
 }  // namespace audio_test

@@ -20,7 +20,6 @@
 namespace av_test {
 
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 const Outcome NOTHING = "";
@@ -62,11 +61,7 @@ const std::vector<Row> WITHOUT_THE_PLUGIN = {
 
 class AvTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_av"));
-    }
+    std::string libraries() const override { return "kq_av"; }
 
     vyk::RecordingVideo* load_video_fake()
     {
@@ -331,7 +326,6 @@ TEST_P(AvTest, RepeatedCallsOfTheTwoValueAndTextFunctionsKeepNothingInPython)
     EXPECT_EQ(outcome("none_growth"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, AvTest, ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(AvTest);
 
 }  // namespace av_test

@@ -15,24 +15,19 @@
 
 namespace font_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 const Outcome ZERO = Outcome::whole("0");
 
-struct Case {
-    In in;
-    const char* call;
-    Outcome outcome;
-};
-
 class FontTest : public script_languages::ScriptLanguagesGLTest {
 protected:
+    std::string libraries() const override { return "kq_font"; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_font"));
         ASSERT_NO_FATAL_FAILURE(text.make(window));
     }
 
@@ -123,8 +118,9 @@ TEST_P(FontTest, FailedCreationsGiveZeroAndLeaveNoFont)
     for (const Case& c : cases) {
         if (!runs_here(c.in))
             continue;
-        EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
-        EXPECT_EQ(num_fonts(), 0u) << c.call;
+        const std::string call = expected(c.call);
+        EXPECT_EQ(outcome(call), expected(c.outcome)) << call;
+        EXPECT_EQ(num_fonts(), 0u) << call;
     }
     ASSERT_TRUE(roboto_bold());
     EXPECT_GT(whole_number("font"), 0);
@@ -146,11 +142,7 @@ TEST_P(FontTest, TextWidthGrowsWithTheTextAndIsZeroForNoTextOrFont)
         {In::LuaOnly, "kq_font.get_texture()", ZERO},
         {In::LuaOnly, "kq_font.create()", ZERO},
     };
-    for (const Case& c : cases) {
-        if (runs_here(c.in)) {
-            EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
-        }
-    }
+    expect_outcomes(cases);
 }
 
 // The functions without results give nothing (Python: None), on a font as on an id that names
@@ -185,8 +177,6 @@ TEST_P(FontTest, TheOtherFunctionsGiveNothing)
                     "end"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, FontTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(FontTest);
 
 }  // namespace font_test

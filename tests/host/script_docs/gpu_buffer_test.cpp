@@ -38,7 +38,6 @@ const char* const GPU_BUFFER_TINT_PIXEL_SHADER =
     "void main() { colour = tint; }\n";
 
 using hosttest::gl_proc;
-using script_languages::Language;
 using script_languages::Outcome;
 
 std::string number_list(const float* values, int count)
@@ -54,11 +53,7 @@ protected:
     // Storage buffers need a core context of 4.3 or later.
     int gl_major() const override { return 4; }
 
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_gpu_buffer, kq_gpu_program, kq_camera, kq_object"));
-    }
+    std::string libraries() const override { return "kq_gpu_buffer, kq_gpu_program, kq_camera, kq_object"; }
 
     vyk::GpuBufferData* data_of(int id) const
     {
@@ -412,8 +407,6 @@ TEST_P(GpuBufferTest, MatrixTextsChooseTheMatrixWritten)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, GpuBufferTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(GpuBufferTest);
 
 }  // namespace gpu_buffer_test

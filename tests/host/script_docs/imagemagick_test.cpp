@@ -22,8 +22,8 @@
 
 namespace imagemagick_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 // Answers are floats in Lua, ints in Python.
@@ -33,13 +33,14 @@ const Outcome NOTHING = "";
 
 class ImageMagickTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
+    std::string libraries() const override { return "kq_imagemagick as im"; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_imagemagick"));
         // A 4 x 4 texture of the current window, known to scripts as `tex`.
         ASSERT_EQ(qoz_texture_create_2d(0, &texture, 4, 4, 1, false), 1);
-        ASSERT_TRUE(run("im = kq_imagemagick\ntex = " + std::to_string(texture)));
+        ASSERT_TRUE(run("tex = " + std::to_string(texture)));
     }
 
     vyk::RecordingImageMagick* load_images_fake()
@@ -392,21 +393,12 @@ TEST_P(ImageMagickTest, PingGivesTheSizesAndTheFormatThePluginWrote)
         std::strcpy(text, format.c_str());
         return true;
     };
-    const struct {
-        In in;
-        const char* call;
-        Outcome outcome;
-    } cases[] = {
+    expect_outcomes({
         {In::Both, "im.file_ping('a.png')", {"640.0, 4000000000.0, PNG", "640, 4000000000, PNG"}},
         // A file the plug-in does not read, or none: the cleared values.
         {In::Both, "im.file_ping('b.png')", {"0.0, 0.0, ", "0, 0, "}},
         {In::LuaOnly, "im.file_ping()", "0.0, 0.0, "},
-    };
-    for (const auto& c : cases) {
-        if (runs_here(c.in)) {
-            EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
-        }
-    }
+    });
     // The plug-in's longest format: 63 characters and the terminator.
     format = std::string(63, 'f');
     EXPECT_EQ(outcome("im.file_ping('a.png')"),
@@ -478,8 +470,6 @@ TEST_P(ImageMagickTest, RepeatedCallsKeepNoReferenceInPython)
     EXPECT_LE(whole_number("abs(none_growth)"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, ImageMagickTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(ImageMagickTest);
 
 }  // namespace imagemagick_test

@@ -18,18 +18,13 @@ namespace light_test {
 
 using gl_state::fixed_light;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 class LightTest : public script_languages::ScriptLanguagesGLTest {
 protected:
     int gl_major() const override { return 2; }
 
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_light"));
-    }
+    std::string libraries() const override { return "kq_light"; }
 
     size_t num_lights()
     {
@@ -105,11 +100,7 @@ TEST_P(LightTest, ColoursReadBackAndReachTheFixedFunctionLight)
         const std::string get = std::string("kq_light.get_") + c.name;
         ASSERT_TRUE(run("light = kq_light.create(3)\n" + set + expected(set_colour) + "\n" + set +
                         "(999, 1, 1, 1, 1)"));
-        const struct {
-            In in;
-            std::string call;
-            Outcome outcome;
-        } steps[] = {
+        expect_outcomes({
             {In::Both, get + "(light)", "0.125, 0.25, 0.5, 0.75"},
             {In::Both, get + "(999)", zeros},
             {In::LuaOnly, get + "()", zeros},
@@ -120,12 +111,7 @@ TEST_P(LightTest, ColoursReadBackAndReachTheFixedFunctionLight)
             {In::Both, get + "(light)", "0.125, 0.25, 0.5, 0.75"},
             {In::Both, "kq_light.bind(999)", ""},
             {In::Both, "kq_light.bind(light)", ""},
-        };
-        for (const auto& step : steps) {
-            if (runs_here(step.in)) {
-                EXPECT_EQ(outcome(step.call), expected(step.outcome)) << step.call;
-            }
-        }
+        });
         EXPECT_EQ(fixed_light(3, c.what), (std::vector<float>{0.125f, 0.25f, 0.5f, 0.75f}));
     }
 }
@@ -193,8 +179,6 @@ TEST_P(LightTest, PythonsCreateLeavesNoReferenceBehindOnAnyPath)
     EXPECT_EQ(outcome("all(abs(d) < 10 for d in grown) or grown"), "True");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, LightTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(LightTest);
 
 }  // namespace light_test

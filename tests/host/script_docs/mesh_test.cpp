@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/base/vec4.h"
+#include "core/foundation/pixel_format.h"
 #include "core/gpu/material.h"
 #include "core/gpu/material_mgr.h"
+#include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_sphere.h"
@@ -20,14 +23,15 @@
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_renderer.h"
 #include "host/core/kernel.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
 #include "tests/host/white_program.h"
 
 namespace mesh_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 // Positions taken as clip coordinates as they are.
@@ -55,11 +59,7 @@ class MeshTest : public script_languages::ScriptLanguagesGLTest {
 protected:
     static constexpr int VIEW = HEIGHT;
 
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_mesh, kq_object"));
-    }
+    std::string libraries() const override { return "kq_mesh, kq_object"; }
 
     void TearDown() override
     {
@@ -265,20 +265,15 @@ protected:
 
 TEST_P(MeshSubsetsTest, ATwoMaterialMeshHasTwoSubsetsEachDrawingItsHalf)
 {
-    const struct {
-        const char* call;
-        Outcome outcome;
-    } counts[] = {
-        {"kq_mesh.subset_get_num(two)", Outcome::whole("0")},
-        {"kq_mesh.subset_init(two)", Outcome::whole("2")},
-        {"kq_mesh.init_subsets(two)", Outcome::whole("2")},
-        {"kq_mesh.subset_get_num(two)", Outcome::whole("2")},
-        {"kq_mesh.get_num_subsets(two)", Outcome::whole("2")},
-        {"kq_mesh.subset_init(999)", Outcome::whole("0")},
-        {"kq_mesh.subset_get_num(999)", Outcome::whole("0")},
-    };
-    for (const auto& c : counts)
-        EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
+    expect_outcomes({
+        {In::Both, "kq_mesh.subset_get_num(two)", Outcome::whole("0")},
+        {In::Both, "kq_mesh.subset_init(two)", Outcome::whole("2")},
+        {In::Both, "kq_mesh.init_subsets(two)", Outcome::whole("2")},
+        {In::Both, "kq_mesh.subset_get_num(two)", Outcome::whole("2")},
+        {In::Both, "kq_mesh.get_num_subsets(two)", Outcome::whole("2")},
+        {In::Both, "kq_mesh.subset_init(999)", Outcome::whole("0")},
+        {In::Both, "kq_mesh.subset_get_num(999)", Outcome::whole("0")},
+    });
 
     const int program = hosttest::white_program(CLIP_SPACE_VERTEX_SHADER);
     const struct {
@@ -399,11 +394,461 @@ TEST_P(MeshTest, RibbonGrowsByItsPointsAcrossTheCrossVector)
                          qoz::capi::node_as<vyk::Mesh>(0, plain, vyk::NODE_TYPE_MESH));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, MeshTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
-INSTANTIATE_TEST_SUITE_P(BothLanguages, MeshSubsetsTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+// ---- Creators ----
+
+const Outcome ZERO = Outcome::whole("0");
+const Outcome ONE = Outcome::whole("1");
+
+// The positions of a mesh's vertices.
+std::vector<vyk::vec4> positions(vyk::Mesh* m)
+{
+    std::vector<vyk::vec4> all;
+    if (m) {
+        for (unsigned long k = 0; k < m->get_num_vertices(nullptr); ++k)
+            all.push_back(m->get_vertex_position(k));
+    }
+    return all;
+}
+
+vyk::Mesh* mesh_of(int id)
+{
+    return qoz::capi::node_as<vyk::Mesh>(0, id, vyk::NODE_TYPE_MESH);
+}
+
+// A 4 x 4 texture of the window, its id in the global `height_map`, for the terrain creators.
+class MeshCreatorsTest : public MeshTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MeshTest::SetUp());
+        height_map = new vyk::Texture;
+        ASSERT_TRUE(height_map->create_2d(4, 4, vyk::PIXEL_FORMAT_RGB_U8, true));
+        ASSERT_TRUE(window->add_VYK_node(height_map));
+        ASSERT_TRUE(run("height_map = " + std::to_string(height_map->getid())));
+    }
+
+    void TearDown() override
+    {
+        if (window && height_map)
+            window->remove_VYK_node(height_map);
+        if (height_map)
+            height_map->release(nullptr, nullptr);
+        MeshTest::TearDown();
+    }
+
+    // Runs `code` between two triangles made through the script API; false when a mesh was
+    // left between them.
+    bool makes_no_mesh(const std::function<void()>& code)
+    {
+        int before = 0;
+        EXPECT_EQ(QOZ_C_Mesh_Create_Triangle(0, &before), 1);
+        code();
+        int after = 0;
+        EXPECT_EQ(QOZ_C_Mesh_Create_Triangle(0, &after), 1);
+        for (int id = before + 1; id < after; ++id) {
+            if (mesh_of(id))
+                return false;
+        }
+        return true;
+    }
+
+    vyk::Texture* height_map = nullptr;
+};
+
+// Each creator builds the mesh its script-API creator builds from the values in the order the
+// script gives them, and gives its id (a float in Lua, an int in Python). Lua reads names and
+// programs only from texts: a number is none, which keeps the default knot or grows the default
+// tree; Python's parser refuses it.
+TEST_P(MeshCreatorsTest, CreatorsBuildWhatTheirScriptApiCreatorsBuild)
+{
+    const int map = height_map->getid();
+    const struct {
+        const char* call;
+        std::function<int(int*)> create;
+        bool parametric;
+        const char* python_refusal;
+    } cases[] = {
+        {"kq_mesh.create_box(2, 4, 6, 1, 2, 3)",
+         [](int* id) { return QOZ_C_Mesh_Create_Box(0, id, 2, 4, 6, 1, 2, 3); }, false, nullptr},
+        {"kq_mesh.create_cylinder(2, 4, 3, 5)",
+         [](int* id) { return QOZ_C_Mesh_Create_Cylinder(0, id, 2, 4, 3, 5); }, false, nullptr},
+        // The thickness is passed on as the float it is.
+        {"kq_mesh.create_disc(2.0, 0.5, 16)",
+         [](int* id) { return QOZ_C_Mesh_Create_Disc(0, id, 2.0f, 0.5f, 16); }, false, nullptr},
+        {"kq_mesh.create_ellipse(4, 2, 6, 3, 180)",
+         [](int* id) { return QOZ_C_Mesh_Create_Ellipse(0, id, 4, 2, 6, 3, 180); }, false,
+         nullptr},
+        {"kq_mesh.create_gear(1, 4, 0.7, 20, 1)",
+         [](int* id) { return qoz_mesh_create_gear(0, id, 1, 4, 0.7f, 20, 1); }, false, nullptr},
+        {"kq_mesh.create_icosphere(4, 1)",
+         [](int* id) { return qoz_mesh_create_icosphere(0, id, 4, 1); }, false, nullptr},
+        {"kq_mesh.create_klein_bottle(8, 6)",
+         [](int* id) { return qoz_mesh_create_klein_bottle(0, id, 8, 6); }, true, nullptr},
+        {"kq_mesh.create_lsystem(5, 3, 'shape tube call a rule a tz 1 shape connect call a')",
+         [](int* id) {
+             return qoz_mesh_create_lsystem(0, id, 5, 3,
+                                            "shape tube call a rule a tz 1 shape connect call a");
+         },
+         true, nullptr},
+        {"kq_mesh.create_lsystem(4, 60, 5)",
+         [](int* id) { return qoz_mesh_create_lsystem(0, id, 4, 60, nullptr); }, true,
+         "TypeError: argument 3 must be str, not int"},
+        {"kq_mesh.create_parametric_sphere(8, 6)",
+         [](int* id) { return qoz_mesh_create_parametric_sphere(0, id, 8, 6); }, true, nullptr},
+        // Unrotated: the three angles are 0.
+        {"kq_mesh.create_plane(4, 2, 3, 5)",
+         [](int* id) { return QOZ_C_Mesh_Create_Plane(0, id, 4, 2, 3, 5, 0, 0, 0); }, false,
+         nullptr},
+        {"kq_mesh.create_plane_v3(4, 2, 3, 5, 90, 30, 10)",
+         [](int* id) { return QOZ_C_Mesh_Create_Plane(0, id, 4, 2, 3, 5, 90, 30, 10); }, false,
+         nullptr},
+        {"kq_mesh.create_platonic_solid('cube')",
+         [](int* id) { return qoz_mesh_create_platonic_solid(0, id, "cube"); }, true, nullptr},
+        {"kq_mesh.create_platonic_solid(12)",
+         [](int* id) { return qoz_mesh_create_trefoil_knot(0, id, 4, 4); }, true,
+         "TypeError: argument 1 must be str, not int"},
+        {"kq_mesh.create_pqtorus(32, 8, 1.6, 0.2, 12, 6, 0.5, 4, 64, 2, 5)",
+         [](int* id) {
+             return QOZ_C_Mesh_Create_PQTorus(0, id, 32, 8, 1.6f, 0.2f, 12, 6, 0.5f, 4, 64, 2, 5);
+         },
+         false, nullptr},
+        {"kq_mesh.create_quad(3, 7)",
+         [](int* id) { return QOZ_C_Mesh_Create_Quad(0, id, 3, 7); }, false, nullptr},
+        {"kq_mesh.create_rock(3, 2)", [](int* id) { return qoz_mesh_create_rock(0, id, 3, 2); },
+         true, nullptr},
+        // Stacks come before slices in the script.
+        {"kq_mesh.create_sphere(1, 5, 8)",
+         [](int* id) { return QOZ_C_Mesh_Create_Sphere(0, id, 1, 8, 5); }, false, nullptr},
+        {"kq_mesh.create_subdivided_sphere(2)",
+         [](int* id) { return qoz_mesh_create_subdivided_sphere(0, id, 2); }, true, nullptr},
+        {"kq_mesh.create_terrain(height_map, 3, 1, 10, 0)",
+         [map](int* id) { return qoz_mesh_create_terrain(0, id, map, 3, 1, 10, 0); }, false,
+         nullptr},
+        {"kq_mesh.create_torus(5, 2, 12)",
+         [](int* id) { return QOZ_C_Mesh_Create_Torus(0, id, 5, 2, 12); }, false, nullptr},
+        {"kq_mesh.create_trefoil_knot(8, 6)",
+         [](int* id) { return qoz_mesh_create_trefoil_knot(0, id, 8, 6); }, true, nullptr},
+        {"kq_mesh.create_triangle()",
+         [](int* id) { return QOZ_C_Mesh_Create_Triangle(0, id); }, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        if (!lua() && c.python_refusal) {
+            EXPECT_EQ(outcome(c.call), c.python_refusal);
+            continue;
+        }
+        ASSERT_TRUE(run(std::string("made = ") + c.call));
+        EXPECT_GT(whole_number("made"), 0);
+        EXPECT_EQ(outcome(expected({"math.type(made)", "type(made).__name__"})),
+                  expected({"float", "int"}));
+        int created = 0;
+        ASSERT_EQ(c.create(&created), 1);
+        ASSERT_NE(mesh_of(created), nullptr);
+        ASSERT_GT(mesh_of(created)->get_num_vertices(nullptr), 0u);
+        expect_same_vertices(mesh("made"), mesh_of(created));
+        if (c.parametric) {
+            EXPECT_EQ(mesh("made")->get_type(), vyk::NODE_TYPE_MESH_PAR_SHAPE);
+        }
+    }
+}
+
+TEST_P(MeshCreatorsTest, CreatorsMakeMeshesOfTheirGeneratorsCounts)
+{
+    const struct {
+        const char* call;
+        const char* vertices;
+    } cases[] = {
+        {"kq_mesh.create_box(2, 2, 2, 2, 2, 2)", "144"},
+        {"kq_mesh.create_cylinder(5, 10, 20, 20)", "441"},
+        {"kq_mesh.create_disc(10, 5, 20)", "120"},
+        {"kq_mesh.create_ellipse(4, 4, 10, 2, 360)", "23"},
+        {"kq_mesh.create_gear(1, 4, 0.7, 20, 1)", "800"},
+        {"kq_mesh.create_icosphere(4, 1)", "240"},
+        {"kq_mesh.create_pqtorus(256, 16, 1.6, 0.2, 12, 6, 0.5, 4, 64, 2, 5)", "4370"},
+        {"kq_mesh.create_sphere(4, 20, 20)", "441"},
+        {"kq_mesh.create_terrain(height_map, 2, 1, 10, 0)", "9"},
+        {"kq_mesh.create_torus(5, 2, 20)", "441"},
+        {"kq_mesh.create_triangle()", "3"},
+        {"kq_mesh.ribbon_create(2)", "0"},
+        {"kq_mesh.create_platonic_solid('cube')", "36"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(run(std::string("made = ") + c.call));
+        EXPECT_GT(whole_number("made"), 0);
+        EXPECT_EQ(outcome("kq_object.get_num_vertices(made)"),
+                  expected(Outcome::whole(c.vertices)));
+    }
+}
+
+// A creation that fails gives 0 and leaves no mesh behind; so does one whose arguments Python's
+// parser refuses. Lua reads what is not a number as 0 and ignores what follows the arguments.
+TEST_P(MeshCreatorsTest, FailedCreationsGiveZeroAndMakeNothing)
+{
+    ASSERT_TRUE(run("quad = kq_mesh.create_quad(1, 1)"));
+    const Case cases[] = {
+        {In::Both, "kq_mesh.create_terrain(0, 2, 1, 10, 0)", ZERO},
+        {In::Both, "kq_mesh.create_terrain(quad, 2, 1, 10, 0)", ZERO},
+        {In::Both, "kq_mesh.create_platonic_solid('octahedron')", ZERO},
+        {In::Both, "kq_mesh.create_torus(5, 2, 0)", ZERO},
+        {In::Both, "kq_mesh.create_box(1, 1, 1, 100000, 100000, 100000)", ZERO},
+        {In::PythonOnly, "kq_mesh.create_triangle(1)",
+         "TypeError: function takes exactly 0 arguments (1 given)"},
+        {In::PythonOnly, "kq_mesh.create_v2(1)",
+         "TypeError: function takes exactly 0 arguments (1 given)"},
+        {In::PythonOnly, "kq_mesh.create_platonic_solid(b'cube')",
+         "TypeError: argument 1 must be str, not bytes"},
+        {In::PythonOnly, "kq_mesh.create_quad(1)",
+         "TypeError: function takes exactly 2 arguments (1 given)"},
+        {In::PythonOnly, "kq_mesh.create_box(1, 1, 1, 1, 1, 'x')",
+         "TypeError: 'str' object cannot be interpreted as an integer"},
+        {In::PythonOnly, "kq_mesh.create_sphere(1, 2**40, 8)",
+         "OverflowError: signed integer is greater than maximum"},
+        {In::PythonOnly, "kq_mesh.create()",
+         "TypeError: function takes exactly 3 arguments (0 given)"},
+    };
+    for (const Case& c : cases) {
+        if (!runs_here(c.in))
+            continue;
+        const std::string call = expected(c.call);
+        SCOPED_TRACE(call);
+        EXPECT_TRUE(makes_no_mesh([&] { EXPECT_EQ(outcome(call), expected(c.outcome)); }));
+    }
+    // A float for an int is truncated: 4.9 slices build the 4-slice cylinder.
+    ASSERT_TRUE(run("made = kq_mesh.create_cylinder(2, 4, 3.7, 4.9)"));
+    int created = 0;
+    ASSERT_EQ(QOZ_C_Mesh_Create_Cylinder(0, &created, 2, 4, 3, 4), 1);
+    expect_same_vertices(mesh("made"), mesh_of(created));
+}
+
+// Segment counts too large to build: each plane creator gives 0 and logs the failed build,
+// the kept one after its warning.
+TEST_P(MeshCreatorsTest, PlanesTooLargeToBuildGiveZero)
+{
+    LogCapture log;
+    const Outcome calls[] = {
+        {"kq_mesh.create_plane_v2(1, 1, 0x7fffffff, 0x7fffffff)",
+         "kq_mesh.create_plane_v2(1, 1, 0x7fffffff, 0x7fffffff, 1, 4, 0)"},
+        {"kq_mesh.create_plane(1, 1, 0x7fffffff, 0x7fffffff)"},
+        {"kq_mesh.create_plane_v3(1, 1, 0x7fffffff, 0x7fffffff, 0, 0, 0)"},
+    };
+    for (const Outcome& call : calls)
+        EXPECT_EQ(outcome(expected(call)), expected(ZERO)) << expected(call);
+    EXPECT_EQ(log.count_containing("kq_mesh.create_plane_v2() is DEPRECATED"), 1u);
+    EXPECT_EQ(log.count_containing("build failed"), 3u);
+}
+
+// Without angles a plane is the third form's at zero angles; Lua ignores angles given to the
+// plain form, Python's parser refuses them.
+TEST_P(MeshCreatorsTest, OnlyCreatePlaneV3TurnsThePlane)
+{
+    ASSERT_TRUE(run("plain = kq_mesh.create_plane(4, 2, 3, 5)\n"
+                    "zero = kq_mesh.create_plane_v3(4, 2, 3, 5, 0, 0, 0)\n"
+                    "turned = kq_mesh.create_plane_v3(4, 2, 3, 5, 90, 0, 0)"));
+    expect_same_vertices(mesh("plain"), mesh("zero"));
+    vyk::Mesh* plain = mesh("plain");
+    vyk::Mesh* turned = mesh("turned");
+    ASSERT_NE(turned, nullptr);
+    ASSERT_EQ(turned->get_num_vertices(nullptr), plain->get_num_vertices(nullptr));
+    EXPECT_FALSE(turned->get_vertex_position(0) == plain->get_vertex_position(0))
+        << "the angles turn it";
+    const std::string with_angles = "kq_mesh.create_plane(4, 2, 3, 5, 90, 0, 0)";
+    if (lua()) {
+        ASSERT_TRUE(run("angled = " + with_angles));
+        expect_same_vertices(mesh("angled"), plain);
+    } else {
+        EXPECT_EQ(outcome(with_angles), "TypeError: function takes exactly 4 arguments (7 given)");
+    }
+}
+
+// Each kept creator warns at every call, also when its arguments are refused, then builds what
+// its successor builds from the arguments the successor takes. Python reads three allocation
+// settings after them and ignores them; Lua ignores whatever follows, or their absence.
+TEST_P(MeshCreatorsTest, DeprecatedCreatorsWarnAtEveryCallAndBuildAsTheirSuccessor)
+{
+    const struct {
+        In in;
+        const char* successor;
+        const char* arguments;
+        Outcome named_successor;  // what the warning names
+    } cases[] = {
+        {In::Both, "create_plane", "4, 2, 3, 5", "create_plane"},
+        {In::Both, "create_sphere", "1.0, 10, 10", "create_sphere"},
+        {In::Both, "create_sphere", "1, 5, 8", "create_sphere"},
+        {In::Both, "create_torus", "5, 2, 12", "create_torus"},
+        {In::Both, "create_disc", "2.0, 0.5, 16", "create_disc"},
+        {In::Both, "create_disc", "10, 5, 7", "create_disc"},
+        {In::Both, "create_pqtorus", "32, 8, 1.6, 0.2, 12, 6, 0.5, 4, 64, 2, 5",
+         {"create_pqtorus", "create_torus"}},
+        {In::Both, "create_terrain", "height_map, 3, 1, 10, 0", "create_terrain"},
+        {In::Both, "create_cylinder", "2, 4, 3, 5", "create_cylinder"},
+        {In::Both, "create_ellipse", "4, 2, 6, 3, 180", "create_ellipse"},
+        {In::LuaOnly, "create_box", "2, 4, 6, 1, 2, 3", "create_box"},
+    };
+    for (const auto& c : cases) {
+        if (!runs_here(c.in))
+            continue;
+        SCOPED_TRACE(std::string(c.successor) + "(" + c.arguments + ")");
+        const std::string old_name = std::string(c.successor) + "_v2";
+        const std::string warning = "kq_mesh." + old_name +
+                                    "() is DEPRECATED - use kq_mesh.set_vertex_alloc_params() + "
+                                    "kq_mesh." + expected(c.named_successor) + "().";
+        const std::string old_call = "kq_mesh." + old_name + "(" + c.arguments;
+        LogCapture log;
+        ASSERT_TRUE(run("a = " + old_call + ", 1, 4, 0)\n" +
+                        "b = " + old_call + ", 0, 16, 3)\n" +
+                        "plain = kq_mesh." + c.successor + "(" + c.arguments + ")"));
+        EXPECT_GT(whole_number("a"), 0);
+        EXPECT_NE(whole_number("a"), whole_number("b"));
+        expect_same_vertices(mesh("a"), mesh("plain"));
+        expect_same_vertices(mesh("b"), mesh("plain"));
+        EXPECT_EQ(log.count_containing(warning), 2u);
+
+        if (lua()) {
+            ASSERT_TRUE(run("c = " + old_call + ")"));
+            expect_same_vertices(mesh("c"), mesh("plain"));
+        } else {
+            // Parsed, though ignored: a bad setting fails the call after the warning.
+            EXPECT_EQ(outcome(old_call + ", 1, 'x', 0)"),
+                      "TypeError: 'str' object cannot be interpreted as an integer");
+            EXPECT_EQ(outcome(old_call + ")").rfind("TypeError: function takes exactly", 0), 0u);
+        }
+        const size_t warned = lua() ? 3 : 4;
+        EXPECT_EQ(log.count_containing(warning), warned);
+        EXPECT_EQ(log.count_containing("DEPRECATED"), warned) << "its own warning only";
+    }
+}
+
+// Python's parser refuses these after the warning, and nothing is made; Lua reads what is
+// missing as 0 and builds from that, with the warning all the same.
+TEST_P(MeshCreatorsTest, CreatePlaneV2WarnsAlsoWhenItsArgumentsAreRefused)
+{
+    const Case refused[] = {
+        {In::PythonOnly, "kq_mesh.create_plane_v2('wide', 2, 3, 5, 1, 4, 0)",
+         "TypeError: must be real number, not str"},
+        {In::PythonOnly, "kq_mesh.create_plane_v2()",
+         "TypeError: function takes exactly 7 arguments (0 given)"},
+    };
+    LogCapture log;
+    size_t calls = 0;
+    for (const Case& c : refused) {
+        if (!runs_here(c.in))
+            continue;
+        const std::string call = expected(c.call);
+        SCOPED_TRACE(call);
+        EXPECT_TRUE(makes_no_mesh([&] { EXPECT_EQ(outcome(call), expected(c.outcome)); }));
+        ++calls;
+    }
+    if (lua()) {
+        EXPECT_GT(whole_number("kq_mesh.create_plane_v2()"), 0);
+        ++calls;
+    }
+    EXPECT_EQ(log.count_containing("kq_mesh.create_plane_v2() is DEPRECATED - use "
+                                   "kq_mesh.set_vertex_alloc_params() + kq_mesh.create_plane()."),
+              calls);
+}
+
+// An empty mesh takes vertices and faces from alloc_mesh_data.
+TEST_P(MeshCreatorsTest, EmptyMeshesTakeTheirDataFromAllocMeshData)
+{
+    const struct {
+        In in;
+        const char* call;
+    } creators[] = {
+        {In::LuaOnly, "kq_mesh.create()"},
+        {In::Both, "kq_mesh.create_v2()"},
+        {In::Both, "kq_mesh.create(1, 16, 0)"},
+    };
+    for (const auto& c : creators) {
+        if (!runs_here(c.in))
+            continue;
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(run(std::string("m = ") + c.call));
+        vyk::Mesh* m = mesh("m");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->get_num_vertices(nullptr), 0u);
+        EXPECT_EQ(outcome("kq_mesh.alloc_mesh_data(m, 6, 2)"), expected(ONE));
+        EXPECT_EQ(m->get_num_vertices(nullptr), 6u);
+        EXPECT_EQ(m->get_num_faces(nullptr), 2u);
+        EXPECT_EQ(outcome("kq_mesh.alloc_mesh_data(m, 6, 4)"), expected(ONE));
+        EXPECT_EQ(m->get_num_faces(nullptr), 4u);
+        if (!lua()) {
+            EXPECT_EQ(outcome("kq_mesh.alloc_mesh_data(m, 6, 'x')"),
+                      "TypeError: 'str' object cannot be interpreted as an integer");
+            EXPECT_EQ(m->get_num_vertices(nullptr), 6u);
+        }
+    }
+    EXPECT_EQ(outcome("kq_mesh.alloc_mesh_data(999, 6, 2)"), expected(ZERO));
+}
+
+// Each resize reaches its own kind of mesh, under both names, and leaves the others alone.
+// Python's resize_plane gives back the id it was given, whether or not it names a plane.
+TEST_P(MeshCreatorsTest, ResizesReachTheirShapesAndLeaveOtherKindsAlone)
+{
+    ASSERT_TRUE(run("plane = kq_mesh.create_plane(4, 2, 3, 5)\n"
+                    "quad = kq_mesh.create_quad(4, 2)\n"
+                    "box = kq_mesh.create_box(2, 2, 2, 1, 1, 1)\n"
+                    "sphere = kq_mesh.create_sphere(1, 5, 8)"));
+    const std::vector<vyk::vec4> sphere = positions(mesh("sphere"));
+    expect_outcomes({
+        {In::Both, "kq_mesh.resize_plane(7, 2, 3)", {"", "7"}},
+        {In::Both, "kq_mesh.update_plane_size(7, 2.0, 3.0)", {"", "7"}},
+        {In::Both, {"kq_mesh.resize_plane(plane, 8, 6)", "kq_mesh.resize_plane(plane, 8, 6) == plane"},
+         {"", "True"}},
+        {In::Both, "kq_mesh.resize_quad(quad, 8, 6)", ""},
+        {In::Both, "kq_mesh.resize_box(box, 4, 6, 8)", ""},
+        {In::Both, "kq_mesh.update_quad_size(999999, 1, 1)", ""},
+        {In::Both, "kq_mesh.update_box_size(999999, 1, 1, 1)", ""},
+        {In::PythonOnly, "kq_mesh.resize_plane(7, 2)",
+         "TypeError: function takes exactly 3 arguments (2 given)"},
+        // Another kind of mesh is left alone.
+        {In::Both, "kq_mesh.resize_box(sphere, 9, 9, 9)", ""},
+        {In::Both, "kq_mesh.resize_quad(sphere, 9, 9)", ""},
+        {In::Both, {"kq_mesh.resize_plane(sphere, 9, 9)", "kq_mesh.resize_plane(sphere, 9, 9) == sphere"},
+         {"", "True"}},
+        {In::Both, "kq_mesh.resize_quad(plane, 4, 6)", ""},
+        {In::Both, "kq_mesh.resize_box(quad, 4, 6, 8)", ""},
+        {In::Both, "kq_mesh.build(quad)", ""},
+    });
+    EXPECT_EQ(positions(mesh("sphere")), sphere);
+
+    const struct {
+        In in;
+        std::string resize;
+        const char* global;
+        std::function<int(int*)> create;
+    } resizes[] = {
+        {In::Both, "", "plane",
+         [](int* id) { return QOZ_C_Mesh_Create_Plane(0, id, 8, 6, 3, 5, 0, 0, 0); }},
+        {In::Both, "", "quad", [](int* id) { return QOZ_C_Mesh_Create_Quad(0, id, 8, 6); }},
+        {In::Both, "", "box", [](int* id) { return QOZ_C_Mesh_Create_Box(0, id, 4, 6, 8, 1, 1, 1); }},
+        // And back through the second names.
+        {In::Both, "kq_mesh.update_plane_size(plane, 4, 2)", "plane",
+         [](int* id) { return QOZ_C_Mesh_Create_Plane(0, id, 4, 2, 3, 5, 0, 0, 0); }},
+        {In::Both, "kq_mesh.update_quad_size(quad, 4, 2)", "quad",
+         [](int* id) { return QOZ_C_Mesh_Create_Quad(0, id, 4, 2); }},
+        {In::Both, "kq_mesh.update_box_size(box, 1, 2, 3)", "box",
+         [](int* id) { return QOZ_C_Mesh_Create_Box(0, id, 1, 2, 3, 1, 1, 1); }},
+        {In::LuaOnly, "kq_mesh.update_quad_size_ptr(kq_node.getptr(quad), 4, 6)", "quad",
+         [](int* id) { return QOZ_C_Mesh_Create_Quad(0, id, 4, 6); }},
+        {In::Both, "kq_mesh.update_quad_size(quad, 4, 6)", "quad",
+         [](int* id) { return QOZ_C_Mesh_Create_Quad(0, id, 4, 6); }},
+        {In::Both, "kq_mesh.resize_plane(quad, 8, 8)", "quad",
+         [](int* id) { return QOZ_C_Mesh_Create_Quad(0, id, 4, 6); }},
+    };
+    for (const auto& r : resizes) {
+        if (!runs_here(r.in))
+            continue;
+        SCOPED_TRACE(r.resize + " " + r.global);
+        ASSERT_TRUE(run(r.resize));
+        int created = 0;
+        ASSERT_EQ(r.create(&created), 1);
+        expect_same_vertices(mesh(r.global), mesh_of(created));
+    }
+}
+
+INSTANTIATE_IN_BOTH_LANGUAGES(MeshTest);
+INSTANTIATE_IN_BOTH_LANGUAGES(MeshSubsetsTest);
+INSTANTIATE_IN_BOTH_LANGUAGES(MeshCreatorsTest);
 
 }  // namespace mesh_test

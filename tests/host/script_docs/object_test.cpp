@@ -31,8 +31,8 @@
 namespace object_test {
 
 using hosttest::pixels_of;
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 // A vertex-colour program bound on a view without depth test, and a 1 x 1 quad coloured
@@ -42,10 +42,11 @@ protected:
     static constexpr size_t ALL = static_cast<size_t>(WIDTH * HEIGHT);
     static constexpr size_t QUARTER = ALL / 4;
 
+    std::string libraries() const override { return "kq_object, kq_mesh, kq_camera"; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_object, kq_mesh, kq_camera"));
         renderer = window->get_renderer();
         ASSERT_NE(renderer, nullptr);
         program = make_program(hosttest::COLOURED_VERTEX_SHADER, "vertex colour");
@@ -329,10 +330,11 @@ class ObjectGL2Test : public script_languages::ScriptLanguagesGLTest {
 protected:
     int gl_major() const override { return 2; }
 
+    std::string libraries() const override { return "kq_object, kq_mesh"; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_object, kq_mesh"));
         glViewport(0, 0, WIDTH, HEIGHT);
         glDisable(GL_DEPTH_TEST);
         ASSERT_TRUE(run("o = kq_object.create()"));
@@ -456,10 +458,11 @@ TEST_P(ObjectGL2Test, TheOpenGL2StatesDrawAMeshWithoutAProgram)
 
 class ObjectReadBackTest : public script_languages::ScriptLanguagesGLTest {
 protected:
+    std::string libraries() const override { return "kq_object, kq_node"; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_object, kq_node"));
         ASSERT_TRUE(use_mesh_helpers());
     }
 
@@ -467,20 +470,6 @@ protected:
     vyk::Object* object_named(const char* name)
     {
         return window->fetch_VYK_object(whole_number(name));
-    }
-
-    struct Case {
-        In in;
-        std::string call;
-        Outcome outcome;
-    };
-    void expect_outcomes(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            if (runs_here(c.in)) {
-                EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
-            }
-        }
     }
 };
 
@@ -703,7 +692,7 @@ TEST_P(ObjectReadBackTest, AnIdThatNamesNothingGivesZerosAndNothing)
         {In::Both, "set_automatic_uniform_state(999, 1, 'camera')", nothing},
     };
     for (Case& c : cases)
-        c.call = "kq_object." + c.call;
+        c.call = {"kq_object." + c.call.lua, "kq_object." + c.call.python};
     expect_outcomes(cases);
 }
 
@@ -1196,14 +1185,8 @@ TEST_P(ObjectReadBackTest, PythonsMethodsCarryTheirTextsAndSecondNamesShareAMeth
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, ObjectRenderTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
-INSTANTIATE_TEST_SUITE_P(BothLanguages, ObjectGL2Test,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
-INSTANTIATE_TEST_SUITE_P(BothLanguages, ObjectReadBackTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(ObjectRenderTest);
+INSTANTIATE_IN_BOTH_LANGUAGES(ObjectGL2Test);
+INSTANTIATE_IN_BOTH_LANGUAGES(ObjectReadBackTest);
 
 }  // namespace object_test

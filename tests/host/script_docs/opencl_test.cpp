@@ -12,15 +12,9 @@
 
 namespace opencl_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
-
-struct Case {
-    In in;
-    const char* call;
-    Outcome outcome;
-};
 
 // Counts and numbers are floats in Lua, ints in Python.
 Outcome whole(const char* digits)
@@ -39,12 +33,7 @@ const std::vector<Case> NOTHING_FOUND = {
 
 class OpenCLTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_opencl"));
-        ASSERT_TRUE(run("cl = kq_opencl"));
-    }
+    std::string libraries() const override { return "kq_opencl as cl"; }
 
     // The recording plug-in with platform "A" (a GPU of 20 units at 1500 MHz, then a CPU whose
     // name is longer than a text buffer holds) and platform "B" without devices.
@@ -61,15 +50,6 @@ protected:
                    3000}}},
                 {"vendor B", "name B", "OpenCL 2.0 B", {}}};
         return fake;
-    }
-
-    void expect_outcomes(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            if (runs_here(c.in)) {
-                EXPECT_EQ(outcome(c.call), expected(c.outcome)) << c.call;
-            }
-        }
     }
 };
 
@@ -145,8 +125,6 @@ TEST_P(OpenCLTest, IndexesThatNameNothingGiveZerosAndEmptyTexts)
     expect_outcomes(NOTHING_FOUND);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, OpenCLTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(OpenCLTest);
 
 }  // namespace opencl_test

@@ -31,8 +31,8 @@
 
 namespace physx3_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 const Outcome NOTHING = "";
@@ -160,20 +160,9 @@ const std::vector<Row> WITHOUT_THE_PLUGIN = {
     {In::Both, "rb_render_all_actors_instancing", "123456, 2", NOTHING},
 };
 
-// A case of a call: one outcome, or Lua's and Python's.
-struct Case {
-    In in;
-    Outcome call;
-    Outcome outcome;
-};
-
 class Physx3Test : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_physx3"));
-    }
+    std::string libraries() const override { return "kq_physx3"; }
 
     void expect_outcomes(const std::vector<Case>& cases)
     {
@@ -798,11 +787,7 @@ TEST_P(Physx3PluginTest, OneArgumentMoreRaisesInPythonAndIsLeftAsideInLua)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, Physx3Test,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
-INSTANTIATE_TEST_SUITE_P(BothLanguages, Physx3PluginTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(Physx3Test);
+INSTANTIATE_IN_BOTH_LANGUAGES(Physx3PluginTest);
 
 }  // namespace physx3_test

@@ -15,24 +15,13 @@
 
 namespace quorv_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
-
-struct Case {
-    In in;
-    Outcome call;
-    Outcome outcome;
-};
 
 class QuorvTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_quorv"));
-        ASSERT_TRUE(run("q = kq_quorv"));
-    }
+    std::string libraries() const override { return "kq_quorv as q"; }
 
     // The recording plug-in with two GPUs; the second has every field the readings give set to
     // a value of its own.
@@ -45,15 +34,6 @@ protected:
             return nullptr;
         fake->set_two_gpus_with_distinct_readings();
         return fake;
-    }
-
-    void expect_outcomes(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            if (runs_here(c.in)) {
-                EXPECT_EQ(outcome(expected(c.call)), expected(c.outcome)) << expected(c.call);
-            }
-        }
     }
 };
 
@@ -266,8 +246,6 @@ TEST_P(QuorvTest, ControlsHandTheGpuAndTheirValueOnAndUpdateRefreshes)
               std::vector<double>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, QuorvTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(QuorvTest);
 
 }  // namespace quorv_test

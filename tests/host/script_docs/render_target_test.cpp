@@ -25,7 +25,6 @@ namespace render_target_test {
 
 using hosttest::Pixel;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 // The square view the sampling shaders cover (SAMPLING_PIXEL_SHADER's size).
@@ -99,12 +98,7 @@ std::string describe(const vyk::GpuRenderTarget& target)
 
 class RenderTargetTest : public script_languages::ScriptLanguagesGLTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_render_target, kq_texture"));
-        ASSERT_TRUE(run("rt = kq_render_target"));
-    }
+    std::string libraries() const override { return "kq_render_target as rt, kq_texture"; }
 
     vyk::Renderer* renderer() { return window->get_renderer(); }
     vyk::GpuRenderTarget* target(int id) { return renderer()->gpu_render_target_get(id); }
@@ -434,8 +428,6 @@ TEST_P(RenderTargetTest, CallsPythonsParserRefusesRunInLua)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, RenderTargetTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(RenderTargetTest);
 
 }  // namespace render_target_test

@@ -23,16 +23,11 @@
 namespace renderer_test {
 
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 class RendererTest : public script_languages::ScriptLanguagesGLTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesGLTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_renderer"));
-    }
+    std::string libraries() const override { return "kq_renderer"; }
 
     // A node of every kind the rows look up, its id published as a global of that name.
     void publish_existing_nodes()
@@ -284,8 +279,6 @@ TEST_P(RendererTest, ThePipelineBarrierWarnsAtEveryCallUnderTheOldName)
     EXPECT_EQ(warnings, 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, RendererTest,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(RendererTest);
 
 }  // namespace renderer_test

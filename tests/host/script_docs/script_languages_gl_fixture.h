@@ -37,6 +37,13 @@ inline std::string language_name(const ::testing::TestParamInfo<Language>& info)
     return info.param == Language::Lua ? "Lua" : "Python";
 }
 
+// Runs the tests of a fixture of this file once in each language.
+#define INSTANTIATE_IN_BOTH_LANGUAGES(suite)                                                \
+    INSTANTIATE_TEST_SUITE_P(BothLanguages, suite,                                          \
+                             ::testing::Values(script_languages::Language::Lua,             \
+                                               script_languages::Language::Python),         \
+                             script_languages::language_name)
+
 // The outcome of a case in each language: one text for both, or Lua's and Python's.
 struct Outcome {
     Outcome(const char* both) : lua(both), python(both) {}
@@ -67,6 +74,13 @@ struct Outcome {
     }
     std::string lua;
     std::string python;
+};
+
+// A call and what it gives, in the languages `in` names; the call may be written per language.
+struct Case {
+    In in;
+    Outcome call;
+    Outcome outcome;
 };
 
 // The library `meshes`, which makes and reads what a test of another library needs straight
@@ -262,7 +276,14 @@ protected:
             ASSERT_TRUE(python_test::host().is_started());
             ASSERT_TRUE(python_test::host().init_libs());
         }
+        if (!libraries().empty()) {
+            ASSERT_TRUE(use_libraries(libraries()));
+        }
     }
+
+    // The libraries the test's scripts use, as use_libraries takes them ("kq_a, kq_b as b");
+    // start_languages makes them reachable.
+    virtual std::string libraries() const { return ""; }
 
     void TearDown() override
     {
@@ -275,11 +296,25 @@ protected:
 
     bool runs_here(In in) const { return in == In::Both || (in == In::LuaOnly) == lua(); }
 
-    // Makes the libraries kq_<name> reachable by those names: Python imports its modules, Lua
-    // has its tables already.
+    // Makes the libraries kq_<name> reachable by those names, and by a short name too where an
+    // entry reads "kq_<name> as <short>": Python imports its modules, Lua has its tables already.
     bool use_libraries(const std::string& names)
     {
-        return lua() || python_test::run("import " + names);
+        std::string imports;
+        std::string short_names;
+        for (size_t start = 0; start < names.size();) {
+            size_t end = names.find(", ", start);
+            if (end == std::string::npos)
+                end = names.size();
+            const std::string entry = names.substr(start, end - start);
+            const size_t as = entry.find(" as ");
+            const std::string library = entry.substr(0, as);
+            imports += (imports.empty() ? "import " : ", ") + library;
+            if (as != std::string::npos)
+                short_names += entry.substr(as + 4) + " = " + library + "\n";
+            start = end + 2;
+        }
+        return (lua() || python_test::run(imports)) && (short_names.empty() || run(short_names));
     }
 
     // The names of the functions the library kq_<name> shows scripts, sorted.
@@ -338,6 +373,22 @@ protected:
     std::string expected(const Outcome& outcome) const
     {
         return lua() ? outcome.lua : outcome.python;
+    }
+
+    // Each case that runs in this language gives its outcome.
+    template <class Cases>
+    void expect_outcomes(const Cases& cases)
+    {
+        for (const Case& c : cases) {
+            if (runs_here(c.in)) {
+                const std::string call = expected(c.call);
+                EXPECT_EQ(outcome(call), expected(c.outcome)) << call;
+            }
+        }
+    }
+    void expect_outcomes(const std::vector<Case>& cases)
+    {
+        expect_outcomes<std::vector<Case>>(cases);
     }
 
     // Sets the global `name` to a text, whatever characters it holds.

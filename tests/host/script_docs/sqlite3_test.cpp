@@ -15,38 +15,18 @@
 
 namespace sqlite3_test {
 
+using script_languages::Case;
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
-
-struct Case {
-    In in;
-    Outcome call;
-    Outcome outcome;
-};
 
 class SQLite3Test : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_sqlite3"));
-        ASSERT_TRUE(run("db = kq_sqlite3"));
-    }
+    std::string libraries() const override { return "kq_sqlite3 as db"; }
 
     vyk::RecordingSQLite3* load_sqlite_fake()
     {
         return load_fake<vyk::RecordingSQLite3>("plugin_slot_sqlite3",
                                                 [this] { return core->get_plugin_sqlite3(); });
-    }
-
-    void expect_outcomes(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            if (runs_here(c.in)) {
-                EXPECT_EQ(outcome(expected(c.call)), expected(c.outcome)) << expected(c.call);
-            }
-        }
     }
 };
 
@@ -239,8 +219,6 @@ TEST_P(SQLite3Test, RepeatedCallsKeepNoReferenceInPython)
     EXPECT_LE(whole_number("abs(none_growth)"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, SQLite3Test,
-                         ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(SQLite3Test);
 
 }  // namespace sqlite3_test

@@ -22,7 +22,6 @@
 namespace vr_test {
 
 using script_languages::In;
-using script_languages::Language;
 using script_languages::Outcome;
 
 using Names = std::vector<std::string>;
@@ -45,11 +44,7 @@ bool same(const vyk::mat4* a, const vyk::mat4& b)
 
 class VRTest : public script_languages::ScriptLanguagesPluginTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(script_languages::ScriptLanguagesPluginTest::SetUp());
-        ASSERT_TRUE(use_libraries("kq_vr"));
-    }
+    std::string libraries() const override { return "kq_vr"; }
 
     // The recording plug-in, which answers success for every action, a projection of 2s and 3s
     // and a view of 4s and 5s; two eye cameras and an object in the window, known to scripts as
@@ -298,7 +293,6 @@ TEST_P(VRTest, PythonsBadArgumentsRaiseAndReachNothing)
     EXPECT_EQ(fake->call_texts(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, VRTest, ::testing::Values(Language::Lua, Language::Python),
-                         script_languages::language_name);
+INSTANTIATE_IN_BOTH_LANGUAGES(VRTest);
 
 }  // namespace vr_test

@@ -1,7 +1,7 @@
 // The GPU-program module on a headless window: programs made from texts and files with their
-// ids and names, logs, binding, the cached against the sent uniform setters as the GL then holds
-// them, arrays and matrices in the program's cache, vertex-attribute names and block queries,
-// and bad arguments that make nothing.
+// ids and names, binding, arrays and matrices in the program's cache, vertex-attribute names,
+// and bad arguments that make nothing (the logs, the stored against the sent uniform setters and
+// the block queries are tested in both languages).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "host/capi/capi_object.h"
 #include "platform/platform_gl.h"
 #include "plugins/python27/py_lib_gpu_program.h"
+#include "tests/host/held_uniforms.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_doc_texts.h"
 
@@ -36,28 +37,12 @@ const char* const VERTEX_SHADER =
     "    gl_Position = vec4(corner, 0.0, 1.0);\n"
     "}\n";
 
-const char* const BROKEN_PIXEL_SHADER =
-    "#version 150\n"
-    "out vec4 colour;\n"
-    "void main() { colour = no_such_value; }\n";
-
+// The matrix the camera and object rows send.
 const char* const PIXEL_SHADER =
     "#version 150\n"
-    "uniform float f1;\n"
-    "uniform vec2 f2;\n"
-    "uniform vec3 f3;\n"
-    "uniform vec4 f4;\n"
-    "uniform int i1;\n"
-    "uniform ivec2 i2;\n"
-    "uniform ivec3 i3;\n"
-    "uniform ivec4 i4;\n"
     "uniform mat4 mvp;\n"
-    "layout(std140) uniform Tint { vec4 tint; float gains[3]; };\n"
     "out vec4 colour;\n"
-    "void main() {\n"
-    "    colour = tint + f4 + vec4(f3, f1) + vec4(f2, gains[2], 0.0) + mvp[0]\n"
-    "           + vec4(ivec4(i1, i2, 0) + ivec4(i3, 0) + i4);\n"
-    "}\n";
+    "void main() { colour = mvp[0]; }\n";
 
 struct Case {
     std::string call;
@@ -78,7 +63,6 @@ protected:
         ASSERT_TRUE(python_test::run(std::string("import kq_gpu_program as gpu\n") +
                                      "VS = '''" + VERTEX_SHADER + "'''\n" +
                                      "PS = '''" + PIXEL_SHADER + "'''\n" +
-                                     "BAD_PS = '''" + BROKEN_PIXEL_SHADER + "'''\n" +
                                      "id = gpu.create(VS, PS)\n"
                                      "gpu.bind(id)"));
         program = std::stoi(python_test::global_repr("id"));
@@ -90,57 +74,14 @@ protected:
     {
         return static_cast<vyk::GpuProgram*>(window->fetch_VYK_gpu_program(id));
     }
-    vyk::GpuProgramData* record() const
-    {
-        vyk::GpuProgram* engine = engine_program(program);
-        return engine ? engine->get_data_ptr() : nullptr;
-    }
-    GLuint gl_program() const
-    {
-        vyk::GpuProgramData* data = record();
-        return data ? data->program_object : 0;
-    }
+    vyk::GpuProgramData* record() const { return hosttest::program_record(window, program); }
+    GLuint gl_program() const { return hosttest::gl_program_of(window, program); }
 
     static GLint current_program()
     {
         GLint current = -1;
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
         return current;
-    }
-
-    GLint location(const char* name) const
-    {
-        using GetLocation = GLint (*)(GLuint, const GLchar*);
-        auto location_of =
-            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
-        const GLint found = location_of(gl_program(), name);
-        EXPECT_GE(found, 0) << name;
-        return found;
-    }
-
-    // What the linked program holds for the uniform, as the GL reports it.
-    std::vector<float> held_floats(const char* name, size_t count) const
-    {
-        using GetValues = void (*)(GLuint, GLint, GLfloat*);
-        auto values_of =
-            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformfv"));
-        std::vector<float> values(16, -99.0f);
-        const GLint at = location(name);
-        if (at >= 0)
-            values_of(gl_program(), at, values.data());
-        values.resize(count);
-        return values;
-    }
-    std::vector<float> held_ints(const char* name, size_t count) const
-    {
-        using GetValues = void (*)(GLuint, GLint, GLint*);
-        auto values_of =
-            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformiv"));
-        std::vector<GLint> values(4, -99);
-        const GLint at = location(name);
-        if (at >= 0)
-            values_of(gl_program(), at, values.data());
-        return std::vector<float>(values.begin(), values.begin() + count);
     }
 
     int program = 0;
@@ -177,40 +118,6 @@ TEST_F(PyLibGpuProgramTest, MethodsCarryTheirUsageTexts)
         EXPECT_EQ(py_doc_texts::doc_of("gpu_program", name),
                   py_doc_texts::described("gpu_program", name))
             << name;
-}
-
-TEST_F(PyLibGpuProgramTest, AFailedCompileGivesZeroAndLeavesItsLogToRead)
-{
-    EXPECT_EQ(outcome_of("gpu.create(VS, BAD_PS)"), "0");
-    unsigned long count = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_GetNumOf(&count), 1);
-    ASSERT_EQ(count, 2u);
-    int broken = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(1, &broken), 1);
-    ASSERT_TRUE(python_test::run("broken = " + std::to_string(broken)));
-    expect_cases({
-        {"'no_such_value' in gpu.get_shader_info_log(broken, 'pixel')", "True"},
-        {"type(gpu.get_shader_info_log(broken, 'pixel')) is str", "True"},
-        // Another stage name reads the vertex stage, which compiled.
-        {"gpu.get_shader_info_log(broken, 'Pixel')", "''"},
-        {"gpu.get_shader_info_log(999, 'pixel')", "''"},
-        {"gpu.get_info_log(999)", "''"},
-        {"gpu.get_shader_info_log(broken)",
-         "TypeError: function takes exactly 2 arguments (1 given)"},
-    });
-
-    // A log longer than the buffer comes back cut to 4,095 characters.
-    ASSERT_TRUE(python_test::run(
-        "MANY_ERRORS = '#version 150\\nout vec4 c;\\nvoid main() {\\n' + "
-        "''.join('c = undeclared_value_%d;\\n' % k for k in range(400)) + '}\\n'\n"
-        "gpu.create(VS, MANY_ERRORS)"));
-    int verbose = 0;
-    ASSERT_EQ(QOZ_C_GpuProgram_GetId_ByIndex(2, &verbose), 1);
-    ASSERT_TRUE(python_test::run("verbose = " + std::to_string(verbose)));
-    expect_cases({
-        {"len(gpu.get_shader_info_log(verbose, 'pixel'))", "4095"},
-        {"'undeclared_value_0' in gpu.get_shader_info_log(verbose, 'pixel')", "True"},
-    });
 }
 
 TEST_F(PyLibGpuProgramTest, ProgramsComeFromTextsAndFilesUnderTheirNames)
@@ -294,57 +201,6 @@ TEST_F(PyLibGpuProgramTest, BindMakesTheProgramCurrentAndZeroOrUnbindLeavesNone)
     EXPECT_EQ(current_program(), 0);
 }
 
-// The gpu_ setters send to the bound program at once; the others store in the program's cache,
-// which its uniform bind sends.
-TEST_F(PyLibGpuProgramTest, CachedSettersWaitForTheUniformBindWhileGpuSettersSendAtOnce)
-{
-    const struct {
-        const char* call;
-        const char* uniform;
-        std::vector<float> values;
-        bool ints;
-        bool sent;
-    } cases[] = {
-        {"gpu.uniform4f(id, 'f4', 1, 2, 3, 4)", "f4", {1, 2, 3, 4}, false, false},
-        {"gpu.gpu_uniform4f(id, 'f4', 5, 6, 7, 8)", "f4", {5, 6, 7, 8}, false, true},
-        {"gpu.gpu_uniform3f(id, 'f3', 0.5, 1.5, 2.5)", "f3", {0.5f, 1.5f, 2.5f}, false, true},
-        {"gpu.uniform3f(id, 'f3', 3, 2, 1)", "f3", {3, 2, 1}, false, false},
-        {"gpu.gpu_uniform2f(id, 'f2', 0.25, -2)", "f2", {0.25f, -2}, false, true},
-        {"gpu.uniform2f(id, 'f2', 9, 8)", "f2", {9, 8}, false, false},
-        {"gpu.gpu_uniform1f(id, 'f1', 0.75)", "f1", {0.75f}, false, true},
-        {"gpu.uniform1f(id, 'f1', 2)", "f1", {2}, false, false},
-        {"gpu.gpu_uniform4i(id, 'i4', 1, -2, 3, 4)", "i4", {1, -2, 3, 4}, true, true},
-        {"gpu.uniform4i(id, 'i4', 5, 6, 7, 8)", "i4", {5, 6, 7, 8}, true, false},
-        {"gpu.gpu_uniform3i(id, 'i3', 7, 8, 9)", "i3", {7, 8, 9}, true, true},
-        {"gpu.uniform3i(id, 'i3', 1, 2, 3)", "i3", {1, 2, 3}, true, false},
-        {"gpu.gpu_uniform2i(id, 'i2', -5, 5)", "i2", {-5, 5}, true, true},
-        {"gpu.uniform2i(id, 'i2', 2.9, -2.9)", "i2", {2, -2}, true, false},
-        {"gpu.gpu_uniform1i(id, 'i1', 42)", "i1", {42}, true, true},
-        {"gpu.uniform1i(id, 'i1', 7)", "i1", {7}, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.call);
-        const size_t n = c.values.size();
-        auto held = [&] { return c.ints ? held_ints(c.uniform, n) : held_floats(c.uniform, n); };
-        const std::vector<float> before = held();
-        EXPECT_EQ(outcome_of(c.call), "None");
-        if (c.sent) {
-            EXPECT_EQ(held(), c.values);
-        } else {
-            EXPECT_EQ(held(), before) << "stored, not sent";
-            EXPECT_EQ(outcome_of("gpu.bind_uniforms(id)"), "None");
-            EXPECT_EQ(held(), c.values);
-        }
-    }
-    // A bad argument stores nothing.
-    expect_cases({
-        {"gpu.uniform4f(id, 'f4', 1, 2, 3)",
-         "TypeError: function takes exactly 6 arguments (5 given)"},
-        {"gpu.uniform4f(id, 'f4', 1, 2, 3, 'w')", "TypeError: must be real number, not str"},
-    });
-    EXPECT_EQ(record()->find_uniform("f4")->f_values[0], 1.0f);
-}
-
 TEST_F(PyLibGpuProgramTest, ArraysMatricesAnd64BitValuesAreCached)
 {
     expect_cases({
@@ -391,9 +247,9 @@ TEST_F(PyLibGpuProgramTest, CameraAndObjectMatricesReachTheProgram)
     EXPECT_NE(record()->find_uniform("model"), nullptr);
 
     // Sent at once: the projection's first column is no longer zero.
-    ASSERT_EQ(held_floats("mvp", 4), (std::vector<float>{0, 0, 0, 0}));
+    ASSERT_EQ(hosttest::held_floats(gl_program(), "mvp", 4), (std::vector<float>{0, 0, 0, 0}));
     expect_cases({{"gpu.update_mvp_matrix(id, 'mvp', camera, thing)", "None"}});
-    EXPECT_NE(held_floats("mvp", 4), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_NE(hosttest::held_floats(gl_program(), "mvp", 4), (std::vector<float>{0, 0, 0, 0}));
 }
 
 TEST_F(PyLibGpuProgramTest, AttributeNamesAndStatesComeBackAsSet)
@@ -411,24 +267,6 @@ TEST_F(PyLibGpuProgramTest, AttributeNamesAndStatesComeBackAsSet)
         {"gpu.set_generic_vertex_attribs_state(id, 0)", "None"},
         {"gpu.get_generic_vertex_attribs_state(id)", "0"},
         {"gpu.get_generic_vertex_attribs_state(999)", "0"},
-    });
-}
-
-TEST_F(PyLibGpuProgramTest, BlockQueriesGiveTheirNothingFoundValues)
-{
-    expect_cases({
-        {"gpu.get_interface_block_index(id, 'MY_UNIFORM', 'Tint')", "0"},
-        {"gpu.get_interface_block_index(id, 'buffer', 'Tint')", "4294967295"},
-        {"gpu.get_interface_block_index(id, 'SHADER_STORAGE', 'Tint')", "4294967295"},
-        {"gpu.get_interface_block_index(999, 'UNIFORM', 'Tint')", "4294967295"},
-        {"gpu.get_uniform_block_size(id, 0)", "64"},
-        {"gpu.get_uniform_block_size(999, 0)", "0"},
-        {"gpu.set_uniform_block_binding(id, 0, 2)", "None"},
-        {"gpu.set_shader_storage_block_binding(id, 0, 1)", "None"},
-        {"gpu.get_uniform_size_and_offset(id, 'gains')", "(3, 16)"},
-        {"gpu.get_uniform_size_and_offset(999, 'gains')", "(0, 0)"},
-        {"gpu.get_uniform_array_stride(id, 'gains')", "16"},
-        {"gpu.get_uniform_array_stride(999, 'gains')", "0"},
     });
 }
 

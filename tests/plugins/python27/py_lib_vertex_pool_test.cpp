@@ -12,12 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/capi/capi_camera.h"
-#include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_renderer.h"
 #include "host/capi/capi_vertex_pool_sized.h"
 #include "plugins/python27/py_lib_vertex_pool.h"
 #include "tests/core/base/log_capture.h"
+#include "tests/host/capi/capi_colour_view_gl.h"
 #include "tests/host/gl_quad.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
@@ -264,7 +263,7 @@ TEST_F(PyLibVertexPoolTest, OwnVerticesRoundTripAndIdsThatNameNothingGiveZeros)
 // ---- Drawing ----
 
 using Spot = std::pair<int, int>;
-using Lit = std::map<Spot, hosttest::Pixel>;
+using Lit = capitest::LitColours;
 
 const hosttest::Pixel WHITE = {255, 255, 255, 255};
 const hosttest::Pixel RED = {255, 0, 0, 255};
@@ -275,18 +274,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PyLibVertexPoolTest::SetUp());
-        int camera = 0;
-        ASSERT_EQ(QOZ_C_Camera_Create_Ortho(&camera, -1, 1, -1, 1, 1, 100), 1);
-        ASSERT_EQ(QOZ_C_Camera_Set_Viewport(camera, 0, 0, WIDTH, HEIGHT), 1);
-        ASSERT_EQ(qoz_camera_bind(0, camera), 1);
+        ASSERT_NO_FATAL_FAILURE(capitest::bind_ortho_camera(-1, 1, -1, 1, WIDTH, HEIGHT));
         int program = 0;
-        ASSERT_EQ(QOZ_C_GpuProgram_Create(0, &program, "vertex colour",
-                                          hosttest::COLOURED_MVP_VERTEX_SHADER,
-                                          hosttest::COLOURED_PIXEL_SHADER, nullptr, nullptr,
-                                          nullptr, nullptr),
-                  1);
-        ASSERT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
-        ASSERT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
+        ASSERT_NO_FATAL_FAILURE(capitest::activate_vertex_colours(&program));
     }
 
     // The clip-space centre of a pixel.
@@ -302,15 +292,7 @@ protected:
         EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
         EXPECT_TRUE(python_test::run(code)) << code;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const std::vector<unsigned char> rgba = hosttest::read_pixels(WIDTH, HEIGHT);
-        Lit found;
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                const hosttest::Pixel p = hosttest::pixel_of(rgba, WIDTH, x, y);
-                if (p[0] || p[1] || p[2])
-                    found[{x, y}] = p;
-            }
-        return found;
+        return capitest::lit_colours(WIDTH, HEIGHT);
     }
 };
 
