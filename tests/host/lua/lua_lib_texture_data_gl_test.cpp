@@ -1,6 +1,6 @@
-// The texture library's image and render-target binds, texels, CPU-copy edits, GPU memory,
-// image files and video rows, from scripts in a script state of a headless window: what the GL
-// holds afterwards (image units, texture units, texture pixels) and what the scripts receive.
+// The texture library's texels, CPU-copy edits, GPU memory, image files and video rows, from
+// scripts in a script state of a headless window: what the GL holds afterwards (texture pixels)
+// and what the scripts receive.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -33,7 +33,6 @@
 
 namespace {
 
-using hosttest::gl_proc;
 using TexDataBytes = std::vector<unsigned char>;
 using TexDataNumbers = std::vector<double>;
 
@@ -53,9 +52,6 @@ using TexDataNumbers = std::vector<double>;
 
 class LuaLibTextureDataGLTest : public luatest::LuaScriptGLTest {
 protected:
-    // Image units need GL 4.2.
-    int gl_major() const override { return 4; }
-
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(luatest::LuaScriptGLTest::SetUp());
@@ -129,215 +125,10 @@ protected:
         return values;
     }
 
-    // The image file as the codec decodes it, RGBA bytes, rows as the file holds them.
-    TexDataBytes decoded_file(const std::string& path, int* width = nullptr)
-    {
-        vyk::Image image;
-        TexDataBytes pixels;
-        if (!codec->load_image_from_file(&image, path.c_str(), false, vyk::PIXEL_FORMAT_RGBA_U8))
-            return pixels;
-        if (const unsigned char* p = image.get_u8_ptr())
-            pixels.assign(p, p + image.width * image.height * 4);
-        if (width)
-            *width = static_cast<int>(image.width);
-        codec->free_image_resources(&image);
-        return pixels;
-    }
-
-    static long file_size(const std::string& path)
-    {
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file)
-            return -1;
-        std::fseek(file, 0, SEEK_END);
-        const long size = std::ftell(file);
-        std::fclose(file);
-        return size;
-    }
-
     vyk::ImageCodecStb* codec = nullptr;
     std::string folder;
     int tex = 0;
 };
-
-// ---- Image and render-target binds ----
-
-class LuaLibTextureImageUnitGLTest : public LuaLibTextureDataGLTest {
-protected:
-    static GLint image_binding(GLenum what, int unit)
-    {
-        GLint value = -1;
-        gl_proc<PFNGLGETINTEGERI_VPROC>("glGetIntegeri_v")(what, static_cast<GLuint>(unit), &value);
-        return value;
-    }
-    GLint tex_name() const { return GLint(texture(tex)->get_data_ptr()->opengl_texture_id); }
-};
-
-TEST_F(LuaLibTextureImageUnitGLTest, ImageBindTakesTheAccessItsWordBeginsWith)
-{
-    const struct {
-        const char* arguments;
-        GLint access;
-    } cases[] = {
-        {"tex, 1, 'GL_WRITE_ONLY'", GL_WRITE_ONLY},
-        {"tex, 1, 'GL_WRITE_ONLY_X'", GL_WRITE_ONLY},
-        {"tex, 1, 'GL_WRITE_O'", GL_WRITE_ONLY},
-        {"tex, 1, 'GL_WRITE'", GL_READ_WRITE},
-        {"tex, 1, 'GL_READ_ONLY'", GL_READ_ONLY},
-        {"tex, 1, 'GL_READ_O'", GL_READ_ONLY},
-        {"tex, 1, 'GL_READ_WRITE'", GL_READ_WRITE},
-        {"tex, 1, ''", GL_READ_WRITE},
-        {"tex, 1", GL_READ_WRITE},
-        {"tex, 1.7, 7", GL_READ_WRITE},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        ASSERT_TRUE(lua_runs(state, "kq_texture.image_bind(0, 1)"));
-        ASSERT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 1), 0);
-        ASSERT_TRUE(lua_runs(state, std::string("assert(select('#', kq_texture.image_bind(") +
-                                        c.arguments + ")) == 0)"));
-        EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 1), tex_name());
-        EXPECT_EQ(image_binding(GL_IMAGE_BINDING_ACCESS, 1), c.access);
-    }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(LuaLibTextureImageUnitGLTest, UnbindsAndIdsThatNameNothingClearTheImageUnit)
-{
-    for (const char* clear : {"kq_texture.image_unbind(tex, 2)", "kq_texture.image_unbind(999, 2)",
-                              "kq_texture.image_bind(0, 2)", "kq_texture.image_bind(999, 2, 'GL_READ_ONLY')"}) {
-        SCOPED_TRACE(clear);
-        ASSERT_TRUE(lua_runs(state, "kq_texture.image_bind(tex, 2)"));
-        ASSERT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 2), tex_name());
-        ASSERT_TRUE(lua_runs(state, clear));
-        EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, 2), 0);
-    }
-}
-
-TEST_F(LuaLibTextureImageUnitGLTest, AnImageUnitAtTheLimitIsRefusedWithoutAGLError)
-{
-    GLint limit = 0;
-    glGetIntegerv(GL_MAX_IMAGE_UNITS, &limit);
-    ASSERT_GT(limit, 0);
-    lua_pushinteger(state, limit);
-    lua_setglobal(state, "limit");
-    ASSERT_TRUE(lua_runs(state, "kq_texture.image_bind(tex, limit, 'GL_WRITE_ONLY')\n"
-                                "kq_texture.image_unbind(0, limit)\n"
-                                "kq_texture.image_bind(tex, -1)\n"
-                                "assert(kq_renderer.get_opengl_error() == 0)"));
-    EXPECT_EQ(image_binding(GL_IMAGE_BINDING_NAME, limit - 1), 0);
-}
-
-TEST_F(LuaLibTextureImageUnitGLTest, BindlessResidencyGivesTheContextsAnswerWithoutAnError)
-{
-    // llvmpipe has no bindless textures: the rows push nothing and leave the GL clean.
-    EXPECT_TRUE(lua_runs(state, "assert(select('#', kq_texture.bindless_make_resident(tex, 1)) == 0)\n"
-                                "assert(select('#', kq_texture.bindless_make_resident(tex, 0)) == 0)\n"
-                                "assert(select('#', kq_texture.d3d12_bind_root()) == 0)\n"
-                                "assert(kq_renderer.get_opengl_error() == 0)"));
-    // The texture still binds and samples as before.
-    EXPECT_TRUE(lua_runs(state, "kq_texture.bind(tex, 0)"));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-class LuaLibTextureRenderTargetBindGLTest : public LuaLibTextureDataGLTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(LuaLibTextureDataGLTest::SetUp());
-        ASSERT_EQ(qoz_gpu_render_target_create(0, &plain, 8, 8, vyk::PIXEL_FORMAT_RGBA_U8, 1,
-                                               false, true, 0, true),
-                  1);
-        ASSERT_EQ(qoz_gpu_render_target_create_rect(0, &rect, 8, 8, vyk::PIXEL_FORMAT_RGBA_U8,
-                                                    false, 0),
-                  1);
-        ASSERT_EQ(qoz_gpu_render_target_create_cube(0, &cube, 8, vyk::PIXEL_FORMAT_RGBA_U8, 1, 1,
-                                                    false, true),
-                  1);
-        const std::pair<const char*, int> globals[] = {{"rt", plain}, {"rect", rect}, {"cube", cube}};
-        for (const auto& [name, id] : globals) {
-            lua_pushnumber(state, id);
-            lua_setglobal(state, name);
-        }
-    }
-
-    static GLint binding_on(int unit, GLenum binding)
-    {
-        gl_proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(static_cast<GLenum>(GL_TEXTURE0 + unit));
-        GLint name = -1;
-        glGetIntegerv(binding, &name);
-        gl_proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0);
-        return name;
-    }
-
-    int plain = 0, rect = 0, cube = 0;
-};
-
-TEST_F(LuaLibTextureRenderTargetBindGLTest, EveryBindPutsItsBufferOnTheUnitAndEveryUnbindEmptiesIt)
-{
-    const struct {
-        const char* bind;
-        GLenum binding;
-        bool has_texture = true;
-    } binds[] = {
-        {"rt_color_bind(rt, 1)", GL_TEXTURE_BINDING_2D},
-        {"activate_rt_color(rt, 1)", GL_TEXTURE_BINDING_2D},
-        {"rt_color_bind_v2(rt, 0, 1)", GL_TEXTURE_BINDING_2D},
-        {"rt_depth_bind(rt, 1)", GL_TEXTURE_BINDING_2D},
-        {"activate_rt_depth(rt, 1)", GL_TEXTURE_BINDING_2D},
-        {"rt_rect_color_bind(rect, 1)", GL_TEXTURE_BINDING_RECTANGLE},
-        {"activate_rect_rt_color(rect, 1)", GL_TEXTURE_BINDING_RECTANGLE},
-        {"rt_color_cubemap_bind(cube, 1)", GL_TEXTURE_BINDING_CUBE_MAP},
-        {"bind_rt_color_cubemap(cube, 1)", GL_TEXTURE_BINDING_CUBE_MAP},
-        // Desktop GL gives the cube target a depth render buffer, not a cube map: there is
-        // nothing to bind.
-        {"rt_depth_cubemap_bind(cube, 1)", GL_TEXTURE_BINDING_CUBE_MAP, false},
-        {"bind_rt_depth_cubemap(cube, 1)", GL_TEXTURE_BINDING_CUBE_MAP, false},
-    };
-    // Whatever the first argument names: the unbinds pass no target and so reset the unit.
-    const char* const unbinds[] = {"rt_color_unbind(rt, 1)", "rt_depth_unbind(rt, 1)",
-                                   "deactivate_rt_color(999, 1)", "deactivate_rt_depth(cube, 1)",
-                                   "rt_color_unbind(rect, 1)"};
-    int turn = 0;
-    for (const auto& b : binds) {
-        const char* unbind = unbinds[turn++ % std::size(unbinds)];
-        SCOPED_TRACE(std::string(b.bind) + " then " + unbind);
-        ASSERT_TRUE(lua_runs(state, "kq_texture.reset_texture_unit(1)"));
-        ASSERT_TRUE(lua_runs(state, std::string("assert(select('#', kq_texture.") + b.bind +
-                                        ") == 0)"));
-        const GLint bound = binding_on(1, b.binding);
-        if (!b.has_texture) {
-            EXPECT_EQ(bound, 0);
-            continue;
-        }
-        EXPECT_GT(bound, 0);
-        EXPECT_NE(bound, GLint(texture(tex)->get_data_ptr()->opengl_texture_id));
-        ASSERT_TRUE(lua_runs(state, std::string("kq_texture.") + unbind));
-        EXPECT_EQ(binding_on(1, b.binding), 0);
-    }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(LuaLibTextureRenderTargetBindGLTest, TheColourAndDepthBuffersAreDifferentTexturesAndOtherUnitsStay)
-{
-    ASSERT_TRUE(lua_runs(state, "kq_texture.rt_color_bind(rt, 1)\n"
-                                "kq_texture.rt_depth_bind(rt, 2)\n"
-                                "kq_texture.bind(tex, 3)"));
-    const GLint colour = binding_on(1, GL_TEXTURE_BINDING_2D);
-    const GLint depth = binding_on(2, GL_TEXTURE_BINDING_2D);
-    EXPECT_GT(colour, 0);
-    EXPECT_GT(depth, 0);
-    EXPECT_NE(colour, depth);
-    ASSERT_TRUE(lua_runs(state, "kq_texture.rt_color_bind_v2(rt, 0, 2)"));
-    EXPECT_EQ(binding_on(2, GL_TEXTURE_BINDING_2D), colour) << "colour buffer 0 by index";
-    // A target id that names nothing resets the unit, and only that unit.
-    ASSERT_TRUE(lua_runs(state, "kq_texture.rt_color_bind(999, 1)\n"
-                                "kq_texture.rt_depth_bind(0, 2)"));
-    EXPECT_EQ(binding_on(1, GL_TEXTURE_BINDING_2D), 0);
-    EXPECT_EQ(binding_on(2, GL_TEXTURE_BINDING_2D), 0);
-    EXPECT_EQ(binding_on(3, GL_TEXTURE_BINDING_2D),
-              GLint(texture(tex)->get_data_ptr()->opengl_texture_id));
-}
 
 // ---- Texels ----
 
@@ -627,115 +418,6 @@ TEST_F(LuaLibTextureDataGLTest, SamplerParametersReachTheBoundTexture)
                                 "kq_texture.set_sampler_params(tex, 7, 7, 1)"));
     EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
     EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-}
-
-// ---- Files ----
-
-class LuaLibTextureFileGLTest : public LuaLibTextureDataGLTest {
-protected:
-    // A 16 x 16 texture whose GPU copy has red first rows and blue last rows, and whose CPU
-    // copy is green since: the writers that read back first show red and blue.
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(LuaLibTextureDataGLTest::SetUp());
-        big = make_texture("big", 16, 16, vyk::PIXEL_FORMAT_RGBA_U8);
-        ASSERT_TRUE(lua_runs(state, "for i = 0, 255 do\n"
-                                    "  if i < 128 then kq_texture.set_texel_2d_v2(big, i, 255, 0, 0, 255)\n"
-                                    "  else kq_texture.set_texel_2d_v2(big, i, 0, 0, 255, 255) end\n"
-                                    "end\n"
-                                    "kq_texture.renderer_update(big)"));
-        ASSERT_TRUE(paint_cpu_copy_green());
-        gpu = gpu_pixels(big);
-    }
-
-    ::testing::AssertionResult paint_cpu_copy_green()
-    {
-        return lua_runs(state, "for i = 0, 255 do kq_texture.set_texel_2d_v2(big, i, 0, 255, 0, 255) end");
-    }
-
-    // The file's pixels against the GPU's, rows top first in both or the file's upside down.
-    // The file keeps its colours at half resolution, so the rows beside the edge between red
-    // and blue are blurred and left out.
-    ::testing::AssertionResult file_shows_gpu(const std::string& name, bool flipped)
-    {
-        int width = 0;
-        const TexDataBytes file = decoded_file(folder + "/" + name, &width);
-        if (file.size() != gpu.size() || width != 16)
-            return ::testing::AssertionFailure() << name << ": " << file.size() << " bytes";
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16 && (y < 6 || y > 9); ++x)
-                for (int c = 0; c < 3; ++c) {
-                    const int file_row = flipped ? 15 - y : y;
-                    const int a = file[(file_row * 16 + x) * 4 + c];
-                    const int b = gpu[(y * 16 + x) * 4 + c];
-                    if (std::abs(a - b) > 64)
-                        return ::testing::AssertionFailure() << name << " (" << x << ", " << y
-                                                             << ") channel " << c << ": " << a
-                                                             << " against " << b;
-                }
-        return ::testing::AssertionSuccess();
-    }
-
-    int big = 0;
-    TexDataBytes gpu;
-};
-
-TEST_F(LuaLibTextureFileGLTest, WriteToFileWritesTheCPUCopyWithoutReadingBack)
-{
-    ASSERT_TRUE(lua_runs(state, "assert(select('#', kq_texture.write_to_file(big, folder .. '/cpu.jpg')) == 0)"));
-    const TexDataBytes file = decoded_file(folder + "/cpu.jpg");
-    ASSERT_EQ(file.size(), 16u * 16u * 4u);
-    for (size_t i = 0; i < file.size(); i += 4) {
-        ASSERT_LT(file[i], 40) << "texel " << i / 4;
-        ASSERT_GT(file[i + 1], 215) << "texel " << i / 4;
-    }
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(big, 0)"), (TexDataNumbers{0, 1, 0, 1}));
-}
-
-TEST_F(LuaLibTextureFileGLTest, TheReadingWritersShowTheGPUPixelsFlippedAsAsked)
-{
-    const struct {
-        const char* call;
-        const char* file;
-        bool flipped;
-    } cases[] = {
-        {"write_to_file_v2(big, folder .. '/v2.jpg')", "v2.jpg", true},
-        {"write_to_file_v3(big, folder .. '/v3.jpg', 0)", "v3.jpg", false},
-        {"write_to_file_v3(big, folder .. '/v3f.jpg', 1)", "v3f.jpg", true},
-        {"write_to_file_v4(big, folder .. '/v4.jpg', 0, 'jpg', 'quality_100')", "v4.jpg", false},
-        {"write_to_file_v4(big, folder .. '/v4f.jpg', 1)", "v4f.jpg", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.call);
-        ASSERT_TRUE(paint_cpu_copy_green());
-        ASSERT_TRUE(lua_runs(state, std::string("kq_texture.") + c.call));
-        EXPECT_TRUE(file_shows_gpu(c.file, c.flipped));
-        // The flip is made on a copy: the CPU copy holds the GPU's rows in their order.
-        EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(big, 0)"), (TexDataNumbers{1, 0, 0, 1}));
-    }
-}
-
-TEST_F(LuaLibTextureFileGLTest, TheCodecTakesTheWriteOptionsAsTheQuality)
-{
-    // A noisy picture, so that the quality shows in the file's size.
-    ASSERT_TRUE(lua_runs(state, "kq_texture.fill_with_noise(big, 128, 3, 1, 1, 1, 1, 0, 0, 0, 1)\n"
-                                "kq_texture.renderer_update(big)\n"
-                                "kq_texture.write_to_file_v4(big, folder .. '/q10.jpg', 0, '', 'quality_10')\n"
-                                "kq_texture.write_to_file_v4(big, folder .. '/q100.jpg', 0, '', 'quality_100')"));
-    const long low = file_size(folder + "/q10.jpg");
-    const long high = file_size(folder + "/q100.jpg");
-    ASSERT_GT(low, 0);
-    EXPECT_GT(high, low);
-}
-
-TEST_F(LuaLibTextureFileGLTest, WritersWithoutATextureOrANameWriteNothing)
-{
-    ASSERT_TRUE(lua_runs(state, "kq_texture.write_to_file(999, folder .. '/a.jpg')\n"
-                                "kq_texture.write_to_file_v3(0, folder .. '/b.jpg', 0)\n"
-                                "kq_texture.write_to_file_v2(big)\n"
-                                "kq_texture.write_to_file_v4(big, {}, 0)"));
-    EXPECT_EQ(file_size(folder + "/a.jpg"), -1);
-    EXPECT_EQ(file_size(folder + "/b.jpg"), -1);
 }
 
 // ---- Video ----

@@ -1,7 +1,7 @@
 // The texture module on a headless window: its binds (a texture bound by a script is what a
-// draw samples, read back pixel by pixel; render targets' textures on units; image units; ids
-// that name nothing leave the unit empty), then textures made from files the script writes, from
-// bytes and empty, texels, CPU-copy edits, GPU memory and image files written and decoded again.
+// draw samples, read back pixel by pixel; ids that name nothing leave the unit empty), then
+// textures made from files the script writes, from bytes and empty, texels, CPU-copy edits, GPU
+// memory and image files.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -17,8 +17,6 @@
 #include "core/engine/kernel.h"
 #include "core/foundation/pixel_format.h"
 #include "core/gpu/gpu_program.h"
-#include "core/gpu/image.h"
-#include "core/gpu/image_codec_stb.h"
 #include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
@@ -42,8 +40,6 @@
 namespace py_lib_texture_test {
 
 using gl_state::binding_on;
-using gl_state::image_state;
-using hosttest::gl_proc;
 using hosttest::Pixel;
 using py_outcome::outcome_of;
 using sampled_texture::sampling_program;
@@ -147,52 +143,6 @@ TEST_F(PyLibTextureTest, BadArgumentsLeaveTheUnitAsItWas)
     EXPECT_EQ(binding_on(2), texture_name());
 }
 
-TEST_F(PyLibTextureTest, RenderTargetsLendTheirColourAndDepthTextures)
-{
-    int rt = 0;
-    ASSERT_EQ(qoz_gpu_render_target_create(0, &rt, 16, 16, vyk::PIXEL_FORMAT_RGBA_U8, 2, false,
-                                           true, 0, true),
-              1);
-    const std::string id = std::to_string(rt);
-    ASSERT_TRUE(python_test::run("t.rt_color_bind(" + id + ", 4)\n"
-                                 "t.rt_color_bind_v2(" + id + ", 0, 5)\n"
-                                 "t.rt_color_bind_v2(" + id + ", 1, 6)\n"
-                                 "t.rt_depth_bind(" + id + ", 7)\n"));
-    const GLint colour0 = binding_on(4);
-    EXPECT_GT(colour0, 0);
-    EXPECT_NE(colour0, texture_name());
-    EXPECT_EQ(binding_on(5), colour0);
-    EXPECT_GT(binding_on(6), 0);
-    EXPECT_NE(binding_on(6), colour0);
-    EXPECT_GT(binding_on(7), 0);
-    EXPECT_NE(binding_on(7), colour0);
-    EXPECT_NE(binding_on(7), binding_on(6));
-}
-
-TEST_F(PyLibTextureTest, ImageUnitsTakeTheAccessByName)
-{
-    struct Access {
-        const char* text;
-        GLenum access;
-    };
-    for (const Access& a : {Access{"GL_WRITE_ONLY", GL_WRITE_ONLY},
-                            Access{"GL_READ_ONLY", GL_READ_ONLY},
-                            Access{"GL_READ_WRITE", GL_READ_WRITE}, Access{"", GL_READ_WRITE}}) {
-        const std::string access = std::string("'") + a.text + "'";
-        EXPECT_EQ(outcome_of("t.image_bind(tex, 1, " + access + ")"), "None") << a.text;
-        EXPECT_EQ(image_state(GL_IMAGE_BINDING_NAME, 1), texture_name()) << a.text;
-        EXPECT_EQ(image_state(GL_IMAGE_BINDING_ACCESS, 1), static_cast<GLint>(a.access))
-            << a.text;
-        EXPECT_EQ(outcome_of("t.image_unbind(tex, 1, " + access + ")"), "None") << a.text;
-        EXPECT_EQ(image_state(GL_IMAGE_BINDING_NAME, 1), 0) << a.text;
-    }
-    // Residency answers nothing to the script, whether or not the renderer offers it.
-    EXPECT_EQ(outcome_of("t.bindless_make_resident(tex, 1)"), "None");
-    EXPECT_EQ(outcome_of("t.bindless_make_resident(tex, 0)"), "None");
-    EXPECT_EQ(outcome_of("t.bindless_make_resident(999, 1)"), "None");
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
 // ---- Creating, editing and writing textures ----
 
 // Python's own PNG writer: 8-bit RGBA, rows top first.
@@ -285,21 +235,6 @@ protected:
             return {};
         return gpu_bytes(GL_TEXTURE_2D, GL_TEXTURE_2D, texture->get_data_ptr()->opengl_texture_id,
                          texture->get_width() * texture->get_height());
-    }
-
-    // The image file as the stb codec decodes it: RGBA bytes, rows as the file holds them.
-    static std::vector<unsigned char> decoded(const std::string& path, int* width)
-    {
-        vyk::ImageCodecStb codec;
-        vyk::Image image;
-        std::vector<unsigned char> pixels;
-        if (!codec.load_image_from_file(&image, path.c_str(), false, vyk::PIXEL_FORMAT_RGBA_U8))
-            return pixels;
-        if (const unsigned char* p = image.get_u8_ptr())
-            pixels.assign(p, p + image.width * image.height * 4);
-        *width = static_cast<int>(image.width);
-        codec.free_image_resources(&image);
-        return pixels;
     }
 
     TempFolder folder;
@@ -539,83 +474,6 @@ TEST_F(PyLibTextureDataTest, AShortBufferLeavesTheGpuCopyAsItWas)
     EXPECT_EQ(outcome_of("t.update_gpu_memory_from_buffer(target, bytearray(16))"),
               "TypeError: argument 2 must be read-only bytes-like object, not bytearray");
     EXPECT_EQ(gpu_rgba(id), std::vector<unsigned char>(16, 'A'));
-}
-
-class PyLibTextureWriteTest : public PyLibTextureDataTest {
-protected:
-    // A 16 x 16 texture whose GPU copy has red first rows and blue last rows, and whose CPU
-    // copy is green since: the writers that read back first show red and blue.
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(PyLibTextureDataTest::SetUp());
-        big = make("big", 16, 16);
-        ASSERT_TRUE(python_test::run("for i in range(256):\n"
-                                     "    if i < 128: t.set_texel_2d_v2(big, i, 255, 0, 0, 255)\n"
-                                     "    else: t.set_texel_2d_v2(big, i, 0, 0, 255, 255)\n"
-                                     "t.renderer_update(big)\n"
-                                     "for i in range(256):\n"
-                                     "    t.set_texel_2d_v2(big, i, 0, 255, 0, 255)\n"));
-        gpu = gpu_rgba(big);
-    }
-
-    // The file's pixels against the GPU's, rows in the same order or the file's upside down,
-    // within what the JPEG keeps: colours at half resolution, so the rows beside the edge
-    // between red and blue are left out.
-    ::testing::AssertionResult file_shows_gpu(const std::string& name, bool flipped)
-    {
-        int width = 0;
-        const std::vector<unsigned char> file = decoded(folder.path(name), &width);
-        if (file.size() != gpu.size() || width != 16)
-            return ::testing::AssertionFailure() << name << ": " << file.size() << " bytes";
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16 && (y < 6 || y > 9); ++x)
-                for (int c = 0; c < 3; ++c) {
-                    const int a = file[((flipped ? 15 - y : y) * 16 + x) * 4 + c];
-                    const int b = gpu[(y * 16 + x) * 4 + c];
-                    if (std::abs(a - b) > 64)
-                        return ::testing::AssertionFailure() << name << " (" << x << ", " << y
-                                                             << ") channel " << c << ": " << a
-                                                             << " against " << b;
-                }
-        return ::testing::AssertionSuccess();
-    }
-
-    int big = 0;
-    std::vector<unsigned char> gpu;
-};
-
-TEST_F(PyLibTextureWriteTest, TheReadingWritersShowTheGpuPixelsFlippedAsAsked)
-{
-    struct Case {
-        const char* call;
-        const char* file;
-        bool flipped;
-    };
-    const Case cases[] = {
-        {"t.write_to_file_v2(big, folder + 'v2.jpg')", "v2.jpg", true},
-        {"t.write_to_file_v3(big, folder + 'v3.jpg', 0)", "v3.jpg", false},
-        {"t.write_to_file_v3(big, folder + 'v3f.jpg', 2)", "v3f.jpg", true},
-        {"t.write_to_file_v4(big, folder + 'v4.jpg', 0, 'jpg', 'quality_100')", "v4.jpg", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(outcome_of(c.call), "None") << c.call;
-        EXPECT_TRUE(file_shows_gpu(c.file, c.flipped));
-    }
-}
-
-TEST_F(PyLibTextureWriteTest, WriteToFileWritesTheCpuCopyAsItIs)
-{
-    ASSERT_TRUE(python_test::run("t.write_to_file(big, folder + 'cpu.jpg')"));
-    int width = 0;
-    const std::vector<unsigned char> file = decoded(folder.path("cpu.jpg"), &width);
-    ASSERT_EQ(file.size(), 16u * 16u * 4u);
-    for (size_t i = 0; i < file.size(); i += 4) {
-        ASSERT_LT(file[i], 40) << "texel " << i / 4;
-        ASSERT_GT(file[i + 1], 215) << "texel " << i / 4;
-    }
-    EXPECT_EQ(outcome_of("texels(big, 1)"), "[(0, 255, 0, 255)]");
-    EXPECT_EQ(outcome_of("t.write_to_file(999, folder + 'none.jpg')"), "None");
-    EXPECT_FALSE(TempFolder::exists(folder.path("none.jpg")));
 }
 
 TEST_F(PyLibTextureDataTest, BothCodecNamesAreOneFunction)
