@@ -25,7 +25,6 @@ namespace lua_lib_renderer_draw_gl_test {
 
 namespace {
 
-using gl_state::light;
 using gl_state::material;
 using gl_state::matrix;
 using hosttest::COLUMN_TRIANGLES_VERTEX_SHADER;
@@ -285,7 +284,7 @@ TEST_F(LuaLibRendererTessellationGLTest, PatchSizesAboveTheMaximumWarnAndSetTheM
     EXPECT_EQ(warnings, 1u);
 }
 
-// ---- Fixed-function lights, materials and matrices, on a GL 2 context ----
+// ---- Fixed-function materials and matrices, on a GL 2 context ----
 
 class LuaLibRendererFixedFunctionGLTest : public luatest::LuaScriptGLTest {
 protected:
@@ -293,44 +292,6 @@ protected:
 };
 
 using RendererLightValues = std::array<float, 4>;
-
-TEST_F(LuaLibRendererFixedFunctionGLTest, LightSettersSetTheLightOfTheirIndex)
-{
-    // Positions are taken through the model-view matrix in force.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    struct Case {
-        const char* code;
-        GLenum light;
-        GLenum name;
-        RendererLightValues expected;
-    };
-    const Case cases[] = {
-        {"kq_renderer.light_set_ambient(1, 0.1, 0.2, 0.3, 0.4)", GL_LIGHT1, GL_AMBIENT,
-         {0.1f, 0.2f, 0.3f, 0.4f}},
-        {"kq_renderer.light_set_diffuse(0, 0.5, 0.25, 0.125, 1)", GL_LIGHT0, GL_DIFFUSE,
-         {0.5f, 0.25f, 0.125f, 1.0f}},
-        {"kq_renderer.light_set_specular(2, '0.75', 0, 1, 0.5)", GL_LIGHT2, GL_SPECULAR,
-         {0.75f, 0.0f, 1.0f, 0.5f}},
-        {"kq_renderer.light_set_position(3, 1, 2, 3, 0)", GL_LIGHT3, GL_POSITION,
-         {1.0f, 2.0f, 3.0f, 0.0f}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        ASSERT_TRUE(lua_runs(state, c.code));
-        const RendererLightValues got = light(c.light, c.name);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_FLOAT_EQ(got[i], c.expected[i]) << i;
-    }
-    // Light 0 keeps its own ambient colour.
-    EXPECT_EQ(light(GL_LIGHT0, GL_AMBIENT), (RendererLightValues{0.0f, 0.0f, 0.0f, 1.0f}));
-
-    ASSERT_TRUE(lua_runs(state, "kq_renderer.light_model_double_side(1)"));
-    EXPECT_EQ(draw_test_gl_integer(GL_LIGHT_MODEL_TWO_SIDE), GL_TRUE);
-    ASSERT_TRUE(lua_runs(state, "kq_renderer.light_model_double_side(0)"));
-    EXPECT_EQ(draw_test_gl_integer(GL_LIGHT_MODEL_TWO_SIDE), GL_FALSE);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
 
 TEST_F(LuaLibRendererFixedFunctionGLTest, MaterialColoursGoToTheFacesTheirCodeNames)
 {

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -280,5 +281,76 @@ TEST_P(RendererTest, ThePipelineBarrierWarnsAtEveryCallUnderTheOldName)
 }
 
 INSTANTIATE_IN_BOTH_LANGUAGES(RendererTest);
+
+// ---- Fixed-function lights, on a GL 2 context ----
+
+class RendererFixedFunctionTest : public script_languages::ScriptLanguagesGLTest {
+protected:
+    std::string libraries() const override { return "kq_renderer as r"; }
+    int gl_major() const override { return 2; }
+};
+
+// Each setter takes the light's index, then four values; a position is taken through the
+// model-view matrix in force. Lua reads a text of digits as its number, Python refuses it.
+TEST_P(RendererFixedFunctionTest, LightSettersSetTheLightOfTheirIndex)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const struct {
+        const char* call;
+        Outcome outcome;
+        GLenum light;
+        GLenum name;
+        std::array<float, 4> expected;
+    } cases[] = {
+        {"r.light_set_ambient(1, 0.1, 0.2, 0.3, 0.4)", "", GL_LIGHT1, GL_AMBIENT,
+         {0.1f, 0.2f, 0.3f, 0.4f}},
+        {"r.light_set_diffuse(0, 0.5, 0.25, 0.125, 1)", "", GL_LIGHT0, GL_DIFFUSE,
+         {0.5f, 0.25f, 0.125f, 1.0f}},
+        {"r.light_set_specular(2, 0.75, 0, 1, 0.5)", "", GL_LIGHT2, GL_SPECULAR,
+         {0.75f, 0.0f, 1.0f, 0.5f}},
+        {"r.light_set_specular(3, '0.75', 0, 1, 0.5)",
+         {"", "TypeError: must be real number, not str"}, GL_LIGHT3, GL_SPECULAR,
+         {0.75f, 0.0f, 1.0f, 0.5f}},
+        {"r.light_set_position(3, 1, 2, 3, 0)", "", GL_LIGHT3, GL_POSITION,
+         {1.0f, 2.0f, 3.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(outcome(c.call), expected(c.outcome));
+        if (expected(c.outcome).empty()) {
+            EXPECT_EQ(gl_state::light(c.light, c.name), c.expected);
+        }
+    }
+    // Light 0 keeps its own ambient colour.
+    EXPECT_EQ(gl_state::light(GL_LIGHT0, GL_AMBIENT), (std::array<float, 4>{0, 0, 0, 1}));
+    if (!lua()) {
+        EXPECT_EQ(gl_state::light(GL_LIGHT3, GL_SPECULAR), (std::array<float, 4>{0, 0, 0, 1}))
+            << "the refused setter set nothing";
+    }
+
+    // Any other number than 0 switches two-sided lighting and texturing on.
+    const struct {
+        const char* call;
+        GLenum state;
+        bool on;
+    } switches[] = {
+        {"r.light_model_double_side(1)", GL_LIGHT_MODEL_TWO_SIDE, true},
+        {"r.light_model_double_side(0)", GL_LIGHT_MODEL_TWO_SIDE, false},
+        {"r.light_model_double_side(5)", GL_LIGHT_MODEL_TWO_SIDE, true},
+        {"r.light_model_double_side(0)", GL_LIGHT_MODEL_TWO_SIDE, false},
+        {"r.set_texture2d_state(1)", GL_TEXTURE_2D, true},
+        {"r.set_texture2d_state(0)", GL_TEXTURE_2D, false},
+    };
+    for (const auto& s : switches) {
+        EXPECT_EQ(outcome(s.call), "");
+        GLint value = -1;
+        glGetIntegerv(s.state, &value);
+        EXPECT_EQ(value, s.on ? GL_TRUE : GL_FALSE) << s.call;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_IN_BOTH_LANGUAGES(RendererFixedFunctionTest);
 
 }  // namespace renderer_test

@@ -23,7 +23,6 @@
 
 namespace py_lib_renderer_test {
 
-using gl_state::light;
 using gl_state::material;
 using gl_state::matrix;
 using hosttest::BLUE;
@@ -541,44 +540,6 @@ protected:
 };
 
 using Values4 = std::array<float, 4>;
-
-TEST_F(PyLibRendererFixedFunctionTest, LightsTakeTheirIndexThenFourValues)
-{
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    struct LightCase {
-        const char* code;
-        GLenum light;
-        GLenum name;
-        Values4 expected;
-    };
-    const LightCase cases[] = {
-        {"r.light_set_ambient(1, 0.1, 0.2, 0.3, 0.4)", GL_LIGHT1, GL_AMBIENT,
-         {0.1f, 0.2f, 0.3f, 0.4f}},
-        {"r.light_set_diffuse(0, 0.5, 0.25, 0.125, 1)", GL_LIGHT0, GL_DIFFUSE,
-         {0.5f, 0.25f, 0.125f, 1.0f}},
-        {"r.light_set_specular(2, 0.75, 0, 1, 0.5)", GL_LIGHT2, GL_SPECULAR,
-         {0.75f, 0.0f, 1.0f, 0.5f}},
-        {"r.light_set_position(3, 1, 2, 3, 0)", GL_LIGHT3, GL_POSITION, {1.0f, 2.0f, 3.0f, 0.0f}},
-    };
-    for (const LightCase& c : cases) {
-        ASSERT_TRUE(python_test::run(c.code)) << c.code;
-        const Values4 got = light(c.light, c.name);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_FLOAT_EQ(got[i], c.expected[i]) << c.code << " " << i;
-    }
-    EXPECT_EQ(light(GL_LIGHT0, GL_AMBIENT), (Values4{0.0f, 0.0f, 0.0f, 1.0f}));
-
-    ASSERT_TRUE(python_test::run("r.light_model_double_side(5)"));
-    EXPECT_EQ(gl_integer(GL_LIGHT_MODEL_TWO_SIDE), GL_TRUE);
-    ASSERT_TRUE(python_test::run("r.light_model_double_side(0)"));
-    EXPECT_EQ(gl_integer(GL_LIGHT_MODEL_TWO_SIDE), GL_FALSE);
-    ASSERT_TRUE(python_test::run("r.set_texture2d_state(1)"));
-    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_TRUE);
-    ASSERT_TRUE(python_test::run("r.set_texture2d_state(0)"));
-    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_FALSE);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
 
 TEST_F(PyLibRendererFixedFunctionTest, MaterialColoursSetBothFacesWhateverTheLeadingNumber)
 {
