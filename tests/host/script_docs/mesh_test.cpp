@@ -847,6 +847,141 @@ TEST_P(MeshCreatorsTest, ResizesReachTheirShapesAndLeaveOtherKindsAlone)
     }
 }
 
+// ---- Vertices and faces ----
+
+// Each setter, then its getter on vertex 2 (face 1) of a quad with one user attribute; vertex 1
+// (face 0) keeps its values. Positions read back with w 1, whatever w was stored.
+TEST_P(MeshTest, EachAttributeRoundTrips)
+{
+    const struct {
+        In in;
+        const char* set;
+        const char* get;  // with # for the vertex or face
+        Outcome expected;
+        int written;
+        int kept;
+    } cases[] = {
+        {In::Both, "set_vertex_position(q, 2, 0.5, -1, 2, 0.25)", "get_vertex_position(q, #)",
+         "0.5, -1.0, 2.0, 1.0", 2, 1},
+        {In::Both, "set_vertex_normal(q, 2, 0, 1, 0)", "get_vertex_normal(q, #)",
+         "0.0, 1.0, 0.0", 2, 1},
+        {In::Both, "set_vertex_tangent(q, 2, 1, 0, 0, -1)", "get_vertex_tangent(q, #)",
+         "1.0, 0.0, 0.0, -1.0", 2, 1},
+        {In::Both, "set_vertex_color(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_color(q, #)",
+         "0.25, 0.5, 0.75, 1.0", 2, 1},
+        // Lua takes set 0 when the set is left out; Python's parser wants it (see the next
+        // test).
+        {In::LuaOnly, "set_vertex_uv(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_uv(q, #)",
+         "0.25, 0.5, 0.75, 1.0", 2, 1},
+        // The set comes last, after the four coordinates.
+        {In::Both, "set_vertex_uv(q, 2, 0.5, 0.25, 0.75, 1, 0)", "get_vertex_uv(q, #, 0)",
+         "0.5, 0.25, 0.75, 1.0", 2, 1},
+        {In::Both, "set_vertex_uv(q, 2, 0.125, 0.375, 0, 1, 1)", "get_vertex_uv(q, #, 1)",
+         "0.125, 0.375, 0.0, 1.0", 2, 1},
+        {In::Both, "set_vertex_attrib_element(q, 0, 2, 1.5, 2.5, 3.5, 4.5)",
+         "get_vertex_attrib_element(q, 0, #)", "1.5, 2.5, 3.5, 4.5", 2, 1},
+        {In::Both, "set_face_vertex_indices(q, 1, 3, 2, 1)", "get_face_vertex_indices(q, #)",
+         Outcome::wholes("3, 2, 1"), 1, 0},
+        {In::LuaOnly, "set_vertex_position(q, 2, 3, 4, 5, 6)",
+         "get_vertex_position_ptr(kq_node.getptr(q), #)", "3.0, 4.0, 5.0, 1.0", 2, 1},
+    };
+    const auto get = [](const char* getter, int index) {
+        std::string call = std::string("kq_mesh.") + getter;
+        call.replace(call.find('#'), 1, std::to_string(index));
+        return call;
+    };
+    for (const auto& c : cases) {
+        if (!runs_here(c.in))
+            continue;
+        SCOPED_TRACE(c.set);
+        ASSERT_TRUE(run("kq_mesh.set_vertex_alloc_params(1, 1, 0, 0, 0)\n"
+                        "q = kq_mesh.create_quad(1, 1)"));
+        const std::string kept = outcome(get(c.get, c.kept));
+        EXPECT_EQ(outcome(std::string("kq_mesh.") + c.set), "");
+        EXPECT_EQ(outcome(get(c.get, c.written)), expected(c.expected));
+        EXPECT_EQ(outcome(get(c.get, c.kept)), kept);
+    }
+}
+
+// The seventh argument names the set: 1 writes set 1 and leaves set 0 as it was, only 0 (or,
+// in Lua, none) writes set 0, any other set nothing; a getter of another set reads set 0.
+TEST_P(MeshTest, SetVertexUvTakesItsSetFromTheSeventhArgument)
+{
+    ASSERT_TRUE(run("m = kq_mesh.create_quad(1, 1)"));
+    const auto uv = [this](int set) {
+        return outcome("kq_mesh.get_vertex_uv(m, 3, " + std::to_string(set) + ")");
+    };
+    const std::string start = uv(0);
+    EXPECT_EQ(uv(1), "0.0, 0.0, 0.0, 1.0") << "a set 1 never written";
+    ASSERT_TRUE(run("kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1, 1)\n"
+                    "kq_mesh.set_vertex_uv(m, 3, 9, 9, 9, 9, 2)"));
+    EXPECT_EQ(uv(0), start);
+    EXPECT_EQ(uv(1), "0.5, 0.25, 0.0, 1.0");
+    EXPECT_EQ(uv(2), start);
+    float u = -1;
+    float v = -1;
+    ASSERT_EQ(qoz_mesh_get_vertex_uv(whole_number("m"), 3, 0, &u, &v, nullptr, nullptr), 1);
+    EXPECT_NE(u, 0.5f);
+
+    ASSERT_TRUE(run("kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1, 0)"));
+    EXPECT_EQ(uv(0), "0.5, 0.25, 0.0, 1.0");
+    expect_outcomes({
+        {In::Both, "kq_mesh.set_vertex_uv(m, 3, 0.75, 0.125, 0, 1)",
+         {"", "TypeError: function takes exactly 7 arguments (6 given)"}},
+        {In::Both, "kq_mesh.get_vertex_uv(m, 3, 0)",
+         {"0.75, 0.125, 0.0, 1.0", "0.5, 0.25, 0.0, 1.0"}},
+        {In::Both, "kq_mesh.get_vertex_uv(m, 3, 1)", "0.5, 0.25, 0.0, 1.0"},
+    });
+}
+
+// A mesh that is none, and vertices and faces at and past a quad's counts: each getter gives
+// the zeros of its values, and the quad keeps its vertices.
+TEST_P(MeshTest, GettersOfAnUnknownMeshOrVertexGiveZeros)
+{
+    ASSERT_TRUE(run("q = kq_mesh.create_quad(1, 1)"));
+    const std::string before = outcome("kq_mesh.get_vertex_position(q, 0)");
+    const Outcome four_zeros = "0.0, 0.0, 0.0, 0.0";
+    const Outcome three_zeros = "0.0, 0.0, 0.0";
+    const struct {
+        const char* getter;  // with %m for the mesh and %v for the vertex or face
+        Outcome zeros;
+    } getters[] = {
+        {"get_vertex_position(%m, %v)", four_zeros},
+        {"get_vertex_normal(%m, %v)", three_zeros},
+        {"get_vertex_tangent(%m, %v)", four_zeros},
+        {"get_vertex_color(%m, %v)", four_zeros},
+        {"get_vertex_uv(%m, %v, 0)", four_zeros},
+        {"get_vertex_attrib_element(%m, 0, %v)", four_zeros},
+        {"get_vertex_absolute_position(%m, %v)", three_zeros},
+        {"get_face_vertex_indices(%m, %v)", Outcome::wholes("0, 0, 0")},
+    };
+    // Lua reads nil, and no arguments, as none.
+    const struct {
+        In in;
+        const char* mesh;
+        const char* vertex;
+    } targets[] = {
+        {In::Both, "999", "1"},   {In::Both, "999999", "0"}, {In::Both, "q", "4"},
+        {In::Both, "q", "-1"},    {In::LuaOnly, "nil", "nil"},
+    };
+    for (const auto& g : getters) {
+        for (const auto& t : targets) {
+            if (!runs_here(t.in))
+                continue;
+            std::string call = std::string("kq_mesh.") + g.getter;
+            call.replace(call.find("%m"), 2, t.mesh);
+            call.replace(call.find("%v"), 2, t.vertex);
+            EXPECT_EQ(outcome(call), expected(g.zeros)) << call;
+        }
+    }
+    expect_outcomes({
+        {In::Both, "kq_mesh.get_face_vertex_indices(q, 2)", Outcome::wholes("0, 0, 0")},
+        {In::LuaOnly, "kq_mesh.get_vertex_position_ptr(nil, 0)", four_zeros},
+        {In::LuaOnly, "kq_mesh.get_vertex_absolute_position_ptr(nil, 0)", three_zeros},
+    });
+    EXPECT_EQ(outcome("kq_mesh.get_vertex_position(q, 0)"), before);
+}
+
 INSTANTIATE_IN_BOTH_LANGUAGES(MeshTest);
 INSTANTIATE_IN_BOTH_LANGUAGES(MeshSubsetsTest);
 INSTANTIATE_IN_BOTH_LANGUAGES(MeshCreatorsTest);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/vec4.h"
+#include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
@@ -169,52 +170,9 @@ protected:
     }
 };
 
-// Each setter, then its getter on vertex 2 (face 1) of a quad; vertex 1 (face 0) keeps its
-// values. Positions read back with w 1, whatever w was stored.
-TEST_F(PyMeshDataTest, EachAttributeRoundTrips)
+// The whole mesh's colour, and positions in the world.
+TEST_F(PyMeshDataTest, WholeMeshColoursAndWorldPositions)
 {
-    struct Case {
-        const char* set;
-        const char* get;  // with # for the vertex or face
-        const char* expected;
-        int written;
-        int kept;
-    };
-    const Case cases[] = {
-        {"set_vertex_position(q, 2, 0.5, -1, 2, 0.25)", "get_vertex_position(q, #)",
-         "(0.5, -1.0, 2.0, 1.0)", 2, 1},
-        {"set_vertex_normal(q, 2, 0, 1, 0)", "get_vertex_normal(q, #)", "(0.0, 1.0, 0.0)", 2, 1},
-        {"set_vertex_color(q, 2, 0.25, 0.5, 0.75, 1)", "get_vertex_color(q, #)",
-         "(0.25, 0.5, 0.75, 1.0)", 2, 1},
-        // The set comes last, after the four coordinates.
-        {"set_vertex_uv(q, 2, 0.5, 0.25, 0.75, 1, 0)", "get_vertex_uv(q, #, 0)",
-         "(0.5, 0.25, 0.75, 1.0)", 2, 1},
-        {"set_vertex_uv(q, 2, 0.125, 0.375, 0, 1, 1)", "get_vertex_uv(q, #, 1)",
-         "(0.125, 0.375, 0.0, 1.0)", 2, 1},
-        {"set_vertex_tangent(q, 2, 1, 0, 0, -1)", "get_vertex_tangent(q, #)",
-         "(1.0, 0.0, 0.0, -1.0)", 2, 1},
-        {"set_vertex_attrib_element(q, 0, 2, 1.5, 2.5, 3.5, 4.5)",
-         "get_vertex_attrib_element(q, 0, #)", "(1.5, 2.5, 3.5, 4.5)", 2, 1},
-        {"set_face_vertex_indices(q, 1, 3, 2, 1)", "get_face_vertex_indices(q, #)", "(3, 2, 1)",
-         1, 0},
-    };
-    const auto get = [](const char* getter, int index) {
-        std::string call = std::string("kq_mesh.") + getter;
-        call.replace(call.find('#'), 1, std::to_string(index));
-        return call;
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.set);
-        // One user attribute, so that attribute 0 holds a vector of each vertex.
-        ASSERT_TRUE(python_test::run("kq_mesh.set_vertex_alloc_params(1, 1, 0, 0, 0)\n"
-                                     "q = kq_mesh.create_quad(1, 1)\n"
-                                     "kept = " + get(c.get, c.kept) + "\n" +
-                                     "done = kq_mesh." + c.set));
-        EXPECT_EQ(outcome_of("done"), "None");
-        EXPECT_EQ(outcome_of(get(c.get, c.written)), c.expected);
-        EXPECT_EQ(outcome_of(get(c.get, c.kept) + " == kept"), "True");
-    }
-    // The whole mesh's colour, and positions in the world.
     ASSERT_TRUE(python_test::run("q = kq_mesh.create_quad(2, 2)\n"
                                  "kq_mesh.set_vertices_color(q, 0.5, 0.25, 1, 1)\n"
                                  "import kq_object\n"
@@ -227,32 +185,8 @@ TEST_F(PyMeshDataTest, EachAttributeRoundTrips)
     EXPECT_EQ(outcome_of("world == (local[0] + 10, local[1], local[2])"), "True");
 }
 
-// The seventh argument names the set: 1 writes set 1 and leaves set 0 as it was, only 0
-// writes set 0, any other set nothing.
-TEST_F(PyMeshDataTest, SetVertexUvTakesItsSetFromTheLastArgument)
-{
-    ASSERT_TRUE(python_test::run("m = kq_mesh.create_quad(1, 1)\n"
-                                 "start = kq_mesh.get_vertex_uv(m, 3, 0)\n"
-                                 "fresh = kq_mesh.get_vertex_uv(m, 3, 1)\n"
-                                 "kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1, 1)\n"
-                                 "kq_mesh.set_vertex_uv(m, 3, 9, 9, 9, 9, 2)"));
-    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 0) == start"), "True");
-    EXPECT_EQ(outcome_of("fresh"), "(0.0, 0.0, 0.0, 1.0)") << "a set 1 never written";
-    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 1)"), "(0.5, 0.25, 0.0, 1.0)");
-    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 2) == start"), "True");
-    float u = -1;
-    float v = -1;
-    ASSERT_EQ(qoz_mesh_get_vertex_uv(global_int("m"), 3, 0, &u, &v, nullptr, nullptr), 1);
-    EXPECT_NE(u, 0.5f);
-
-    ASSERT_TRUE(python_test::run("kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1, 0)"));
-    EXPECT_EQ(outcome_of("kq_mesh.get_vertex_uv(m, 3, 0)"), "(0.5, 0.25, 0.0, 1.0)");
-    EXPECT_EQ(outcome_of("kq_mesh.set_vertex_uv(m, 3, 0.5, 0.25, 0, 1)"),
-              "TypeError: function takes exactly 7 arguments (6 given)");
-}
-
-// A mesh that is none, and vertices past a real mesh's: the getters give zeros of their
-// types, the rows that answer give 0, the setters None; nothing raises.
+// A mesh that is none, and vertices past a real mesh's: the rows that answer give 0, the
+// setters None; nothing raises.
 TEST_F(PyMeshDataTest, AnUnknownMeshGivesZeros)
 {
     ASSERT_TRUE(python_test::run("q = kq_mesh.create_quad(1, 1)\n"
@@ -261,17 +195,6 @@ TEST_F(PyMeshDataTest, AnUnknownMeshGivesZeros)
         const char* call;
         const char* outcome;
     } cases[] = {
-        {"get_vertex_position(999999, 0)", "(0.0, 0.0, 0.0, 0.0)"},
-        {"get_vertex_position(q, 4)", "(0.0, 0.0, 0.0, 0.0)"},
-        {"get_vertex_position(q, -1)", "(0.0, 0.0, 0.0, 0.0)"},
-        {"get_vertex_absolute_position(999999, 0)", "(0.0, 0.0, 0.0)"},
-        {"get_vertex_color(999999, 0)", "(0.0, 0.0, 0.0, 0.0)"},
-        {"get_vertex_normal(999999, 0)", "(0.0, 0.0, 0.0)"},
-        {"get_vertex_tangent(999999, 0)", "(0.0, 0.0, 0.0, 0.0)"},
-        {"get_vertex_uv(999999, 0, 0)", "(0.0, 0.0, 0.0, 0.0)"},
-        {"get_vertex_attrib_element(999999, 0, 0)", "(0.0, 0.0, 0.0, 0.0)"},
-        {"get_face_vertex_indices(999999, 0)", "(0, 0, 0)"},
-        {"get_face_vertex_indices(q, 2)", "(0, 0, 0)"},
         {"user_geometry_add_vertex(999999, 1, 2, 3)", "0"},
         {"alloc_mesh_data(999999, 4, 2)", "0"},
         {"share_mesh_data(999999, q)", "0"},
