@@ -18,10 +18,9 @@ namespace audio_test {
 
 using script_languages::Case;
 using script_languages::In;
+using script_languages::NOTHING;
 using script_languages::Outcome;
-
-const Outcome NOTHING = "";
-const Outcome ZERO = Outcome::whole("0");
+using script_languages::ZERO;
 
 // Without the plug-in every function fails: ids, channels, counts and times give 0, the volume
 // and the spectrum value 0.0, the others nothing. Lua takes the calls without arguments too.

@@ -20,10 +20,9 @@
 namespace av_test {
 
 using script_languages::In;
+using script_languages::NOTHING;
 using script_languages::Outcome;
-
-const Outcome NOTHING = "";
-const Outcome ZERO = Outcome::whole("0");
+using script_languages::ZERO;
 
 // A function called with typical arguments; Lua also calls it without any.
 struct Row {

@@ -18,8 +18,7 @@ namespace font_test {
 using script_languages::Case;
 using script_languages::In;
 using script_languages::Outcome;
-
-const Outcome ZERO = Outcome::whole("0");
+using script_languages::ZERO;
 
 class FontTest : public script_languages::ScriptLanguagesGLTest {
 protected:

@@ -24,12 +24,12 @@ namespace imagemagick_test {
 
 using script_languages::Case;
 using script_languages::In;
+using script_languages::NOTHING;
+using script_languages::ONE;
 using script_languages::Outcome;
+using script_languages::ZERO;
 
 // Answers are floats in Lua, ints in Python.
-const Outcome ZERO = Outcome::whole("0");
-const Outcome ONE = Outcome::whole("1");
-const Outcome NOTHING = "";
 
 class ImageMagickTest : public script_languages::ScriptLanguagesPluginTest {
 protected:

@@ -32,7 +32,9 @@ namespace mesh_test {
 
 using script_languages::Case;
 using script_languages::In;
+using script_languages::ONE;
 using script_languages::Outcome;
+using script_languages::ZERO;
 
 // Positions taken as clip coordinates as they are.
 const char* const CLIP_SPACE_VERTEX_SHADER =
@@ -395,9 +397,6 @@ TEST_P(MeshTest, RibbonGrowsByItsPointsAcrossTheCrossVector)
 }
 
 // ---- Creators ----
-
-const Outcome ZERO = Outcome::whole("0");
-const Outcome ONE = Outcome::whole("1");
 
 // The positions of a mesh's vertices.
 std::vector<vyk::vec4> positions(vyk::Mesh* m)

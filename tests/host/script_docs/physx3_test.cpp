@@ -33,10 +33,9 @@ namespace physx3_test {
 
 using script_languages::Case;
 using script_languages::In;
+using script_languages::NOTHING;
 using script_languages::Outcome;
-
-const Outcome NOTHING = "";
-const Outcome ZERO = Outcome::whole("0");
+using script_languages::ZERO;
 
 // A function called with typical arguments; `then` follows the call (a comparison where the
 // answer is a new id).

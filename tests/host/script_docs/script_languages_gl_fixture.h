@@ -76,6 +76,11 @@ struct Outcome {
     std::string python;
 };
 
+// The outcomes most rows give: nothing, and the whole numbers 0 and 1.
+inline const Outcome NOTHING = "";
+inline const Outcome ZERO = Outcome::whole("0");
+inline const Outcome ONE = Outcome::whole("1");
+
 // A call and what it gives, in the languages `in` names; the call may be written per language.
 struct Case {
     In in;

@@ -22,12 +22,11 @@
 namespace vr_test {
 
 using script_languages::In;
+using script_languages::ONE;
 using script_languages::Outcome;
+using script_languages::ZERO;
 
 using Names = std::vector<std::string>;
-
-const Outcome ZERO = Outcome::whole("0");
-const Outcome ONE = Outcome::whole("1");
 
 vyk::mat4 filled(float value)
 {
