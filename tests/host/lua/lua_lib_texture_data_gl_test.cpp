@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,123 +129,7 @@ protected:
     int tex = 0;
 };
 
-// ---- Texels ----
-
-TEST_F(LuaLibTextureDataGLTest, ATexelSetOnTheCPUReachesTheGPUOnlyWithRendererUpdate)
-{
-    const TexDataBytes before = gpu_pixels(tex);
-    // 8-bit texels are written in byte units and read as 0 to 1.
-    ASSERT_TRUE(lua_runs(state, "assert(select('#', kq_texture.set_texel_2d(tex, 0, 0, 255, 0, 0, 255)) == 0)"));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d(tex, 0, 0)"), (TexDataNumbers{1, 0, 0, 1}));
-    EXPECT_EQ(gpu_pixels(tex), before) << "the GPU copy waits for the update";
-    ASSERT_TRUE(lua_runs(state, "kq_texture.renderer_update(tex)"));
-    const TexDataBytes after = gpu_pixels(tex);
-    EXPECT_EQ(TexDataBytes(after.begin(), after.begin() + 4), (TexDataBytes{255, 0, 0, 255}));
-    EXPECT_EQ(TexDataBytes(after.begin() + 4, after.end()), TexDataBytes(before.begin() + 4, before.end()));
-
-    // The value 1 is one byte, not full intensity.
-    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d(tex, 0, 0, 1, 0, 0, 1)"));
-    const TexDataNumbers one = values_of("kq_texture.get_texel_2d(tex, 0, 0)");
-    ASSERT_EQ(one.size(), 4u);
-    EXPECT_FLOAT_EQ(float(one[0]), 1.0f / 255.0f);
-}
-
-TEST_F(LuaLibTextureDataGLTest, EveryTexelFormReadsAndWritesTheSameTexelAsTheOthers)
-{
-    // Texel 3 of the 2 x 2 texture: (1, 1), offset 3.
-    const char* const setters[] = {"set_texel_2d(tex, 1, 1, 51, 102, 153, 204)",
-                                   "set_texel_2d_v2(tex, 3, 51, 102, 153, 204)",
-                                   "set_texel_1d(tex, 3, 51, 102, 153, 204)"};
-    const char* const getters[] = {"get_texel_2d(tex, 1, 1)", "get_texel_2d_v2(tex, 3)",
-                                   "get_texel_1d(tex, 3)", "get_texel_2d(tex, 3, 0)"};
-    for (const char* setter : setters) {
-        ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 3, 0, 0, 0, 0)"));
-        ASSERT_TRUE(lua_runs(state, std::string("kq_texture.") + setter));
-        for (const char* getter : getters) {
-            SCOPED_TRACE(std::string(setter) + " / " + getter);
-            EXPECT_TRUE(texdata_texels_near(values_of(std::string("kq_texture.") + getter),
-                                    {0.2, 0.4, 0.6, 0.8}));
-        }
-    }
-    // Missing components are 0.
-    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 0, 255)"));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, 0)"), (TexDataNumbers{1, 0, 0, 0}));
-}
-
-TEST_F(LuaLibTextureDataGLTest, TexelsPastTheLastReadZerosAndAreNotWritten)
-{
-    const TexDataBytes before = gpu_pixels(tex);
-    const char* const past[] = {"get_texel_2d(tex, 4, 1)", "get_texel_2d(tex, 0, 2)",
-                                "get_texel_2d_v2(tex, 4)", "get_texel_1d(tex, 4)",
-                                "get_texel_2d_v2(tex, -1)", "get_texel_2d(tex, 'x', -1)"};
-    for (const char* getter : past) {
-        SCOPED_TRACE(getter);
-        EXPECT_EQ(values_of(std::string("kq_texture.") + getter), (TexDataNumbers{0, 0, 0, 0}));
-    }
-    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 4, 9, 9, 9, 9)\n"
-                                "kq_texture.set_texel_2d(tex, 0, 2, 9, 9, 9, 9)\n"
-                                "kq_texture.set_texel_1d(tex, -1, 9, 9, 9, 9)\n"
-                                "kq_texture.renderer_update(tex)"));
-    EXPECT_EQ(gpu_pixels(tex), before);
-}
-
-TEST_F(LuaLibTextureDataGLTest, RGBTexelsReadAnAlphaOfOneAndFloatTexelsTakeValuesAsGiven)
-{
-    make_texture("rgb", 2, 2, vyk::PIXEL_FORMAT_RGB_U8);
-    make_texture("rgbaf", 2, 2, vyk::PIXEL_FORMAT_RGBA_F32);
-    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d(rgb, 1, 0, 0, 255, 0, 7)\n"
-                                "kq_texture.set_texel_2d(rgbaf, 1, 0, 0.25, 0.5, 2, -1)"));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d(rgb, 1, 0)"), (TexDataNumbers{0, 1, 0, 1}));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d(rgbaf, 1, 0)"), (TexDataNumbers{0.25, 0.5, 2, -1}));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d(rgb, 9, 9)"), (TexDataNumbers{0, 0, 0, 0}))
-        << "past the last texel, no alpha of 1 either";
-}
-
-TEST_F(LuaLibTextureDataGLTest, ArrayTexelsStayInTheirLayerAndLayersPastTheCountReadZeros)
-{
-    int array = 0;
-    ASSERT_EQ(qoz_texture_create_2d_array(0, &array, 2, 2, 3, vyk::PIXEL_FORMAT_RGBA_U8), 1);
-    lua_pushnumber(state, array);
-    lua_setglobal(state, "arr");
-    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_array(arr, 1, 1, 2, 255, 0, 0, 255)\n"
-                                "kq_texture.set_texel_2d_array_v2(arr, 0, 1, 0, 255, 0, 255)\n"
-                                "kq_texture.set_texel_2d_array(arr, 0, 0, 3, 9, 9, 9, 9)"));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array_v2(arr, 3, 2)"), (TexDataNumbers{1, 0, 0, 1}));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array(arr, 1, 1, 1)"), (TexDataNumbers{0, 0, 0, 0}));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array(arr, 0, 0, 1)"), (TexDataNumbers{0, 1, 0, 1}));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array_v2(arr, 0, 3)"), (TexDataNumbers{0, 0, 0, 0}));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_array_v2(arr, 4, 0)"), (TexDataNumbers{0, 0, 0, 0}));
-}
-
 // ---- Editing the CPU copy ----
-
-TEST_F(LuaLibTextureDataGLTest, BinaryAlphaClearsOnlyTexelsWithinTheToleranceOfTheKey)
-{
-    make_texture("rgb", 2, 2, vyk::PIXEL_FORMAT_RGB_U8);
-    const struct {
-        const char* texel;
-        double alpha;
-    } cases[] = {
-        {"255, 0, 255, 77", 0},   // the key itself
-        {"245, 10, 250, 77", 0},  // at the tolerance
-        {"244, 0, 255, 0", 1},    // red too far
-        {"255, 11, 255, 0", 1},   // green too far
-    };
-    for (size_t i = 0; i < std::size(cases); ++i)
-        ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, " + std::to_string(i) + ", " +
-                                        cases[i].texel + ")\n"
-                                        "kq_texture.set_texel_2d_v2(rgb, " + std::to_string(i) +
-                                        ", " + cases[i].texel + ")"));
-    ASSERT_TRUE(lua_runs(state, "kq_texture.update_alpha_channel_binary(tex, 255, 0, 255, 10)\n"
-                                "kq_texture.update_alpha_channel_binary(rgb, 255, 0, 255, 10)"));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].texel);
-        const std::string offset = std::to_string(i);
-        EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, " + offset + ")").at(3), cases[i].alpha);
-        EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(rgb, " + offset + ")").at(3), 1.0)
-            << "an RGB texture is left as it is";
-    }
-}
 
 TEST_F(LuaLibTextureDataGLTest, SmoothAlphaTakesTheMeanBelowTheThresholdCutToAByte)
 {
@@ -283,38 +166,6 @@ TEST_F(LuaLibTextureDataGLTest, AnOpacityMapOfTheSameSizeBecomesTheAlpha)
     for (int i = 0; i < 4; ++i)
         EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(tex, " + std::to_string(i) + ")").at(3)),
                         float(51 * i) / 255.0f);
-}
-
-TEST_F(LuaLibTextureDataGLTest, OneSeedGivesTheSameNoiseAndNoDotsLeaveTheFillColour)
-{
-    make_texture("a", 8, 8, vyk::PIXEL_FORMAT_RGBA_U8);
-    make_texture("b", 8, 8, vyk::PIXEL_FORMAT_RGBA_U8);
-    // Colours from 0 to 1, scaled to bytes; counts the texels of the noise colour and checks
-    // that every other one has the fill colour.
-    ASSERT_TRUE(lua_runs(state,
-        "local function dots(id, fill)\n"
-        "  local n, texels = 0, {}\n"
-        "  for i = 0, 63 do\n"
-        "    local r, g, b, a = kq_texture.get_texel_2d_v2(id, i)\n"
-        "    texels[#texels + 1] = string.format('%g %g %g %g', r, g, b, a)\n"
-        "    if r == 1 and g == 0 and b == 0 and a == 1 then n = n + 1\n"
-        "    else assert(r == fill[1] and g == fill[2] and b == fill[3] and a == fill[4], i) end\n"
-        "  end\n"
-        "  return n, table.concat(texels, ',')\n"
-        "end\n"
-        "kq_texture.fill_with_noise(a, 10, 1234, 0, 0, 1, 1, 1, 0, 0, 1)\n"
-        "kq_texture.fill_with_noise(b, 10, 1234, 0, 0, 1, 1, 1, 0, 0, 1)\n"
-        "local na, ta = dots(a, {0, 0, 1, 1})\n"
-        "local nb, tb = dots(b, {0, 0, 1, 1})\n"
-        "assert(na >= 1 and na <= 10, na)\n"
-        "assert(na == nb and ta == tb, 'same seed, same noise')\n"
-        "kq_texture.fill_with_noise(b, 10, 99, 0, 0, 1, 1, 1, 0, 0, 1)\n"
-        "local nc, tc = dots(b, {0, 0, 1, 1})\n"
-        "assert(tc ~= ta, 'another seed, other places')\n"
-        "kq_texture.fill_with_noise(a, 0, 1234, 0, 1, 0, 1, 1, 0, 0, 1)\n"
-        "assert(dots(a, {0, 1, 0, 1}) == 0)\n"
-        "kq_texture.fill_with_noise(b, -1, 5, 0, 1, 0, 1, 1, 0, 0, 1)\n"
-        "assert(dots(b, {0, 1, 0, 1}) >= 1, 'a count of -1 is every texel at most')"));
 }
 
 TEST_F(LuaLibTextureDataGLTest, FlipsMirrorTheCPUCopyAndSizesAreReported)
@@ -399,25 +250,6 @@ TEST_F(LuaLibTextureDataGLTest, SharedDataAndSubTextureCopiesShowTheSourcesTexel
     ASSERT_TRUE(lua_runs(state, "kq_texture.copy_sub_texture(tex, one, 2, 2, 1, 1)\n"
                                 "kq_texture.copy_sub_texture(tex, 999, 0, 0, 1, 1)"));
     EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(one, 0)").at(0)), 30.0f / 255.0f);
-}
-
-TEST_F(LuaLibTextureDataGLTest, SamplerParametersReachTheBoundTexture)
-{
-    ASSERT_TRUE(lua_runs(state, "kq_texture.bind(tex, 0)\n"
-                                "kq_texture.set_sampler_params(tex, 1, 3, 1)"));
-    auto parameter = [&](GLenum name) {
-        GLint value = 0;
-        glBindTexture(GL_TEXTURE_2D, texture(tex)->get_data_ptr()->opengl_texture_id);
-        glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-        return value;
-    };
-    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_MIRRORED_REPEAT);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_MIRRORED_REPEAT);
-    ASSERT_TRUE(lua_runs(state, "kq_texture.bind(tex, 0)\n"
-                                "kq_texture.set_sampler_params(tex, 7, 7, 1)"));
-    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
 }
 
 // ---- Video ----

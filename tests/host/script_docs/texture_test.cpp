@@ -4,7 +4,10 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@ using script_languages::Case;
 using script_languages::In;
 using script_languages::Outcome;
 using Bytes = std::vector<unsigned char>;
+using Texel = std::vector<long>;
 
 // A 2 x 2 RGBA 8-bit texture on the GPU, `tex`, texel i = (10 i, 100, 200, 255); the scene's
 // folder is a folder of the test's own, `folder` in C++.
@@ -93,6 +97,26 @@ protected:
         return pixels;
     }
 
+    // The texel `get` gives, each value scaled to a byte: 8-bit texels are written in byte
+    // units and read from 0 to 1.
+    Texel texel_bytes(const std::string& get)
+    {
+        Texel bytes;
+        for (double value : numbers(get))
+            bytes.push_back(std::lround(value * 255));
+        return bytes;
+    }
+
+    // Every texel of an 8 x 8 texture, as bytes.
+    std::vector<Texel> all_texels(const char* id)
+    {
+        std::vector<Texel> texels;
+        for (int i = 0; i < 64; ++i)
+            texels.push_back(
+                texel_bytes(std::string("t.get_texel_2d_v2(") + id + ", " + std::to_string(i) + ")"));
+        return texels;
+    }
+
     // The file `name` of the folder, quoted as both languages read a text.
     std::string quoted_path(const std::string& name) const
     {
@@ -103,6 +127,249 @@ protected:
     std::string codec_before;
     int tex = 0;
 };
+
+// ---- Texels ----
+
+TEST_P(TextureTest, ATexelSetOnTheCPUReachesTheGPUOnlyWithRendererUpdate)
+{
+    const Bytes before = gpu_pixels(tex);
+    EXPECT_EQ(outcome("t.set_texel_2d(tex, 0, 0, 255, 0, 0, 255)"), "");
+    EXPECT_EQ(outcome("t.get_texel_2d(tex, 0, 0)"), "1.0, 0.0, 0.0, 1.0");
+    EXPECT_EQ(gpu_pixels(tex), before) << "the GPU copy waits for the update";
+    EXPECT_EQ(outcome("t.renderer_update(tex)"), "");
+    const Bytes after = gpu_pixels(tex);
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 4), (Bytes{255, 0, 0, 255}));
+    EXPECT_EQ(Bytes(after.begin() + 4, after.end()), Bytes(before.begin() + 4, before.end()));
+    // The value 1 is one byte, not full intensity.
+    ASSERT_TRUE(run("t.set_texel_2d(tex, 0, 0, 1, 0, 0, 1)"));
+    EXPECT_EQ(texel_bytes("t.get_texel_2d(tex, 0, 0)"), (Texel{1, 0, 0, 1}));
+}
+
+// Texel 3 of the 2 x 2 texture is (1, 1), offset 3.
+TEST_P(TextureTest, EveryTexelFormReadsAndWritesTheSameTexelAsTheOthers)
+{
+    const char* const setters[] = {"set_texel_2d(tex, 1, 1, 51, 102, 153, 204)",
+                                   "set_texel_2d_v2(tex, 3, 51, 102, 153, 204)",
+                                   "set_texel_1d(tex, 3, 51, 102, 153, 204)"};
+    const char* const getters[] = {"get_texel_2d(tex, 1, 1)", "get_texel_2d_v2(tex, 3)",
+                                   "get_texel_1d(tex, 3)", "get_texel_2d(tex, 3, 0)"};
+    for (const char* setter : setters) {
+        ASSERT_TRUE(run("t.set_texel_2d_v2(tex, 3, 0, 0, 0, 0)"));
+        EXPECT_EQ(outcome(std::string("t.") + setter), "") << setter;
+        for (const char* getter : getters)
+            EXPECT_EQ(texel_bytes(std::string("t.") + getter), (Texel{51, 102, 153, 204}))
+                << setter << " / " << getter;
+    }
+    // Lua reads missing components as 0; Python's parser wants them all.
+    expect_outcomes({
+        {In::Both, "t.set_texel_2d_v2(tex, 0, 255)",
+         {"", "TypeError: function takes exactly 6 arguments (3 given)"}},
+        {In::LuaOnly, "t.get_texel_2d_v2(tex, 0)", "1.0, 0.0, 0.0, 0.0"},
+    });
+}
+
+// Each form on the texture kind it serves; floats are kept as they are given.
+TEST_P(TextureTest, TexelsMakeARoundTripThroughEveryForm)
+{
+    make_texture("rgba", 2, 2);
+    make_texture("rgb", 2, 2, vyk::PIXEL_FORMAT_RGB_U8);
+    make_texture("floats", 2, 2, vyk::PIXEL_FORMAT_RGBA_F32);
+    ASSERT_TRUE(run("line = t.create_1d(4, 3)\n"
+                    "layers = t.create_2d_array(2, 2, 3, 3)"));
+    const struct {
+        const char* set;
+        const char* get;
+        Texel texel;
+    } cases[] = {
+        {"t.set_texel_2d(rgba, 1, 1, 10, 20, 30, 40)", "t.get_texel_2d(rgba, 1, 1)",
+         {10, 20, 30, 40}},
+        {"t.set_texel_2d_v2(rgba, 2, 50, 60, 70, 80)", "t.get_texel_2d(rgba, 0, 1)",
+         {50, 60, 70, 80}},
+        {"t.set_texel_2d(rgba, 1, 0, 1, 2, 3, 4)", "t.get_texel_2d_v2(rgba, 1)", {1, 2, 3, 4}},
+        {"t.set_texel_1d(line, 3, 255, 0, 128, 255)", "t.get_texel_1d(line, 3)",
+         {255, 0, 128, 255}},
+        {"t.set_texel_2d_array(layers, 1, 0, 2, 9, 8, 7, 6)",
+         "t.get_texel_2d_array_v2(layers, 1, 2)", {9, 8, 7, 6}},
+        {"t.set_texel_2d_array_v2(layers, 3, 1, 90, 80, 70, 60)",
+         "t.get_texel_2d_array(layers, 1, 1, 1)", {90, 80, 70, 60}},
+        // An RGB texture reads an alpha of 1, whatever alpha was given.
+        {"t.set_texel_2d(rgb, 1, 0, 0, 255, 0, 7)", "t.get_texel_2d(rgb, 1, 0)", {0, 255, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outcome(c.set), "") << c.set;
+        EXPECT_EQ(texel_bytes(c.get), c.texel) << c.set;
+    }
+    expect_outcomes({
+        // The other layers keep theirs.
+        {In::Both, "t.get_texel_2d_array(layers, 1, 0, 1)", "0.0, 0.0, 0.0, 0.0"},
+        {In::Both, "t.set_texel_2d(floats, 1, 0, 0.25, 0.5, 2, -1)", ""},
+        {In::Both, "t.get_texel_2d(floats, 1, 0)", "0.25, 0.5, 2.0, -1.0"},
+        {In::Both, "t.set_texel_2d(floats, 1, 0, 0.25, -1, 2.5, 1e-3)", ""},
+        {In::Both, "t.get_texel_2d(floats, 1, 0)",
+         {"0.25, -1.0, 2.5, 0.0010000000474975", "0.25, -1.0, 2.5, 0.0010000000474974513"}},
+    });
+}
+
+// Getters past the last texel or layer, or of no texture, give zeros (an RGB texture no alpha
+// of 1 either); setters past the last texel write nothing.
+TEST_P(TextureTest, TexelsPastTheLastReadZerosAndAreNotWritten)
+{
+    make_texture("rgb", 2, 2, vyk::PIXEL_FORMAT_RGB_U8);
+    int array = 0;
+    ASSERT_EQ(qoz_texture_create_2d_array(0, &array, 2, 2, 3, vyk::PIXEL_FORMAT_RGBA_U8), 1);
+    ASSERT_TRUE(run("arr = " + std::to_string(array)));
+    const Bytes before = gpu_pixels(tex);
+    const Outcome zeros = "0.0, 0.0, 0.0, 0.0";
+    expect_outcomes({
+        {In::Both, "t.get_texel_2d(tex, 4, 1)", zeros},
+        {In::Both, "t.get_texel_2d(tex, 0, 2)", zeros},
+        {In::Both, "t.get_texel_2d_v2(tex, 4)", zeros},
+        {In::Both, "t.get_texel_1d(tex, 4)", zeros},
+        {In::Both, "t.get_texel_2d_v2(tex, -1)", zeros},
+        {In::Both, "t.get_texel_2d(tex, 'x', -1)",
+         {zeros.lua, "TypeError: 'str' object cannot be interpreted as an integer"}},
+        {In::Both, "t.get_texel_2d(rgb, 9, 9)", zeros},
+        {In::Both, "t.get_texel_1d(999, 0)", zeros},
+        {In::Both, "t.get_texel_2d(999, 0, 0)", zeros},
+        {In::Both, "t.get_texel_2d_array(999, 0, 0, 0)", zeros},
+        {In::Both, "t.set_texel_2d_array(arr, 1, 1, 2, 255, 0, 0, 255)", ""},
+        {In::Both, "t.set_texel_2d_array_v2(arr, 0, 1, 0, 255, 0, 255)", ""},
+        {In::Both, "t.set_texel_2d_array(arr, 0, 0, 3, 9, 9, 9, 9)", ""},
+        {In::Both, "t.get_texel_2d_array_v2(arr, 3, 2)", "1.0, 0.0, 0.0, 1.0"},
+        {In::Both, "t.get_texel_2d_array(arr, 1, 1, 1)", zeros},
+        {In::Both, "t.get_texel_2d_array(arr, 0, 0, 1)", "0.0, 1.0, 0.0, 1.0"},
+        {In::Both, "t.get_texel_2d_array_v2(arr, 0, 3)", zeros},
+        {In::Both, "t.get_texel_2d_array_v2(arr, 4, 0)", zeros},
+        {In::Both, "t.set_texel_2d_v2(tex, 4, 9, 9, 9, 9)", ""},
+        {In::Both, "t.set_texel_2d(tex, 0, 2, 9, 9, 9, 9)", ""},
+        {In::Both, "t.set_texel_1d(tex, -1, 9, 9, 9, 9)", ""},
+        {In::Both, "t.renderer_update(tex)", ""},
+    });
+    EXPECT_EQ(gpu_pixels(tex), before);
+}
+
+// ---- Editing the CPU copy ----
+
+// Alpha 0 for the texels within the tolerance of the key, on each channel; an RGB texture is
+// left as it is. A float texture takes the key and the tolerance from 0 to 1.
+TEST_P(TextureTest, BinaryAlphaClearsOnlyTexelsWithinTheToleranceOfTheKey)
+{
+    make_texture("rgb", 2, 2, vyk::PIXEL_FORMAT_RGB_U8);
+    make_texture("floats", 2, 2, vyk::PIXEL_FORMAT_RGBA_F32);
+    const struct {
+        const char* texel;
+        const char* float_texel;
+        double alpha;
+    } cases[] = {
+        {"255, 0, 255, 77", "1, 0, 1, 1", 0},             // the key itself
+        {"245, 10, 250, 77", "250 / 255, 5 / 255, 250 / 255, 1", 0},  // at the tolerance
+        {"244, 0, 255, 0", "0, 1, 0, 1", 1},              // red too far
+        {"255, 11, 255, 0", "200 / 255, 0, 1, 1", 1},     // green too far, red too far
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string offset = std::to_string(i);
+        ASSERT_TRUE(run("t.set_texel_2d_v2(tex, " + offset + ", " + cases[i].texel + ")\n" +
+                        "t.set_texel_2d_v2(rgb, " + offset + ", " + cases[i].texel + ")\n" +
+                        "t.set_texel_2d_v2(floats, " + offset + ", " + cases[i].float_texel +
+                        ")"));
+    }
+    expect_outcomes({
+        {In::Both, "t.update_alpha_channel_binary(tex, 255, 0, 255, 10)", ""},
+        {In::Both, "t.update_alpha_channel_binary(rgb, 255, 0, 255, 10)", ""},
+        {In::Both, "t.update_alpha_channel_binary(floats, 1.0, 0.0, 1.0, 0.1)", ""},
+    });
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].texel);
+        const std::string offset = std::to_string(i);
+        EXPECT_EQ(numbers("t.get_texel_2d_v2(tex, " + offset + ")").at(3), cases[i].alpha);
+        EXPECT_EQ(numbers("t.get_texel_2d_v2(floats, " + offset + ")").at(3), cases[i].alpha);
+        EXPECT_EQ(numbers("t.get_texel_2d_v2(rgb, " + offset + ")").at(3), 1.0)
+            << "an RGB texture is left as it is";
+    }
+    expect_outcomes({
+        {In::Both, "t.update_alpha_channel_binary(tex, 255, 0, 255)",
+         {"", "TypeError: function takes exactly 5 arguments (4 given)"}},
+    });
+}
+
+// The same seed gives the same dots, another seed others; the count is the most dots there
+// are. Colours from 0 to 1.
+TEST_P(TextureTest, OneSeedGivesTheSameNoiseAndNoDotsLeaveTheFillColour)
+{
+    const int reference = make_texture("reference", 8, 8);
+    for (const char* name : {"a", "b", "c"})
+        make_texture(name, 8, 8);
+    float fill[4] = {0, 0, 1, 1};
+    float dots[4] = {1, 0, 0, 1};
+    ASSERT_EQ(qoz_texture_fill_with_noise(0, reference, 1000, fill, dots, 7), 1);
+    expect_outcomes({
+        {In::Both, "t.fill_with_noise(a, 1000, 7, 0, 0, 1, 1, 1, 0, 0, 1)", ""},
+        {In::Both, "t.fill_with_noise(b, 1000, 7, 0, 0, 1, 1, 1, 0, 0, 1)", ""},
+        {In::Both, "t.fill_with_noise(c, 1000, 8, 0, 0, 1, 1, 1, 0, 0, 1)", ""},
+    });
+    const Texel blue = {0, 0, 255, 255};
+    const Texel red = {255, 0, 0, 255};
+    const Texel green = {0, 255, 0, 255};
+    EXPECT_EQ(all_texels("a"), all_texels("reference"));
+    EXPECT_EQ(all_texels("a"), all_texels("b"));
+    EXPECT_NE(all_texels("a"), all_texels("c"));
+    const std::vector<Texel> a = all_texels("a");
+    EXPECT_EQ(std::set<Texel>(a.begin(), a.end()), (std::set<Texel>{blue, red}));
+
+    // Ten dots at most; none leaves the fill colour everywhere; -1 is every texel at most.
+    const auto count_of = [](const std::vector<Texel>& texels, const Texel& colour) {
+        return std::count(texels.begin(), texels.end(), colour);
+    };
+    ASSERT_TRUE(run("t.fill_with_noise(a, 10, 1234, 0, 0, 1, 1, 1, 0, 0, 1)"));
+    const std::vector<Texel> ten = all_texels("a");
+    EXPECT_GE(count_of(ten, red), 1);
+    EXPECT_LE(count_of(ten, red), 10);
+    EXPECT_EQ(count_of(ten, red) + count_of(ten, blue), 64);
+    ASSERT_TRUE(run("t.fill_with_noise(a, 0, 1234, 0, 1, 0, 1, 1, 0, 0, 1)"));
+    EXPECT_EQ(count_of(all_texels("a"), green), 64);
+    ASSERT_TRUE(run("t.fill_with_noise(b, -1, 5, 0, 1, 0, 1, 1, 0, 0, 1)"));
+    const std::vector<Texel> every = all_texels("b");
+    EXPECT_GE(count_of(every, red), 1);
+    EXPECT_EQ(count_of(every, red) + count_of(every, green), 64);
+    expect_outcomes({
+        {In::Both, "t.fill_with_noise(a, 1000, 7, 0, 0, 1, 1, 1, 0, 0)",
+         {"", "TypeError: function takes exactly 11 arguments (10 given)"}},
+    });
+}
+
+// Filter, wrap (1 nearest, 3 mirrored; any other value linear and clamped) and anisotropy, the
+// last taken as a float.
+TEST_P(TextureTest, SamplerParametersReachTheBoundTexture)
+{
+    const struct {
+        const char* call;
+        GLint filter;
+        GLint wrap;
+        float anisotropy;
+    } cases[] = {
+        {"t.set_sampler_params(tex, 1, 3, 1)", GL_NEAREST, GL_MIRRORED_REPEAT, 1.0f},
+        {"t.set_sampler_params(tex, 7, 7, 1)", GL_LINEAR, GL_CLAMP_TO_EDGE, 1.0f},
+        {"t.set_sampler_params(tex, 1, 3, 16)", GL_NEAREST, GL_MIRRORED_REPEAT, 16.0f},
+        {"t.set_sampler_params(tex, 1, 3, 2.5)", GL_NEAREST, GL_MIRRORED_REPEAT, 2.5f},
+    };
+    vyk::Texture* texture = window->fetch_VYK_texture(tex);
+    ASSERT_NE(texture, nullptr);
+    const auto parameter = [&](GLenum name) {
+        GLint value = 0;
+        glBindTexture(GL_TEXTURE_2D, GLuint(gl_name(tex)));
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+        return value;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(run("t.bind(tex, 0)"));
+        EXPECT_EQ(outcome(c.call), "");
+        EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), c.filter);
+        EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), c.wrap);
+        EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), c.wrap);
+        EXPECT_FLOAT_EQ(texture->get_anisotropy(), c.anisotropy);
+    }
+}
 
 // ---- Image units ----
 

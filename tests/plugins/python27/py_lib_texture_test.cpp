@@ -331,72 +331,6 @@ TEST_F(PyLibTextureDataTest, EmptyTexturesHaveTheirKindAndSize)
         EXPECT_EQ(outcome_of(call), "0") << call;
 }
 
-TEST_F(PyLibTextureDataTest, TexelsMakeARoundTripThroughEveryForm)
-{
-    make("rgba", 2, 2);
-    make("floats", 2, 2, vyk::PIXEL_FORMAT_RGBA_F32);
-    ASSERT_TRUE(python_test::run("line = t.create_1d(4, 3)\n"
-                                 "layers = t.create_2d_array(2, 2, 3, 3)\n"));
-    struct Case {
-        const char* set;
-        const char* get;
-        const char* texel;
-    };
-    // 8-bit texels are written in byte units and read from 0 to 1; floats as they are.
-    const Case cases[] = {
-        {"t.set_texel_2d(rgba, 1, 1, 10, 20, 30, 40)", "t.get_texel_2d(rgba, 1, 1)",
-         "[10, 20, 30, 40]"},
-        {"t.set_texel_2d_v2(rgba, 2, 50, 60, 70, 80)", "t.get_texel_2d(rgba, 0, 1)",
-         "[50, 60, 70, 80]"},
-        {"t.set_texel_2d(rgba, 1, 0, 1, 2, 3, 4)", "t.get_texel_2d_v2(rgba, 1)", "[1, 2, 3, 4]"},
-        {"t.set_texel_1d(line, 3, 255, 0, 128, 255)", "t.get_texel_1d(line, 3)",
-         "[255, 0, 128, 255]"},
-        {"t.set_texel_2d_array(layers, 1, 0, 2, 9, 8, 7, 6)",
-         "t.get_texel_2d_array_v2(layers, 1, 2)", "[9, 8, 7, 6]"},
-        {"t.set_texel_2d_array_v2(layers, 3, 1, 90, 80, 70, 60)",
-         "t.get_texel_2d_array(layers, 1, 1, 1)", "[90, 80, 70, 60]"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(outcome_of(c.set), "None") << c.set;
-        EXPECT_EQ(outcome_of(std::string("[round(v * 255) for v in ") + c.get + "]"), c.texel)
-            << c.set;
-    }
-    // The other layers keep theirs.
-    EXPECT_EQ(outcome_of("t.get_texel_2d_array(layers, 1, 0, 1)"), "(0.0, 0.0, 0.0, 0.0)");
-    EXPECT_EQ(outcome_of("t.set_texel_2d(floats, 1, 0, 0.25, -1, 2.5, 1e-3)"), "None");
-    EXPECT_EQ(outcome_of("t.get_texel_2d(floats, 1, 0)"),
-              "(0.25, -1.0, 2.5, 0.0010000000474974513)");
-    // Getters that find nothing give zeros as floats.
-    for (const char* get : {"t.get_texel_1d(999, 0)", "t.get_texel_2d(999, 0, 0)",
-                            "t.get_texel_2d_v2(rgba, 4)", "t.get_texel_2d_array(999, 0, 0, 0)",
-                            "t.get_texel_2d_array_v2(layers, 0, 3)"})
-        EXPECT_EQ(outcome_of(get), "(0.0, 0.0, 0.0, 0.0)") << get;
-}
-
-TEST_F(PyLibTextureDataTest, NoiseRepeatsPerSeedWithTheSeedLast)
-{
-    const int reference = make("reference", 8, 8);
-    make("a", 8, 8);
-    make("b", 8, 8);
-    make("c", 8, 8);
-    // Colours from 0 to 1.
-    float base[4] = {0, 0, 1, 1};
-    float dots[4] = {1, 0, 0, 1};
-    ASSERT_EQ(qoz_texture_fill_with_noise(0, reference, 1000, base, dots, 7), 1);
-    ASSERT_TRUE(python_test::run("t.fill_with_noise(a, 1000, 7, 0, 0, 1, 1, 1, 0, 0, 1)\n"
-                                 "t.fill_with_noise(b, 1000, 7, 0, 0, 1, 1, 1, 0, 0, 1)\n"
-                                 "t.fill_with_noise(c, 1000, 8, 0, 0, 1, 1, 1, 0, 0, 1)\n"));
-    EXPECT_EQ(outcome_of("texels(a, 64) == texels(reference, 64)"), "True");
-    EXPECT_EQ(outcome_of("texels(a, 64) == texels(b, 64)"), "True");
-    EXPECT_EQ(outcome_of("texels(a, 64) != texels(c, 64)"), "True");
-    EXPECT_EQ(outcome_of("sorted(set(texels(a, 64)))"), "[(0, 0, 255, 255), (255, 0, 0, 255)]");
-    // No dots: the fill colour everywhere.
-    ASSERT_TRUE(python_test::run("t.fill_with_noise(a, 0, 7, 0, 1, 0, 1, 1, 0, 0, 1)"));
-    EXPECT_EQ(outcome_of("set(texels(a, 64))"), "{(0, 255, 0, 255)}");
-    EXPECT_EQ(outcome_of("t.fill_with_noise(a, 1000, 7, 0, 0, 1, 1, 1, 0, 0)"),
-              "TypeError: function takes exactly 11 arguments (10 given)");
-}
-
 TEST_F(PyLibTextureDataTest, CopySubTextureGivesItsDestinationWhateverTheCopyDid)
 {
     const int source = make("source", 4, 2);
@@ -426,26 +360,6 @@ TEST_F(PyLibTextureDataTest, CopySubTextureGivesItsDestinationWhateverTheCopyDid
     const int empty = id_of("t.create_from_sub_texture(floats, 0, 0, 2, 2)");
     ASSERT_GT(empty, floats);
     EXPECT_EQ(outcome_of("t.get_size(" + std::to_string(empty) + ")[:2]"), "(2, 2)");
-}
-
-TEST_F(PyLibTextureDataTest, BinaryAlphaKeysMagentaInTheTexturesUnits)
-{
-    make("keyed", 2, 2);
-    make("keyed_floats", 2, 2, vyk::PIXEL_FORMAT_RGBA_F32);
-    ASSERT_TRUE(python_test::run(
-        "colours = [(255, 0, 255), (250, 5, 250), (0, 255, 0), (200, 0, 255)]\n"
-        "for i, (r, g, b) in enumerate(colours):\n"
-        "    t.set_texel_2d_v2(keyed, i, r, g, b, 255)\n"
-        "    t.set_texel_2d_v2(keyed_floats, i, r / 255, g / 255, b / 255, 1)\n"
-        "t.update_alpha_channel_binary(keyed, 255, 0, 255, 10)\n"
-        "t.update_alpha_channel_binary(keyed_floats, 1.0, 0.0, 1.0, 0.1)\n"));
-    for (const char* id : {"keyed", "keyed_floats"})
-        EXPECT_EQ(
-            outcome_of(std::string("[t.get_texel_2d_v2(") + id + ", i)[3] for i in range(4)]"),
-            "[0.0, 0.0, 1.0, 1.0]")
-            << id;
-    EXPECT_EQ(outcome_of("t.update_alpha_channel_binary(keyed, 255, 0, 255)"),
-              "TypeError: function takes exactly 5 arguments (4 given)");
 }
 
 TEST_F(PyLibTextureDataTest, AShortBufferLeavesTheGpuCopyAsItWas)
@@ -528,20 +442,9 @@ TEST_F(PyLibTextureDataTest, CpuEditsReachTheGpuWithTheUpdates)
     EXPECT_EQ(outcome_of("t.get_size(999)"), "(0, 0, 0)");
 }
 
-TEST_F(PyLibTextureDataTest, SamplerParametersAlphaEditsAndSharedData)
+TEST_F(PyLibTextureDataTest, AlphaEditsAndSharedData)
 {
-    const int id = make("edited", 2, 2);
-    vyk::Texture* texture = window->fetch_VYK_texture(id);
-    ASSERT_NE(texture, nullptr);
-    ASSERT_TRUE(python_test::run("t.bind(edited, 0)\nt.set_sampler_params(edited, 1, 3, 16)"));
-    EXPECT_FLOAT_EQ(texture->get_anisotropy(), 16.0f);
-    GLint wrap = 0;
-    glBindTexture(GL_TEXTURE_2D, texture->get_data_ptr()->opengl_texture_id);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
-    EXPECT_EQ(wrap, GL_MIRRORED_REPEAT);
-    ASSERT_TRUE(python_test::run("t.set_sampler_params(edited, 1, 3, 2.5)"));
-    EXPECT_FLOAT_EQ(texture->get_anisotropy(), 2.5f);
-
+    make("edited", 2, 2);
     // Below the threshold the mean of red, green and blue becomes the alpha.
     ASSERT_TRUE(python_test::run("t.set_texel_2d_v2(edited, 0, 30, 60, 90, 0)\n"
                                  "t.set_texel_2d_v2(edited, 1, 200, 200, 200, 0)\n"
