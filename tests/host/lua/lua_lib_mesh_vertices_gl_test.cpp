@@ -234,34 +234,6 @@ TEST_F(LuaMeshGLTest, FacesAndWholeMeshColoursAndAbsolutePositions)
     EXPECT_EQ(quad->get_mesh_data()->get_position_4f(3).w, 7.0f) << "the stored w";
 }
 
-// Exactly 1 reallocates the destination: a smaller one then takes all the source's vertices;
-// otherwise the copy is refused and the destination keeps its own.
-TEST_F(LuaMeshGLTest, CopiesReallocateOnlyFor1)
-{
-    struct Case {
-        const char* realloc;
-        int vertices;
-        int faces;
-    };
-    const Case cases[] = {{"1", 9, 8}, {"2", 4, 2}, {"-1", 4, 2}, {"0", 4, 2}, {"true", 4, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.realloc);
-        const std::string r = c.realloc;
-        EXPECT_TRUE(lua_runs(
-            state, "local src = kq_mesh.create_plane(1, 1, 2, 2)\n"
-                   "assert(kq_object.get_num_vertices(src) == 9)\n"
-                   "local dst = kq_mesh.create_quad(1, 1)\n"
-                   "assert(select('#', kq_mesh.copy_vertex_data(src, dst, " + r + ")) == 0)\n"
-                   "assert(select('#', kq_mesh.copy_face_data(src, dst, " + r + ")) == 0)\n"
-                   "assert(kq_object.get_num_vertices(dst) == " + std::to_string(c.vertices) +
-                       ", kq_object.get_num_vertices(dst))\n"
-                       "assert(kq_object.get_num_faces(dst) == " + std::to_string(c.faces) +
-                       ", kq_object.get_num_faces(dst))\n"
-                       "kq_mesh.copy_vertex_data(999, dst, 1)\n"
-                       "kq_mesh.copy_face_data(src, 999, 1)"));
-    }
-}
-
 // A number is no name: only the location changes. The text "3" is a name. With separate
 // arrays, attribute 0 is the positions' array.
 TEST_F(LuaMeshGLTest, AttribNamesComeOnlyFromTexts)
@@ -288,38 +260,6 @@ TEST_F(LuaMeshGLTest, AttribNamesComeOnlyFromTexts)
 }
 
 // ---- User geometry ----
-
-// A triangle built vertex by vertex over the middle of the view, then drawn.
-TEST_F(LuaMeshGLTest, UserGeometryBuildsATriangleThatDraws)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "tri = kq_mesh.create_v2()\n"
-                         "local first = kq_mesh.user_geometry_add_vertex(tri, -0.5, -0.5, 0)\n"
-                         "assert(first == 0 and math.type(first) == 'float')\n"
-                         "assert(kq_mesh.user_geometry_add_vertex(tri, 0.5, -0.5, 0) == 1)\n"
-                         "local p = kq_node.getptr(tri)\n"
-                         "assert(kq_mesh.user_geometry_add_vertex_ptr(p, 9, 9, 9) == 2)\n"
-                         "kq_mesh.user_geometry_set_vertex_position_ptr(p, 2, 0, 0.5, 0)\n"
-                         "for v = 0, 2 do\n"
-                         "  kq_mesh.user_geometry_set_vertex_color(tri, v, 1, 0, 0, 1)\n"
-                         "  kq_mesh.user_geometry_set_vertex_normal(tri, v, 0, 0, 1)\n"
-                         "  kq_mesh.user_geometry_set_vertex_uv0(tri, v, 0.5, 0.5, 0, 1)\n"
-                         "end\n"
-                         "kq_mesh.user_geometry_add_face(tri, 0, 1, 2)\n"
-                         "kq_mesh.build(tri)\n"
-                         "assert(kq_object.get_num_vertices(tri) == 3)\n"
-                         "assert(kq_object.get_num_faces(tri) == 1)\n"
-                         "local c = table.concat({kq_mesh.get_vertex_color(tri, 1)}, ' ')\n"
-                         "assert(c == '1.0 0.0 0.0 1.0', c)\n"
-                         "assert(kq_mesh.user_geometry_add_vertex(999, 1, 1, 1) == 0)\n"
-                         "assert(kq_mesh.user_geometry_add_vertex_ptr(nil, 1, 1, 1) == 0)"));
-    const hosttest::PixelSet lit =
-        draw(hosttest::white_program(luatest::CLIP_SPACE_VERTEX_SHADER), "kq_object.render(tri)");
-    EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 1u);
-    EXPECT_EQ(lit.count({VIEW / 8, VIEW / 8}), 0u);
-    EXPECT_GT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 - VIEW));
-    EXPECT_LT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 + VIEW));
-}
 
 // The pointer forms on a second empty mesh give the same triangle as the id forms.
 TEST_F(LuaMeshGLTest, UserGeometryPointerFormsMatchTheIdForms)
@@ -364,29 +304,7 @@ TEST_F(LuaMeshGLTest, UserGeometryPointerFormsMatchTheIdForms)
                          "assert(by_id:find('0.25 0.75', 1, true), by_id)"));
 }
 
-// ---- Tweening and vertex particles ----
-
-TEST_F(LuaMeshGLTest, TweeningHalfwayGivesMidpoints)
-{
-    EXPECT_TRUE(lua_runs(state,
-                         "a = kq_mesh.create_quad(2, 2)\n"
-                         "b = kq_mesh.create_quad(4, 6)\n"
-                         "t = kq_mesh.create_quad(1, 1)\n"
-                         "kq_mesh.do_linear_tweening(a, b, t, 0.5)\n"
-                         "for v = 0, 3 do\n"
-                         "  local ax, ay = kq_mesh.get_vertex_position(a, v)\n"
-                         "  local bx, by = kq_mesh.get_vertex_position(b, v)\n"
-                         "  local tx, ty = kq_mesh.get_vertex_position(t, v)\n"
-                         "  assert(tx == (ax + bx) / 2 and ty == (ay + by) / 2, tx .. ' ' .. ty)\n"
-                         "end\n"
-                         "local before = table.concat({kq_mesh.get_vertex_position(t, 0)}, ' ')\n"
-                         "kq_mesh.do_linear_tweening(a, 999, t, 1)\n"
-                         "kq_mesh.do_linear_tweening(a, b, 999, 1)\n"
-                         "assert(table.concat({kq_mesh.get_vertex_position(t, 0)}, ' ') == before)\n"
-                         "kq_mesh.do_linear_tweening(a, b, t, 1)\n"
-                         "assert(table.concat({kq_mesh.get_vertex_position(t, 0)}, ' ') ==\n"
-                         "       table.concat({kq_mesh.get_vertex_position(b, 0)}, ' '))"));
-}
+// ---- Vertex particles ----
 
 // Particle rows read the mesh id by Lua's integer rule: 2.5 names no mesh, a string of an
 // integer does.

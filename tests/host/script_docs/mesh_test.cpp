@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/vec4.h"
@@ -32,6 +33,7 @@ namespace mesh_test {
 
 using script_languages::Case;
 using script_languages::In;
+using script_languages::NOTHING;
 using script_languages::ONE;
 using script_languages::Outcome;
 using script_languages::ZERO;
@@ -979,6 +981,139 @@ TEST_P(MeshTest, GettersOfAnUnknownMeshOrVertexGiveZeros)
         {In::LuaOnly, "kq_mesh.get_vertex_absolute_position_ptr(nil, 0)", three_zeros},
     });
     EXPECT_EQ(outcome("kq_mesh.get_vertex_position(q, 0)"), before);
+}
+
+// Exactly 1 reallocates the destination. Any other value copies in place: into a larger
+// destination, which keeps its vertex count and its arrays, or not at all into a smaller one.
+// A float is cut to its whole part; Python keeps the low 32 bits of an int.
+TEST_P(MeshTest, CopiesReallocateOnlyFor1)
+{
+    const struct {
+        In in;
+        const char* flag;
+        bool lua_reallocates;
+        bool python_reallocates;
+    } cases[] = {
+        {In::Both, "1", true, true},         {In::Both, "2", false, false},
+        {In::Both, "0", false, false},       {In::Both, "-1", false, false},
+        {In::Both, "1.9", true, true},       {In::LuaOnly, "true", false, false},
+        {In::PythonOnly, "2**32 + 1", false, true},
+    };
+    for (const auto& c : cases) {
+        if (!runs_here(c.in))
+            continue;
+        SCOPED_TRACE(c.flag);
+        ASSERT_TRUE(run("src = kq_mesh.create_plane(1, 1, 2, 2)\n"
+                        "kq_mesh.set_vertex_position(src, 0, 7, 8, 9, 1)\n"
+                        "large = kq_mesh.create_plane(4, 4, 3, 3)\n"
+                        "small = kq_mesh.create_quad(1, 1)"));
+        vyk::Mesh* large = mesh("large");
+        vyk::Mesh* small = mesh("small");
+        ASSERT_NE(large, nullptr);
+        ASSERT_NE(small, nullptr);
+        ASSERT_EQ(mesh("src")->get_num_vertices(nullptr), 9u);
+        ASSERT_EQ(large->get_num_vertices(nullptr), 16u);
+        const float* arrays = large->get_mesh_data()->get_position_ptr();
+        const std::string flag = c.flag;
+        EXPECT_EQ(outcome("kq_mesh.copy_vertex_data(src, large, " + flag + ")"), "");
+        EXPECT_EQ(outcome("kq_mesh.copy_vertex_data(src, small, " + flag + ")"), "");
+        EXPECT_EQ(outcome("kq_mesh.copy_face_data(src, small, " + flag + ")"), "");
+        EXPECT_EQ(outcome("kq_mesh.get_vertex_position(large, 0)"), "7.0, 8.0, 9.0, 1.0");
+        if (lua() ? c.lua_reallocates : c.python_reallocates) {
+            EXPECT_EQ(large->get_num_vertices(nullptr), 9u);
+            EXPECT_EQ(small->get_num_vertices(nullptr), 9u);
+            EXPECT_EQ(small->get_num_faces(nullptr), 8u);
+        } else {
+            EXPECT_EQ(large->get_num_vertices(nullptr), 16u);
+            EXPECT_EQ(large->get_mesh_data()->get_position_ptr(), arrays) << "in place";
+            EXPECT_EQ(small->get_num_vertices(nullptr), 4u);
+            EXPECT_EQ(small->get_num_faces(nullptr), 2u);
+        }
+        // A source or a destination that is not there changes nothing.
+        EXPECT_EQ(outcome("kq_mesh.copy_vertex_data(999, small, 1)"), "");
+        EXPECT_EQ(outcome("kq_mesh.copy_face_data(src, 999, 1)"), "");
+        EXPECT_EQ(small->get_num_faces(nullptr),
+                  (lua() ? c.lua_reallocates : c.python_reallocates) ? 8u : 2u);
+    }
+}
+
+// Halfway gives the midpoints, 1 the end and 0 the start; a mesh that is not there changes
+// nothing.
+TEST_P(MeshTest, TweeningHalfwayGivesMidpoints)
+{
+    ASSERT_TRUE(run("a = kq_mesh.create_quad(2, 2)\n"
+                    "b = kq_mesh.create_quad(4, 6)\n"
+                    "t = kq_mesh.create_quad(1, 1)"));
+    const auto xyz = [this](const char* m, int v) {
+        std::vector<double> p =
+            numbers(std::string("kq_mesh.get_vertex_position(") + m + ", " + std::to_string(v) + ")");
+        p.resize(3);
+        return p;
+    };
+    EXPECT_EQ(outcome("kq_mesh.do_linear_tweening(a, b, t, 0.5)"), "");
+    for (int v = 0; v < 4; ++v) {
+        const std::vector<double> a = xyz("a", v), b = xyz("b", v), t = xyz("t", v);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(t[k], (a[k] + b[k]) / 2) << v << " " << k;
+        EXPECT_NE(t, a) << v;
+    }
+    const std::vector<double> halfway = xyz("t", 0);
+    ASSERT_TRUE(run("kq_mesh.do_linear_tweening(a, 999, t, 1)\n"
+                    "kq_mesh.do_linear_tweening(a, b, 999, 1)"));
+    EXPECT_EQ(xyz("t", 0), halfway);
+    for (const auto& [weight, end] : {std::pair<const char*, const char*>{"1", "b"}, {"0", "a"}}) {
+        ASSERT_TRUE(run(std::string("kq_mesh.do_linear_tweening(a, b, t, ") + weight + ")"));
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(xyz("t", v), xyz(end, v)) << weight << " " << v;
+    }
+}
+
+// A triangle built vertex by vertex over the middle of the view, then drawn; Lua adds and
+// moves its third vertex through the pointer forms.
+TEST_P(MeshTest, UserGeometryBuildsATriangleThatDraws)
+{
+    ASSERT_TRUE(run("tri = kq_mesh.create_v2()"));
+    std::vector<Case> build = {
+        {In::Both, "kq_mesh.user_geometry_add_vertex(tri, -0.5, -0.5, 0)", ZERO},
+        {In::Both, "kq_mesh.user_geometry_add_vertex(tri, 0.5, -0.5, 0)", ONE},
+        {In::LuaOnly, "kq_mesh.user_geometry_add_vertex_ptr(kq_node.getptr(tri), 9, 9, 9)",
+         Outcome::whole("2")},
+        {In::PythonOnly, "kq_mesh.user_geometry_add_vertex(tri, 9, 9, 9)", Outcome::whole("2")},
+        {In::LuaOnly,
+         "kq_mesh.user_geometry_set_vertex_position_ptr(kq_node.getptr(tri), 2, 0, 0.5, 0)",
+         NOTHING},
+        {In::PythonOnly, "kq_mesh.user_geometry_set_vertex_position(tri, 2, 0, 0.5, 0)", NOTHING},
+    };
+    for (const char* v : {"0", "1", "2"}) {
+        const std::string vertex = std::string("(tri, ") + v + ", ";
+        build.push_back({In::Both, "kq_mesh.user_geometry_set_vertex_color" + vertex + "1, 0, 0, 1)",
+                         NOTHING});
+        build.push_back(
+            {In::Both, "kq_mesh.user_geometry_set_vertex_normal" + vertex + "0, 0, 1)", NOTHING});
+        build.push_back({In::Both,
+                         "kq_mesh.user_geometry_set_vertex_uv0" + vertex + "0.25, 0.75, 0, 1)",
+                         NOTHING});
+    }
+    build.push_back({In::Both, "kq_mesh.user_geometry_add_face(tri, 0, 1, 2)", NOTHING});
+    build.push_back({In::Both, "kq_mesh.build(tri)", NOTHING});
+    expect_outcomes(build);
+    expect_outcomes({
+        {In::Both, "kq_object.get_num_vertices(tri)", Outcome::whole("3")},
+        {In::Both, "kq_object.get_num_faces(tri)", ONE},
+        {In::Both, "kq_mesh.get_vertex_position(tri, 2)", "0.0, 0.5, 0.0, 1.0"},
+        {In::Both, "kq_mesh.get_vertex_color(tri, 1)", "1.0, 0.0, 0.0, 1.0"},
+        {In::Both, "kq_mesh.get_vertex_normal(tri, 1)", "0.0, 0.0, 1.0"},
+        {In::Both, "kq_mesh.get_vertex_uv(tri, 1, 0)", "0.25, 0.75, 0.0, 1.0"},
+        {In::Both, "kq_mesh.get_face_vertex_indices(tri, 0)", Outcome::wholes("0, 1, 2")},
+        {In::Both, "kq_mesh.user_geometry_add_vertex(999, 1, 1, 1)", ZERO},
+        {In::LuaOnly, "kq_mesh.user_geometry_add_vertex_ptr(nil, 1, 1, 1)", ZERO},
+    });
+    const hosttest::PixelSet lit =
+        draw(hosttest::white_program(CLIP_SPACE_VERTEX_SHADER), "kq_object.render(tri)");
+    EXPECT_EQ(lit.count({VIEW / 2, VIEW / 2}), 1u);
+    EXPECT_EQ(lit.count({VIEW / 8, VIEW / 8}), 0u);
+    EXPECT_GT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 - VIEW));
+    EXPECT_LT(lit.size(), static_cast<size_t>(VIEW * VIEW / 8 + VIEW));
 }
 
 INSTANTIATE_IN_BOTH_LANGUAGES(MeshTest);
