@@ -35,52 +35,6 @@ const std::string DATA_LIBRARY = std::string(ZORVANE_TEST_DATALIB_DIR) + "datali
 
 // ---- Allocation parameters ----
 
-TEST_F(LuaMeshGLTest, ThePlainAllocParamsClearTheForced32BitFacesOfTheSecondForm)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_mesh.set_vertex_alloc_params_v2(1, 0, 0, 0, 0, 1)\n"
-                         "forced = kq_mesh.create_quad(1, 1)\n"
-                         "kq_mesh.set_vertex_alloc_params(1, 0, 0, 0, 0)\n"
-                         "cleared = kq_mesh.create_quad(1, 1)\n"
-                         "kq_mesh.set_vertex_alloc_params_v2(1, 0, 0, 0, 0, 2)\n"
-                         "still_on = kq_mesh.create_quad(1, 1)"));
-    ASSERT_NE(mesh("forced"), nullptr);
-    ASSERT_NE(mesh("cleared"), nullptr);
-    EXPECT_TRUE(mesh("forced")->get_vertex_alloc_params().force_face_u32)
-        << "meshes made before keep their set";
-    EXPECT_FALSE(mesh("cleared")->get_vertex_alloc_params().force_face_u32);
-    EXPECT_TRUE(mesh("still_on")->get_vertex_alloc_params().force_face_u32)
-        << "any flag but 0 is on";
-}
-
-// Each argument lands in its own parameter: the second form's sixth sits between the third and
-// the fourth of the export.
-TEST_F(LuaMeshGLTest, AllocParamsReachTheirParametersInScriptOrder)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_mesh.set_vertex_alloc_params_v2(0, 2, 1, 16, 0, 1)\n"
-                         "a = kq_mesh.create_v2()\n"
-                         "kq_mesh.set_vertex_alloc_params(1, 3, 0, 32, 1)\n"
-                         "kq_mesh.set_vertex_alloc_params_separate_vertex_arrays(1)\n"
-                         "b = kq_mesh.create_v2()"));
-    ASSERT_NE(mesh("a"), nullptr);
-    ASSERT_NE(mesh("b"), nullptr);
-    const vyk::MeshDataVertexAttribsAllocParams a = mesh("a")->get_vertex_alloc_params();
-    EXPECT_FALSE(a.use_std_attribs);
-    EXPECT_EQ(a.num_user_attribs, 2u);
-    EXPECT_TRUE(a.use_separate_arrays);
-    EXPECT_TRUE(a.force_face_u32);
-    EXPECT_EQ(a.vertex_alignment, 16);
-    EXPECT_FALSE(a.use_vertex_particles);
-    const vyk::MeshDataVertexAttribsAllocParams b = mesh("b")->get_vertex_alloc_params();
-    EXPECT_TRUE(b.use_std_attribs);
-    EXPECT_EQ(b.num_user_attribs, 3u);
-    EXPECT_TRUE(b.use_separate_arrays) << "the separate-arrays row changes that flag alone";
-    EXPECT_FALSE(b.force_face_u32);
-    EXPECT_EQ(b.vertex_alignment, 32);
-    EXPECT_TRUE(b.use_vertex_particles);
-}
-
 // The set is the host's, not the window's: a window on another thread takes it too.
 TEST_F(LuaMeshGLTest, AMeshMadeAfterwardsInAnotherWindowTakesTheNewSet)
 {

@@ -17,6 +17,7 @@
 #include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
 #include "core/mesh/mesh.h"
+#include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_sphere.h"
 #include "host/capi/capi_gpu_program.h"
@@ -846,6 +847,58 @@ TEST_P(MeshCreatorsTest, ResizesReachTheirShapesAndLeaveOtherKindsAlone)
         ASSERT_EQ(r.create(&created), 1);
         expect_same_vertices(mesh(r.global), mesh_of(created));
     }
+}
+
+// ---- Allocation parameters ----
+
+// The settings as "std, user attributes, separate, alignment, particles, 32-bit faces".
+std::string settings(const vyk::MeshDataVertexAttribsAllocParams& p)
+{
+    return std::to_string(p.use_std_attribs) + ", " + std::to_string(p.num_user_attribs) + ", " +
+           std::to_string(p.use_separate_arrays) + ", " + std::to_string(p.vertex_alignment) +
+           ", " + std::to_string(p.use_vertex_particles) + ", " + std::to_string(p.force_face_u32);
+}
+
+// Each row's settings reach the core and the next mesh made, argument by argument: the second
+// form's sixth (32-bit faces, any value but 0 on) sits between the third and the fourth, the
+// plain form clears it, the separate-arrays row changes that flag alone. A mesh keeps the
+// settings it was made with. Lua reads missing arguments and nil as 0; Python's parser refuses
+// them and nothing changes.
+TEST_P(MeshTest, AllocParamsReachTheCoreAndTheNextMeshInScriptOrder)
+{
+    const struct {
+        Outcome call;
+        Outcome gives;
+        Outcome settings;
+    } rows[] = {
+        {"kq_mesh.set_vertex_alloc_params_v2(1, 3, 1, 16, 1, 1)", "", "1, 3, 1, 16, 1, 1"},
+        {"kq_mesh.set_vertex_alloc_params(0, 2, 0, 4, 0)", "", "0, 2, 0, 4, 0, 0"},
+        {"kq_mesh.set_vertex_alloc_params_separate_vertex_arrays(1)", "", "0, 2, 1, 4, 0, 0"},
+        {"kq_mesh.set_vertex_alloc_params_v2(0, 2, 1, 16, 0, 1)", "", "0, 2, 1, 16, 0, 1"},
+        {"kq_mesh.set_vertex_alloc_params(1, 3, 0, 32, 1)", "", "1, 3, 0, 32, 1, 0"},
+        {"kq_mesh.set_vertex_alloc_params_separate_vertex_arrays(1)", "", "1, 3, 1, 32, 1, 0"},
+        {"kq_mesh.set_vertex_alloc_params_v2(1, 0, 0, 0, 0, 2)", "", "1, 0, 0, 0, 0, 1"},
+        {"kq_mesh.set_vertex_alloc_params(1, 7, 0, 4)",
+         {"", "TypeError: function takes exactly 5 arguments (4 given)"},
+         {"1, 7, 0, 4, 0, 0", "1, 0, 0, 0, 0, 1"}},
+        {"kq_mesh.set_vertex_alloc_params_v2(1, 7, 0, 4, 0, 1)", "", "1, 7, 0, 4, 0, 1"},
+        {{"kq_mesh.set_vertex_alloc_params_v2(1, 5, 0, 4, 0, nil)",
+          "kq_mesh.set_vertex_alloc_params_v2(1, 5, 0, 4, 0, None)"},
+         {"", "TypeError: 'NoneType' object cannot be interpreted as an integer"},
+         {"1, 5, 0, 4, 0, 0", "1, 7, 0, 4, 0, 1"}},
+    };
+    ASSERT_TRUE(run("first = kq_mesh.create_quad(1, 1)"));
+    const std::string first = settings(mesh("first")->get_vertex_alloc_params());
+    for (const auto& r : rows) {
+        const std::string call = expected(r.call);
+        SCOPED_TRACE(call);
+        EXPECT_EQ(outcome(call), expected(r.gives));
+        EXPECT_EQ(settings(core->get_mesh_vertex_alloc_params()), expected(r.settings));
+        ASSERT_TRUE(run("made = kq_mesh.create_quad(1, 1)"));
+        ASSERT_NE(mesh("made"), nullptr);
+        EXPECT_EQ(settings(mesh("made")->get_vertex_alloc_params()), expected(r.settings));
+    }
+    EXPECT_EQ(settings(mesh("first")->get_vertex_alloc_params()), first);
 }
 
 // ---- Vertices and faces ----

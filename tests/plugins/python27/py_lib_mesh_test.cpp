@@ -12,7 +12,6 @@
 #include "core/base/vec4.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
-#include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
@@ -81,44 +80,6 @@ TEST_F(PyLibMeshTest, RowsHaveNoDocAndSecondNamesCallTheirFirstNamesFunction)
     for (const auto& entry : functions)
         distinct.insert(entry.second);
     EXPECT_EQ(distinct.size(), functions.size() - shared.size());
-}
-
-TEST_F(PyLibMeshTest, AllocationSettingsReachTheCoreAndOnlyTheSecondFormForces32BitFaces)
-{
-    ASSERT_TRUE(python_test::run("results = [\n"
-                                 "    kq_mesh.set_vertex_alloc_params_v2(1, 3, 1, 16, 1, 1)]"));
-    vyk::MeshDataVertexAttribsAllocParams params = core->get_mesh_vertex_alloc_params();
-    EXPECT_TRUE(params.use_std_attribs);
-    EXPECT_EQ(params.num_user_attribs, 3u);
-    EXPECT_TRUE(params.use_separate_arrays);
-    EXPECT_EQ(params.vertex_alignment, 16);
-    EXPECT_TRUE(params.use_vertex_particles);
-    EXPECT_TRUE(params.force_face_u32);
-
-    ASSERT_TRUE(python_test::run("results.append(kq_mesh.set_vertex_alloc_params(0, 2, 0, 4, 0))"));
-    params = core->get_mesh_vertex_alloc_params();
-    EXPECT_FALSE(params.use_std_attribs);
-    EXPECT_EQ(params.num_user_attribs, 2u);
-    EXPECT_FALSE(params.use_separate_arrays);
-    EXPECT_EQ(params.vertex_alignment, 4);
-    EXPECT_FALSE(params.use_vertex_particles);
-    EXPECT_FALSE(params.force_face_u32) << "the plain form clears it";
-
-    ASSERT_TRUE(python_test::run(
-        "results.append(kq_mesh.set_vertex_alloc_params_separate_vertex_arrays(1))"));
-    params = core->get_mesh_vertex_alloc_params();
-    EXPECT_TRUE(params.use_separate_arrays);
-    EXPECT_EQ(params.num_user_attribs, 2u) << "the rest stays";
-    EXPECT_EQ(outcome_of("results"), "[None, None, None]");
-
-    // A bad argument changes nothing.
-    EXPECT_EQ(outcome_of("kq_mesh.set_vertex_alloc_params(1, 7, 0, 4)"),
-              "TypeError: function takes exactly 5 arguments (4 given)");
-    EXPECT_EQ(outcome_of("kq_mesh.set_vertex_alloc_params_v2(1, 7, 0, 4, 0, None)"),
-              "TypeError: 'NoneType' object cannot be interpreted as an integer");
-    params = core->get_mesh_vertex_alloc_params();
-    EXPECT_EQ(params.num_user_attribs, 2u);
-    EXPECT_FALSE(params.force_face_u32);
 }
 
 // ---- Mesh data and vertices ----
