@@ -26,7 +26,6 @@ namespace lua_lib_renderer_draw_gl_test {
 namespace {
 
 using gl_state::material;
-using gl_state::matrix;
 using hosttest::COLUMN_TRIANGLES_VERTEX_SHADER;
 using hosttest::gl_proc;
 using hosttest::Pixel;
@@ -333,68 +332,6 @@ TEST_F(LuaLibRendererFixedFunctionGLTest, Texture2dStateSwitchesFixedFunctionTex
     ASSERT_TRUE(lua_runs(state, "kq_renderer.set_texture2d_state_ptr(nil, 1)\n"
                                 "kq_renderer.set_texture2d_state_ptr(12, 1)"));
     EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_FALSE);
-}
-
-TEST_F(LuaLibRendererFixedFunctionGLTest, MatricesComeFromTheCameraAndTheObject)
-{
-    using Matrix = std::array<float, 16>;
-    const Matrix projection = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, -1, -1, 0, 0, -0.5f, 0};
-    // The view moves the world 5 back; the object stands at (1, 2, 3).
-    const Matrix object_alone = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
-    const Matrix viewed_object = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, -2, 1};
-    const Matrix view_alone = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
-    const Matrix kept = {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(lua_runs(state,
-                         "cam = kq_camera.create_persp(60, 1, 0.1, 10)\n"
-                         "kq_camera.set_projection_matrix_4x4(cam, 0.5, 0, 0, 0, 0, 0.25, 0, 0,"
-                         " 0, 0, -1, -1, 0, 0, -0.5, 0)\n"
-                         "kq_camera.set_view_matrix_4x4(cam, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,"
-                         " 0, 0, -5, 1)\n"
-                         "obj = kq_object.create()\n"
-                         "kq_object.set_position(obj, 1, 2, 3)\n"
-                         "cam_ptr = kq_node.getptr(cam)\n"
-                         "obj_ptr = kq_node.getptr(obj)"));
-    lua_pushlightuserdata(state, window->get_renderer());
-    lua_setglobal(state, "renderer");
-    struct Case {
-        const char* code;
-        Matrix projection;
-        Matrix model_view;
-    };
-    const Case cases[] = {
-        {"kq_renderer.update_fixed_mvp_matrices(cam, obj)", projection, viewed_object},
-        // No camera of id 0: the projection stays, the model-view is the object alone.
-        {"kq_renderer.update_fixed_mvp_matrices(0, obj)", kept, object_alone},
-        {"kq_renderer.update_fixed_mvp_matrices(cam, 0)", projection, view_alone},
-        {"kq_renderer.update_fixed_mvp_matrices_ptr(renderer, cam_ptr, obj_ptr)", projection,
-         viewed_object},
-        {"kq_renderer.update_fixed_mvp_matrices_ptr(renderer, nil, obj_ptr)", kept,
-         object_alone},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(kept.data());
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        ASSERT_TRUE(lua_runs(state, c.code));
-        EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), c.projection);
-        EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), c.model_view);
-    }
-
-    // A stale object pointer, a renderer pointer that is none: nothing is loaded.
-    const Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(lua_runs(state, "kq_node.kill(obj)"));
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(kept.data());
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_renderer.update_fixed_mvp_matrices_ptr(renderer, cam_ptr, obj_ptr)\n"
-                         "kq_renderer.update_fixed_mvp_matrices_ptr(cam_ptr, cam_ptr, nil)\n"
-                         "kq_renderer.update_fixed_mvp_matrices_ptr()"));
-    EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), kept);
-    EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), identity);
 }
 
 // ---- The error scene's information lines, over the real library ----

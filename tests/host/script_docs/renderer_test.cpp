@@ -351,6 +351,81 @@ TEST_P(RendererFixedFunctionTest, LightSettersSetTheLightOfTheirIndex)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The camera's projection and view, and the object's place, loaded into the fixed-function
+// matrices: no camera leaves the projection, no object leaves the view alone, neither loads
+// nothing. Lua reads a missing object as none; Python's parser wants it. Lua's pointer forms
+// take the renderer too.
+TEST_P(RendererFixedFunctionTest, MatricesComeFromTheCameraAndTheObject)
+{
+    using Matrix = std::array<float, 16>;
+    const Matrix projection = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, -1, -1, 0, 0, -0.5f, 0};
+    // The view moves the world 5 back; the object stands at (1, 2, 3).
+    const Matrix view = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+    const Matrix object_alone = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    const Matrix viewed_object = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, -2, 1};
+    const Matrix kept = {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1};
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&camera, 60.0f, 1.0f, 0.1f, 10.0f), 1);
+    ASSERT_EQ(qoz_camera_set_projection_matrix(camera, projection.data()), 1);
+    ASSERT_EQ(qoz_camera_set_view_matrix(camera, view.data()), 1);
+    int object = 0;
+    ASSERT_EQ(qoz_object_create(&object), 1);
+    ASSERT_TRUE(run("cam = " + std::to_string(camera) + "\nobj = " + std::to_string(object)));
+    ASSERT_TRUE(use_libraries("kq_object"));
+    ASSERT_TRUE(run("kq_object.set_position(obj, 1, 2, 3)"));
+    if (lua()) {
+        lua_pushlightuserdata(state, window->get_renderer());
+        lua_setglobal(state, "renderer");
+        ASSERT_TRUE(run("cam_ptr = kq_node.getptr(cam)\n"
+                        "obj_ptr = kq_node.getptr(obj)"));
+    }
+    const struct {
+        In in;
+        const char* call;
+        Outcome gives;
+        Matrix projection;
+        Matrix model_view;
+    } cases[] = {
+        {In::Both, "r.update_fixed_mvp_matrices(cam, obj)", "", projection, viewed_object},
+        {In::Both, "r.update_fixed_mvp_matrices(0, obj)", "", kept, object_alone},
+        {In::Both, "r.update_fixed_mvp_matrices(cam, 0)", "", projection, view},
+        {In::Both, "r.update_fixed_mvp_matrices(cam, 987654)", "", projection, view},
+        {In::Both, "r.update_fixed_mvp_matrices(987654, 987655)", "", kept, kept},
+        {In::LuaOnly, "r.update_fixed_mvp_matrices(cam)", "", projection, view},
+        {In::PythonOnly, "r.update_fixed_mvp_matrices(cam)",
+         "TypeError: function takes exactly 2 arguments (1 given)", kept, kept},
+        {In::LuaOnly, "r.update_fixed_mvp_matrices_ptr(renderer, cam_ptr, obj_ptr)", "",
+         projection, viewed_object},
+        {In::LuaOnly, "r.update_fixed_mvp_matrices_ptr(renderer, nil, obj_ptr)", "", kept,
+         object_alone},
+    };
+    const auto load_kept = [&] {
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(kept.data());
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(kept.data());
+    };
+    for (const auto& c : cases) {
+        if (!runs_here(c.in))
+            continue;
+        SCOPED_TRACE(c.call);
+        load_kept();
+        EXPECT_EQ(outcome(c.call), expected(c.gives));
+        EXPECT_EQ(gl_state::matrix(GL_PROJECTION_MATRIX), c.projection);
+        EXPECT_EQ(gl_state::matrix(GL_MODELVIEW_MATRIX), c.model_view);
+    }
+    if (!lua())
+        return;
+    // A stale object pointer, a renderer pointer that is none: nothing is loaded.
+    ASSERT_TRUE(run("kq_node.kill(obj)"));
+    load_kept();
+    ASSERT_TRUE(run("r.update_fixed_mvp_matrices_ptr(renderer, cam_ptr, obj_ptr)\n"
+                    "r.update_fixed_mvp_matrices_ptr(cam_ptr, cam_ptr, nil)\n"
+                    "r.update_fixed_mvp_matrices_ptr()"));
+    EXPECT_EQ(gl_state::matrix(GL_PROJECTION_MATRIX), kept);
+    EXPECT_EQ(gl_state::matrix(GL_MODELVIEW_MATRIX), kept);
+}
+
 INSTANTIATE_IN_BOTH_LANGUAGES(RendererFixedFunctionTest);
 
 }  // namespace renderer_test

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/capi/capi_camera.h"
 #include "host/capi/capi_gpu_program.h"
 #include "platform/platform_gl.h"
 #include "plugins/python27/py_lib_renderer.h"
@@ -24,7 +23,6 @@
 namespace py_lib_renderer_test {
 
 using gl_state::material;
-using gl_state::matrix;
 using hosttest::BLUE;
 using hosttest::GREEN;
 using hosttest::Pixel;
@@ -561,41 +559,6 @@ TEST_F(PyLibRendererFixedFunctionTest, MaterialColoursSetBothFacesWhateverTheLea
     ASSERT_TRUE(python_test::run("r.material_set_shininess(1, 32)"));
     EXPECT_EQ(material(GL_FRONT, GL_SHININESS)[0], 32.0f);
     EXPECT_EQ(material(GL_BACK, GL_SHININESS)[0], 32.0f);
-}
-
-TEST_F(PyLibRendererFixedFunctionTest, MatricesComeFromTheCameraAlsoWithoutTheObject)
-{
-    using Matrix = std::array<float, 16>;
-    const Matrix projection = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, -1, -1, 0, 0, -0.5f, 0};
-    const Matrix view = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
-    const Matrix kept = {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1};
-    int camera = 0;
-    ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&camera, 60.0f, 1.0f, 0.1f, 10.0f), 1);
-    ASSERT_EQ(qoz_camera_set_projection_matrix(camera, projection.data()), 1);
-    ASSERT_EQ(qoz_camera_set_view_matrix(camera, view.data()), 1);
-    const std::string id = std::to_string(camera);
-    struct MatrixCase {
-        std::string code;
-        Matrix projection;
-        Matrix model_view;
-    };
-    const MatrixCase cases[] = {
-        // No object of that id: the camera's matrices are loaded all the same.
-        {"r.update_fixed_mvp_matrices(" + id + ", 987654)", projection, view},
-        // No camera: the projection stays.
-        {"r.update_fixed_mvp_matrices(987654, 987655)", kept, kept},
-        {"try:\n    r.update_fixed_mvp_matrices(" + id + ")\nexcept TypeError:\n    pass\n", kept,
-         kept},
-    };
-    for (const MatrixCase& c : cases) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(kept.data());
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(kept.data());
-        ASSERT_TRUE(python_test::run(c.code)) << c.code;
-        EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), c.projection) << c.code;
-        EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), c.model_view) << c.code;
-    }
 }
 
 }  // namespace py_lib_renderer_test
