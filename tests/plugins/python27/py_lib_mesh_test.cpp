@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/vec4.h"
+#include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
