@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "core/base/thread.h"
-#include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_alloc_params.h"
@@ -155,62 +154,6 @@ TEST_F(LuaMeshGLTest, DataLibraryNamesComeFromTextsAndNumbers)
                 once += std::string(entry) + "(" + c.name + ") ";
         EXPECT_EQ(record.requests(), once + once) << "each call asks the same";
     }
-}
-
-// ---- Vertices and faces ----
-
-TEST_F(LuaMeshGLTest, FacesAndWholeMeshColoursAndAbsolutePositions)
-{
-    EXPECT_TRUE(lua_runs(state,
-                         "q = kq_mesh.create_quad(2, 2)\n"
-                         "kq_mesh.set_face_vertex_indices(q, 1, 3, 2, 1)\n"
-                         "local f = table.concat({kq_mesh.get_face_vertex_indices(q, 1)}, ' ')\n"
-                         "assert(f == '3.0 2.0 1.0', f)\n"
-                         "kq_mesh.set_face_vertex_indices(q, 1, 0, 1, 4)\n"
-                         "kq_mesh.set_face_vertex_indices(q, 2, 0, 1, 2)\n"
-                         "assert(table.concat({kq_mesh.get_face_vertex_indices(q, 1)}, ' ') == f)\n"
-                         "kq_mesh.set_vertices_color(q, 0.5, 0.25, 1, 1)\n"
-                         "for v = 0, 3 do\n"
-                         "  assert(table.concat({kq_mesh.get_vertex_color(q, v)}, ' ') == '0.5 0.25 1.0 1.0')\n"
-                         "end\n"
-                         "local x0, y0, z0 = kq_mesh.get_vertex_position(q, 3)\n"
-                         "kq_mesh.set_vertex_position_w(q, 3, 7)\n"
-                         "local x1, y1, z1 = kq_mesh.get_vertex_position(q, 3)\n"
-                         "assert(x1 == x0 and y1 == y0 and z1 == z0)\n"
-                         "kq_object.set_position(q, 10, 0, 0)\n"
-                         "local x, y, z = kq_mesh.get_vertex_position(q, 0)\n"
-                         "local ax, ay, az = kq_mesh.get_vertex_absolute_position(q, 0)\n"
-                         "assert(ax == x + 10 and ay == y and az == z, ax .. ' ' .. x)\n"
-                         "local px = kq_mesh.get_vertex_absolute_position_ptr(kq_node.getptr(q), 0)\n"
-                         "assert(px == ax)"));
-    vyk::Mesh* quad = mesh("q");
-    ASSERT_NE(quad, nullptr);
-    EXPECT_EQ(quad->get_mesh_data()->get_position_4f(3).w, 7.0f) << "the stored w";
-}
-
-// A number is no name: only the location changes. The text "3" is a name. With separate
-// arrays, attribute 0 is the positions' array.
-TEST_F(LuaMeshGLTest, AttribNamesComeOnlyFromTexts)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_mesh.set_vertex_alloc_params(1, 0, 1, 0, 0)\n"
-                         "q = kq_mesh.create_quad(1, 1)"));
-    vyk::Mesh* quad = mesh("q");
-    ASSERT_NE(quad, nullptr);
-    vyk::VertexAttribArray* attrib = quad->get_mesh_data()->get_vertex_attrib_array(0);
-    ASSERT_NE(attrib, nullptr);
-    const std::string first_name = attrib->get_name();
-
-    ASSERT_TRUE(lua_runs(state, "kq_mesh.assign_vertex_attrib_name_and_location(q, 0, 3, 7)"));
-    EXPECT_EQ(attrib->get_name(), first_name);
-    EXPECT_EQ(attrib->get_location(), 7);
-    ASSERT_TRUE(lua_runs(state, "kq_mesh.assign_vertex_attrib_name_and_location(q, 0, '3', 8)"));
-    EXPECT_STREQ(attrib->get_name(), "3");
-    EXPECT_EQ(attrib->get_location(), 8);
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_mesh.assign_vertex_attrib_name_and_location(q, 9, 'x', 1)\n"
-                         "kq_mesh.assign_vertex_attrib_name_and_location(999, 0, 'x', 1)"));
-    EXPECT_STREQ(attrib->get_name(), "3");
 }
 
 // ---- User geometry ----

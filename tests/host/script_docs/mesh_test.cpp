@@ -16,6 +16,7 @@
 #include "core/gpu/material.h"
 #include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
+#include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
@@ -847,6 +848,75 @@ TEST_P(MeshCreatorsTest, ResizesReachTheirShapesAndLeaveOtherKindsAlone)
         ASSERT_EQ(r.create(&created), 1);
         expect_same_vertices(mesh(r.global), mesh_of(created));
     }
+}
+
+// A face takes only indexes of the mesh's vertices and exists only below the face count; the
+// whole mesh takes one colour; Lua's set_vertex_position_w writes the stored w alone; a vertex
+// stands in the world where the object moves it.
+TEST_P(MeshTest, FacesWholeMeshColoursAndWorldPositions)
+{
+    ASSERT_TRUE(run("q = kq_mesh.create_quad(2, 2)"));
+    const Outcome face = Outcome::wholes("3, 2, 1");
+    expect_outcomes({
+        {In::Both, "kq_mesh.set_face_vertex_indices(q, 1, 3, 2, 1)", NOTHING},
+        {In::Both, "kq_mesh.get_face_vertex_indices(q, 1)", face},
+        {In::Both, "kq_mesh.set_face_vertex_indices(q, 1, 0, 1, 4)", NOTHING},
+        {In::Both, "kq_mesh.set_face_vertex_indices(q, 0, 0, 1, 4)", NOTHING},
+        {In::Both, "kq_mesh.set_face_vertex_indices(q, 2, 0, 1, 2)", NOTHING},
+        {In::Both, "kq_mesh.get_face_vertex_indices(q, 1)", face},
+        {In::Both, "kq_mesh.set_vertices_color(q, 0.5, 0.25, 1, 1)", NOTHING},
+    });
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(outcome("kq_mesh.get_vertex_color(q, " + std::to_string(v) + ")"),
+                  "0.5, 0.25, 1.0, 1.0")
+            << v;
+    if (lua()) {
+        const std::vector<double> before = numbers("kq_mesh.get_vertex_position(q, 3)");
+        EXPECT_EQ(outcome("kq_mesh.set_vertex_position_w(q, 3, 7)"), "");
+        EXPECT_EQ(numbers("kq_mesh.get_vertex_position(q, 3)"), before);
+        EXPECT_EQ(mesh("q")->get_mesh_data()->get_position_4f(3).w, 7.0f) << "the stored w";
+    }
+    ASSERT_TRUE(run("kq_object.set_position(q, 10, 0, 0)"));
+    const std::vector<double> local = numbers("kq_mesh.get_vertex_position(q, 0)");
+    ASSERT_EQ(local.size(), 4u);
+    const std::vector<double> world = {local[0] + 10, local[1], local[2]};
+    EXPECT_EQ(numbers("kq_mesh.get_vertex_absolute_position(q, 0)"), world);
+    if (lua()) {
+        EXPECT_EQ(numbers("kq_mesh.get_vertex_absolute_position_ptr(kq_node.getptr(q), 0)"),
+                  world);
+    }
+}
+
+// A name and a location for a vertex array: with separate arrays, array 0 holds the
+// positions. Lua takes a name only from a text (a number changes the location alone); Python's
+// parser refuses a number. An array or a mesh that is not there changes nothing.
+TEST_P(MeshTest, AttribNameAndLocationReachTheArray)
+{
+    ASSERT_TRUE(run("kq_mesh.set_vertex_alloc_params(1, 0, 1, 0, 0)\n"
+                    "q = kq_mesh.create_quad(1, 1)"));
+    vyk::Mesh* quad = mesh("q");
+    ASSERT_NE(quad, nullptr);
+    vyk::VertexAttribArray* attrib = quad->get_mesh_data()->get_vertex_attrib_array(0);
+    ASSERT_NE(attrib, nullptr);
+    const std::string first_name = attrib->get_name();
+    const int first_location = attrib->get_location();
+    EXPECT_EQ(outcome("kq_mesh.assign_vertex_attrib_name_and_location(q, 0, 3, 7)"),
+              expected({"", "TypeError: argument 3 must be str, not int"}));
+    EXPECT_EQ(attrib->get_name(), first_name);
+    EXPECT_EQ(attrib->get_location(), lua() ? 7 : first_location);
+    for (const auto& [name, location] : {std::pair<const char*, int>{"3", 8}, {"where", 5}}) {
+        EXPECT_EQ(outcome(std::string("kq_mesh.assign_vertex_attrib_name_and_location(q, 0, '") +
+                          name + "', " + std::to_string(location) + ")"),
+                  "");
+        EXPECT_STREQ(attrib->get_name(), name);
+        EXPECT_EQ(attrib->get_location(), location);
+    }
+    expect_outcomes({
+        {In::Both, "kq_mesh.assign_vertex_attrib_name_and_location(q, 9, 'x', 1)", NOTHING},
+        {In::Both, "kq_mesh.assign_vertex_attrib_name_and_location(999, 0, 'x', 1)", NOTHING},
+    });
+    EXPECT_STREQ(attrib->get_name(), "where");
+    EXPECT_EQ(attrib->get_location(), 5);
 }
 
 // ---- Allocation parameters ----

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/base/vec4.h"
-#include "core/gpu/vertex_attrib_array.h"
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_data.h"
 #include "host/capi/capi_gpu_program.h"
@@ -32,14 +31,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(py_outcome::PyModuleGLTest::SetUp());
         ASSERT_TRUE(python_test::run("import kq_mesh"));
     }
-
-    static vyk::Mesh* mesh(int id)
-    {
-        return qoz::capi::node_as<vyk::Mesh>(0, id, vyk::NODE_TYPE_MESH);
-    }
-
-    // The int the global `name` holds.
-    static int global_int(const char* name) { return std::stoi(python_test::global_repr(name)); }
 };
 
 // The names and their order are checked with the other modules' (py_lib_registry_test); here,
@@ -131,21 +122,6 @@ protected:
     }
 };
 
-// The whole mesh's colour, and positions in the world.
-TEST_F(PyMeshDataTest, WholeMeshColoursAndWorldPositions)
-{
-    ASSERT_TRUE(python_test::run("q = kq_mesh.create_quad(2, 2)\n"
-                                 "kq_mesh.set_vertices_color(q, 0.5, 0.25, 1, 1)\n"
-                                 "import kq_object\n"
-                                 "kq_object.set_position(q, 10, 0, 0)\n"
-                                 "local = kq_mesh.get_vertex_position(q, 0)\n"
-                                 "world = kq_mesh.get_vertex_absolute_position(q, 0)"));
-    EXPECT_EQ(outcome_of("[kq_mesh.get_vertex_color(q, v) for v in range(4)]"),
-              "[(0.5, 0.25, 1.0, 1.0), (0.5, 0.25, 1.0, 1.0), (0.5, 0.25, 1.0, 1.0), "
-              "(0.5, 0.25, 1.0, 1.0)]");
-    EXPECT_EQ(outcome_of("world == (local[0] + 10, local[1], local[2])"), "True");
-}
-
 // A mesh that is none, and vertices past a real mesh's: the rows that answer give 0, the
 // setters None; nothing raises.
 TEST_F(PyMeshDataTest, AnUnknownMeshGivesZeros)
@@ -233,23 +209,6 @@ TEST_F(PyMeshDataTest, ASharedMeshDrawsTheOthersShapeAndVoxelsAnswer)
                                  "corners = kq_object.get_num_vertices(box)"));
     EXPECT_EQ(outcome_of("kq_mesh.voxelize(box, 0.25, 0.25, 0.25, 1)"), "1");
     EXPECT_EQ(outcome_of("kq_object.get_num_vertices(box) > corners"), "True");
-}
-
-// A name and a location for a vertex array: with separate arrays, array 0 holds the positions.
-TEST_F(PyMeshDataTest, AttribNameAndLocationReachTheArray)
-{
-    ASSERT_TRUE(python_test::run("kq_mesh.set_vertex_alloc_params(1, 0, 1, 0, 0)\n"
-                                 "q = kq_mesh.create_quad(1, 1)"));
-    vyk::Mesh* quad = mesh(global_int("q"));
-    ASSERT_NE(quad, nullptr);
-    vyk::VertexAttribArray* attrib = quad->get_mesh_data()->get_vertex_attrib_array(0);
-    ASSERT_NE(attrib, nullptr);
-    EXPECT_EQ(outcome_of("kq_mesh.assign_vertex_attrib_name_and_location(q, 0, 'where', 5)"),
-              "None");
-    EXPECT_STREQ(attrib->get_name(), "where");
-    EXPECT_EQ(attrib->get_location(), 5);
-    EXPECT_EQ(outcome_of("kq_mesh.assign_vertex_attrib_name_and_location(q, 9, 'x', 1)"), "None");
-    EXPECT_STREQ(attrib->get_name(), "where");
 }
 
 }  // namespace py_lib_mesh_test
