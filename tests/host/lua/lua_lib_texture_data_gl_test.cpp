@@ -129,89 +129,7 @@ protected:
     int tex = 0;
 };
 
-// ---- Editing the CPU copy ----
-
-TEST_F(LuaLibTextureDataGLTest, SmoothAlphaTakesTheMeanBelowTheThresholdCutToAByte)
-{
-    const struct {
-        const char* threshold;
-        double dark_alpha;
-    } cases[] = {
-        {"100", 60.0 / 255.0},  // mean 60 is below
-        {"60", 1},              // not below itself
-        {"300.9", 1},           // 300 cut to its low byte is 44
-        {"356", 60.0 / 255.0},  // 356 is 100 + 256
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.threshold);
-        ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 0, 30, 60, 90, 0)\n"
-                                    "kq_texture.set_texel_2d_v2(tex, 1, 200, 200, 200, 0)"));
-        ASSERT_TRUE(lua_runs(state, std::string("kq_texture.update_alpha_channel_smooth(tex, ") +
-                                        c.threshold + ")"));
-        EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(tex, 0)").at(3)),
-                        float(c.dark_alpha));
-        EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, 1)").at(3), 1.0);
-    }
-}
-
-TEST_F(LuaLibTextureDataGLTest, AnOpacityMapOfTheSameSizeBecomesTheAlpha)
-{
-    make_texture("mask", 2, 2, vyk::PIXEL_FORMAT_R_U8);
-    make_texture("small", 1, 1, vyk::PIXEL_FORMAT_R_U8);
-    ASSERT_TRUE(lua_runs(state, "for i = 0, 3 do kq_texture.set_texel_2d_v2(mask, i, 51 * i) end\n"
-                                "kq_texture.set_texel_2d_v2(small, 0, 255)\n"
-                                "kq_texture.inject_opacity_map(tex, small)"));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, 0)").at(3), 1.0) << "sizes differ";
-    ASSERT_TRUE(lua_runs(state, "kq_texture.inject_opacity_map(tex, mask)"));
-    for (int i = 0; i < 4; ++i)
-        EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(tex, " + std::to_string(i) + ")").at(3)),
-                        float(51 * i) / 255.0f);
-}
-
-TEST_F(LuaLibTextureDataGLTest, FlipsMirrorTheCPUCopyAndSizesAreReported)
-{
-    ASSERT_TRUE(lua_runs(state, "kq_texture.flip_vertical(tex)"));
-    EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d(tex, 0, 0)").at(0)), 20.0f / 255.0f);
-    ASSERT_TRUE(lua_runs(state, "kq_texture.flip_vertical(tex)\n"
-                                "kq_texture.flip_horizontal(tex)"));
-    EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d(tex, 0, 0)").at(0)), 10.0f / 255.0f);
-    EXPECT_EQ(values_of("kq_texture.get_size(tex)"), (TexDataNumbers{2, 2, 1}));
-    EXPECT_EQ(values_of("kq_texture.get_gpu_memory_size(tex)").at(0), 16.0);
-    EXPECT_EQ(values_of("kq_texture.get_size(999)"), (TexDataNumbers{0, 0, 0}));
-    EXPECT_EQ(values_of("kq_texture.get_gpu_memory_size(999)"), (TexDataNumbers{0, 0}));
-}
-
-// ---- GPU memory ----
-
-TEST_F(LuaLibTextureDataGLTest, RegionUpdatesSendOnlyTheirRectangle)
-{
-    const TexDataBytes before = gpu_pixels(tex);
-    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 0, 1, 2, 3, 4)\n"
-                                "kq_texture.set_texel_2d_v2(tex, 3, 5, 6, 7, 8)\n"
-                                "assert(select('#', kq_texture.renderer_update2d(tex, 1, 1, 1, 1)) == 0)"));
-    TexDataBytes expected = before;
-    for (int c = 0; c < 4; ++c)
-        expected[12 + c] = static_cast<unsigned char>(5 + c);
-    EXPECT_EQ(gpu_pixels(tex), expected);
-}
-
-TEST_F(LuaLibTextureDataGLTest, TheCPUCopyCanBeFreedByAnUploadAndReadBackFromTheGPU)
-{
-    const TexDataBytes gpu = gpu_pixels(tex);
-    EXPECT_EQ(values_of("kq_texture.gpu_memory_upload(tex, 0, 0, 1)"), TexDataNumbers{1});
-    EXPECT_EQ(texture(tex)->get_pixmap_u8_ptr(), nullptr) << "freed after the upload";
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(tex, 1)"), (TexDataNumbers{0, 0, 0, 0}));
-    ASSERT_TRUE(lua_runs(state, "assert(select('#', kq_texture.gpu_mem_to_cpu_mem(tex)) == 0)"));
-    EXPECT_TRUE(texdata_texels_near(values_of("kq_texture.get_texel_2d_v2(tex, 1)"),
-                            {10.0 / 255.0, 100.0 / 255.0, 200.0 / 255.0, 1}));
-    EXPECT_EQ(gpu_pixels(tex), gpu);
-
-    EXPECT_EQ(values_of("kq_texture.gpu_memory_upload(999, 0, 0, 0)"), TexDataNumbers{0});
-    EXPECT_EQ(values_of("kq_texture.gpu_memory_unload(tex)"), TexDataNumbers{1});
-    EXPECT_EQ(values_of("kq_texture.gpu_memory_unload(999)"), TexDataNumbers{0});
-    EXPECT_EQ(values_of("kq_texture.gpu_memory_upload(tex, 0, 0, 0)"), TexDataNumbers{1});
-    EXPECT_EQ(gpu_pixels(tex), gpu);
-}
+// ---- Image files and copies ----
 
 TEST_F(LuaLibTextureDataGLTest, AnImageFileReplacesTheGPUCopyFromItsPathOrTheScenesFolder)
 {
@@ -233,16 +151,8 @@ TEST_F(LuaLibTextureDataGLTest, AnImageFileReplacesTheGPUCopyFromItsPathOrTheSce
     EXPECT_EQ(gpu_pixels(tex)[0], 255);
 }
 
-TEST_F(LuaLibTextureDataGLTest, SharedDataAndSubTextureCopiesShowTheSourcesTexels)
+TEST_F(LuaLibTextureDataGLTest, SubTextureCopiesShowTheSourcesTexels)
 {
-    make_texture("other", 2, 2, vyk::PIXEL_FORMAT_RGBA_U8);
-    EXPECT_EQ(values_of("kq_texture.share_texture_data(other, 999)"), TexDataNumbers{0});
-    EXPECT_EQ(values_of("kq_texture.share_texture_data(other, tex)"), TexDataNumbers{1});
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(other, 2)"),
-              values_of("kq_texture.get_texel_2d_v2(tex, 2)"));
-    ASSERT_TRUE(lua_runs(state, "kq_texture.set_texel_2d_v2(tex, 2, 255, 255, 255, 255)"));
-    EXPECT_EQ(values_of("kq_texture.get_texel_2d_v2(other, 2)"), (TexDataNumbers{1, 1, 1, 1}));
-
     // The copy reads the source's GPU pixels: texel 3 of the 2 x 2 source is (1, 1).
     make_texture("one", 1, 1, vyk::PIXEL_FORMAT_RGBA_U8);
     ASSERT_TRUE(lua_runs(state, "assert(select('#', kq_texture.copy_sub_texture(tex, one, 1, 1, 1, 1)) == 0)"));

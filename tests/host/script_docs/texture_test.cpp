@@ -1,5 +1,7 @@
-// kq_texture in both languages on a headless GL 4 window: what image units and texture units
-// hold after the binds, and the image files the writers leave, decoded again.
+// kq_texture in both languages on a headless GL 4 window: texels in every form, the CPU-copy
+// edits (alpha, noise, flips) and what reaches the GPU copy, GPU memory, sampler parameters,
+// what image units and texture units hold after the binds, and the image files the writers
+// leave, decoded again.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -335,6 +337,115 @@ TEST_P(TextureTest, OneSeedGivesTheSameNoiseAndNoDotsLeaveTheFillColour)
         {In::Both, "t.fill_with_noise(a, 1000, 7, 0, 0, 1, 1, 1, 0, 0)",
          {"", "TypeError: function takes exactly 11 arguments (10 given)"}},
     });
+}
+
+// Below the threshold the mean of red, green and blue becomes the alpha; the threshold is cut
+// to a byte.
+TEST_P(TextureTest, SmoothAlphaTakesTheMeanBelowTheThresholdCutToAByte)
+{
+    const struct {
+        const char* threshold;
+        long dark_alpha;
+    } cases[] = {
+        {"100", 60},     // mean 60 is below
+        {"60", 255},     // not below itself
+        {"300.9", 255},  // 300 cut to its low byte is 44
+        {"356", 60},     // 356 is 100 + 256
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threshold);
+        ASSERT_TRUE(run("t.set_texel_2d_v2(tex, 0, 30, 60, 90, 0)\n"
+                        "t.set_texel_2d_v2(tex, 1, 200, 200, 200, 0)"));
+        EXPECT_EQ(outcome(std::string("t.update_alpha_channel_smooth(tex, ") + c.threshold + ")"),
+                  "");
+        EXPECT_EQ(texel_bytes("t.get_texel_2d_v2(tex, 0)").at(3), c.dark_alpha);
+        EXPECT_EQ(texel_bytes("t.get_texel_2d_v2(tex, 1)").at(3), 255);
+    }
+}
+
+// The red of a mask of the same size becomes the alpha; a mask of another size changes nothing.
+TEST_P(TextureTest, AnOpacityMapOfTheSameSizeBecomesTheAlpha)
+{
+    make_texture("mask", 2, 2, vyk::PIXEL_FORMAT_R_U8);
+    make_texture("small", 1, 1, vyk::PIXEL_FORMAT_R_U8);
+    for (int i = 0; i < 4; ++i) {
+        float red[4] = {51.0f * float(i), 0, 0, 0};
+        ASSERT_EQ(qoz_texture_set_texel_2d_v2(0, whole_number("mask"), i, red), 1);
+    }
+    ASSERT_TRUE(run("t.set_texel_2d_v2(small, 0, 255, 0, 0, 0)"));
+    EXPECT_EQ(outcome("t.inject_opacity_map(tex, small)"), "");
+    EXPECT_EQ(texel_bytes("t.get_texel_2d_v2(tex, 0)").at(3), 255) << "sizes differ";
+    EXPECT_EQ(outcome("t.inject_opacity_map(tex, mask)"), "");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(texel_bytes("t.get_texel_2d_v2(tex, " + std::to_string(i) + ")").at(3), 51 * i);
+}
+
+// Flips mirror the CPU copy only; a rectangle update sends its texels alone; sizes are the
+// texture's, zeros for none.
+TEST_P(TextureTest, FlipsMirrorTheCPUCopyAndUpdatesSendTheirRectangle)
+{
+    const Bytes gpu = gpu_pixels(tex);
+    const auto reds = [this] {
+        Texel red;
+        for (int i = 0; i < 4; ++i)
+            red.push_back(texel_bytes("t.get_texel_2d_v2(tex, " + std::to_string(i) + ")").at(0));
+        return red;
+    };
+    EXPECT_EQ(outcome("t.flip_horizontal(tex)"), "");
+    EXPECT_EQ(reds(), (Texel{10, 0, 30, 20}));
+    EXPECT_EQ(outcome("t.flip_vertical(tex)"), "");
+    EXPECT_EQ(reds(), (Texel{30, 20, 10, 0}));
+    EXPECT_EQ(gpu_pixels(tex), gpu);
+    ASSERT_TRUE(run("t.set_texel_2d_v2(tex, 3, 5, 6, 7, 8)"));
+    EXPECT_EQ(outcome("t.renderer_update2d(tex, 1, 1, 1, 1)"), "");
+    Bytes expected_gpu = gpu;
+    for (int c = 0; c < 4; ++c)
+        expected_gpu[12 + c] = static_cast<unsigned char>(5 + c);
+    EXPECT_EQ(gpu_pixels(tex), expected_gpu);
+    expect_outcomes({
+        {In::Both, "t.get_size(tex)", Outcome::wholes("2, 2, 1")},
+        {In::Both, "t.get_gpu_memory_size(tex)", Outcome::wholes("16, 0")},
+        {In::Both, "t.get_size(999)", Outcome::wholes("0, 0, 0")},
+        {In::Both, "t.get_gpu_memory_size(999)", Outcome::wholes("0, 0")},
+    });
+}
+
+// Upload and unload answer the engine's 1 or 0; an upload that frees the CPU copy leaves
+// zeros to read until the copy comes back from the GPU as the GPU holds it.
+TEST_P(TextureTest, TheCPUCopyCanBeFreedByAnUploadAndReadBackFromTheGPU)
+{
+    const Bytes gpu = gpu_pixels(tex);
+    EXPECT_EQ(outcome("t.gpu_memory_upload(tex, 0, 0, 1)"), expected(script_languages::ONE));
+    EXPECT_EQ(window->fetch_VYK_texture(tex)->get_pixmap_u8_ptr(), nullptr)
+        << "freed after the upload";
+    EXPECT_EQ(outcome("t.get_texel_2d_v2(tex, 1)"), "0.0, 0.0, 0.0, 0.0");
+    EXPECT_EQ(outcome("t.gpu_mem_to_cpu_mem(tex)"), "");
+    EXPECT_EQ(texel_bytes("t.get_texel_2d_v2(tex, 1)"), (Texel{10, 100, 200, 255}));
+    EXPECT_EQ(gpu_pixels(tex), gpu);
+    expect_outcomes({
+        {In::Both, "t.gpu_memory_upload(999, 0, 0, 0)", script_languages::ZERO},
+        {In::Both, "t.gpu_memory_unload(tex)", script_languages::ONE},
+        {In::Both, "t.gpu_memory_unload(999)", script_languages::ZERO},
+        {In::Both, "t.gpu_memory_upload(tex, 0, 0, 0)", script_languages::ONE},
+    });
+    EXPECT_EQ(gpu_pixels(tex), gpu);
+}
+
+// A texture that shares another's data shows its texels, and later edits too.
+TEST_P(TextureTest, SharedDataShowsTheSourcesTexels)
+{
+    make_texture("other", 2, 2);
+    expect_outcomes({
+        {In::Both, "t.share_texture_data(other, 999)", script_languages::ZERO},
+        {In::Both, "t.share_texture_data(other, tex)", script_languages::ONE},
+    });
+    for (int i = 0; i < 4; ++i) {
+        const std::string texel = std::to_string(i) + ")";
+        EXPECT_EQ(outcome("t.get_texel_2d_v2(other, " + texel),
+                  outcome("t.get_texel_2d_v2(tex, " + texel));
+    }
+    ASSERT_TRUE(run("t.set_texel_2d_v2(tex, 2, 255, 255, 255, 255)"));
+    EXPECT_EQ(outcome("t.get_texel_2d_v2(other, 2)"), "1.0, 1.0, 1.0, 1.0");
 }
 
 // Filter, wrap (1 nearest, 3 mirrored; any other value linear and clamped) and anisotropy, the

@@ -412,56 +412,6 @@ TEST_F(PyLibTextureDataTest, BothCodecNamesAreOneFunction)
     EXPECT_EQ(current(), "second");
 }
 
-TEST_F(PyLibTextureDataTest, CpuEditsReachTheGpuWithTheUpdates)
-{
-    const int id = make("edited", 2, 2);
-    ASSERT_TRUE(python_test::run("for i in range(4):\n"
-                                 "    t.set_texel_2d_v2(edited, i, 10 * i, 100, 200, 255)\n"
-                                 "t.renderer_update(edited)\n"));
-    std::vector<unsigned char> gpu = gpu_rgba(id);
-    EXPECT_EQ(gpu[4], 10);
-    // Flips change the CPU copy only; a rectangle update sends its texels alone.
-    ASSERT_TRUE(python_test::run("t.flip_horizontal(edited)"));
-    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(edited, 4)]"), "[10, 0, 30, 20]");
-    ASSERT_TRUE(python_test::run("t.flip_vertical(edited)"));
-    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(edited, 4)]"), "[30, 20, 10, 0]");
-    EXPECT_EQ(gpu_rgba(id), gpu);
-    EXPECT_EQ(outcome_of("t.renderer_update2d(edited, 1, 1, 1, 1)"), "None");
-    gpu[12] = 0;
-    EXPECT_EQ(gpu_rgba(id), gpu);
-    // Upload and unload answer the engine's 1 or 0; a freed CPU copy comes back from the GPU
-    // as the GPU holds it.
-    EXPECT_EQ(outcome_of("t.gpu_memory_upload(edited, 0, 0, 1)"), "1");
-    EXPECT_EQ(outcome_of("t.get_texel_2d_v2(edited, 0)"), "(0.0, 0.0, 0.0, 0.0)");
-    EXPECT_EQ(outcome_of("t.gpu_mem_to_cpu_mem(edited)"), "None");
-    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(edited, 4)]"), "[0, 10, 20, 0]");
-    EXPECT_EQ(outcome_of("t.gpu_memory_upload(999, 0, 0, 0)"), "0");
-    EXPECT_EQ(outcome_of("t.gpu_memory_unload(edited)"), "1");
-    EXPECT_EQ(outcome_of("t.gpu_memory_unload(999)"), "0");
-    EXPECT_EQ(outcome_of("t.get_gpu_memory_size(999)"), "(0, 0)");
-    EXPECT_EQ(outcome_of("t.get_size(999)"), "(0, 0, 0)");
-}
-
-TEST_F(PyLibTextureDataTest, AlphaEditsAndSharedData)
-{
-    make("edited", 2, 2);
-    // Below the threshold the mean of red, green and blue becomes the alpha.
-    ASSERT_TRUE(python_test::run("t.set_texel_2d_v2(edited, 0, 30, 60, 90, 0)\n"
-                                 "t.set_texel_2d_v2(edited, 1, 200, 200, 200, 0)\n"
-                                 "t.update_alpha_channel_smooth(edited, 100)\n"));
-    EXPECT_EQ(outcome_of("[texel[3] for texel in texels(edited, 2)]"), "[60, 255]");
-    // The red of a mask of the same size becomes the alpha.
-    make("mask", 2, 2, vyk::PIXEL_FORMAT_R_U8);
-    ASSERT_TRUE(python_test::run("for i in range(4): t.set_texel_2d_v2(mask, i, 51 * i, 0, 0, 0)\n"
-                                 "t.inject_opacity_map(edited, mask)\n"));
-    EXPECT_EQ(outcome_of("[texel[3] for texel in texels(edited, 4)]"), "[0, 51, 102, 153]");
-
-    make("other", 2, 2);
-    EXPECT_EQ(outcome_of("t.share_texture_data(other, 999)"), "0");
-    EXPECT_EQ(outcome_of("t.share_texture_data(other, edited)"), "1");
-    EXPECT_EQ(outcome_of("texels(other, 4) == texels(edited, 4)"), "True");
-}
-
 TEST_F(PyLibTextureDataTest, ArrayLayersLoadFromFilesAndGoUpTogether)
 {
     ASSERT_TRUE(python_test::run("layers = t.create_2d_array(2, 2, 2, 3)\n"
