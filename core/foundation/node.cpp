@@ -192,8 +192,11 @@ void Node::set_children_render_state(bool state, Node* node)
         for_each_child(node, [state](Node* child) { child->set_children_render_state(state, child); });
 }
 
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 bool Node::get_render_state() const { return d->render_state; }
 
+[[gnu::hot]]
 bool Node::get_children_render_state() const { return d->children_render_state; }
 
 // ---- Identity and type ----
@@ -211,6 +214,7 @@ bool Node::is_type_of(NODE_TYPE type) const
 
 // ---- Children ----
 
+[[gnu::hot]]
 uint64_t Node::get_num_children() const { return d->children.size(); }
 
 Node* Node::get_child(unsigned long index) const

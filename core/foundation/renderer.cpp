@@ -67,6 +67,8 @@ void Renderer::set_api_name(const char* name)
 
 const char* Renderer::get_api_name() const { return d->api_name; }
 void Renderer::set_api_type(VYK_API3D type) { d->api_type = type; }
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 VYK_API3D Renderer::get_api_type() const { return d->api_type; }
 void Renderer::set_current_render_window(RenderWindow* window) { current_render_window_ = window; }
 RenderWindow* Renderer::get_current_render_window() const { return current_render_window_; }

@@ -719,6 +719,8 @@ constexpr int kind(UNIFORM_SCALAR scalar, UNIFORM_SHAPE shape, int components)
 
 }  // namespace
 
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 bool GpuProgramData::set_uniform(const char* uniform, const UniformValue& value)
 {
     if (!uniform || !value.data || value.count < 0)

@@ -402,6 +402,8 @@ void Object::set_use_generic_vertex_attribs_state(bool on, Node* node)
                           [on](Object* child) { child->set_use_generic_vertex_attribs_state(on, child); });
 }
 
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 void Object::set_opengl_2_3_rendering_states(bool gl2, Node* node)
 {
     use_generic_vertex_attribs_ = !gl2;
@@ -518,6 +520,7 @@ void Object::kill_all_materials(Renderer* renderer, Node*)
 
 uint64_t Object::get_num_materials() const { return data_->materials.size(); }
 
+[[gnu::hot]]
 Material* Object::get_material_by_index(unsigned long index) const
 {
     return index < data_->materials.size() ? data_->materials[index] : nullptr;

@@ -95,6 +95,8 @@ void Object::render_geometry_finish(Renderer*) {}
 
 void Object::automatic_uniform_send_camera_matrices(bool state) { send_camera_matrices_ = state; }
 
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 void Object::bind_gpu_program_uniforms(Renderer* renderer, GpuProgramData* data, bool fixed)
 {
     if (!renderer)
@@ -109,6 +111,7 @@ void Object::bind_gpu_program_uniforms(Renderer* renderer, GpuProgramData* data,
 
 // Runs for every draw. Only what goes somewhere is computed, and a product only when one of its
 // factors changed since the last draw.
+[[gnu::hot]]
 void Object::_update_automatic_uniforms(Renderer* renderer, GpuProgramData* data, bool fixed)
 {
     if (!renderer)

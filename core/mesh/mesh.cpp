@@ -318,6 +318,11 @@ bool Mesh::_build()
 
 // ---- Rendering ----
 
+// Marked hot, as is every function a draw runs (the mesh's, the renderer's, the uniform store's,
+// the script calls' lookups): the compiler keeps hot functions side by side, so a draw's code
+// takes a few instruction-cache lines together instead of lines spread over the libraries,
+// which would also push the driver's own per-draw code out of the cache.
+[[gnu::hot]]
 void Mesh::render(Renderer* renderer, Node* node)
 {
     // Once its subsets are built, a mesh draws its faces material by material, and only those.
@@ -338,6 +343,7 @@ void Mesh::render(Renderer* renderer, Node* node)
 }
 
 // The tripod and the grid of the object are not drawn for a mesh.
+[[gnu::hot]]
 void Mesh::_render(Renderer* renderer)
 {
     if (!renderer)

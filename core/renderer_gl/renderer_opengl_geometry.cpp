@@ -274,6 +274,8 @@ VertexRange drawable_range(GeometryCore* core)
 
 // Whether the vertex buffer was made for the core's layout as it is now: a re-allocation moves
 // the image's size and, with separate arrays, where each array starts.
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 bool vertex_buffer_fits(GeometryCore* core)
 {
     const unsigned long interleaved = core->get_interleaved_vertex_array_size();
@@ -286,6 +288,7 @@ bool vertex_buffer_fits(GeometryCore* core)
 
 // Whether an upload would find nothing to do: both buffers made, and made for the core as it
 // is now. The upload of every draw after the first, answered without its two steps.
+[[gnu::hot]]
 bool gcore_buffers_current(GeometryCore* core)
 {
     if (!core->is_vb_uploaded() || !core->is_ib_uploaded())
@@ -786,6 +789,7 @@ bool RendererOpenGL::index_buffer_gcore_unbind(GeometryCore* core)
 
 // ---- Drawing ----
 
+[[gnu::hot]]
 bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
 {
     if (!core)
@@ -846,6 +850,7 @@ bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
     return true;
 }
 
+[[gnu::hot]]
 bool RendererOpenGL::vertex_buffer_gcore_render(GeometryCore* core)
 {
     if (!core || !draw_is_a_repeat(*gl_, core))

@@ -570,6 +570,8 @@ bool RendererOpenGL::gpu_program_deactivate(GpuProgramData* program)
     return gpu_program_unbind(program);
 }
 
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 GpuProgramData* RendererOpenGL::gpu_program_get_active_program()
 {
     return gl_->ctx.current_program;
@@ -706,6 +708,7 @@ bool RendererOpenGL::gpu_program_optimize(GpuProgramData* program)
     return true;
 }
 
+[[gnu::hot]]
 bool RendererOpenGL::gpu_program_bind_uniforms(GpuProgramData* program)
 {
     if (!program)

@@ -214,6 +214,8 @@ QOZ_API int qoz_gpu_program_set_uniform3f(int window_id, int program_id, const c
                        uniform_vector<float>(x, y, z));
 }
 
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 QOZ_API int QOZ_C_GpuProgram_Set_Uniform_4f(int window_id, int program_id, const char* name,
                                             float x, float y, float z, float w, bool send_now)
 {

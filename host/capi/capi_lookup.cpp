@@ -213,6 +213,8 @@ bool passes_kind_test(const vyk::Node* node, vyk::NODE_TYPE kind)
     return kind_matches(node, kind);
 }
 
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
 {
     const uint64_t epoch = LookupEpoch::now();
@@ -223,6 +225,7 @@ vyk::Node* node(int window_id, int node_id, vyk::NODE_TYPE kind)
     return find_and_keep_node_by_window_id(window_id, node_id, kind, epoch);
 }
 
+[[gnu::hot]]
 vyk::Node* node_in(Window3D* window, int node_id, vyk::NODE_TYPE kind)
 {
     const uint64_t epoch = LookupEpoch::now();

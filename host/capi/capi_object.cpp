@@ -689,6 +689,8 @@ QOZ_API int qoz_object_set_automatic_uniform_state(int object_id, int state, con
 
 // ---- Objects: drawing, tripod and grid ----
 
+// Hot: every draw runs it (see Mesh::render for why functions are marked so).
+[[gnu::hot]]
 QOZ_API int qoz_object_render(int window_id, int object_id)
 {
     return draw_in(window_id, object_id,
