@@ -4,7 +4,7 @@
 // measurement runs several times, the programs taking turns so that drift on the machine hits
 // them alike. Figures and their meaning: bench/README.md.
 //
-//   bench_frame [frame_ms] [runs]            every figure (defaults: 1500 ms a frame run, 5 runs;
+//   bench_frame [frame_ms] [runs]            every figure (defaults: 1500 ms a frame run, 7 runs;
 //                                            the 10,000-draw runs last twice frame_ms)
 //   bench_frame engine-picture <scene> <frame> <file>
 //                                            runs the program in this process and writes its
@@ -355,15 +355,23 @@ void Bench::frame_cost(BenchReport& report)
         }
         std::vector<double> engine_fps, twin_fps[TWINS], ratios[TWINS];
         for (int r = 0; r < runs_ && any_twin; ++r) {
-            const FrameRun engine = engine_frames(app, scene, duration_ms);
+            // The engine runs first in even rounds and last in odd ones, so that what a run
+            // leaves behind (warm caches, a clock that has ramped up) favours neither side.
+            const bool engine_first = r % 2 == 0;
+            FrameRun engine;
+            if (engine_first)
+                engine = engine_frames(app, scene, duration_ms);
+            FrameRun twins[TWINS];
+            for (size_t k = 0; k < TWINS; ++k)
+                if (faults[k].empty())
+                    twins[k] = twin_frames(FRAME_TWINS[k], draws, duration_ms);
+            if (!engine_first)
+                engine = engine_frames(app, scene, duration_ms);
             for (size_t k = 0; k < TWINS; ++k) {
-                if (!faults[k].empty())
+                if (!faults[k].empty() || !engine.ok || !twins[k].ok)
                     continue;
-                const FrameRun twin = twin_frames(FRAME_TWINS[k], draws, duration_ms);
-                if (!engine.ok || !twin.ok)
-                    continue;
-                twin_fps[k].push_back(twin.fps);
-                ratios[k].push_back(twin.fps / engine.fps);
+                twin_fps[k].push_back(twins[k].fps);
+                ratios[k].push_back(twins[k].fps / engine.fps);
             }
             if (engine.ok)
                 engine_fps.push_back(engine.fps);
@@ -418,11 +426,15 @@ WholeRunTimes Bench::time_whole_runs(const std::vector<Contender>& contenders) c
     WholeRunTimes times(contenders.size());
     for (const Contender& contender : contenders)
         contender.run();
+    const size_t count = contenders.size();
     for (int r = 0; r < runs_; ++r) {
-        std::vector<BenchProcess::Result> results;
-        for (const Contender& contender : contenders)
-            results.push_back(contender.run());
-        for (size_t k = 0; k < contenders.size(); ++k)
+        // Forward in even rounds, backward in odd ones, as in the frame-cost runs.
+        std::vector<BenchProcess::Result> results(count);
+        for (size_t i = 0; i < count; ++i) {
+            const size_t k = r % 2 == 0 ? i : count - 1 - i;
+            results[k] = contenders[k].run();
+        }
+        for (size_t k = 0; k < count; ++k)
             times.add(k, results);
     }
     return times;
@@ -552,7 +564,7 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "engine-picture") == 0)
         return engine_picture(argv[2], std::atoi(argv[3]), argv[4]);
     const double frame_ms = argc > 1 ? std::atof(argv[1]) : 1500.0;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     if (frame_ms <= 0.0 || runs < 1) {
         std::fprintf(stderr, "usage: bench_frame [frame_ms] [runs]\n");
         return 2;
