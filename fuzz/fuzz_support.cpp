@@ -1,6 +1,7 @@
 // Shared set-up of the harnesses.
 #include "fuzz/fuzz_support.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,16 +15,43 @@ namespace fuzz {
 
 namespace {
 
-std::vector<std::string>& input_files()
+// Each file stays open for the length of the run: opening it by name for every input, and
+// stdio's buffer, cost more than writing a small input (system calls are slow on the virtual
+// machines the fuzzers run on).
+struct InputFile {
+    std::string path;
+    int descriptor;
+};
+
+std::vector<InputFile>& input_files()
 {
-    static std::vector<std::string> files;
+    static std::vector<InputFile> files;
     return files;
 }
 
 void remove_input_files()
 {
-    for (const std::string& path : input_files())
-        remove(path.c_str());
+    for (const InputFile& file : input_files())
+        remove(file.path.c_str());
+}
+
+int descriptor_of(const std::string& path)
+{
+    for (const InputFile& file : input_files())
+        if (file.path == path)
+            return file.descriptor;
+    return -1;
+}
+
+bool write_whole(int descriptor, const uint8_t* data, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t written = pwrite(descriptor, data + done, size - done, off_t(done));
+        if (written <= 0)
+            return false;
+        done += size_t(written);
+    }
+    return ftruncate(descriptor, off_t(size)) == 0;
 }
 
 }  // namespace
@@ -51,17 +79,17 @@ std::string input_file(const char* name, const char* extension)
     // The list exists before the handler is registered, so it outlives the handler's run.
     if (input_files().empty())
         atexit(remove_input_files);
-    input_files().push_back(path);
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        abort();
+    input_files().push_back({path, descriptor});
     return path;
 }
 
 void write_input_file(const std::string& path, const uint8_t* data, size_t size)
 {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        abort();
-    const bool written = fwrite(data, 1, size, file) == size;
-    if (fclose(file) != 0 || !written)
+    const int descriptor = descriptor_of(path);
+    if (descriptor < 0 || !write_whole(descriptor, data, size))
         abort();
 }
 

@@ -18,10 +18,10 @@ std::string as_text(const uint8_t* data, size_t size);
 
 // For the readers that take a file name: a file of this process that each input is written
 // to, in memory-backed /dev/shm when there is one, named "zorvane_fuzz_<name>_<pid><extension>"
-// and removed at exit. Made once, before the first input.
+// and removed at exit. Made once, before the first input, and kept open for the writes.
 std::string input_file(const char* name, const char* extension);
 
-// Writes the input whole over the file. A harness that cannot write it stops (abort): every
+// Writes the input whole over a file that input_file() made. A harness that cannot write it stops (abort): every
 // later run would read a stale file and test nothing new.
 void write_input_file(const std::string& path, const uint8_t* data, size_t size);
 

@@ -1,5 +1,8 @@
 #include "plugins/common/fbx_hierarchy_check.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -220,30 +223,43 @@ struct AsciiElement {
     std::vector<std::string> values;
 };
 
+// The file's first bytes, read without a stream: most files the loaders are handed are not FBX,
+// and for those a stream's set-up (its buffer) cost more than the rest of the check.
+bool read_head(const std::string& path, std::string* head)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    head->resize(HEAD_SIZE);
+    size_t size = 0;
+    while (size < HEAD_SIZE) {
+        const ssize_t got = read(descriptor, &(*head)[size], HEAD_SIZE - size);
+        if (got <= 0)
+            break;
+        size += size_t(got);
+    }
+    close(descriptor);
+    head->resize(size);
+    return true;
+}
+
 }  // namespace
 
 bool FbxHierarchyCheck::hierarchy_loops(const std::string& path)
 {
+    std::string head;
+    if (!read_head(path, &head))
+        return false;
+    const bool binary =
+        head.compare(0, sizeof BINARY_MAGIC, BINARY_MAGIC, sizeof BINARY_MAGIC) == 0;
+    if (!binary && !ends_with_fbx(path) && !mentions_fbx(head))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    std::string head(HEAD_SIZE, '\0');
-    in.read(&head[0], std::streamsize(head.size()));
-    head.resize(size_t(in.gcount()));
-    in.clear();
-    in.seekg(0);
     FbxHierarchyCheck check;
-    const bool binary =
-        head.compare(0, sizeof BINARY_MAGIC, BINARY_MAGIC, sizeof BINARY_MAGIC) == 0;
-    if (binary) {
-        if (!check.read_binary(in))
-            return false;
-    } else if (ends_with_fbx(path) || mentions_fbx(head)) {
-        if (!check.read_ascii(in))
-            return false;
-    } else {
+    if (!(binary ? check.read_binary(in) : check.read_ascii(in)))
         return false;
-    }
     return check.models_loop();
 }
 

@@ -232,6 +232,9 @@ TEST(FbxHierarchyCheck, BinaryFilesOfBothRecordWidthsAreRead)
             write_file(folder.path("b.fbx"), c.bytes);
             EXPECT_EQ(FbxHierarchyCheck::hierarchy_loops(folder.path("b.fbx")), c.loops);
         }
+        // Assimp picks its FBX reader by this header whatever the file's name.
+        write_file(folder.path("b.3ds"), loop);
+        EXPECT_TRUE(FbxHierarchyCheck::hierarchy_loops(folder.path("b.3ds")));
     }
 }
 
