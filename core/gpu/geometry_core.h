@@ -328,10 +328,10 @@ public:
     unsigned long get_num_quad_edge_indices() const { return num_quad_edge_indices_; }
 
     // ---- What a draw reads, first ----
-    // A draw that repeats the last one reads these and no other field: the core is aligned to
-    // a cache line, and they fill its first two lines (the third starts with the instance count
-    // an instanced draw reads). A draw's other work leaves little of the data cache from one
-    // draw to the next, so each line read here is a miss per draw.
+    // What a draw that repeats the last one reads of a core with faces and an interleaved
+    // array: the core is aligned to a cache line, and these fill its first two lines (the third
+    // starts with the instance count an instanced draw reads). A draw's other work leaves little
+    // of the data cache from one draw to the next, so each line read here is a miss per draw.
 private:
     // vb_ first: vb_source_ starts as vb_.
     GpuBufferData* vb_;
