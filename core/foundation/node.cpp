@@ -13,18 +13,20 @@
 
 namespace vyk {
 
-struct Node::Data {
+// What a draw reads (the two states and the children) first, in one cache line: a draw's other
+// work leaves little of the data cache from one draw to the next.
+struct alignas(64) Node::Data {
+    bool render_state = true;
+    bool children_render_state = true;
+    std::vector<Node*> children;  // each entry holds one reference
     NodeName name;
     int32_t ref = 0;
     Thread thread;
     std::vector<NODE_TYPE> types;
     Node* parent = nullptr;
-    std::vector<Node*> children;  // each entry holds one reference
     int32_t layer = 0;
     int32_t renderer_id = 0;
     void* user_data = nullptr;
-    bool render_state = true;
-    bool children_render_state = true;
 };
 
 namespace {

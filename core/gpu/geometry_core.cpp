@@ -672,10 +672,6 @@ Vertex GeometryCore::get_vertex_v2(unsigned long k)
     return v;
 }
 
-// Hot: every draw runs it (see Mesh::render for why functions are marked so).
-[[gnu::hot]]
-int GeometryCore::get_vertex_elt_size() { return static_cast<int>(sizeof(Vertex)); }
-
 Vertex* GeometryCore::get_vertex_ptr() { return interleaved_; }
 
 // ---- Per-attribute operations: one row per attribute over the shared helpers ----

@@ -41,7 +41,7 @@ struct MaterialSubset;
 // Used on the render thread of the window that owns it: no locks, plain counters.
 // Index checks answer false (writes) or the default vec4 (0, 0, 0, 1) (reads); a missing array
 // gives size 0, dimension 0, element size 0, a null pointer or location -1.
-class GeometryCore {
+class alignas(64) GeometryCore {
 public:
     static constexpr unsigned long MAX_VERTEX_ATTRIBS = GeometryCoreAllocParams::MAX_VERTEX_ATTRIBS;
     static constexpr size_t NUM_STD_VERTEX_ATTRIBS = 6;
@@ -56,7 +56,7 @@ public:
     virtual Vertex* get_vertex(unsigned long k);
     // The default vertex for k past the vertices.
     virtual Vertex get_vertex_v2(unsigned long k);
-    virtual int get_vertex_elt_size();
+    int get_vertex_elt_size() const { return static_cast<int>(sizeof(Vertex)); }
     virtual Vertex* get_vertex_ptr();
 
     // ---- Storage ----
@@ -327,36 +327,64 @@ public:
     uint32_t* get_quad_edges() { return quad_edges_; }
     unsigned long get_num_quad_edge_indices() const { return num_quad_edge_indices_; }
 
-    // ---- Fields that owners and the renderer write directly ----
-    // A buffer name that polylines map and unmap through the renderer; the core never sets it.
-    unsigned int vertex_buffer_name = 0;
+    // ---- What a draw reads, first ----
+    // What a draw that repeats the last one reads of a core with faces and an interleaved
+    // array: the core is aligned to a cache line, and these fill its first two lines (the third
+    // starts with the instance count an instanced draw reads). A draw's other work leaves little
+    // of the data cache from one draw to the next, so each line read here is a miss per draw.
+private:
+    // vb_ first: vb_source_ starts as vb_.
+    GpuBufferData* vb_;
+    GpuBufferData* vb_source_;
+    Vertex* interleaved_ = nullptr;
+    // Records in the interleaved array, 0 without one: the one bound every access checks.
+    uint64_t num_interleaved_ = 0;
+    uint64_t num_vertex_attrib_arrays_ = 0;
+    uint64_t num_faces_ = 0;
+    uint32_t* primitive_indices_ = nullptr;
+    FaceU32* faces_u32_ = nullptr;
+    PRIMITIVE_TYPE primitive_type_ = PRIMITIVE_TYPE_TRIANGLES;
+    uint32_t face_index_width_ = 32;
+    bool vb_uploaded_ = false;
+    bool ib_uploaded_ = false;
+    bool point_sprites_ = true;
+    bool interleaved_update_needed_ = true;
+    bool ib_refill_needed_ = false;
+    bool use_generic_attribs_ = true;
+    bool use_built_in_attribs_ = false;
+
+public:
+    // Draws become patches.
+    bool tessellation = false;
     // Made by the renderer on the first bind when it uses vertex array objects.
     unsigned int vertex_array_object = 0;
-    // Made by the renderer's index buffer allocation.
-    unsigned int index_buffer_name = 0;
     // The sizes in bytes the renderer made the GPU buffers for: the vertex buffer image, its
     // interleaved block (where the generic arrays start) and the index data. A core whose
     // sizes moved since gets new buffers at its next upload.
     uint32_t gpu_vertex_image_size = 0;
     uint32_t gpu_interleaved_block_size = 0;
     uint32_t gpu_index_data_size = 0;
+    // Points into material_subsets while the mesh draws one subset.
+    MaterialSubset* current_subset = nullptr;
+    uint64_t num_material_subsets = 0;
+    uint64_t num_instances = 0;
+    uint64_t num_instances_to_draw = 0;
+
+    // ---- Fields that owners and the renderer write directly ----
+    // A buffer name that polylines map and unmap through the renderer; the core never sets it.
+    unsigned int vertex_buffer_name = 0;
+    // Made by the renderer's index buffer allocation.
+    unsigned int index_buffer_name = 0;
     void* mapped_vertex_buffer = nullptr;
     uint32_t draw_range_first = 0;
     uint32_t draw_range_count = 0;
     bool wireframe_quads = false;
-    // Draws become patches.
-    bool tessellation = false;
     uint32_t renderer_id = 0;
     // Node id of the mesh that took the core.
     uint32_t owner_id = 0;
-    uint64_t num_instances = 0;
-    uint64_t num_instances_to_draw = 0;
     int32_t first_instance_attrib_location = -1;
-    // Owned: made with new[], freed by free_data.
+    // Owned: made with new[], freed by free_data; num_material_subsets above counts them.
     MaterialSubset* material_subsets = nullptr;
-    uint64_t num_material_subsets = 0;
-    // Points into material_subsets while the mesh draws one subset.
-    MaterialSubset* current_subset = nullptr;
 
 private:
     // Position, texture coordinate 0, normal, colour: the record field, the standard record
@@ -392,47 +420,29 @@ private:
     bool copy_faces_from(const GeometryCore* src);
 
     GeometryCoreAllocParams params_;
-    PRIMITIVE_TYPE primitive_type_ = PRIMITIVE_TYPE_TRIANGLES;
-    GpuBufferData* vb_;
-    GpuBufferData* vb_source_;
-    bool vb_uploaded_ = false;
     GPU_BUFFER_TYPE vertex_buffer_type_ = GPU_BUFFER_TYPE_VERTEX;
     BUFFER_OBJECT_USAGE vertex_buffer_usage_ = BUFFER_OBJECT_USAGE_STATIC_DRAW;
-    bool ib_uploaded_ = false;
-    bool point_sprites_ = true;
     uint64_t num_vertices_ = 0;
     bool has_std_attribs_ = true;
     bool has_separate_arrays_ = true;
     int32_t vertex_alignment_ = 0;
-    bool use_built_in_attribs_ = false;
     vec4* vertex_particles_ = nullptr;
     BUFFER_OBJECT_USAGE index_buffer_usage_ = BUFFER_OBJECT_USAGE_STATIC_DRAW;
-    uint64_t num_faces_ = 0;
-    uint32_t* primitive_indices_ = nullptr;
     FaceU16* faces_u16_ = nullptr;
-    FaceU32* faces_u32_ = nullptr;
     vec4* face_normals_ = nullptr;
     int32_t* face_material_ids_ = nullptr;
-    uint32_t face_index_width_ = 32;
     bool force_face_u32_ = false;
     uint32_t* quad_edges_ = nullptr;
     uint64_t num_quad_edge_indices_ = 0;
-    bool ib_refill_needed_ = false;
-    bool use_generic_attribs_ = true;
     uint32_t ref_count_ = 0;
     Thread thread_;
     VERTEX_FORMAT vertex_format_ = VERTEX_FORMAT_STANDARD;
     VertexAttribArray* vertex_attrib_arrays_[MAX_VERTEX_ATTRIBS] = {};
-    uint64_t num_vertex_attrib_arrays_ = 0;
     unsigned char* aligned_block_ = nullptr;
-    Vertex* interleaved_ = nullptr;
-    // Records in the interleaved array, 0 without one: the one bound every access checks.
-    uint64_t num_interleaved_ = 0;
     VertexAttribData std_attribs_[NUM_STD_VERTEX_ATTRIBS];
     // Texture coordinate 1 and tangent: empty, or one element per vertex.
     static constexpr unsigned long NUM_EXTRA_ATTRIBS = 2;
     std::vector<vec4> extra_attribs_[NUM_EXTRA_ATTRIBS];
-    bool interleaved_update_needed_ = true;
     bool force_interleaved_ = false;
     int32_t id_;
 };

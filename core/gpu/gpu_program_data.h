@@ -23,7 +23,7 @@ class UniformNameIndex;
 // renderer. Bad arguments answer false, null or -1 and are never logged. Stage values index the
 // per-stage arrays, so anything outside 0 to 7 (0 to 5 for subroutines) is refused: stage
 // numbers reach here from scripts and the network.
-class GpuProgramData {
+class alignas(64) GpuProgramData {
 public:
     static constexpr int NUM_STAGES = 8;
     static constexpr int NUM_SUBROUTINE_STAGES = 6;
@@ -230,12 +230,37 @@ public:
     bool set_builtin_uniform_4f(BUILTIN_UNIFORM which, float x, float y, float z, float w);
 
     // ---- Fields ----
+    // First, what every draw reads: the record is aligned to a cache line and these fill its
+    // first. A draw's other work leaves little of the data cache from one script call to the
+    // next, so each line a call reads here is a miss.
+    // The records with a location, in list order, noted when the locations were resolved: what
+    // the renderer walks to send the changed ones. Valid while `uniforms_optimized` holds.
+    std::vector<GpuProgramUniform*> located_uniforms;
+    // Filled from slot 0 upwards without gaps: the first null slot ends the records.
+    GpuProgramUniform** uniforms = nullptr;
+    uint64_t num_uniform_slots = 0;
+
+private:
+    std::unique_ptr<UniformNameIndex> name_index_;
+    // Bit (1 << which) set for each built-in uniform that has a name, and for each that the
+    // program lacks.
+    unsigned int named_builtins_ = 0;
+    unsigned int absent_builtins_ = 0;
+    // Records were added since the index was built.
+    bool name_index_stale_ = true;
+    // Some stage had subroutine records at the last resolution.
+    bool subroutine_uniforms_ = false;
+
+public:
+    bool uniforms_optimized = false;
+    bool use_generic_vertex_attribs = false;
+    // The draw's fields end here.
+
     // Written under NodeName::lock(); see set_gpu_program_name.
     char name[NAME_SIZE] = {};
     Thread thread;
     bool bound = false;
     uint32_t program_object = 0;
-    bool use_generic_vertex_attribs = false;
     bool detect_custom_attribs_pending = true;
     bool bind_user_attrib_locations_pending = true;
     bool linked = false;
@@ -257,13 +282,6 @@ public:
     uint32_t renderer_id = 0;
     char* builtin_uniform_names[NUM_BUILTIN_UNIFORMS] = {};
     VertexAttrib vertex_attribs[NUM_VERTEX_ATTRIBS];
-    bool uniforms_optimized = false;
-    // The records with a location, in list order, noted when the locations were resolved: what
-    // the renderer walks to send the changed ones. Valid while `uniforms_optimized` holds.
-    std::vector<GpuProgramUniform*> located_uniforms;
-    // Filled from slot 0 upwards without gaps: the first null slot ends the records.
-    GpuProgramUniform** uniforms = nullptr;
-    uint64_t num_uniform_slots = 0;
     uint64_t num_subroutine_uniforms[NUM_SUBROUTINE_STAGES] = {};
     uint32_t* subroutine_indices[NUM_SUBROUTINE_STAGES] = {};
     struct NameCaches;
@@ -288,17 +306,8 @@ private:
     void set_builtin_uniform_name(BUILTIN_UNIFORM which, const char* uniform);
     void vertex_attribs_touched();
 
-    std::unique_ptr<UniformNameIndex> name_index_;
-    // Records were added since the index was built.
-    bool name_index_stale_ = true;
     // The record of each built-in name, once found or made; null while not known.
     GpuProgramUniform* builtin_records_[NUM_BUILTIN_UNIFORMS] = {};
-    // Bit (1 << which) set for each built-in uniform that has a name, and for each that the
-    // program lacks.
-    unsigned int named_builtins_ = 0;
-    unsigned int absent_builtins_ = 0;
-    // Some stage had subroutine records at the last resolution.
-    bool subroutine_uniforms_ = false;
 };
 
 }  // namespace vyk

@@ -11,7 +11,11 @@
 namespace vyk {
 
 // Owned by the program's uniform list; the renderer reads and writes its fields directly.
-struct GpuProgramUniform {
+// Aligned to a cache line, which holds what a draw reads of a float vector's record: the
+// location, the kind, the changed flag, the values and (for names of up to 31 characters) the
+// name compared by each named look-up. A draw's other work leaves little of the data cache from
+// one script call to the next, so every line a record spans is a miss per call.
+struct alignas(64) GpuProgramUniform {
     static constexpr int NAME_SIZE = 64;
 
     GpuProgramUniform();
@@ -30,11 +34,11 @@ struct GpuProgramUniform {
     GPU_SHADER_UNIFORM type = GPU_SHADER_UNIFORM_1F;
     bool changed = false;
     int32_t send_count = 0;
+    float f_values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     char name[NAME_SIZE] = {};
 
     uint32_t ui_values[4] = {0, 0, 0, 0};
     int32_t i_values[4] = {0, 0, 0, 1};
-    float f_values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     double d_values[4] = {0.0, 0.0, 0.0, 1.0};
     unsigned long long ui64_value = 0;
     float m4x4f[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -14,7 +14,7 @@
 
 namespace vyk {
 
-class UniformNameIndex {
+class alignas(64) UniformNameIndex {
 public:
     // The record of that name, compared on the characters a record keeps; null when none.
     GpuProgramUniform* find(const char* name) const
@@ -58,10 +58,11 @@ private:
         size_t operator()(std::string_view name) const noexcept;
     };
 
+    // By address; a look-up is a read of the records, so it may note what it found here. First,
+    // in an index aligned to a cache line: a draw's look-up reads one line of it.
+    mutable Recent recent_[NUM_RECENT];
     // The keys view the records' own names, which live as long as the records.
     std::unordered_map<std::string_view, GpuProgramUniform*, NameHash> records_;
-    // By address; a look-up is a read of the records, so it may note what it found here.
-    mutable Recent recent_[NUM_RECENT];
 };
 
 }  // namespace vyk

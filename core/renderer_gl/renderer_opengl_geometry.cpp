@@ -789,14 +789,13 @@ bool RendererOpenGL::index_buffer_gcore_unbind(GeometryCore* core)
 
 // ---- Drawing ----
 
-[[gnu::hot]]
-bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
+namespace {
+
+// The draw of a core, with whatever vertex array is bound. Inlined into both roads, so that
+// the driver's call is the last thing a whole draw does.
+[[gnu::always_inline]] inline bool issue_draw(const VYK_Renderer_OpenGL_Func& gl,
+                                              GeometryCore* core)
 {
-    if (!core)
-        return false;
-    // Drawn between a bind and an unbind nothing is parked; drawn otherwise, with what is bound.
-    _release_parked_vertex_array();
-    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     const GLenum mode = draw_mode(core);
     const bool instanced = core->num_instances > 1;
     const GLsizei instances = static_cast<GLsizei>(core->num_instances_to_draw);
@@ -850,18 +849,32 @@ bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
     return true;
 }
 
+}  // namespace
+
+[[gnu::hot]]
+bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
+{
+    if (!core)
+        return false;
+    // Drawn between a bind and an unbind nothing is parked; drawn otherwise, with what is bound.
+    _release_parked_vertex_array();
+    return issue_draw(gl_->func, core);
+}
+
 [[gnu::hot]]
 bool RendererOpenGL::vertex_buffer_gcore_render(GeometryCore* core)
 {
     if (!core || !draw_is_a_repeat(*gl_, core))
         return Renderer::vertex_buffer_gcore_render(core);
-    bind_vertex_array(core->vertex_array_object);
-    const bool drawn = RendererOpenGL::vertex_buffer_gcore_draw(core);
-    park_vertex_array(core->vertex_array_object);
-    // What the bind marks and the unbind clears.
+    // The state the five steps end in, set before the draw, which reads none of it: the source
+    // unmarked (what the bind marks and the unbind clears), the object bound and left parked
+    // (a repeat's object is never 0). The driver's work in the draw leaves little of the data
+    // cache, so whatever were read after it would be read again from the next level.
     if (GpuBufferData* source = core->get_vb_source())
         source->bound = false;
-    return drawn;
+    bind_vertex_array(core->vertex_array_object);
+    gl_->ctx.vertex_array_parked = true;
+    return issue_draw(gl_->func, core);
 }
 
 // Slabs hold only 32-bit triangle faces, laid back to back in the mega geometry's index buffer;
