@@ -1,5 +1,5 @@
 // The texture library's binds in a script state of a headless window: a scene texture bound by
-// a script is what a draw samples, and ids that name nothing leave the unit empty.
+// a script is what a draw samples, and units are read truncated.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -64,27 +64,6 @@ TEST_F(LuaLibTextureGLTest, SceneTextureBoundByAScriptIsSampledAsItsTexels)
         hosttest::read_quarters(VIEW, drawn);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(drawn[i], TEXELS[i]) << "quarter " << i;
-    }
-}
-
-TEST_F(LuaLibTextureGLTest, IdsThatNameNothingAndUnbindsLeaveTheUnitEmpty)
-{
-    const char* const clears[] = {
-        "kq_texture.bind(0, 2)",
-        "kq_texture.activate(0, 2)",
-        "kq_texture.bind(999, 2)",
-        "kq_texture.bind('no texture', 2)",
-        "kq_texture.unbind(tex, 2)",
-        "kq_texture.unbind(999, 2)",
-        "kq_texture.reset_texture_unit(2)",
-        "kq_texture.reset_texture_unit('2')",
-    };
-    for (const char* clear : clears) {
-        SCOPED_TRACE(clear);
-        ASSERT_TRUE(lua_runs(state, "kq_texture.bind(tex, 2)"));
-        ASSERT_EQ(binding_on(2), texture_name());
-        ASSERT_TRUE(lua_runs(state, std::string("assert(select('#', ") + clear + ") == 0)"));
-        EXPECT_EQ(binding_on(2), 0);
     }
 }
 

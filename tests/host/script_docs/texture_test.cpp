@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,7 @@ using gl_state::binding_on;
 using gl_state::image_state;
 using script_languages::Case;
 using script_languages::In;
+using script_languages::NOTHING;
 using script_languages::Outcome;
 using Bytes = std::vector<unsigned char>;
 using Texel = std::vector<long>;
@@ -448,6 +450,45 @@ TEST_P(TextureTest, SharedDataShowsTheSourcesTexels)
     EXPECT_EQ(outcome("t.get_texel_2d_v2(other, 2)"), "1.0, 1.0, 1.0, 1.0");
 }
 
+// A copy reads the rectangle of the source's GPU copy into the destination's CPU copy, which
+// takes the rectangle's size; a rectangle outside the source, or a texture that is not there,
+// copies nothing. Each row: Lua gives nothing, Python the destination's id whatever the copy did.
+TEST_P(TextureTest, SubTextureCopiesShowTheSourcesTexels)
+{
+    const std::string one = std::to_string(make_texture("one", 1, 1));
+    const auto copy = [&](const std::string& arguments, const std::string& destination) {
+        return Case{In::Both, "t.copy_sub_texture(" + arguments + ")", {"", destination}};
+    };
+    // Texel 3 of the 2 x 2 source is (1, 1).
+    expect_outcomes({copy("tex, one, 1, 1, 1, 1", one)});
+    EXPECT_EQ(texel_bytes("t.get_texel_2d_v2(one, 0)").at(0), 30);
+    // The second row, texels 2 and 3.
+    expect_outcomes({
+        copy("tex, one, 0, 1, 2, 1", one),
+        {In::Both, "t.get_size(one)", Outcome::wholes("2, 1, 1")},
+    });
+    const auto reds = [this] {
+        return std::vector<long>{texel_bytes("t.get_texel_2d_v2(one, 0)").at(0),
+                                 texel_bytes("t.get_texel_2d_v2(one, 1)").at(0)};
+    };
+    EXPECT_EQ(reds(), (std::vector<long>{20, 30}));
+    EXPECT_EQ(texel_bytes("t.get_texel_2d_v2(one, 1)"), (Texel{30, 100, 200, 255}));
+    // The second column, texels 1 and 3.
+    expect_outcomes({
+        copy("tex, one, 1, 0, 1, 2", one),
+        {In::Both, "t.get_size(one)", Outcome::wholes("1, 2, 1")},
+    });
+    EXPECT_EQ(reds(), (std::vector<long>{10, 30}));
+    expect_outcomes({
+        copy("tex, one, 2, 2, 1, 1", one),
+        copy("tex, one, 1, 0, 2, 1", one),
+        copy("999, one, 0, 0, 1, 1", one),
+        copy("tex, 999, 0, 0, 1, 1", "999"),
+        copy("tex, 12345, 0, 0, 1, 1", "12345"),
+    });
+    EXPECT_EQ(reds(), (std::vector<long>{10, 30}));
+}
+
 // Filter, wrap (1 nearest, 3 mirrored; any other value linear and clamped) and anisotropy, the
 // last taken as a float.
 TEST_P(TextureTest, SamplerParametersReachTheBoundTexture)
@@ -479,6 +520,42 @@ TEST_P(TextureTest, SamplerParametersReachTheBoundTexture)
         EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), c.wrap);
         EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), c.wrap);
         EXPECT_FLOAT_EQ(texture->get_anisotropy(), c.anisotropy);
+    }
+}
+
+// ---- Texture units ----
+
+// Each clear that runs empties the unit; one the language refuses leaves it. Lua reads a text
+// that is no number as no texture and a numeric text as its number; Python's parser refuses
+// both. The render-target binds empty the unit for a target that is not there.
+TEST_P(TextureTest, IdsThatNameNothingUnbindsAndResetsEmptyTheTextureUnit)
+{
+    const Outcome refused_text = {"", "TypeError: 'str' object cannot be interpreted as an integer"};
+    const std::vector<Case> clears = {
+        {In::Both, "t.bind(0, 2)", NOTHING},
+        {In::LuaOnly, "t.activate(0, 2)", NOTHING},
+        {In::Both, "t.bind(999, 2)", NOTHING},
+        {In::Both, "t.bind('no texture', 2)", refused_text},
+        {In::LuaOnly, "t.unbind(tex, 2)", NOTHING},
+        {In::LuaOnly, "t.unbind(999, 2)", NOTHING},
+        {In::Both, "t.reset_texture_unit(2)", NOTHING},
+        {In::Both, "t.reset_texture_unit('2')", refused_text},
+        {In::Both, "t.rt_color_bind(999, 2)", NOTHING},
+        {In::Both, "t.rt_color_bind_v2(999, 0, 2)", NOTHING},
+        {In::Both, "t.rt_depth_bind(0, 2)", NOTHING},
+        {In::Both, "t.rt_rect_color_bind(999, 2)", NOTHING},
+        {In::Both, "t.rt_color_cubemap_bind(999, 2)", NOTHING},
+        {In::Both, "t.rt_depth_cubemap_bind(999, 2)", NOTHING},
+    };
+    for (const Case& clear : clears) {
+        if (!runs_here(clear.in))
+            continue;
+        const std::string call = expected(clear.call);
+        SCOPED_TRACE(call);
+        ASSERT_TRUE(run("t.bind(tex, 2)"));
+        ASSERT_EQ(binding_on(2), gl_name(tex));
+        EXPECT_EQ(outcome(call), expected(clear.outcome));
+        EXPECT_EQ(binding_on(2), expected(clear.outcome).empty() ? 0 : gl_name(tex));
     }
 }
 
@@ -694,6 +771,46 @@ TEST_P(TextureRenderTargetTest, TheColourAndDepthBuffersAreDifferentTexturesAndO
 }
 
 // ---- Image files ----
+
+// A file replaces the GPU copy, its name looked for in the scene's folder unless the flag says
+// it is a path as it is; a file that is not there changes nothing. The CPU copy stays as it was,
+// and renderer_update sends it again. The 2 x 2 RGB file makes the texture 8-bit RGB, so that
+// 12 bytes are a whole image then, opaque on the GPU.
+TEST_P(TextureTest, AnImageFileReplacesTheGPUCopyFromItsPathOrTheScenesFolder)
+{
+    const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    ASSERT_NE(stbi_write_png(folder.path("four.png").c_str(), 2, 2, 3, rgb, 6), 0);
+    const Bytes from_file = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const Bytes black = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    const Bytes cpu_copy = gpu_pixels(tex);
+    const struct {
+        In in;
+        std::string call;
+        Outcome outcome;
+        const Bytes* shown;  // null: the GPU copy as it was before the call
+    } cases[] = {
+        // Taken as it is, the name names no file here.
+        {In::Both, "t.update_gpu_memory_from_file(tex, 'four.png', 1)", NOTHING, nullptr},
+        {In::Both, "t.update_gpu_memory_from_file(tex, 'four.png', 0)", NOTHING, &from_file},
+        {In::Both, "t.renderer_update(tex)", NOTHING, &cpu_copy},
+        {In::Both, "t.update_gpu_memory_from_file(tex, " + quoted_path("four.png") + ", 1)",
+         NOTHING, &from_file},
+        {In::Both, "t.update_gpu_memory_from_file(tex, " + quoted_path("none.png") + ", 1)",
+         NOTHING, nullptr},
+        {In::Both, "t.update_gpu_memory_from_file(tex)",
+         {"", "TypeError: function takes exactly 3 arguments (1 given)"}, nullptr},
+        {In::PythonOnly, "t.update_gpu_memory_from_buffer(tex, bytes(12))", NOTHING, &black},
+        {In::Both, "t.update_gpu_memory_from_file(tex, 'four.png', 1)", NOTHING, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (!runs_here(c.in))
+            continue;
+        SCOPED_TRACE(c.call);
+        const Bytes before = gpu_pixels(tex);
+        EXPECT_EQ(outcome(c.call), expected(c.outcome));
+        EXPECT_EQ(gpu_pixels(tex), c.shown ? *c.shown : before);
+    }
+}
 
 // A 16 x 16 texture `big` whose GPU copy has red first rows and blue last rows, and whose CPU
 // copy is green since: the writers that read back first show red and blue.

@@ -1,5 +1,5 @@
 // The texture module on a headless window: its binds (a texture bound by a script is what a
-// draw samples, read back pixel by pixel; ids that name nothing leave the unit empty), then
+// draw samples, read back pixel by pixel; bad arguments leave the unit as it was), then
 // textures made from files the script writes, from bytes and empty, texels, CPU-copy edits, GPU
 // memory and image files.
 #define PY_SSIZE_T_CLEAN
@@ -105,20 +105,6 @@ TEST_F(PyLibTextureTest, ATextureBoundByAScriptIsSampledAsItsTexels)
     ASSERT_TRUE(python_test::run("t.reset_texture_unit(3)"));
     hosttest::draw_quad_with(window->get_renderer(), program, VIEW);
     EXPECT_EQ(hosttest::read_middle_pixel(VIEW), (Pixel{0, 0, 0, 255}));
-}
-
-TEST_F(PyLibTextureTest, IdsThatNameNothingAndResetsLeaveTheUnitEmpty)
-{
-    for (const char* clear : {"t.bind(0, 2)", "t.bind(999, 2)", "t.reset_texture_unit(2)",
-                              "t.rt_color_bind(999, 2)", "t.rt_color_bind_v2(999, 0, 2)",
-                              "t.rt_depth_bind(0, 2)", "t.rt_rect_color_bind(999, 2)",
-                              "t.rt_color_cubemap_bind(999, 2)",
-                              "t.rt_depth_cubemap_bind(999, 2)"}) {
-        ASSERT_TRUE(python_test::run("t.bind(tex, 2)"));
-        ASSERT_EQ(binding_on(2), texture_name());
-        EXPECT_EQ(outcome_of(clear), "None") << clear;
-        EXPECT_EQ(binding_on(2), 0) << clear;
-    }
 }
 
 TEST_F(PyLibTextureTest, BadArgumentsLeaveTheUnitAsItWas)
@@ -331,23 +317,13 @@ TEST_F(PyLibTextureDataTest, EmptyTexturesHaveTheirKindAndSize)
         EXPECT_EQ(outcome_of(call), "0") << call;
 }
 
-TEST_F(PyLibTextureDataTest, CopySubTextureGivesItsDestinationWhateverTheCopyDid)
+// A new texture made of a rectangle of the source.
+TEST_F(PyLibTextureDataTest, CreateFromSubTextureMakesATextureOfTheRectangle)
 {
     const int source = make("source", 4, 2);
-    const int destination = make("destination", 1, 1);
     ASSERT_TRUE(python_test::run("for i in range(8):\n"
                                  "    t.set_texel_2d_v2(source, i, 10 * i, 100, 200, 255)\n"
                                  "t.renderer_update(source)\n"));
-    // Columns 1 and 2 of both rows: texels 1, 2, 5 and 6.
-    EXPECT_EQ(id_of("t.copy_sub_texture(source, destination, 1, 0, 2, 2)"), destination);
-    EXPECT_EQ(outcome_of("t.get_size(destination)[:2]"), "(2, 2)");
-    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(destination, 4)]"), "[10, 20, 50, 60]");
-    // A rectangle outside the source copies nothing and still answers the destination.
-    EXPECT_EQ(id_of("t.copy_sub_texture(source, destination, 3, 1, 2, 2)"), destination);
-    EXPECT_EQ(id_of("t.copy_sub_texture(999, destination, 0, 0, 1, 1)"), destination);
-    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(destination, 4)]"), "[10, 20, 50, 60]");
-    EXPECT_EQ(id_of("t.copy_sub_texture(source, 12345, 0, 0, 1, 1)"), 12345);
-    // A new texture made of a rectangle of the source.
     const int region = id_of("t.create_from_sub_texture(source, 2, 1, 2, 1)");
     ASSERT_GT(region, 0);
     EXPECT_NE(region, source);
@@ -438,19 +414,8 @@ TEST_F(PyLibTextureDataTest, ArrayLayersLoadFromFilesAndGoUpTogether)
     EXPECT_EQ(both[2], 0);
 }
 
-TEST_F(PyLibTextureDataTest, ImageFilesAndFontsFillTextures)
+TEST_F(PyLibTextureDataTest, ATrueTypeFileMakesAFontTexture)
 {
-    const int id = make("target", 2, 2);
-    EXPECT_EQ(outcome_of("t.update_gpu_memory_from_file(target, 'p.png', 0)"), "None");
-    EXPECT_EQ(gpu_rgba(id), PICTURE);
-    // The file made the texture 8-bit RGB: an image of 12 bytes now, opaque on the GPU.
-    const std::vector<unsigned char> black = {0, 0, 0, 255, 0, 0, 0, 255,
-                                              0, 0, 0, 255, 0, 0, 0, 255};
-    ASSERT_TRUE(python_test::run("t.update_gpu_memory_from_buffer(target, bytes(12))"));
-    EXPECT_EQ(gpu_rgba(id), black);
-    ASSERT_TRUE(python_test::run("t.update_gpu_memory_from_file(target, 'p.png', 1)"));
-    EXPECT_EQ(gpu_rgba(id), black) << "taken as given, the name names no file";
-
     const int font = id_of("t.create_from_truetype_file("
                            "'/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', 24.0, 256, 128)");
     ASSERT_GT(font, 0);
