@@ -282,7 +282,7 @@ TEST_P(RendererTest, ThePipelineBarrierWarnsAtEveryCallUnderTheOldName)
 
 INSTANTIATE_IN_BOTH_LANGUAGES(RendererTest);
 
-// ---- Fixed-function lights, on a GL 2 context ----
+// ---- Fixed-function lights, materials and matrices, on a GL 2 context ----
 
 class RendererFixedFunctionTest : public script_languages::ScriptLanguagesGLTest {
 protected:
@@ -348,6 +348,36 @@ TEST_P(RendererFixedFunctionTest, LightSettersSetTheLightOfTheirIndex)
         glGetIntegerv(s.state, &value);
         EXPECT_EQ(value, s.on ? GL_TRUE : GL_FALSE) << s.call;
     }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The colour setters reach the faces a code names (1 back, 2 front, any other both), where Lua
+// takes the code last and Python takes a number first that it does not use, setting both faces.
+// Shininess goes to both faces, after Python's unused number.
+TEST_P(RendererFixedFunctionTest, MaterialColoursGoToTheFacesTheirCodeNames)
+{
+    const std::array<float, 4> start = {0.0f, 0.0f, 0.0f, 1.0f};
+    const std::array<float, 4> colour = {0.25f, 0.5f, 0.75f, 1.0f};
+    const struct {
+        const char* setter;
+        GLenum name;
+    } setters[] = {{"ambient", GL_AMBIENT}, {"diffuse", GL_DIFFUSE}, {"specular", GL_SPECULAR}};
+    for (const auto& s : setters) {
+        for (const std::string code : {"0", "1", "2", "5", "7"}) {
+            const std::string setter = std::string("r.material_set_") + s.setter;
+            const Outcome call = {setter + "(0.25, 0.5, 0.75, 1, " + code + ")",
+                                  setter + "(" + code + ", 0.25, 0.5, 0.75, 1)"};
+            SCOPED_TRACE(expected(call));
+            glMaterialfv(GL_FRONT_AND_BACK, s.name, start.data());
+            EXPECT_EQ(outcome(expected(call)), "");
+            EXPECT_EQ(gl_state::material(GL_FRONT, s.name), !lua() || code != "1" ? colour : start);
+            EXPECT_EQ(gl_state::material(GL_BACK, s.name), !lua() || code != "2" ? colour : start);
+        }
+    }
+    EXPECT_EQ(outcome(expected({"r.material_set_shininess(32)", "r.material_set_shininess(1, 32)"})),
+              "");
+    EXPECT_EQ(gl_state::material(GL_FRONT, GL_SHININESS)[0], 32.0f);
+    EXPECT_EQ(gl_state::material(GL_BACK, GL_SHININESS)[0], 32.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

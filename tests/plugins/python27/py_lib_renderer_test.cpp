@@ -16,13 +16,11 @@
 #include "platform/platform_gl.h"
 #include "plugins/python27/py_lib_renderer.h"
 #include "tests/host/gl_quad.h"
-#include "tests/host/gl_state.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_renderer_test {
 
-using gl_state::material;
 using hosttest::BLUE;
 using hosttest::GREEN;
 using hosttest::Pixel;
@@ -523,42 +521,6 @@ TEST_F(PyLibRendererDrawTest, TheProgressBarDrawsRedOverBlack)
     EXPECT_EQ(read_pixel(WIDTH / 2 - 1, bottom + 19), RED);
     EXPECT_EQ(read_pixel(WIDTH / 2 + 1, bottom + 5), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(read_pixel(2, bottom + 21), (Pixel{0, 0, 0, 255}));
-}
-
-// ---- The fixed-function rows, in a compatibility context ----
-
-class PyLibRendererFixedFunctionTest : public capitest::CapiGLTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(open_window("python fixed function", 64, 48, 2));
-        ASSERT_TRUE(python_test::host().init_libs());
-        ASSERT_TRUE(python_test::run("import kq_renderer\nr = kq_renderer"));
-    }
-};
-
-using Values4 = std::array<float, 4>;
-
-TEST_F(PyLibRendererFixedFunctionTest, MaterialColoursSetBothFacesWhateverTheLeadingNumber)
-{
-    const Values4 start = {0.0f, 0.0f, 0.0f, 1.0f};
-    const Values4 colour = {0.25f, 0.5f, 0.75f, 1.0f};
-    for (const char* setter : {"ambient", "diffuse", "specular"}) {
-        for (const char* leading : {"0", "1", "2", "7"}) {
-            const std::string code = std::string("r.material_set_") + setter + "(" + leading +
-                                     ", 0.25, 0.5, 0.75, 1)";
-            const GLenum name = setter[0] == 'a'   ? GL_AMBIENT
-                                : setter[0] == 'd' ? GL_DIFFUSE
-                                                   : GL_SPECULAR;
-            glMaterialfv(GL_FRONT_AND_BACK, name, start.data());
-            ASSERT_TRUE(python_test::run(code)) << code;
-            EXPECT_EQ(material(GL_FRONT, name), colour) << code;
-            EXPECT_EQ(material(GL_BACK, name), colour) << code;
-        }
-    }
-    ASSERT_TRUE(python_test::run("r.material_set_shininess(1, 32)"));
-    EXPECT_EQ(material(GL_FRONT, GL_SHININESS)[0], 32.0f);
-    EXPECT_EQ(material(GL_BACK, GL_SHININESS)[0], 32.0f);
 }
 
 }  // namespace py_lib_renderer_test
