@@ -27,7 +27,9 @@
 #include "host/core/core_3d.h"
 #include "host/scene/window_3d.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/host/gl_quad.h"
 #include "tests/host/gl_state.h"
+#include "tests/host/sampled_texture.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
 
 namespace texture_test {
@@ -38,6 +40,7 @@ using script_languages::Case;
 using script_languages::In;
 using script_languages::NOTHING;
 using script_languages::Outcome;
+using hosttest::Pixel;
 using Bytes = std::vector<unsigned char>;
 using Texel = std::vector<long>;
 
@@ -559,6 +562,94 @@ TEST_P(TextureTest, IdsThatNameNothingUnbindsAndResetsEmptyTheTextureUnit)
     }
 }
 
+// Units are read truncated; -1 is no unit as a signed index, and the largest one as a size:
+// neither empties another unit. What a language refuses leaves the units as they were; Lua
+// reads a numeric text as its number, and a missing unit as unit 0.
+TEST_P(TextureTest, UnitsAreReadTruncatedAndWhatIsRefusedLeavesTheUnits)
+{
+    const Outcome refused_text = {"", "TypeError: 'str' object cannot be interpreted as an integer"};
+    expect_outcomes({
+        {In::Both, "t.bind(tex, 1.9)", NOTHING},
+        {In::Both, "t.bind(tex, '2')", refused_text},
+    });
+    EXPECT_EQ(binding_on(1), gl_name(tex));
+    EXPECT_EQ(binding_on(2), lua() ? gl_name(tex) : 0);
+    ASSERT_TRUE(run("t.bind(tex, 2)"));
+    expect_outcomes({
+        {In::Both, "t.bind(0, -1)", NOTHING},
+        {In::Both, "t.reset_texture_unit(-1)", NOTHING},
+        {In::Both, "t.bind(tex)", {"", "TypeError: function takes exactly 2 arguments (1 given)"}},
+        {In::PythonOnly, "t.reset_texture_unit('2')", refused_text.python},
+        {In::PythonOnly, "t.reset_texture_unit(2, 2)",
+         "TypeError: function takes exactly 1 argument (2 given)"},
+        {In::PythonOnly, "t.rt_color_bind(999, 2**40)",
+         "OverflowError: signed integer is greater than maximum"},
+        {In::PythonOnly, "t.rt_color_bind_v2(999, None, 2)",
+         "TypeError: 'NoneType' object cannot be interpreted as an integer"},
+        {In::PythonOnly, "t.image_unbind(tex, 2, b'GL_READ_ONLY')",
+         "TypeError: argument 3 must be str, not bytes"},
+        {In::PythonOnly, "t.image_unbind(tex, 2, 'GL\\0READ')", "ValueError: embedded null character"},
+    });
+    EXPECT_EQ(binding_on(1), gl_name(tex));
+    EXPECT_EQ(binding_on(2), gl_name(tex));
+    if (lua()) {
+        EXPECT_EQ(binding_on(0), gl_name(tex)) << "no unit is unit 0";
+    }
+    expect_outcomes({{In::LuaOnly, "t.unbind(tex, 2)", NOTHING}});
+    EXPECT_EQ(binding_on(2), lua() ? 0 : gl_name(tex));
+}
+
+// A scene texture `scene` of four texels and a program that samples unit 3 across the quad
+// drawn in a VIEW-pixel square, one texel in each quarter.
+class TextureSamplingTest : public TextureTest {
+protected:
+    static constexpr int VIEW = 32;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TextureTest::SetUp());
+        vyk::Texture* texture = nullptr;
+        ASSERT_NO_FATAL_FAILURE(sampled_texture::make(core, window, TEXELS, true, &texture));
+        ASSERT_TRUE(run("scene = " + std::to_string(texture->getid())));
+        program = sampled_texture::sampling_program(3);
+        ASSERT_NE(program, nullptr);
+    }
+
+    std::vector<Pixel> drawn_quarters()
+    {
+        hosttest::draw_quad_with(window->get_renderer(), program, VIEW);
+        Pixel quarters[4];
+        hosttest::read_quarters(VIEW, quarters);
+        return std::vector<Pixel>(std::begin(quarters), std::end(quarters));
+    }
+
+    // Bottom row first.
+    static constexpr Pixel TEXELS[4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    vyk::GpuProgram* program = nullptr;
+};
+
+// Each bind puts the texture on unit 3 (3.7 is unit 3); an emptied unit samples black.
+TEST_P(TextureSamplingTest, ATextureBoundByAScriptIsSampledAsItsTexels)
+{
+    const std::vector<Case> binds = {
+        {In::Both, "t.bind(scene, 3)", NOTHING},
+        {In::Both, "t.bind(scene, 3.7)", NOTHING},
+        {In::LuaOnly, "t.activate(scene, 3)", NOTHING},
+    };
+    for (const Case& bind : binds) {
+        if (!runs_here(bind.in))
+            continue;
+        SCOPED_TRACE(expected(bind.call));
+        ASSERT_TRUE(run("t.reset_texture_unit(3)"));
+        EXPECT_EQ(outcome(expected(bind.call)), expected(bind.outcome));
+        EXPECT_EQ(drawn_quarters(), std::vector<Pixel>(std::begin(TEXELS), std::end(TEXELS)));
+    }
+    ASSERT_TRUE(run("t.reset_texture_unit(3)"));
+    EXPECT_EQ(hosttest::draw_quad_with(window->get_renderer(), program, VIEW),
+              (Pixel{0, 0, 0, 255}));
+}
+
 // ---- Image units ----
 
 // What the call gives; where it gives nothing the unit holds `tex` with the access, and the
@@ -953,6 +1044,7 @@ TEST_P(TextureFileTest, WritersWithoutATextureOrANameWriteNothing)
 }
 
 INSTANTIATE_IN_BOTH_LANGUAGES(TextureTest);
+INSTANTIATE_IN_BOTH_LANGUAGES(TextureSamplingTest);
 INSTANTIATE_IN_BOTH_LANGUAGES(TextureRenderTargetTest);
 INSTANTIATE_IN_BOTH_LANGUAGES(TextureFileTest);
 
