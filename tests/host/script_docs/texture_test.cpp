@@ -25,6 +25,9 @@
 #include "host/capi/capi_render_target.h"
 #include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_type.h"
 #include "host/scene/window_3d.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"
@@ -490,6 +493,66 @@ TEST_P(TextureTest, SubTextureCopiesShowTheSourcesTexels)
         copy("tex, 12345, 0, 0, 1, 1", "12345"),
     });
     EXPECT_EQ(reds(), (std::vector<long>{10, 30}));
+}
+
+// A new texture holds the rectangle of the source's GPU copy in its CPU copy, and shows it on
+// the GPU once sent; a rectangle not inside the source, or no source, makes nothing and gives 0.
+// From a format whose texels cannot be copied the texture is made, of the rectangle's size.
+TEST_P(TextureTest, ATextureFromARectangleHoldsItAndARectangleOutsideMakesNothing)
+{
+    const int source = make_texture("source", 4, 2);
+    for (unsigned long i = 0; i < 8; ++i) {
+        float rgba[4] = {10.0f * float(i), 100, 200, 255};
+        ASSERT_EQ(qoz_texture_set_texel_2d_v2(0, source, i, rgba), 1);
+    }
+    ASSERT_EQ(qoz_texture_renderer_update(0, source), 1);
+    const auto reds = [this](int id, int count) {
+        std::vector<long> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back(texel_bytes("t.get_texel_2d_v2(" + std::to_string(id) + ", " +
+                                         std::to_string(i) + ")")
+                                 .at(0));
+        return values;
+    };
+    // The last two texels of the second row.
+    const int row = whole_number("t.create_from_sub_texture(source, 2, 1, 2, 1)");
+    ASSERT_GT(row, source);
+    EXPECT_EQ(reds(row, 2), (std::vector<long>{60, 70}));
+    // Columns 1 and 2 of both rows: texels 1, 2, 5 and 6.
+    const int square = whole_number("t.create_from_sub_texture(source, 1, 0, 2, 2)");
+    ASSERT_GT(square, row);
+    EXPECT_EQ(outcome("t.get_size(" + std::to_string(square) + ")"),
+              expected(Outcome::wholes("2, 2, 1")));
+    EXPECT_EQ(reds(square, 4), (std::vector<long>{10, 20, 50, 60}));
+    vyk::Texture* made = window->fetch_VYK_texture(square);
+    ASSERT_NE(made, nullptr);
+    made->gen_mipmaps(false);
+    ASSERT_TRUE(made->upload(window->get_renderer(), 0, false));
+    const Bytes sent = gpu_pixels(square);
+    EXPECT_EQ((std::vector<long>{sent[0], sent[4], sent[8], sent[12]}),
+              (std::vector<long>{10, 20, 50, 60}));
+
+    const auto textures = [this] {
+        return window->get_scene_data()->get_num_nodes(qoz::SCENE_NODE_TYPE_TEXTURE) +
+               core->get_scene3d()->get_scene_data()->get_num_nodes(qoz::SCENE_NODE_TYPE_TEXTURE);
+    };
+    const size_t before = textures();
+    expect_outcomes({
+        {In::Both, "t.create_from_sub_texture(source, 3, 0, 2, 2)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture(source, 3, 3, 2, 2)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture(source, -1, 0, 2, 2)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture(source, 0, 0, 0, 2)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture(999, 0, 0, 1, 1)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture()",
+         {script_languages::ZERO.lua, "TypeError: function takes exactly 5 arguments (0 given)"}},
+    });
+    EXPECT_EQ(textures(), before);
+
+    const int floats = make_texture("floats", 4, 2, vyk::PIXEL_FORMAT_RGBA_F32);
+    const int empty = whole_number("t.create_from_sub_texture(floats, 0, 0, 2, 2)");
+    ASSERT_GT(empty, floats);
+    EXPECT_EQ(outcome("t.get_size(" + std::to_string(empty) + ")"),
+              expected(Outcome::wholes("2, 2, 1")));
 }
 
 // Filter, wrap (1 nearest, 3 mirrored; any other value linear and clamped) and anisotropy, the

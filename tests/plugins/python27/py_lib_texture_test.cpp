@@ -1,5 +1,5 @@
 // The texture module on a headless window: the order of its binds, then textures made from
-// files the script writes, from bytes and empty, rectangles of others and fonts, GPU memory
+// files the script writes, from bytes and empty, and from fonts, GPU memory
 // from buffers, and the arguments its parser refuses.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -245,27 +245,6 @@ TEST_F(PyLibTextureDataTest, EmptyTexturesHaveTheirKindAndSize)
     for (const char* call : {"t.create_2d(-1, 2, 3)", "t.create_1d(-4, 3)", "t.create_1d(4, 9)",
                              "t.create_2d_from_rt(999, 0)"})
         EXPECT_EQ(outcome_of(call), "0") << call;
-}
-
-// A new texture made of a rectangle of the source.
-TEST_F(PyLibTextureDataTest, CreateFromSubTextureMakesATextureOfTheRectangle)
-{
-    const int source = make("source", 4, 2);
-    ASSERT_TRUE(python_test::run("for i in range(8):\n"
-                                 "    t.set_texel_2d_v2(source, i, 10 * i, 100, 200, 255)\n"
-                                 "t.renderer_update(source)\n"));
-    const int region = id_of("t.create_from_sub_texture(source, 2, 1, 2, 1)");
-    ASSERT_GT(region, 0);
-    EXPECT_NE(region, source);
-    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(" + std::to_string(region) + ", 2)]"),
-              "[60, 70]");
-    EXPECT_EQ(outcome_of("t.create_from_sub_texture(source, 3, 0, 2, 2)"), "0");
-    // A rectangle inside a source whose texels cannot be copied still makes the texture, and
-    // its id is returned.
-    const int floats = make("floats", 4, 2, vyk::PIXEL_FORMAT_RGBA_F32);
-    const int empty = id_of("t.create_from_sub_texture(floats, 0, 0, 2, 2)");
-    ASSERT_GT(empty, floats);
-    EXPECT_EQ(outcome_of("t.get_size(" + std::to_string(empty) + ")[:2]"), "(2, 2)");
 }
 
 TEST_F(PyLibTextureDataTest, AShortBufferLeavesTheGpuCopyAsItWas)
