@@ -280,6 +280,77 @@ TEST_P(RendererTest, ThePipelineBarrierWarnsAtEveryCallUnderTheOldName)
     EXPECT_EQ(warnings, 3u);
 }
 
+// ---- Clears and the scissor ----
+
+// A clear paints the scissor rectangle alone while the scissor is on (any number but 0), the
+// whole frame once it is off; Lua's true reads as 0, and Lua's pointer form clears as the plain
+// one does, or nothing without a renderer. The depth and stencil clear values stay set;
+// clear_depth_f sets the value alone.
+TEST_P(RendererTest, ClearsPaintTheScissorOnlyWhileItIsOn)
+{
+    using hosttest::BLUE;
+    using hosttest::GREEN;
+    using hosttest::RED;
+    using hosttest::read_pixel;
+    const auto depth_clear = [] {
+        GLfloat value = -1;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &value);
+        return value;
+    };
+    const auto stencil_clear = [] {
+        GLint value = -1;
+        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &value);
+        return value;
+    };
+    for (const char* on : {"1", "2"}) {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(run("kq_renderer.set_viewport_scissor(0, 0, 64, 48)\n"
+                        "kq_renderer.set_scissor_state(0)\n"
+                        "kq_renderer.clear_color_buffer(1, 0, 0, 1)\n"
+                        "kq_renderer.set_scissor(0, 0, 16, 16)\n"
+                        "kq_renderer.set_scissor_state(" + std::string(on) + ")\n"
+                        "kq_renderer.clear_color_buffer(0, 0, 1, 1)"));
+        EXPECT_EQ(read_pixel(4, 4), BLUE);
+        EXPECT_EQ(read_pixel(15, 15), BLUE);
+        EXPECT_EQ(read_pixel(16, 4), RED);
+        EXPECT_EQ(read_pixel(40, 30), RED);
+    }
+    if (lua()) {
+        lua_pushlightuserdata(state, window->get_renderer());
+        lua_setglobal(state, "renderer");
+        ASSERT_TRUE(run("kq_renderer.set_scissor_state(true)\n"
+                        "kq_renderer.clear_color_buffer_ptr(renderer, 0, 1, 0, 1)\n"
+                        "kq_renderer.clear_color_buffer_ptr(nil, 1, 1, 1, 1)"));
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+        EXPECT_EQ(read_pixel(4, 4), GREEN);
+        EXPECT_EQ(read_pixel(40, 30), GREEN);
+        ASSERT_TRUE(run("kq_renderer.clear_color_buffer(1, 0, 0, 1)"));
+    }
+    ASSERT_TRUE(run("kq_renderer.set_scissor_state(0)\n"
+                    "kq_renderer.clear_color_depth_buffers(0, 1, 0, 1, 0.25)"));
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+    EXPECT_EQ(read_pixel(4, 4), GREEN);
+    EXPECT_EQ(read_pixel(63, 47), GREEN);
+    EXPECT_FLOAT_EQ(depth_clear(), 0.25f);
+
+    ASSERT_TRUE(run("kq_renderer.clear_color_depth_stencil_buffers(1, 0, 0, 1, 0.75, 7)"));
+    EXPECT_EQ(read_pixel(32, 24), RED);
+    EXPECT_FLOAT_EQ(depth_clear(), 0.75f);
+    EXPECT_EQ(stencil_clear(), 7);
+    ASSERT_TRUE(run("kq_renderer.clear_stencil_buffer(3)\n"
+                    "kq_renderer.clear_depth_buffer(0.5)"));
+    EXPECT_EQ(stencil_clear(), 3);
+    EXPECT_FLOAT_EQ(depth_clear(), 0.5f);
+    ASSERT_TRUE(run("kq_renderer.clear_depth_f(0.125)"));
+    EXPECT_FLOAT_EQ(depth_clear(), 0.125f);
+    EXPECT_EQ(read_pixel(32, 24), RED);
+
+    ASSERT_TRUE(run("kq_renderer.set_viewport(8, 4, 32, 16)"));
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ(viewport, (std::array<GLint, 4>{8, 4, 32, 16}));
+}
+
 INSTANTIATE_IN_BOTH_LANGUAGES(RendererTest);
 
 // ---- Fixed-function lights, materials and matrices, on a GL 2 context ----

@@ -1,5 +1,5 @@
 // The renderer module on a headless window: its usage texts, what the state rows leave in the
-// window's GL context, the frames its clears and draws paint (read back pixel by pixel), what
+// window's GL context, the frames its draws paint (read back pixel by pixel), what
 // the information rows read, and arguments that are refused before the renderer is reached.
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -22,7 +22,6 @@
 namespace py_lib_renderer_test {
 
 using hosttest::BLUE;
-using hosttest::GREEN;
 using hosttest::Pixel;
 using hosttest::read_pixel;
 using hosttest::RED;
@@ -129,45 +128,6 @@ TEST(PyLibRendererRows, SecondNamesCallOneFunction)
         ASSERT_NE(function_of(first), nullptr) << first;
         EXPECT_EQ(function_of(first), function_of(second)) << second;
     }
-}
-
-TEST_F(PyLibRendererTest, ClearsPaintTheScissorOnlyWhileItIsOn)
-{
-    ASSERT_TRUE(python_test::run("r.set_viewport_scissor(0, 0, 64, 48)\n"
-                                 "r.set_scissor_state(0)\n"
-                                 "r.clear_color_buffer(1, 0, 0, 1)\n"
-                                 "r.set_scissor(0, 0, 16, 16)\n"
-                                 "r.set_scissor_state(2)\n"
-                                 "r.clear_color_buffer(0, 0, 1, 1)\n"));
-    EXPECT_EQ(read_pixel(4, 4), BLUE);
-    EXPECT_EQ(read_pixel(15, 15), BLUE);
-    EXPECT_EQ(read_pixel(16, 4), RED);
-    EXPECT_EQ(read_pixel(40, 30), RED);
-
-    ASSERT_TRUE(python_test::run("r.set_scissor_state(0)\n"
-                                 "r.clear_color_depth_buffers(0, 1, 0, 1, 0.25)\n"));
-    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
-    EXPECT_EQ(read_pixel(4, 4), GREEN);
-    EXPECT_EQ(read_pixel(63, 47), GREEN);
-    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.25f);
-
-    ASSERT_TRUE(python_test::run("r.clear_color_depth_stencil_buffers(1, 0, 0, 1, 0.75, 7)\n"));
-    EXPECT_EQ(read_pixel(32, 24), RED);
-    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.75f);
-    EXPECT_EQ(gl_integer(GL_STENCIL_CLEAR_VALUE), 7);
-    ASSERT_TRUE(python_test::run("r.clear_stencil_buffer(3)\n"
-                                 "r.clear_depth_buffer(0.5)\n"));
-    EXPECT_EQ(gl_integer(GL_STENCIL_CLEAR_VALUE), 3);
-    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.5f);
-    // clear_depth_f sets the value only; the colour stays.
-    ASSERT_TRUE(python_test::run("r.clear_depth_f(0.125)\n"));
-    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.125f);
-    EXPECT_EQ(read_pixel(32, 24), RED);
-
-    ASSERT_TRUE(python_test::run("r.set_viewport(8, 4, 32, 16)\n"));
-    std::array<GLint, 4> viewport{};
-    glGetIntegerv(GL_VIEWPORT, viewport.data());
-    EXPECT_EQ(viewport, (std::array<GLint, 4>{8, 4, 32, 16}));
 }
 
 TEST_F(PyLibRendererTest, BadArgumentsLeaveTheFrameAsItWas)
