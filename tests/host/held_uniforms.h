@@ -39,28 +39,26 @@ inline GLint uniform_location(GLuint program, const char* name)
     return found;
 }
 
-// The first `count` values the linked program holds for the uniform, read as floats (up to a
-// 4 x 4 matrix) or as ints (up to a vector of four).
-inline std::vector<float> held_floats(GLuint program, const char* name, size_t count)
+// The first `count` values the linked program holds for the uniform, read through the GL getter
+// of their kind (`Value`, up to a 4 x 4 matrix) and given as floats; -99 where the GL wrote none.
+template <class Value>
+std::vector<float> held_values(const char* getter, GLuint program, const char* name, size_t count)
 {
-    using GetValues = void (*)(GLuint, GLint, GLfloat*);
-    auto values_of = reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformfv"));
-    std::vector<float> values(16, -99.0f);
-    const GLint at = uniform_location(program, name);
-    if (at >= 0)
-        values_of(program, at, values.data());
-    values.resize(count);
-    return values;
-}
-inline std::vector<float> held_ints(GLuint program, const char* name, size_t count)
-{
-    using GetValues = void (*)(GLuint, GLint, GLint*);
-    auto values_of = reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformiv"));
-    std::vector<GLint> values(4, -99);
+    using GetValues = void (*)(GLuint, GLint, Value*);
+    auto values_of = reinterpret_cast<GetValues>(platform::gl_get_proc_address(getter));
+    std::vector<Value> values(16, Value(-99));
     const GLint at = uniform_location(program, name);
     if (at >= 0)
         values_of(program, at, values.data());
     return std::vector<float>(values.begin(), values.begin() + count);
+}
+inline std::vector<float> held_floats(GLuint program, const char* name, size_t count)
+{
+    return held_values<GLfloat>("glGetUniformfv", program, name, count);
+}
+inline std::vector<float> held_ints(GLuint program, const char* name, size_t count)
+{
+    return held_values<GLint>("glGetUniformiv", program, name, count);
 }
 
 }  // namespace hosttest

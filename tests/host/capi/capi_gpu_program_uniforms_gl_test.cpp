@@ -25,6 +25,7 @@
 #include "platform/platform_gl.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/held_uniforms.h"
 
 namespace capi_gpu_program_uniforms_gl_test {
 
@@ -393,39 +394,20 @@ protected:
         return id;
     }
 
-    GLuint gl_program(int id) const
-    {
-        auto* program = static_cast<vyk::GpuProgram*>(window->fetch_VYK_gpu_program(id));
-        return program ? program->get_data_ptr()->program_object : 0;
-    }
+    GLuint gl_program(int id) const { return hosttest::gl_program_of(window, id); }
 
-    // The values the linked program holds for the uniform, as the GL reports them.
     std::vector<float> read_uniform(int id, const char* name, size_t count) const
     {
-        using GetLocation = GLint (*)(GLuint, const GLchar*);
-        using GetValues = void (*)(GLuint, GLint, GLfloat*);
-        auto location_of =
-            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
-        auto values_of =
-            reinterpret_cast<GetValues>(platform::gl_get_proc_address("glGetUniformfv"));
-        const GLint location = location_of(gl_program(id), name);
-        EXPECT_GE(location, 0) << name;
-        std::vector<float> values(count, -99.0f);
-        if (location >= 0)
-            values_of(gl_program(id), location, values.data());
-        return values;
+        return hosttest::held_floats(gl_program(id), name, count);
     }
 
     // What the program holds for each element of the kind's uniform, read by the kind's scalar.
     void expect_held(int id, const UniformKind& kind, const std::vector<double>& expected) const
     {
-        using GetLocation = GLint (*)(GLuint, const GLchar*);
-        auto location_of =
-            reinterpret_cast<GetLocation>(platform::gl_get_proc_address("glGetUniformLocation"));
         for (int e = 0; e < kind.elements; ++e) {
             const std::string name =
                 kind.elements == 1 ? kind.uniform : kind.uniform + ("[" + std::to_string(e) + "]");
-            const GLint location = location_of(gl_program(id), name.c_str());
+            const GLint location = hosttest::uniform_location(gl_program(id), name.c_str());
             ASSERT_GE(location, 0) << name;
             const std::vector<double> held = read_scalars(id, location, kind);
             for (int k = 0; k < kind.scalars; ++k)

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,17 +51,9 @@ protected:
     }
 
     // Clears the view, runs `draw` under the program and reads the lit pixels back.
-    template <class Draw>
-    hosttest::PixelSet draw_with(int program, Draw draw)
+    hosttest::PixelSet draw_with(int program, const std::function<void()>& draw)
     {
-        glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
-        EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
-        EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
-        EXPECT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
-        draw();
-        EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, program), 1);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return hosttest::lit_pixels(VIEW_SIZE, VIEW_SIZE);
+        return hosttest::lit_by_draw(VIEW_SIZE, program, draw);
     }
 
     vyk::Mesh* mesh(int id) { return qoz::capi::node_as<vyk::Mesh>(0, id, vyk::NODE_TYPE_MESH); }

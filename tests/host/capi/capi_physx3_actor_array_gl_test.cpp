@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -89,17 +90,9 @@ protected:
 
     // Clears the view, runs `draw` under the program and answers the cells whose square is
     // lit; a cell lit anywhere but in its middle square fails.
-    template <class Draw>
-    std::set<int> lit_cells(int program, Draw draw)
+    std::set<int> lit_cells(int program, const std::function<void()>& draw)
     {
-        glViewport(0, 0, VIEW_SIZE, VIEW_SIZE);
-        EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
-        EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
-        EXPECT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
-        draw();
-        EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, program), 1);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const hosttest::PixelSet lit = hosttest::lit_pixels(VIEW_SIZE, VIEW_SIZE);
+        const hosttest::PixelSet lit = hosttest::lit_by_draw(VIEW_SIZE, program, draw);
         std::set<int> cells;
         for (int cell = 0; cell < CELLS; ++cell)
             if (lit.count({cell * CELL + CELL / 2, VIEW_SIZE / 2}) == 1)

@@ -1,6 +1,6 @@
-// The mesh library's mega geometries, shared and cleared data, voxels and wireframe-quad state in
-// a script state of a headless window, drawn and read back; and the pointer rows given null,
-// stale and wrong pointers.
+// The mesh library's mega geometries, cleared data and wireframe-quad state in a script state of
+// a headless window, drawn and read back; and the pointer rows given null, stale and wrong
+// pointers.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -80,32 +80,7 @@ TEST_F(LuaMeshGLTest, AnUnknownMeshLeavesTheMegaGeometryUnchanged)
                          "assert(kq_mesh.mega_geometry_create() == 0, 'an empty store')"));
 }
 
-// ---- Sharing, clearing, voxels and wireframe quads ----
-
-TEST_F(LuaMeshGLTest, ASharedMeshDrawsTheOthersShape)
-{
-    ASSERT_TRUE(lua_runs(state,
-                         "small = kq_mesh.create_quad(1, 1)\n"
-                         "large = kq_mesh.create_quad(2, 2)\n"
-                         "other = kq_mesh.create_quad(2, 2)\n"
-                         "assert(kq_mesh.share_mesh_data(small, 999) == 0)\n"
-                         "assert(kq_mesh.share_mesh_data(999, large) == 0)"));
-    const int program = hosttest::white_program(luatest::CLIP_SPACE_VERTEX_SHADER);
-    EXPECT_EQ(draw(program, "kq_object.render(small)").size(), static_cast<size_t>(VIEW * VIEW / 4));
-    ASSERT_TRUE(lua_runs(state,
-                         "local shared = kq_mesh.share_mesh_data(small, large)\n"
-                         "assert(shared == 1 and math.type(shared) == 'float')"));
-    EXPECT_EQ(draw(program, "kq_object.render(small)").size(), static_cast<size_t>(VIEW * VIEW));
-
-    ASSERT_TRUE(lua_runs(state,
-                         "tiny = kq_mesh.create_quad(0.5, 0.5)\n"
-                         "assert(kq_mesh.share_mesh_data_ptr(nil, kq_node.getptr(other),\n"
-                         "                                   kq_node.getptr(tiny)) == 1)\n"
-                         "assert(kq_mesh.share_mesh_data_ptr(nil, nil, kq_node.getptr(tiny)) == 0)\n"
-                         "assert(kq_mesh.share_mesh_data_ptr(nil, kq_node.getptr(tiny), nil) == 0)"));
-    EXPECT_EQ(draw(program, "kq_object.render(other)").size(),
-              static_cast<size_t>(VIEW * VIEW / 16));
-}
+// ---- Clearing and wireframe quads ----
 
 // The CPU flag comes before the GPU flag: freeing the GPU copy alone keeps the vertices, and
 // the mesh draws as before from a new copy.
@@ -130,7 +105,8 @@ TEST_F(LuaMeshGLTest, ClearingFreesOnlyTheCopiesAskedFor)
                          "assert(kq_object.get_num_vertices(gpu) == 0, 'any flag but 0 is on')"));
 }
 
-TEST_F(LuaMeshGLTest, WireframeQuadStateAndVoxels)
+// The flag reads back as it was set, any value but 0 as 1.
+TEST_F(LuaMeshGLTest, WireframeQuadStateReadsBackAsSet)
 {
     EXPECT_TRUE(lua_runs(state,
                          "local q = kq_mesh.create_quad(1, 1)\n"
@@ -140,12 +116,7 @@ TEST_F(LuaMeshGLTest, WireframeQuadStateAndVoxels)
                          "assert(kq_mesh.get_render_wireframe_quad_state(q) == 1)\n"
                          "kq_mesh.set_render_wireframe_quad_state(q, 0)\n"
                          "assert(kq_mesh.get_render_wireframe_quad_state(q) == 0)\n"
-                         "assert(kq_mesh.get_render_wireframe_quad_state(999) == 0)\n"
-                         "local box = kq_mesh.create_box(1, 1, 1, 1, 1, 1)\n"
-                         "local done = kq_mesh.voxelize(box, 0.25, 0.25, 0.25, 1)\n"
-                         "assert(done == 1 and math.type(done) == 'float')\n"
-                         "assert(kq_object.get_num_vertices(box) > 24, kq_object.get_num_vertices(box))\n"
-                         "assert(kq_mesh.voxelize(999, 0.25, 0.25, 0.25, 1) == 0)"));
+                         "assert(kq_mesh.get_render_wireframe_quad_state(999) == 0)"));
 }
 
 // ---- Refused arguments ----

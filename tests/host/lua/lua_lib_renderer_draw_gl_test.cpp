@@ -18,14 +18,12 @@
 #include "host/capi/capi_gpu_program.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
-#include "tests/host/gl_state.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace lua_lib_renderer_draw_gl_test {
 
 namespace {
 
-using gl_state::material;
 using hosttest::COLUMN_TRIANGLES_VERTEX_SHADER;
 using hosttest::gl_proc;
 using hosttest::Pixel;
@@ -283,43 +281,12 @@ TEST_F(LuaLibRendererTessellationGLTest, PatchSizesAboveTheMaximumWarnAndSetTheM
     EXPECT_EQ(warnings, 1u);
 }
 
-// ---- Fixed-function materials and matrices, on a GL 2 context ----
+// ---- Fixed-function texturing and matrices, on a GL 2 context ----
 
 class LuaLibRendererFixedFunctionGLTest : public luatest::LuaScriptGLTest {
 protected:
     int gl_major() const override { return 2; }
 };
-
-using RendererLightValues = std::array<float, 4>;
-
-TEST_F(LuaLibRendererFixedFunctionGLTest, MaterialColoursGoToTheFacesTheirCodeNames)
-{
-    const RendererLightValues start = {0.0f, 0.0f, 0.0f, 1.0f};
-    const RendererLightValues colour = {0.25f, 0.5f, 0.75f, 1.0f};
-    struct Case {
-        const char* face;
-        bool front;
-        bool back;
-    };
-    const Case cases[] = {{"1", false, true}, {"2", true, false}, {"0", true, true},
-                          {"5", true, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.face);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, start.data());
-        ASSERT_TRUE(lua_runs(state, std::string("kq_renderer.material_set_specular(0.25, 0.5, "
-                                                "0.75, 1, ") +
-                                        c.face + ")"));
-        EXPECT_EQ(material(GL_FRONT, GL_SPECULAR), c.front ? colour : start);
-        EXPECT_EQ(material(GL_BACK, GL_SPECULAR), c.back ? colour : start);
-    }
-    ASSERT_TRUE(lua_runs(state, "kq_renderer.material_set_ambient(0.25, 0.5, 0.75, 1, 2)\n"
-                                "kq_renderer.material_set_diffuse(0.25, 0.5, 0.75, 1, 1)\n"
-                                "kq_renderer.material_set_shininess(32)"));
-    EXPECT_EQ(material(GL_FRONT, GL_AMBIENT), colour);
-    EXPECT_EQ(material(GL_BACK, GL_DIFFUSE), colour);
-    EXPECT_EQ(material(GL_FRONT, GL_SHININESS)[0], 32.0f);
-    EXPECT_EQ(material(GL_BACK, GL_SHININESS)[0], 32.0f);
-}
 
 TEST_F(LuaLibRendererFixedFunctionGLTest, Texture2dStateSwitchesFixedFunctionTexturing)
 {

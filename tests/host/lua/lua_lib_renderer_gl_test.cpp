@@ -1,5 +1,5 @@
 // The renderer library in a script state of a headless window: the state it sets in the
-// window's GL context, the frames it clears, and what the driver tells through it.
+// window's GL context and what the driver tells through it.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -9,15 +9,9 @@
 #include <vector>
 
 #include "platform/platform_gl.h"
-#include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace {
-
-using hosttest::BLUE;
-using hosttest::GREEN;
-using hosttest::read_pixel;
-using hosttest::RED;
 
 class LuaLibRendererGLTest : public luatest::LuaScriptGLTest {
 protected:
@@ -45,31 +39,6 @@ protected:
         return text;
     }
 };
-
-TEST_F(LuaLibRendererGLTest, ScissoredClearsPaintTheScissorOnlyUntilTrueSwitchesItOff)
-{
-    lua_pushlightuserdata(state, window->get_renderer());
-    lua_setglobal(state, "renderer");
-    ASSERT_TRUE(lua_runs(state,
-                         "local r = kq_renderer\n"
-                         "r.set_viewport_scissor(0, 0, 64, 48)\n"
-                         "r.set_scissor_state(0)\n"
-                         "r.clear_color_buffer(1, 0, 0, 1)\n"
-                         "r.set_scissor(0, 0, 16, 16)\n"
-                         "r.set_scissor_state(1)\n"
-                         "r.clear_color_buffer(0, 0, 1, 1)"));
-    EXPECT_EQ(read_pixel(4, 4), BLUE);
-    EXPECT_EQ(read_pixel(40, 30), RED);
-
-    // true reads as 0: the scissor goes off and the next clear covers the frame.
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_renderer.set_scissor_state(true)\n"
-                         "kq_renderer.clear_color_buffer_ptr(renderer, 0, 1, 0, 1)\n"
-                         "kq_renderer.clear_color_buffer_ptr(nil, 1, 1, 1, 1)"));
-    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
-    EXPECT_EQ(read_pixel(4, 4), GREEN);
-    EXPECT_EQ(read_pixel(40, 30), GREEN);
-}
 
 TEST_F(LuaLibRendererGLTest, BlendingOnTakesItsPresetOnlyFromAText)
 {

@@ -1,9 +1,9 @@
 // The texture library's creators in a script state of a headless window: image files read in the
 // scene's folder or by the name as given, each creator with the load options it fixes; cube
-// faces, data libraries, encoded images in memory, TrueType fonts, render targets, rectangles
-// of other textures, empty textures and 2D arrays filled layer by layer; the height-map rows and
-// their tables; the codec tried first; and GPU memory replaced from a script's buffer, never
-// read past the script's own block. Pixels are read back from the GPU.
+// faces, data libraries, encoded images in memory, TrueType fonts, render targets, empty
+// textures and 2D arrays filled layer by layer; the height-map rows and their tables; the codec
+// tried first; and GPU memory replaced from a script's buffer, never read past the script's own
+// block. Pixels are read back from the GPU.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -444,41 +444,6 @@ TEST_F(LuaLibTextureCreateGLTest, TrueTypeBakeIsAnR8TextureWithGlyphs)
               0);
     EXPECT_TRUE(logged(log, "***Texture loading failed (" + scene_dir + "none.ttf)"));
     EXPECT_EQ(texture_nodes(), nodes);
-}
-
-TEST_F(LuaLibTextureCreateGLTest, SubTextureHoldsItsRegionAndARegionOutsideMakesNothing)
-{
-    ASSERT_TRUE(lua_runs(state, "source = kq_texture.create_from_file(picture_path, 3, 1)"));
-    const int id = number_of("kq_texture.create_from_sub_texture(source, 1, 2, 2, 2)");
-    ASSERT_NE(id, 0);
-    vyk::Texture* sub = texture(id);
-    ASSERT_NE(sub, nullptr);
-    ASSERT_EQ(sub->get_width(), 2u);
-    ASSERT_EQ(sub->get_height(), 2u);
-    const unsigned char* cpu = sub->get_pixmap_u8_ptr();
-    ASSERT_NE(cpu, nullptr);
-    EXPECT_EQ(Bytes(cpu, cpu + 16), texture_create_region(texels, TEXTURE_CREATE_SIDE, 1, 2, 2, 2));
-    // Sent to the GPU, it shows the same region.
-    sub->gen_mipmaps(false);
-    ASSERT_TRUE(sub->upload(window->get_renderer(), 0, false));
-    EXPECT_EQ(gpu_rgba(sub), texture_create_region(texels, TEXTURE_CREATE_SIDE, 1, 2, 2, 2));
-
-    const size_t nodes = texture_nodes();
-    for (const char* call : {"kq_texture.create_from_sub_texture(source, 3, 3, 2, 2)",
-                             "kq_texture.create_from_sub_texture(source, -1, 0, 2, 2)",
-                             "kq_texture.create_from_sub_texture(source, 0, 0, 0, 2)",
-                             "kq_texture.create_from_sub_texture(999, 0, 0, 1, 1)",
-                             "kq_texture.create_from_sub_texture()"}) {
-        SCOPED_TRACE(call);
-        EXPECT_EQ(number_of(call), 0);
-        EXPECT_EQ(texture_nodes(), nodes);
-    }
-    // A rectangle inside a source whose texels cannot be copied still makes the texture, and
-    // its id is pushed.
-    ASSERT_TRUE(lua_runs(state, "floats = kq_texture.create_2d(4, 2, " +
-                                    std::to_string(vyk::PIXEL_FORMAT_RGBA_F32) + ")"));
-    const int empty = number_of("kq_texture.create_from_sub_texture(floats, 0, 0, 2, 2)");
-    EXPECT_NE(texture(empty), nullptr);
 }
 
 TEST_F(LuaLibTextureCreateGLTest, RenderTargetTextureTakesTheTargetsColourBuffer)

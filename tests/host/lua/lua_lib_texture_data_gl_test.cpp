@@ -1,11 +1,10 @@
-// The texture library's texels, CPU-copy edits, GPU memory, image files and video rows, from
-// scripts in a script state of a headless window: what the GL holds afterwards (texture pixels)
-// and what the scripts receive.
+// The texture library's video rows, presets and ids that name no texture, from scripts in a
+// script state of a headless window: what the GL holds afterwards (texture pixels) and what the
+// scripts receive.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <stb/stb_image_write.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -128,39 +127,6 @@ protected:
     std::string folder;
     int tex = 0;
 };
-
-// ---- Image files and copies ----
-
-TEST_F(LuaLibTextureDataGLTest, AnImageFileReplacesTheGPUCopyFromItsPathOrTheScenesFolder)
-{
-    const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    const std::string path = folder + "/four.png";
-    ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 3, rgb, 6), 0);
-    const TexDataBytes before = gpu_pixels(tex);
-    const TexDataBytes from_file = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                    255, 255, 255, 255};
-    ASSERT_TRUE(lua_runs(state, "kq_texture.update_gpu_memory_from_file(tex, 'four.png', 1)"));
-    EXPECT_EQ(gpu_pixels(tex), before) << "taken as it is, the name names no file here";
-    ASSERT_TRUE(lua_runs(state, "kq_texture.update_gpu_memory_from_file(tex, 'four.png', 0)"));
-    EXPECT_EQ(gpu_pixels(tex), from_file);
-    ASSERT_TRUE(lua_runs(state, "kq_texture.renderer_update(tex)\n"
-                                "kq_texture.update_gpu_memory_from_file(tex, folder .. '/four.png', 1)"));
-    EXPECT_EQ(gpu_pixels(tex), from_file);
-    ASSERT_TRUE(lua_runs(state, "kq_texture.update_gpu_memory_from_file(tex, folder .. '/none.png', 1)\n"
-                                "kq_texture.update_gpu_memory_from_file(tex)"));
-    EXPECT_EQ(gpu_pixels(tex)[0], 255);
-}
-
-TEST_F(LuaLibTextureDataGLTest, SubTextureCopiesShowTheSourcesTexels)
-{
-    // The copy reads the source's GPU pixels: texel 3 of the 2 x 2 source is (1, 1).
-    make_texture("one", 1, 1, vyk::PIXEL_FORMAT_RGBA_U8);
-    ASSERT_TRUE(lua_runs(state, "assert(select('#', kq_texture.copy_sub_texture(tex, one, 1, 1, 1, 1)) == 0)"));
-    EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(one, 0)").at(0)), 30.0f / 255.0f);
-    ASSERT_TRUE(lua_runs(state, "kq_texture.copy_sub_texture(tex, one, 2, 2, 1, 1)\n"
-                                "kq_texture.copy_sub_texture(tex, 999, 0, 0, 1, 1)"));
-    EXPECT_FLOAT_EQ(float(values_of("kq_texture.get_texel_2d_v2(one, 0)").at(0)), 30.0f / 255.0f);
-}
 
 // ---- Video ----
 

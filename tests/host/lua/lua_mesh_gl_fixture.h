@@ -4,7 +4,6 @@
 // after each test.
 #pragma once
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -12,9 +11,7 @@
 #include <string>
 
 #include "core/mesh/mesh.h"
-#include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
-#include "host/capi/capi_renderer.h"
 #include "host/core/kernel.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
@@ -66,18 +63,13 @@ protected:
                             const std::function<void()>& before = {},
                             const std::function<void()>& after = {})
     {
-        glViewport(0, 0, VIEW, VIEW);
-        EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
-        EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
-        EXPECT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
-        if (before)
-            before();
-        EXPECT_TRUE(lua_runs(state, lua));
-        if (after)
-            after();
-        EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, program), 1);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return hosttest::lit_pixels(VIEW, VIEW);
+        return hosttest::lit_by_draw(VIEW, program, [&] {
+            if (before)
+                before();
+            EXPECT_TRUE(lua_runs(state, lua));
+            if (after)
+                after();
+        });
     }
 };
 

@@ -1,6 +1,7 @@
 // kq_mesh in both languages on a headless window: instances drawn in the quarters of the view,
 // what each instance setter writes, counts that change nothing, each subset row drawing only its
-// half, and the shapes whose arguments a row reorders or scales: sphere, box face tiling, ribbon.
+// half, the shapes whose arguments a row reorders or scales (sphere, box face tiling, ribbon),
+// shared data drawn and what the rows give for a mesh that is not there.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -21,10 +22,8 @@
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_data.h"
 #include "core/mesh/mesh_sphere.h"
-#include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
-#include "host/capi/capi_renderer.h"
 #include "host/core/kernel.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
@@ -83,14 +82,7 @@ protected:
     // Clears the square, runs `code` with the program active and gives the lit pixels.
     hosttest::PixelSet draw(int program, const std::string& code)
     {
-        glViewport(0, 0, VIEW, VIEW);
-        EXPECT_EQ(QOZ_C_Renderer_SetDepthTestState(0, false), 1);
-        EXPECT_EQ(QOZ_C_Renderer_ClearColorDepthBuffers(0, 0, 0, 0, 1, 1), 1);
-        EXPECT_EQ(QOZ_C_GpuProgram_Activate(0, program), 1);
-        EXPECT_TRUE(run(code));
-        EXPECT_EQ(QOZ_C_GpuProgram_Deactivate(0, program), 1);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return hosttest::lit_pixels(VIEW, VIEW);
+        return hosttest::lit_by_draw(VIEW, program, [&] { EXPECT_TRUE(run(code)); });
     }
 
     // The row that limits the instances drawn: Python knows it by a shorter name.
@@ -1104,6 +1096,88 @@ TEST_P(MeshTest, GettersOfAnUnknownMeshOrVertexGiveZeros)
         {In::LuaOnly, "kq_mesh.get_vertex_absolute_position_ptr(nil, 0)", three_zeros},
     });
     EXPECT_EQ(outcome("kq_mesh.get_vertex_position(q, 0)"), before);
+}
+
+// A mesh that is none, and vertices past a quad's: the rows that answer give 0, the setters
+// nothing, and the quad keeps its vertices.
+TEST_P(MeshTest, RowsGivenAnUnknownMeshOrVertexGiveZerosAndWriteNothing)
+{
+    ASSERT_TRUE(run("q = kq_mesh.create_quad(1, 1)"));
+    const auto vertices = [this] {
+        std::string all;
+        for (int v = 0; v < 4; ++v)
+            all += outcome("kq_mesh.get_vertex_position(q, " + std::to_string(v) + ")") + " / ";
+        return all;
+    };
+    const std::string before = vertices();
+    const std::vector<Case> rows = {
+        {In::Both, "user_geometry_add_vertex(999999, 1, 2, 3)", ZERO},
+        {In::Both, "alloc_mesh_data(999999, 4, 2)", ZERO},
+        {In::Both, "share_mesh_data(999999, q)", ZERO},
+        {In::Both, "share_mesh_data(q, 999999)", ZERO},
+        {In::Both, "voxelize(999999, 0.25, 0.25, 0.25, 1)", ZERO},
+        {In::Both, "subset_init(999999)", ZERO},
+        {In::Both, "subset_get_num(999999)", ZERO},
+        {In::Both, "set_vertex_position(999999, 0, 1, 2, 3, 4)", NOTHING},
+        {In::Both, "set_vertex_position(q, 4, 9, 9, 9, 9)", NOTHING},
+        {In::Both, "set_vertex_position(q, -1, 9, 9, 9, 9)", NOTHING},
+        {In::Both, "set_vertex_uv(999999, 0, 1, 2, 3, 4, 0)", NOTHING},
+        {In::Both, "set_face_vertex_indices(q, 0, 0, 1, 4)", NOTHING},
+        {In::Both, "copy_vertex_data(999999, q, 1)", NOTHING},
+        {In::Both, "copy_face_data(q, 999999, 1)", NOTHING},
+        {In::Both, "do_linear_tweening(999999, q, q, 0.5)", NOTHING},
+        {In::Both, "build(999999)", NOTHING},
+        {In::Both, "instancing_init(999999, 4)", NOTHING},
+        {In::Both, "instancing_set_position(999999, 0, 1, 2, 3)", NOTHING},
+        {In::Both, "subset_render(999999, 0)", NOTHING},
+        {In::Both, "user_geometry_add_face(999999, 0, 1, 2)", NOTHING},
+        {In::Both, "assign_vertex_attrib_name_and_location(999999, 0, 'x', 1)", NOTHING},
+        // Face 0 keeps its indexes, whole numbers (ints in Python).
+        {In::Both, "get_face_vertex_indices(q, 0)", Outcome::wholes("0, 3, 2")},
+    };
+    for (const Case& row : rows) {
+        const std::string call = "kq_mesh." + expected(row.call);
+        if (runs_here(row.in)) {
+            EXPECT_EQ(outcome(call), expected(row.outcome)) << call;
+        }
+    }
+    EXPECT_EQ(vertices(), before);
+}
+
+// A mesh that shares another's data draws the other's shape; Lua's pointer form shares too and
+// refuses a null. Voxels add vertices to a box.
+TEST_P(MeshTest, ASharedMeshDrawsTheOthersShapeAndVoxelsAddVertices)
+{
+    ASSERT_TRUE(run("small = kq_mesh.create_quad(1, 1)\n"
+                    "large = kq_mesh.create_quad(2, 2)"));
+    const int program = hosttest::white_program(CLIP_SPACE_VERTEX_SHADER);
+    const size_t view = VIEW * VIEW;
+    EXPECT_EQ(draw(program, "kq_object.render(small)").size(), view / 4);
+    expect_outcomes({
+        {In::Both, "kq_mesh.share_mesh_data(small, 999)", ZERO},
+        {In::Both, "kq_mesh.share_mesh_data(999, large)", ZERO},
+        {In::Both, "kq_mesh.share_mesh_data(small, large)", ONE},
+    });
+    EXPECT_EQ(draw(program, "kq_object.render(small)").size(), view);
+    if (lua()) {
+        ASSERT_TRUE(run("other = kq_mesh.create_quad(2, 2)\n"
+                        "tiny = kq_mesh.create_quad(0.5, 0.5)"));
+        expect_outcomes({
+            {In::LuaOnly,
+             "kq_mesh.share_mesh_data_ptr(nil, kq_node.getptr(other), kq_node.getptr(tiny))", ONE},
+            {In::LuaOnly, "kq_mesh.share_mesh_data_ptr(nil, nil, kq_node.getptr(tiny))", ZERO},
+            {In::LuaOnly, "kq_mesh.share_mesh_data_ptr(nil, kq_node.getptr(tiny), nil)", ZERO},
+        });
+        EXPECT_EQ(draw(program, "kq_object.render(other)").size(), view / 16);
+    }
+
+    ASSERT_TRUE(run("box = kq_mesh.create_box(1, 1, 1, 1, 1, 1)"));
+    const int corners = whole_number("kq_object.get_num_vertices(box)");
+    expect_outcomes({
+        {In::Both, "kq_mesh.voxelize(box, 0.25, 0.25, 0.25, 1)", ONE},
+        {In::Both, "kq_mesh.voxelize(999, 0.25, 0.25, 0.25, 1)", ZERO},
+    });
+    EXPECT_GT(whole_number("kq_object.get_num_vertices(box)"), corners);
 }
 
 // Exactly 1 reallocates the destination. Any other value copies in place: into a larger

@@ -280,9 +280,80 @@ TEST_P(RendererTest, ThePipelineBarrierWarnsAtEveryCallUnderTheOldName)
     EXPECT_EQ(warnings, 3u);
 }
 
+// ---- Clears and the scissor ----
+
+// A clear paints the scissor rectangle alone while the scissor is on (any number but 0), the
+// whole frame once it is off; Lua's true reads as 0, and Lua's pointer form clears as the plain
+// one does, or nothing without a renderer. The depth and stencil clear values stay set;
+// clear_depth_f sets the value alone.
+TEST_P(RendererTest, ClearsPaintTheScissorOnlyWhileItIsOn)
+{
+    using hosttest::BLUE;
+    using hosttest::GREEN;
+    using hosttest::RED;
+    using hosttest::read_pixel;
+    const auto depth_clear = [] {
+        GLfloat value = -1;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &value);
+        return value;
+    };
+    const auto stencil_clear = [] {
+        GLint value = -1;
+        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &value);
+        return value;
+    };
+    for (const char* on : {"1", "2"}) {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(run("kq_renderer.set_viewport_scissor(0, 0, 64, 48)\n"
+                        "kq_renderer.set_scissor_state(0)\n"
+                        "kq_renderer.clear_color_buffer(1, 0, 0, 1)\n"
+                        "kq_renderer.set_scissor(0, 0, 16, 16)\n"
+                        "kq_renderer.set_scissor_state(" + std::string(on) + ")\n"
+                        "kq_renderer.clear_color_buffer(0, 0, 1, 1)"));
+        EXPECT_EQ(read_pixel(4, 4), BLUE);
+        EXPECT_EQ(read_pixel(15, 15), BLUE);
+        EXPECT_EQ(read_pixel(16, 4), RED);
+        EXPECT_EQ(read_pixel(40, 30), RED);
+    }
+    if (lua()) {
+        lua_pushlightuserdata(state, window->get_renderer());
+        lua_setglobal(state, "renderer");
+        ASSERT_TRUE(run("kq_renderer.set_scissor_state(true)\n"
+                        "kq_renderer.clear_color_buffer_ptr(renderer, 0, 1, 0, 1)\n"
+                        "kq_renderer.clear_color_buffer_ptr(nil, 1, 1, 1, 1)"));
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+        EXPECT_EQ(read_pixel(4, 4), GREEN);
+        EXPECT_EQ(read_pixel(40, 30), GREEN);
+        ASSERT_TRUE(run("kq_renderer.clear_color_buffer(1, 0, 0, 1)"));
+    }
+    ASSERT_TRUE(run("kq_renderer.set_scissor_state(0)\n"
+                    "kq_renderer.clear_color_depth_buffers(0, 1, 0, 1, 0.25)"));
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+    EXPECT_EQ(read_pixel(4, 4), GREEN);
+    EXPECT_EQ(read_pixel(63, 47), GREEN);
+    EXPECT_FLOAT_EQ(depth_clear(), 0.25f);
+
+    ASSERT_TRUE(run("kq_renderer.clear_color_depth_stencil_buffers(1, 0, 0, 1, 0.75, 7)"));
+    EXPECT_EQ(read_pixel(32, 24), RED);
+    EXPECT_FLOAT_EQ(depth_clear(), 0.75f);
+    EXPECT_EQ(stencil_clear(), 7);
+    ASSERT_TRUE(run("kq_renderer.clear_stencil_buffer(3)\n"
+                    "kq_renderer.clear_depth_buffer(0.5)"));
+    EXPECT_EQ(stencil_clear(), 3);
+    EXPECT_FLOAT_EQ(depth_clear(), 0.5f);
+    ASSERT_TRUE(run("kq_renderer.clear_depth_f(0.125)"));
+    EXPECT_FLOAT_EQ(depth_clear(), 0.125f);
+    EXPECT_EQ(read_pixel(32, 24), RED);
+
+    ASSERT_TRUE(run("kq_renderer.set_viewport(8, 4, 32, 16)"));
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ(viewport, (std::array<GLint, 4>{8, 4, 32, 16}));
+}
+
 INSTANTIATE_IN_BOTH_LANGUAGES(RendererTest);
 
-// ---- Fixed-function lights, on a GL 2 context ----
+// ---- Fixed-function lights, materials and matrices, on a GL 2 context ----
 
 class RendererFixedFunctionTest : public script_languages::ScriptLanguagesGLTest {
 protected:
@@ -348,6 +419,36 @@ TEST_P(RendererFixedFunctionTest, LightSettersSetTheLightOfTheirIndex)
         glGetIntegerv(s.state, &value);
         EXPECT_EQ(value, s.on ? GL_TRUE : GL_FALSE) << s.call;
     }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The colour setters reach the faces a code names (1 back, 2 front, any other both), where Lua
+// takes the code last and Python takes a number first that it does not use, setting both faces.
+// Shininess goes to both faces, after Python's unused number.
+TEST_P(RendererFixedFunctionTest, MaterialColoursGoToTheFacesTheirCodeNames)
+{
+    const std::array<float, 4> start = {0.0f, 0.0f, 0.0f, 1.0f};
+    const std::array<float, 4> colour = {0.25f, 0.5f, 0.75f, 1.0f};
+    const struct {
+        const char* setter;
+        GLenum name;
+    } setters[] = {{"ambient", GL_AMBIENT}, {"diffuse", GL_DIFFUSE}, {"specular", GL_SPECULAR}};
+    for (const auto& s : setters) {
+        for (const std::string code : {"0", "1", "2", "5", "7"}) {
+            const std::string setter = std::string("r.material_set_") + s.setter;
+            const Outcome call = {setter + "(0.25, 0.5, 0.75, 1, " + code + ")",
+                                  setter + "(" + code + ", 0.25, 0.5, 0.75, 1)"};
+            SCOPED_TRACE(expected(call));
+            glMaterialfv(GL_FRONT_AND_BACK, s.name, start.data());
+            EXPECT_EQ(outcome(expected(call)), "");
+            EXPECT_EQ(gl_state::material(GL_FRONT, s.name), !lua() || code != "1" ? colour : start);
+            EXPECT_EQ(gl_state::material(GL_BACK, s.name), !lua() || code != "2" ? colour : start);
+        }
+    }
+    EXPECT_EQ(outcome(expected({"r.material_set_shininess(32)", "r.material_set_shininess(1, 32)"})),
+              "");
+    EXPECT_EQ(gl_state::material(GL_FRONT, GL_SHININESS)[0], 32.0f);
+    EXPECT_EQ(gl_state::material(GL_BACK, GL_SHININESS)[0], 32.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +25,14 @@
 #include "host/capi/capi_render_target.h"
 #include "host/capi/capi_texture.h"
 #include "host/core/core_3d.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_type.h"
 #include "host/scene/window_3d.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/host/gl_quad.h"
 #include "tests/host/gl_state.h"
+#include "tests/host/sampled_texture.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
 
 namespace texture_test {
@@ -35,7 +41,9 @@ using gl_state::binding_on;
 using gl_state::image_state;
 using script_languages::Case;
 using script_languages::In;
+using script_languages::NOTHING;
 using script_languages::Outcome;
+using hosttest::Pixel;
 using Bytes = std::vector<unsigned char>;
 using Texel = std::vector<long>;
 
@@ -448,6 +456,105 @@ TEST_P(TextureTest, SharedDataShowsTheSourcesTexels)
     EXPECT_EQ(outcome("t.get_texel_2d_v2(other, 2)"), "1.0, 1.0, 1.0, 1.0");
 }
 
+// A copy reads the rectangle of the source's GPU copy into the destination's CPU copy, which
+// takes the rectangle's size; a rectangle outside the source, or a texture that is not there,
+// copies nothing. Each row: Lua gives nothing, Python the destination's id whatever the copy did.
+TEST_P(TextureTest, SubTextureCopiesShowTheSourcesTexels)
+{
+    const std::string one = std::to_string(make_texture("one", 1, 1));
+    const auto copy = [&](const std::string& arguments, const std::string& destination) {
+        return Case{In::Both, "t.copy_sub_texture(" + arguments + ")", {"", destination}};
+    };
+    // Texel 3 of the 2 x 2 source is (1, 1).
+    expect_outcomes({copy("tex, one, 1, 1, 1, 1", one)});
+    EXPECT_EQ(texel_bytes("t.get_texel_2d_v2(one, 0)").at(0), 30);
+    // The second row, texels 2 and 3.
+    expect_outcomes({
+        copy("tex, one, 0, 1, 2, 1", one),
+        {In::Both, "t.get_size(one)", Outcome::wholes("2, 1, 1")},
+    });
+    const auto reds = [this] {
+        return std::vector<long>{texel_bytes("t.get_texel_2d_v2(one, 0)").at(0),
+                                 texel_bytes("t.get_texel_2d_v2(one, 1)").at(0)};
+    };
+    EXPECT_EQ(reds(), (std::vector<long>{20, 30}));
+    EXPECT_EQ(texel_bytes("t.get_texel_2d_v2(one, 1)"), (Texel{30, 100, 200, 255}));
+    // The second column, texels 1 and 3.
+    expect_outcomes({
+        copy("tex, one, 1, 0, 1, 2", one),
+        {In::Both, "t.get_size(one)", Outcome::wholes("1, 2, 1")},
+    });
+    EXPECT_EQ(reds(), (std::vector<long>{10, 30}));
+    expect_outcomes({
+        copy("tex, one, 2, 2, 1, 1", one),
+        copy("tex, one, 1, 0, 2, 1", one),
+        copy("999, one, 0, 0, 1, 1", one),
+        copy("tex, 999, 0, 0, 1, 1", "999"),
+        copy("tex, 12345, 0, 0, 1, 1", "12345"),
+    });
+    EXPECT_EQ(reds(), (std::vector<long>{10, 30}));
+}
+
+// A new texture holds the rectangle of the source's GPU copy in its CPU copy, and shows it on
+// the GPU once sent; a rectangle not inside the source, or no source, makes nothing and gives 0.
+// From a format whose texels cannot be copied the texture is made, of the rectangle's size.
+TEST_P(TextureTest, ATextureFromARectangleHoldsItAndARectangleOutsideMakesNothing)
+{
+    const int source = make_texture("source", 4, 2);
+    for (unsigned long i = 0; i < 8; ++i) {
+        float rgba[4] = {10.0f * float(i), 100, 200, 255};
+        ASSERT_EQ(qoz_texture_set_texel_2d_v2(0, source, i, rgba), 1);
+    }
+    ASSERT_EQ(qoz_texture_renderer_update(0, source), 1);
+    const auto reds = [this](int id, int count) {
+        std::vector<long> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back(texel_bytes("t.get_texel_2d_v2(" + std::to_string(id) + ", " +
+                                         std::to_string(i) + ")")
+                                 .at(0));
+        return values;
+    };
+    // The last two texels of the second row.
+    const int row = whole_number("t.create_from_sub_texture(source, 2, 1, 2, 1)");
+    ASSERT_GT(row, source);
+    EXPECT_EQ(reds(row, 2), (std::vector<long>{60, 70}));
+    // Columns 1 and 2 of both rows: texels 1, 2, 5 and 6.
+    const int square = whole_number("t.create_from_sub_texture(source, 1, 0, 2, 2)");
+    ASSERT_GT(square, row);
+    EXPECT_EQ(outcome("t.get_size(" + std::to_string(square) + ")"),
+              expected(Outcome::wholes("2, 2, 1")));
+    EXPECT_EQ(reds(square, 4), (std::vector<long>{10, 20, 50, 60}));
+    vyk::Texture* made = window->fetch_VYK_texture(square);
+    ASSERT_NE(made, nullptr);
+    made->gen_mipmaps(false);
+    ASSERT_TRUE(made->upload(window->get_renderer(), 0, false));
+    const Bytes sent = gpu_pixels(square);
+    EXPECT_EQ((std::vector<long>{sent[0], sent[4], sent[8], sent[12]}),
+              (std::vector<long>{10, 20, 50, 60}));
+
+    const auto textures = [this] {
+        return window->get_scene_data()->get_num_nodes(qoz::SCENE_NODE_TYPE_TEXTURE) +
+               core->get_scene3d()->get_scene_data()->get_num_nodes(qoz::SCENE_NODE_TYPE_TEXTURE);
+    };
+    const size_t before = textures();
+    expect_outcomes({
+        {In::Both, "t.create_from_sub_texture(source, 3, 0, 2, 2)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture(source, 3, 3, 2, 2)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture(source, -1, 0, 2, 2)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture(source, 0, 0, 0, 2)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture(999, 0, 0, 1, 1)", script_languages::ZERO},
+        {In::Both, "t.create_from_sub_texture()",
+         {script_languages::ZERO.lua, "TypeError: function takes exactly 5 arguments (0 given)"}},
+    });
+    EXPECT_EQ(textures(), before);
+
+    const int floats = make_texture("floats", 4, 2, vyk::PIXEL_FORMAT_RGBA_F32);
+    const int empty = whole_number("t.create_from_sub_texture(floats, 0, 0, 2, 2)");
+    ASSERT_GT(empty, floats);
+    EXPECT_EQ(outcome("t.get_size(" + std::to_string(empty) + ")"),
+              expected(Outcome::wholes("2, 2, 1")));
+}
+
 // Filter, wrap (1 nearest, 3 mirrored; any other value linear and clamped) and anisotropy, the
 // last taken as a float.
 TEST_P(TextureTest, SamplerParametersReachTheBoundTexture)
@@ -480,6 +587,130 @@ TEST_P(TextureTest, SamplerParametersReachTheBoundTexture)
         EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), c.wrap);
         EXPECT_FLOAT_EQ(texture->get_anisotropy(), c.anisotropy);
     }
+}
+
+// ---- Texture units ----
+
+// Each clear that runs empties the unit; one the language refuses leaves it. Lua reads a text
+// that is no number as no texture and a numeric text as its number; Python's parser refuses
+// both. The render-target binds empty the unit for a target that is not there.
+TEST_P(TextureTest, IdsThatNameNothingUnbindsAndResetsEmptyTheTextureUnit)
+{
+    const Outcome refused_text = {"", "TypeError: 'str' object cannot be interpreted as an integer"};
+    const std::vector<Case> clears = {
+        {In::Both, "t.bind(0, 2)", NOTHING},
+        {In::LuaOnly, "t.activate(0, 2)", NOTHING},
+        {In::Both, "t.bind(999, 2)", NOTHING},
+        {In::Both, "t.bind('no texture', 2)", refused_text},
+        {In::LuaOnly, "t.unbind(tex, 2)", NOTHING},
+        {In::LuaOnly, "t.unbind(999, 2)", NOTHING},
+        {In::Both, "t.reset_texture_unit(2)", NOTHING},
+        {In::Both, "t.reset_texture_unit('2')", refused_text},
+        {In::Both, "t.rt_color_bind(999, 2)", NOTHING},
+        {In::Both, "t.rt_color_bind_v2(999, 0, 2)", NOTHING},
+        {In::Both, "t.rt_depth_bind(0, 2)", NOTHING},
+        {In::Both, "t.rt_rect_color_bind(999, 2)", NOTHING},
+        {In::Both, "t.rt_color_cubemap_bind(999, 2)", NOTHING},
+        {In::Both, "t.rt_depth_cubemap_bind(999, 2)", NOTHING},
+    };
+    for (const Case& clear : clears) {
+        if (!runs_here(clear.in))
+            continue;
+        const std::string call = expected(clear.call);
+        SCOPED_TRACE(call);
+        ASSERT_TRUE(run("t.bind(tex, 2)"));
+        ASSERT_EQ(binding_on(2), gl_name(tex));
+        EXPECT_EQ(outcome(call), expected(clear.outcome));
+        EXPECT_EQ(binding_on(2), expected(clear.outcome).empty() ? 0 : gl_name(tex));
+    }
+}
+
+// Units are read truncated; -1 is no unit as a signed index, and the largest one as a size:
+// neither empties another unit. What a language refuses leaves the units as they were; Lua
+// reads a numeric text as its number, and a missing unit as unit 0.
+TEST_P(TextureTest, UnitsAreReadTruncatedAndWhatIsRefusedLeavesTheUnits)
+{
+    const Outcome refused_text = {"", "TypeError: 'str' object cannot be interpreted as an integer"};
+    expect_outcomes({
+        {In::Both, "t.bind(tex, 1.9)", NOTHING},
+        {In::Both, "t.bind(tex, '2')", refused_text},
+    });
+    EXPECT_EQ(binding_on(1), gl_name(tex));
+    EXPECT_EQ(binding_on(2), lua() ? gl_name(tex) : 0);
+    ASSERT_TRUE(run("t.bind(tex, 2)"));
+    expect_outcomes({
+        {In::Both, "t.bind(0, -1)", NOTHING},
+        {In::Both, "t.reset_texture_unit(-1)", NOTHING},
+        {In::Both, "t.bind(tex)", {"", "TypeError: function takes exactly 2 arguments (1 given)"}},
+        {In::PythonOnly, "t.reset_texture_unit('2')", refused_text.python},
+        {In::PythonOnly, "t.reset_texture_unit(2, 2)",
+         "TypeError: function takes exactly 1 argument (2 given)"},
+        {In::PythonOnly, "t.rt_color_bind(999, 2**40)",
+         "OverflowError: signed integer is greater than maximum"},
+        {In::PythonOnly, "t.rt_color_bind_v2(999, None, 2)",
+         "TypeError: 'NoneType' object cannot be interpreted as an integer"},
+        {In::PythonOnly, "t.image_unbind(tex, 2, b'GL_READ_ONLY')",
+         "TypeError: argument 3 must be str, not bytes"},
+        {In::PythonOnly, "t.image_unbind(tex, 2, 'GL\\0READ')", "ValueError: embedded null character"},
+    });
+    EXPECT_EQ(binding_on(1), gl_name(tex));
+    EXPECT_EQ(binding_on(2), gl_name(tex));
+    if (lua()) {
+        EXPECT_EQ(binding_on(0), gl_name(tex)) << "no unit is unit 0";
+    }
+    expect_outcomes({{In::LuaOnly, "t.unbind(tex, 2)", NOTHING}});
+    EXPECT_EQ(binding_on(2), lua() ? 0 : gl_name(tex));
+}
+
+// A scene texture `scene` of four texels and a program that samples unit 3 across the quad
+// drawn in a VIEW-pixel square, one texel in each quarter.
+class TextureSamplingTest : public TextureTest {
+protected:
+    static constexpr int VIEW = 32;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TextureTest::SetUp());
+        vyk::Texture* texture = nullptr;
+        ASSERT_NO_FATAL_FAILURE(sampled_texture::make(core, window, TEXELS, true, &texture));
+        ASSERT_TRUE(run("scene = " + std::to_string(texture->getid())));
+        program = sampled_texture::sampling_program(3);
+        ASSERT_NE(program, nullptr);
+    }
+
+    std::vector<Pixel> drawn_quarters()
+    {
+        hosttest::draw_quad_with(window->get_renderer(), program, VIEW);
+        Pixel quarters[4];
+        hosttest::read_quarters(VIEW, quarters);
+        return std::vector<Pixel>(std::begin(quarters), std::end(quarters));
+    }
+
+    // Bottom row first.
+    static constexpr Pixel TEXELS[4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    vyk::GpuProgram* program = nullptr;
+};
+
+// Each bind puts the texture on unit 3 (3.7 is unit 3); an emptied unit samples black.
+TEST_P(TextureSamplingTest, ATextureBoundByAScriptIsSampledAsItsTexels)
+{
+    const std::vector<Case> binds = {
+        {In::Both, "t.bind(scene, 3)", NOTHING},
+        {In::Both, "t.bind(scene, 3.7)", NOTHING},
+        {In::LuaOnly, "t.activate(scene, 3)", NOTHING},
+    };
+    for (const Case& bind : binds) {
+        if (!runs_here(bind.in))
+            continue;
+        SCOPED_TRACE(expected(bind.call));
+        ASSERT_TRUE(run("t.reset_texture_unit(3)"));
+        EXPECT_EQ(outcome(expected(bind.call)), expected(bind.outcome));
+        EXPECT_EQ(drawn_quarters(), std::vector<Pixel>(std::begin(TEXELS), std::end(TEXELS)));
+    }
+    ASSERT_TRUE(run("t.reset_texture_unit(3)"));
+    EXPECT_EQ(hosttest::draw_quad_with(window->get_renderer(), program, VIEW),
+              (Pixel{0, 0, 0, 255}));
 }
 
 // ---- Image units ----
@@ -695,6 +926,46 @@ TEST_P(TextureRenderTargetTest, TheColourAndDepthBuffersAreDifferentTexturesAndO
 
 // ---- Image files ----
 
+// A file replaces the GPU copy, its name looked for in the scene's folder unless the flag says
+// it is a path as it is; a file that is not there changes nothing. The CPU copy stays as it was,
+// and renderer_update sends it again. The 2 x 2 RGB file makes the texture 8-bit RGB, so that
+// 12 bytes are a whole image then, opaque on the GPU.
+TEST_P(TextureTest, AnImageFileReplacesTheGPUCopyFromItsPathOrTheScenesFolder)
+{
+    const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    ASSERT_NE(stbi_write_png(folder.path("four.png").c_str(), 2, 2, 3, rgb, 6), 0);
+    const Bytes from_file = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const Bytes black = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    const Bytes cpu_copy = gpu_pixels(tex);
+    const struct {
+        In in;
+        std::string call;
+        Outcome outcome;
+        const Bytes* shown;  // null: the GPU copy as it was before the call
+    } cases[] = {
+        // Taken as it is, the name names no file here.
+        {In::Both, "t.update_gpu_memory_from_file(tex, 'four.png', 1)", NOTHING, nullptr},
+        {In::Both, "t.update_gpu_memory_from_file(tex, 'four.png', 0)", NOTHING, &from_file},
+        {In::Both, "t.renderer_update(tex)", NOTHING, &cpu_copy},
+        {In::Both, "t.update_gpu_memory_from_file(tex, " + quoted_path("four.png") + ", 1)",
+         NOTHING, &from_file},
+        {In::Both, "t.update_gpu_memory_from_file(tex, " + quoted_path("none.png") + ", 1)",
+         NOTHING, nullptr},
+        {In::Both, "t.update_gpu_memory_from_file(tex)",
+         {"", "TypeError: function takes exactly 3 arguments (1 given)"}, nullptr},
+        {In::PythonOnly, "t.update_gpu_memory_from_buffer(tex, bytes(12))", NOTHING, &black},
+        {In::Both, "t.update_gpu_memory_from_file(tex, 'four.png', 1)", NOTHING, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (!runs_here(c.in))
+            continue;
+        SCOPED_TRACE(c.call);
+        const Bytes before = gpu_pixels(tex);
+        EXPECT_EQ(outcome(c.call), expected(c.outcome));
+        EXPECT_EQ(gpu_pixels(tex), c.shown ? *c.shown : before);
+    }
+}
+
 // A 16 x 16 texture `big` whose GPU copy has red first rows and blue last rows, and whose CPU
 // copy is green since: the writers that read back first show red and blue.
 class TextureFileTest : public TextureTest {
@@ -836,6 +1107,7 @@ TEST_P(TextureFileTest, WritersWithoutATextureOrANameWriteNothing)
 }
 
 INSTANTIATE_IN_BOTH_LANGUAGES(TextureTest);
+INSTANTIATE_IN_BOTH_LANGUAGES(TextureSamplingTest);
 INSTANTIATE_IN_BOTH_LANGUAGES(TextureRenderTargetTest);
 INSTANTIATE_IN_BOTH_LANGUAGES(TextureFileTest);
 

@@ -1,5 +1,5 @@
 // The renderer module on a headless window: its usage texts, what the state rows leave in the
-// window's GL context, the frames its clears and draws paint (read back pixel by pixel), what
+// window's GL context, the frames its draws paint (read back pixel by pixel), what
 // the information rows read, and arguments that are refused before the renderer is reached.
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -16,15 +16,12 @@
 #include "platform/platform_gl.h"
 #include "plugins/python27/py_lib_renderer.h"
 #include "tests/host/gl_quad.h"
-#include "tests/host/gl_state.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_doc_texts.h"
 
 namespace py_lib_renderer_test {
 
-using gl_state::material;
 using hosttest::BLUE;
-using hosttest::GREEN;
 using hosttest::Pixel;
 using hosttest::read_pixel;
 using hosttest::RED;
@@ -131,45 +128,6 @@ TEST(PyLibRendererRows, SecondNamesCallOneFunction)
         ASSERT_NE(function_of(first), nullptr) << first;
         EXPECT_EQ(function_of(first), function_of(second)) << second;
     }
-}
-
-TEST_F(PyLibRendererTest, ClearsPaintTheScissorOnlyWhileItIsOn)
-{
-    ASSERT_TRUE(python_test::run("r.set_viewport_scissor(0, 0, 64, 48)\n"
-                                 "r.set_scissor_state(0)\n"
-                                 "r.clear_color_buffer(1, 0, 0, 1)\n"
-                                 "r.set_scissor(0, 0, 16, 16)\n"
-                                 "r.set_scissor_state(2)\n"
-                                 "r.clear_color_buffer(0, 0, 1, 1)\n"));
-    EXPECT_EQ(read_pixel(4, 4), BLUE);
-    EXPECT_EQ(read_pixel(15, 15), BLUE);
-    EXPECT_EQ(read_pixel(16, 4), RED);
-    EXPECT_EQ(read_pixel(40, 30), RED);
-
-    ASSERT_TRUE(python_test::run("r.set_scissor_state(0)\n"
-                                 "r.clear_color_depth_buffers(0, 1, 0, 1, 0.25)\n"));
-    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
-    EXPECT_EQ(read_pixel(4, 4), GREEN);
-    EXPECT_EQ(read_pixel(63, 47), GREEN);
-    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.25f);
-
-    ASSERT_TRUE(python_test::run("r.clear_color_depth_stencil_buffers(1, 0, 0, 1, 0.75, 7)\n"));
-    EXPECT_EQ(read_pixel(32, 24), RED);
-    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.75f);
-    EXPECT_EQ(gl_integer(GL_STENCIL_CLEAR_VALUE), 7);
-    ASSERT_TRUE(python_test::run("r.clear_stencil_buffer(3)\n"
-                                 "r.clear_depth_buffer(0.5)\n"));
-    EXPECT_EQ(gl_integer(GL_STENCIL_CLEAR_VALUE), 3);
-    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.5f);
-    // clear_depth_f sets the value only; the colour stays.
-    ASSERT_TRUE(python_test::run("r.clear_depth_f(0.125)\n"));
-    EXPECT_FLOAT_EQ(gl_floats(GL_DEPTH_CLEAR_VALUE)[0], 0.125f);
-    EXPECT_EQ(read_pixel(32, 24), RED);
-
-    ASSERT_TRUE(python_test::run("r.set_viewport(8, 4, 32, 16)\n"));
-    std::array<GLint, 4> viewport{};
-    glGetIntegerv(GL_VIEWPORT, viewport.data());
-    EXPECT_EQ(viewport, (std::array<GLint, 4>{8, 4, 32, 16}));
 }
 
 TEST_F(PyLibRendererTest, BadArgumentsLeaveTheFrameAsItWas)
@@ -523,42 +481,6 @@ TEST_F(PyLibRendererDrawTest, TheProgressBarDrawsRedOverBlack)
     EXPECT_EQ(read_pixel(WIDTH / 2 - 1, bottom + 19), RED);
     EXPECT_EQ(read_pixel(WIDTH / 2 + 1, bottom + 5), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(read_pixel(2, bottom + 21), (Pixel{0, 0, 0, 255}));
-}
-
-// ---- The fixed-function rows, in a compatibility context ----
-
-class PyLibRendererFixedFunctionTest : public capitest::CapiGLTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(open_window("python fixed function", 64, 48, 2));
-        ASSERT_TRUE(python_test::host().init_libs());
-        ASSERT_TRUE(python_test::run("import kq_renderer\nr = kq_renderer"));
-    }
-};
-
-using Values4 = std::array<float, 4>;
-
-TEST_F(PyLibRendererFixedFunctionTest, MaterialColoursSetBothFacesWhateverTheLeadingNumber)
-{
-    const Values4 start = {0.0f, 0.0f, 0.0f, 1.0f};
-    const Values4 colour = {0.25f, 0.5f, 0.75f, 1.0f};
-    for (const char* setter : {"ambient", "diffuse", "specular"}) {
-        for (const char* leading : {"0", "1", "2", "7"}) {
-            const std::string code = std::string("r.material_set_") + setter + "(" + leading +
-                                     ", 0.25, 0.5, 0.75, 1)";
-            const GLenum name = setter[0] == 'a'   ? GL_AMBIENT
-                                : setter[0] == 'd' ? GL_DIFFUSE
-                                                   : GL_SPECULAR;
-            glMaterialfv(GL_FRONT_AND_BACK, name, start.data());
-            ASSERT_TRUE(python_test::run(code)) << code;
-            EXPECT_EQ(material(GL_FRONT, name), colour) << code;
-            EXPECT_EQ(material(GL_BACK, name), colour) << code;
-        }
-    }
-    ASSERT_TRUE(python_test::run("r.material_set_shininess(1, 32)"));
-    EXPECT_EQ(material(GL_FRONT, GL_SHININESS)[0], 32.0f);
-    EXPECT_EQ(material(GL_BACK, GL_SHININESS)[0], 32.0f);
 }
 
 }  // namespace py_lib_renderer_test

@@ -1,7 +1,6 @@
-// The texture module on a headless window: its binds (a texture bound by a script is what a
-// draw samples, read back pixel by pixel; ids that name nothing leave the unit empty), then
-// textures made from files the script writes, from bytes and empty, texels, CPU-copy edits, GPU
-// memory and image files.
+// The texture module on a headless window: the order of its binds, then textures made from
+// files the script writes, from bytes and empty, and from fonts, GPU memory
+// from buffers, and the arguments its parser refuses.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -16,38 +15,20 @@
 
 #include "core/engine/kernel.h"
 #include "core/foundation/pixel_format.h"
-#include "core/gpu/gpu_program.h"
-#include "core/gpu/sampler_filtering_mode.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "core/gpu/texture_type.h"
-#include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_render_target.h"
 #include "host/capi/capi_texture.h"
-#include "host/core/core_3d.h"
-#include "host/scene/scene_3d.h"
-#include "host/scene/scene_data.h"
-#include "host/scene/scene_node_texture.h"
 #include "host/scene/window_3d.h"
 #include "plugins/python27/py_lib_texture.h"
 #include "tests/core/gpu/temp_folder.h"
-#include "tests/host/gl_quad.h"
-#include "tests/host/gl_state.h"
-#include "tests/host/sampled_texture.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 
 namespace py_lib_texture_test {
 
-using gl_state::binding_on;
-using hosttest::Pixel;
 using py_outcome::outcome_of;
-using sampled_texture::sampling_program;
-
-// The quad is drawn in a square of this size in the window's corner.
-const int VIEW = 32;
-// Bottom row first.
-const Pixel TEXELS[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
 
 struct Case {
     std::string call;
@@ -59,17 +40,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(py_outcome::PyModuleGLTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(sampled_texture::make(core, window, TEXELS, true, &texture));
-        ASSERT_TRUE(python_test::run("import kq_texture\nt = kq_texture\ntex = " +
-                                     std::to_string(texture->getid())));
+        ASSERT_TRUE(python_test::run("import kq_texture\nt = kq_texture"));
     }
-
-    GLint texture_name() const
-    {
-        return static_cast<GLint>(texture->get_data_ptr()->opengl_texture_id);
-    }
-
-    vyk::Texture* texture = nullptr;
 };
 
 // The whole module's order is the registry test's; here the binds keep theirs among the rest.
@@ -85,62 +57,6 @@ TEST_F(PyLibTextureTest, TheBindingMethodsComeInTheModulesOrder)
               "['bind', 'bindless_make_resident', 'image_bind', 'image_unbind', "
               "'rt_color_bind', 'rt_color_bind_v2', 'rt_color_cubemap_bind', 'rt_depth_bind', "
               "'rt_depth_cubemap_bind', 'rt_rect_color_bind', 'reset_texture_unit']");
-}
-
-TEST_F(PyLibTextureTest, ATextureBoundByAScriptIsSampledAsItsTexels)
-{
-    const int unit = 3;
-    vyk::GpuProgram* program = sampling_program(unit);
-    ASSERT_NE(program, nullptr);
-    // A float unit is truncated: 3.7 is unit 3.
-    for (const char* bind : {"t.bind(tex, 3)", "t.bind(tex, 3.7)"}) {
-        ASSERT_TRUE(python_test::run(std::string("t.reset_texture_unit(3)\n") + bind)) << bind;
-        hosttest::draw_quad_with(window->get_renderer(), program, VIEW);
-        Pixel drawn[4];
-        hosttest::read_quarters(VIEW, drawn);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(drawn[i], TEXELS[i]) << bind << " quarter " << i;
-    }
-    // An emptied unit samples black.
-    ASSERT_TRUE(python_test::run("t.reset_texture_unit(3)"));
-    hosttest::draw_quad_with(window->get_renderer(), program, VIEW);
-    EXPECT_EQ(hosttest::read_middle_pixel(VIEW), (Pixel{0, 0, 0, 255}));
-}
-
-TEST_F(PyLibTextureTest, IdsThatNameNothingAndResetsLeaveTheUnitEmpty)
-{
-    for (const char* clear : {"t.bind(0, 2)", "t.bind(999, 2)", "t.reset_texture_unit(2)",
-                              "t.rt_color_bind(999, 2)", "t.rt_color_bind_v2(999, 0, 2)",
-                              "t.rt_depth_bind(0, 2)", "t.rt_rect_color_bind(999, 2)",
-                              "t.rt_color_cubemap_bind(999, 2)",
-                              "t.rt_depth_cubemap_bind(999, 2)"}) {
-        ASSERT_TRUE(python_test::run("t.bind(tex, 2)"));
-        ASSERT_EQ(binding_on(2), texture_name());
-        EXPECT_EQ(outcome_of(clear), "None") << clear;
-        EXPECT_EQ(binding_on(2), 0) << clear;
-    }
-}
-
-TEST_F(PyLibTextureTest, BadArgumentsLeaveTheUnitAsItWas)
-{
-    ASSERT_TRUE(python_test::run("t.bind(tex, 2)"));
-    const std::vector<Case> cases = {
-        {"t.bind(tex)", "TypeError: function takes exactly 2 arguments (1 given)"},
-        {"t.reset_texture_unit('2')", "TypeError: 'str' object cannot be interpreted as an integer"},
-        {"t.reset_texture_unit(2, 2)", "TypeError: function takes exactly 1 argument (2 given)"},
-        {"t.rt_color_bind(999, 2**40)", "OverflowError: signed integer is greater than maximum"},
-        {"t.rt_color_bind_v2(999, None, 2)",
-         "TypeError: 'NoneType' object cannot be interpreted as an integer"},
-        {"t.image_unbind(tex, 2, b'GL_READ_ONLY')", "TypeError: argument 3 must be str, not bytes"},
-        {"t.image_unbind(tex, 2, 'GL\\0READ')",
-         "ValueError: embedded null character"},
-        // Units that no renderer has: refused by the renderer, other units keep their textures.
-        {"t.bind(0, -1)", "None"},
-        {"t.reset_texture_unit(-1)", "None"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome_of(c.call), c.outcome) << c.call;
-    EXPECT_EQ(binding_on(2), texture_name());
 }
 
 // ---- Creating, editing and writing textures ----
@@ -331,37 +247,6 @@ TEST_F(PyLibTextureDataTest, EmptyTexturesHaveTheirKindAndSize)
         EXPECT_EQ(outcome_of(call), "0") << call;
 }
 
-TEST_F(PyLibTextureDataTest, CopySubTextureGivesItsDestinationWhateverTheCopyDid)
-{
-    const int source = make("source", 4, 2);
-    const int destination = make("destination", 1, 1);
-    ASSERT_TRUE(python_test::run("for i in range(8):\n"
-                                 "    t.set_texel_2d_v2(source, i, 10 * i, 100, 200, 255)\n"
-                                 "t.renderer_update(source)\n"));
-    // Columns 1 and 2 of both rows: texels 1, 2, 5 and 6.
-    EXPECT_EQ(id_of("t.copy_sub_texture(source, destination, 1, 0, 2, 2)"), destination);
-    EXPECT_EQ(outcome_of("t.get_size(destination)[:2]"), "(2, 2)");
-    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(destination, 4)]"), "[10, 20, 50, 60]");
-    // A rectangle outside the source copies nothing and still answers the destination.
-    EXPECT_EQ(id_of("t.copy_sub_texture(source, destination, 3, 1, 2, 2)"), destination);
-    EXPECT_EQ(id_of("t.copy_sub_texture(999, destination, 0, 0, 1, 1)"), destination);
-    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(destination, 4)]"), "[10, 20, 50, 60]");
-    EXPECT_EQ(id_of("t.copy_sub_texture(source, 12345, 0, 0, 1, 1)"), 12345);
-    // A new texture made of a rectangle of the source.
-    const int region = id_of("t.create_from_sub_texture(source, 2, 1, 2, 1)");
-    ASSERT_GT(region, 0);
-    EXPECT_NE(region, source);
-    EXPECT_EQ(outcome_of("[texel[0] for texel in texels(" + std::to_string(region) + ", 2)]"),
-              "[60, 70]");
-    EXPECT_EQ(outcome_of("t.create_from_sub_texture(source, 3, 0, 2, 2)"), "0");
-    // A rectangle inside a source whose texels cannot be copied still makes the texture, and
-    // its id is returned.
-    const int floats = make("floats", 4, 2, vyk::PIXEL_FORMAT_RGBA_F32);
-    const int empty = id_of("t.create_from_sub_texture(floats, 0, 0, 2, 2)");
-    ASSERT_GT(empty, floats);
-    EXPECT_EQ(outcome_of("t.get_size(" + std::to_string(empty) + ")[:2]"), "(2, 2)");
-}
-
 TEST_F(PyLibTextureDataTest, AShortBufferLeavesTheGpuCopyAsItWas)
 {
     const int id = make("target", 2, 2);
@@ -438,19 +323,8 @@ TEST_F(PyLibTextureDataTest, ArrayLayersLoadFromFilesAndGoUpTogether)
     EXPECT_EQ(both[2], 0);
 }
 
-TEST_F(PyLibTextureDataTest, ImageFilesAndFontsFillTextures)
+TEST_F(PyLibTextureDataTest, ATrueTypeFileMakesAFontTexture)
 {
-    const int id = make("target", 2, 2);
-    EXPECT_EQ(outcome_of("t.update_gpu_memory_from_file(target, 'p.png', 0)"), "None");
-    EXPECT_EQ(gpu_rgba(id), PICTURE);
-    // The file made the texture 8-bit RGB: an image of 12 bytes now, opaque on the GPU.
-    const std::vector<unsigned char> black = {0, 0, 0, 255, 0, 0, 0, 255,
-                                              0, 0, 0, 255, 0, 0, 0, 255};
-    ASSERT_TRUE(python_test::run("t.update_gpu_memory_from_buffer(target, bytes(12))"));
-    EXPECT_EQ(gpu_rgba(id), black);
-    ASSERT_TRUE(python_test::run("t.update_gpu_memory_from_file(target, 'p.png', 1)"));
-    EXPECT_EQ(gpu_rgba(id), black) << "taken as given, the name names no file";
-
     const int font = id_of("t.create_from_truetype_file("
                            "'/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', 24.0, 256, 128)");
     ASSERT_GT(font, 0);
