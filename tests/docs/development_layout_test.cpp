@@ -116,6 +116,8 @@ const std::vector<IncludeRule> include_rules = {
       "core/base/", "platform/"},
      {}},
     {"host", {"host/", "core/", "platform/"}, {}},
+    // The core makes its Lua hosts through the script host's factory, naming none of them.
+    {"host/core", {"host/", "core/", "platform/"}, {"host/lua/"}},
     {"host/base", {"host/base/", "core/base/", "platform/"}, {}},
     // The scene folder sits below the host's core and the script API.
     {"host/scene", {"host/scene/", "host/plugin_api/", "host/base/", "core/", "platform/"}, {}},
@@ -300,6 +302,10 @@ TEST(DevelopmentLayout, APlantedIncludeUpTheFloorsFails)
         {"core/mesh/g.cpp", "core/scene/light.h", false},
         {"core/scene/h.cpp", "core/mesh/mesh.h", true},
         {"core/scene/i.cpp", "core/engine/kernel.h", false},
+        // The host's core stays below the Lua host and its libraries.
+        {"host/core/q.cpp", "host/lua/kmod_lua.h", false},
+        {"host/core/r.h", "host/plugin_api/lua_host_factory.h", true},
+        {"host/lua/s.cpp", "host/core/core_3d.h", true},
         // The host's scene folder stays below its core.
         {"host/scene/j.cpp", "host/base/lookup_epoch.h", true},
         {"host/scene/k.cpp", "host/core/core_3d.h", false},
