@@ -29,7 +29,7 @@
 #include "host/capi/capi_renderer.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "platform/platform_gl.h"

@@ -10,6 +10,8 @@
 
 #include "core/foundation/plugin.h"
 
+struct ImDrawData;
+
 namespace vyk {
 
 class RenderWindow;
@@ -64,6 +66,20 @@ public:
     RenderWindow* get_current_render_window() const;
     bool enable_init_detailed_info(bool on);
 
+    // What the immediate-mode GUI registers with the renderer it starts against. The GUI
+    // stands above the back ends: they call these instead of naming it.
+    struct GuiHooks {
+        using DrawFunction = void (*)(ImDrawData* data);
+        // Takes the back end's function that draws a finished GUI frame; its imgui_initialize
+        // hands it over.
+        void (*take_draw_function)(DrawFunction draw) = nullptr;
+        // The back end's stop calls it first, with its context still current: the GUI ends
+        // before the names of its draw resources die.
+        void (*renderer_stopping)(Renderer* renderer) = nullptr;
+    };
+    void set_gui_hooks(const GuiHooks& hooks) { gui_hooks_ = hooks; }
+    const GuiHooks& get_gui_hooks() const { return gui_hooks_; }
+
 #define VYK_RENDERER_OP(result, name, params, args, answer) virtual result name params = 0;
 #define VYK_RENDERER_DEFAULTED_OP(result, name, params, args, answer) virtual result name params;
 #define VYK_RENDERER_BASE_OP(result, name, params) virtual result name params;
@@ -82,6 +98,7 @@ private:
     Data* d;
     RenderWindow* current_render_window_ = nullptr;
     bool init_detailed_info_ = false;
+    GuiHooks gui_hooks_;
 
     bool lists(const GpuRenderTarget* target) const;
 };

@@ -108,6 +108,9 @@ bool init(Renderer* renderer, RenderWindow* window)
         ImGui::GetIO().IniFilename = settings_file_path();
         write_key_map(ImGui::GetIO());
         g_imgui_initialized = true;
+        // The back end hands its draw function over during its initialisation, and ends the
+        // GUI first when it stops.
+        renderer->set_gui_hooks({&set_draw_function, &renderer_stopping});
         renderer->imgui_initialize(window);
         return true;
     }

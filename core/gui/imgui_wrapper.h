@@ -24,11 +24,11 @@ extern bool g_imgui_initialized;
 
 namespace imgui {
 
-// The renderer's draw function for a finished frame; its imgui_initialize registers it.
+// The renderer's draw function for a finished frame; its imgui_initialize hands it over.
 typedef void (*DrawFunction)(ImDrawData* data);
 
-// Starts the GUI (once per process); its window layout is kept in imgui.ini in the
-// application folder. False only for a null renderer or a caller that is not the owner; true
+// Starts the GUI (once per process), registering its hooks with the renderer (set_draw_function
+// and renderer_stopping); its window layout is kept in imgui.ini in the application folder. False only for a null renderer or a caller that is not the owner; true
 // when the GUI is (already) running for this caller.
 bool init(Renderer* renderer, RenderWindow* window);
 // Stops the GUI: frees the widget registries, has the renderer free its draw resources (when
@@ -45,7 +45,7 @@ void add_input_char(unsigned int character);
 void frame_show_test_window();
 const char* get_version();
 
-// For the renderer's back end: register (or clear, with null) the frame draw function.
+// The back end's draw function, or null to clear it: the hook a renderer's back end calls.
 void set_draw_function(DrawFunction draw);
 
 // ---- Other GUI users' own contexts (plug-ins that draw GUIs of their own) ----

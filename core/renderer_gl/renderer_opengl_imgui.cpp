@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "core/foundation/renderer_blend_factor.h"
-#include "core/gui/imgui_wrapper.h"
 #include "core/renderer_gl/gl_back_end_entry_points.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
@@ -252,8 +251,9 @@ bool RendererOpenGL::imgui_initialize(RenderWindow* /*window*/)
     if (!gl_->ctx.texture_units.empty())
         gl_->ctx.texture_units[0] = gui.font_texture;
 
-    imgui::set_draw_function(gl3 ? &RendererOpenGL::imgui_render_draw_lists_gl3
-                                 : &RendererOpenGL::imgui_render_draw_lists_gl2);
+    if (get_gui_hooks().take_draw_function)
+        get_gui_hooks().take_draw_function(gl3 ? &RendererOpenGL::imgui_render_draw_lists_gl3
+                                               : &RendererOpenGL::imgui_render_draw_lists_gl2);
     gui.owner = this;
     gui.initialized = true;
     return true;

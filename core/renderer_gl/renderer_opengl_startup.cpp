@@ -4,7 +4,6 @@
 #include <cstring>
 #include <thread>
 
-#include "core/gui/imgui_wrapper.h"
 #include "core/renderer_gl/renderer_gpu.h"
 #include "core/renderer_gl/gl_state_reads.h"
 #include "core/renderer_gl/opengl_extension_list.h"
@@ -79,7 +78,8 @@ bool RendererOpenGL::stop()
         return false;
     // The GUI's draw resources live in this context: they go while its names are still ours.
     // A back end started without the GUI wrapper goes too, so no later context meets its names.
-    imgui::renderer_stopping(this);
+    if (get_gui_hooks().renderer_stopping)
+        get_gui_hooks().renderer_stopping(this);
     imgui_terminate();
     gpu_render_target_killall(nullptr);
     unregister_all_capabilities();

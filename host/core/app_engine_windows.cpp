@@ -174,7 +174,7 @@ bool AppEngine::core3d_connect_window3d_with_scene3d(int window_id, uint64_t win
     SceneNodeWindow* node = window_node(scene_data_of(kernel->get_core3d()), window_node_index);
     if (!node)
         return false;
-    node->set_win3d(window);
+    window->attach_node(*node);
     return true;
 }
 

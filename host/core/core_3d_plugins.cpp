@@ -12,7 +12,7 @@
 #include "host/base/qoz_globals.h"
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
-#include "host/core/kmod_lua.h"
+#include "host/plugin_api/lua_host_factory.h"
 #include "host/scene/window_3d.h"
 
 namespace qoz {
@@ -250,7 +250,11 @@ void Core3D::set_python_module(KmodScript* module)
 
 KmodScript* Core3D::create_lua_scripting_core_plugin(const char* prefix)
 {
-    Kmod_Lua* lua = new Kmod_Lua;
+    KmodScript* lua = LuaHostFactory::create();
+    if (!lua) {
+        Utils::tracef_error("no Lua scripting plugin can be made: none is installed.");
+        return nullptr;
+    }
     lua->share_scripts_states(false);
     lua->set_lib_prefix(prefix);
     vyk::PluginMgr::get()->insert_plugin(lua);
@@ -270,7 +274,7 @@ int Core3D::load_lua_core_plugin_win3d(Window3D* window)
         return 0;
     KmodScript* lua = create_lua_scripting_core_plugin(scripting_lib_prefix);
     window->set_lua_module(lua);
-    return lua->get_id();
+    return lua ? lua->get_id() : 0;
 }
 
 int Core3D::unload_lua_core_plugin_win3d(Window3D* window)

@@ -3,6 +3,7 @@
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
 #include "host/scene/scene_node_window.h"
+#include "host/scene/window_3d.h"
 
 namespace qoz {
 
@@ -58,7 +59,7 @@ void Core3DSceneHost::attach_main_window(SceneNodeWindow* node)
     // The registry must not let the first window go while the node takes it.
     vyk::ThreadLockGuard guard(core.data->windows_lock);
     if (core.main_window3d)
-        node->attach_win3d(core.main_window3d);
+        node->attach_win3d(core.main_window3d, core.main_window3d->getid());
 }
 
 void Core3DSceneHost::log_gpu_program_message(bool to_main_log, const char* format,

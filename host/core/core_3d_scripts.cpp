@@ -15,7 +15,6 @@
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
 #include "host/core/core_3d_script_command.h"
-#include "host/core/kmod_lua.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/plugin_api/script_thread_stop.h"
 #include "host/scene/scene_3d.h"
@@ -535,8 +534,7 @@ void Core3D::run_script_thread(Core3D_ScriptThreadParams* params, bool worker_wi
         if (language == SCRIPT_LANGUAGE_LUA) {
             own_state = module->create_new_script_state();
             script->set_script_state(own_state);
-            if (Kmod_Lua* lua = dynamic_cast<Kmod_Lua*>(module))
-                lua->set_stop_flag(own_state, &record->stop_requested);
+            module->set_stop_flag(own_state, &record->stop_requested);
         }
         record->phase = Core3D_Thread_Data::IN_SCRIPT;
         {

@@ -275,7 +275,7 @@ void Core3D::unbind_window_nodes(Window3D* window)
     for (SceneNode* node : scene_data->get_nodes(SCENE_NODE_TYPE_WINDOW)) {
         auto* window_node = static_cast<SceneNodeWindow*>(node);
         if (window_node->get_win3d() == window)
-            window_node->set_win3d(nullptr);
+            window_node->detach_win3d();
     }
 }
 

@@ -8,6 +8,8 @@ KmodScript::KmodScript() { set_type(vyk::PLUGIN_TYPE_SCRIPT_LANGUAGE); }
 
 KmodScript::~KmodScript() {}
 
+bool KmodScript::set_stop_flag(void*, const std::atomic<bool>*) { return false; }
+
 const std::atomic<bool>* KmodScript::thread_stop_request() { return ScriptThreadStop::current(); }
 
 }  // namespace qoz

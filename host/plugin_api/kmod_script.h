@@ -45,6 +45,12 @@ public:
     virtual bool python_set_home_dir(const char* dir) = 0;
     // Prints every library's function list in one of four styles.
     virtual void dump_all_funcs(int style) = 0;
+    // For a state from create_new_script_state that a thread of its own runs: once *stop
+    // reads true, the script running in it meets an error. Call it on that thread, before the
+    // run; the flag must outlive the state's use. False for a null state or flag, and from a
+    // host that cannot stop a state from outside (the default), which reads
+    // thread_stop_request instead.
+    virtual bool set_stop_flag(void* state, const std::atomic<bool>* stop);
 
     // The stop request of the calling thread while the core runs a script on a thread of its
     // own, else null. A host whose scripts the core cannot interrupt from outside reads it

@@ -12,6 +12,12 @@ SceneNodeWindow::SceneNodeWindow()
 
 SceneNodeWindow::~SceneNodeWindow() { cleanup(); }
 
+void SceneNodeWindow::attach_win3d(Window3D* window, int window_id)
+{
+    win3d = window;
+    setid(window_id);
+}
+
 bool SceneNodeWindow::init()
 {
     width = 800;

@@ -61,13 +61,13 @@ public:
     void set_alpha(float value) { alpha = value; }
     float get_alpha() const { return alpha; }
 
-    // Attaches the live window (not owned; null detaches and keeps the id). A window takes the
-    // node's name and layer, and the node takes the window's id. Both attaching functions are
-    // defined in window_3d.cpp, beside the window they write to.
-    void set_win3d(Window3D* window);
-    // Points at the window and takes its id, leaving the window's name and layer as they are:
-    // the first window node stands for a window that already has its own.
-    void attach_win3d(Window3D* window);
+    // Points at the live window (not owned) and takes its id, which the caller reads off the
+    // window: the two then share one id. The window's name and layer stay as they are, as the
+    // first window node stands for a window that already has its own; Window3D::attach_node
+    // also gives the window the node's.
+    void attach_win3d(Window3D* window, int window_id);
+    // Forgets the window, which is going; the node keeps the id it took.
+    void detach_win3d() { win3d = nullptr; }
     Window3D* get_win3d() const { return win3d; }
 
     // ---- Settings without accessors: written by the scene readers, read by the window

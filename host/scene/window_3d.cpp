@@ -388,6 +388,13 @@ bool Window3D::add_scene_node(SceneNode* node)
     return scene_data->add_node(node);
 }
 
+void Window3D::attach_node(SceneNodeWindow& node)
+{
+    node.attach_win3d(this, id);
+    set_name(node.get_name());
+    set_layer_id(node.get_layer_id());
+}
+
 bool Window3D::remove_scene_node(SceneNode* node)
 {
     return scene_data && scene_data->remove_node(node);
@@ -679,26 +686,6 @@ void Window3D::get_progress_bar_caption(char* out, size_t size)
         return;
     vyk::ThreadLockGuard guard(progress_bar_lock);
     copy_text(out, size, progress_bar_caption);
-}
-
-// ---- The window node's side of attaching ----
-
-// Defined beside the window they write to: the node's own file stays below the window, which
-// holds the store that lists the node.
-void SceneNodeWindow::set_win3d(Window3D* window)
-{
-    attach_win3d(window);
-    if (!window)
-        return;
-    window->set_name(get_name());
-    window->set_layer_id(get_layer_id());
-}
-
-void SceneNodeWindow::attach_win3d(Window3D* window)
-{
-    win3d = window;
-    if (window)
-        setid(window->getid());
 }
 
 }  // namespace qoz

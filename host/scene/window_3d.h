@@ -58,6 +58,7 @@ namespace qoz {
 class KmodScript;
 class SceneData;
 class SceneNode;
+class SceneNodeWindow;
 
 // Lists of names separated by spaces, handed to the renderer before it initialises.
 struct create_window3d_params {
@@ -159,6 +160,9 @@ public:
 
     // ---- Scene nodes ----
     bool add_scene_node(SceneNode* node);
+    // The scene's window node stands for this window: the node points here and takes this
+    // window's id, and the window takes the node's name and layer.
+    void attach_node(SceneNodeWindow& node);
     bool remove_scene_node(SceneNode* node);
     bool add_VYK_node(vyk::Node* node);
     bool remove_VYK_node(vyk::Node* node);

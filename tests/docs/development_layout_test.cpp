@@ -100,6 +100,9 @@ const std::vector<IncludeRule> include_rules = {
     {"platform", {"platform/"}, {}},
     {"core", {"core/", "platform/"}, {"core/engine/"}},
     {"core/engine", {"core/", "platform/"}, {}},
+    // The GUI stands above the OpenGL renderer, which reaches it through the hooks the GUI
+    // registers with it.
+    {"core/renderer_gl", {"core/", "platform/"}, {"core/engine/", "core/gui/"}},
     {"core/base", {"core/base/", "platform/"}, {}},
     // The engine's floors, each above those it may include: the foundation, the GPU folder
     // (with the plug-in interfaces it decodes images through), the meshes, the scene.
@@ -116,6 +119,8 @@ const std::vector<IncludeRule> include_rules = {
       "core/base/", "platform/"},
      {}},
     {"host", {"host/", "core/", "platform/"}, {}},
+    // The core makes its Lua hosts through the script host's factory, naming none of them.
+    {"host/core", {"host/", "core/", "platform/"}, {"host/lua/"}},
     {"host/base", {"host/base/", "core/base/", "platform/"}, {}},
     // The scene folder sits below the host's core and the script API.
     {"host/scene", {"host/scene/", "host/plugin_api/", "host/base/", "core/", "platform/"}, {}},
@@ -300,6 +305,14 @@ TEST(DevelopmentLayout, APlantedIncludeUpTheFloorsFails)
         {"core/mesh/g.cpp", "core/scene/light.h", false},
         {"core/scene/h.cpp", "core/mesh/mesh.h", true},
         {"core/scene/i.cpp", "core/engine/kernel.h", false},
+        // The OpenGL renderer stays below the GUI.
+        {"core/renderer_gl/t.cpp", "core/gui/imgui_wrapper.h", false},
+        {"core/renderer_gl/u.cpp", "core/engine/kernel.h", false},
+        {"core/gui/v.cpp", "core/renderer_gl/gl_functions.h", true},
+        // The host's core stays below the Lua host and its libraries.
+        {"host/core/q.cpp", "host/lua/kmod_lua.h", false},
+        {"host/core/r.h", "host/plugin_api/lua_host_factory.h", true},
+        {"host/lua/s.cpp", "host/core/core_3d.h", true},
         // The host's scene folder stays below its core.
         {"host/scene/j.cpp", "host/base/lookup_epoch.h", true},
         {"host/scene/k.cpp", "host/core/core_3d.h", false},

@@ -119,15 +119,22 @@ struct DrawLog {
     }
 };
 
-// A recording renderer whose GUI back end registers and clears the draw function as the GL
-// back end does; it builds no font texture, so the wrapper builds the atlas on the CPU.
+// A recording renderer whose GUI back end hands its draw function over, and clears it, through
+// the hooks the GUI registered, as the GL back end does; it builds no font texture, so the
+// wrapper builds the atlas on the CPU.
 class GuiRecordingRenderer : public vyk::RecordingRenderer {
 public:
     GuiRecordingRenderer()
     {
-        set_hook("imgui_initialize",
-                 [](vyk::RenderWindow*) { vyk::imgui::set_draw_function(&DrawLog::draw); });
-        set_hook("imgui_terminate", [] { vyk::imgui::set_draw_function(nullptr); });
+        set_hook("imgui_initialize", [this](vyk::RenderWindow*) { hand_over(&DrawLog::draw); });
+        set_hook("imgui_terminate", [this] { hand_over(nullptr); });
+    }
+
+private:
+    void hand_over(vyk::Renderer::GuiHooks::DrawFunction draw)
+    {
+        if (get_gui_hooks().take_draw_function)
+            get_gui_hooks().take_draw_function(draw);
     }
 };
 

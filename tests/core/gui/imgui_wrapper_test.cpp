@@ -495,6 +495,25 @@ TEST_F(GuiWrapperTest, OwningRendererStoppingEndsTheGuiAndALaterInitStartsFresh)
     EXPECT_EQ(renderer_.count("imgui_terminate"), 1u);
 }
 
+// A back end reaches the GUI only through the hooks of the renderer the GUI started against:
+// their stop hook ends it; a renderer the GUI refused holds none.
+TEST_F(GuiWrapperTest, TheRendererItStartsAgainstHoldsTheHookThatEndsIt)
+{
+    GuiRecordingRenderer refused;
+    EXPECT_FALSE(imgui::init(&refused, nullptr));
+    EXPECT_EQ(refused.get_gui_hooks().take_draw_function, nullptr);
+    EXPECT_EQ(refused.get_gui_hooks().renderer_stopping, nullptr);
+
+    const vyk::Renderer::GuiHooks& hooks = renderer_.get_gui_hooks();
+    ASSERT_NE(hooks.take_draw_function, nullptr);
+    ASSERT_NE(hooks.renderer_stopping, nullptr);
+    hooks.renderer_stopping(&refused);
+    EXPECT_TRUE(vyk::g_imgui_initialized);
+    hooks.renderer_stopping(&renderer_);
+    EXPECT_FALSE(vyk::g_imgui_initialized);
+    EXPECT_EQ(renderer_.count("imgui_terminate"), 1u);
+}
+
 // ---- call orders ImGui aborts on, each case followed by a normal frame ----
 
 struct RobustnessCase {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "tests/host/binding/script_names_kept.h"
 #include "tests/plugins/python27/python_test_fixture.h"
 

@@ -157,7 +157,7 @@ protected:
         Window3D* made = window(layer);
         qoz::SceneNodeWindow* node = core._scene_graph_create_default_node_window(nullptr);
         node->set_layer_id(layer);
-        node->set_win3d(made);
+        made->attach_node(*node);
         return made;
     }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/capi/capi_imgui.h"
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "host/lua/lua_lib_registry.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"

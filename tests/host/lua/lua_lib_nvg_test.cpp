@@ -6,7 +6,7 @@
 #include <lua.hpp>
 
 #include "host/capi/capi_nanovg.h"
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "host/lua/lua_lib_registry.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/lua/lua_test_util.h"

@@ -14,7 +14,7 @@
 #include "core/foundation/node_type.h"
 #include "core/scene/polyline.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "host/lua/lua_lib_polyline.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_colour_view_gl.h"

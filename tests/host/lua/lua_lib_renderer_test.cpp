@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "host/lua/lua_lib_registry.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"

@@ -16,7 +16,7 @@
 #include "core/gpu/vertex_pool.h"
 #include "core/gpu/vertex_pool_data.h"
 #include "host/capi/capi_lookup.h"
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/scene_node_vertex_pool.h"
 #include "host/scene/window_3d.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 
 namespace luatest {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_gl_window.h"

@@ -161,7 +161,7 @@ protected:
             return nullptr;
         qoz::SceneNodeWindow* node = core._scene_graph_create_default_node_window(nullptr);
         node->set_layer_id(layer);
-        node->set_win3d(window);
+        window->attach_node(*node);
         return window;
     }
 

@@ -117,7 +117,7 @@ TEST_F(SceneCompilerTest, OnlyAnOpenGLRendererIsAskedForACurrentContext)
         core.create_scene3d();
         Window3D* window = create_recording_window(core);
         ASSERT_NE(window, nullptr);
-        core._scene_graph_create_default_node_window(nullptr)->set_win3d(window);
+        window->attach_node(*core._scene_graph_create_default_node_window(nullptr));
         qoz::SceneNodeGpuProgram* program =
             core._scene_graph_create_default_node_gpu_program(nullptr);
         vyk::RecordingRendererBase* renderer = recording_of(window);

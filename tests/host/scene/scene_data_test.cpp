@@ -339,7 +339,7 @@ TEST(StoreStaleIdTest, AMapEntryCountsOnlyWhileItsNodeKeepsTheId)
     store.set_view_mode(true);
     store.add_node(&node);
     const int old_id = node.getid();
-    node.set_win3d(&window);
+    window.attach_node(node);
     EXPECT_EQ(store.get_node(old_id), nullptr);
     EXPECT_EQ(store.get_window(old_id), nullptr);
     EXPECT_EQ(store.get_node(window.getid()), &node);
@@ -352,7 +352,7 @@ TEST(StoreStaleIdTest, AKilledNodeIsNotFoundUnderTheIdItHadWhenFiled)
     store.add_node(node);
     const int old_id = node->getid();
     qoz::Window3D window;
-    node->set_win3d(&window);
+    window.attach_node(*node);
     EXPECT_TRUE(store.kill_node(node, nullptr, 0));
     EXPECT_EQ(store.get_node(old_id), nullptr);
     EXPECT_EQ(store.get_node(window.getid()), nullptr);

@@ -87,15 +87,30 @@ TEST(SceneNodeWindowTest, AnAttachedWindowSharesTheNodesIdNameAndLayer)
     ASSERT_NE(window.getid(), node.getid());
     EXPECT_EQ(std::string(window.get_name()), "window3d_" + std::to_string(window.getid()));
 
-    node.set_win3d(&window);
+    window.attach_node(node);
     EXPECT_EQ(node.get_win3d(), &window);
     EXPECT_EQ(node.getid(), window.getid());
     EXPECT_STREQ(window.get_name(), "main");
     EXPECT_EQ(window.get_layer_id(), 4);
 
-    node.set_win3d(nullptr);
+    node.detach_win3d();
     EXPECT_EQ(node.get_win3d(), nullptr);
     EXPECT_EQ(node.getid(), window.getid());
+}
+
+TEST(SceneNodeWindowTest, ANodeStandingForAWindowLeavesItsNameAndLayer)
+{
+    SceneNodeWindow node;
+    node.set_name("first");
+    node.set_layer_id(2);
+    qoz::Window3D window;
+    window.set_name("made_before_the_scene");
+
+    node.attach_win3d(&window, window.getid());
+    EXPECT_EQ(node.get_win3d(), &window);
+    EXPECT_EQ(node.getid(), window.getid());
+    EXPECT_STREQ(window.get_name(), "made_before_the_scene");
+    EXPECT_EQ(window.get_layer_id(), 0);
 }
 
 TEST(Window3DTest, ANameKeeps127CharactersAndIgnoresNull)

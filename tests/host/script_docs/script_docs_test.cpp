@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/binding/row_descriptions.h"
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "host/lua/lua_lib_registry.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/script_docs/script_docs_lists.h"

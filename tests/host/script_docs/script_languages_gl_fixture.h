@@ -18,7 +18,7 @@
 #include "host/capi/capi_material.h"
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_object.h"
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/capi/capi_plugin_fixture.h"
 #include "tests/host/gl_quad.h"

@@ -37,7 +37,7 @@ protected:
         if (!made)
             return nullptr;
         made->set_python_module(&host());
-        core._scene_graph_create_default_node_window(nullptr)->set_win3d(made);
+        made->attach_node(*core._scene_graph_create_default_node_window(nullptr));
         return made;
     }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "tests/plugins/python27/py_call_outcome.h"
 #include "tests/plugins/python27/py_plugin_core.h"
 

@@ -1,6 +1,6 @@
 // The Lua host: its states and what they offer, running text and scripts, errors, and the
 // library registration it drives.
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

@@ -1,4 +1,4 @@
-#include "host/core/lua_gl.h"
+#include "host/lua/lua_gl.h"
 
 #include <GL/gl.h>
 #include <lua.hpp>

@@ -1,6 +1,6 @@
 // The `gl` table of the Lua states on a real headless context: what scripts set is what GL
 // holds.
-#include "host/core/lua_gl.h"
+#include "host/lua/lua_gl.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
 #include "tests/host/gl_quad.h"

@@ -1,4 +1,4 @@
-#include "host/core/kmod_lua.h"
+#include "host/lua/kmod_lua.h"
 
 #include <lua.hpp>
 
@@ -13,11 +13,12 @@
 
 #include "core/base/log_mgr.h"
 #include "host/base/utils.h"
-#include "host/core/lua_gl.h"
+#include "host/lua/lua_gl.h"
 #include "host/lua/lua_lib_polyline.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/lua/lua_modules.h"
 #include "host/plugin_api/hosted_script.h"
+#include "host/plugin_api/lua_host_factory.h"
 
 namespace qoz {
 
@@ -671,5 +672,16 @@ void Kmod_Lua::report_nameless_script(HostedScript* script)
     keep_error(message);
     tracef_error("error: %s", message.c_str());
 }
+
+// ---- The core's Lua hosts ----
+
+namespace {
+
+KmodScript* make_lua_host() { return new Kmod_Lua; }
+
+// Installed while the host library loads, before the core asks for its first host.
+[[maybe_unused]] const bool lua_host_maker_installed = LuaHostFactory::install(make_lua_host);
+
+}  // namespace
 
 }  // namespace qoz

@@ -52,13 +52,11 @@ public:
     bool python_set_home_dir(const char* dir) override;
     void dump_all_funcs(int style) override;
 
-    // For a state that a thread of its own runs: once *stop reads true, the script running in
-    // it meets an error at its next function call or within a thousand instructions, and
-    // then at every instruction, so that a pcall inside the script cannot swallow it for
-    // good. A script blocked inside a C function meets it only when that function returns.
-    // Call it on the thread that runs the state, before the run; the flag must outlive the
-    // state's use. False for a null state or flag.
-    bool set_stop_flag(void* state, const std::atomic<bool>* stop);
+    // Once *stop reads true, the script running in the state meets an error at its next
+    // function call or within a thousand instructions, and then at every instruction, so that
+    // a pcall inside the script cannot swallow it for good. A script blocked inside a C
+    // function meets it only when that function returns.
+    bool set_stop_flag(void* state, const std::atomic<bool>* stop) override;
 
 private:
     struct Data;
