@@ -14,6 +14,7 @@
 #include "core/base/log_mgr.h"
 #include "host/base/utils.h"
 #include "host/lua/lua_gl.h"
+#include "host/lua/lua_guard.h"
 #include "host/lua/lua_lib_polyline.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/lua/lua_modules.h"
@@ -518,8 +519,9 @@ bool Kmod_Lua::_init_libs(lua_State* state)
 
 bool Kmod_Lua::_init_global_funcs(lua_State* state)
 {
-    bool print = _register_func(state, "print", print_arguments<&Utils::trace>);
-    bool print2 = _register_func(state, "print2", print_arguments<&Utils::trace_v2>);
+    bool print = _register_func(state, "print", lua_guarded<print_arguments<&Utils::trace>>);
+    bool print2 =
+        _register_func(state, "print2", lua_guarded<print_arguments<&Utils::trace_v2>>);
     return print && print2;
 }
 

@@ -15,7 +15,8 @@
 // the outputs only when the export answered non-zero, else zeros.
 //
 // Lua raises argument errors by longjmp: every value a composed function holds is trivially
-// destructible, and all arguments are read (and checked) before the export is called.
+// destructible, and all arguments are read (and checked) before the export is called. Every
+// form runs behind the guard (lua_guard.h): what the export throws becomes a Lua error.
 #pragma once
 
 #include <lua.hpp>
@@ -28,6 +29,7 @@
 #include "host/binding/described_row.h"
 #include "host/binding/script_forms.h"
 #include "host/lua/lua_args.h"
+#include "host/lua/lua_guard.h"
 #include "host/lua/lua_results.h"
 
 namespace qoz {
@@ -172,7 +174,8 @@ __attribute__((visibility("hidden"))) int lua_fn(lua_State* state)
 {
     using R = binding::Row<F, binding::Answer::Outputs, binding::KindIn<LuaLanguage, Kinds>...>;
     (void)&binding::DescribedRow<LuaLanguage, R, &lua_fn<F, Kinds...>>::entry;
-    return binding::call<LuaLanguage, R>(state);
+    (void)&LuaGuardEntry<&lua_fn<F, Kinds...>>::entry;
+    return lua_guard_run<binding::call<LuaLanguage, R>>(state);
 }
 
 // As lua_fn, with F's answer pushed first.
@@ -181,7 +184,8 @@ __attribute__((visibility("hidden"))) int lua_fn_result(lua_State* state)
 {
     using R = binding::Row<F, binding::Answer::Result, binding::KindIn<LuaLanguage, Kinds>...>;
     (void)&binding::DescribedRow<LuaLanguage, R, &lua_fn_result<F, Kinds...>>::entry;
-    return binding::call<LuaLanguage, R>(state);
+    (void)&LuaGuardEntry<&lua_fn_result<F, Kinds...>>::entry;
+    return lua_guard_run<binding::call<LuaLanguage, R>>(state);
 }
 
 // As lua_fn, but a failed creation pushes zeros whatever F left in its outputs.
@@ -190,13 +194,22 @@ __attribute__((visibility("hidden"))) int lua_fn_creator(lua_State* state)
 {
     using R = binding::Row<F, binding::Answer::Creator, binding::KindIn<LuaLanguage, Kinds>...>;
     (void)&binding::DescribedRow<LuaLanguage, R, &lua_fn_creator<F, Kinds...>>::entry;
-    return binding::call<LuaLanguage, R>(state);
+    (void)&LuaGuardEntry<&lua_fn_creator<F, Kinds...>>::entry;
+    return lua_guard_run<binding::call<LuaLanguage, R>>(state);
 }
 
 // The forms by the names a library's table gives them, the window ones among them. Lua counts
 // no arguments: a row that takes any is a row.
 QOZ_SCRIPT_FORMS(LuaLanguage, lua_CFunction, lua_fn, lua_fn_result, lua_fn_creator,
                  lua_fn)
+
+template <int (*Function)(lua_State*), int Zeros>
+int lua_if_string_body(lua_State* state)
+{
+    if (!lua_arg_is_string(state, 1))
+        return lua_push_zeros(state, Zeros);
+    return Function(state);
+}
 
 // Runs Function only when the first argument is a Lua string; a number, though Lua would
 // convert it, or no argument calls nothing and pushes `Zeros` zeros.
@@ -205,9 +218,8 @@ __attribute__((visibility("hidden"))) int lua_if_string(lua_State* state)
 {
     // It reads what Function reads: Function's description is its own.
     (void)&binding::ForwardedRow<&lua_if_string<Function, Zeros>, Function>::entry;
-    if (!lua_arg_is_string(state, 1))
-        return lua_push_zeros(state, Zeros);
-    return Function(state);
+    (void)&LuaGuardEntry<&lua_if_string<Function, Zeros>>::entry;
+    return lua_guard_run<lua_if_string_body<Function, Zeros>>(state);
 }
 
 }  // namespace qoz

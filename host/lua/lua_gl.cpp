@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "host/lua/lua_guard.h"
 #include "platform/platform_gl.h"
 
 namespace qoz {
@@ -223,22 +224,22 @@ int gl_finish(lua_State*)
 }
 
 const luaL_Reg FUNCTIONS[] = {
-    {"Enable", gl_enable},
-    {"Disable", gl_disable},
-    {"Clear", gl_clear},
-    {"ClearColor", gl_clear_color},
-    {"Viewport", gl_viewport},
-    {"Scissor", gl_scissor},
-    {"BlendFunc", gl_blend_func},
-    {"DepthFunc", gl_depth_func},
-    {"DepthMask", gl_depth_mask},
-    {"CullFace", gl_cull_face},
-    {"LineWidth", gl_line_width},
-    {"PointSize", gl_point_size},
-    {"ColorMask", gl_color_mask},
-    {"GetString", gl_get_string},
-    {"GetError", gl_get_error},
-    {"Finish", gl_finish},
+    {"Enable", lua_guarded<gl_enable>},
+    {"Disable", lua_guarded<gl_disable>},
+    {"Clear", lua_guarded<gl_clear>},
+    {"ClearColor", lua_guarded<gl_clear_color>},
+    {"Viewport", lua_guarded<gl_viewport>},
+    {"Scissor", lua_guarded<gl_scissor>},
+    {"BlendFunc", lua_guarded<gl_blend_func>},
+    {"DepthFunc", lua_guarded<gl_depth_func>},
+    {"DepthMask", lua_guarded<gl_depth_mask>},
+    {"CullFace", lua_guarded<gl_cull_face>},
+    {"LineWidth", lua_guarded<gl_line_width>},
+    {"PointSize", lua_guarded<gl_point_size>},
+    {"ColorMask", lua_guarded<gl_color_mask>},
+    {"GetString", lua_guarded<gl_get_string>},
+    {"GetError", lua_guarded<gl_get_error>},
+    {"Finish", lua_guarded<gl_finish>},
     {nullptr, nullptr},
 };
 

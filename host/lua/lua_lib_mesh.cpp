@@ -27,11 +27,13 @@ namespace {
 // A creator kept for old scripts: it warns at every call, before it reads anything, then does
 // what its successor does (the texts are in mesh_kinds.h).
 template <const char* Warning, lua_CFunction Successor>
-int deprecated(lua_State* state)
+int warn_then(lua_State* state)
 {
     qoz_utils_trace_warning(Warning);
     return Successor(state);
 }
+template <const char* Warning, lua_CFunction Successor>
+constexpr lua_CFunction deprecated = lua_guarded<warn_then<Warning, Successor>>;
 
 constexpr auto create_box = lua_fn_creator<QOZ_C_Mesh_Create_Box, CurrentWindow>;
 constexpr auto create_cylinder = lua_fn_creator<QOZ_C_Mesh_Create_Cylinder, CurrentWindow>;
