@@ -34,12 +34,25 @@ constexpr size_t VECTOR_FLOATS = 4;
 constexpr size_t POSITION_FLOAT = 0;
 constexpr size_t COLOR_FLOAT = 12;
 
-// (vp_id, num_vertices, sequence). A pool that does not exist fails the call before the
-// sequence is looked at, with no exception of its own (the interpreter reports the null
-// result). Every number needed is converted before any is written: an item that is no number
-// raises its TypeError and leaves the pool as it was. The vertices written are held to the
-// pool's and to the whole vertices the sequence holds.
-PyObject* update_vertices(PyObject* args, const char* name, size_t first_float)
+// Fails the call of `name` for a pool id that names no vertex pool. The error stays the
+// SystemError the interpreter made of this failure before it had a cause: scripts may catch it.
+PyObject* no_such_pool(PyObject* module, const char* name, int pool_id)
+{
+    const char* library = module && PyModule_Check(module) ? PyModule_GetName(module) : nullptr;
+    if (!library) {
+        PyErr_Clear();
+        library = "kq_vertex_pool";
+    }
+    PyErr_Format(PyExc_SystemError, "%s.%s: no vertex pool %d in the current window", library,
+                 name, pool_id);
+    return nullptr;
+}
+
+// (vp_id, num_vertices, sequence). A pool that does not exist fails the call with a
+// SystemError before the sequence is looked at. Every number needed is converted before any is
+// written: an item that is no number raises its TypeError and leaves the pool as it was. The
+// vertices written are held to the pool's and to the whole vertices the sequence holds.
+PyObject* update_vertices(PyObject* module, PyObject* args, const char* name, size_t first_float)
 {
     PyArgs in(args);
     if (!in.expect_count(3))
@@ -50,7 +63,7 @@ PyObject* update_vertices(PyObject* args, const char* name, size_t first_float)
         return nullptr;
     size_t pool_vertices = 0;
     if (!capi::vertex_pool_write_vertex_buffer(0, pool_id, &pool_vertices))
-        return nullptr;
+        return no_such_pool(module, name, pool_id);
     in.check_sequence(3);
     if (in.failed())
         return nullptr;
@@ -72,14 +85,14 @@ PyObject* update_vertices(PyObject* args, const char* name, size_t first_float)
     Py_RETURN_NONE;
 }
 
-PyObject* update_vertices_position(PyObject*, PyObject* args)
+PyObject* update_vertices_position(PyObject* module, PyObject* args)
 {
-    return update_vertices(args, "update_vertices_position", POSITION_FLOAT);
+    return update_vertices(module, args, "update_vertices_position", POSITION_FLOAT);
 }
 
-PyObject* update_vertices_color(PyObject*, PyObject* args)
+PyObject* update_vertices_color(PyObject* module, PyObject* args)
 {
-    return update_vertices(args, "update_vertices_color", COLOR_FLOAT);
+    return update_vertices(module, args, "update_vertices_color", COLOR_FLOAT);
 }
 
 // ---- Rows that two names share ----

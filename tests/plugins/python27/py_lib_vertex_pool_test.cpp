@@ -162,8 +162,8 @@ TEST_F(PyLibVertexPoolTest, ACountPastThePoolIsLogged)
     EXPECT_EQ(logged(log), 1u);
 }
 
-// A pool that does not exist fails the call before anything of the object is read: the
-// interpreter reports the null result.
+// A pool that does not exist fails the call with a SystemError that names the function and
+// the pool, before anything of the object is read.
 TEST_F(PyLibVertexPoolTest, ABulkUpdateOfNoPoolFailsBeforeReadingTheObject)
 {
     ASSERT_TRUE(python_test::run("class Probe:\n"
@@ -176,10 +176,11 @@ TEST_F(PyLibVertexPoolTest, ABulkUpdateOfNoPoolFailsBeforeReadingTheObject)
                                  "        return 4\n"));
     for (const char* name : {"update_vertices_position", "update_vertices_color"}) {
         const std::string call = std::string("vp.") + name + "(p + 999, 1, Probe())";
-        EXPECT_EQ(outcome_of(call), std::string("SystemError: <built-in function ") + name +
-                                        "> returned NULL without setting an exception");
-        EXPECT_EQ(outcome_of(std::string("vp.") + name + "(p + 999, 1, 7)").substr(0, 12),
-                  "SystemError:");
+        const std::string error = std::string("SystemError: kq_vertex_pool.") + name + ": no "
+                                  "vertex pool " + std::to_string(pool_id + 999) +
+                                  " in the current window";
+        EXPECT_EQ(outcome_of(call), error);
+        EXPECT_EQ(outcome_of(std::string("vp.") + name + "(p + 999, 1, 7)"), error);
     }
     EXPECT_EQ(outcome_of("Probe.touched"), "False");
 }
