@@ -31,6 +31,11 @@
 //   value shown as a text by the ShowRule, written into buffer unless it is a text already),
 //   arg_pointer, arg_any_as_wide_text(state, n, buffer) (any value shown as a wide text,
 //   written into buffer unless it is a text already)
+// The integer readers (arg_int, arg_byte, arg_u32, arg_size, arg_flag, arg_integer and the
+// table arrays of ints and sizes) refuse a number that no integer of their width holds, signed
+// or unsigned (fits_integer), with the language's error naming the function and the argument:
+// an id or a count past its width never wraps into another one. check_integral(state, n,
+// value, bits) refuses so a value a kind read by another reader.
 // Table arrays: check_table(state, n) (the one reader that may fail the call), then
 //   arg_table_ints, arg_table_floats, arg_table_sizes (state, n, count) and
 //   arg_table_vectors(state, n, count, components), each giving a block the language owns for
@@ -119,6 +124,23 @@ T wrap_float(double value)
     return static_cast<T>(static_cast<uint32_t>(wrapped));
 }
 
+// Whether an integer parameter Bits wide (32 or 64) takes `number`: its integral part lies
+// within the signed or the unsigned range of that width, so -1 and 2^32 - 1 fit 32 bits and
+// 2^32 does not. NaN and the infinities fit no width. A number that does not fit is refused
+// with the language's error rather than wrapped into another id or size; both languages refuse
+// by this one rule.
+template <int Bits>
+bool fits_integer(double number)
+{
+    static_assert(Bits == 32 || Bits == 64, "32 or 64 bits");
+    if constexpr (Bits == 32)
+        return number > -2147483649.0 && number < 4294967296.0;
+    else
+        // No double lies strictly between -(2^63) - 1 and -(2^63): the integral part needs no
+        // look of its own.
+        return number >= -9223372036854775808.0 && number < 18446744073709551616.0;
+}
+
 struct NoValue {};
 
 // ---- Inputs ----
@@ -152,7 +174,7 @@ struct In {
             return static_cast<T>(L::arg_size(state, index));
         else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, long long>)
             // The size's 64 bits taken as signed: truncated toward zero (-2.5 reads -2), and
-            // a number past the signed range wraps as the size does.
+            // a number past the signed range, within the unsigned one, wraps as the size does.
             return static_cast<T>(L::arg_size(state, index));
         else if constexpr (std::is_same_v<T, const char*>)
             return L::arg_string(state, index);
@@ -170,9 +192,17 @@ struct In {
 };
 
 // An integer the script gives as a float (read by the float reader), passed as T: truncated
-// toward zero and wrapped as wrap_float does.
+// toward zero and wrapped as wrap_float does. A float beyond 32 bits, NaN or an infinity is
+// refused (check_integral).
 template <class T>
 struct FromFloat : In<float> {
+    template <class L>
+    static float read(typename L::State state, int index)
+    {
+        const float value = L::arg_float(state, index);
+        L::check_integral(state, index, value, 32);
+        return value;
+    }
     static T pass(Value& value) { return wrap_float<T>(value); }
 };
 
@@ -188,7 +218,7 @@ struct IsOptional : std::false_type {};
 template <class K>
 struct IsOptional<K, std::void_t<decltype(K::optional)>> : std::bool_constant<K::optional> {};
 
-// An int read by the language's own integer rule (Lua: 2.5 and booleans read 0).
+// An int read by the language's own integer rule (Lua: booleans read 0, 2.5 is refused).
 struct Integer : In<int> {
     template <class L>
     static int read(typename L::State state, int index)
@@ -227,7 +257,7 @@ struct UnsignedIndex : In<unsigned long> {
     }
 };
 
-// The same count read by the language's own integer rule (Lua: 2.5 reads 0, 2^32 + 5 reads 5).
+// The same count read by the language's own integer rule (Lua: 2.5 and 2^32 + 5 are refused).
 struct IntegerSignedCount : In<unsigned long> {
     template <class L>
     static unsigned long read(typename L::State state, int index)

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <exception>
 #include <iterator>
 #include <limits>
 
+#include "host/binding/binding_kinds.h"
 #include "host/lua/lua_lib_registry.h"
 
 namespace qoz {
@@ -45,7 +47,42 @@ int low_32_bits(lua_Integer value)
     return static_cast<int>(low - 2147483648u) + INT_MIN;
 }
 
+// Lua's own words for a number that is no integer (luaL_checkinteger's).
+const char* const NO_INTEGER = "number has no integer representation";
+
+// Pushes why no integer of `bits` bits holds `number`.
+void push_refusal(lua_State* state, double number, int bits)
+{
+    luaL_checkstack(state, 2, nullptr);
+    if (std::isfinite(number))
+        lua_pushfstring(state, "%f is out of the range of a %d-bit integer", number, bits);
+    else
+        lua_pushstring(state, NO_INTEGER);
+}
+
+// Raises the argument error with the text on top of the stack. luaL_argerror never returns;
+// its C declaration does not say so.
+[[noreturn]] void raise_argument_error(lua_State* state, int index)
+{
+    luaL_argerror(state, index, lua_tostring(state, -1));
+    std::terminate();
+}
+
 }  // namespace
+
+void lua_arg_refuse_number(lua_State* state, int index, double number, int bits)
+{
+    push_refusal(state, number, bits);
+    raise_argument_error(state, index);
+}
+
+int lua_arg_int_beyond(lua_State* state, int index, double number)
+{
+    // Kept: the unsigned form of 32 bits reads as the smallest int, as it always has.
+    if (!binding::fits_integer<32>(number))
+        lua_arg_refuse_number(state, index, number, 32);
+    return INT32_MIN;
+}
 
 double lua_arg_number(lua_State* state, int index)
 {
@@ -61,7 +98,10 @@ float lua_arg_float(lua_State* state, int index)
 
 int lua_arg_int(lua_State* state, int index)
 {
-    return lua_number_to_int(lua_arg_number(state, index));
+    const double number = lua_arg_number(state, index);
+    if (lua_number_is_int(number))
+        return static_cast<int>(number);
+    return lua_arg_int_beyond(state, index, number);
 }
 
 unsigned char lua_arg_byte(lua_State* state, int index)
@@ -71,12 +111,18 @@ unsigned char lua_arg_byte(lua_State* state, int index)
 
 uint64_t lua_arg_size(lua_State* state, int index)
 {
-    return wrap_unsigned(lua_arg_number(state, index), TWO_POW_64);
+    const double number = lua_arg_number(state, index);
+    if (!binding::fits_integer<64>(number))
+        lua_arg_refuse_number(state, index, number, 64);
+    return wrap_unsigned(number, TWO_POW_64);
 }
 
 uint32_t lua_arg_u32(lua_State* state, int index)
 {
-    return static_cast<uint32_t>(wrap_unsigned(lua_arg_number(state, index), TWO_POW_32));
+    const double number = lua_arg_number(state, index);
+    if (!binding::fits_integer<32>(number))
+        lua_arg_refuse_number(state, index, number, 32);
+    return static_cast<uint32_t>(wrap_unsigned(number, TWO_POW_32));
 }
 
 bool lua_arg_flag(lua_State* state, int index) { return lua_arg_int(state, index) != 0; }
@@ -85,7 +131,23 @@ int lua_arg_integer(lua_State* state, int index)
 {
     if (!present(state, index))
         return 0;
-    return low_32_bits(lua_tointegerx(state, index, nullptr));
+    int is_integer = 0;
+    const lua_Integer value = lua_tointegerx(state, index, &is_integer);
+    if (is_integer) {
+        if (value < INT32_MIN || value > static_cast<lua_Integer>(UINT32_MAX)) {
+            luaL_checkstack(state, 1, nullptr);
+            lua_pushfstring(state, "%I is out of the range of a 32-bit integer", value);
+            raise_argument_error(state, index);
+        }
+        return low_32_bits(value);
+    }
+    // A number, or a text of one, that no integer holds; other values read 0.
+    if (lua_isnumber(state, index)) {
+        luaL_checkstack(state, 1, nullptr);
+        lua_pushstring(state, NO_INTEGER);
+        raise_argument_error(state, index);
+    }
+    return 0;
 }
 
 const char* lua_arg_string(lua_State* state, int index)
@@ -267,6 +329,32 @@ uint64_t walk_table(lua_State* state, int index, uint64_t limit, Take take)
     return taken;
 }
 
+// An element of the table at argument `argument` read as an integer Bits wide, signed or
+// unsigned, by the reader of such an argument: a number beyond both ranges raises that
+// argument's error, naming the element (counted from 1 in the walk's order).
+template <int Bits>
+double table_element_number(lua_State* state, int value, int argument, uint64_t element)
+{
+    const double number = lua_tonumberx(state, value, nullptr);
+    if (!binding::fits_integer<Bits>(number)) {
+        push_refusal(state, number, Bits);
+        lua_pushfstring(state, "element %I: %s", static_cast<lua_Integer>(element + 1),
+                        lua_tostring(state, -1));
+        raise_argument_error(state, argument);
+    }
+    return number;
+}
+
+int table_int(lua_State* state, int value, int argument, uint64_t element)
+{
+    return lua_number_to_int(table_element_number<32>(state, value, argument, element));
+}
+
+unsigned long long table_size(lua_State* state, int value, int argument, uint64_t element)
+{
+    return wrap_unsigned(table_element_number<64>(state, value, argument, element), TWO_POW_64);
+}
+
 template <class T, class Read>
 T* table_scalars(lua_State* state, int index, int count, Read read)
 {
@@ -274,7 +362,7 @@ T* table_scalars(lua_State* state, int index, int count, Read read)
     T* values = new_table_array<T>(state, count > 0 ? static_cast<uint64_t>(count) : 0, 1, T{});
     if (values)
         walk_table(state, table, static_cast<uint64_t>(count), [&](int value, uint64_t element) {
-            values[element] = read(state, value);
+            values[element] = read(state, value, index, element);
             return true;
         });
     return values;
@@ -330,7 +418,7 @@ float* lua_arg_table_block(lua_State* state, uint64_t elements, int components)
 
 int* lua_arg_table_ints(lua_State* state, int index, int count)
 {
-    return table_scalars<int>(state, index, count, lua_arg_int);
+    return table_scalars<int>(state, index, count, table_int);
 }
 
 float* lua_arg_table_floats(lua_State* state, int index, int count)
@@ -340,7 +428,7 @@ float* lua_arg_table_floats(lua_State* state, int index, int count)
 
 unsigned long long* lua_arg_table_sizes(lua_State* state, int index, int count)
 {
-    return table_scalars<unsigned long long>(state, index, count, lua_arg_size);
+    return table_scalars<unsigned long long>(state, index, count, table_size);
 }
 
 float* lua_arg_table_vectors(lua_State* state, int index, int count, int components)

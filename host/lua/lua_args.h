@@ -1,12 +1,15 @@
 // How every script-library function reads its arguments from the Lua stack. Each reader takes a
-// stack position (1 for the first argument) and never fails: an absent argument reads as nil.
+// stack position (1 for the first argument); an absent argument reads as nil.
 //
 // The conversions are written out on purpose instead of left to C casts: scripts rely on the
-// exact numbers they produce for odd values (out of range, NaN, negative sizes), and a cast of
-// an out-of-range double is undefined in C++.
+// exact numbers they produce for odd values (a fraction, -1 for a size), and a cast of an
+// out-of-range double is undefined in C++.
 //
-// Only lua_arg_check_table raises a Lua error; it does so by longjmp, so a caller runs it
-// before it holds anything with a destructor.
+// Two things raise Lua's argument error ("bad argument #2 to 'create' (...)"): a missing table
+// (lua_arg_check_table), and a number that no integer of its reader's width holds, signed or
+// unsigned (binding::fits_integer), or NaN or an infinity, read as an integer: an id or a count
+// past 32 bits never wraps into another object or size. Lua raises by longjmp, so a caller reads
+// its arguments before it holds anything with a destructor.
 #pragma once
 
 #include <cstddef>
@@ -24,32 +27,45 @@ constexpr size_t LUA_ARG_TEXT_BUFFER = 32;
 double lua_arg_number(lua_State* state, int index);
 // The number rounded to single precision.
 float lua_arg_float(lua_State* state, int index);
-// The number truncated toward zero; outside the 32-bit range, or NaN, it reads INT32_MIN.
+// The number truncated toward zero. Past the signed 32-bit range but within the unsigned one
+// it reads INT32_MIN; beyond both, NaN and the infinities raise the argument error.
 int lua_arg_int(lua_State* state, int index);
-// That conversion of a number, for the readers the library functions inline (lua_bind.h): the
-// integral part is within the range exactly when the number lies strictly between the integers
-// next to its ends, and the cast then truncates toward zero. NaN fails the test too.
+// The conversion of a number within the signed range, for the readers the library functions
+// inline (lua_bind.h): the integral part is within the range exactly when the number lies
+// strictly between the integers next to its ends, and the cast then truncates toward zero. A
+// number outside it (NaN fails the test too) reads INT32_MIN here: the inlined readers hand
+// it to lua_arg_int_beyond, which refuses what no 32-bit integer holds.
+inline bool lua_number_is_int(double number)
+{
+    return number > static_cast<double>(INT32_MIN) - 1.0 &&
+           number < static_cast<double>(INT32_MAX) + 1.0;
+}
 inline int lua_number_to_int(double number)
 {
-    if (!(number > static_cast<double>(INT32_MIN) - 1.0 &&
-          number < static_cast<double>(INT32_MAX) + 1.0))
-        return INT32_MIN;
-    return static_cast<int>(number);
+    return lua_number_is_int(number) ? static_cast<int>(number) : INT32_MIN;
 }
+// What lua_arg_int reads of the argument's `number` when lua_number_is_int refused it:
+// INT32_MIN, or the argument error.
+int lua_arg_int_beyond(lua_State* state, int index, double number);
+// Raises the argument error for a number that no integer of `bits` bits (32 or 64) holds.
+[[noreturn]] void lua_arg_refuse_number(lua_State* state, int index, double number, int bits);
 // A 32-bit integer as lua_arg_int reads it, cut to its low 8 bits.
 unsigned char lua_arg_byte(lua_State* state, int index);
 // An unsigned 64-bit size or index: the number truncated toward zero, taken modulo 2^64 (-1
-// reads as the largest value). NaN and infinities read 0.
+// reads as the largest value). A number beyond the signed and the unsigned 64-bit ranges, NaN
+// and the infinities raise the argument error.
 uint64_t lua_arg_size(lua_State* state, int index);
 // An unsigned 32-bit value: the number truncated toward zero, taken modulo 2^32 (-1 reads
-// 4294967295). NaN and infinities read 0.
+// 4294967295). A number beyond the signed and the unsigned 32-bit ranges, NaN and the
+// infinities raise the argument error.
 uint32_t lua_arg_u32(lua_State* state, int index);
 // A flag: true when lua_arg_int reads anything but 0. true and false are no numbers and both
 // read as false; scripts pass 1 and 0.
 bool lua_arg_flag(lua_State* state, int index);
 // Lua's own integer conversion, for the arguments documented as read as integers: an integer,
-// an integral float or a string of one gives its low 32 bits; anything else, 2.5 or a boolean
-// among them, reads 0.
+// an integral float or a string of one gives its low 32 bits; any other value, a boolean
+// among them, reads 0. A number that is no integer (2.5, NaN) or lies beyond the signed and the
+// unsigned 32-bit ranges raises the argument error.
 int lua_arg_integer(lua_State* state, int index);
 // A string as it is, a number as the text Lua makes of it (which replaces the number on the
 // stack, as Lua's conversion does); anything else is null.
@@ -142,7 +158,8 @@ float* lua_arg_table_block(lua_State* state, uint64_t elements, int components);
 // Arrays of `count` elements, each in a block of the Lua state as above, filled by the walk.
 // Null when count is not above 0.
 // One component: every value fills the next element, converted as a number argument would be
-// (lua_arg_int, lua_arg_float, lua_arg_size); elements start at 0.
+// (lua_arg_int, lua_arg_float, lua_arg_size, refusing what they refuse with the argument error
+// of the table's argument); elements start at 0.
 int* lua_arg_table_ints(lua_State* state, int index, int count);
 float* lua_arg_table_floats(lua_State* state, int index, int count);
 unsigned long long* lua_arg_table_sizes(lua_State* state, int index, int count);

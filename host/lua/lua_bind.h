@@ -62,7 +62,10 @@ struct LuaLanguage {
     }
     static int arg_int(State state, int index)
     {
-        return lua_number_to_int(arg_number(state, index));
+        const double number = arg_number(state, index);
+        if (lua_number_is_int(number))
+            return static_cast<int>(number);
+        return lua_arg_int_beyond(state, index, number);
     }
     static unsigned char arg_byte(State state, int index) { return lua_arg_byte(state, index); }
     static uint32_t arg_u32(State state, int index) { return lua_arg_u32(state, index); }
@@ -115,6 +118,11 @@ struct LuaLanguage {
         return lua_arg_any_as_wide_text(state, index, buffer);
     }
     static void* arg_pointer(State state, int index) { return lua_arg_pointer(state, index); }
+    static void check_integral(State state, int index, double value, int bits)
+    {
+        if (bits == 64 ? !binding::fits_integer<64>(value) : !binding::fits_integer<32>(value))
+            lua_arg_refuse_number(state, index, value, bits);
+    }
 
     static void check_table(State state, int index) { lua_arg_check_table(state, index); }
     static int* arg_table_ints(State state, int index, int count)

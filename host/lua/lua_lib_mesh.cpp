@@ -60,7 +60,7 @@ constexpr auto resize_quad = lua_fn<QOZ_C_Mesh_Update_Quad_Size>;
 constexpr auto set_vertex_alloc_params =
     lua_fn<qoz_mesh_set_vertex_alloc_params, CurrentWindow, In<int>, In<unsigned long>, In<int>,
            Fixed<0>>;
-// Vertex-particle rows read their mesh id by Lua's integer rule: 2.5 names no mesh.
+// Vertex-particle rows read their mesh id by Lua's integer rule: 2.5 is refused.
 constexpr auto set_vertex_particle =
     lua_fn<qoz_mesh_set_vertex_particle, Integer, In<unsigned long>, Floats<4>>;
 // A name only from a text: a number sets the location alone.

@@ -159,15 +159,17 @@ int add_scalar_var(lua_State* state, TwBarScalar kind)
     lua_getglobal(state, name);
     const int global = lua_gettop(state);
     if (lua_isnumber(state, global)) {
+        // The global's value is no argument: read as an int leniently, never refused.
+        const double value = lua_tonumber(state, global);
         switch (kind) {
         case TwBarScalar::Float:
             qoz_twbar_add_var_float(bar_id, name, lua_arg_float(state, global), definition);
             break;
         case TwBarScalar::Integer:
-            qoz_twbar_add_var_integer(bar_id, name, lua_arg_int(state, global), definition);
+            qoz_twbar_add_var_integer(bar_id, name, lua_number_to_int(value), definition);
             break;
         case TwBarScalar::Boolean:
-            qoz_twbar_add_var_boolean(bar_id, name, lua_arg_int(state, global) != 0, definition);
+            qoz_twbar_add_var_boolean(bar_id, name, lua_number_to_int(value) != 0, definition);
             break;
         }
     }

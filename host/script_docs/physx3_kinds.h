@@ -7,7 +7,7 @@
 namespace qoz {
 namespace physx3_kinds {
 
-// An id: read by Lua's own integer rule (2.5 reads 0), by Python as an int ("i").
+// An id: read by Lua's own integer rule (2.5 is refused), by Python as an int ("i").
 using Id = binding::ByLanguage<binding::Integer, binding::In<int>>;
 // A particle count: by Lua's integer rule, by Python as an int, widened with its sign.
 using Count = binding::ByLanguage<binding::IntegerSignedCount, binding::SignedCount>;

@@ -1,8 +1,11 @@
 #include "plugins/python27/py_args.h"
 
+#include "host/binding/binding_kinds.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -62,6 +65,56 @@ PyArgs::PyArgs(PyObject* args)
 {
 }
 
+PyArgs::PyArgs(PyObject* args, PyObject* module, PyCFunction function) : PyArgs(args)
+{
+    module_ = module;
+    function_ = function;
+}
+
+std::string PyArgs::caller() const
+{
+    if (!module_ || !function_ || !PyModule_Check(module_))
+        return "";
+    PyObject* functions = PyModule_GetDict(module_);
+    const char* module_name = PyModule_GetName(module_);
+    if (!functions || !module_name) {
+        PyErr_Clear();
+        return "";
+    }
+    // Looked up only for an error: the module's functions hold their C function. A function
+    // bound under two names is named by both, as the call itself is not told which it was.
+    std::string names;
+    PyObject* key = nullptr;
+    PyObject* value = nullptr;
+    Py_ssize_t position = 0;
+    while (PyDict_Next(functions, &position, &key, &value)) {
+        if (!PyCFunction_Check(value) || PyCFunction_GetFunction(value) != function_ ||
+            !PyUnicode_Check(key))
+            continue;
+        const char* name = PyUnicode_AsUTF8(key);
+        if (!name) {
+            PyErr_Clear();
+            return "";
+        }
+        names += (names.empty() ? std::string(module_name) + "." : std::string(" or ")) + name +
+                 "()";
+    }
+    return names.empty() ? "" : names + " ";
+}
+
+uint32_t PyArgs::out_of_range(int n, int bits)
+{
+    PyObject* argument = item(n);
+    if (argument)
+        PyErr_Format(PyExc_OverflowError,
+                     "%sargument %d: %S is out of the range of a %d-bit integer",
+                     caller().c_str(), n, argument, bits);
+    else
+        PyErr_Format(PyExc_OverflowError, "%sargument %d is out of the range of a %d-bit integer",
+                     caller().c_str(), n, bits);
+    return fail<uint32_t>(0);
+}
+
 bool PyArgs::expect_count(int least, int most)
 {
     if (given_ >= least && given_ <= most)
@@ -108,15 +161,24 @@ uint32_t PyArgs::read_uint(int n)
         double number = 0;
         if (!truncated_float(argument, &number))
             return fail<uint32_t>(0);
+        if (!binding::fits_integer<32>(number))
+            return out_of_range(n, 32);
         double wrapped = std::fmod(number, TWO_POW_32);
         if (wrapped < 0)
             wrapped += TWO_POW_32;
         return static_cast<uint32_t>(wrapped);
     }
-    const unsigned long value = PyLong_AsUnsignedLongMask(argument);
-    if (value == static_cast<unsigned long>(-1) && PyErr_Occurred())
+    // Through the index conversion, as the parser's mask takes it: an object with __index.
+    PyRef whole(PyNumber_Index(argument));
+    if (!whole)
         return fail<uint32_t>(0);
-    return static_cast<uint32_t>(value);
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(whole.get(), &overflow);
+    if (value == -1 && PyErr_Occurred())
+        return fail<uint32_t>(0);
+    if (overflow != 0 || value < INT32_MIN || value > static_cast<long long>(UINT32_MAX))
+        return out_of_range(n, 32);
+    return static_cast<uint32_t>(static_cast<unsigned long long>(value));
 }
 
 long PyArgs::read_long(int n)
@@ -199,6 +261,24 @@ PyTextArg PyArgs::read_text(int n)
 }
 
 PyObject* PyArgs::read_object(int n) { return item(n); }
+
+bool PyArgs::check_integral(int n, double value, int bits)
+{
+    if (failed_)
+        return false;
+    if (bits == 64 ? binding::fits_integer<64>(value) : binding::fits_integer<32>(value))
+        return true;
+    if (std::isnan(value)) {
+        PyErr_SetString(PyExc_ValueError, "cannot convert float NaN to integer");
+        return fail(false);
+    }
+    if (std::isinf(value)) {
+        PyErr_SetString(PyExc_OverflowError, "cannot convert float infinity to integer");
+        return fail(false);
+    }
+    out_of_range(n, bits);
+    return false;
+}
 
 PyObject* PyArgs::sequence_view(int n)
 {

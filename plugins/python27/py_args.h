@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "plugins/python27/py_ref.h"
@@ -35,6 +36,9 @@ class PyArgs {
 public:
     // `args` is the borrowed argument tuple (null reads as no arguments).
     explicit PyArgs(PyObject* args);
+    // The same for the call of `function` bound in `module`, whose name the readers' own
+    // errors then give ("kq_mesh.create_box() argument 5: ...").
+    PyArgs(PyObject* args, PyObject* module, PyCFunction function);
     PyArgs(const PyArgs&) = delete;
     PyArgs& operator=(const PyArgs&) = delete;
 
@@ -48,7 +52,9 @@ public:
 
     // "i": a 32-bit int; outside its range an OverflowError.
     int read_int(int n);
-    // "I": an unsigned 32-bit int, taken modulo 2^32 without a range check.
+    // "I": an unsigned 32-bit int, taken modulo 2^32, so -1 reads 4294967295. Unlike the
+    // parser's "I", a number beyond the signed and the unsigned 32-bit ranges is refused with
+    // an OverflowError naming the argument: it would wrap into another id or count.
     uint32_t read_uint(int n);
     // "l": a 64-bit signed long.
     long read_long(int n);
@@ -62,6 +68,10 @@ public:
     PyTextArg read_text(int n);
     // "O": the object itself, borrowed (null when absent).
     PyObject* read_object(int n);
+    // Whether `value`, read from argument n as a float for an integer parameter `bits` wide
+    // (32 or 64), fits that width signed or unsigned; else fails the call with the error an
+    // integer letter raises (ValueError for NaN, OverflowError otherwise).
+    bool check_integral(int n, double value, int bits);
 
     // "O" used as a sequence: the TypeError "expected a sequence" unless the argument can be
     // viewed as one. The view is kept for read_float_sequence.
@@ -77,6 +87,11 @@ public:
 
 private:
     PyObject* item(int n) const;
+    // Fails the call with an OverflowError: argument n is out of the range of a `bits`-bit
+    // integer. Answers 0 for a reader's return.
+    uint32_t out_of_range(int n, int bits);
+    // "kq_mesh.create_box() " when the function is known, else "".
+    std::string caller() const;
     // Marks the call failed; the exception is already set. Answers `zero` for a reader's return.
     template <class T>
     T fail(T zero = T())
@@ -92,6 +107,8 @@ private:
 
     PyObject* args_;
     Py_ssize_t given_;
+    PyObject* module_ = nullptr;
+    PyCFunction function_ = nullptr;
     bool failed_ = false;
     struct View {
         int argument;

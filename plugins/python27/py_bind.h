@@ -54,6 +54,10 @@ struct PyLanguage {
     static int arg_int(State state, int n) { return state->in.read_int(n); }
     static int arg_integer(State state, int n) { return state->in.read_int(n); }
     static uint32_t arg_u32(State state, int n) { return state->in.read_uint(n); }
+    static void check_integral(State state, int n, double value, int bits)
+    {
+        state->in.check_integral(n, value, bits);
+    }
     // "l", its 64 bits taken as unsigned by the exports that count in sizes.
     static uint64_t arg_size(State state, int n)
     {
@@ -117,13 +121,14 @@ struct PyLanguage {
     }
 };
 
-// Calls row R over the argument tuple: the function body of py_fn and its siblings.
+// Calls row R over the argument tuple: the function body of py_fn and its siblings, which
+// name themselves and their module for the readers' errors.
 template <class R>
-PyObject* py_call_row(PyObject* args) noexcept
+PyObject* py_call_row(PyObject* module, PyObject* args, PyCFunction function) noexcept
 {
     static_assert(R::results <= PyResults::CAPACITY, "more results than a call may give");
     try {
-        PyArgs in(args);
+        PyArgs in(args, module, function);
         if (!in.expect_count(R::arguments - R::optional_arguments, R::arguments))
             return nullptr;
         PyResults out;
@@ -145,29 +150,29 @@ PyObject* py_call_row(PyObject* args) noexcept
 
 // Reads the arguments, calls F and gives back its outputs.
 template <auto F, class... Kinds>
-__attribute__((visibility("hidden"))) PyObject* py_fn(PyObject*, PyObject* args)
+__attribute__((visibility("hidden"))) PyObject* py_fn(PyObject* module, PyObject* args)
 {
     using R = binding::Row<F, binding::Answer::Outputs, binding::KindIn<PyLanguage, Kinds>...>;
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn<F, Kinds...>>::entry;
-    return py_call_row<R>(args);
+    return py_call_row<R>(module, args, &py_fn<F, Kinds...>);
 }
 
 // As py_fn, with F's answer first.
 template <auto F, class... Kinds>
-__attribute__((visibility("hidden"))) PyObject* py_fn_result(PyObject*, PyObject* args)
+__attribute__((visibility("hidden"))) PyObject* py_fn_result(PyObject* module, PyObject* args)
 {
     using R = binding::Row<F, binding::Answer::Result, binding::KindIn<PyLanguage, Kinds>...>;
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn_result<F, Kinds...>>::entry;
-    return py_call_row<R>(args);
+    return py_call_row<R>(module, args, &py_fn_result<F, Kinds...>);
 }
 
 // As py_fn, but a failed creation gives zeros whatever F left in its outputs.
 template <auto F, class... Kinds>
-__attribute__((visibility("hidden"))) PyObject* py_fn_creator(PyObject*, PyObject* args)
+__attribute__((visibility("hidden"))) PyObject* py_fn_creator(PyObject* module, PyObject* args)
 {
     using R = binding::Row<F, binding::Answer::Creator, binding::KindIn<PyLanguage, Kinds>...>;
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn_creator<F, Kinds...>>::entry;
-    return py_call_row<R>(args);
+    return py_call_row<R>(module, args, &py_fn_creator<F, Kinds...>);
 }
 
 // A hand-written function behind the guard that keeps C++ exceptions out of the interpreter.
@@ -192,7 +197,7 @@ __attribute__((visibility("hidden"))) PyObject* py_fn_any_arguments(PyObject*, P
     PyObject* nothing = PyTuple_New(0);
     if (!nothing)
         return nullptr;
-    PyObject* result = py_call_row<R>(nothing);
+    PyObject* result = py_call_row<R>(nullptr, nothing, nullptr);
     Py_DECREF(nothing);
     return result;
 }

@@ -245,6 +245,18 @@ protected:
         ASSERT_TRUE(lua_runs(state, "conv." + name + "(" + argument + ")"));
     }
 
+    // The Lua error of conv.<name>(<arguments>) without the place of the call; "" when it ran.
+    std::string error_of(const std::string& name, const std::string& arguments)
+    {
+        const std::string call = "conv." + name + "(" + arguments + ")";
+        const ::testing::AssertionResult ran = lua_runs(state, call);
+        if (ran)
+            return "";
+        const std::string message = ran.message();
+        const std::string place = "[string \"" + call + "\"]:1: ";
+        return message.rfind(place, 0) == 0 ? message.substr(place.size()) : message;
+    }
+
     lua_State* state = nullptr;
 };
 
@@ -263,32 +275,40 @@ TEST_F(LuaBindTest, EachKindOfParameterConvertsTheScriptsValue)
         unsigned int u32;
         int integer;
         const char* string;  // null: the export receives a null string
+        // The kinds that refuse the value with an argument error (their fields stay 0).
+        std::vector<std::string> refused;
     };
     const Case cases[] = {
-        {"nil", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
-        {"true", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
-        {"false", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
-        {"2.5", 2, 2.5f, true, 2, 2, 2, 0, "2.5"},
-        {"-2.5", -2, -2.5f, true, 254, size_max - 1, 4294967294u, 0, "-2.5"},
-        {"'3'", 3, 3.0f, true, 3, 3, 3, 3, "3"},
-        {"'abc'", 0, 0.0f, false, 0, 0, 0, 0, "abc"},
-        {"{}", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
-        // Lua writes a whole float with ".0" behind.
-        {"1e10", INT_MIN, 1e10f, true, 0, 10000000000ul, 1410065408u, 1410065408,
-         "10000000000.0"},
+        {"nil", 0, 0.0f, false, 0, 0, 0, 0, nullptr, {}},
+        {"true", 0, 0.0f, false, 0, 0, 0, 0, nullptr, {}},
+        {"false", 0, 0.0f, false, 0, 0, 0, 0, nullptr, {}},
+        // Lua's integer rule holds no fraction.
+        {"2.5", 2, 2.5f, true, 2, 2, 2, 0, "2.5", {"integer"}},
+        {"-2.5", -2, -2.5f, true, 254, size_max - 1, 4294967294u, 0, "-2.5", {"integer"}},
+        {"'3'", 3, 3.0f, true, 3, 3, 3, 3, "3", {}},
+        {"'abc'", 0, 0.0f, false, 0, 0, 0, 0, "abc", {}},
+        {"{}", 0, 0.0f, false, 0, 0, 0, 0, nullptr, {}},
+        // Lua writes a whole float with ".0" behind. Past 32 bits, signed or unsigned, only the
+        // 64-bit size takes it.
+        {"1e10", 0, 1e10f, false, 0, 10000000000ul, 0, 0, "10000000000.0",
+         {"int", "flag", "byte", "u32", "integer"}},
+        // Within the unsigned 32-bit range an int reads as its smallest value.
         {"2^31", INT_MIN, 2147483648.0f, true, 0, 2147483648ul, 2147483648u, INT_MIN,
-         "2147483648.0"},
-        {"-1", -1, -1.0f, true, 255, size_max, 4294967295u, -1, "-1"},
+         "2147483648.0", {}},
+        {"-1", -1, -1.0f, true, 255, size_max, 4294967295u, -1, "-1", {}},
         // A byte keeps the low 8 bits of the int.
-        {"300", 300, 300.0f, true, 44, 300, 300u, 300, "300"},
-        {"", 0, 0.0f, false, 0, 0, 0, 0, nullptr},
+        {"300", 300, 300.0f, true, 44, 300, 300u, 300, "300", {}},
+        {"", 0, 0.0f, false, 0, 0, 0, 0, nullptr, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         g_received = Received{};
         for (const char* name :
-             {"int", "float", "flag", "byte", "size", "u32", "integer", "string"})
-            pass(name, c.value);
+             {"int", "float", "flag", "byte", "size", "u32", "integer", "string"}) {
+            const bool refused =
+                std::find(c.refused.begin(), c.refused.end(), name) != c.refused.end();
+            EXPECT_EQ(error_of(name, c.value).empty(), !refused) << name;
+        }
         EXPECT_EQ(g_received.number_int, c.number_int);
         EXPECT_EQ(g_received.number_float, c.number_float);
         EXPECT_EQ(g_received.flag, c.flag);
@@ -304,7 +324,8 @@ TEST_F(LuaBindTest, EachKindOfParameterConvertsTheScriptsValue)
 }
 
 // An int is the number truncated toward zero while that lies in its range; past the range's
-// ends, even by a fraction of one, it reads as the smallest int.
+// top, even by a fraction of one, and up to the end of the unsigned range it reads as the
+// smallest int.
 TEST_F(LuaBindTest, IntsTruncateTowardZeroUpToTheEndsOfTheirRange)
 {
     struct Case {
@@ -315,8 +336,7 @@ TEST_F(LuaBindTest, IntsTruncateTowardZeroUpToTheEndsOfTheirRange)
         {"2^31 - 1", INT_MAX},           {"2^31 - 0.5", INT_MAX},
         {"2^31", INT_MIN},               {"-(2^31)", INT_MIN},
         {"-(2^31) + 0.5", INT_MIN + 1},  {"-(2^31) - 0.5", INT_MIN},
-        {"-(2^31) - 1", INT_MIN},        {"-0.9", 0},
-        {"math.huge", INT_MIN},          {"-math.huge", INT_MIN},
+        {"2^32 - 0.5", INT_MIN},         {"-0.9", 0},
         {"7", 7},
     };
     for (const Case& c : cases) {
@@ -331,40 +351,42 @@ TEST_F(LuaBindTest, IntsTruncateTowardZeroUpToTheEndsOfTheirRange)
 TEST_F(LuaBindTest, FlagsExactlyOneAndCountsWidenedWithTheirSign)
 {
     const unsigned long size_max = std::numeric_limits<unsigned long>::max();
+    const unsigned long NOT_PASSED = 12345;
     struct Case {
         const char* value;
         bool flag_if_one;
         unsigned long signed_count;
-        unsigned long integer_signed_count;  // by Lua's integer rule, then widened
+        // By Lua's integer rule, then widened; NOT_PASSED where the rule refuses a fraction.
+        unsigned long integer_signed_count;
     };
     const Case cases[] = {
         {"1", true, 1, 1},
-        {"1.75", true, 1, 0},
+        {"1.75", true, 1, NOT_PASSED},
         {"'1'", true, 1, 1},
         {"2", false, 2, 2},
         {"-1", false, size_max, size_max},
-        {"-2.5", false, size_max - 1, 0},
+        {"-2.5", false, size_max - 1, NOT_PASSED},
         {"0", false, 0, 0},
         {"true", false, 0, 0},
         {"nil", false, 0, 0},
         {"", false, 0, 0},
-        // Past 32 bits the int reads its smallest value, which widens as negative too; the
-        // integer rule keeps the low 32 bits.
+        // Past the signed 32-bit range the int reads its smallest value, which widens as
+        // negative too; the integer rule keeps the low 32 bits.
         {"2^31", false, 0ul - 2147483648ul, 0ul - 2147483648ul},
-        {"2^32 + 5", false, 0ul - 2147483648ul, 5},
-        {"0/0", false, 0ul - 2147483648ul, 0},
+        {"2^32 - 1", false, 0ul - 2147483648ul, size_max},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         g_received = Received{};
         g_received.flag_if_one = !c.flag_if_one;
         g_received.signed_count = 12345;
-        g_received.integer_signed_count = 12345;
+        g_received.integer_signed_count = NOT_PASSED;
         pass("flag_if_one", c.value);
         pass("signed_count", c.value);
-        pass("integer_signed_count", c.value);
         EXPECT_EQ(g_received.flag_if_one, c.flag_if_one);
         EXPECT_EQ(g_received.signed_count, c.signed_count);
+        EXPECT_EQ(error_of("integer_signed_count", c.value).empty(),
+                  c.integer_signed_count != NOT_PASSED);
         EXPECT_EQ(g_received.integer_signed_count, c.integer_signed_count);
     }
 }
@@ -378,9 +400,8 @@ TEST_F(LuaBindTest, IntegersOnlyFromNumbersElseTheFallback)
         int int_if_number;
     };
     const Case cases[] = {
-        {"1", 1},           {"2.9", 2},     {"-2.9", -2},   {"2^31", INT_MIN}, {"0/0", INT_MIN},
-        {"'1'", -7},        {"'abc'", -7},  {"true", -7},   {"{}", -7},        {"nil", -7},
-        {"", -7},
+        {"1", 1},           {"2.9", 2},     {"-2.9", -2},   {"2^31", INT_MIN}, {"'1'", -7},
+        {"'abc'", -7},      {"true", -7},   {"{}", -7},     {"nil", -7},       {"", -7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -408,11 +429,10 @@ TEST_F(LuaBindTest, OffsetsTruncateTowardZeroAndDoublesPassUnrounded)
         {"1/3", 0, 1.0 / 3.0},
         {"-1", -1, -1.0},
         {"'-7.5'", -7, -7.5},
-        // Past 64 bits the offset wraps as the size does.
+        // Past the signed 64-bit range, within the unsigned one, the offset wraps as the size
+        // does.
         {"2^63", std::numeric_limits<long>::min(), 9223372036854775808.0},
-        {"2^64 + 2^12", 4096, 18446744073709555712.0},
-        {"1e300", 0, 1e300},
-        {"0/0", 0, std::numeric_limits<double>::quiet_NaN()},
+        {"2^64 - 2^12", -4096, 18446744073709547520.0},
         {"'abc'", 0, 0.0},
         {"true", 0, 0.0},
         {"{}", 0, 0.0},
@@ -426,10 +446,13 @@ TEST_F(LuaBindTest, OffsetsTruncateTowardZeroAndDoublesPassUnrounded)
         pass("offset", c.value);
         pass("double", c.value);
         EXPECT_EQ(g_received.offset, c.offset);
-        if (std::isnan(c.number_double))
-            EXPECT_TRUE(std::isnan(g_received.number_double));
-        else
-            EXPECT_EQ(g_received.number_double, c.number_double);
+        EXPECT_EQ(g_received.number_double, c.number_double);
+    }
+    // A double takes what no integer holds.
+    for (const char* value : {"1e300", "2^64 + 2^12", "0/0"}) {
+        g_received.number_double = 12345;
+        pass("double", value);
+        EXPECT_NE(g_received.number_double, 12345.0) << value;
     }
     // Not the double nearest to the float 0.1.
     pass("double", "0.1");
@@ -455,31 +478,33 @@ TEST_F(LuaBindTest, AbsentArgumentsReadAsNoneAtAnyPosition)
     }
 }
 
-TEST_F(LuaBindTest, NotANumberReadsAsTheSmallestIntegerAndWrapsToZero)
+// A float takes NaN as it is; no integer does.
+TEST_F(LuaBindTest, NotANumberPassesAsAFloatOnly)
 {
-    for (const char* name : {"int", "float", "flag", "byte", "size", "u32", "integer"})
-        pass(name, "0/0");
-    EXPECT_EQ(g_received.number_int, INT_MIN);
+    pass("float", "0/0");
     EXPECT_TRUE(std::isnan(g_received.number_float));
-    EXPECT_TRUE(g_received.flag);
-    EXPECT_EQ(g_received.byte, 0);
-    EXPECT_EQ(g_received.size, 0u);
-    EXPECT_EQ(g_received.u32, 0u);
-    EXPECT_EQ(g_received.integer, 0);
+    for (const char* name :
+         {"int", "flag", "byte", "size", "u32", "integer", "offset", "int_if_number"})
+        EXPECT_EQ(error_of(name, "0/0"),
+                  std::string("bad argument #1 to '") + name +
+                      "' (number has no integer representation)");
 }
 
-TEST_F(LuaBindTest, NumbersBeyondTheirWidthWrapExactly)
+// Within the signed or the unsigned range of their width, sizes and unsigned ints take the
+// number truncated and taken modulo 2^64 or 2^32: -1 is the largest value.
+TEST_F(LuaBindTest, NumbersWithinTheirWidthWrapExactly)
 {
+    const unsigned long size_max = std::numeric_limits<unsigned long>::max();
     struct Case {
         const char* value;
         unsigned long size;
         unsigned int u32;
     };
     const Case cases[] = {
-        {"2^64 + 2^12", 4096ul, 4096u},
-        {"-(2^40) - 3", 0ul - 1099511627779ul, 4294967293u},
-        {"2^32 * 3 + 7.9", 12884901895ul, 7u},
-        {"math.huge", 0ul, 0u},
+        {"-1", size_max, 4294967295u},
+        {"-(2^31)", 0ul - 2147483648ul, 2147483648u},
+        {"2^32 - 0.5", 4294967295ul, 4294967295u},
+        {"-(2^31) - 0.5", 0ul - 2147483648ul, 2147483648u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -488,6 +513,88 @@ TEST_F(LuaBindTest, NumbersBeyondTheirWidthWrapExactly)
         EXPECT_EQ(g_received.size, c.size);
         EXPECT_EQ(g_received.u32, c.u32);
     }
+    const struct {
+        const char* value;
+        unsigned long size;
+    } sizes[] = {
+        {"-(2^40) - 3", 0ul - 1099511627779ul},
+        {"2^63", 9223372036854775808ul},
+        {"-(2^63)", 9223372036854775808ul},
+        // The largest double below 2^64.
+        {"2^64 - 2^11", 18446744073709549568ul},
+    };
+    for (const auto& c : sizes) {
+        pass("size", c.value);
+        EXPECT_EQ(g_received.size, c.size) << c.value;
+    }
+}
+
+// A number that no integer of its parameter's width holds, signed or unsigned, would wrap into
+// another id or count: the call is refused with Lua's argument error, naming the function and
+// the argument, and the export is not called.
+TEST_F(LuaBindTest, NumbersNoIntegerOfTheirWidthHoldsAreRefused)
+{
+    struct Case {
+        const char* function;
+        const char* arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"int", "2^32", "bad argument #1 to 'int' (4294967296.0 is out of the range of a 32-bit "
+                        "integer)"},
+        {"int", "-(2^31) - 1",
+         "bad argument #1 to 'int' (-2147483649.0 is out of the range of a 32-bit integer)"},
+        {"int", "math.huge", "bad argument #1 to 'int' (number has no integer representation)"},
+        {"flag", "2^40", "bad argument #1 to 'flag' (1099511627776.0 is out of the range of a "
+                         "32-bit integer)"},
+        {"byte", "'1e10'", "bad argument #1 to 'byte' (10000000000.0 is out of the range of a "
+                           "32-bit integer)"},
+        {"u32", "2^32", "bad argument #1 to 'u32' (4294967296.0 is out of the range of a 32-bit "
+                        "integer)"},
+        {"u32", "-math.huge", "bad argument #1 to 'u32' (number has no integer representation)"},
+        {"size", "2^64", "bad argument #1 to 'size' (1.844674407371e+19 is out of the range of a "
+                         "64-bit integer)"},
+        {"size", "-(2^63) - 2^11", "bad argument #1 to 'size' (-9.2233720368548e+18 is out of "
+                                   "the range of a 64-bit integer)"},
+        {"offset", "2^64", "bad argument #1 to 'offset' (1.844674407371e+19 is out of the range "
+                           "of a 64-bit integer)"},
+        {"int_if_number", "2^32", "bad argument #1 to 'int_if_number' (4294967296.0 is out of "
+                                  "the range of a 32-bit integer)"},
+        {"signed_count", "2^32 + 5", "bad argument #1 to 'signed_count' (4294967301.0 is out of "
+                                     "the range of a 32-bit integer)"},
+        // Lua's integer rule: an integer past 32 bits, or a number that is no integer.
+        {"integer", "2^32", "bad argument #1 to 'integer' (4294967296 is out of the range of a "
+                            "32-bit integer)"},
+        {"integer", "-(2^31) - 1", "bad argument #1 to 'integer' (-2147483649 is out of the "
+                                   "range of a 32-bit integer)"},
+        {"integer", "2.5", "bad argument #1 to 'integer' (number has no integer representation)"},
+        {"integer", "'2.5'",
+         "bad argument #1 to 'integer' (number has no integer representation)"},
+        {"integer", "2^63", "bad argument #1 to 'integer' (number has no integer representation)"},
+        {"integer_signed_count", "2^32 + 5", "bad argument #1 to 'integer_signed_count' "
+                                             "(4294967301 is out of the range of a 32-bit "
+                                             "integer)"},
+        // The argument is named by its place.
+        {"sized_pointer", "nil, 2^64", "bad argument #2 to 'sized_pointer' (1.844674407371e+19 "
+                                       "is out of the range of a 64-bit integer)"},
+        // An array's element, by its place in the table.
+        {"counted_tables", "2, {1, 2^32}, {}", "bad argument #2 to 'counted_tables' (element 2: "
+                                               "4294967296.0 is out of the range of a 32-bit "
+                                               "integer)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + "(" + c.arguments + ")");
+        g_received = Received{};
+        EXPECT_EQ(error_of(c.function, c.arguments), c.error);
+        EXPECT_EQ(g_received.number_int, 0);
+        EXPECT_EQ(g_received.size, 0u);
+        EXPECT_FALSE(g_received.counted_called);
+        EXPECT_EQ(g_received.pointer_size, 0u);
+    }
+    // Caught, the error leaves the state as it was.
+    EXPECT_TRUE(lua_runs(state, "assert(not pcall(conv.int, 2^32)) conv.int(5)"));
+    EXPECT_EQ(g_received.number_int, 5);
+    EXPECT_EQ(lua_gettop(state), 0);
 }
 
 // The GUI's texts show nil and booleans apart from the other libraries' texts.

@@ -319,7 +319,7 @@ TEST_F(LuaLibImGuiWidgetsGLTest, PlotLinesKeepTheirValuesByIndex)
     EXPECT_EQ(shown_in_window("kq_imgui.plotline_draw(7, 0, 'none', 0, 0, 1, 40, 20)"), "");
 
     EXPECT_EQ(shown("kq_imgui.plotline_create('r', 0), kq_imgui.plotline_create(nil, 4), "
-                    "kq_imgui.plotline_create('r', -1), kq_imgui.plotline_create('r', 2^40)"),
+                    "kq_imgui.plotline_create('r', -1), kq_imgui.plotline_create('r', 2^31)"),
               "4294967295 4294967295 4294967295 4294967295");
     EXPECT_EQ(shown("kq_imgui.plotline_create('s', 2)"), "2") << "failures took no index";
 }

@@ -155,7 +155,7 @@ TEST_F(LuaLibLed, LogitechRowsHandTheirIntegersInOrderAndPushTheAnswerAsOneOrZer
         {"kq_logiled.set_flash_lighting(1, 2, 3, 4, 5)", "#1", "set_flash_lighting(1, 2, 3, 4, 5)"},
         {"kq_logiled.set_key_lighting(30, 100.9, -50.9, '7')", "#1",
          "set_key_lighting(30, 100, -50, 7)"},
-        {"kq_logiled.set_lighting(1e10, nil, true)", "#1", "set_lighting(-2147483648, 0, 0)"},
+        {"kq_logiled.set_lighting(3e9, nil, true)", "#1", "set_lighting(-2147483648, 0, 0)"},
         {"kq_logiled.set_pulse_lighting(5, 4, 3, 2, 1)", "#0", "set_pulse_lighting(5, 4, 3, 2, 1)"},
         {"kq_logiled.set_target('keyboard')", "#0", "set_target(\"keyboard\")"},
         {"kq_logiled.set_target(5)", "#0", "set_target(\"5\")"},

@@ -203,7 +203,7 @@ TEST_F(LuaMeshGLTest, RowsWithoutArgumentsOrPastTheCountsChangeNothing)
                          "  end\n"
                          "end\n"
                          "assert(state_of() == before)\n"
-                         "for _, v in ipairs({4, 5, -1, 2^32}) do\n"
+                         "for _, v in ipairs({4, 5, -1, 2^32 - 1}) do\n"
                          "  kq_mesh.set_vertex_position(q, v, 9, 9, 9, 9)\n"
                          "  kq_mesh.set_vertex_normal(q, v, 9, 9, 9)\n"
                          "  kq_mesh.set_vertex_color(q, v, 9, 9, 9, 9)\n"

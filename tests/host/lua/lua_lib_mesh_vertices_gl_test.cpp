@@ -203,8 +203,8 @@ TEST_F(LuaMeshGLTest, UserGeometryPointerFormsMatchTheIdForms)
 
 // ---- Vertex particles ----
 
-// Particle rows read the mesh id by Lua's integer rule: 2.5 names no mesh, a string of an
-// integer does.
+// Particle rows read the mesh id by Lua's integer rule: 2.5 is refused with an error and
+// changes nothing, a string of an integer names the mesh.
 TEST_F(LuaMeshGLTest, VertexParticlesTakeTheirMeshIdAsAnInteger)
 {
     ASSERT_TRUE(lua_runs(state, "p = kq_mesh.create_plane(2, 2, 2, 2)"));
@@ -221,13 +221,18 @@ TEST_F(LuaMeshGLTest, VertexParticlesTakeTheirMeshIdAsAnInteger)
     const std::string start = all_w();
     lua_pushnumber(state, global_int("p") + 0.5);
     lua_setglobal(state, "p_half");
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_mesh.set_vertex_particle(p_half, 4, 1, 2, 3, 4)\n"
-                         "kq_mesh.set_vertex_particle_w(p_half, 4, 9)\n"
-                         "kq_mesh.set_vertices_particle_w(p_half, 9)\n"
-                         "kq_mesh.vertex_particle_attach_border(p_half, 15, 0)\n"
-                         "kq_mesh.vertex_particle_attach_border(p_half, 15, 1)\n"
-                         "kq_mesh.update_vertex_particle_from_position(p_half)"));
+    ASSERT_TRUE(lua_runs(
+        state, "local refused = 'number has no integer representation'\n"
+               "for _, call in ipairs({\n"
+               "    {kq_mesh.set_vertex_particle, p_half, 4, 1, 2, 3, 4},\n"
+               "    {kq_mesh.set_vertex_particle_w, p_half, 4, 9},\n"
+               "    {kq_mesh.set_vertices_particle_w, p_half, 9},\n"
+               "    {kq_mesh.vertex_particle_attach_border, p_half, 15, 0},\n"
+               "    {kq_mesh.vertex_particle_attach_border, p_half, 15, 1},\n"
+               "    {kq_mesh.update_vertex_particle_from_position, p_half}}) do\n"
+               "  local ok, message = pcall(table.unpack(call))\n"
+               "  assert(not ok and message:find(refused, 1, true), message)\n"
+               "end"));
     EXPECT_EQ(all_w(), start);
     EXPECT_NE(particles[4].x, 1.0f);
 

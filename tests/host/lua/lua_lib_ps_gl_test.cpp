@@ -60,9 +60,10 @@ TEST_F(LuaLibPsGLTest, IdsAndCountsArePushedAsLuaIntegersAndIdsReadAsIntegers)
                          "  local id = create(ps)\n"
                          "  assert(id ~= 0 and id ~= ps and math.type(id) == 'integer', name)\n"
                          "  assert(create(ps + 0.0) ~= 0 and create(tostring(ps)) ~= 0, name)\n"
-                         "  for _, odd in ipairs({ps + 0.5, 3.5, true}) do\n"
-                         "    local none = create(odd)\n"
-                         "    assert(none == 0 and math.type(none) == 'integer', name)\n"
+                         "  local none = create(true)\n"
+                         "  assert(none == 0 and math.type(none) == 'integer', name)\n"
+                         "  for _, odd in ipairs({ps + 0.5, 3.5, 2^32 + ps}) do\n"
+                         "    assert(not pcall(create, odd), name)\n"
                          "  end\n"
                          "  assert(create() == 0, name)\n"
                          "end\n"
@@ -90,11 +91,13 @@ TEST_F(LuaLibPsGLTest, SettersReachTheirEmitterOrActionAndNoOtherKind)
                          "kq_ps.action_set_gravity(g, 0, -10, 0)\n"
                          "kq_ps.action_add_size(s, 2)\n"
                          "kq_ps.action_add_size(s, 3)\n"
-                         // The wrong kind of node, and ids read as 0, change nothing.
+                         // The wrong kind of node, ids read as 0 and ids refused change
+                         // nothing.
                          "kq_ps.action_set_gravity(e, 5, 5, 5)\n"
                          "kq_ps.emitter_set_particle_rate_and_speed(g, 9, 9)\n"
-                         "kq_ps.emitter_set_particle_rate_and_speed(e + 0.5, 9, 9)\n"
-                         "kq_ps.action_add_size(g + 0.5, 9)\n"
+                         "kq_ps.emitter_set_particle_rate_and_speed(true, 9, 9)\n"
+                         "assert(not pcall(kq_ps.emitter_set_particle_rate_and_speed, e + 0.5, 9, 9))\n"
+                         "assert(not pcall(kq_ps.action_add_size, g + 0.5, 9))\n"
                          "kq_ps.process_particle_emitters(ps, 1)\n"
                          "assert(kq_ps.get_num_alive_particles(ps) == 4)"));
     auto* emitter = found<vyk::ParticleEmitter>(global("e"), vyk::NODE_TYPE_PARTICLE_EMITTER);

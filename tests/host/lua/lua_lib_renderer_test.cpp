@@ -147,8 +147,9 @@ TEST_F(LuaLibRenderer, RowsHandTheScriptsValuesAsTheConventionsReadThem)
         Texts expected;
     };
     const Case cases[] = {
-        // Integers truncate toward zero; out of range or NaN is INT_MIN.
-        {"kq_renderer.set_viewport(2.9, -2.9, 1e10, 0/0)",
+        // Integers truncate toward zero; past the signed range, within the unsigned one, they
+        // read INT_MIN.
+        {"kq_renderer.set_viewport(2.9, -2.9, 3e9, 2^32 - 0.5)",
          {"set_viewport(null, 2, -2, -2147483648, -2147483648)"}},
         // Numeric strings are numbers; tables and nil read 0.
         {"kq_renderer.clear_color_buffer('0.5', {}, nil, 1)",
@@ -167,7 +168,7 @@ TEST_F(LuaLibRenderer, RowsHandTheScriptsValuesAsTheConventionsReadThem)
         {"kq_renderer.line()", {"rasterizer_set_polygon_mode(3, 1)", "rasterizer_apply_state()"}},
         // Unsigned ids wrap modulo 2^32.
         {"kq_renderer.query_kill(-1)", {"query_kill(4294967295)"}},
-        {"kq_renderer.gpu_timer_stop(4294967297)", {"gpu_timer_end(1)"}},
+        {"kq_renderer.gpu_timer_stop(-2)", {"gpu_timer_end(4294967294)"}},
         // A number is a name where a text is read...
         {"kq_renderer.enable_state(5)", {"enable_state(\"5\")"}},
         // ...but a blend preset only when it is a Lua string.
@@ -188,6 +189,15 @@ TEST_F(LuaLibRenderer, RowsHandTheScriptsValuesAsTheConventionsReadThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(calls_of(c.code), c.expected);
+    }
+    // Past both 32-bit ranges, or NaN, a number would name another id or size: the call is
+    // refused with an error and reaches no renderer.
+    for (const char* code : {"kq_renderer.gpu_timer_stop(4294967297)",
+                             "kq_renderer.set_viewport(0, 0, 1e10, 1)",
+                             "kq_renderer.set_viewport(0, 0, 1, 0/0)"}) {
+        hosttest::recording_of(win)->clear_calls();
+        EXPECT_FALSE(lua_runs(state, code)) << code;
+        EXPECT_EQ(hosttest::recording_of(win)->call_texts(), Texts{}) << code;
     }
 }
 
@@ -252,7 +262,7 @@ TEST_F(LuaLibRenderer, DrawingAndFixedFunctionRowsHandOnTheValuesTheirArgumentsR
     const Case cases[] = {
         // Counts and firsts are unsigned: they wrap modulo 2^32.
         {"kq_renderer.draw_triangles(2, 1)", {"draw_triangles(2, 1)"}},
-        {"kq_renderer.draw_points(-1, 2^32 + 3)", {"draw_points(4294967295, 3)"}},
+        {"kq_renderer.draw_points(-1, -(2^31))", {"draw_points(4294967295, 2147483648)"}},
         {"kq_renderer.draw_lines(3.9, 0)", {"draw_lines(3, 0)"}},
         {"kq_renderer.draw_primitives(12, 0, 3)", {"draw_primitives(12, 0, 3)"}},
         {"kq_renderer.tessellation_set_num_patch_vertices(1000)",
@@ -265,8 +275,8 @@ TEST_F(LuaLibRenderer, DrawingAndFixedFunctionRowsHandOnTheValuesTheirArgumentsR
         {"kq_renderer.material_set_shininess(12.5)", {"material_set_shininess(12.5)"}},
         {"kq_renderer.light_model_double_side(1)", {"light_model_double_side(true)"}},
         {"kq_renderer.set_texture2d_state(0)", {"set_texture2d_state(false)"}},
-        {"kq_renderer.force_buffer_object_usage(4, 2^32 + 5)",
-         {"force_buffer_object_usage(4, 5)"}},
+        {"kq_renderer.force_buffer_object_usage(4, 2^32 - 1)",
+         {"force_buffer_object_usage(4, -1)"}},
         // Both names of the text become one barrier with both bits.
         {"kq_renderer.memory_barrier('GL_SHADER_STORAGE_BARRIER_BIT|GL_UNIFORM_BARRIER_BIT')",
          {"memory_barrier_mask_from_str(\"GL_SHADER_STORAGE_BARRIER_BIT|GL_UNIFORM_BARRIER_BIT\")",

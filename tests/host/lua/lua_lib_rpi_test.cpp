@@ -105,13 +105,13 @@ TEST_F(LuaLibRPi, EveryRowAnswersAsABoardThatIsNotThereAndLogsNothing)
     EXPECT_TRUE(lua_runs(state, "assert(math.type(kq_rpi.gpio_digital_read(1)) == 'float')"));
 }
 
-// Values that no reader takes as a number, or that overflow every width, are read as their
-// kind's nothing or wrap; none is an error.
+// Values that no reader takes as a number, or that lie at the ends of the 32-bit ranges, are
+// read as their kind's nothing or wrap; none is an error.
 TEST_F(LuaLibRPi, ArgumentsOfAnyTypeAreHarmless)
 {
     const char* odd_arguments[] = {
         "'x', {}, true, nil, print",
-        "0/0, math.huge, -math.huge, 2^64, -(2^63)",
+        "-(2^31), 2^32 - 1, -1, 2^31, 2^32 - 0.5",
         "'300', '-1', '2.9', 'abc', ''",
     };
     for (const AbsentCase& c : ON_THIS_PLATFORM) {

@@ -186,13 +186,15 @@ TEST_F(LuaLibVertexPoolGLTest, PointsFromTheTableWritersDrawOverTheRangeRead)
         {", 0, 3",
          {{SPOTS[0], hosttest::RED}, {SPOTS[1], hosttest::GREEN}, {SPOTS[2], hosttest::BLUE}}},
         {", 2, 1", {{SPOTS[2], hosttest::BLUE}}},
-        {", 2.5, 1", {{SPOTS[0], hosttest::RED}}},
         {", '1', 2", {{SPOTS[1], hosttest::GREEN}, {SPOTS[2], hosttest::BLUE}}},
-        {", 0, 1.5", {}},
         {"", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(drawn(std::string("vp.render(p") + c.range + ")"), c.lit) << c.range;
+    // The range is read by Lua's integer rule: a fraction is refused, and nothing is drawn.
+    for (const char* range : {", 2.5, 1", ", 0, 1.5"})
+        EXPECT_EQ(drawn(std::string("assert(not pcall(vp.render, p") + range + "))"), Lit{})
+            << range;
     EXPECT_EQ(drawn("same(select('#', vp.render(999, 0, 3)), 0)"), Lit{});
 }
 

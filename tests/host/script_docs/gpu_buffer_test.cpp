@@ -180,9 +180,8 @@ TEST_P(GpuBufferTest, CreatorsMakeTheScriptTypesAVertexBufferForOtherNamesAndZer
          vyk::GPU_BUFFER_TYPE_UNIFORM, GL_UNIFORM_BUFFER, 48, GL_DYNAMIC_DRAW},
         {"kq_gpu_buffer.create('ATOMIC_COUNTER', 'GL_STREAM_READ', 16, '')", false, true,
          vyk::GPU_BUFFER_TYPE_ATOMIC_COUNTER, GL_ATOMIC_COUNTER_BUFFER, 16, GL_STREAM_READ},
-        // The size is taken modulo 2^32.
-        {"kq_gpu_buffer.create('SHADER_STORAGE', 'GL_STREAM_COPY', 4294967296 + 32, 'map_read')",
-         false, true, vyk::GPU_BUFFER_TYPE_SHADER_STORAGE, GL_SHADER_STORAGE_BUFFER, 32,
+        {"kq_gpu_buffer.create('SHADER_STORAGE', 'GL_STREAM_COPY', 32, 'map_read')", false,
+         true, vyk::GPU_BUFFER_TYPE_SHADER_STORAGE, GL_SHADER_STORAGE_BUFFER, 32,
          GL_STREAM_COPY},
         {"kq_gpu_buffer.create('VERTEX', 'GL_STATIC_DRAW', 24, '')", false, true,
          vyk::GPU_BUFFER_TYPE_VERTEX, GL_ARRAY_BUFFER, 24, GL_STATIC_DRAW},
@@ -200,7 +199,7 @@ TEST_P(GpuBufferTest, CreatorsMakeTheScriptTypesAVertexBufferForOtherNamesAndZer
         {"kq_gpu_buffer.create_from_uniform_block('GL_STREAM_DRAW', program, 0, '')", false,
          true, vyk::GPU_BUFFER_TYPE_UNIFORM, GL_UNIFORM_BUFFER, block_size, GL_STREAM_DRAW},
         // No usage reads static read in Lua, where texts and the state may be left out.
-        {"kq_gpu_buffer.create('ATOMIC_COUNTER', nil, 4294967296 + 64)", true, true,
+        {"kq_gpu_buffer.create('ATOMIC_COUNTER', nil, 64)", true, true,
          vyk::GPU_BUFFER_TYPE_ATOMIC_COUNTER, GL_ATOMIC_COUNTER_BUFFER, 64, GL_STATIC_READ},
         {"kq_gpu_buffer.create(nil, 'GL_DYNAMIC_DRAW', 16, nil)", true, false, {}, 0, 0, 0},
         {"kq_gpu_buffer.create()", true, false, {}, 0, 0, 0},
@@ -226,6 +225,11 @@ TEST_P(GpuBufferTest, CreatorsMakeTheScriptTypesAVertexBufferForOtherNamesAndZer
         EXPECT_EQ(buffer_parameter(data, c.target, GL_BUFFER_SIZE), c.size);
         EXPECT_EQ(buffer_parameter(data, c.target, GL_BUFFER_USAGE), c.usage);
     }
+    // A size past 32 bits would wrap into a small one: the call is refused and makes nothing.
+    const unsigned long before = hosttest::gpu_buffer_count();
+    EXPECT_TRUE(refuses_number(
+        "kq_gpu_buffer.create('SHADER_STORAGE', 'GL_STREAM_COPY', 4294967296 + 32, '')"));
+    EXPECT_EQ(hosttest::gpu_buffer_count(), before);
 }
 
 TEST_P(GpuBufferTest, StateWordsAskForImmutableStorage)
@@ -293,12 +297,14 @@ TEST_P(GpuBufferTest, WritesPastTheMappedRangeChangeNothing)
     };
     for (const char* code : outside)
         EXPECT_TRUE(run(code)) << code;
-    // 2^32 + 12: past the range in Lua; Python takes it modulo 2^32, offset 12, inside.
-    ASSERT_TRUE(run("kq_gpu_buffer.set_value_1f(buf, 4294967296 + 8, 4)\n"
-                    "kq_gpu_buffer.set_value_1f(buf, 12, 5)\n"
+    // 2^32 + 8: past the range in Lua; Python refuses it rather than wrap it to offset 8.
+    if (lua())
+        EXPECT_TRUE(run("kq_gpu_buffer.set_value_1f(buf, 4294967296 + 8, 4)"));
+    else
+        EXPECT_TRUE(refuses_number("kq_gpu_buffer.set_value_1f(buf, 4294967296 + 8, 4)"));
+    ASSERT_TRUE(run("kq_gpu_buffer.set_value_1f(buf, 12, 5)\n"
                     "kq_gpu_buffer.unmap(buf)"));
     std::vector<float> expected_floats(16, 9.0f);
-    expected_floats[6] = lua() ? 9 : 4;
     expected_floats[7] = 5;
     EXPECT_EQ(held_floats(id), expected_floats);
 

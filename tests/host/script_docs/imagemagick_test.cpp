@@ -185,8 +185,11 @@ TEST_P(ImageMagickTest, FunctionsHandThePluginTheirArgumentsByEachLanguagesRules
          "file_chop(\"a.png\", \"b.png\", -2, 1099511627776, 18446744073709551615, 3)"},
         {In::LuaOnly, "im.file_chop('a.png', 'b.png', 2^40 + 0.5, -(2^33) - 0.5, 0, 2^32)",
          "file_chop(\"a.png\", \"b.png\", 1099511627776, -8589934592, 0, 4294967296)"},
-        {In::PythonOnly, "im.file_chop('a', 'b', -2147483648, 7.9, -1, 2**32 + 3)",
-         "file_chop(\"a\", \"b\", -2147483648, 7, 4294967295, 3)"},
+        {In::PythonOnly, "im.file_chop('a', 'b', -2147483648, 7.9, -1, 2**32 - 1)",
+         "file_chop(\"a\", \"b\", -2147483648, 7, 4294967295, 4294967295)"},
+        {In::PythonOnly, "im.file_chop('a', 'b', 0, 0, -1, 2**32 + 3)", "",
+         "OverflowError: kq_imagemagick.file_chop() argument 6: 4294967299 is out of the range "
+         "of a 32-bit integer"},
         {In::PythonOnly, "im.file_chop('a', 'b', 2**31, 0, 1, 1)", "",
          "OverflowError: signed integer is greater than maximum"},
         {In::LuaOnly, "im.file_crop('a.png', 'b.png', -(2^33) - 0.5, 2^32, 2^40, 0)",

@@ -206,8 +206,8 @@ TEST_P(MeshTest, InstancingWithNoneOrMinusOneChangesNothing)
     } refused[] = {
         {In::Both, "instancing_init(sq, 0)"},        {In::Both, "instancing_init(sq, -1)"},
         {In::Both, "init_instancing(sq, -1)"},       {In::LuaOnly, "init_instancing_ptr(p, -1)"},
-        {In::LuaOnly, "init_instancing_ptr(p, 0)"},  {In::LuaOnly, "instancing_init(sq, 2^32 + 3)"},
-        {In::Both, "instancing_init(999, 4)"},       {In::LuaOnly, "init_instancing_ptr(nil, 4)"},
+        {In::LuaOnly, "init_instancing_ptr(p, 0)"},  {In::Both, "instancing_init(999, 4)"},
+        {In::LuaOnly, "init_instancing_ptr(nil, 4)"},
     };
     for (const auto& c : refused) {
         if (!runs_here(c.in))
@@ -217,6 +217,11 @@ TEST_P(MeshTest, InstancingWithNoneOrMinusOneChangesNothing)
         EXPECT_EQ(m->get_num_instances(), 0u);
         EXPECT_EQ(m->get_mesh_data()->get_num_vertex_attrib_arrays(), arrays);
     }
+    // A count past 32 bits would wrap into a small one: the call raises and sets up nothing.
+    EXPECT_TRUE(refuses_number(
+        expected({"kq_mesh.instancing_init(sq, 2^32 + 3)", "kq_mesh.instancing_init(sq, 2**32 + 3)"})));
+    EXPECT_EQ(m->get_num_instances(), 0u);
+    EXPECT_EQ(m->get_mesh_data()->get_num_vertex_attrib_arrays(), arrays);
     ASSERT_TRUE(run(expected({"kq_mesh.init_instancing_ptr(p, 3)", "kq_mesh.instancing_init(sq, 3)"})));
     ASSERT_EQ(m->get_num_instances(), 3u);
     const std::string last = text(m->get_instance_position(2));
@@ -1182,7 +1187,7 @@ TEST_P(MeshTest, ASharedMeshDrawsTheOthersShapeAndVoxelsAddVertices)
 
 // Exactly 1 reallocates the destination. Any other value copies in place: into a larger
 // destination, which keeps its vertex count and its arrays, or not at all into a smaller one.
-// A float is cut to its whole part; Python keeps the low 32 bits of an int.
+// A float is cut to its whole part; a number past 32 bits is refused.
 TEST_P(MeshTest, CopiesReallocateOnlyFor1)
 {
     const struct {
@@ -1194,7 +1199,6 @@ TEST_P(MeshTest, CopiesReallocateOnlyFor1)
         {In::Both, "1", true, true},         {In::Both, "2", false, false},
         {In::Both, "0", false, false},       {In::Both, "-1", false, false},
         {In::Both, "1.9", true, true},       {In::LuaOnly, "true", false, false},
-        {In::PythonOnly, "2**32 + 1", false, true},
     };
     for (const auto& c : cases) {
         if (!runs_here(c.in))
@@ -1232,6 +1236,11 @@ TEST_P(MeshTest, CopiesReallocateOnlyFor1)
         EXPECT_EQ(small->get_num_faces(nullptr),
                   (lua() ? c.lua_reallocates : c.python_reallocates) ? 8u : 2u);
     }
+    ASSERT_TRUE(run("small = kq_mesh.create_quad(1, 1)"));
+    EXPECT_TRUE(refuses_number(expected(
+        {"kq_mesh.copy_vertex_data(src, small, 2^32 + 1)",
+         "kq_mesh.copy_vertex_data(src, small, 2**32 + 1)"})));
+    EXPECT_EQ(mesh("small")->get_num_vertices(nullptr), 4u);
 }
 
 // Halfway gives the midpoints, 1 the end and 0 the start; a mesh that is not there changes

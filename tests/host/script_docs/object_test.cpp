@@ -596,7 +596,7 @@ TEST_P(ObjectReadBackTest, VertexEditsThroughAParentReachItsChildMesh)
         ASSERT_TRUE(run(edited("999")));
         EXPECT_TRUE(near(read(), spoilt)) << "an unknown id changed " << shown(spoilt);
         if (e.integer_id && lua()) {
-            ASSERT_TRUE(run(edited("parent + 0.5")));
+            EXPECT_TRUE(refuses_number(edited("parent + 0.5")));
             EXPECT_TRUE(near(read(), spoilt)) << "a fractional id changed " << shown(spoilt);
         }
         ASSERT_TRUE(run(edited("parent")));

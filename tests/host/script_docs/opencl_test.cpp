@@ -84,8 +84,11 @@ TEST_P(OpenCLTest, FunctionsGiveWhatThePluginFoundInItsOrder)
          {"20.0, 1500.0, 30000.0", "20, 1500, 30000"}},
         {In::Both, "cl.get_device_compute_units_info(0, 1)",
          {"4.0, 3000.0, 12000.0", "4, 3000, 12000"}},
-        // Lua reads 2^32 + 1 as 1 and 0.9 as 0.
-        {In::LuaOnly, "cl.get_device_type(4294967296, 4294967297)", whole("2")},
+        // Lua reads -(2^31) as its own int and 0.9 as 0; a number past 32 bits is refused.
+        {In::LuaOnly, "cl.get_device_type(4294967296, 1)",
+         "error: bad argument #1 to 'get_device_type' (4294967296.0 is out of the range of a "
+         "32-bit integer)"},
+        {In::LuaOnly, "cl.get_device_type(0.9, 1.9)", whole("2")},
         {In::LuaOnly, "cl.get_platform_info(0.9)", "vendor A, name A, OpenCL 3.0 A"},
     });
     if (lua()) {

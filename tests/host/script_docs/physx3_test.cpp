@@ -386,7 +386,7 @@ TEST_P(Physx3Test, OnlyIndexesBelowTheCountWriteAnEntry)
         {In::Both, "16", -1, NOTHING},
         {In::Both, "17", -1, NOTHING},
         {In::Both, "-1", -1, NOTHING},
-        {In::Both, power_of_two(32) + " + 2", {-1, 2}, NOTHING},
+        {In::Both, power_of_two(32) + " - 1", -1, NOTHING},
         {In::Both, "15", 15, NOTHING},
         {In::Both, "0", 0, NOTHING},
         {In::Both, "3.9", 3, NOTHING},
@@ -486,11 +486,9 @@ TEST_P(Physx3PluginTest, CreatorsHandOnTheirNumbersAndTheOnesTheyAddInOrder)
          "create_actor_mesh(3, false, <mesh>, 5, 1, 2, 3, 4)"},
         {In::Both, "create_actor_mesh_v2(3, mesh, 1, 2, 3, 4, 5, 1)",
          "create_actor_mesh(3, true, <mesh>, 5, 1, 2, 3, 4)"},
-        // Lua reads the ids and the kind as integers, where 3.5 is none and reads 0; Python
-        // truncates.
+        // Lua reads the ids and the kind as integers, where 3.5 is refused; Python truncates.
         {In::Both, "create_actor_mesh_v2(3.5, mesh, 1, 2, 3, 4, 5.5, 1)",
-         {"create_actor_mesh(0, true, <mesh>, 0, 1, 2, 3, 4)",
-          "create_actor_mesh(3, true, <mesh>, 5, 1, 2, 3, 4)"}},
+         {"error: bad argument #1 to 'create_actor_mesh_v2' (number has no integer representation)", "create_actor_mesh(3, true, <mesh>, 5, 1, 2, 3, 4)"}},
         {In::Both, "create_actor_plane(3, 1, 2, 3, 4, 6)", "create_actor_plane(3, 6, 1, 2, 3, 4)"},
         {In::Both, "create_actor_sphere(3, 1, 2, 3, 4, 5, 6)",
          "create_actor_sphere(3, 6, 1, 2, 3, 4, 5)"},
@@ -531,17 +529,17 @@ TEST_P(Physx3PluginTest, CreatorsGiveBackThePluginsIds)
     expect_outcomes({{In::Both, "create_scene(0, 0.5)", {"-1.0", "-1"}}});
 }
 
-// Lua reads most ids by truncation and some as integers, where a fraction is none and reads 0;
-// Python truncates them all. A flag is anything but 0.
+// Lua reads most ids by truncation and some as integers, where a fraction is refused; Python
+// truncates them all. A flag is anything but 0.
 TEST_P(Physx3PluginTest, SettersHandOnTheirArgumentsReadAsEachLanguageReadsThem)
 {
     expect_calls({
-        {In::Both, "actor_kill(2.5)", {"kill_actor(0)", "kill_actor(2)"}},
+        {In::Both, "actor_kill(2.5)", {"error: bad argument #1 to 'actor_kill' (number has no integer representation)", "kill_actor(2)"}},
         {In::Both, "actor_kill('7')",
          {"kill_actor(7)", "TypeError: 'str' object cannot be interpreted as an integer"}},
         {In::Both, "actor_set_position(9, 1, 2, 3)", "set_actor_position(9, (1, 2, 3, 1))"},
         {In::Both, "actor_set_position(2.5, 1, 2, 3)",
-         {"set_actor_position(0, (1, 2, 3, 1))", "set_actor_position(2, (1, 2, 3, 1))"}},
+         {"error: bad argument #1 to 'actor_set_position' (number has no integer representation)", "set_actor_position(2, (1, 2, 3, 1))"}},
         {In::Both, "actor_set_position(9, 'x', 2, 3)",
          {"set_actor_position(9, (0, 2, 3, 1))", "TypeError: must be real number, not str"}},
         {In::Both, "actor_put_to_sleep(2.5)", "actor_put_to_sleep(2)"},
@@ -561,13 +559,13 @@ TEST_P(Physx3PluginTest, SettersHandOnTheirArgumentsReadAsEachLanguageReadsThem)
         {In::Both, "joint_set_motor_params(4, 1, 2, 2, 0)",
          "joint_set_motor_params(4, 1, 2, true, false)"},
         {In::Both, "joint_set_motor_params(2.5, 1, 2, 2, 0)",
-         {"joint_set_motor_params(0, 1, 2, true, false)",
-          "joint_set_motor_params(2, 1, 2, true, false)"}},
+         {"error: bad argument #1 to 'joint_set_motor_params' (number has no integer representation)", "joint_set_motor_params(2, 1, 2, true, false)"}},
         {In::Both, "set_solver_iteration_counts(4, -1)", "set_solver_iteration_counts(4, -1)"},
         {In::Both, "set_solver_iteration_counts(4.7, -1.5)", "set_solver_iteration_counts(4, -1)"},
         {In::Both, "pvd_connect('localhost', 5425)", "pvd_connect(\"localhost\", 5425)"},
-        {In::Both, "pvd_connect(5, 5425.5)",
-         {"pvd_connect(\"5\", 0)", "TypeError: argument 1 must be str, not int"}},
+        {In::Both, "pvd_connect(5, 5425)",
+         {"pvd_connect(\"5\", 5425)", "TypeError: argument 1 must be str, not int"}},
+        {In::LuaOnly, "pvd_connect('localhost', 5425.5)", "error: bad argument #2 to 'pvd_connect' (number has no integer representation)"},
         {In::LuaOnly, "gpu_is_arch_sm_supported()", "gpu_is_arch_sm_supported(null)"},
         {In::PythonOnly, "gpu_is_arch_sm_supported(b'sm_70')",
          "TypeError: argument 1 must be str, not bytes"},
@@ -611,7 +609,7 @@ TEST_P(Physx3PluginTest, ClothAndJointNumbersBecomeThePluginsVectors)
         {In::Both, "cloth_add_collision_plane(4, 1, 2, 3, 4)",
          "cloth_add_collision_plane(4, (1, 2, 3, 4))"},
         {In::Both, "cloth_set_collision_sphere(4.5, 1, 2, 3, 0.5)",
-         {"cloth_set_collision_sphere(0, (1, 2, 3, 0.5), 1)",
+         {"error: bad argument #1 to 'cloth_set_collision_sphere' (number has no integer representation)",
           "cloth_set_collision_sphere(4, (1, 2, 3, 0.5), 1)"}},
         // Missing numbers of an array read 0 in Lua.
         {In::Both, "cloth_add_collision_plane(4, 1)",
@@ -622,10 +620,12 @@ TEST_P(Physx3PluginTest, ClothAndJointNumbersBecomeThePluginsVectors)
         {In::Both, "cloth_update_particles_from_mesh_particles(4, mesh)",
          "cloth_update_particles_from_mesh_particles(4, <mesh>)"},
         {In::Both, "cloth_set_gpu_state(4, 2.5)",
-         {"cloth_set_gpu_state(4, false)", "cloth_set_gpu_state(4, true)"}},
-        // The first actor reads 0 from 2.5 in Lua; the scene id is not the plug-in's business.
+         {"error: bad argument #2 to 'cloth_set_gpu_state' (number has no integer representation)",
+          "cloth_set_gpu_state(4, true)"}},
+        // Lua refuses 2.5 for the first actor, Python truncates it; the scene id is not the
+        // plug-in's business.
         {In::Both, "joint_create(9, 2.5, 6, 1, 2, 3, 0, 0, 0, 7, 4, 5, 6, 0, 0, 0)",
-         {"joint_create(0, 6, (1, 2, 3, 1), (0, 0, 0, 1), 7, (4, 5, 6, 1), (0, 0, 0, 1))",
+         {"error: bad argument #2 to 'joint_create' (number has no integer representation)",
           "joint_create(2, 6, (1, 2, 3, 1), (0, 0, 0, 1), 7, (4, 5, 6, 1), (0, 0, 0, 1))"}},
         {In::LuaOnly, "joint_revolute_set_angular_limits(3, 1, 2, 3, 4, 5, 6, 7)",
          "joint_revolute_set_angular_limits(3, 1, 2, 3, 4, 5, 6, 7)"},
@@ -655,9 +655,9 @@ TEST_P(Physx3PluginTest, ParticleCountsAreIntegersWidenedWithTheirSign)
          "particle_system_create(3, 1000, true, false)"},
         {In::Both, "particle_system_create(3, -1, 0, 2)",
          "particle_system_create(3, 18446744073709551615, false, true)"},
-        // A fraction is no integer to Lua and reads 0; Python truncates.
+        // A fraction is no integer to Lua, which refuses it; Python truncates.
         {In::Both, "particle_system_create(3, 1000.5, 1, 1)",
-         {"particle_system_create(3, 0, true, true)",
+         {"error: bad argument #2 to 'particle_system_create' (number has no integer representation)",
           "particle_system_create(3, 1000, true, true)"}},
         {In::Both, "particle_system_create_fluid(3, 100, 1, 2, 3, 1, 0)",
          "particle_system_create_fluid(3, 100, true, false, 1, 2, 3, 0.2, 0.2, 0.5, 0.5)"},

@@ -147,8 +147,8 @@ const std::vector<ExplicitRow>& explicit_rows()
         {In::Both, "vk_gpu_get_num_extensions", "0", "0"},
         {In::Both, "vk_gpu_get_extension_name", "0, 0", ""},
         {In::Both, "vk_gpu_get_api_version", "0", "0, 0, 0"},
-        // Python's unsigned reader masks what is past 32 bits, where a signed one would overflow.
-        {In::PythonOnly, "vk_gpu_get_api_version", "2**64 + 1", "0, 0, 0"},
+        // Python's unsigned reader takes -1 as the largest index.
+        {In::PythonOnly, "vk_gpu_get_api_version", "-1", "0, 0, 0"},
         {In::Both, "texture_sampler_create", "'TRILINEAR', 'CLAMP', 16, 0", "0"},
         {In::Both, "texture_sampler_kill", "0", ""},
         {In::Both, "texture_sampler_bind", "0", ""},
@@ -190,6 +190,10 @@ const std::vector<ExplicitRow>& explicit_rows()
          "OverflowError: signed integer is greater than maximum"},
         {In::PythonOnly, "vk_gpu_get_api_version", "None",
          "TypeError: 'NoneType' object cannot be interpreted as an integer"},
+        // Past 32 bits an index would wrap into another one.
+        {In::PythonOnly, "vk_gpu_get_api_version", "2**64 + 1",
+         "OverflowError: kq_renderer.vk_gpu_get_api_version() argument 1: 18446744073709551617 "
+         "is out of the range of a 32-bit integer"},
         {In::PythonOnly, "pipeline_state_create", "b'state', program, 'unused'",
          "TypeError: argument 1 must be str, not bytes"},
         {In::PythonOnly, "d3d12_font_add_text", "0, 1, 2, 1, 1, 1, 1, None",

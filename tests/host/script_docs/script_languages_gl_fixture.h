@@ -444,7 +444,14 @@ protected:
         std::string shown;
         if (luaL_loadstring(state, ("return " + call).c_str()) != LUA_OK ||
             lua_pcall(state, 0, LUA_MULTRET, 0) != LUA_OK) {
-            shown = std::string("error: ") + lua_tostring(state, -1);
+            // Without the place of the call, which names the chunk the test made.
+            std::string message = lua_tostring(state, -1);
+            if (message.rfind("[string \"", 0) == 0) {
+                const size_t text = message.find(": ", message.find("\"]:"));
+                if (text != std::string::npos)
+                    message.erase(0, text + 2);
+            }
+            shown = "error: " + message;
         } else {
             for (int i = top + 1; i <= lua_gettop(state); ++i) {
                 shown += i > top + 1 ? ", " : "";
@@ -454,6 +461,18 @@ protected:
         }
         lua_settop(state, top);
         return shown;
+    }
+
+    // Whether `call` raised the error of a number that no integer of its argument's width
+    // holds: Lua's argument error, Python's OverflowError (ValueError for NaN).
+    bool refuses_number(const std::string& call)
+    {
+        const std::string shown = outcome(call);
+        if (lua())
+            return shown.rfind("error: ", 0) == 0 &&
+                   (shown.find("is out of the range of a") != std::string::npos ||
+                    shown.find("number has no integer representation") != std::string::npos);
+        return shown.rfind("OverflowError: ", 0) == 0 || shown.rfind("ValueError: ", 0) == 0;
     }
 
     // The whole number `call` gives; -1 and a failure when it gives anything else.

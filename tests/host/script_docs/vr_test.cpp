@@ -240,8 +240,13 @@ TEST_P(VRTest, ControllerFunctionsHandTheirIndexOnAndGiveWhatThePluginWrote)
          {"update_controller_transform"}, {"18446744073709551615", "4294967295"}},
         {In::Both,
          {"kq_vr.apply_controller_transform(2^32 + 3, O, 0)",
-          "kq_vr.apply_controller_transform(2**32 + 3, O, 0)"},
-         ONE, {"update_controller_transform"}, {"4294967299", "3"}},
+          "kq_vr.apply_controller_transform(2**32 - 1, O, 0)"},
+         ONE, {"update_controller_transform"}, {"4294967299", "4294967295"}},
+        // Past 32 bits Python's index would wrap into another one: refused.
+        {In::PythonOnly, "kq_vr.apply_controller_transform(2**32 + 3, O, 0)",
+         "OverflowError: kq_vr.update_controller_transform() or apply_controller_transform() "
+         "argument 1: 4294967299 is out of the range of a 32-bit integer",
+         {}},
         // An object that names nothing reaches no plug-in call.
         {In::Both, "kq_vr.apply_controller_transform(0, 4242, O)", ZERO, {}},
         {In::Both, "kq_vr.update_controller_transform(0, 4242, O)", ZERO, {}},

@@ -45,6 +45,7 @@ int receive(const char* format, ...)
 int take_int(int value) { return receive("int %d", value); }
 int take_unsigned(unsigned int value) { return receive("unsigned %u", value); }
 int take_size(unsigned long value) { return receive("size %lu", value); }
+int take_score(int id, unsigned int score) { return receive("score %d %u", id, score); }
 int take_float(float value) { return receive("float %g", value); }
 int take_double(double value) { return receive("double %.17g", value); }
 int take_text(const char* text) { return receive("text %s", text); }
@@ -135,6 +136,7 @@ PyMethodDef PROBE_ROWS[] = {
     {"take_int", py_fn<take_int>, METH_VARARGS, ""},
     {"take_unsigned", py_fn<take_unsigned>, METH_VARARGS, ""},
     {"take_size", py_fn<take_size>, METH_VARARGS, ""},
+    {"take_score", py_fn<take_score, In<int>, FromFloat<unsigned int>>, METH_VARARGS, ""},
     {"take_float", py_fn<take_float>, METH_VARARGS, ""},
     {"take_double", py_fn<take_double>, METH_VARARGS, ""},
     {"take_text", py_fn<take_text>, METH_VARARGS, ""},
@@ -212,12 +214,54 @@ TEST_F(PyBindTest, IntegerLettersRefuseWhatPython3RefusesAndTruncateFloats)
         {"take_int(float('-inf'))", "OverflowError: cannot convert float infinity to integer",
          ""},
         {"take_unsigned(-1)", "None", "unsigned 4294967295"},
-        {"take_unsigned(2**40 + 5)", "None", "unsigned 5"},
         {"take_unsigned(-2.5)", "None", "unsigned 4294967294"},
-        {"take_unsigned(2.0**32 + 7.9)", "None", "unsigned 7"},
+        {"take_unsigned(-2**31)", "None", "unsigned 2147483648"},
+        {"take_unsigned(2**32 - 1)", "None", "unsigned 4294967295"},
+        {"take_unsigned(2.0**32 - 0.5)", "None", "unsigned 4294967295"},
         {"take_unsigned('1')", "TypeError: 'str' object cannot be interpreted as an integer", ""},
+        {"take_unsigned(float('nan'))", "ValueError: cannot convert float NaN to integer", ""},
         {"take_size(-1)", "None", "size 18446744073709551615"},
         {"take_size(2**40 + 0.5)", "None", "size 1099511627776"},
+    };
+    expect_cases(std::begin(cases), std::end(cases));
+}
+
+// A number that no integer of the argument's width holds, signed or unsigned, would wrap into
+// another id or count: it raises OverflowError naming the function and the argument, and the
+// export is not called.
+TEST_F(PyBindTest, NumbersNoIntegerOfTheirWidthHoldsAreRefused)
+{
+    const Case cases[] = {
+        {"take_unsigned(2**32)",
+         "OverflowError: test_probe.take_unsigned() argument 1: 4294967296 is out of the range "
+         "of a 32-bit integer",
+         ""},
+        {"take_unsigned(2**40 + 5)",
+         "OverflowError: test_probe.take_unsigned() argument 1: 1099511627781 is out of the "
+         "range of a 32-bit integer",
+         ""},
+        {"take_unsigned(-2**31 - 1)",
+         "OverflowError: test_probe.take_unsigned() argument 1: -2147483649 is out of the range "
+         "of a 32-bit integer",
+         ""},
+        {"take_unsigned(2**70)",
+         "OverflowError: test_probe.take_unsigned() argument 1: 1180591620717411303424 is out "
+         "of the range of a 32-bit integer",
+         ""},
+        {"take_unsigned(2.0**32 + 7.9)",
+         "OverflowError: test_probe.take_unsigned() argument 1: 4294967303.9 is out of the "
+         "range of a 32-bit integer",
+         ""},
+        {"take_score(1, 2.0**32)",
+         "OverflowError: test_probe.take_score() argument 2: 4294967296.0 is out of the range "
+         "of a 32-bit integer",
+         ""},
+        {"take_score(1, float('inf'))",
+         "OverflowError: cannot convert float infinity to integer", ""},
+        {"take_score(1, float('nan'))", "ValueError: cannot convert float NaN to integer", ""},
+        // Within the unsigned range a score wraps as it always has.
+        {"take_score(1, -1.5)", "None", "score 1 4294967295"},
+        {"take_score(1, 2.0**31 + 0.5)", "None", "score 1 2147483648"},
     };
     expect_cases(std::begin(cases), std::end(cases));
 }

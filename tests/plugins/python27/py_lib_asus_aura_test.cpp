@@ -82,8 +82,8 @@ TEST_F(PyLibAsusAuraTest, ColoursReachThePluginAsBytesHeldTo0To255ThenTruncated)
         {"set_gpu_led_color(2, 1, 254.99, 0.99, 7.5)", "set_gpu_led_color(2, 1, ", {254, 0, 7}},
         {"set_gpu_led_color(1, 0, float('inf'), float('-inf'), 1e300)",
          "set_gpu_led_color(1, 0, ", {255, 0, 255}},
-        // Ints are floats to "f"; the indices are "I", taken modulo 2^32.
-        {"set_mb_led_color(-1, 2**32 + 5, 1, 2, 3)", "set_mb_led_color(4294967295, 5, ",
+        // Ints are floats to "f"; the indices are "I", taken modulo 2^32 (2**32 + 5 is refused).
+        {"set_mb_led_color(-1, -2**31, 1, 2, 3)", "set_mb_led_color(4294967295, 2147483648, ",
          {1, 2, 3}},
     };
     for (const auto& c : cases) {
@@ -142,6 +142,7 @@ TEST_F(PyLibAsusAuraTest, BadArgumentsRaiseAndReachNothing)
         {"set_gpu_led_color(0, 3, 1.0, 2.0)", "TypeError"},
         {"set_mb_led_color(0, 3, 1.0, 2.0, 3.0, 4.0)", "TypeError"},
         {"set_mb_mode(0, 2**31)", "OverflowError"},
+        {"set_mb_led_color(-1, 2**32 + 5, 1, 2, 3)", "OverflowError"},
         {"get_gpu_light_ctrl_num_leds()", "TypeError"},
         {"get_mb_light_ctrl_num_leds('0')", "TypeError"},
     };

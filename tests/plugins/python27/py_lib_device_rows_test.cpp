@@ -135,7 +135,10 @@ TEST_F(PyLibDeviceRowsTest, ArgumentsAreParsedByTheRowsFormats)
     for (const char* call : refused)
         EXPECT_EQ(outcome_of(call).rfind("TypeError: ", 0), 0u) << call << ": " << outcome_of(call);
     expect_cases({
-        {"kq_utils.ftgl_font_texture_load('sans.ttf', 24.0, -1, 2**32 + 5, 0, 0.0)", "0"},
+        {"kq_utils.ftgl_font_texture_load('sans.ttf', 24.0, -1, 2**32 - 1, 0, 0.0)", "0"},
+        {"kq_utils.ftgl_font_texture_load('sans.ttf', 24.0, -1, 2**32 + 5, 0, 0.0)",
+         "OverflowError: kq_utils.ftgl_font_texture_load() argument 4: 4294967301 is out of the "
+         "range of a 32-bit integer"},
         {"kq_utils.spout_send_texture_rt(1, 1, -1, 64, 48)", "0"},
     });
 }

@@ -208,7 +208,10 @@ TEST_F(PyLibGpuProgramTest, ArraysMatricesAnd64BitValuesAreCached)
         {"gpu.uniform4f_array(id, 'xyzw', 0.5, 1, 2, 3)", "None"},
         {"gpu.uniform_4x4f(id, 'm', *range(16))", "None"},
         {"gpu.uniform1ui64(id, 'big', 4294967295)", "None"},
-        {"gpu.uniform1ui64(id, 'wrapped', 2**32 + 5)", "None"},
+        // Read as 32 bits: a value past them is refused rather than wrapped.
+        {"gpu.uniform1ui64(id, 'wrapped', 2**32 + 5)",
+         "OverflowError: kq_gpu_program.uniform1ui64() argument 3: 4294967301 is out of the "
+         "range of a 32-bit integer"},
         {"gpu.uniform_4x4f(id, 'short', *range(15))",
          "TypeError: function takes exactly 18 arguments (17 given)"},
     });
@@ -225,7 +228,7 @@ TEST_F(PyLibGpuProgramTest, ArraysMatricesAnd64BitValuesAreCached)
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(m[k], static_cast<float>(k)) << "element " << k;
     EXPECT_EQ(record()->find_uniform("big")->ui64_value, 4294967295ull);
-    EXPECT_EQ(record()->find_uniform("wrapped")->ui64_value, 5ull) << "read as 32 bits";
+    EXPECT_EQ(record()->find_uniform("wrapped"), nullptr);
     EXPECT_EQ(record()->find_uniform("short"), nullptr);
 }
 
