@@ -67,10 +67,15 @@ struct LuaLanguage {
             return static_cast<int>(number);
         return lua_arg_int_beyond(state, index, number);
     }
-    static unsigned char arg_byte(State state, int index) { return lua_arg_byte(state, index); }
+    // A byte and a flag are the int above, cut to its low 8 bits or compared with 0.
+    static unsigned char arg_byte(State state, int index)
+    {
+        return static_cast<unsigned char>(static_cast<unsigned int>(arg_int(state, index)) &
+                                          0xFFu);
+    }
     static uint32_t arg_u32(State state, int index) { return lua_arg_u32(state, index); }
     static uint64_t arg_size(State state, int index) { return lua_arg_size(state, index); }
-    static bool arg_flag(State state, int index) { return lua_arg_flag(state, index); }
+    static bool arg_flag(State state, int index) { return arg_int(state, index) != 0; }
     static int arg_integer(State state, int index) { return lua_arg_integer(state, index); }
     static const char* arg_string(State state, int index)
     {

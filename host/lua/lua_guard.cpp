@@ -17,10 +17,13 @@ const LuaGuard::Entry* g_first_guarded = nullptr;
 // The module name under which Lua files the global table.
 const char* const GLOBALS_MODULE = "_G";
 
-void copy_reason(LuaGuard::Failure& failure, const char* first, const char* second = "")
+// The reason `take` copied, read by `raise` right after on the same thread.
+constexpr size_t REASON_ROOM = 256;
+thread_local char t_reason[REASON_ROOM];
+
+void copy_reason(const char* first, const char* second = "")
 {
-    std::snprintf(failure.reason, sizeof failure.reason, "%s%s", first ? first : "",
-                  second ? second : "");
+    std::snprintf(t_reason, sizeof t_reason, "%s%s", first ? first : "", second ? second : "");
 }
 
 // Pushes "library.function" when the function at `function` is a field of a loaded module
@@ -99,27 +102,28 @@ size_t LuaGuard::count()
     return count;
 }
 
-void LuaGuard::take(Failure& failure)
+void LuaGuard::take()
 {
     try {
         throw;
     } catch (abi::__forced_unwind&) {
         throw;
     } catch (const std::bad_alloc& error) {
-        copy_reason(failure, "not enough memory: ", error.what());
+        copy_reason("not enough memory: ", error.what());
     } catch (const std::exception& error) {
-        copy_reason(failure, error.what());
+        copy_reason(error.what());
     } catch (...) {
         // Kept alike in both languages: Python raises the same text.
-        copy_reason(failure, "unexpected error in the engine call");
+        copy_reason("unexpected error in the engine call");
     }
 }
 
-void LuaGuard::raise(lua_State* state, const Failure& failure)
+void LuaGuard::raise(lua_State* state)
 {
     luaL_checkstack(state, 8, "no room for the error");
+    lua_pushstring(state, t_reason);
     push_called_name(state);
-    luaL_error(state, "'%s' failed: %s", lua_tostring(state, -1), failure.reason);
+    luaL_error(state, "'%s' failed: %s", lua_tostring(state, -1), lua_tostring(state, -2));
     // luaL_error never returns; the compiler is not told so by Lua's C header.
     std::terminate();
 }

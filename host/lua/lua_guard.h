@@ -33,17 +33,13 @@ public:
     // How many guarded functions the list holds.
     static size_t count();
 
-    // The reason of a failure, copied out of the exception; cut to fit.
-    static constexpr size_t REASON_ROOM = 256;
-    struct Failure {
-        char reason[REASON_ROOM];
-    };
-    // Fills `failure` from the exception being handled. A thread's forced unwinding is no
-    // failure: it goes on.
-    static void take(Failure& failure);
-    // Raises "'<function>' failed: <reason>" in the state, with the place of the script's
-    // call before it, as Lua's own errors read. Never returns.
-    [[noreturn]] static void raise(lua_State* state, const Failure& failure);
+    // Copies the reason of the exception being handled into a buffer of the calling thread,
+    // cut to fit, for `raise`: the guard's own frame holds nothing, so the calls it guards pay
+    // nothing for it. A thread's forced unwinding is no failure: it goes on.
+    static void take();
+    // Raises "'<function>' failed: <reason>" in the state with the reason `take` copied, and
+    // the place of the script's call before it, as Lua's own errors read. Never returns.
+    [[noreturn]] static void raise(lua_State* state);
 };
 
 // The entry of Function, hidden in the library that holds it: two libraries that compose the
@@ -57,13 +53,12 @@ struct __attribute__((visibility("hidden"))) LuaGuardEntry {
 template <lua_CFunction Function>
 inline int lua_guard_run(lua_State* state)
 {
-    LuaGuard::Failure failure;
     try {
         return Function(state);
     } catch (...) {
-        LuaGuard::take(failure);
+        LuaGuard::take();
     }
-    LuaGuard::raise(state, failure);
+    LuaGuard::raise(state);
 }
 
 // A hand-written function behind the guard, as a library's table names it.
