@@ -512,8 +512,9 @@ lua_State* Kmod_Lua::create_lua_state()
 
 bool Kmod_Lua::_init_libs(lua_State* state)
 {
-    return lua_protected_call(state, open_libraries, static_cast<vyk::Plugin*>(this),
-                              "Lua state libraries") &&
+    // Behind the guard too: the host's traces run inside Lua's protected call.
+    return lua_protected_call(state, lua_guarded<open_libraries>,
+                              static_cast<vyk::Plugin*>(this), "Lua state libraries") &&
         _init_global_funcs(state);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -92,14 +93,6 @@ bool LuaGuard::covers(lua_CFunction function)
         if (entry->function == function)
             return true;
     return false;
-}
-
-size_t LuaGuard::count()
-{
-    size_t count = 0;
-    for (const Entry* entry = g_first_guarded; entry; entry = entry->next)
-        ++count;
-    return count;
 }
 
 void LuaGuard::take()

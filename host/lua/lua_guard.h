@@ -15,8 +15,6 @@
 
 #include <lua.hpp>
 
-#include <cstddef>
-
 namespace qoz {
 
 class LuaGuard {
@@ -30,8 +28,6 @@ public:
     };
     // Whether `function` goes through the guard.
     static bool covers(lua_CFunction function);
-    // How many guarded functions the list holds.
-    static size_t count();
 
     // Copies the reason of the exception being handled into a buffer of the calling thread,
     // cut to fit, for `raise`: the guard's own frame holds nothing, so the calls it guards pay
