@@ -23,6 +23,10 @@ void ReportErrorSceneShown(const char* file);
 // standard error that a settings file was not applied and where the log is.
 void ReportSettingsErrors(const std::vector<std::string>& errors);
 
+// The application folder, which holds the logs and the settings, does not exist and could not
+// be made: no log can say so, so standard error does.
+void ReportAppFolderNotMade(const std::string& folder, const std::string& reason);
+
 // A /demofile= whose value lost its quotes names no scene: says so, how to quote it and where
 // the log is, and logs it as a warning when the log is open. True when the line holds such an
 // option.
