@@ -1,6 +1,6 @@
 // The program's lines on standard error: the report of a failed run, the error scene standing in
 // for a scene, the settings files' errors, an application folder that cannot be made and a
-// scene option that lost its quotes.
+// scene option that lost its quotes; and the scene-initialisation log of a failed start.
 #include "app/run_report.h"
 
 #include <unistd.h>
@@ -93,6 +93,16 @@ std::string FailedRunReport()
 }
 
 void ReportFailedRun() { write_lines(FailedRunReport()); }
+
+void WriteSceneInitLog()
+{
+    if (!G.enable_traces || !QOZ)
+        return;
+    // Closed first: a closed log empties its file when it opens again.
+    QOZ->log_messages_close_file();
+    QOZ->log_messages_open_file();
+    QOZ->log_messages_write_to_file();
+}
 
 void ReportErrorSceneShown(const char* file)
 {

@@ -1,6 +1,7 @@
 // What the program tells the terminal beside its log: a run that failed says what failed, its
 // last error lines and where the whole log is, on standard error, where the user who started
-// it is looking. Nothing here changes what the program does.
+// it is looking; a scene's start that failed says why in the scene-initialisation log too.
+// Nothing here changes what the program does.
 #pragma once
 
 #include <string>
@@ -14,6 +15,10 @@ constexpr int MAX_REPORTED_LINES = 40;
 void ReportFailedRun();
 // That report, as ReportFailedRun writes it.
 std::string FailedRunReport();
+
+// The scene-initialisation log of a failed start: the compilers' messages and the errors logged
+// since the start began, in place of the file's last content. Nothing with traces off.
+void WriteSceneInitLog();
 
 // The scene file (null: the default scene) did not load: the error scene stands in for it,
 // and the log tells why.

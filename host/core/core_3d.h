@@ -37,6 +37,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/base/thread.h"
 #include "core/base/thread_lock.h"
@@ -426,7 +427,12 @@ public:
     // Empties the file. The log's result; false without a log.
     bool log_messages_file_open();
     bool log_messages_file_close();
-    // Writes every non-empty list as a titled section; false without a log.
+    // A scene's start begins: the file of a failed start lists the main log's errors from here.
+    void log_messages_mark_start();
+    // Writes every non-empty list as a titled section, then the error lines the main log got
+    // since the core's start, whatever they came from (a file that does not open, a script's
+    // error at its first run): what failed a start is named even when no compiler saw it.
+    // False without a log.
     bool log_messages_file_write();
 
     // ---- Plug-in slots ----
@@ -732,6 +738,12 @@ private:
     std::deque<std::string> log_messages_python;
     // Compiling render threads add while the host thread reads and writes the file.
     vyk::ThreadLock log_messages_lock;
+    // The main log's count of error lines when the scene's start began (the core's start): the
+    // file lists those after it. Set on the host thread, read on a render thread.
+    std::atomic<size_t> start_error_mark{0};
+    // The error lines of the main log since the mark, as many as the log still keeps, and how
+    // many earlier ones it no longer keeps.
+    std::vector<std::string> errors_since_start(size_t* not_kept);
 
     // ---- Script API state, frames, windows ----
     vyk::Trackball trackball;

@@ -589,7 +589,8 @@ TEST_F(XmlReader, MissingScriptFileLeavesTheScriptDeactivatedAndLoadingGoesOn)
     EXPECT_FALSE(script(0)->get_active_state());
     EXPECT_EQ(script(0)->get_script()->get_source_code_len(), 0u);
     EXPECT_TRUE(script(1)->get_active_state());
-    EXPECT_EQ(lines_, Lines{"Lua/Python - loading " + folder_.path("missing.lua") + " failed"});
+    EXPECT_EQ(lines_, Lines{"Lua/Python - loading " + folder_.path("missing.lua") +
+                            " failed - No such file or directory."});
 }
 
 // ---- Root and version ----
@@ -896,7 +897,8 @@ TEST_F(XmlReader, WarningsComeInDocumentOrderBeforeWhatTheElementsStepsLog)
                      "GPU program p can be compiled on windows platform only.",
                      place + ":4: <script run_mode=\"Init\">: run_mode is not one of INIT, FRAME, "
                              "FRAME2, SIZE, ZOMBIE, DRAG_N_DROP, TERMINATE, TIMER.",
-                     "Lua/Python - loading " + folder_.path("none.lua") + " failed"}));
+                     "Lua/Python - loading " + folder_.path("none.lua") +
+                         " failed - No such file or directory."}));
 }
 
 // The words of a text attribute only warn: the text is stored as before.
