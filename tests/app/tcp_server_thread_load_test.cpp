@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,27 @@ size_t heap_in_use()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+// The process's peak resident memory (VmHWM) in KiB; 0 when it cannot be read.
+size_t peak_resident_kib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtoul(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+// Starts the peak resident memory again from the present; false when the system cannot.
+bool reset_peak_resident()
+{
+    std::ofstream clear_refs("/proc/self/clear_refs");
+    clear_refs << "5";
+    clear_refs.close();
+    return clear_refs.good();
 }
 
 bool sanitized()
@@ -422,6 +444,55 @@ TEST_F(TcpServerLoadTest, ClientsThatVanishMidReplyOrMidBlockLeaveTheServerAnswe
         EXPECT_EQ(last_exchange(*client, "/get_app_name"), "Zorvane|OKOK");
     });
     expect_every_slot_free();
+}
+
+// A scene that never takes its messages, and a client that sends 1,100 of almost a mebibyte
+// each: the queue keeps of each only the 255 bytes a script can read, so the program's memory
+// stays where it was. The sanitizers keep freed blocks aside, so there the messages are smaller
+// and the memory figures are not held to a bound.
+TEST_F(TcpServerLoadTest, MessagesNoScriptTakesKeepOnlyWhatAScriptCanRead)
+{
+    const size_t message_bytes = sanitized() ? 64 * 1024 : 1024 * 1024 - 64;
+    const int messages = 1100;
+    core()->network_messages_clear();
+    frame();
+    const size_t heap_before = heap_in_use();
+    const bool peak_reset = reset_peak_resident();
+    const size_t peak_before = peak_resident_kib();
+    std::atomic<int> next{0};
+    Mismatches mismatches;
+    run_clients(CLIENT_THREADS, [&](int thread) {
+        const std::string block = "/MSG=" + std::string(1, static_cast<char>('a' + thread)) +
+                                  std::string(message_bytes - 1, 'm');
+        while (next++ < messages) {
+            auto client = connect_client(port);
+            mismatches.check("a message", "OK", last_exchange(*client, block));
+        }
+    });
+    EXPECT_EQ(mismatches.count(), 0) << mismatches.first();
+    const size_t heap_after = heap_in_use();
+    const size_t peak_after = peak_resident_kib();
+
+    EXPECT_EQ(core()->network_messages_get_num(), qoz::Core3D::NETWORK_MESSAGES_CAPACITY);
+    std::string text;
+    ASSERT_TRUE(core()->network_messages_take(0, &text));
+    EXPECT_EQ(text.size(), 255u);
+    EXPECT_EQ(text.substr(1, 254), std::string(254, 'm'));
+    RecordProperty("heap_growth_kib",
+                   std::to_string((static_cast<long long>(heap_after) -
+                                   static_cast<long long>(heap_before)) / 1024));
+    RecordProperty("peak_resident_growth_kib",
+                   std::to_string(static_cast<long long>(peak_after) -
+                                  static_cast<long long>(peak_before)));
+    if (sanitized())
+        return;
+    EXPECT_LT(heap_after, heap_before + 16 * 1024 * 1024)
+        << "heap in use: " << heap_before / 1024 << " KiB before, " << heap_after / 1024
+        << " KiB after";
+    if (peak_reset) {
+        EXPECT_LT(peak_after, peak_before + 256 * 1024)
+            << "peak resident: " << peak_before << " KiB before, " << peak_after << " KiB after";
+    }
 }
 
 }  // namespace
