@@ -19,6 +19,7 @@
 #include "app/structures.h"
 #include "app/window_shell.h"
 #include "app/window_structure.h"
+#include "core/base/log_safe_text.h"
 #include "core/base/socket_core.h"
 #include "core/base/tcp_server.h"
 #include "host/capi/capi_gpu_program.h"
@@ -189,7 +190,8 @@ bool serve_message(Client&, const char* block)
     const char* text = block + strlen("/MSG=");
     if (!*text)
         return false;
-    QOZ->tracef("TCP server (echo mode) received: %s", text);
+    QOZ->tracef("TCP server (echo mode) received: %s",
+                vyk::log_safe_text(text, strlen(text)).c_str());
     qoz_utils_network_messages_push(text);
     return true;
 }
@@ -424,7 +426,7 @@ const Command COMMANDS[] = {
 void serve_block(Client& client, const char* block)
 {
     QOZ->tracef_debug("TCP server client recv START");
-    QOZ->tracef_debug("%s", block);
+    QOZ->tracef_debug("%s", vyk::log_safe_text(block, strlen(block)).c_str());
     QOZ->tracef_debug("TCP server client recv END");
 
     for (const PayloadCommand& command : PAYLOAD_COMMANDS) {
@@ -442,7 +444,8 @@ void serve_block(Client& client, const char* block)
             return;
     }
     if (!found && *block)
-        QOZ->tracef("%s TCP server (echo mode) received: %s", app_name(), block);
+        QOZ->tracef("%s TCP server (echo mode) received: %s", app_name(),
+                    vyk::log_safe_text(block, strlen(block)).c_str());
 }
 
 // ---- Reading a block ----
