@@ -2,6 +2,8 @@
 // shutdown call, each connection's loop with its block reading, and one handler per command.
 #include "app/tcp_server_thread.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
 
@@ -500,6 +502,28 @@ Block read_block(Client& client)
     }
 }
 
+// ---- The start-up's warning ----
+
+// A server beyond the loopback admits whoever reaches it, and its commands install scripts that
+// can run anything as this user: said once at start, on standard error, where the user who
+// started the program looks, and in the log. An address that is not valid IPv4 leaves the
+// server on the loopback (the server thread logs it).
+void warn_of_open_address()
+{
+    const std::string& address = G.tcpip_server_address;
+    in_addr parsed{};
+    if (address.empty() || inet_pton(AF_INET, address.c_str(), &parsed) != 1 ||
+        (ntohl(parsed.s_addr) >> 24) == 127)
+        return;
+    char text[256];
+    snprintf(text, sizeof text,
+             "the live-update server listens on %s: anyone who can reach that address can run "
+             "code as this user.",
+             address.c_str());
+    fprintf(stderr, "%s: warning: %s\n", app_name(), text);
+    QOZ->tracef_warning("%s TCP server - %s", app_name(), text);
+}
+
 }  // namespace
 
 // ---- The command list ----
@@ -589,6 +613,7 @@ void* TcpServerThread(void*)
 
 bool StartTcpServerThread()
 {
+    warn_of_open_address();
     {
         std::lock_guard<std::mutex> guard(g_server_lock);
         g_stop_requested = false;

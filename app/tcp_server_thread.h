@@ -7,7 +7,8 @@
 // block is served in a fixed order. Replies are short texts without terminator. A block is one
 // receive, extended while more bytes are already waiting, up to 1 MiB; a larger one is drained
 // and answered "ERROR". A block of 32 KiB or more also waits up to a second for more bytes, since
-// a write that large reaches the server in pieces.
+// a write that large reaches the server in pieces. What a client sends reaches the log escaped
+// (log_safe_text). Only the program's own user may connect from this machine (vyk::TcpServer).
 #pragma once
 
 #include <vector>
@@ -36,6 +37,8 @@ std::vector<const char*> TcpServerCommandTexts();
 std::vector<const char*> TcpServerStageSuffixes();
 
 // Starts TcpServerThread into G.tcp_server_thread; false, logged, when the thread cannot start.
+// When G.tcpip_server_address names an address off the loopback, first warns once on standard
+// error (and in the log) that whoever reaches it can run code as this user.
 bool StartTcpServerThread();
 
 // Sends the server its stop message (also when the thread has not made its server yet), waits

@@ -455,6 +455,41 @@ TEST_F(TcpServerThreadTest, AServerPastItsStopLimitIsLoggedAndLeftAlone)
     platform::set_task_timeout_ms(default_task_timeout);
 }
 
+// A server set to listen off the loopback says so once at start, on standard error: whoever
+// reaches that address can run code as this user. On the loopback, or with an address it cannot
+// use (it then stays on the loopback), it says nothing. 192.0.2.1 is no address of this
+// machine: its server ends at once, after the warning.
+TEST_F(TcpServerThreadTest, AnAddressOffTheLoopbackIsWarnedOfOnceOnStandardError)
+{
+    struct Case {
+        const char* address;
+        bool warned;
+    };
+    const Case cases[] = {{"", false},         {"127.0.0.1", false}, {"127.0.0.2", false},
+                          {"localhost", false}, {"0.0.0.0", true},    {"192.0.2.1", true}};
+    const std::string warning = "anyone who can reach that address can run code as this user.";
+    G.tcp_server_port = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        G.tcpip_server_address = c.address;
+        testing::internal::CaptureStderr();
+        const bool started = StartTcpServerThread();
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(StopTcpServerThread(WAIT_MS));
+        size_t warnings = 0;
+        for (size_t at = said.find(warning); at != std::string::npos;
+             at = said.find(warning, at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, c.warned ? 1u : 0u) << said;
+        if (c.warned) {
+            EXPECT_NE(said.find(std::string("server listens on ") + c.address + ":"),
+                      std::string::npos)
+                << said;
+        }
+    }
+}
+
 TEST_F(TcpServerThreadTest, AStopBeforeTheServerListensStillEndsTheThread)
 {
     for (int i = 0; i < 20; ++i) {
