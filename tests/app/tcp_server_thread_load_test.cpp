@@ -321,7 +321,7 @@ std::vector<Row> malformed_rows(int script_id)
         {std::string("\0/get_app_name", 14), "OK", true},
         {"/MSG=", "OK", true},
         {"/MSG=load message", "OK", true},
-        {"/gpu_program_check_ps=void main() {}", "OK", true},
+        {"/gpu_program_check_ps=void main() {}", "ERROR", false},
         {"/stop /get_app_name", "OK", true},
         {"STOP_VYK_TCP_SERVER", "OK", true},
     };
@@ -443,6 +443,43 @@ TEST_F(TcpServerLoadTest, ClientsThatVanishMidReplyOrMidBlockLeaveTheServerAnswe
         auto client = connect_client(port);
         EXPECT_EQ(last_exchange(*client, "/get_app_name"), "Zorvane|OKOK");
     });
+    expect_every_slot_free();
+}
+
+const char* const VALID_PS = "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+const char* const BROKEN_PS = "#version 330\nout vec4 c;\nvoid main() { c = nothing; }\n";
+
+// Editors checking shaders side by side, each on a connection of its own: every check is
+// answered, however many connections ask at once.
+TEST_F(TcpServerLoadTest, SixtyEditorsCheckingShadersAtOnceGetEveryAnswer)
+{
+    nettest::LogCapture log;
+    const int editors = 60;
+    const std::pair<std::string, std::string> exchanges[] = {
+        {"/init", "OK"},
+        {std::string("/gpu_program_check_ps=") + VALID_PS, "1_"},
+        {std::string("/gpu_program_check_ps=") + BROKEN_PS, "0_"},
+        {std::string("/gpu_program_check_vs=") + "#version 330\nvoid main() { gl_Position = vec4(0.0); }",
+         "1_"},
+    };
+    Mismatches mismatches;
+    std::atomic<int> answered{0};
+    run_clients(editors, [&](int) {
+        auto client = connect_client(port);
+        for (const auto& exchange : exchanges) {
+            const std::string got = client->send_all(exchange.first)
+                                        ? client->receive_exactly(exchange.second.size())
+                                        : "<send failed>";
+            mismatches.check(exchange.first, exchange.second, got);
+            if (got != exchange.second)
+                return;
+            ++answered;
+        }
+        mismatches.check("the end", "OK", last_exchange(*client, ""));
+    });
+    EXPECT_EQ(answered, editors * 4);
+    EXPECT_EQ(mismatches.count(), 0) << mismatches.first();
+    EXPECT_EQ(log.count("unable to create the window that checks shaders"), 0);
     expect_every_slot_free();
 }
 

@@ -143,7 +143,7 @@ TEST_F(TcpServerThreadTest, EveryCommandGetsItsExactReply)
         {"stage text", {}, "/gpu_program_get_code_ps=" + program, pixel_source},
         {"stage without text", {}, "/gpu_program_get_code_gs=" + program, "ERROR"},
         {"unknown program", {}, "/gpu_program_get_code_vs=" + program + "000", "ERROR"},
-        {"check before any init", {}, std::string("/gpu_program_check_ps=") + VALID_PS, ""},
+        {"check before any init", {}, std::string("/gpu_program_check_ps=") + VALID_PS, "ERROR"},
         {"check that compiles", {{"/init", "OK"}}, std::string("/gpu_program_check_ps=") + VALID_PS,
          "1_"},
         {"check that fails", {{"/init", "OK"}}, std::string("/gpu_program_check_ps=") + BROKEN_PS,
