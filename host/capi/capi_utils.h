@@ -143,8 +143,9 @@ QOZ_API int qoz_utils_set_thread_affinity_mask(unsigned int mask);
 // terminator when it has `size` characters or more; `len` receives the copied length. A caller
 // knows a cut text by a length equal to the size. Two takers never get the same text.
 
-// Appends a copy of the text to the core's queue; 0 for a null text, without a core, or when
-// the queue already holds its 1,024 texts (logged).
+// Appends a copy of the text's first 255 bytes, all that a script reads of it, to the core's
+// queue; 0 for a null text, without a core, or when the queue already holds its 1,024 texts
+// (logged).
 QOZ_API int qoz_utils_network_messages_push(const char* text);
 // 0 when the queue is empty, after writing 0 to `len` when given; 0, nothing taken, for a
 // null buffer.
