@@ -96,12 +96,35 @@ bool byte_size_fits(uint64_t width, uint64_t height, uint64_t count, int format)
            !__builtin_mul_overflow(bytes, texel, &bytes);
 }
 
-// One engine creation, refused up front when its size has no byte count; a made texture is
-// listed with the texture manager.
-TextureCreation empty_texture(uint64_t width, uint64_t height, uint64_t count, int format,
-                              std::function<bool(vyk::Texture&)> make, const char* failure)
+// The sides of an empty texture, and its layers (1 unless it is an array).
+struct EmptySize {
+    uint64_t width;
+    uint64_t height;
+    uint64_t layers;
+};
+
+// Within what the window's renderer makes, checked before the node and its pixels are made.
+bool size_within_renderer(const char* function, Window3D& window, const EmptySize& size)
 {
+    vyk::Renderer* renderer = window.get_renderer();
+    return capi::sides_fit(function, renderer, {size.width, size.height}) &&
+           capi::count_fits(function, size.layers, "layers", capi::texture_layer_limit(renderer),
+                            "a texture array");
+}
+
+// One engine creation, refused up front when its size is past the renderer's limits or has no
+// byte count (`count` images of it: the layers or the faces); a made texture is listed with the
+// texture manager.
+TextureCreation empty_texture(const char* function, const EmptySize& size, uint64_t count,
+                              int format, std::function<bool(vyk::Texture&)> make,
+                              const char* failure)
+{
+    const uint64_t width = size.width;
+    const uint64_t height = size.height;
     TextureCreation creation;
+    creation.ready = [function, size](Window3D& window) {
+        return size_within_renderer(function, window, size);
+    };
     creation.fill = [=](Window3D&, SceneNodeTexture&, vyk::Texture& texture) {
         return byte_size_fits(width, height, count, format) && make(texture) &&
                vyk::TextureMgr::get()->add_texture(&texture);
@@ -223,6 +246,13 @@ QOZ_API int qoz_texture_create_from_truetype_file(int window_id, int* texture_id
 {
     TextureCreation creation;
     creation.arguments_valid = names_a_file(filename);
+    // The bitmap is made at the texture's size before the font is baked into it.
+    creation.ready = [width, height](Window3D& window) {
+        return width <= 0 || height <= 0 ||
+               capi::sides_fit("qoz_texture_create_from_truetype_file", window.get_renderer(),
+                               {static_cast<unsigned long>(width),
+                                static_cast<unsigned long>(height)});
+    };
     if (creation.arguments_valid) {
         const std::string name = filename;
         creation.fill = [=](Window3D&, SceneNodeTexture& node, vyk::Texture& texture) {
@@ -249,7 +279,7 @@ QOZ_API int qoz_texture_create_2d(int window_id, int* texture_id, unsigned long 
                                   unsigned long height, int pixel_format, bool gen_mipmaps)
 {
     TextureCreation creation = empty_texture(
-        width, height, 1, pixel_format,
+        __func__, {width, height, 1}, 1, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_2d(width, height, format_of(pixel_format), true);
         },
@@ -266,7 +296,7 @@ QOZ_API int qoz_texture_create_2d_array(int window_id, int* texture_id, unsigned
                                         int pixel_format)
 {
     TextureCreation creation = empty_texture(
-        width, height, num_layers, pixel_format,
+        __func__, {width, height, num_layers}, num_layers, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_2d_array(width, height, num_layers, format_of(pixel_format),
                                            true);
@@ -280,7 +310,7 @@ QOZ_API int qoz_texture_create_1d(int window_id, int* texture_id, unsigned long 
                                   int pixel_format)
 {
     TextureCreation creation = empty_texture(
-        width, 1, 1, pixel_format,
+        __func__, {width, 1, 1}, 1, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_1d(width, format_of(pixel_format), true);
         },
@@ -293,7 +323,7 @@ QOZ_API int qoz_texture_create_cubemap(int window_id, int* texture_id, unsigned 
                                        int pixel_format, bool gen_mipmaps)
 {
     TextureCreation creation = empty_texture(
-        size, size, CUBE_FACES, pixel_format,
+        __func__, {size, size, 1}, CUBE_FACES, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_cubemap(size, format_of(pixel_format), false);
         },
