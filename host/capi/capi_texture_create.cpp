@@ -17,12 +17,15 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
+#include "host/capi/capi_texture_sized.h"
+#include "host/capi/live_blocks.h"
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/window_3d.h"
 
 namespace {
 
 namespace capi = qoz::capi;
+using capi::LiveBlocks;
 using capi::TextureCreation;
 using capi::TextureUpload;
 using qoz::SceneNodeTexture;
@@ -204,6 +207,9 @@ QOZ_API int qoz_texture_create_from_memory(int window_id, int* texture_id, unsig
                                            bool gpu_compression, bool s3tc_compression,
                                            bool free_cpu_copy)
 {
+    // A null block or no bytes is the manager's to refuse, with the message scripts know.
+    if (data && size != 0 && !capi::block_holds(__func__, data, size))
+        return 0;
     TextureCreation creation;
     creation.fill = [=](Window3D&, SceneNodeTexture&, vyk::Texture& texture) {
         return vyk::TextureMgr::get()->load_texture_2d_from_memory(&texture, data, size, false,
@@ -213,6 +219,18 @@ QOZ_API int qoz_texture_create_from_memory(int window_id, int* texture_id, unsig
     creation.finish = apply({gen_mipmaps, gpu_compression, s3tc_compression});
     creation.free_cpu_copy = free_cpu_copy;
     return capi::create_texture(window_id, texture_id, creation);
+}
+
+int qoz::capi::texture_create_from_lent_bytes(int window_id, int* texture_id,
+                                              unsigned char* data, unsigned long size,
+                                              int pixel_format, bool gen_mipmaps,
+                                              bool gpu_compression, bool s3tc_compression,
+                                              bool free_cpu_copy)
+{
+    const LiveBlocks::Lent lent(data, size);
+    return qoz_texture_create_from_memory(window_id, texture_id, data, size, pixel_format,
+                                          gen_mipmaps, gpu_compression, s3tc_compression,
+                                          free_cpu_copy);
 }
 
 QOZ_API int qoz_texture_cube_create_from_file(int window_id, int* texture_id,

@@ -27,6 +27,7 @@
 #include "core/gpu/texture_type.h"
 #include "host/capi/builtin_font.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/capi_texture_sized.h"
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
@@ -212,10 +213,11 @@ TEST_F(CapiTextureCreate, EveryCreatorAnswersLogsAndLeavesNodesAsItsInputSays)
                                                    true, nullptr, false);
         };
     };
+    // The bytes as a script library lends its language's own.
     const auto memory = [](unsigned char* data, unsigned long count, int format) -> Create {
         return [=](int w, int* id) {
-            return qoz_texture_create_from_memory(w, id, data, count, format, true, false, true,
-                                                  false);
+            return capi::texture_create_from_lent_bytes(w, id, data, count, format, true, false,
+                                                        true, false);
         };
     };
     const auto truetype = [](std::string name) -> Create {
@@ -376,7 +378,7 @@ TEST_F(CapiTextureCreate, CreatorsNeedTheWindowButNoIdPointer)
              return qoz_texture_create_from_file_v3(w, id, a.c_str(), 1, RGB, 0, 0, 1, "", 0);
          }},
         {"memory", [&](int w, int* id) {
-             return qoz_texture_create_from_memory(
+             return capi::texture_create_from_lent_bytes(
                  w, id, reinterpret_cast<unsigned char*>(&picture[0]), picture.size(), RGB, 1,
                  0, 0, 0);
          }},
@@ -462,7 +464,8 @@ TEST_F(CapiTextureCreate, FreeFlagDropsTheCpuCopyOnlyAfterAnUpload)
          1, false},
         {"memory, freed",
          [&](int* id) {
-             return qoz_texture_create_from_memory(0, id, bytes, picture.size(), RGBA, 1, 0, 1, 1);
+             return capi::texture_create_from_lent_bytes(0, id, bytes, picture.size(), RGBA, 1,
+                                                         0, 1, 1);
          },
          1, false},
         {"v3 uploaded, freed",
