@@ -75,7 +75,8 @@ QOZ_API int qoz_utils_drop_files_get_file_by_index(unsigned long index, char* bu
 
 // ---- Global arrays, shared by every window, script and thread until the process ends ----
 // An allocation with a count (and string size) of 0 keeps the array there is; else it
-// replaces it by zeroed elements (texts of string size + 1 characters). Always 1.
+// replaces it by zeroed elements (texts of string size + 1 characters). 1, or 0 (logged, the
+// old array kept) past the arrays' limits: 2^24 ints or floats, 64 MiB of texts.
 QOZ_API int qoz_utils_global_array_int_alloc(unsigned long count);
 QOZ_API int qoz_utils_global_array_float_alloc(unsigned long count);
 QOZ_API int qoz_utils_global_array_char_alloc(unsigned long count, unsigned long string_size);

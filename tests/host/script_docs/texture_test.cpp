@@ -555,6 +555,32 @@ TEST_P(TextureTest, ATextureFromARectangleHoldsItAndARectangleOutsideMakesNothin
               expected(Outcome::wholes("2, 2, 1")));
 }
 
+// Sides past the GL's largest texture (16,384 texels on Mesa) and arrays of more layers than it
+// takes make nothing, before any pixels are: -1 reads as the largest count in both languages,
+// where it once asked for 8 or 16 GiB of texels, and an id came back for a texture the GL then
+// refused.
+TEST_P(TextureTest, TexturesPastTheGLsLargestSideMakeNothing)
+{
+    const auto textures = [this] {
+        return core->get_scene3d()->get_scene_data()->get_num_nodes(
+            qoz::SCENE_NODE_TYPE_TEXTURE);
+    };
+    const size_t before = textures();
+    expect_outcomes({
+        {In::Both, "t.create_2d(-1, 1, 3)", script_languages::ZERO},
+        {In::Both, "t.create_2d(4, 16385, 3)", script_languages::ZERO},
+        {In::Both, "t.create_2d_v2(16385, 4, 3, 0)", script_languages::ZERO},
+        {In::Both, "t.create_1d(-1, 3)", script_languages::ZERO},
+        {In::Both, "t.create_2d_array(-1, 1, 1, 3)", script_languages::ZERO},
+        {In::Both, "t.create_2d_array(2, 2, 4096, 3)", script_languages::ZERO},
+        {In::Both, "t.create_cubemap(16385, 3)", script_languages::ZERO},
+    });
+    EXPECT_EQ(textures(), before);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const int largest = whole_number("t.create_2d(16384, 1, 3)");
+    EXPECT_GT(largest, 0) << "the largest side is allowed";
+}
+
 // Filter, wrap (1 nearest, 3 mirrored; any other value linear and clamped) and anisotropy, the
 // last taken as a float.
 TEST_P(TextureTest, SamplerParametersReachTheBoundTexture)
