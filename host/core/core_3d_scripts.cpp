@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/utils.h"
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
@@ -54,17 +55,14 @@ struct Core3D_Thread_Data {
 
 namespace {
 
-// The whole file, or false when it cannot be opened; an empty file reads as empty text.
+// The whole regular file, or false when it is none or cannot be read; an empty file reads as
+// empty text.
 bool read_whole_file(const std::string& path, std::string* text)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    std::vector<unsigned char> bytes;
+    if (!vyk::utils::read_regular_file(path.c_str(), &bytes))
         return false;
-    std::vector<char> chunk(64 * 1024);
-    size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-        text->append(chunk.data(), n);
-    std::fclose(file);
+    text->assign(bytes.begin(), bytes.end());
     return true;
 }
 
