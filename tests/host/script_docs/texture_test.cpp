@@ -29,11 +29,13 @@
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_type.h"
 #include "host/scene/window_3d.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/gl_state.h"
 #include "tests/host/sampled_texture.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
+#include "tests/support/names_not_files.h"
 
 namespace texture_test {
 
@@ -43,6 +45,7 @@ using script_languages::Case;
 using script_languages::In;
 using script_languages::NOTHING;
 using script_languages::Outcome;
+using script_languages::ZERO;
 using hosttest::Pixel;
 using Bytes = std::vector<unsigned char>;
 using Texel = std::vector<long>;
@@ -989,6 +992,45 @@ TEST_P(TextureTest, AnImageFileReplacesTheGPUCopyFromItsPathOrTheScenesFolder)
         const Bytes before = gpu_pixels(tex);
         EXPECT_EQ(outcome(c.call), expected(c.outcome));
         EXPECT_EQ(gpu_pixels(tex), c.shown ? *c.shown : before);
+    }
+}
+
+// An image file's name taken by a folder, a named pipe, a device or nothing: the creators give
+// 0 and the update changes nothing, none waits on the pipe, and the file is named by the
+// codec's line with its reason and by the creator's own.
+TEST_P(TextureTest, ImageFileNamesThatAreNoRegularFileAreRefusedAndNamed)
+{
+    const NamesNotFiles names(folder.path(""), "image.png");
+    const char* const reasons[] = {"a folder, not a file", "a named pipe, not a file",
+                                   "a device, not a file", "No such file or directory"};
+    for (size_t k = 0; k < names.all().size(); ++k) {
+        const NameInPlace& name = names.all()[k];
+        const std::string relative = "'" + name.relative + "'";
+        const std::string path = "'" + name.path + "'";
+        const struct {
+            std::string call;
+            Outcome outcome;
+            size_t lines;
+        } cases[] = {
+            {"t.create_from_file(" + relative + ", 3, 0)", ZERO, 2},
+            {"t.create_from_file(" + path + ", 3, 1)", ZERO, 2},
+            {"t.create_from_file_v2(" + path + ", 3, 1, 0)", ZERO, 2},
+            {"t.create_from_file_v3(" + relative + ", 3, 0, 0, 0, 0)", ZERO, 2},
+            {"t.update_gpu_memory_from_file(tex, " + path + ", 1)", NOTHING, 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name.kind) + ": " + c.call);
+            LogCapture log;
+            const Bytes before = gpu_pixels(tex);
+            std::string shown;
+            EXPECT_TRUE(returns_without_waiting(name, [&] { shown = outcome(c.call); }));
+            EXPECT_EQ(shown, expected(c.outcome));
+            EXPECT_EQ(gpu_pixels(tex), before);
+            EXPECT_EQ(log.count_containing(name.relative), c.lines)
+                << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(log.count_containing(std::string("cannot open the file (") + reasons[k]),
+                      1u);
+        }
     }
 }
 
