@@ -297,6 +297,11 @@ bool Mesh::alloc_planned_geometry(const GeometryCounts& counts)
            alloc_face_data(static_cast<unsigned long>(counts.indices / 3), false);
 }
 
+Mesh::GeometryCounts Mesh::quad_grid_counts(uint64_t columns, uint64_t rows)
+{
+    return {(columns + 1) * (rows + 1), 6 * columns * rows, 8 * columns * rows};
+}
+
 bool Mesh::alloc_geometry_v2(uint64_t num_vertices, uint64_t num_indices,
                              MESH_FACE_TRIANGLE_TYPE type)
 {

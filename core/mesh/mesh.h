@@ -98,8 +98,8 @@ public:
     static constexpr uint64_t MAX_INDICES = GeometryCoreAllocParams::MAX_INDICES;
     // The most bytes of CPU arrays (vertices, faces, quad edges) a generator builds. A build
     // takes up to half as much again beside its arrays, so a mesh within this limit is made in
-    // under a gigabyte, whatever a script asks for: the vertex limit alone let a gear of 39
-    // million vertices take 3.8 GB.
+    // under a gigabyte, whatever a script asks for (a gear of 39 million vertices, within the
+    // vertex limit, would take 3.8 GB).
     static constexpr uint64_t MAX_GEOMETRY_BYTES = uint64_t{512} << 20;
     struct GeometryCounts {
         uint64_t vertices = 0;
@@ -116,6 +116,9 @@ public:
     // takes memory. 0 and 0 for a mesh that is no generator or whose counts stay small
     // whatever its parameters (a solid, an L-system, which bounds itself).
     virtual GeometryCounts planned_geometry();
+    // A grid of columns by rows cells, each two triangles and the two indices of each of its
+    // four quad edges: the plane, the UV sphere, the cylinder, the torus, the terrain.
+    static GeometryCounts quad_grid_counts(uint64_t columns, uint64_t rows);
     // The bytes of the CPU arrays the counts take in this mesh's vertex layout: each vertex's
     // standard attributes, generic arrays and particle; each face's indices, normal and
     // material id (each index's, for a flat list); the quad edges. UINT64_MAX for counts past

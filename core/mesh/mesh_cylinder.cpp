@@ -20,8 +20,7 @@ unsigned long at_least_three(int count)
 
 Mesh::GeometryCounts cylinder_counts(unsigned long stacks, unsigned long slices)
 {
-    return {uint64_t{stacks + 1} * (slices + 1), uint64_t{6} * stacks * slices,
-            uint64_t{8} * stacks * slices};
+    return Mesh::quad_grid_counts(slices, stacks);
 }
 
 }  // namespace

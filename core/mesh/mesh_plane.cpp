@@ -14,7 +14,7 @@ unsigned long cells(int segs) { return segs < 1 ? 1ul : static_cast<unsigned lon
 
 Mesh::GeometryCounts plane_counts(unsigned long ws, unsigned long hs)
 {
-    return {uint64_t{ws + 1} * (hs + 1), uint64_t{6} * ws * hs, uint64_t{8} * ws * hs};
+    return Mesh::quad_grid_counts(ws, hs);
 }
 
 }  // namespace

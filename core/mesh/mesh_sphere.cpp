@@ -21,8 +21,7 @@ unsigned long at_least(int count, unsigned long minimum)
 
 Mesh::GeometryCounts uv_sphere_counts(unsigned long rows, unsigned long columns)
 {
-    return {uint64_t{rows + 1} * (columns + 1), uint64_t{6} * rows * columns,
-            uint64_t{8} * rows * columns};
+    return Mesh::quad_grid_counts(columns, rows);
 }
 
 }  // namespace

@@ -43,12 +43,6 @@ uint64_t texel_of(int position, float n, uint64_t width)
     return static_cast<uint64_t>(at);
 }
 
-// A grid of n by n cells: two triangles and the two indices of each of four quad edges a cell.
-Mesh::GeometryCounts grid_counts(uint64_t n)
-{
-    return {(n + 1) * (n + 1), 6 * n * n, 8 * n * n};
-}
-
 }  // namespace
 
 MeshTerrain::MeshTerrain() : MeshTerrain(VERTEX_FORMAT_STANDARD) {}
@@ -139,7 +133,8 @@ Mesh::GeometryCounts MeshTerrain::planned_geometry()
 {
     if (n_ < 1)
         return {};
-    return grid_counts(static_cast<uint64_t>(n_));
+    const auto cells = static_cast<uint64_t>(n_);
+    return quad_grid_counts(cells, cells);
 }
 
 bool MeshTerrain::_build_terrain(int n, float height_scale, float half_size, float min_height)
@@ -152,7 +147,7 @@ bool MeshTerrain::_build_terrain(int n, float height_scale, float half_size, flo
         return false;
     }
     const auto cells = static_cast<unsigned long>(n);
-    if (!alloc_planned_geometry(grid_counts(cells)))
+    if (!alloc_planned_geometry(quad_grid_counts(cells, cells)))
         return false;
 
     MeshData* data = get_mesh_data();

@@ -26,12 +26,6 @@ vec3 rotate_about_y(const vec3& v, float angle)
     return vec3(v.x * c + v.z * s, v.y, -v.x * s + v.z * c);
 }
 
-// A grid of n by n cells: two triangles and the two indices of each of four quad edges a cell.
-Mesh::GeometryCounts grid_counts(uint64_t n)
-{
-    return {(n + 1) * (n + 1), 6 * n * n, 8 * n * n};
-}
-
 }  // namespace
 
 MeshTorus::MeshTorus() : MeshTorus(VERTEX_FORMAT_STANDARD) {}
@@ -63,7 +57,8 @@ Mesh::GeometryCounts MeshTorus::planned_geometry()
 {
     if (slices_ < 1)
         return {};
-    return grid_counts(static_cast<uint64_t>(slices_));
+    const auto n = static_cast<uint64_t>(slices_);
+    return quad_grid_counts(n, n);
 }
 
 bool MeshTorus::_build_torus(float radius, float tube_radius, int slices)
@@ -75,7 +70,7 @@ bool MeshTorus::_build_torus(float radius, float tube_radius, int slices)
         return false;
     }
     const auto n = static_cast<unsigned long>(slices);
-    if (!alloc_planned_geometry(grid_counts(n)))
+    if (!alloc_planned_geometry(quad_grid_counts(n, n)))
         return false;
 
     place_profile(radius, tube_radius, n);
