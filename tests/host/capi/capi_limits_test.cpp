@@ -427,6 +427,8 @@ TEST_F(CapiLimits, MeshGeneratorsPastTheBytesOfAGeneratedMeshAreRefusedBeforeThe
     vyk::MeshGear within;
     within.set_build_params(1, 1, 1, 137518, 1);
     EXPECT_TRUE(within.geometry_fits(within.planned_geometry()));
+    // A mesh gives its data back through its clean-up hook, not its destructor.
+    within.cleanup_mesh_data(nullptr);
 
     int id = NO_ID;
     ErrorLog log;
