@@ -175,9 +175,69 @@ bool Mesh::alloc_face_data_v2(unsigned long num_indices, MESH_FACE_TRIANGLE_TYPE
 
 Mesh::GeometryCounts Mesh::planned_geometry() { return {}; }
 
+namespace {
+
+// The standard attributes of the separate layout: position, texture coordinate 0, normal and
+// colour in the first generic arrays.
+constexpr unsigned long STANDARD_ARRAYS = 4;
+
+// A generic array of another dimension is made without data.
+uint64_t element_bytes(int32_t dim)
+{
+    return dim >= 1 && dim <= 4 ? static_cast<uint64_t>(dim) * sizeof(float) : 0;
+}
+
+// What alloc_vertex_data makes for one vertex with these parameters: the standard attributes
+// in one record or in the first generic arrays, the script's generic arrays after them, the
+// particle.
+uint64_t vertex_bytes(const MeshDataVertexAttribsAllocParams& params)
+{
+    uint64_t bytes = 0;
+    unsigned long arrays = 0;
+    if (params.use_std_attribs && params.use_separate_arrays) {
+        for (; arrays < STANDARD_ARRAYS; ++arrays)
+            bytes += element_bytes(params.vertex_attrib_dim[arrays]);
+    } else if (params.use_std_attribs) {
+        bytes += sizeof(Vertex);
+    }
+    for (uint64_t i = 0; i < params.num_user_attribs &&
+                         arrays < GeometryCoreAllocParams::MAX_VERTEX_ATTRIBS;
+         ++i, ++arrays)
+        bytes += element_bytes(params.vertex_attrib_dim[arrays]);
+    if (params.use_vertex_particles)
+        bytes += sizeof(vec4);
+    return bytes;
+}
+
+// Each face (each index of a flat list) also has a normal and a material id.
+constexpr uint64_t FACE_EXTRA_BYTES = sizeof(vec4) + sizeof(int32_t);
+
+}  // namespace
+
+uint64_t Mesh::planned_bytes(const GeometryCounts& counts)
+{
+    if (counts.vertices > MAX_VERTICES || counts.indices > MAX_INDICES ||
+        counts.quad_edges > MAX_INDICES)
+        return UINT64_MAX;
+    const MeshDataVertexAttribsAllocParams params = get_vertex_alloc_params();
+    uint64_t index_bytes = 0;
+    if (counts.index_list) {
+        index_bytes = counts.indices * (sizeof(uint32_t) + FACE_EXTRA_BYTES);
+    } else {
+        // The width alloc_face_data picks.
+        const uint64_t width = params.force_face_u32 || counts.vertices >= 65536
+                                   ? sizeof(uint32_t)
+                                   : sizeof(uint16_t);
+        index_bytes = counts.indices / 3 * (3 * width + FACE_EXTRA_BYTES);
+    }
+    return counts.vertices * vertex_bytes(params) + index_bytes +
+           counts.quad_edges * sizeof(uint32_t);
+}
+
 bool Mesh::geometry_fits(const GeometryCounts& counts)
 {
-    return counts.vertices <= MAX_VERTICES && counts.indices <= MAX_INDICES;
+    return counts.vertices <= MAX_VERTICES && counts.indices <= MAX_INDICES &&
+           planned_bytes(counts) <= MAX_GEOMETRY_BYTES;
 }
 
 // The allocation's own messages, which scripts and logs know, with the limit that refused them.
@@ -198,6 +258,17 @@ bool Mesh::refuse_geometry_counts(const GeometryCounts& counts)
             get_name(), static_cast<unsigned long>(MAX_INDICES));
         return true;
     }
+    const uint64_t bytes = planned_bytes(counts);
+    if (bytes > MAX_GEOMETRY_BYTES) {
+        LogMgr::get()->tracef_error(
+            "Mesh %s::%d - geometry memory allocation refused - %llu vertices and %llu indices "
+            "take %llu bytes, more than the %llu bytes a generated mesh takes.",
+            get_name(), getid(), static_cast<unsigned long long>(counts.vertices),
+            static_cast<unsigned long long>(counts.indices),
+            static_cast<unsigned long long>(bytes),
+            static_cast<unsigned long long>(MAX_GEOMETRY_BYTES));
+        return true;
+    }
     return false;
 }
 
@@ -213,18 +284,29 @@ uint64_t indices_of_faces(uint64_t num_faces)
 
 bool Mesh::alloc_geometry(uint64_t num_vertices, uint64_t num_faces)
 {
+    return alloc_planned_geometry({num_vertices, indices_of_faces(num_faces)});
+}
+
+bool Mesh::alloc_planned_geometry(const GeometryCounts& counts)
+{
     free_mesh_data();
-    if (refuse_geometry_counts({num_vertices, indices_of_faces(num_faces)}))
+    if (refuse_geometry_counts(counts))
         return false;
-    set_vertex_alloc_params_num_vertices(static_cast<unsigned long>(num_vertices));
-    return alloc_vertex_data() && alloc_face_data(static_cast<unsigned long>(num_faces), false);
+    set_vertex_alloc_params_num_vertices(static_cast<unsigned long>(counts.vertices));
+    return alloc_vertex_data() &&
+           alloc_face_data(static_cast<unsigned long>(counts.indices / 3), false);
+}
+
+Mesh::GeometryCounts Mesh::quad_grid_counts(uint64_t columns, uint64_t rows)
+{
+    return {(columns + 1) * (rows + 1), 6 * columns * rows, 8 * columns * rows};
 }
 
 bool Mesh::alloc_geometry_v2(uint64_t num_vertices, uint64_t num_indices,
                              MESH_FACE_TRIANGLE_TYPE type)
 {
     free_mesh_data();
-    if (refuse_geometry_counts({num_vertices, num_indices}))
+    if (refuse_geometry_counts({num_vertices, num_indices, 0, true}))
         return false;
     set_vertex_alloc_params_num_vertices(static_cast<unsigned long>(num_vertices));
     return alloc_vertex_data() &&

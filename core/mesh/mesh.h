@@ -84,8 +84,8 @@ public:
     bool alloc_face_data_v2(unsigned long num_indices, MESH_FACE_TRIANGLE_TYPE type);
     // What every generator's builder starts with: frees the CPU arrays, then allocates
     // `num_vertices` vertices and `num_faces` faces. Callers form the counts in 64 bits; counts
-    // past MAX_VERTICES or MAX_INDICES (three a face) fail, logged with the limits, before
-    // anything is allocated.
+    // past MAX_VERTICES or MAX_INDICES (three a face), or arrays past MAX_GEOMETRY_BYTES, fail,
+    // logged with the limits, before anything is allocated.
     bool alloc_geometry(uint64_t num_vertices, uint64_t num_faces);
     // The same with one flat list of `num_indices` 32-bit indices instead of faces.
     bool alloc_geometry_v2(uint64_t num_vertices, uint64_t num_indices,
@@ -96,18 +96,37 @@ public:
     // counts the bytes of the vertex and index buffers in 32 bits.
     static constexpr uint64_t MAX_VERTICES = GeometryCoreAllocParams::MAX_VERTICES;
     static constexpr uint64_t MAX_INDICES = GeometryCoreAllocParams::MAX_INDICES;
+    // The most bytes of CPU arrays (vertices, faces, quad edges) a generator builds. A build
+    // takes up to half as much again beside its arrays, so a mesh within this limit is made in
+    // under a gigabyte, whatever a script asks for (a gear of 39 million vertices, within the
+    // vertex limit, would take 3.8 GB).
+    static constexpr uint64_t MAX_GEOMETRY_BYTES = uint64_t{512} << 20;
     struct GeometryCounts {
         uint64_t vertices = 0;
         // Three a face of a triangle list.
         uint64_t indices = 0;
+        // The 32-bit indices of the quads' edges drawn in wireframe, when the generator keeps
+        // them.
+        uint64_t quad_edges = 0;
+        // The indices are one flat list (a strip), not faces.
+        bool index_list = false;
     };
     // What the next build of a generator allocates for the parameters it holds, worked out in
     // 64 bits without building, so that a creator refuses counts past the limits before it
     // takes memory. 0 and 0 for a mesh that is no generator or whose counts stay small
     // whatever its parameters (a solid, an L-system, which bounds itself).
     virtual GeometryCounts planned_geometry();
-    // Whether the counts are within MAX_VERTICES and MAX_INDICES.
-    static bool geometry_fits(const GeometryCounts& counts);
+    // A grid of columns by rows cells, each two triangles and the two indices of each of its
+    // four quad edges: the plane, the UV sphere, the cylinder, the torus, the terrain.
+    static GeometryCounts quad_grid_counts(uint64_t columns, uint64_t rows);
+    // The bytes of the CPU arrays the counts take in this mesh's vertex layout: each vertex's
+    // standard attributes, generic arrays and particle; each face's indices, normal and
+    // material id (each index's, for a flat list); the quad edges. UINT64_MAX for counts past
+    // MAX_VERTICES, MAX_INDICES or a quad edge for every index of those.
+    uint64_t planned_bytes(const GeometryCounts& counts);
+    // Whether the counts are within MAX_VERTICES and MAX_INDICES, and their arrays within
+    // MAX_GEOMETRY_BYTES.
+    bool geometry_fits(const GeometryCounts& counts);
     void free_vertex_attrib_array(VertexAttribArray& array);
     // Replaces this mesh's vertices and faces by copies of the source's. False, with this mesh
     // unchanged, for a null source or one without vertices or faces or whose faces are a flat
@@ -327,6 +346,9 @@ public:
 protected:
     // True, logged with the limits and the mesh's name, for counts too large to build.
     bool refuse_geometry_counts(const GeometryCounts& counts);
+    // alloc_geometry for planned counts of faces: their quad edges count towards the byte
+    // limit, and are allocated by the generator afterwards.
+    bool alloc_planned_geometry(const GeometryCounts& counts);
 
     // The generators' build: when the build state is marked, clear it and run `builder`,
     // failing at once when it fails; then the mesh's own build.

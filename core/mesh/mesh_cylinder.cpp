@@ -20,7 +20,7 @@ unsigned long at_least_three(int count)
 
 Mesh::GeometryCounts cylinder_counts(unsigned long stacks, unsigned long slices)
 {
-    return {uint64_t{stacks + 1} * (slices + 1), uint64_t{6} * stacks * slices};
+    return Mesh::quad_grid_counts(slices, stacks);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool MeshCylinder::_build_cylinder(float radius, float height, int stacks, int s
     const float r = radius < 0.0f ? 1.0f : radius;
     const float h = height < 0.0f ? 0.0f : height;
     const GeometryCounts counts = cylinder_counts(s, n);
-    if (!alloc_geometry(counts.vertices, counts.indices / 3))
+    if (!alloc_planned_geometry(counts))
         return false;
     place_vertices(r, h, s, n);
     return connect_quads(s, n);

@@ -14,7 +14,7 @@ unsigned long cells(int segs) { return segs < 1 ? 1ul : static_cast<unsigned lon
 
 Mesh::GeometryCounts plane_counts(unsigned long ws, unsigned long hs)
 {
-    return {uint64_t{ws + 1} * (hs + 1), uint64_t{6} * ws * hs};
+    return Mesh::quad_grid_counts(ws, hs);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ bool MeshPlane::_build_plane(float width, float height, int wsegs, int hsegs)
     const unsigned long ws = cells(wsegs);
     const unsigned long hs = cells(hsegs);
     const GeometryCounts counts = plane_counts(ws, hs);
-    if (!alloc_geometry(counts.vertices, counts.indices / 3))
+    if (!alloc_planned_geometry(counts))
         return false;
 
     MeshData* data = get_mesh_data();

@@ -93,7 +93,7 @@ Mesh::GeometryCounts MeshPQTorus::planned_geometry()
     const auto steps = static_cast<uint64_t>(steps_);
     const auto facets = static_cast<uint64_t>(facets_);
     // The last vertex is allocated but never written nor indexed.
-    return {(steps + 1) * (facets + 1) + 1, 2 * facets * (steps + 1)};
+    return {(steps + 1) * (facets + 1) + 1, 2 * facets * (steps + 1), 0, true};
 }
 
 bool MeshPQTorus::_build_pqtorus()

@@ -21,7 +21,7 @@ unsigned long at_least(int count, unsigned long minimum)
 
 Mesh::GeometryCounts uv_sphere_counts(unsigned long rows, unsigned long columns)
 {
-    return {uint64_t{rows + 1} * (columns + 1), uint64_t{6} * rows * columns};
+    return Mesh::quad_grid_counts(columns, rows);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ bool MeshSphere::_build_sphere(float radius, int slices, int stacks)
     const unsigned long columns = at_least(slices, 3);
     const unsigned long rows = at_least(stacks, 2);
     const GeometryCounts counts = uv_sphere_counts(rows, columns);
-    if (!alloc_geometry(counts.vertices, counts.indices / 3))
+    if (!alloc_planned_geometry(counts))
         return false;
 
     MeshData* data = get_mesh_data();

@@ -134,7 +134,7 @@ Mesh::GeometryCounts MeshTerrain::planned_geometry()
     if (n_ < 1)
         return {};
     const auto cells = static_cast<uint64_t>(n_);
-    return {(cells + 1) * (cells + 1), 6 * cells * cells};
+    return quad_grid_counts(cells, cells);
 }
 
 bool MeshTerrain::_build_terrain(int n, float height_scale, float half_size, float min_height)
@@ -147,7 +147,7 @@ bool MeshTerrain::_build_terrain(int n, float height_scale, float half_size, flo
         return false;
     }
     const auto cells = static_cast<unsigned long>(n);
-    if (!alloc_geometry(uint64_t{cells + 1} * (cells + 1), uint64_t{2} * cells * cells))
+    if (!alloc_planned_geometry(quad_grid_counts(cells, cells)))
         return false;
 
     MeshData* data = get_mesh_data();

@@ -58,7 +58,7 @@ Mesh::GeometryCounts MeshTorus::planned_geometry()
     if (slices_ < 1)
         return {};
     const auto n = static_cast<uint64_t>(slices_);
-    return {(n + 1) * (n + 1), 6 * n * n};
+    return quad_grid_counts(n, n);
 }
 
 bool MeshTorus::_build_torus(float radius, float tube_radius, int slices)
@@ -70,7 +70,7 @@ bool MeshTorus::_build_torus(float radius, float tube_radius, int slices)
         return false;
     }
     const auto n = static_cast<unsigned long>(slices);
-    if (!alloc_geometry(uint64_t{n + 1} * (n + 1), uint64_t{2} * n * n))
+    if (!alloc_planned_geometry(quad_grid_counts(n, n)))
         return false;
 
     place_profile(radius, tube_radius, n);

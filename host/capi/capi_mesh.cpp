@@ -3,6 +3,7 @@
 #include "host/capi/capi_mesh.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include "core/base/log_mgr.h"
 #include "core/base/vec2.h"
@@ -115,15 +116,22 @@ int hand_out(vyk::Mesh* mesh, int* mesh_id)
     return 1;
 }
 
-// Whether the counts the generator's parameters give are within a mesh's limits; one line,
-// naming the creator, when not.
+// Whether the counts the generator's parameters give are within a mesh's limits, and the
+// arrays they take within what a generated mesh may take; one line, naming the creator, when
+// not.
 bool planned_geometry_fits(const char* function, vyk::Mesh& mesh)
 {
     const vyk::Mesh::GeometryCounts counts = mesh.planned_geometry();
-    return capi::count_fits(function, counts.vertices, "vertices", vyk::Mesh::MAX_VERTICES,
-                            "a mesh") &&
-           capi::count_fits(function, counts.indices, "indices", vyk::Mesh::MAX_INDICES,
-                            "a mesh");
+    if (!capi::count_fits(function, counts.vertices, "vertices", vyk::Mesh::MAX_VERTICES,
+                          "a mesh") ||
+        !capi::count_fits(function, counts.indices, "indices", vyk::Mesh::MAX_INDICES, "a mesh"))
+        return false;
+    char things[96];
+    snprintf(things, sizeof things, "bytes for %llu vertices and %llu indices",
+             static_cast<unsigned long long>(counts.vertices),
+             static_cast<unsigned long long>(counts.indices));
+    return capi::count_fits(function, mesh.planned_bytes(counts), things,
+                            vyk::Mesh::MAX_GEOMETRY_BYTES, "a generated mesh");
 }
 
 // The generator is filed before its build, so that the build runs on a mesh the window knows;

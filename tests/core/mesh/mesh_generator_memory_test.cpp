@@ -1,18 +1,24 @@
-// What every generator takes at the peak of its build, against what its mesh holds afterwards:
-// its working memory stays under half of its mesh, so that a mesh within the limit of vertices
-// never takes gigabytes beside it (a gear kept its teeth in lists of whole vertex records before
-// copying them, 1.7 times its mesh; an ico-sphere three times its mesh). The program counts the
-// blocks of operator new (tests/support/allocation_count.cpp).
+// What every generator takes. The bytes it plans before building, which a generated mesh's
+// byte limit holds it to, are the bytes its mesh then holds, in every vertex layout; counts past
+// that limit are refused before anything is allocated. At the peak of its build its working
+// memory stays under half of its mesh, so that a mesh within the limits never takes gigabytes
+// beside it (a gear kept its teeth in lists of whole vertex records before copying them, 1.7
+// times its mesh; an ico-sphere three times its mesh). The program counts the blocks of
+// operator new (tests/support/allocation_count.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
 #include "core/base/vec4.h"
 #include "core/gpu/face_u16.h"
 #include "core/gpu/face_u32.h"
 #include "core/gpu/vertex.h"
+#include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_box.h"
 #include "core/mesh/mesh_cylinder.h"
 #include "core/mesh/mesh_data.h"
@@ -26,6 +32,7 @@
 #include "core/mesh/mesh_sphere.h"
 #include "core/mesh/mesh_terrain.h"
 #include "core/mesh/mesh_torus.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/mesh/mesh_test_util.h"
 #include "tests/support/allocation_count.h"
 
@@ -37,6 +44,7 @@ using mesh_test::make;
 using mesh_test::Owned;
 using vyk::Mesh;
 using vyk::MeshData;
+using vyk::MeshDataVertexAttribsAllocParams;
 
 // The bytes of the mesh's own arrays: vertex records and particle values, faces with their
 // normals and material ids, quad edges.
@@ -67,10 +75,10 @@ std::function<Owned<Mesh>()> configured(std::function<void(G&)> configure)
 }
 
 // A few hundred thousand vertices each: large enough that the arrays outweigh everything else.
-TEST(MeshGeneratorMemoryTest, EveryGeneratorBuildsInLittleMoreThanItsMeshHolds)
+std::vector<Row> generator_rows()
 {
     using vyk::MeshParShape;
-    const Row rows[] = {
+    return {
         {"plane", configured<vyk::MeshPlane>([](auto& m) { m.set_build_params(1, 1, 300, 300); })},
         {"sphere", configured<vyk::MeshSphere>([](auto& m) { m.set_build_params(1, 300, 300); })},
         {"cylinder",
@@ -107,7 +115,11 @@ TEST(MeshGeneratorMemoryTest, EveryGeneratorBuildsInLittleMoreThanItsMeshHolds)
              m.set_build_params_rock(3, 7);
          })},
     };
-    for (const Row& row : rows) {
+}
+
+TEST(MeshGeneratorMemoryTest, EveryGeneratorBuildsInLittleMoreThanItsMeshHolds)
+{
+    for (const Row& row : generator_rows()) {
         SCOPED_TRACE(row.name);
         Owned<Mesh> mesh = row.make();
         allocation_count::reset_peak_live_bytes();
@@ -119,6 +131,123 @@ TEST(MeshGeneratorMemoryTest, EveryGeneratorBuildsInLittleMoreThanItsMeshHolds)
         EXPECT_EQ(mesh->planned_geometry().vertices, mesh->get_num_vertices(nullptr))
             << "what the build planned";
         EXPECT_LE(taken, held + held / 2) << taken << " bytes at the peak for " << held << " held";
+    }
+}
+
+// What the byte limit of a generated mesh counts is what the mesh then holds: the blocks still
+// live after the build, over those live before it.
+TEST(MeshGeneratorMemoryTest, TheBytesAGeneratorPlansAreTheBytesItsMeshHolds)
+{
+    for (const Row& row : generator_rows()) {
+        SCOPED_TRACE(row.name);
+        Owned<Mesh> mesh = row.make();
+        const uint64_t before = allocation_count::live_bytes();
+        ASSERT_TRUE(mesh->build(nullptr));
+        const uint64_t held = allocation_count::live_bytes() - before;
+        const uint64_t planned = mesh->planned_bytes(mesh->planned_geometry());
+        EXPECT_LE(planned, held);
+        EXPECT_LE(held, planned + planned / 100) << held << " bytes held for " << planned
+                                                 << " planned";
+    }
+}
+
+// Each vertex layout a host may give its meshes, in both index widths (a plane of 10 by 10
+// cells has 16-bit indices, one of 300 by 300 32-bit ones).
+TEST(MeshGeneratorMemoryTest, TheBytesPlannedFollowTheVertexLayout)
+{
+    struct Layout {
+        const char* name;
+        std::function<void(MeshDataVertexAttribsAllocParams&)> set;
+    };
+    const Layout layouts[] = {
+        {"interleaved with particles", [](MeshDataVertexAttribsAllocParams&) {}},
+        {"interleaved without particles",
+         [](MeshDataVertexAttribsAllocParams& p) { p.use_vertex_particles = false; }},
+        {"separate arrays", [](MeshDataVertexAttribsAllocParams& p) { p.use_separate_arrays = true; }},
+        {"separate arrays of 3, 2, 3 and 4 floats",
+         [](MeshDataVertexAttribsAllocParams& p) {
+             p.use_separate_arrays = true;
+             p.set_vertex_attrib_dim(0, 3);
+             p.set_vertex_attrib_dim(1, 2);
+             p.set_vertex_attrib_dim(2, 3);
+         }},
+        {"two generic arrays of 4 and 2 floats after separate ones",
+         [](MeshDataVertexAttribsAllocParams& p) {
+             p.use_separate_arrays = true;
+             p.num_user_attribs = 2;
+             p.set_vertex_attrib_dim(5, 2);
+         }},
+        {"a generic array of 1 float after interleaved records",
+         [](MeshDataVertexAttribsAllocParams& p) {
+             p.num_user_attribs = 1;
+             p.set_vertex_attrib_dim(0, 1);
+         }},
+        {"no standard attributes",
+         [](MeshDataVertexAttribsAllocParams& p) {
+             p.use_std_attribs = false;
+             p.num_user_attribs = 1;
+         }},
+        {"32-bit indices asked for", [](MeshDataVertexAttribsAllocParams& p) { p.force_face_u32 = true; }},
+    };
+    for (const Layout& layout : layouts) {
+        for (int cells : {10, 300}) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + std::to_string(cells) + " cells");
+            Owned<vyk::MeshPlane> plane = make<vyk::MeshPlane>();
+            MeshDataVertexAttribsAllocParams params;
+            layout.set(params);
+            plane->set_vertex_alloc_params(params);
+            plane->set_build_params(1, 1, cells, cells);
+            const uint64_t before = allocation_count::live_bytes();
+            plane->build(nullptr);
+            const uint64_t held = allocation_count::live_bytes() - before;
+            const uint64_t planned = plane->planned_bytes(plane->planned_geometry());
+            EXPECT_LE(planned, held);
+            // The allocator rounds each block up a little, and each generic array is an
+            // object of its own.
+            EXPECT_LE(held, planned + planned / 100 + 2048)
+                << held << " bytes held for " << planned << " planned";
+        }
+    }
+}
+
+// Within the vertex limit but past the bytes a generated mesh may hold (the gear took 3.8 GB,
+// the box 2 GB): refused before any array is made, with one line naming the mesh, the counts,
+// the bytes and the limit, and the mesh left without geometry.
+TEST(MeshGeneratorMemoryTest, GeneratorsPastTheBytesOfAGeneratedMeshAreRefusedBeforeTheyAllocate)
+{
+    struct Case {
+        const char* name;
+        std::function<Owned<Mesh>()> make;
+        std::string error;
+    };
+    const std::string limit = " bytes, more than the 536870912 bytes a generated mesh takes.";
+    const Case cases[] = {
+        {"gear of 987,654 teeth",
+         configured<vyk::MeshGear>([](auto& m) { m.set_build_params(1, 1, 1, 987654, 1); }),
+         "39506160 vertices and 65185164 indices take 3855801216" + limit},
+        {"box of 1 x 987,654 x 1 cells",
+         configured<vyk::MeshBox>([](auto& m) { m.set_build_params(1, 1, 1, 1, 987654, 1); }),
+         "23703708 vertices and 23703708 indices take 2149136192" + limit},
+        {"plane of 3,000 x 3,000 cells",
+         configured<vyk::MeshPlane>([](auto& m) { m.set_build_params(1, 1, 3000, 3000); }),
+         "9006001 vertices and 54000000 indices take 1584480080" + limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Owned<Mesh> mesh = c.make();
+        LogCapture log;
+        vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
+        allocation_count::reset_largest_allocation();
+        EXPECT_FALSE(mesh->build(nullptr));
+        EXPECT_LT(allocation_count::largest_allocation(), uint64_t{1} << 20);
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(std::to_string(mesh->getid()) + " - geometry memory allocation "
+                                "refused - " + c.error),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_EQ(mesh->get_num_vertices(nullptr), 0u);
+        EXPECT_FALSE(mesh->geometry_fits(mesh->planned_geometry()));
     }
 }
 

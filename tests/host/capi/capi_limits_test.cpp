@@ -14,10 +14,12 @@
 #include "core/base/log.h"
 #include "core/base/log_mgr.h"
 #include "core/foundation/pixel_format.h"
+#include "core/mesh/mesh_gear.h"
 #include "host/base/qoz_globals.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpu_buffer.h"
 #include "host/capi/capi_mesh.h"
+#include "host/capi/capi_object.h"
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_utils.h"
 #include "host/capi/capi_utils_shared_variable.h"
@@ -375,6 +377,66 @@ TEST_F(CapiLimits, MeshGeneratorsPastAMeshsVerticesAreRefusedBeforeTheyBuild)
         EXPECT_EQ(id, NO_ID);
         EXPECT_EQ(nodes(qoz::SCENE_NODE_TYPE_MESH), before);
     }
+}
+
+// Within the vertex limit, the arrays a generator would fill are held to what a generated mesh
+// may take (512 MiB, which the build's working memory keeps under a gigabyte): a gear of
+// 987,654 teeth took 3.8 GB and answered a mesh id, a box of 987,654 rows 2 GB. Each is refused
+// with one line naming the creator, the bytes, the counts and the limit, before the build; a
+// gear one tooth within the limit is planned in full, and a smaller one is built.
+TEST_F(CapiLimits, MeshGeneratorsPastTheBytesOfAGeneratedMeshAreRefusedBeforeTheyBuild)
+{
+    struct Case {
+        const char* call;
+        std::function<int(int*)> create;
+        std::string error;
+    };
+    const std::string limit = ", more than the 536870912 a generated mesh holds";
+    // The Lua-only create_box_v2 is create_box behind a warning.
+    const Case cases[] = {
+        {"gear of 987,654 teeth",
+         [](int* id) { return qoz_mesh_create_gear(0, id, 1, 1, 1, 987654, 1); },
+         "qoz_mesh_create_gear: 3855801216 bytes for 39506160 vertices and 65185164 indices" +
+             limit},
+        {"box of 1 x 987,654 x 1 cells",
+         [](int* id) { return QOZ_C_Mesh_Create_Box(0, id, 1, 1, 1, 1, 987654, 1); },
+         "QOZ_C_Mesh_Create_Box: 2149136192 bytes for 23703708 vertices and 23703708 indices" +
+             limit},
+        // 3,904 bytes a tooth: 40 vertices of 80 bytes, 22 faces of 32.
+        {"gear of 137,519 teeth",
+         [](int* id) { return qoz_mesh_create_gear(0, id, 1, 1, 1, 137519, 1); },
+         "qoz_mesh_create_gear: 536874176 bytes for 5500760 vertices and 9076254 indices" +
+             limit},
+        // Quad edges count too: 80 bytes a vertex, 32 a face and 16 a cell's edges.
+        {"plane of 1,800 x 1,800 cells",
+         [](int* id) { return QOZ_C_Mesh_Create_Plane(0, id, 1, 1, 1800, 1800, 0, 0, 0); },
+         "QOZ_C_Mesh_Create_Plane: 570528080 bytes for 3243601 vertices and 19440000 indices" +
+             limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const size_t before = nodes(qoz::SCENE_NODE_TYPE_MESH);
+        int id = NO_ID;
+        const Refusal refused = refusal_of([&] { return c.create(&id); });
+        EXPECT_EQ(refused.answer, 0);
+        EXPECT_EQ(refused.errors, Lines{c.error});
+        EXPECT_LT(refused.largest_block, SMALL_BLOCK);
+        EXPECT_EQ(id, NO_ID);
+        EXPECT_EQ(nodes(qoz::SCENE_NODE_TYPE_MESH), before);
+    }
+    vyk::MeshGear within;
+    within.set_build_params(1, 1, 1, 137518, 1);
+    EXPECT_TRUE(within.geometry_fits(within.planned_geometry()));
+    // A mesh gives its data back through its clean-up hook, not its destructor.
+    within.cleanup_mesh_data(nullptr);
+
+    int id = NO_ID;
+    ErrorLog log;
+    ASSERT_EQ(qoz_mesh_create_gear(0, &id, 1, 1, 1, 1000, 1), 1);
+    EXPECT_EQ(log.lines(), Lines{});
+    unsigned long vertices = 0;
+    EXPECT_EQ(qoz_object_get_num_vertices(id, &vertices), 1);
+    EXPECT_EQ(vertices, 40000u);
 }
 
 // The arrays a script sizes itself, with the same limits.
