@@ -1,0 +1,394 @@
+#include "tests/host/binding/sweep/sweep_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace sweep {
+
+namespace {
+
+constexpr const char* FOLDER_VARIABLE = "ZORVANE_SWEEP_FOLDER";
+constexpr const char* PROGRESS_VARIABLE = "ZORVANE_SWEEP_PROGRESS_FD";
+// The most a child may take to bring up its window and script host, or to make its objects.
+constexpr int SETUP_SECONDS = 300;
+// The bytes of a child's output read for its report: the checkers write theirs last.
+constexpr std::streamoff OUTPUT_TAIL = 256 * 1024;
+// The folder where a file belongs, inside the folder the calls run in.
+constexpr const char* FOLDER_NAME = "folder";
+constexpr const char* FINDINGS_NAME = "findings.txt";
+
+// ---- The checkers' settings for a child ----
+
+// The child's address-checker settings: those of this process, and the limits of the sweep. A
+// single allocation past the limit is refused by the checker and reported with the stack that
+// asked for it, before a byte of it is touched; the resident limit catches what many smaller
+// blocks add up to.
+std::string child_address_options()
+{
+    const char* inherited = getenv("ASAN_OPTIONS");
+    std::string options = inherited ? inherited : "";
+    if (!options.empty())
+        options += ":";
+    options += "max_allocation_size_mb=" + std::to_string(MEMORY_LIMIT_MB) +
+               ":allocator_may_return_null=0" +
+               ":hard_rss_limit_mb=" + std::to_string(RESIDENT_LIMIT_MB);
+    return options;
+}
+
+// ---- Reading a child's output ----
+
+std::string tail_of(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return "";
+    const std::streamoff size = file.tellg();
+    const std::streamoff from = size > OUTPUT_TAIL ? size - OUTPUT_TAIL : 0;
+    file.seekg(from);
+    std::string text(static_cast<size_t>(size - from), '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
+}
+
+bool says(const std::string& output, const char* text)
+{
+    return output.find(text) != std::string::npos;
+}
+
+How how_it_ended(const std::string& output, int status)
+{
+    if (says(output, "requested allocation size") || says(output, "allocation-size-too-big") ||
+        says(output, "hard rss limit exhausted") || says(output, "out-of-memory") ||
+        says(output, "rss-limit-exceeded"))
+        return How::Memory;
+    if (says(output, "ERROR: AddressSanitizer") || says(output, "ERROR: LeakSanitizer") ||
+        says(output, "runtime error:") || says(output, "ERROR: UndefinedBehaviorSanitizer"))
+        return How::Checker;
+    if (WIFEXITED(status))
+        return How::Exit;
+    return How::Abort;
+}
+
+// The line that says what went wrong and the first frames of its stack.
+std::string report_of(const std::string& output, int status)
+{
+    static const char* const MARKERS[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                          "runtime error:", "terminate called",
+                                          "ERROR: UndefinedBehaviorSanitizer", "Assertion",
+                                          "hard rss limit exhausted"};
+    size_t at = std::string::npos;
+    for (const char* marker : MARKERS)
+        at = std::min(at, output.find(marker));
+    std::ostringstream report;
+    if (at == std::string::npos) {
+        if (WIFSIGNALED(status))
+            report << "signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
+        else
+            report << "exit status " << WEXITSTATUS(status);
+        return report.str();
+    }
+    const size_t line_start = output.rfind('\n', at);
+    std::istringstream lines(output.substr(line_start == std::string::npos ? 0 : line_start + 1));
+    std::string line;
+    int kept = 0;
+    int frames = 0;
+    while (std::getline(lines, line) && kept < 12 && frames < 6) {
+        const bool frame = line.find("    #") == 0;
+        if (kept > 0 && !frame && line.find("what():") == std::string::npos)
+            continue;
+        report << (kept > 0 ? "\n      " : "") << line;
+        ++kept;
+        frames += frame ? 1 : 0;
+    }
+    return report.str();
+}
+
+// ---- Starting a child ----
+
+std::vector<std::string> child_environment(size_t start, const std::string& folder, int progress)
+{
+    const std::vector<std::pair<std::string, std::string>> settings = {
+        {CHILD_VARIABLE, std::to_string(start)},
+        {FOLDER_VARIABLE, folder},
+        {PROGRESS_VARIABLE, std::to_string(progress)},
+        {"ASAN_OPTIONS", child_address_options()},
+        // The sounds the calls play go to SDL's silent driver: a test machine has no device.
+        {"SDL_AUDIODRIVER", "dummy"},
+    };
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        bool replaced = false;
+        for (const auto& [name, value] : settings)
+            replaced = replaced || std::strncmp(*entry, (name + "=").c_str(), name.size() + 1) == 0;
+        if (!replaced)
+            environment.push_back(*entry);
+    }
+    for (const auto& [name, value] : settings)
+        environment.push_back(name + "=" + value);
+    return environment;
+}
+
+pid_t start_child(const std::string& test_filter, const std::vector<std::string>& environment,
+                  const std::string& output)
+{
+    const std::string filter = "--gtest_filter=" + test_filter;
+    std::vector<char*> argv = {const_cast<char*>("/proc/self/exe"),
+                               const_cast<char*>(filter.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+        execve("/proc/self/exe", argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out);
+    return pid;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Waits for the child; kills it when a call stays unfinished for HANG_SECONDS, or its setup for
+// SETUP_SECONDS. Answers whether it was killed so.
+bool wait_for(pid_t pid, const Progress& progress, int* status, long* peak_kb,
+              Outcome& outcome)
+{
+    rusage usage{};
+    long long index = -2;
+    int phase = -1;
+    Clock::time_point since = Clock::now();
+    for (;;) {
+        if (wait4(pid, status, WNOHANG, &usage) == pid) {
+            *peak_kb = usage.ru_maxrss;
+            return false;
+        }
+        const long long now_index = progress.case_index.load();
+        const int now_phase = progress.phase.load();
+        if (now_index != index || now_phase != phase) {
+            const double took = seconds_since(since);
+            if (phase == Progress::Call && index >= 0 && took >= SLOW_SECONDS)
+                outcome.slow_calls.push_back({static_cast<size_t>(index), took});
+            index = now_index;
+            phase = now_phase;
+            since = Clock::now();
+        } else if (seconds_since(since) >
+                   (phase == Progress::Call ? HANG_SECONDS : SETUP_SECONDS)) {
+            kill(pid, SIGKILL);
+            wait4(pid, status, 0, &usage);
+            *peak_kb = usage.ru_maxrss;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void read_findings(const std::string& path, const Library& library,
+                   const std::vector<Case>& cases, Outcome& outcome)
+{
+    std::ifstream findings(path);
+    std::string line;
+    while (std::getline(findings, line)) {
+        const size_t tab = line.find('\t');
+        const size_t index = std::stoul(line.substr(0, tab));
+        if (index >= cases.size())
+            continue;
+        outcome.failures.push_back({index, library.functions[cases[index].function].name,
+                                    text_of(library, cases[index]), How::Causeless,
+                                    tab == std::string::npos ? "" : line.substr(tab + 1)});
+    }
+}
+
+}  // namespace
+
+const char* text_of(How how)
+{
+    switch (how) {
+    case How::Abort:
+        return "abort";
+    case How::Checker:
+        return "checker report";
+    case How::Memory:
+        return "more than 1 GiB";
+    case How::Hang:
+        return "hang";
+    case How::Exit:
+        return "ended the program";
+    case How::Causeless:
+        return "error without its exception";
+    case How::Broken:
+        return "left the window unusable";
+    }
+    return "?";
+}
+
+// ---- The child's side ----
+
+bool child_setting(ChildSetting* setting)
+{
+    const char* start = getenv(CHILD_VARIABLE);
+    const char* folder = getenv(FOLDER_VARIABLE);
+    const char* progress = getenv(PROGRESS_VARIABLE);
+    if (!start || !folder || !progress)
+        return false;
+    void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED,
+                        std::atoi(progress), 0);
+    if (shared == MAP_FAILED || chdir(folder) != 0)
+        return false;
+    setting->start = std::strtoul(start, nullptr, 10);
+    setting->folder = folder;
+    setting->progress = static_cast<Progress*>(shared);
+    return true;
+}
+
+bool run_cases(Language& language, const Library& library, const std::vector<Case>& cases,
+               Pool& pool, const ChildSetting& setting)
+{
+    Progress& progress = *setting.progress;
+    const std::string folder = setting.folder + "/" + FOLDER_NAME;
+    size_t function_index = static_cast<size_t>(-1);
+    for (size_t i = setting.start; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Function& function = library.functions[c.function];
+        if (c.function != function_index) {
+            progress.case_index = static_cast<long long>(i);
+            progress.phase = Progress::Refresh;
+            // A call before may have removed it.
+            mkdir(folder.c_str(), 0755);
+            std::set<std::string> fresh_killed;
+            for (const Argument& argument : function.arguments) {
+                if (argument.role == Role::Pointer)
+                    fresh_killed.insert(argument.object.empty() ? "mesh" : argument.object);
+            }
+            std::string why;
+            if (!pool.refresh(fresh_killed, &why)) {
+                std::snprintf(progress.note, sizeof progress.note, "%s", why.c_str());
+                return false;
+            }
+            function_index = c.function;
+        }
+        const std::vector<Value> arguments = arguments_of(function, c, pool, folder);
+        progress.case_index = static_cast<long long>(i);
+        progress.phase = Progress::Call;
+        const CallResult result = language.call(library.name, function.name, arguments);
+        if (result.causeless) {
+            std::ofstream findings(setting.folder + "/" + FINDINGS_NAME, std::ios::app);
+            findings << i << '\t' << result.error << '\n';
+        }
+    }
+    progress.phase = Progress::Teardown;
+    return true;
+}
+
+// ---- The parent's side ----
+
+Outcome supervise(const std::string& test_filter, const Library& library,
+                  const std::vector<Case>& cases)
+{
+    Outcome outcome;
+    outcome.cases = cases.size();
+    const Clock::time_point began = Clock::now();
+    char pattern[] = "/tmp/zorvane_sweep_XXXXXX";
+    const int progress_fd = memfd_create("zorvane_sweep_progress", 0);
+    if (!mkdtemp(pattern) || progress_fd < 0 || ftruncate(progress_fd, sizeof(Progress)) != 0) {
+        outcome.fatal = "no folder or shared memory for the sweep";
+        return outcome;
+    }
+    const std::string folder = pattern;
+    mkdir((folder + "/" + FOLDER_NAME).c_str(), 0755);
+    void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED,
+                        progress_fd, 0);
+    Progress* progress = static_cast<Progress*>(shared);
+
+    size_t start = 0;
+    long long pool_retry = -1;
+    for (;;) {
+        new (progress) Progress;
+        const std::string output = folder + "/output-" + std::to_string(outcome.children) + ".txt";
+        const pid_t pid = start_child(test_filter, child_environment(start, folder, progress_fd),
+                                      output);
+        ++outcome.children;
+        int status = 0;
+        long peak_kb = 0;
+        const bool hung = pid > 0 && wait_for(pid, *progress, &status, &peak_kb, outcome);
+        outcome.peak_resident_mb = std::max(outcome.peak_resident_mb, peak_kb / 1024);
+        const long long index = progress->case_index.load();
+        const int phase = progress->phase.load();
+        if (pid > 0 && !hung && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+            phase == Progress::Done)
+            break;
+        const std::string tail = tail_of(output);
+        const How how = hung ? How::Hang : how_it_ended(tail, status);
+        const std::string report = hung ? "no answer within " + std::to_string(HANG_SECONDS) + " s"
+                                        : report_of(tail, status);
+        if (pid <= 0 || phase == Progress::Setup) {
+            outcome.fatal = "the sweep's process did not start: " + report + "\n" +
+                            tail.substr(tail.size() > 4000 ? tail.size() - 4000 : 0);
+            break;
+        }
+        const size_t at = static_cast<size_t>(index);
+        if (phase == Progress::Teardown) {
+            outcome.failures.push_back({cases.size(), "(closing the window)",
+                                        "closing the window after the last call", how, report});
+            break;
+        }
+        if (phase == Progress::Refresh) {
+            // The calls before left the window so that the sweep's objects cannot be made:
+            // noted against the last call, then tried once more in a fresh process.
+            const size_t before = at > 0 ? at - 1 : 0;
+            const bool refused = WIFEXITED(status) && WEXITSTATUS(status) == POOL_FAILED_STATUS;
+            outcome.failures.push_back({before, library.functions[cases[before].function].name,
+                                        text_of(library, cases[before]),
+                                        refused ? How::Broken : how,
+                                        refused ? std::string(progress->note) : report});
+            if (pool_retry == index) {
+                outcome.fatal = "the sweep's objects cannot be made before " +
+                                text_of(library, cases[at]) + ": " + progress->note;
+                break;
+            }
+            pool_retry = index;
+            start = at;
+            continue;
+        }
+        outcome.failures.push_back(
+            {at, library.functions[cases[at].function].name, text_of(library, cases[at]), how,
+             report});
+        start = at + 1;
+        if (start >= cases.size())
+            break;
+    }
+    read_findings(folder + "/" + FINDINGS_NAME, library, cases, outcome);
+    munmap(shared, sizeof(Progress));
+    close(progress_fd);
+    outcome.folder = folder;
+    outcome.seconds = seconds_since(began);
+    return outcome;
+}
+
+}  // namespace sweep
