@@ -297,7 +297,8 @@ private:
 // PythonSweep_<library>, and so its own CTest entry.
 const bool REGISTERED = [] {
     for (const char* language : {"lua", "python"}) {
-        const std::string suite_prefix = std::string(language) == "lua" ? "LuaSweep_" : "PythonSweep_";
+        const std::string suite_prefix =
+            std::string(language) == "lua" ? "LuaSweep_" : "PythonSweep_";
         for (const std::string& library : sweep::library_names(language)) {
             const std::string suite = suite_prefix + library;
             const std::string test = "NoCallAbortsReportsHangsOrTakesAGigabyte";

@@ -71,7 +71,8 @@ const char* const TEXT_WORDS[] = {"name", "text", "caption", "definition", "mess
 
 bool ends_with(const std::string& text, const std::string& end)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 bool has_word(const std::string& name, const char* word)
@@ -238,7 +239,9 @@ Argument argument_from(const std::string& library, const std::string& name, cons
     Argument argument{name, Role::Number, ""};
     const bool id = name == "id" || ends_with(name, "_id");
     const bool pointer = name == "ptr" || ends_with(name, "_ptr");
-    const std::string stem = id ? name.substr(0, name.size() - 2) : pointer ? name.substr(0, name.size() - 3) : "";
+    const std::string stem = id        ? name.substr(0, name.size() - 2)
+                             : pointer ? name.substr(0, name.size() - 3)
+                                       : "";
     switch (kind ? *kind : KindWord::Value) {
     case KindWord::Integer:
     case KindWord::Number:

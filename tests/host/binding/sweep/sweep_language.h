@@ -33,7 +33,10 @@ struct Value {
     static Value nil() { return {}; }
     static Value of_integer(long long value) { return {ValueType::Integer, value, 0, {}, nullptr}; }
     static Value of_number(double value) { return {ValueType::Number, 0, value, {}, nullptr}; }
-    static Value of_text(const std::string& value) { return {ValueType::Text, 0, 0, value, nullptr}; }
+    static Value of_text(const std::string& value)
+    {
+        return {ValueType::Text, 0, 0, value, nullptr};
+    }
     static Value of_pointer(void* value) { return {ValueType::Pointer, 0, 0, {}, value}; }
     static Value of(ValueType type) { return {type, 0, 0, {}, nullptr}; }
 };

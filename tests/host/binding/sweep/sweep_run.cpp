@@ -35,20 +35,27 @@ constexpr const char* FINDINGS_NAME = "findings.txt";
 
 // ---- The checkers' settings for a child ----
 
-// The child's address-checker settings: those of this process, and the limits of the sweep. A
-// single allocation past the limit is refused by the checker and reported with the stack that
-// asked for it, before a byte of it is touched; the resident limit catches what many smaller
-// blocks add up to.
-std::string child_address_options()
+// A checker's settings: those of this process, then the sweep's, which take precedence.
+std::string checker_options(const char* variable, const std::string& sweeps)
 {
-    const char* inherited = getenv("ASAN_OPTIONS");
-    std::string options = inherited ? inherited : "";
-    if (!options.empty())
-        options += ":";
-    options += "max_allocation_size_mb=" + std::to_string(MEMORY_LIMIT_MB) +
-               ":allocator_may_return_null=0" +
-               ":hard_rss_limit_mb=" + std::to_string(RESIDENT_LIMIT_MB);
-    return options;
+    const char* inherited = getenv(variable);
+    return inherited && *inherited ? std::string(inherited) + ":" + sweeps : sweeps;
+}
+
+// A single allocation past the limit is refused by the address checker and reported with the
+// stack that asked for it, before a byte of it is touched; the resident limit catches what many
+// smaller blocks add up to. The undefined-behaviour checker ends the child at its first report,
+// whatever the run's own settings say.
+std::vector<std::pair<std::string, std::string>> checker_settings(const Limits& limits)
+{
+    return {
+        {"ASAN_OPTIONS",
+         checker_options("ASAN_OPTIONS",
+                         "max_allocation_size_mb=" + std::to_string(limits.allocation_mb) +
+                             ":allocator_may_return_null=0:hard_rss_limit_mb=" +
+                             std::to_string(limits.resident_mb))},
+        {"UBSAN_OPTIONS", checker_options("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1")},
+    };
 }
 
 // ---- Reading a child's output ----
@@ -121,16 +128,18 @@ std::string report_of(const std::string& output, int status)
 
 // ---- Starting a child ----
 
-std::vector<std::string> child_environment(size_t start, const std::string& folder, int progress)
+std::vector<std::string> child_environment(size_t start, const std::string& folder, int progress,
+                                           const Limits& limits)
 {
-    const std::vector<std::pair<std::string, std::string>> settings = {
+    std::vector<std::pair<std::string, std::string>> settings = {
         {CHILD_VARIABLE, std::to_string(start)},
         {FOLDER_VARIABLE, folder},
         {PROGRESS_VARIABLE, std::to_string(progress)},
-        {"ASAN_OPTIONS", child_address_options()},
         // The sounds the calls play go to SDL's silent driver: a test machine has no device.
         {"SDL_AUDIODRIVER", "dummy"},
     };
+    for (auto& setting : checker_settings(limits))
+        settings.push_back(std::move(setting));
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         bool replaced = false;
@@ -175,9 +184,9 @@ double seconds_since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Waits for the child; kills it when a call stays unfinished for HANG_SECONDS, or its setup for
-// SETUP_SECONDS. Answers whether it was killed so.
-bool wait_for(pid_t pid, const Progress& progress, int* status, long* peak_kb,
+// Waits for the child; kills it when a call stays unfinished for the limit's time, or its setup
+// for SETUP_SECONDS. Answers whether it was killed so.
+bool wait_for(pid_t pid, const Progress& progress, int hang_seconds, int* status, long* peak_kb,
               Outcome& outcome)
 {
     rusage usage{};
@@ -199,7 +208,7 @@ bool wait_for(pid_t pid, const Progress& progress, int* status, long* peak_kb,
             phase = now_phase;
             since = Clock::now();
         } else if (seconds_since(since) >
-                   (phase == Progress::Call ? HANG_SECONDS : SETUP_SECONDS)) {
+                   (phase == Progress::Call ? hang_seconds : SETUP_SECONDS)) {
             kill(pid, SIGKILL);
             wait4(pid, status, 0, &usage);
             *peak_kb = usage.ru_maxrss;
@@ -209,20 +218,19 @@ bool wait_for(pid_t pid, const Progress& progress, int* status, long* peak_kb,
     }
 }
 
-void read_findings(const std::string& path, const Library& library,
-                   const std::vector<Case>& cases, Outcome& outcome)
+// The pool's objects for a function that names any: the addresses it takes get fresh killed
+// objects behind them.
+bool refresh_for(const Function& function, Pool& pool, std::string* why)
 {
-    std::ifstream findings(path);
-    std::string line;
-    while (std::getline(findings, line)) {
-        const size_t tab = line.find('\t');
-        const size_t index = std::stoul(line.substr(0, tab));
-        if (index >= cases.size())
-            continue;
-        outcome.failures.push_back({index, library.functions[cases[index].function].name,
-                                    text_of(library, cases[index]), How::Causeless,
-                                    tab == std::string::npos ? "" : line.substr(tab + 1)});
+    bool names_objects = false;
+    std::set<std::string> fresh_killed;
+    for (const Argument& argument : function.arguments) {
+        names_objects =
+            names_objects || argument.role == Role::Id || argument.role == Role::Pointer;
+        if (argument.role == Role::Pointer)
+            fresh_killed.insert(argument.object.empty() ? "mesh" : argument.object);
     }
+    return !names_objects || pool.refresh(fresh_killed, why);
 }
 
 }  // namespace
@@ -281,13 +289,8 @@ bool run_cases(Language& language, const Library& library, const std::vector<Cas
             progress.phase = Progress::Refresh;
             // A call before may have removed it.
             mkdir(folder.c_str(), 0755);
-            std::set<std::string> fresh_killed;
-            for (const Argument& argument : function.arguments) {
-                if (argument.role == Role::Pointer)
-                    fresh_killed.insert(argument.object.empty() ? "mesh" : argument.object);
-            }
             std::string why;
-            if (!pool.refresh(fresh_killed, &why)) {
+            if (!refresh_for(function, pool, &why)) {
                 std::snprintf(progress.note, sizeof progress.note, "%s", why.c_str());
                 return false;
             }
@@ -308,85 +311,176 @@ bool run_cases(Language& language, const Library& library, const std::vector<Cas
 
 // ---- The parent's side ----
 
+namespace {
+
+// How a child ended, and where.
+struct ChildEnd {
+    bool started = false;
+    bool hung = false;
+    int status = 0;
+    long long index = -1;
+    int phase = Progress::Setup;
+    std::string output;
+};
+
+class Supervisor {
+public:
+    Supervisor(const std::string& test_filter, const Library& library,
+               const std::vector<Case>& cases, const Limits& limits, Outcome& outcome)
+        : test_filter_(test_filter), library_(library), cases_(cases), limits_(limits),
+          outcome_(outcome)
+    {
+    }
+    ~Supervisor()
+    {
+        if (progress_)
+            munmap(progress_, sizeof(Progress));
+        if (progress_fd_ >= 0)
+            close(progress_fd_);
+    }
+
+    bool prepare()
+    {
+        char pattern[] = "/tmp/zorvane_sweep_XXXXXX";
+        progress_fd_ = memfd_create("zorvane_sweep_progress", 0);
+        if (!mkdtemp(pattern) || progress_fd_ < 0 ||
+            ftruncate(progress_fd_, sizeof(Progress)) != 0)
+            return false;
+        folder_ = pattern;
+        outcome_.folder = folder_;
+        mkdir((folder_ + "/" + FOLDER_NAME).c_str(), 0755);
+        void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED,
+                            progress_fd_, 0);
+        progress_ = shared == MAP_FAILED ? nullptr : static_cast<Progress*>(shared);
+        return progress_ != nullptr;
+    }
+
+    // Children one after another, each from the call after the one its predecessor ended in.
+    void run()
+    {
+        size_t start = 0;
+        while (start < cases_.size() || outcome_.children == 0) {
+            const ChildEnd end = run_child(start);
+            if (end.started && !end.hung && WIFEXITED(end.status) &&
+                WEXITSTATUS(end.status) == 0 && end.phase == Progress::Done)
+                return;
+            if (!note(end, &start))
+                return;
+        }
+    }
+
+    void read_findings()
+    {
+        std::ifstream findings(folder_ + "/" + FINDINGS_NAME);
+        std::string line;
+        while (std::getline(findings, line)) {
+            const size_t tab = line.find('\t');
+            const size_t index = std::stoul(line.substr(0, tab));
+            if (index < cases_.size())
+                add_failure(index, How::Causeless,
+                            tab == std::string::npos ? "" : line.substr(tab + 1));
+        }
+    }
+
+private:
+    ChildEnd run_child(size_t start)
+    {
+        ChildEnd end;
+        new (progress_) Progress;
+        end.output = folder_ + "/output-" + std::to_string(outcome_.children) + ".txt";
+        const pid_t pid = start_child(
+            test_filter_, child_environment(start, folder_, progress_fd_, limits_), end.output);
+        ++outcome_.children;
+        end.started = pid > 0;
+        long peak_kb = 0;
+        if (end.started)
+            end.hung = wait_for(pid, *progress_, limits_.hang_seconds, &end.status, &peak_kb,
+                                outcome_);
+        outcome_.peak_resident_mb = std::max(outcome_.peak_resident_mb, peak_kb / 1024);
+        end.index = progress_->case_index.load();
+        end.phase = progress_->phase.load();
+        return end;
+    }
+
+    // Notes how a child that did not finish ended and sets where the next starts; false when
+    // there is no next.
+    bool note(const ChildEnd& end, size_t* start)
+    {
+        const std::string tail = tail_of(end.output);
+        const How how = end.hung ? How::Hang : how_it_ended(tail, end.status);
+        const std::string report =
+            end.hung ? "no answer within " + std::to_string(limits_.hang_seconds) + " s"
+                     : report_of(tail, end.status);
+        const size_t at = static_cast<size_t>(end.index);
+        switch (end.phase) {
+        case Progress::Setup:
+            outcome_.fatal = "the sweep's process did not start: " + report + "\n" +
+                             tail.substr(tail.size() > 4000 ? tail.size() - 4000 : 0);
+            return false;
+        case Progress::Teardown:
+            outcome_.failures.push_back({cases_.size(), "(closing the window)",
+                                         "closing the window after the last call", how, report});
+            return false;
+        case Progress::Refresh:
+            return note_refresh(end, how, report, start);
+        default:
+            add_failure(at, how, report);
+            *start = at + 1;
+            return *start < cases_.size();
+        }
+    }
+
+    // The calls before left the window so that the sweep's objects cannot be made: noted
+    // against the last call, then tried once more in a fresh process.
+    bool note_refresh(const ChildEnd& end, How how, const std::string& report, size_t* start)
+    {
+        const size_t at = static_cast<size_t>(end.index);
+        const bool refused =
+            WIFEXITED(end.status) && WEXITSTATUS(end.status) == POOL_FAILED_STATUS;
+        add_failure(at > 0 ? at - 1 : 0, refused ? How::Broken : how,
+                    refused ? std::string(progress_->note) : report);
+        if (pool_retry_ == end.index) {
+            outcome_.fatal = "the sweep's objects cannot be made before " +
+                             text_of(library_, cases_[at]) + ": " + progress_->note;
+            return false;
+        }
+        pool_retry_ = end.index;
+        *start = at;
+        return true;
+    }
+
+    void add_failure(size_t index, How how, const std::string& report)
+    {
+        outcome_.failures.push_back({index, library_.functions[cases_[index].function].name,
+                                     text_of(library_, cases_[index]), how, report});
+    }
+
+    const std::string& test_filter_;
+    const Library& library_;
+    const std::vector<Case>& cases_;
+    const Limits& limits_;
+    Outcome& outcome_;
+    std::string folder_;
+    int progress_fd_ = -1;
+    Progress* progress_ = nullptr;
+    long long pool_retry_ = -1;
+};
+
+}  // namespace
+
 Outcome supervise(const std::string& test_filter, const Library& library,
-                  const std::vector<Case>& cases)
+                  const std::vector<Case>& cases, const Limits& limits)
 {
     Outcome outcome;
     outcome.cases = cases.size();
     const Clock::time_point began = Clock::now();
-    char pattern[] = "/tmp/zorvane_sweep_XXXXXX";
-    const int progress_fd = memfd_create("zorvane_sweep_progress", 0);
-    if (!mkdtemp(pattern) || progress_fd < 0 || ftruncate(progress_fd, sizeof(Progress)) != 0) {
+    Supervisor supervisor(test_filter, library, cases, limits, outcome);
+    if (!supervisor.prepare()) {
         outcome.fatal = "no folder or shared memory for the sweep";
         return outcome;
     }
-    const std::string folder = pattern;
-    mkdir((folder + "/" + FOLDER_NAME).c_str(), 0755);
-    void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED,
-                        progress_fd, 0);
-    Progress* progress = static_cast<Progress*>(shared);
-
-    size_t start = 0;
-    long long pool_retry = -1;
-    for (;;) {
-        new (progress) Progress;
-        const std::string output = folder + "/output-" + std::to_string(outcome.children) + ".txt";
-        const pid_t pid = start_child(test_filter, child_environment(start, folder, progress_fd),
-                                      output);
-        ++outcome.children;
-        int status = 0;
-        long peak_kb = 0;
-        const bool hung = pid > 0 && wait_for(pid, *progress, &status, &peak_kb, outcome);
-        outcome.peak_resident_mb = std::max(outcome.peak_resident_mb, peak_kb / 1024);
-        const long long index = progress->case_index.load();
-        const int phase = progress->phase.load();
-        if (pid > 0 && !hung && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-            phase == Progress::Done)
-            break;
-        const std::string tail = tail_of(output);
-        const How how = hung ? How::Hang : how_it_ended(tail, status);
-        const std::string report = hung ? "no answer within " + std::to_string(HANG_SECONDS) + " s"
-                                        : report_of(tail, status);
-        if (pid <= 0 || phase == Progress::Setup) {
-            outcome.fatal = "the sweep's process did not start: " + report + "\n" +
-                            tail.substr(tail.size() > 4000 ? tail.size() - 4000 : 0);
-            break;
-        }
-        const size_t at = static_cast<size_t>(index);
-        if (phase == Progress::Teardown) {
-            outcome.failures.push_back({cases.size(), "(closing the window)",
-                                        "closing the window after the last call", how, report});
-            break;
-        }
-        if (phase == Progress::Refresh) {
-            // The calls before left the window so that the sweep's objects cannot be made:
-            // noted against the last call, then tried once more in a fresh process.
-            const size_t before = at > 0 ? at - 1 : 0;
-            const bool refused = WIFEXITED(status) && WEXITSTATUS(status) == POOL_FAILED_STATUS;
-            outcome.failures.push_back({before, library.functions[cases[before].function].name,
-                                        text_of(library, cases[before]),
-                                        refused ? How::Broken : how,
-                                        refused ? std::string(progress->note) : report});
-            if (pool_retry == index) {
-                outcome.fatal = "the sweep's objects cannot be made before " +
-                                text_of(library, cases[at]) + ": " + progress->note;
-                break;
-            }
-            pool_retry = index;
-            start = at;
-            continue;
-        }
-        outcome.failures.push_back(
-            {at, library.functions[cases[at].function].name, text_of(library, cases[at]), how,
-             report});
-        start = at + 1;
-        if (start >= cases.size())
-            break;
-    }
-    read_findings(folder + "/" + FINDINGS_NAME, library, cases, outcome);
-    munmap(shared, sizeof(Progress));
-    close(progress_fd);
-    outcome.folder = folder;
+    supervisor.run();
+    supervisor.read_findings();
     outcome.seconds = seconds_since(began);
     return outcome;
 }

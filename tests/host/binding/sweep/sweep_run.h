@@ -18,21 +18,26 @@ namespace sweep {
 enum class How {
     Abort,      // the program aborted (an exception no one caught, an assertion)
     Checker,    // the address or undefined-behaviour checker reported
-    Memory,     // an allocation past MEMORY_LIMIT_MB, or the process past its resident limit
-    Hang,       // the call did not return within HANG_SECONDS
+    Memory,     // an allocation past its limit, or the process past its resident limit
+    Hang,       // the call did not return within its time
     Exit,       // the call ended the program
     Causeless,  // a Python function failed without setting its exception (SystemError)
     Broken,     // after the call, the window could not make the sweep's objects again
 };
 const char* text_of(How how);
 
-// The most one allocation may ask for: the address checker refuses a larger request and reports
-// the stack that made it, before a byte of it is touched.
-constexpr int MEMORY_LIMIT_MB = 1024;
-// The most the child process may hold in memory, the checker's own bookkeeping and its
-// quarantine of freed blocks included: what many smaller blocks add up to.
-constexpr int RESIDENT_LIMIT_MB = 1536;
-constexpr int HANG_SECONDS = 15;
+// What a call may take before it fails the sweep.
+struct Limits {
+    // The most one allocation may ask for: the address checker refuses a larger request and
+    // reports the stack that made it, before a byte of it is touched.
+    int allocation_mb = 1024;
+    // The most the child process may hold in memory, the checker's own bookkeeping and its
+    // quarantine of freed blocks included: what many smaller blocks add up to. A sweep's
+    // process holds 0.2 to 0.5 GiB.
+    int resident_mb = 1536;
+    int hang_seconds = 15;
+};
+
 // A call listed as slow, though it passes.
 constexpr double SLOW_SECONDS = 1;
 // A child that could not make the sweep's objects again ends with this status.
@@ -95,6 +100,6 @@ bool run_cases(Language& language, const Library& library, const std::vector<Cas
 // Runs the cases of `library` in children of the test `test_filter` (Suite.Test) of this program
 // until each has run.
 Outcome supervise(const std::string& test_filter, const Library& library,
-                  const std::vector<Case>& cases);
+                  const std::vector<Case>& cases, const Limits& limits = Limits());
 
 }  // namespace sweep
