@@ -12,7 +12,7 @@ const char* const ORDINARY_TEXT = "sweep";
 // A name no file has, in the folder the calls run in.
 const char* const MISSING_FILE = "none.sweep";
 
-Value ordinary(const Argument& argument, const Pool& pool)
+Value ordinary_value(const Argument& argument, const Pool& pool)
 {
     switch (argument.role) {
     case Role::Number:
@@ -33,7 +33,7 @@ Value ordinary(const Argument& argument, const Pool& pool)
     return Value::nil();
 }
 
-Value misused(const Argument& argument, Misuse misuse, const Pool& pool,
+Value misused_value(const Argument& argument, Misuse misuse, const Pool& pool,
               const std::string& folder)
 {
     const bool takes_text =
@@ -82,7 +82,7 @@ Value misused(const Argument& argument, Misuse misuse, const Pool& pool,
 }
 
 // How a value reads in the report.
-std::string shown(const Library& library, const Argument& argument, Misuse misuse)
+std::string shown_value(const Library& library, const Argument& argument, Misuse misuse)
 {
     const bool lua = library.language == "lua";
     const std::string& object = argument.object;
@@ -222,8 +222,8 @@ std::vector<Value> arguments_of(const Function& function, const Case& c, const P
     for (size_t p = 0; p < function.arguments.size(); ++p) {
         const Argument& argument = function.arguments[p];
         values.push_back(static_cast<int>(p) == c.position
-                             ? misused(argument, c.misuse, pool, folder)
-                             : ordinary(argument, pool));
+                             ? misused_value(argument, c.misuse, pool, folder)
+                             : ordinary_value(argument, pool));
     }
     return values;
 }
@@ -237,7 +237,7 @@ std::string text_of(const Library& library, const Case& c)
             if (p > 0)
                 text += ", ";
             const Misuse misuse = static_cast<int>(p) == c.position ? c.misuse : Misuse::Ordinary;
-            text += shown(library, function.arguments[p], misuse);
+            text += shown_value(library, function.arguments[p], misuse);
         }
     }
     return text + ")";

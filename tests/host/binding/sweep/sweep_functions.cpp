@@ -69,13 +69,13 @@ const char* const TEXT_WORDS[] = {"name", "text", "caption", "definition", "mess
                                   "command", "parameters", "filters", "title", "type", "usage",
                                   "state", "entry", "format", "label", "options"};
 
-bool ends_with(const std::string& text, const std::string& end)
+bool name_ends_with(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-bool has_word(const std::string& name, const char* word)
+bool name_has_word(const std::string& name, const char* word)
 {
     const std::string w = word;
     size_t at = name.find(w);
@@ -90,7 +90,7 @@ bool has_word(const std::string& name, const char* word)
     return false;
 }
 
-bool contains(const std::string& name, const char* part)
+bool name_contains(const std::string& name, const char* part)
 {
     return name.find(part) != std::string::npos;
 }
@@ -100,7 +100,7 @@ bool contains(const std::string& name, const char* part)
 std::string object_of(const std::string& library, const std::string& stem)
 {
     for (const auto& [word, object] : OBJECT_WORDS) {
-        if (stem == word || ends_with(stem, std::string("_") + word))
+        if (stem == word || name_ends_with(stem, std::string("_") + word))
             return object;
     }
     for (const auto& [name, object] : LIBRARY_OBJECTS) {
@@ -112,10 +112,10 @@ std::string object_of(const std::string& library, const std::string& stem)
 
 bool names_a_file(const std::string& name)
 {
-    if (contains(name, "absolute"))
+    if (name_contains(name, "absolute"))
         return false;
     for (const char* word : FILE_WORDS) {
-        if (contains(name, word))
+        if (name_contains(name, word))
             return true;
     }
     return false;
@@ -124,7 +124,7 @@ bool names_a_file(const std::string& name)
 bool names_a_text(const std::string& name)
 {
     for (const char* word : TEXT_WORDS) {
-        if (has_word(name, word))
+        if (name_has_word(name, word))
             return true;
     }
     return false;
@@ -135,7 +135,7 @@ constexpr long long ADDRESS_BYTE_COUNT = 64;
 
 bool names_a_byte_count(const std::string& name)
 {
-    return name == "size" || name == "count" || name == "length" || contains(name, "byte");
+    return name == "size" || name == "count" || name == "length" || name_contains(name, "byte");
 }
 
 // "a, b, [c]" as {"a", "b", "c"}.
@@ -237,8 +237,8 @@ Library python_library(const std::string& name)
 Argument argument_from(const std::string& library, const std::string& name, const KindWord* kind)
 {
     Argument argument{name, Role::Number, ""};
-    const bool id = name == "id" || ends_with(name, "_id");
-    const bool pointer = name == "ptr" || ends_with(name, "_ptr");
+    const bool id = name == "id" || name_ends_with(name, "_id");
+    const bool pointer = name == "ptr" || name_ends_with(name, "_ptr");
     const std::string stem = id        ? name.substr(0, name.size() - 2)
                              : pointer ? name.substr(0, name.size() - 3)
                                        : "";

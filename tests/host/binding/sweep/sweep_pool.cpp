@@ -22,7 +22,7 @@ struct Maker {
     std::vector<Value> arguments;
 };
 
-std::vector<Value> integers(std::initializer_list<long long> values)
+std::vector<Value> integer_values(std::initializer_list<long long> values)
 {
     std::vector<Value> list;
     for (long long value : values)
@@ -33,8 +33,8 @@ std::vector<Value> integers(std::initializer_list<long long> values)
 const std::vector<Maker>& makers()
 {
     static const std::vector<Maker> list = {
-        {"texture", "texture", "create_2d", integers({4, 4, 3})},
-        {"mesh", "mesh", "create_box", integers({1, 1, 1, 1, 1, 1})},
+        {"texture", "texture", "create_2d", integer_values({4, 4, 3})},
+        {"mesh", "mesh", "create_box", integer_values({1, 1, 1, 1, 1, 1})},
         {"gpu_program", "gpu_program", "create",
          {Value::of_text(VERTEX_SOURCE), Value::of_text(PIXEL_SOURCE)}},
         {"gpu_buffer", "gpu_buffer", "create",
@@ -43,12 +43,12 @@ const std::vector<Maker>& makers()
         {"camera", "camera", "create_persp",
          {Value::of_number(60), Value::of_number(1), Value::of_number(0.1),
           Value::of_number(100)}},
-        {"light", "light", "create", integers({0})},
+        {"light", "light", "create", integer_values({0})},
         {"material", "material", "create", {}},
-        {"render_target", "render_target", "create", integers({8, 8})},
-        {"vertex_pool", "vertex_pool", "create", integers({16})},
-        {"ps", "ps", "create", integers({16, 1})},
-        {"polyline", "polyline", "create_v2", integers({4, 0})},
+        {"render_target", "render_target", "create", integer_values({8, 8})},
+        {"vertex_pool", "vertex_pool", "create", integer_values({16})},
+        {"ps", "ps", "create", integer_values({16, 1})},
+        {"polyline", "polyline", "create_v2", integer_values({4, 0})},
         {"font", "font", "create_v2",
          {Value::of_text("roboto_medium"), Value::of_integer(12), Value::of_integer(64),
           Value::of_integer(64)}},
@@ -67,14 +67,14 @@ const Maker* maker_of(const std::string& object)
 
 // An id as a script holds it: Lua gives ids back as floats, Python as integers; 0 for no
 // number.
-long long number_of(const Value& value)
+long long id_number(const Value& value)
 {
     if (value.type == ValueType::Integer)
         return value.integer;
     return value.type == ValueType::Number ? static_cast<long long>(value.number) : 0;
 }
 
-Value found(const std::map<std::string, Value>& values, const std::string& object)
+Value pool_entry(const std::map<std::string, Value>& values, const std::string& object)
 {
     const auto it = values.find(object);
     return it == values.end() ? Value::nil() : it->second;
@@ -85,7 +85,7 @@ Value found(const std::map<std::string, Value>& values, const std::string& objec
 bool Pool::alive(const Value& id)
 {
     char name[256] = {};
-    const long long number = number_of(id);
+    const long long number = id_number(id);
     return number > 0 && qoz_node_get_name(static_cast<int>(number), name) == 1;
 }
 
@@ -93,7 +93,7 @@ bool Pool::make(const std::string& object, Value* id, Value* pointer, std::strin
 {
     const Maker* maker = maker_of(object);
     const CallResult made = language_.call(maker->library, maker->function, maker->arguments);
-    if (!made.returned || made.results.empty() || number_of(made.results[0]) <= 0) {
+    if (!made.returned || made.results.empty() || id_number(made.results[0]) <= 0) {
         *why = std::string("kq_") + maker->library + "." + maker->function + " made no " + object +
                (made.error.empty() ? "" : ": " + made.error);
         return false;
@@ -112,7 +112,7 @@ bool Pool::refresh(const std::set<std::string>& fresh_killed, std::string* why)
     live_["window"] = Value::of_integer(window_id_);
     for (const Maker& maker : makers()) {
         const std::string object = maker.object;
-        if (!alive(found(live_, object))) {
+        if (!alive(pool_entry(live_, object))) {
             Value id;
             Value pointer;
             if (!make(object, &id, &pointer, why))
@@ -139,19 +139,22 @@ bool Pool::refresh(const std::set<std::string>& fresh_killed, std::string* why)
     return true;
 }
 
-Value Pool::live_id(const std::string& object) const { return found(live_, object); }
-Value Pool::live_pointer(const std::string& object) const { return found(live_pointers_, object); }
-Value Pool::killed_id(const std::string& object) const { return found(killed_, object); }
+Value Pool::live_id(const std::string& object) const { return pool_entry(live_, object); }
+Value Pool::live_pointer(const std::string& object) const
+{
+    return pool_entry(live_pointers_, object);
+}
+Value Pool::killed_id(const std::string& object) const { return pool_entry(killed_, object); }
 
 Value Pool::killed_pointer(const std::string& object) const
 {
-    const Value own = found(killed_pointers_, object);
-    return own.type == ValueType::Pointer ? own : found(killed_pointers_, "mesh");
+    const Value own = pool_entry(killed_pointers_, object);
+    return own.type == ValueType::Pointer ? own : pool_entry(killed_pointers_, "mesh");
 }
 
 Value Pool::other_pointer(const std::string& object) const
 {
-    return found(live_pointers_, object == "gpu_buffer" ? "mesh" : "gpu_buffer");
+    return pool_entry(live_pointers_, object == "gpu_buffer" ? "mesh" : "gpu_buffer");
 }
 
 }  // namespace sweep

@@ -30,7 +30,7 @@ constexpr int SETUP_SECONDS = 300;
 // The bytes of a child's output read for its report: the checkers write theirs last.
 constexpr std::streamoff OUTPUT_TAIL = 256 * 1024;
 // The folder where a file belongs, inside the folder the calls run in.
-constexpr const char* FOLDER_NAME = "folder";
+constexpr const char* CALLS_FOLDER_NAME = "folder";
 constexpr const char* FINDINGS_NAME = "findings.txt";
 
 // ---- The checkers' settings for a child ----
@@ -60,7 +60,7 @@ std::vector<std::pair<std::string, std::string>> checker_settings(const Limits& 
 
 // ---- Reading a child's output ----
 
-std::string tail_of(const std::string& path)
+std::string output_tail(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
@@ -73,19 +73,33 @@ std::string tail_of(const std::string& path)
     return text;
 }
 
-bool says(const std::string& output, const char* text)
+bool output_says(const std::string& output, const char* text)
 {
     return output.find(text) != std::string::npos;
 }
 
+// What the checkers write when a call takes too much memory, and when they find anything else.
+const char* const MEMORY_REPORTS[] = {"requested allocation size", "allocation-size-too-big",
+                                      "hard rss limit exhausted", "out-of-memory",
+                                      "rss-limit-exceeded"};
+const char* const CHECKER_REPORTS[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                       "runtime error:", "ERROR: UndefinedBehaviorSanitizer"};
+
+template <size_t N>
+bool output_says_any(const std::string& output, const char* const (&texts)[N])
+{
+    for (const char* text : texts) {
+        if (output_says(output, text))
+            return true;
+    }
+    return false;
+}
+
 How how_it_ended(const std::string& output, int status)
 {
-    if (says(output, "requested allocation size") || says(output, "allocation-size-too-big") ||
-        says(output, "hard rss limit exhausted") || says(output, "out-of-memory") ||
-        says(output, "rss-limit-exceeded"))
+    if (output_says_any(output, MEMORY_REPORTS))
         return How::Memory;
-    if (says(output, "ERROR: AddressSanitizer") || says(output, "ERROR: LeakSanitizer") ||
-        says(output, "runtime error:") || says(output, "ERROR: UndefinedBehaviorSanitizer"))
+    if (output_says_any(output, CHECKER_REPORTS))
         return How::Checker;
     if (WIFEXITED(status))
         return How::Exit;
@@ -177,11 +191,11 @@ pid_t start_child(const std::string& test_filter, const std::vector<std::string>
     return pid;
 }
 
-using Clock = std::chrono::steady_clock;
+using RunClock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start)
+double run_seconds(RunClock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return std::chrono::duration<double>(RunClock::now() - start).count();
 }
 
 // Waits for the child; kills it when a call stays unfinished for the limit's time, or its setup
@@ -192,7 +206,7 @@ bool wait_for(pid_t pid, const Progress& progress, int hang_seconds, int* status
     rusage usage{};
     long long index = -2;
     int phase = -1;
-    Clock::time_point since = Clock::now();
+    RunClock::time_point since = RunClock::now();
     for (;;) {
         if (wait4(pid, status, WNOHANG, &usage) == pid) {
             *peak_kb = usage.ru_maxrss;
@@ -201,13 +215,13 @@ bool wait_for(pid_t pid, const Progress& progress, int hang_seconds, int* status
         const long long now_index = progress.case_index.load();
         const int now_phase = progress.phase.load();
         if (now_index != index || now_phase != phase) {
-            const double took = seconds_since(since);
+            const double took = run_seconds(since);
             if (phase == Progress::Call && index >= 0 && took >= SLOW_SECONDS)
                 outcome.slow_calls.push_back({static_cast<size_t>(index), took});
             index = now_index;
             phase = now_phase;
-            since = Clock::now();
-        } else if (seconds_since(since) >
+            since = RunClock::now();
+        } else if (run_seconds(since) >
                    (phase == Progress::Call ? hang_seconds : SETUP_SECONDS)) {
             kill(pid, SIGKILL);
             wait4(pid, status, 0, &usage);
@@ -279,7 +293,7 @@ bool run_cases(Language& language, const Library& library, const std::vector<Cas
                Pool& pool, const ChildSetting& setting)
 {
     Progress& progress = *setting.progress;
-    const std::string folder = setting.folder + "/" + FOLDER_NAME;
+    const std::string folder = setting.folder + "/" + CALLS_FOLDER_NAME;
     size_t function_index = static_cast<size_t>(-1);
     for (size_t i = setting.start; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -348,7 +362,7 @@ public:
             return false;
         folder_ = pattern;
         outcome_.folder = folder_;
-        mkdir((folder_ + "/" + FOLDER_NAME).c_str(), 0755);
+        mkdir((folder_ + "/" + CALLS_FOLDER_NAME).c_str(), 0755);
         void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED,
                             progress_fd_, 0);
         progress_ = shared == MAP_FAILED ? nullptr : static_cast<Progress*>(shared);
@@ -406,7 +420,7 @@ private:
     // there is no next.
     bool note(const ChildEnd& end, size_t* start)
     {
-        const std::string tail = tail_of(end.output);
+        const std::string tail = output_tail(end.output);
         const How how = end.hung ? How::Hang : how_it_ended(tail, end.status);
         const std::string report =
             end.hung ? "no answer within " + std::to_string(limits_.hang_seconds) + " s"
@@ -473,7 +487,7 @@ Outcome supervise(const std::string& test_filter, const Library& library,
 {
     Outcome outcome;
     outcome.cases = cases.size();
-    const Clock::time_point began = Clock::now();
+    const RunClock::time_point began = RunClock::now();
     Supervisor supervisor(test_filter, library, cases, limits, outcome);
     if (!supervisor.prepare()) {
         outcome.fatal = "no folder or shared memory for the sweep";
@@ -481,7 +495,7 @@ Outcome supervise(const std::string& test_filter, const Library& library,
     }
     supervisor.run();
     supervisor.read_findings();
-    outcome.seconds = seconds_since(began);
+    outcome.seconds = run_seconds(began);
     return outcome;
 }
 
