@@ -73,53 +73,34 @@ const LeftOut NOT_SWEPT[] = {
 
 // ---- Faults known to fail the sweep ----
 
-// TEMPORARY, while the mends of the misuse faults are merged: each row is a function known to
-// fail the sweep in one of the ways given. Take a row out when its mend lands: the sweep fails
-// while a row here no longer fails, so that none stays behind. A row that allows a hang is not
-// held to that, as a call that takes about as long as the limit may pass on a quiet machine.
+// TEMPORARY: each row is a function known to fail the sweep in one of the ways given. Take a row
+// out when its mend lands: the sweep fails while a row here no longer fails, so that none stays
+// behind. A row that allows a hang is not held to that, as a call that takes about as long as
+// the limit may pass on a quiet machine.
 struct KnownFault {
     Named function;
     std::vector<How> hows;
 };
 
 const std::vector<KnownFault> KNOWN_FAULTS = {
-    // Known before the sweep, their mends under way. An exception ends the program at the Lua
-    // boundary: the shader readers given a folder, the global arrays given sizes their
-    // allocation refuses.
-    {{"lua", "gpu_program", "create_from_file"}, {How::Abort}},
-    {{"lua", "gpu_program", "create_from_file_v2"}, {How::Abort}},
-    {{"lua", "gpu_program", "create_from_file_v3"}, {How::Abort}},
-    {{"lua", "gpu_program", "d3d_create_from_file"}, {How::Abort}},
-    {{"lua", "gpu_program", "vk_create_from_spirv_module_file"}, {How::Abort}},
-    {{"lua", "utils", "global_array_int_alloc"}, {How::Abort, How::Memory}},
-    {{"lua", "utils", "global_array_float_alloc"}, {How::Abort, How::Memory}},
-    {{"lua", "utils", "global_array_char_alloc"}, {How::Abort, How::Memory}},
-    // Known before the sweep: counts that take gigabytes.
-    {{"lua", "texture", "create_1d"}, {How::Memory}},
-    {{"lua", "texture", "create_2d"}, {How::Memory}},
-    {{"lua", "texture", "create_2d_v2"}, {How::Memory}},
-    {{"lua", "texture", "create"}, {How::Memory}},
-    {{"python", "texture", "create_2d_array"}, {How::Memory}},
-    {{nullptr, "gpu_buffer", "create"}, {How::Memory}},
+    // MENDED ON A BRANCH NOT MERGED YET: take these rows out when it lands. Python errors
+    // without their exception, for a vertex pool that does not exist.
+    {{"python", "vertex_pool", "update_vertices_color"}, {How::Causeless}},
+    {{"python", "vertex_pool", "update_vertices_position"}, {How::Causeless}},
+    // The Lua boundary's guard against exceptions is mended there too: no row, as no call of
+    // the sweep throws once counts and file names are refused before anything is sized or read.
+
+    // OPEN, no mend under way. Meshes within the 67,108,863 vertices a creator allows, whose
+    // arrays of 64-byte vertex records take more than 1 GiB in one block: a gear of 987,654
+    // teeth (2.4 GiB), a box of 987,654 segments on a side (1.4 GiB) and a font's text mesh,
+    // sized for every character added, after a 1 MB text was added (1.1 GiB).
     {{nullptr, "mesh", "create_gear"}, {How::Memory}},
     {{nullptr, "mesh", "create_box"}, {How::Memory}},
     {{"lua", "mesh", "create_box_v2"}, {How::Memory}},
-    // Known before the sweep: reads through addresses no live block stands behind.
-    {{"lua", "texture", "create_from_memory"}, {How::Checker}},
-    {{"lua", "texture", "update_gpu_memory_from_buffer"}, {How::Checker}},
-    // Known before the sweep: Python errors without their exception.
-    {{"python", "vertex_pool", "update_vertices_color"}, {How::Causeless}},
-    {{"python", "vertex_pool", "update_vertices_position"}, {How::Causeless}},
-
-    // Found by this sweep. Counts that take gigabytes: the number of
-    // layers of a Lua 2D array texture, the sizes of a mesh's own data and of a mega geometry.
-    {{"lua", "texture", "create_2d_array"}, {How::Memory}},
-    {{"lua", "texture", "create_2d_array_v2"}, {How::Memory}},
-    {{nullptr, "mesh", "alloc_mesh_data"}, {How::Memory}},
-    {{"lua", "mesh", "mega_geometry_create"}, {How::Memory}},
-    // Generators whose memory and time per vertex are far beyond the mesh they make: 987,654
-    // segments, well within the vertex limit, take seconds and about a kilobyte per vertex,
-    // past the resident limit or the time limit depending on the machine's load.
+    {{"lua", "font", "update"}, {How::Memory}},
+    // OPEN, no mend under way. Generators that take seconds and up to 1.5 GiB for 987,654
+    // segments: past the resident limit or the time limit depending on the machine's load, or
+    // within both.
     {{nullptr, "mesh", "create_cylinder"}, {How::Hang, How::Memory}},
     {{nullptr, "mesh", "create_cylinder_v2"}, {How::Hang, How::Memory}},
     {{nullptr, "mesh", "create_disc"}, {How::Hang, How::Memory}},
@@ -135,8 +116,6 @@ const std::vector<KnownFault> KNOWN_FAULTS = {
     {{nullptr, "mesh", "create_pqtorus_v2"}, {How::Hang, How::Memory}},
     // Voxelizing the sweep's mesh once an earlier call gave it 987,654 vertices.
     {{nullptr, "mesh", "voxelize"}, {How::Hang}},
-    // A font's text mesh, sized for every character added, after a 1 MB text was added.
-    {{"lua", "font", "update"}, {How::Memory}},
 };
 
 std::set<std::string> left_out_of(const std::string& language, const std::string& library)
