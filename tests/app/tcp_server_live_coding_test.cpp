@@ -1,7 +1,7 @@
 // Live coding through the live-update server, against real TCP clients, with a scene rendered
-// by the test thread: what the server answers for a stage is the text that runs, and an added
-// stage that does not link is dropped while the updates after it apply. Pictures are read back
-// after each frame.
+// by the test thread: what the server answers for a stage is the text that runs, an added stage
+// that does not link is dropped while the updates after it apply, and a text sent for a watched
+// script stays until its file changes. Pictures are read back after each frame.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "host/scene/window_3d.h"
 #include "tests/app/tcp_server_fixture.h"
 #include "tests/core/base/net_test_util.h"
+#include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"
 
 namespace tcp_server_live_coding_test {
@@ -145,6 +146,42 @@ TEST_F(TcpServerLiveCodingTest, AnAddedComputeStageIsDroppedAndTheNextUpdatesApp
         frame();
         EXPECT_EQ(draw_scene_program(program_id), pictures[i]) << colours[i];
     }
+}
+
+// The script's file is read again at every frame: its delay is shorter than a frame's 0.05 s.
+TEST_F(TcpServerLiveCodingTest, ATextSentForAWatchedScriptStaysUntilItsFileChanges)
+{
+    TempFolder folder;
+    const std::string path = folder.path("frame.lua");
+    TempFolder::write(path, "gl.ClearColor(0, 1, 0, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\n");
+    const std::string scene =
+        std::string(R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
+<zorvane>
+  <window name="win3d01" title="Live script" width="32" height="32"
+          gl_version_major="3" gl_version_minor="2" />
+  <script name="frame_script" run_mode="FRAME" filename=")") +
+        path + R"(" absolute_path="1" livecoding="1" livecoding_from_file_update_delay="0.04" />
+</zorvane>
+)";
+    ASSERT_NO_FATAL_FAILURE(load_scene_window(scene.c_str(), "live script", SIZE));
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    EXPECT_EQ(frame_picture(), GREEN);
+
+    const std::string id = std::to_string(node_id(qoz::SCENE_NODE_TYPE_SCRIPT, 0));
+    EXPECT_EQ(command_reply(port, "/script_update=" + id +
+                                 "&gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)"),
+              "1");
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(frame_picture(), BLUE) << "frame " << i << " after the update";
+
+    TempFolder::write(path, "gl.ClearColor(1, 0, 0, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\n");
+    EXPECT_EQ(frame_picture(), RED) << "the saved file, at the next read";
+
+    // A text sent that does not compile stops the script, but not the watch of its file.
+    EXPECT_EQ(command_reply(port, "/script_update=" + id + "&gl.ClearColor(0, 0, 1"), "1");
+    EXPECT_FALSE(QOZ->core3d_render_frame_v2(window_id, FRAME_TIME, false));
+    TempFolder::write(path, "gl.ClearColor(0, 0, 1, 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\n");
+    EXPECT_EQ(frame_picture(), BLUE) << "the file saved after a text that does not compile";
 }
 
 }  // namespace
