@@ -355,30 +355,74 @@ TEST_F(PythonHostLive, ADueReloadRunsTheFilesNewTextAndANotDueRunTheCurrentOne)
     EXPECT_TRUE(log.lines().empty());
 }
 
-// Empty, missing or failing: false, not a line in the log, the previous text kept.
-TEST_F(PythonHostLive, AFailedReloadCompileOrRunAnswersFalseSilently)
+// Empty or missing: the text the script had runs, and stays its text.
+TEST_F(PythonHostLive, AFileThatCannotBeReadRunsTheTextTheScriptHad)
 {
     reload_due(true);
     ASSERT_TRUE(host().execute_script(&script, false));
-
-    write("");
-    reload_due(true);
-    EXPECT_FALSE(host().execute_script(&script, false));
-    EXPECT_STREQ(script.get_source_code(), "live_value = 1\n");
-
-    std::remove(path.c_str());
-    reload_due(true);
-    EXPECT_FALSE(host().execute_script(&script, false));
-    EXPECT_STREQ(script.get_source_code(), "live_value = 1\n");
-
-    for (const char* failing : {"live_value = = 3\n", "raise ValueError('live')\n"}) {
-        write(failing);
+    for (bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "missing");
+        if (empty)
+            write("");
+        else
+            std::remove(path.c_str());
+        ASSERT_TRUE(run("live_value = 7"));
         reload_due(true);
-        EXPECT_FALSE(host().execute_script(&script, false)) << failing;
+        EXPECT_TRUE(host().execute_script(&script, false));
+        EXPECT_STREQ(script.get_source_code(), "live_value = 1\n");
+        EXPECT_EQ(global_repr("live_value"), "1");
     }
-    EXPECT_NE(std::string(script.get_error_msg()).find("ValueError"), std::string::npos);
-    EXPECT_EQ(script.get_error_count(), 0u);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Each new broken text of a watched script logs its error once, naming its file and line as
+// Lua does; the same text failing again at every frame stays quiet, and a mended text runs.
+TEST_F(PythonHostLive, EachNewBrokenTextLogsItsErrorOnceWithItsFileAndLine)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        // What follows the file's path in the error.
+        std::string error;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a syntax error", "ok = 1\nlive_value = = 3\n", ":2: SyntaxError: invalid syntax",
+         "syntax"},
+        {"a raised exception", "ok = 1\nraise ValueError('live')\n", ":2: ValueError: live",
+         "runtime"},
+        {"an undefined name", "ok = 1\n\nlive_value = missing_name + 1\n",
+         ":3: NameError: name 'missing_name' is not defined", "runtime"},
+        {"a raise inside a function", "def f():\n    raise KeyError('k')\n\nf()\n",
+         ":2: KeyError: 'k'", "runtime"},
+    };
+    reload_due(true);
+    ASSERT_TRUE(host().execute_script(&script, false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        write(c.text);
+        reload_due(true);
+        EXPECT_FALSE(host().execute_script(&script, false));
+        const std::string error = path + c.error;
+        EXPECT_EQ(log.lines(), std::vector<std::string>({std::string("[Python27] Script [live] has a ") +
+                                                         c.kind + " error: " + error}));
+        ASSERT_NE(script.get_error_msg(), nullptr);
+        EXPECT_EQ(script.get_error_msg(), error);
+        EXPECT_EQ(host().get_error_message(), error);
+
+        // The same text again, reloaded or not: no new line.
+        log.clear();
+        reload_due(true);
+        EXPECT_FALSE(host().execute_script(&script, false));
+        reload_due(false);
+        EXPECT_FALSE(host().execute_script(&script, false));
+        EXPECT_TRUE(log.lines().empty());
+    }
+    write("live_value = 4\n");
+    reload_due(true);
+    EXPECT_TRUE(host().execute_script(&script, false));
+    EXPECT_EQ(global_repr("live_value"), "4");
 }
 
 // ---- Life cycle (the process's interpreter: each test leaves it started) ----
