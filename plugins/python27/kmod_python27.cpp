@@ -110,9 +110,10 @@ long number_attribute(PyObject* object, const char* name)
     return number;
 }
 
-// The file and line where a failed run of a script stopped: the innermost line of the script's
-// own file, the file of the traceback's outermost entry, the code the script compiled to. A
-// syntax error has no traceback: its place is its own.
+// Where a failed run of a script stopped: the traceback's deepest line in the script's own file,
+// which is the file of the traceback's outermost entry (the code the script compiled to), so that
+// an error raised inside a library names the script's line that called it. A syntax error has
+// no traceback: it carries its place itself.
 void place_of(const PendingException& error, std::string* file, int* line)
 {
     if (error.value && PyErr_GivenExceptionMatches(error.type, PyExc_SyntaxError)) {
