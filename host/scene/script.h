@@ -105,6 +105,9 @@ public:
     // as it is, which may be an edit from outside since, and answer true. False, with the old
     // source kept, when there is no file name, the file cannot be read or is empty, or it
     // reads shorter than its size (it is being rewritten). Compiled flag and error state stay.
+    // A name taken by what is no regular file is logged once, until the file is read again: a
+    // watched script is reloaded every frame. A file that is not there, or not whole, is left
+    // unsaid, as one an editor is about to write again.
     bool update_from_file(const char* path) override;
     // The bytes of the script's file that its source was taken from, as the scene loaded it.
     void note_file_bytes(const std::string& bytes);
@@ -152,6 +155,8 @@ private:
     std::string file_bytes;
     // A LiveEdit; render threads sharing the script reload and run it in turns.
     std::atomic<int> live_edit{LIVE_EDIT_NONE};
+    // The name was taken by what is no regular file, and that was logged.
+    std::atomic<bool> unread_logged{false};
 
     // `length` bytes into a new buffer of length + 2 zero bytes, in place of the old source,
     // whose place it clears.
