@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/base/log_safe_text.h"
 #include "host/base/utils.h"
 
 namespace qoz {
@@ -28,20 +29,8 @@ std::string LiveEditReport::first_line(const char* error)
             --last;
         while (start < last && is_blank(text[start]))
             ++start;
-        if (start < last) {
-            std::string line;
-            for (size_t i = start; i < last; ++i) {
-                const unsigned char c = static_cast<unsigned char>(text[i]);
-                if (c < 0x20 || c == 0x7f) {
-                    char escaped[8];
-                    snprintf(escaped, sizeof escaped, "\\x%02x", c);
-                    line += escaped;
-                } else {
-                    line += static_cast<char>(c);
-                }
-            }
-            return line;
-        }
+        if (start < last)
+            return vyk::log_safe_text(text.data() + start, last - start);
         start = end + 1;
     }
     return "no reason was given";
@@ -50,15 +39,15 @@ std::string LiveEditReport::first_line(const char* error)
 void LiveEditReport::failed(const std::string& what, const char* error)
 {
     // One write: lines of other threads never land inside it.
-    const std::string line =
-        std::string(PREFIX) + "live edit of " + what + " failed: " + first_line(error) + "\n";
+    const std::string line = std::string(PREFIX) + "live edit of " + vyk::log_safe_text(what) +
+                             " failed: " + first_line(error) + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
 
 void LiveEditReport::applied(const std::string& what)
 {
-    Utils::tracef("Live edit of %s applied.", what.c_str());
+    Utils::tracef("Live edit of %s applied.", vyk::log_safe_text(what).c_str());
 }
 
 }  // namespace qoz

@@ -16,8 +16,9 @@ public:
     static void failed(const std::string& what, const char* error);
     static void applied(const std::string& what);
 
-    // The first line of the error that has text, its control characters written as \xNN: the
-    // terminal shows the line, never acts on it.
+    // The first line of the error that has text, its control characters and bytes that are no
+    // UTF-8 written as escapes: the terminal shows the line, never acts on it. The error may
+    // quote a text sent from outside, and a file's name may hold any byte.
     static std::string first_line(const char* error);
 };
 

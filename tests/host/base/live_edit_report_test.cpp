@@ -26,7 +26,10 @@ TEST(LiveEditReportTest, TheFirstLineWithTextIsTheOneReported)
         {"one line", "0:3(12): error: `x' undeclared", "0:3(12): error: `x' undeclared"},
         {"several lines", "error: first\nerror: second\n", "error: first"},
         {"blank lines and blanks around", "\n  \r\n\t error: late \r\nmore", "error: late"},
-        {"control characters", "bad \x1b[2J name\x07", "bad \\x1b[2J name\\x07"},
+        {"control characters", "bad \x1b[2J name\x07", "bad \\x1B[2J name\\x07"},
+        {"a C1 control and bytes that are no UTF-8", "near '\xc2\x9b" "2J' \xff\xfe end",
+         "near '\\xC2\\x9B2J' \\xFF\\xFE end"},
+        {"a tab inside the line", "error:\tnear", "error:\\tnear"},
         {"no text", "\n \n", "no reason was given"},
         {"null", nullptr, "no reason was given"},
     };
@@ -50,6 +53,15 @@ TEST(LiveEditReportTest, AFailureIsOneLineOnStandardErrorAndASuccessOneInTheLog)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     // An information line, behind the blank the host's information lines have.
     EXPECT_EQ(log.lines(), std::vector<std::string>({" Live edit of script frame applied."}));
+
+    // A file's name may hold any byte: it stays on the one line.
+    log.clear();
+    testing::internal::CaptureStderr();
+    LiveEditReport::failed("/scenes/a\nb\x1b[2J.frag", "error");
+    LiveEditReport::applied("/scenes/a\nb.frag");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zorvane: live edit of /scenes/a\\nb\\x1B[2J.frag failed: error\n");
+    EXPECT_EQ(log.lines(), std::vector<std::string>({" Live edit of /scenes/a\\nb.frag applied."}));
 }
 
 }  // namespace
