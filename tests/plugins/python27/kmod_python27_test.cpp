@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
+#include "host/core/core_3d.h"
+#include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/foundation/fresh_process.h"
@@ -430,6 +432,86 @@ TEST_F(PythonHostLive, EachNewBrokenTextLogsItsErrorOnceWithItsFileAndLine)
     reload_due(true);
     EXPECT_TRUE(host().execute_script(&script, false));
     EXPECT_EQ(global_repr("live_value"), "4");
+}
+
+// The lines a live edit's failure wrote on standard error.
+std::vector<std::string> edit_failures(const std::string& written)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < written.size()) {
+        size_t end = written.find('\n', start);
+        if (end == std::string::npos)
+            end = written.size();
+        const std::string line = written.substr(start, end - start);
+        if (starts_with(line, "zorvane: live edit of "))
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A live coder watches the terminal: the first run of each new text of a watched Python script
+// that fails writes one line there, naming the file (or the script, for a text sent from
+// outside) and where the error is; a text that runs writes one line in the log.
+TEST_F(PythonHostLive, EachFailedLiveEditOfAWatchedScriptIsOneLineOnTheTerminal)
+{
+    qoz::SceneNodeScript node;
+    node.set_name("live_node");
+    node.set_language(qoz::SCRIPT_LANGUAGE_PYTHON);
+    node.set_run_mode(qoz::SCRIPT_RUN_MODE_FRAME);
+    node.get_script()->set_filename(path.c_str());
+    node.get_script()->set_source_code("live_value = 1\n");
+    node.get_script()->note_file_bytes("live_value = 1\n");
+    node.set_update_from_file_every_frame(true);
+    node.set_frame_update_delay(0.0f);
+
+    struct Step {
+        const char* what;
+        // A text sent from outside, else one saved in the file.
+        bool from_outside;
+        const char* text;
+        // The start of the line on standard error; none for a run that succeeds.
+        std::string failure;
+    };
+    const Step steps[] = {
+        {"a broken save", false, "ok = 1\nlive_value = = 3\n",
+         "zorvane: live edit of " + path + " failed: " + path + ":2: SyntaxError"},
+        {"an error at run time", false, "live_value = missing_name\n",
+         "zorvane: live edit of " + path + " failed: " + path + ":1: NameError"},
+        {"a good save", false, "live_value = 5\n", ""},
+        {"a text from outside that raises", true, "raise ValueError('sent')\n",
+         "zorvane: live edit of script live_node failed: "},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.from_outside) {
+            qoz::Script sent;
+            sent.set_source_code(step.text);
+            ASSERT_TRUE(node.get_script()->update(&sent));
+        } else {
+            write(step.text);
+        }
+        log.clear();
+        testing::internal::CaptureStderr();
+        // The edit's first run, then the same text again, which tells nothing more.
+        for (int run = 0; run < 2; ++run) {
+            node.update_time(now += 1.0f);
+            EXPECT_EQ(qoz::Core3D::run_script_node(&host(), &node), step.failure.empty());
+        }
+        const std::vector<std::string> failures =
+            edit_failures(testing::internal::GetCapturedStderr());
+        if (step.failure.empty()) {
+            EXPECT_TRUE(failures.empty()) << failures[0];
+            EXPECT_EQ(log.lines(), std::vector<std::string>(
+                                       {" Live edit of " + path + " applied."}));
+            EXPECT_EQ(global_repr("live_value"), "5");
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_TRUE(starts_with(failures[0], step.failure)) << failures[0];
+        }
+    }
+    host().cleanup_script(node.get_script());
 }
 
 // ---- Life cycle (the process's interpreter: each test leaves it started) ----
