@@ -369,7 +369,10 @@ public:
     bool gpu_program_get_shader_compile_status(GPU_SHADER_TYPE stage, const char* source,
                                                char* log, size_t log_size) override;
     bool gpu_program_recreate_program(GpuProgramData* program) override;
-    // Replaces one stage of a running program; a source that does not compile changes nothing.
+    // Replaces one stage of a running program, linked with the program's other stages before
+    // it takes the program's place: a source that does not compile, or does not link with
+    // the others, changes nothing but the logs. The program's log then holds the linker's
+    // reasons, and is empty after a failed compile, whose reasons are the stage's log.
     bool gpu_program_update_shader(GpuProgramData* program, GPU_SHADER_TYPE stage,
                                    const char* source, size_t length) override;
     int gpu_program_get_vertex_attrib_location(GpuProgramData* program, const char* name) override;

@@ -130,6 +130,41 @@ bool ever_linked(const VYK_Renderer_OpenGL_Func& gl, const GpuProgramData* progr
     return status != 0;
 }
 
+// The record's program object linked anew: its uniform storage is new, its locations and values
+// reset, so every location is asked for again and every stored value sent again.
+void adopt_new_link(GpuProgramData* program)
+{
+    program->linked = true;
+    program->_clear_all_uniform_caches();
+    program->need_bind_uniforms();
+}
+
+// A new program object holding the program's stages with `shader` in place of the stage's own,
+// linked; 0 when it does not link. The linker's log, when it gives one, becomes the program's.
+GLuint link_aside(RendererOpenGLState& state, GpuProgramData* program, GPU_SHADER_TYPE stage,
+                  GLuint shader)
+{
+    const VYK_Renderer_OpenGL_Func& gl = state.func;
+    const GLuint aside = gl.glCreateProgram();
+    if (!aside)
+        return 0;
+    for (int s = 0; s < NUM_GL_STAGES; ++s) {
+        const GLuint attached = s == stage ? shader : program->stage_shader_objects[s];
+        if (attached)
+            gl.glAttachShader(aside, attached);
+    }
+    gl.glLinkProgram(aside);
+    GLint status = 0;
+    gl.glGetProgramiv(aside, GL_LINK_STATUS, &status);
+    const char* log = program_log(state, aside);
+    if (log && log[0])
+        program->set_info_log(log, strlen(log));
+    if (status)
+        return aside;
+    gl.glDeleteProgram(aside);
+    return 0;
+}
+
 // ---- Vertex attributes ----
 
 // Calls visit(name) for each active attribute until it answers false.
@@ -425,20 +460,44 @@ bool RendererOpenGL::gpu_program_get_shader_compile_status(GPU_SHADER_TYPE stage
 bool RendererOpenGL::gpu_program_update_shader(GpuProgramData* program, GPU_SHADER_TYPE stage,
                                                const char* source, size_t length)
 {
-    if (!program || !source || length == 0 || !valid_stage(stage))
+    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    if (!program || !source || length == 0 || !valid_stage(stage) || !program->program_object ||
+        !programs_offered(gl))
         return false;
     const GLuint shader = _gpu_program_create_gl_shader(stage);
     if (!shader)
         return false;
-    const VYK_Renderer_OpenGL_Func& gl = gl_->func;
+    // From here the program's log tells of this update: empty after a failed compile, the
+    // linker's reasons after a failed link.
+    program->set_info_log("", 1);
     if (!compile(gl, shader, source)) {
         keep_shader_log(*gl_, program, stage, shader, false);
         gl.glDeleteShader(shader);
         return false;
     }
+    // The program in use stays as it is until the new stage links with the others in a program
+    // of its own: a stage that does not link is dropped whole, and the program draws on.
+    const GLuint aside = link_aside(*gl_, program, stage, shader);
+    if (!aside) {
+        gl.glDeleteShader(shader);
+        return false;
+    }
     release_stage_shader(gl, program, stage);
+    gl.glDeleteProgram(program->program_object);
+    program->program_object = aside;
     program->stage_shader_objects[stage] = shader;
-    return gpu_program_recreate_program(program);
+    program->renderer_id = static_cast<uint32_t>(get_id());
+    adopt_new_link(program);
+    // A log beside a link is a warning, as at a bind.
+    const char* log = program->get_info_log();
+    if (log && log[0])
+        k_log_warning("GPU program (%s) linking info log - %s",
+                      program->copy_identity().name.c_str(), log);
+    // Kept: the built-in detection and the qoz3d_Attrib bindings are not done again.
+    program->vertex_attribs_changed = true;
+    program->core_attrib_locations_pending = true;
+    program->instancing_attrib_locations_pending = true;
+    return true;
 }
 
 bool RendererOpenGL::gpu_program_recreate_program(GpuProgramData* program)
@@ -493,13 +552,8 @@ bool RendererOpenGL::gpu_program_link(GpuProgramData* program)
     gl.glLinkProgram(program->program_object);
     GLint status = 0;
     gl.glGetProgramiv(program->program_object, GL_LINK_STATUS, &status);
-    if (status) {
-        program->linked = true;
-        // A link gives the program new uniform storage, its locations and values reset: every
-        // location is asked for again and every stored value sent again.
-        program->_clear_all_uniform_caches();
-        program->need_bind_uniforms();
-    }
+    if (status)
+        adopt_new_link(program);
     const char* log = program_log(*gl_, program->program_object);
     if (log && log[0]) {
         // A program that does not link is tried again at every bind: its log is written once,

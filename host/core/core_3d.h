@@ -634,6 +634,15 @@ public:
     // ends. False for an unknown name, or when no thread could start (the core stopping).
     bool execute_script(const char* name, Window3D* window, bool on_thread, bool worker_window,
                         unsigned int unused);
+    // On a render thread: runs the node's script in the module. The first run of a text that a
+    // live edit brought (its watched file read again, an update from outside) tells how the
+    // edit went: a failure writes one line on standard error, naming the file or the script
+    // and the error, a success one line in the log.
+    static bool run_script_node(KmodScript* module, SceneNodeScript* node);
+    // On a render thread, for a script passed over because its text did not compile: a watched
+    // script still reads its file when its delay has passed at window time t, and a new text
+    // there makes it compile again. True when the file brought one.
+    static bool retake_watched_file(SceneNodeScript* node, float t);
 
     // ---- Frame pipeline ----
     bool render_frame_v2(Window3D* window, float dt, bool display);

@@ -86,7 +86,7 @@ KmodScript* module_for(Window3D* window, SCRIPT_LANGUAGE language)
 // The frame pipeline takes no lock of its own around a run.
 bool run_script(KmodScript* module, SceneNodeScript* node)
 {
-    return module->execute_script(node->get_script(), false);
+    return Core3D::run_script_node(module, node);
 }
 
 // Calls `visit` for each active script node of the window's layer, in list order, reading the
@@ -145,7 +145,10 @@ bool run_scripts_by_rule(Window3D* window, const RunRule& rule, bool stop_at_fir
         return false;
     bool stopped = false;
     for_each_script_of_layer(window, [&](SceneNodeScript* node) {
-        if (node->get_run_mode() != rule.mode || (rule.skip_errors && node->get_errors_state()))
+        if (node->get_run_mode() != rule.mode)
+            return true;
+        if (rule.skip_errors && node->get_errors_state() &&
+            !Core3D::retake_watched_file(node, window->get_elapsed_time()))
             return true;
         if (rule.update_time)
             node->update_time(window->get_elapsed_time());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/utils.h"
+#include "host/base/live_edit_report.h"
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
@@ -104,6 +105,8 @@ bool Core3D::load_script_file(SceneNodeScript* node, const char* filename, bool 
     node->set_source_code(("\r\n" + std::string(text.c_str())).c_str());
     node->set_filename(path.c_str());
     node->get_script()->set_source_place(path.c_str(), 1);
+    // A watched script takes its file again only once these bytes change.
+    node->get_script()->note_file_bytes(text);
     return true;
 }
 
@@ -406,6 +409,46 @@ bool Core3D::compile_script_node(SceneNodeScript* node, KmodScript* module)
         return false;
     }
     node->set_compiled(true);
+    return true;
+}
+
+// ---- Running a script node ----
+
+bool Core3D::run_script_node(KmodScript* module, SceneNodeScript* node)
+{
+    Script* script = node->get_script();
+    const bool done = module->execute_script(script, false);
+    const Script::LiveEdit edit = script->take_live_edit();
+    if (edit == Script::LIVE_EDIT_NONE)
+        return done;
+    const char* file = script->get_filename();
+    const char* name = node->get_name();
+    const std::string what = edit == Script::LIVE_EDIT_FROM_FILE && file
+                                 ? std::string(file)
+                                 : std::string("script ") + (name ? name : "");
+    if (done)
+        LiveEditReport::applied(what);
+    else
+        LiveEditReport::failed(what, module->get_error_message());
+    return done;
+}
+
+bool Core3D::retake_watched_file(SceneNodeScript* node, float t)
+{
+    Script* script = node->get_script();
+    if (!script->get_update_from_file_every_frame())
+        return false;
+    script->update_time(t);
+    std::string before;
+    script->copy_source_code(&before);
+    if (!script->get_frame_update_state() || !script->update_from_file(nullptr))
+        return false;
+    std::string after;
+    script->copy_source_code(&after);
+    if (after == before)
+        return false;
+    script->set_compiled(false);
+    script->set_errors_state(false);
     return true;
 }
 

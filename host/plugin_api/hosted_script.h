@@ -54,8 +54,10 @@ public:
     // Whether the reload delay has passed at the last frame: the source is due to be read
     // again from its file.
     virtual bool get_frame_update_state() const = 0;
-    // Reloads the source from `path`, or from the script's file when null; false, with the
-    // old source kept, when it cannot be read or is empty.
+    // Reloads the source from `path`, or from the script's file when null, once the file's
+    // bytes changed since the source was last taken from it; unchanged bytes keep the source,
+    // which may be an edit sent from outside since, and answer true. False, with the old
+    // source kept, when it cannot be read or is empty.
     virtual bool update_from_file(const char* path) = 0;
 
 protected:

@@ -24,6 +24,7 @@ void Core3D_Message_GpuProgram::clear()
         delete[] stage.source;
         stage.source = nullptr;
         stage.source_len = 0;
+        stage.file.clear();
     }
 }
 
@@ -52,6 +53,12 @@ bool Core3D_Message_GpuProgram::set_stage_source(GPU_SHADER_TYPE stage, const ch
     entry.source = copy;
     entry.source_len = len;
     return true;
+}
+
+void Core3D_Message_GpuProgram::set_stage_file(GPU_SHADER_TYPE stage, const char* file)
+{
+    if (valid_stage(stage) && file)
+        stages[stage].file = file;
 }
 
 const char* Core3D_Message_GpuProgram::get_stage_source(GPU_SHADER_TYPE stage) const

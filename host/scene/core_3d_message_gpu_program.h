@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/scene/gpu_shader_type.h"
 
@@ -18,6 +19,8 @@ public:
         // bytes, so that the text always ends even when the given bytes held no zero.
         char* source;
         uint64_t source_len;
+        // The watched file the source was read from; empty for a text sent from outside.
+        std::string file;
     };
 
     // Everything zero: no name, no stage.
@@ -26,7 +29,7 @@ public:
     Core3D_Message_GpuProgram(const Core3D_Message_GpuProgram&) = delete;
     Core3D_Message_GpuProgram& operator=(const Core3D_Message_GpuProgram&) = delete;
 
-    // Frees the six sources; pointers and lengths become zero.
+    // Frees the six sources; pointers and lengths become zero, files empty.
     void clear();
 
     // Keeps at most NAME_SIZE - 1 characters, zero-filled behind; null leaves the name as it is.
@@ -35,6 +38,9 @@ public:
     // stage's earlier copy. False, the stage untouched, for a stage outside 0 to 5, a null
     // source, or an array that cannot be had.
     bool set_stage_source(GPU_SHADER_TYPE stage, const char* source, uint64_t len);
+    // Notes the file a stage's source was read from; nothing for a stage outside 0 to 5 or a
+    // null file.
+    void set_stage_file(GPU_SHADER_TYPE stage, const char* file);
     // Null for a stage outside 0 to 5 or one that is not touched.
     const char* get_stage_source(GPU_SHADER_TYPE stage) const;
     uint64_t get_stage_source_len(GPU_SHADER_TYPE stage) const;

@@ -11,7 +11,9 @@
 #include "core/foundation/renderer.h"
 #include "core/gpu/format_codes.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_shader_type.h"
+#include "host/base/live_edit_report.h"
 #include "host/base/utils.h"
 #include "host/scene/core_3d_message_gpu_program.h"
 #include "host/scene/gpu_program_live_coding.h"
@@ -58,6 +60,35 @@ void trace_update_failure(const SceneNodeGpuProgram& node, GPU_SHADER_TYPE stage
                         log && log[0] ? log : "the shader contains errors.");
 }
 
+// What a live edit of a stage is called where it is reported: its file, or the program and the
+// stage a text from outside was sent to.
+std::string edit_of(const SceneNodeGpuProgram& node, GPU_SHADER_TYPE stage, const std::string& file)
+{
+    if (!file.empty())
+        return file;
+    return std::string("GPU program ") + node.get_name() + " (" +
+           node.get_shader_type_string(stage) + " shader)";
+}
+
+// Why an update of a stage was not taken: the linker's reasons when the new stage compiled (the
+// renderer leaves the program's log empty after a failed compile), else the compiler's.
+const char* update_failure_reason(vyk::GpuProgramData* data, vyk::GPU_SHADER_TYPE stage)
+{
+    const char* link_log = data->get_info_log();
+    return link_log && link_log[0] ? link_log : data->get_shader_info_log(stage);
+}
+
+// The stage's text is the one that runs from now on, for the live-update server, which reads it
+// under the lock of the scene's store. A node outside the scene's store has no other reader.
+void take_stage_text(SceneData* store, SceneNode* node, GPU_SHADER_TYPE stage, const char* text)
+{
+    auto take = [stage, text](SceneNode& listed) {
+        static_cast<SceneNodeGpuProgram&>(listed).stages[stage].source_code = text;
+    };
+    if (!store || !store->with_node(SCENE_NODE_TYPE_GPU_PROGRAM, node->getid(), take))
+        take(*node);
+}
+
 // The engine program bound to a GPU-program node; null when it has none.
 vyk::GpuProgram* engine_program_of(SceneNode* node)
 {
@@ -93,18 +124,26 @@ bool apply_gpu_program_message(Window3D* window, SceneData* store,
     if (message.program_name[0])
         rename_node(store, node, message.program_name);
     vyk::Renderer* renderer = window->get_renderer();
+    const SceneNodeGpuProgram& program_node = *static_cast<SceneNodeGpuProgram*>(node);
     for (int stage = 0; stage < NUM_GPU_SHADER_TYPES; ++stage) {
         const Core3D_Message_GpuProgram::StageSource& entry = message.stages[stage];
         if (!entry.source)
             continue;
-        // A stage that does not compile keeps the old one and its log stays with the program.
-        // The sender was told only that the update arrived: the log tells why it did not apply.
-        const vyk::GPU_SHADER_TYPE engine = engine_stage(static_cast<GPU_SHADER_TYPE>(stage));
-        if (!renderer->gpu_program_update_shader(program->get_data_ptr(), engine, entry.source,
-                                                 static_cast<size_t>(entry.source_len)))
-            trace_update_failure(*static_cast<SceneNodeGpuProgram*>(node),
-                                 static_cast<GPU_SHADER_TYPE>(stage),
-                                 program->get_data_ptr()->get_shader_info_log(engine));
+        // A stage that does not compile, or does not link with the others, is not kept: the
+        // program draws on as it was. The sender was told only that the update arrived: the log
+        // and the terminal tell why it did not apply.
+        const GPU_SHADER_TYPE live_stage = static_cast<GPU_SHADER_TYPE>(stage);
+        const vyk::GPU_SHADER_TYPE engine = engine_stage(live_stage);
+        const std::string edit = edit_of(program_node, live_stage, entry.file);
+        if (renderer->gpu_program_update_shader(program->get_data_ptr(), engine, entry.source,
+                                                static_cast<size_t>(entry.source_len))) {
+            take_stage_text(store, node, live_stage, entry.source);
+            LiveEditReport::applied(edit);
+            continue;
+        }
+        const char* reason = update_failure_reason(program->get_data_ptr(), engine);
+        trace_update_failure(program_node, live_stage, reason);
+        LiveEditReport::failed(edit, reason && reason[0] ? reason : "the shader contains errors.");
     }
     return true;
 }
@@ -162,14 +201,16 @@ bool GpuProgramLiveCoding::update_gpu_program_from_file(SceneNodeGpuProgram* nod
     if (!node->get_shader_update_needed_state(stage))
         return false;
 
+    // The stage runs its old text until the new one is in place.
     char log[WATCH_LOG_SIZE] = {};
-    const char* source = node->get_source_code(stage);
+    const std::string source = node->get_seen_text(stage);
     bool queued = false;
-    if (is_gpu_program_shader_valid_v2(0, false, stage, source, log, WATCH_LOG_SIZE - 1)) {
-        queued = update_gpu_program_shader(node->getid(), node->get_name(), stage, source,
-                                           node->get_source_code_len(stage));
+    if (is_gpu_program_shader_valid_v2(0, false, stage, source.c_str(), log, WATCH_LOG_SIZE - 1)) {
+        queued = queue_gpu_program_shader(node->getid(), node->get_name(), stage, source.c_str(),
+                                          source.size(), path.c_str());
     } else {
         trace_update_failure(*node, stage, log);
+        LiveEditReport::failed(path, log[0] ? log : "the shader contains errors.");
     }
     // The new checksum is kept either way: a broken file is compiled again only once it
     // changes once more.
@@ -249,6 +290,13 @@ bool GpuProgramLiveCoding::update_gpu_program_shader(int program_id, const char*
                                                      GPU_SHADER_TYPE stage, const char* source,
                                                      uint64_t source_len)
 {
+    return queue_gpu_program_shader(program_id, program_name, stage, source, source_len, nullptr);
+}
+
+bool GpuProgramLiveCoding::queue_gpu_program_shader(int program_id, const char* program_name,
+                                                    GPU_SHADER_TYPE stage, const char* source,
+                                                    uint64_t source_len, const char* file)
+{
     Core3D_Message_GpuProgram* message = new Core3D_Message_GpuProgram;
     message->program_id = program_id;
     message->set_program_name(program_name);
@@ -260,6 +308,8 @@ bool GpuProgramLiveCoding::update_gpu_program_shader(int program_id, const char*
         delete message;
         return false;
     }
+    if (known_stage && source)
+        message->set_stage_file(stage, file);
     vyk::ThreadLockGuard guard(gpu_program_update_lock);
     pending_gpu_program_updates.push_back(message);
     return true;

@@ -28,7 +28,8 @@ public:
     // ---- Watched files ----
     // Every render thread, once a frame with its own window time: each watched stage of the
     // scene's GPU programs is read again once its update delay has passed, and a changed
-    // source that compiles is queued. False without a scene.
+    // source that compiles is queued; one that does not is reported, and the stage runs on
+    // with its old text. False without a scene.
     bool update_all_gpu_programs_from_file(float window_time);
     // True only when the stage is watched, its delay has passed, its file changed, and the
     // new source compiled and was queued.
@@ -59,12 +60,20 @@ public:
                                    uint64_t source_len);
     // On the window's render thread: applies the queued updates of the window's layer, drops
     // those for ids that are no GPU program of the window's scene data and leaves the others
-    // queued, in their order. The scene is not read.
+    // queued, in their order. A stage that compiles and links with the program's others takes
+    // its place and the node's text of the stage becomes its; one that does not is reported
+    // and dropped. The scene is not read.
     void render_scene_update_gpu_programs(Window3D* window, Scene3D* scene);
     // Drops every queued update; true.
     bool cleanup_gpu_program_messages_list();
 
 private:
+    // The queue's one road; `file` names the watched file the source was read from (null for a
+    // text from outside), so that its failure names it.
+    bool queue_gpu_program_shader(int program_id, const char* program_name,
+                                  GPU_SHADER_TYPE stage, const char* source, uint64_t source_len,
+                                  const char* file);
+
     SceneHost& host;
     // The watched-file state of the GPU-program nodes: the render threads of every window
     // check the same nodes.

@@ -167,9 +167,14 @@ uint32_t SceneNodeGpuProgram::check_source_code_checksum(const char* buffer, uin
         return checksum;
     s->checksum = checksum;
     s->seen.assign(buffer, len);
-    s->source_code.assign(buffer, strnlen(buffer, len));
     s->update_needed = true;
     return checksum;
+}
+
+std::string SceneNodeGpuProgram::get_seen_text(GPU_SHADER_TYPE stage) const
+{
+    const Stage* s = stage_of(stage);
+    return s ? std::string(s->seen.c_str()) : std::string();
 }
 
 uint32_t SceneNodeGpuProgram::update_source_code_checksum(const char* buffer, uint32_t len,

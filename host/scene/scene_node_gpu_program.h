@@ -17,7 +17,8 @@ public:
     static constexpr SCENE_NODE_TYPE TYPE = SCENE_NODE_TYPE_GPU_PROGRAM;
 
     struct Stage {
-        // The last text taken from the scene or the stage's file.
+        // The text the stage runs: the scene's, then each live edit's once it is in place. The
+        // live-update server answers it.
         std::string source_code;
         std::string filename;
         bool absolute_path = false;
@@ -72,9 +73,12 @@ public:
     bool update_source_code_from_file(const char* path, GPU_SHADER_TYPE stage);
     // Answers the Fletcher-16 checksum of the bytes (0 for a null buffer or no bytes). For a
     // stage: lowers update_needed; when the bytes differ from the last ones seen, notes them
-    // and their checksum, takes the text up to its first zero byte as the stage's source and
-    // raises update_needed.
+    // and their checksum and raises update_needed. The stage's source stays what runs until
+    // the new text is in place.
     uint32_t check_source_code_checksum(const char* buffer, uint32_t len, GPU_SHADER_TYPE stage);
+    // The text of the bytes last seen, up to their first zero byte: what a changed file brings.
+    // Empty for another stage value.
+    std::string get_seen_text(GPU_SHADER_TYPE stage) const;
     // Notes the bytes of a compiled source and their checksum as the last seen, so that the
     // next change test of the same bytes finds no change. Answers the checksum.
     uint32_t update_source_code_checksum(const char* buffer, uint32_t len, GPU_SHADER_TYPE stage);

@@ -137,6 +137,7 @@ bool Script::update(const Script* other)
         set_source_place(file.c_str(), first_line);
     compiled = false;
     errors_state = false;
+    live_edit = LIVE_EDIT_FROM_OUTSIDE;
     return true;
 }
 
@@ -161,15 +162,29 @@ bool Script::update_from_file(const char* path)
         delete[] content;
         return false;
     }
-    cleanup_crlf(reinterpret_cast<char*>(content));
     std::lock_guard<std::mutex> guard(source_lock);
+    // The file as it was taken last: the source stays, so that an edit sent from outside since
+    // is not undone by a file nobody changed.
+    if (file_bytes.size() == length && memcmp(file_bytes.data(), content, length) == 0) {
+        delete[] content;
+        return true;
+    }
+    file_bytes.assign(reinterpret_cast<const char*>(content), length);
+    cleanup_crlf(reinterpret_cast<char*>(content));
     delete[] source_code;
     source_code = reinterpret_cast<char*>(content);
     source_code_len = length;
     // The file's text as it is, from its first line.
     source_file = file;
     source_first_line = 1;
+    live_edit = LIVE_EDIT_FROM_FILE;
     return true;
+}
+
+void Script::note_file_bytes(const std::string& bytes)
+{
+    std::lock_guard<std::mutex> guard(source_lock);
+    file_bytes = bytes;
 }
 
 void Script::cleanup_crlf(char* text) { vyk::utils::cleanup_crlf(text); }

@@ -96,16 +96,28 @@ public:
 
     // ---- Replacing the source ----
     // Takes over the other record's source, so that the host compiles it before the next run:
-    // clears the compiled flag and the error state. False, with nothing changed, when the
-    // other record has no source.
+    // clears the compiled flag and the error state, and notes a live edit from outside. False,
+    // with nothing changed, when the other record has no source.
     bool update(const Script* other);
-    // Reloads the source from `path`, or from the record's file when null. False, with the
-    // old source kept, when there is no file name, the file cannot be read or is empty, or it
+    // Reloads the source from `path`, or from the record's file when null, once the file's
+    // bytes differ from those the source was last taken from (noted by note_file_bytes or the
+    // last reload); the new text is a live edit from the file. Bytes unchanged leave the source
+    // as it is, which may be an edit from outside since, and answer true. False, with the old
+    // source kept, when there is no file name, the file cannot be read or is empty, or it
     // reads shorter than its size (it is being rewritten). Compiled flag and error state stay.
     // A name taken by what is no regular file is logged once, until the file is read again: a
     // watched script is reloaded every frame. A file that is not there, or not whole, is left
     // unsaid, as one an editor is about to write again.
     bool update_from_file(const char* path) override;
+    // The bytes of the script's file that its source was taken from, as the scene loaded it.
+    void note_file_bytes(const std::string& bytes);
+
+    // ---- Live edits ----
+    // Where the source last came from while the scene runs, noted until the core takes it
+    // after a run: the core reports how the edit's first run went.
+    enum LiveEdit { LIVE_EDIT_NONE, LIVE_EDIT_FROM_FILE, LIVE_EDIT_FROM_OUTSIDE };
+    // The live edit not yet taken, which is then cleared; LIVE_EDIT_NONE when there is none.
+    LiveEdit take_live_edit() { return static_cast<LiveEdit>(live_edit.exchange(LIVE_EDIT_NONE)); }
     // Carriage returns become spaces, except that a backslash right before one moves onto it:
     // CR LF ends a line with LF, and a line ending "\" CR LF still ends with "\" LF.
     void cleanup_crlf(char* text);
@@ -139,6 +151,10 @@ private:
     float current_time = 0.0f;
     float last_update_time = 0.0f;
     bool frame_update_state = false;
+    // The bytes of the file the source was last taken from, under the source's lock.
+    std::string file_bytes;
+    // A LiveEdit; render threads sharing the script reload and run it in turns.
+    std::atomic<int> live_edit{LIVE_EDIT_NONE};
     // The name was taken by what is no regular file, and that was logged.
     std::atomic<bool> unread_logged{false};
 

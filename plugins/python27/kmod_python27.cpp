@@ -91,6 +91,100 @@ struct PendingException {
     }
 };
 
+// An attribute of the object, a new reference; null, with no exception left, when it has none.
+PyObject* attribute_of(PyObject* object, const char* name)
+{
+    PyObject* value = object ? PyObject_GetAttrString(object, name) : nullptr;
+    if (!value)
+        PyErr_Clear();
+    return value;
+}
+
+// The attribute as a whole number, -1 when it is none.
+long number_attribute(PyObject* object, const char* name)
+{
+    PyObject* value = attribute_of(object, name);
+    const long number = value && PyLong_Check(value) ? PyLong_AsLong(value) : -1;
+    Py_XDECREF(value);
+    PyErr_Clear();
+    return number;
+}
+
+// Where a failed run of a script stopped: the traceback's deepest line in the script's own file,
+// which is the file of the traceback's outermost entry (the code the script compiled to), so that
+// an error raised inside a library names the script's line that called it. A syntax error has
+// no traceback: it carries its place itself.
+void place_of(const PendingException& error, std::string* file, int* line)
+{
+    if (error.value && PyErr_GivenExceptionMatches(error.type, PyExc_SyntaxError)) {
+        PyObject* filename = attribute_of(error.value, "filename");
+        if (filename && filename != Py_None)
+            *file = text_of(filename);
+        Py_XDECREF(filename);
+        *line = static_cast<int>(number_attribute(error.value, "lineno"));
+        return;
+    }
+    PyObject* entry = error.traceback;
+    Py_XINCREF(entry);
+    while (entry && entry != Py_None) {
+        PyObject* frame = attribute_of(entry, "tb_frame");
+        PyObject* code = attribute_of(frame, "f_code");
+        PyObject* filename = attribute_of(code, "co_filename");
+        const std::string entry_file = text_of(filename);
+        if (file->empty() || entry_file == *file) {
+            *file = entry_file;
+            *line = static_cast<int>(number_attribute(entry, "tb_lineno"));
+        }
+        Py_XDECREF(filename);
+        Py_XDECREF(code);
+        Py_XDECREF(frame);
+        PyObject* next = attribute_of(entry, "tb_next");
+        Py_DECREF(entry);
+        entry = next;
+    }
+    Py_XDECREF(entry);
+}
+
+// The pending exception as Lua words its errors: "file:line: Type: text", the place left out
+// where there is none (the message of a syntax error is its own text, without the place it
+// repeats).
+std::string placed_error_text(int* line)
+{
+    PendingException error;
+    std::string file;
+    *line = -1;
+    place_of(error, &file, line);
+    std::string text;
+    if (!file.empty())
+        text = file + ":" + (*line >= 0 ? std::to_string(*line) + ":" : std::string()) + " ";
+    text += error.type ? PyExceptionClass_Name(error.type) : "error";
+    std::string detail;
+    if (error.value && PyErr_GivenExceptionMatches(error.type, PyExc_SyntaxError)) {
+        PyObject* message = attribute_of(error.value, "msg");
+        detail = text_of(message);
+        Py_XDECREF(message);
+    } else {
+        detail = text_of(error.value);
+    }
+    if (!detail.empty())
+        text += ": " + detail;
+    return text;
+}
+
+// Re-reads a live script's file. A text that changed is a new edit: its first failure is logged
+// again, while a text left broken stays quiet however often it runs.
+void reload_live_source(HostedScript* script)
+{
+    std::string before;
+    script->copy_source_code(&before);
+    if (!script->update_from_file(nullptr))
+        return;
+    std::string after;
+    script->copy_source_code(&after);
+    if (after != before)
+        script->set_error_count(0);
+}
+
 // Raises at every line once the script thread's stop flag is set, so that an `except` around
 // the loop cannot keep the thread alive: the handler's own lines raise again.
 int stop_trace(PyObject* flag, PyFrameObject*, int what, PyObject*)
@@ -410,9 +504,9 @@ bool Kmod_Python27::execute_script(HostedScript* script, bool)
 
 bool Kmod_Python27::_run_live(HostedScript* script)
 {
-    // A reload that finds the file empty or unreadable keeps the source the script had.
-    if (script->get_frame_update_state() && !script->update_from_file(nullptr))
-        return false;
+    // A reload that finds the file empty or unreadable runs the source the script had.
+    if (script->get_frame_update_state())
+        reload_live_source(script);
     PyObject* code = _compile_source(script);
     PyObject* result = code ? PyEval_EvalCode(code, d->main_dict, d->main_dict) : nullptr;
     Py_XDECREF(code);
@@ -420,8 +514,25 @@ bool Kmod_Python27::_run_live(HostedScript* script)
         Py_DECREF(result);
         return true;
     }
-    _py_error_handler(script);
+    _live_error(script, code == nullptr);
     return false;
+}
+
+void Kmod_Python27::_live_error(HostedScript* script, bool compiling)
+{
+    if (!PyErr_Occurred())
+        return;
+    int line = -1;
+    const std::string text = placed_error_text(&line);
+    script->set_error_line(line);
+    script->set_error_msg(text.c_str());
+    _set_error_msg(text.c_str());
+    // The text is compiled and run at every frame: its failure is worth one line.
+    const bool first = script->get_error_count() < 1;
+    script->set_error_count(script->get_error_count() + 1);
+    if (first)
+        tracef_error("Script [%s] has a %s error: %s", script->get_name(),
+                     compiling ? "syntax" : "runtime", text.c_str());
 }
 
 bool Kmod_Python27::check_script_validity(const char* text, bool)
@@ -473,6 +584,8 @@ bool Kmod_Python27::_compile(HostedScript* script)
     script->set_bytecode(new CompiledCode{code, d->generation});
     script->set_errors_state(false);
     script->set_compiled(true);
+    // A script compiles after each new text: its first failure is logged again.
+    script->set_error_count(0);
     return true;
 }
 

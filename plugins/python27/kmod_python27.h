@@ -78,8 +78,13 @@ private:
     // exception pending (none when there is no source).
     PyObject* _compile_source(HostedScript* script);
     void _cleanup_crlf(char* text);
-    // A run in live mode: reloaded from the file when due, compiled and run anew, silent.
+    // A run in live mode: reloaded from the file when due (a file that cannot be read keeps
+    // the text the script had), compiled and run anew. The first failure of each new text is
+    // logged with its file and line; the same text failing again stays quiet.
     bool _run_live(HostedScript* script);
+    // Takes the pending exception of a live run into the script's and the thread's error,
+    // "file:line: Type: text"; logged when it is the text's first failure.
+    void _live_error(HostedScript* script, bool compiling);
 
     // ---- Compiled code ----
     // Releases the script's code when it is of the running interpreter and forgets it.

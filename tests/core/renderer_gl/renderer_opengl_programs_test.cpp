@@ -2,6 +2,7 @@
 // attribute locations, uniforms at once and from the program's records, subroutines, compute,
 // live replacement of a stage and release. Quads are drawn with plain GL calls.
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -924,10 +925,64 @@ TEST_F(GpuProgramGLTest, FailedLiveReplacementKeepsTheOldPixels)
                                                      green.c_str(), green.size()));
     EXPECT_NE(data->program_object, program_before);
     EXPECT_FALSE(gl_is_shader(shader_before));
-    EXPECT_FALSE(data->linked);
+    EXPECT_TRUE(data->linked) << "linked before it took the old program's place";
     EXPECT_TRUE(data->vertex_attribs_changed);
     ASSERT_TRUE(program->bind(renderer_));
     EXPECT_EQ(clear_draw_and_read(gl()), GREEN);
+}
+
+// A stage that compiles but does not link with the program's others is not kept: the program
+// stays linked, binds and draws as before, its log holds the linker's reasons, and the next
+// replacement that links takes its place.
+TEST_F(GpuProgramGLTest, AReplacementThatDoesNotLinkKeepsTheRunningProgram)
+{
+    struct Case {
+        const char* what;
+        vyk::GPU_SHADER_TYPE stage;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"a function declared and never defined", vyk::GPU_SHADER_TYPE_PIXEL,
+         "#version 330\nout vec4 colour;\nvec4 tint();\nvoid main() { colour = tint(); }\n"},
+        {"a compute stage added beside the vertex and pixel stages", vyk::GPU_SHADER_TYPE_COMPUTE,
+         "#version 430\nlayout(local_size_x = 1) in;\nvoid main() {}\n"},
+        {"a geometry stage added that does not link", vyk::GPU_SHADER_TYPE_GEOMETRY,
+         "#version 330\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n"
+         "void emit_all();\nvoid main() { emit_all(); }\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vyk::GpuProgram* program = valid_program(c.what, VERTEX_330, pixel_330("1, 0, 0, 1"));
+        vyk::GpuProgramData* data = program->get_data_ptr();
+        ASSERT_TRUE(program->bind(renderer_));
+        ASSERT_EQ(clear_draw_and_read(gl()), RED);
+        const GLuint program_before = data->program_object;
+        std::vector<GLuint> shaders_before(std::begin(data->stage_shader_objects),
+                                           std::end(data->stage_shader_objects));
+
+        EXPECT_FALSE(renderer_->gpu_program_update_shader(data, c.stage, c.source,
+                                                          strlen(c.source)));
+        EXPECT_EQ(data->program_object, program_before);
+        EXPECT_EQ(std::vector<GLuint>(std::begin(data->stage_shader_objects),
+                                      std::end(data->stage_shader_objects)),
+                  shaders_before);
+        EXPECT_TRUE(data->linked);
+        ASSERT_NE(data->get_info_log(), nullptr);
+        EXPECT_NE(std::string(data->get_info_log()), "") << "the linker's reasons";
+        ASSERT_TRUE(program->bind(renderer_));
+        EXPECT_EQ(clear_draw_and_read(gl()), RED);
+
+        const std::string green = pixel_330("0, 1, 0, 1");
+        ASSERT_TRUE(renderer_->gpu_program_update_shader(data, vyk::GPU_SHADER_TYPE_PIXEL,
+                                                         green.c_str(), green.size()));
+        EXPECT_EQ(data->stage_shader_objects[c.stage == vyk::GPU_SHADER_TYPE_PIXEL
+                                                 ? vyk::GPU_SHADER_TYPE_GEOMETRY
+                                                 : c.stage],
+                  0u)
+            << "the stage that did not link was dropped";
+        ASSERT_TRUE(program->bind(renderer_));
+        EXPECT_EQ(clear_draw_and_read(gl()), GREEN);
+    }
 }
 
 TEST_F(GpuProgramGLTest, KillReleasesTheProgramAndStopsUsingIt)

@@ -251,6 +251,95 @@ TEST_F(ScriptsTest, AnUpdatedScriptRunsItsNewTextAtItsNextRun)
     EXPECT_TRUE(lua_runs(master_of(w), "assert(value == 2)"));
 }
 
+// The lines a live edit's failure wrote on standard error.
+std::vector<std::string> edit_failures(const std::string& written)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < written.size()) {
+        size_t end = written.find('\n', start);
+        if (end == std::string::npos)
+            end = written.size();
+        const std::string line = written.substr(start, end - start);
+        if (line.rfind("zorvane: live edit of ", 0) == 0)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The first run of a text that a live edit brought tells how the edit went: a failure writes
+// one line on standard error naming the script (a text sent from outside) or its file, and the
+// error's first line; a success writes one line in the log. The scene's own text and later
+// runs of an edit tell nothing.
+TEST_F(ScriptsTest, TheFirstRunOfALiveEditTellsHowItWent)
+{
+    Window3D* w = window();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(core.lua_scripts_init_master_state(w));
+    TempFolder folder;
+    const std::string path = folder.path("frame.lua");
+    TempFolder::write(path, "value = 1\n");
+    SceneNodeScript* node = add_script("frame", nullptr);
+    ASSERT_TRUE(core.load_script_file(node, path.c_str(), true));
+    node->set_update_from_file_every_frame(true);
+    node->set_frame_update_delay(0.0f);
+    node->get_script()->set_script_state(w->get_master_lua_state());
+    qoz::KmodScript* lua = w->get_lua_module();
+    ASSERT_NE(lua, nullptr);
+    float t = 0.0f;
+
+    struct Step {
+        const char* what;
+        // A text sent from outside, else one saved in the file.
+        bool from_outside;
+        const char* text;
+        bool runs;
+        // The start of the line on standard error; none for a run that succeeds.
+        std::string failure;
+    };
+    const Step steps[] = {
+        {"the scene's own text", false, nullptr, true, ""},
+        {"a broken text from outside", true, "value = = 2\n", false,
+         "zorvane: live edit of script frame failed: [string \"frame\"]:1: "},
+        {"a good text from outside", true, "value = 2\n", true, ""},
+        {"a broken save", false, "value = = 3\n", false,
+         "zorvane: live edit of " + path + " failed: " + path + ":1: "},
+        {"an error at run time", false, "value = nil + 1\n", false,
+         "zorvane: live edit of " + path + " failed: " + path + ":1: "},
+        {"a good save", false, "value = 3\n", true, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.text && step.from_outside) {
+            ASSERT_TRUE(core.update_script(node->getid(), step.text, qoz::SCRIPT_LANGUAGE_LUA,
+                                           qoz::SCRIPT_RUN_MODE_FRAME));
+            core.render_scene_update_scripts(core.get_scene3d());
+        } else if (step.text) {
+            TempFolder::write(path, step.text);
+        }
+        log.clear();
+        testing::internal::CaptureStderr();
+        node->update_time(t += 1.0f);
+        EXPECT_EQ(Core3D::run_script_node(lua, node), step.runs);
+        // The same text again tells nothing more.
+        node->update_time(t += 1.0f);
+        EXPECT_EQ(Core3D::run_script_node(lua, node), step.runs);
+        const std::vector<std::string> failures =
+            edit_failures(testing::internal::GetCapturedStderr());
+        const bool edited = step.text != nullptr;
+        if (step.failure.empty()) {
+            EXPECT_TRUE(failures.empty()) << failures[0];
+            const std::string named = step.from_outside ? "script frame" : path;
+            EXPECT_EQ(log.count(" Live edit of " + named + " applied."), edited ? 1u : 0u);
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].rfind(step.failure, 0), 0u) << failures[0];
+            EXPECT_EQ(log.count_containing("Live edit of "), 0u);
+        }
+    }
+}
+
 TEST_F(ScriptsTest, ValidityIsCheckedByTheCoresHostOfTheLanguage)
 {
     EXPECT_TRUE(core.is_script_valid(qoz::SCRIPT_LANGUAGE_LUA, "x = 1"));

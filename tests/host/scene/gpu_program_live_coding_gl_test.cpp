@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +251,183 @@ TEST_F(LiveCodingGLTest, AQueuedSourceThatDoesNotCompileIsLoggedOnceWhenApplied)
     }
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("no_such_value"), std::string::npos) << failures[0];
+}
+
+// ---- Edits that compile but do not link ----
+
+// Compiles, but calls a function declared and never defined: only the link finds it.
+const char* const UNLINKED_PIXEL_SHADER =
+    "#version 330\n"
+    "out vec4 colour;\n"
+    "vec4 undefined_tint();\n"
+    "void main() { colour = undefined_tint(); }\n";
+
+const char* const PASS_THROUGH_GEOMETRY_SHADER =
+    "#version 330\n"
+    "layout(triangles) in;\n"
+    "layout(triangle_strip, max_vertices = 3) out;\n"
+    "void main() {\n"
+    "    for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); }\n"
+    "    EndPrimitive();\n"
+    "}\n";
+
+// The lines a live edit's failure wrote on standard error.
+std::vector<std::string> edit_failures(const std::string& written)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < written.size()) {
+        size_t end = written.find('\n', start);
+        if (end == std::string::npos)
+            end = written.size();
+        const std::string line = written.substr(start, end - start);
+        if (line.rfind("zorvane: live edit of ", 0) == 0)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Both roads of an edit: the watched file read again at the window time, and a text queued as
+// the live-update server queues it. Each names itself where its failure is reported.
+struct EditRoad {
+    const char* what;
+    bool from_file;
+};
+
+const EditRoad EDIT_ROADS[] = {{"the watched file", true}, {"a text from outside", false}};
+
+class LiveCodingLinkGLTest : public LiveCodingGLTest {
+protected:
+    // Applies the edit by the road at the window time, then draws with the program.
+    Pixel edit(const EditRoad& road, const std::string& text, float t)
+    {
+        if (road.from_file)
+            write_file(text);
+        else
+            EXPECT_TRUE(core.update_gpu_program_shader(node->getid(), nullptr, PIXEL,
+                                                       text.c_str(), text.size()));
+        return frame(t);
+    }
+
+    std::string edit_name(const EditRoad& road)
+    {
+        return road.from_file ? file_path()
+                              : std::string("GPU program ") + node->get_name() + " (pixel shader)";
+    }
+};
+
+TEST_F(LiveCodingLinkGLTest, AnEditThatDoesNotLinkLeavesTheLastLinkedProgramDrawing)
+{
+    make_watched_program();
+    const std::string red = node->get_source_code(PIXEL);
+    float t = 0.0f;
+    for (const EditRoad& road : EDIT_ROADS) {
+        SCOPED_TRACE(road.what);
+        log.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(edit(road, UNLINKED_PIXEL_SHADER, t += 0.3f), RED);
+        const std::vector<std::string> reported =
+            edit_failures(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(node->get_source_code(PIXEL), red) << "the text that runs";
+
+        const std::string failed =
+            std::string("GPU program ") + node->get_name() + " - pixel shader update failed: ";
+        EXPECT_EQ(log.count_containing(failed), 1u);
+        EXPECT_EQ(log.count_containing("undefined_tint"), 1u) << "the linker's reason, once";
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0].rfind("zorvane: live edit of " + edit_name(road) + " failed: ", 0),
+                  0u)
+            << reported[0];
+        EXPECT_NE(reported[0].find("undefined_tint"), std::string::npos) << reported[0];
+
+        // A file nobody changed is not tried again.
+        log.clear();
+        EXPECT_EQ(frame(t += 0.3f), RED);
+        EXPECT_EQ(log.count_containing(failed), 0u);
+    }
+
+    // The next edit that links takes the program's place, with one line in the log.
+    for (const EditRoad& road : EDIT_ROADS) {
+        SCOPED_TRACE(road.what);
+        log.clear();
+        const std::string colour = road.from_file ? "0.0, 1.0, 0.0, 1.0" : "0.0, 0.0, 1.0, 1.0";
+        EXPECT_EQ(edit(road, solid_pixel_shader(colour.c_str()), t += 0.3f),
+                  road.from_file ? GREEN : BLUE);
+        EXPECT_EQ(log.count(" Live edit of " + edit_name(road) + " applied."), 1u);
+        EXPECT_EQ(node->get_source_code(PIXEL), solid_pixel_shader(colour.c_str()));
+    }
+}
+
+// An update that adds a stage the program cannot link with (a compute stage beside a vertex
+// and a pixel stage, a geometry stage that does not link) is dropped: the program draws on, and
+// the updates after it apply.
+TEST_F(LiveCodingLinkGLTest, AnAddedStageThatDoesNotLinkIsDroppedAndLaterUpdatesApply)
+{
+    struct Case {
+        const char* what;
+        qoz::GPU_SHADER_TYPE stage;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"a compute stage that compiles", qoz::GPU_SHADER_TYPE_COMPUTE,
+         "#version 430\nlayout(local_size_x = 1) in;\nvoid main() {}\n"},
+        {"a geometry stage that does not link", qoz::GPU_SHADER_TYPE_GEOMETRY,
+         "#version 330\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n"
+         "void emit_all();\nvoid main() { emit_all(); }\n"},
+    };
+    make_watched_program();
+    char compile_log[1023] = {};
+    float t = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(core.is_gpu_program_shader_valid(window->getid(), c.stage, c.source,
+                                                     compile_log, sizeof compile_log))
+            << "the stage compiles: only its link fails";
+        log.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(core.update_gpu_program_shader(node->getid(), nullptr, c.stage, c.source,
+                                                   strlen(c.source)));
+        EXPECT_EQ(frame(t += 0.3f), RED);
+        EXPECT_EQ(edit_failures(testing::internal::GetCapturedStderr()).size(), 1u);
+        EXPECT_EQ(log.count_containing("shader update failed: "), 1u);
+        EXPECT_STREQ(node->get_source_code(c.stage), "");
+
+        const std::string colour = solid_pixel_shader("0.0, 1.0, 0.0, 1.0");
+        EXPECT_TRUE(core.update_gpu_program_shader(node->getid(), nullptr, PIXEL, colour.c_str(),
+                                                   colour.size()));
+        EXPECT_EQ(frame(t += 0.3f), GREEN);
+        write_file(solid_pixel_shader("1.0, 0.0, 0.0, 1.0") + "// after " + c.what + "\n");
+        EXPECT_EQ(frame(t += 0.3f), RED) << "the watched file applies too";
+    }
+}
+
+// What the live-update server answers for a stage is the text that runs: an update's once it
+// is applied, a stage an update added, and not a broken file's while the last good text runs.
+TEST_F(LiveCodingLinkGLTest, TheStageTextsAreThoseThatRun)
+{
+    make_watched_program();
+    const std::string green = solid_pixel_shader("0.0, 1.0, 0.0, 1.0");
+    EXPECT_TRUE(core.update_gpu_program_shader(node->getid(), nullptr, PIXEL, green.c_str(),
+                                               green.size()));
+    EXPECT_TRUE(core.update_gpu_program_shader(node->getid(), nullptr, qoz::GPU_SHADER_TYPE_GEOMETRY,
+                                               PASS_THROUGH_GEOMETRY_SHADER,
+                                               strlen(PASS_THROUGH_GEOMETRY_SHADER)));
+    EXPECT_EQ(frame(0.1f), GREEN);
+    EXPECT_EQ(node->get_source_code(PIXEL), green);
+    EXPECT_STREQ(node->get_source_code(qoz::GPU_SHADER_TYPE_GEOMETRY),
+                 PASS_THROUGH_GEOMETRY_SHADER);
+
+    testing::internal::CaptureStderr();
+    write_file(BROKEN_PIXEL_SHADER);
+    EXPECT_EQ(frame(0.3f), GREEN);
+    const std::vector<std::string> reported =
+        edit_failures(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(node->get_source_code(PIXEL), green);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].rfind("zorvane: live edit of " + file_path() + " failed: ", 0), 0u)
+        << reported[0];
+    EXPECT_NE(reported[0].find("no_such_value"), std::string::npos) << reported[0];
 }
 
 // A test compile with make-current on the render thread of its window, in the middle of a

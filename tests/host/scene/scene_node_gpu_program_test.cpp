@@ -67,7 +67,8 @@ TEST(SceneNodeGpuProgramTest, FletcherChecksumsOfSources)
     EXPECT_EQ(node.check_source_code_checksum(nullptr, 4, VS), 0u);
 }
 
-// "abc" and "b`d" share their Fletcher-16 checksum: only the bytes tell them apart.
+// "abc" and "b`d" share their Fletcher-16 checksum: only the bytes tell them apart. The change
+// test notes the new text; the stage's source stays the text that runs until it is in place.
 TEST(SceneNodeGpuProgramTest, AStageChangesWhenItsBytesDiffer)
 {
     struct Step {
@@ -86,13 +87,16 @@ TEST(SceneNodeGpuProgramTest, AStageChangesWhenItsBytesDiffer)
         {"a checksum of 0", "\xFF", true, "\xFF"},
     };
     SceneNodeGpuProgram node;
+    node.stages[VS].source_code = "running";
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         uint32_t checksum = check(node, step.bytes);
         EXPECT_EQ(node.get_shader_update_needed_state(VS), step.changed);
-        EXPECT_EQ(std::string(node.get_source_code(VS)), step.source);
+        EXPECT_EQ(node.get_seen_text(VS), step.source);
+        EXPECT_STREQ(node.get_source_code(VS), "running");
         EXPECT_EQ(node.stages[VS].checksum, checksum);
     }
+    EXPECT_EQ(node.get_seen_text(OUTSIDE), "");
 }
 
 TEST(SceneNodeGpuProgramTest, ARecordedCompiledSourceIsNoChange)
@@ -127,7 +131,8 @@ TEST(SceneNodeGpuProgramFileTest, AWatchedFileIsReadIntoTheStage)
     TempFolder::write(path, "\xFF");  // a checksum of 0 is still a file that was read
     EXPECT_TRUE(node.update_source_code_from_file(path.c_str(), gs));
     EXPECT_TRUE(node.get_shader_update_needed_state(gs));
-    EXPECT_STREQ(node.get_source_code(gs), "\xFF");
+    EXPECT_EQ(node.get_seen_text(gs), "\xFF");
+    EXPECT_STREQ(node.get_source_code(gs), "") << "not in place yet";
 
     node.set_shader_update_needed_state(gs, false);
     EXPECT_TRUE(node.update_source_code_from_file(path.c_str(), gs));
@@ -136,7 +141,7 @@ TEST(SceneNodeGpuProgramFileTest, AWatchedFileIsReadIntoTheStage)
     TempFolder::write(path, "void main() {}");
     EXPECT_TRUE(node.update_source_code_from_file(path.c_str(), gs));
     EXPECT_TRUE(node.get_shader_update_needed_state(gs));
-    EXPECT_STREQ(node.get_source_code(gs), "void main() {}");
+    EXPECT_EQ(node.get_seen_text(gs), "void main() {}");
     EXPECT_FALSE(node.update_source_code_from_file(path.c_str(), OUTSIDE));
 }
 
@@ -151,7 +156,7 @@ TEST(SceneNodeGpuProgramFileTest, AnUnreadableFileKeepsTheStage)
         check(node, "old");
         node.set_shader_update_needed_state(VS, false);
         EXPECT_FALSE(node.update_source_code_from_file(path.c_str(), VS));
-        EXPECT_STREQ(node.get_source_code(VS), "old");
+        EXPECT_EQ(node.get_seen_text(VS), "old");
         EXPECT_FALSE(node.get_shader_update_needed_state(VS));
     }
     SceneNodeGpuProgram node;
@@ -172,7 +177,7 @@ TEST(SceneNodeGpuProgramFileTest, AFileReadingShorterThanItsSizeKeepsTheOldSourc
     SceneNodeGpuProgram node;
     check(node, "old");
     EXPECT_FALSE(node.update_source_code_from_file(path, VS));
-    EXPECT_STREQ(node.get_source_code(VS), "old");
+    EXPECT_EQ(node.get_seen_text(VS), "old");
 }
 
 TEST(SceneNodeGpuProgramTest, AStageFileIsDueOnlyAfterMoreThanItsDelay)

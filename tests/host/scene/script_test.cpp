@@ -159,6 +159,44 @@ TEST(ScriptFileTest, ReloadingReadsTheFileAndRewritesCarriageReturns)
     EXPECT_EQ(source_of(script), "from the file");
 }
 
+// A watched script takes its file again only once the file's bytes change: an edit sent from
+// outside meanwhile is not undone by a file nobody touched. Each new text is one live edit,
+// noted with where it came from until the core takes it.
+TEST(ScriptFileTest, AWatchedScriptTakesItsFileAgainOnlyWhenTheFileChanges)
+{
+    TempFolder folder;
+    const std::string path = folder.path("frame.lua");
+    TempFolder::write(path, "as loaded\r\n");
+    Script script;
+    script.set_filename(path.c_str());
+    // As the scene loads a script file.
+    script.set_source_code("\r\nas loaded\r\n");
+    script.note_file_bytes("as loaded\r\n");
+    EXPECT_EQ(script.take_live_edit(), Script::LIVE_EDIT_NONE);
+    EXPECT_TRUE(script.update_from_file(nullptr));
+    EXPECT_EQ(source_of(script), "\r\nas loaded\r\n");
+    EXPECT_EQ(script.take_live_edit(), Script::LIVE_EDIT_NONE);
+
+    Script edit;
+    edit.set_source_code("sent from a tool");
+    ASSERT_TRUE(script.update(&edit));
+    EXPECT_EQ(script.take_live_edit(), Script::LIVE_EDIT_FROM_OUTSIDE);
+    EXPECT_EQ(script.take_live_edit(), Script::LIVE_EDIT_NONE) << "taken once";
+    for (int reload = 0; reload < 3; ++reload) {
+        EXPECT_TRUE(script.update_from_file(nullptr));
+        EXPECT_EQ(source_of(script), "sent from a tool");
+    }
+    EXPECT_EQ(script.take_live_edit(), Script::LIVE_EDIT_NONE);
+
+    TempFolder::write(path, "saved again\r\n");
+    EXPECT_TRUE(script.update_from_file(nullptr));
+    EXPECT_EQ(source_of(script), "saved again \n");
+    EXPECT_EQ(script.take_live_edit(), Script::LIVE_EDIT_FROM_FILE);
+    ASSERT_TRUE(script.update(&edit));
+    EXPECT_TRUE(script.update_from_file(nullptr));
+    EXPECT_EQ(source_of(script), "sent from a tool");
+}
+
 // Where the source comes from follows the source: a new text from elsewhere has no place, a
 // reload is at its file's first line, an update brings the other record's place.
 TEST(ScriptPlaceTest, ThePlaceChangesWithTheSource)
@@ -301,9 +339,11 @@ TEST(ScriptFileTest, ACopyOnAnotherThreadIsAlwaysOneWholeSource)
 {
     TempFolder folder;
     const std::string short_source = "x = 1\n";
-    const std::string long_source(20000, 'y');
-    const std::string path = folder.path("script.lua");
-    TempFolder::write(path, long_source);
+    // Two files, read in turns: each read brings bytes that differ from the last ones taken.
+    const std::string long_sources[] = {std::string(20000, 'y'), std::string(20000, 'z')};
+    const std::string paths[] = {folder.path("y.lua"), folder.path("z.lua")};
+    TempFolder::write(paths[0], long_sources[0]);
+    TempFolder::write(paths[1], long_sources[1]);
     Script script;
     EXPECT_FALSE(script.copy_source_code(nullptr));
     script.set_source_code(short_source.c_str());
@@ -313,14 +353,15 @@ TEST(ScriptFileTest, ACopyOnAnotherThreadIsAlwaysOneWholeSource)
     std::thread reader([&] {
         std::string copy;
         while (!done)
-            if (!script.copy_source_code(&copy) || (copy != short_source && copy != long_source))
+            if (!script.copy_source_code(&copy) ||
+                (copy != short_source && copy != long_sources[0] && copy != long_sources[1]))
                 ++torn;
     });
     for (int i = 0; i < 2000; ++i) {
         if (i % 2)
             script.set_source_code(short_source.c_str());
         else
-            script.update_from_file(path.c_str());
+            script.update_from_file(paths[(i / 2) % 2].c_str());
     }
     done = true;
     reader.join();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
+#include "host/core/core_3d.h"
+#include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/foundation/fresh_process.h"
@@ -362,30 +364,154 @@ TEST_F(PythonHostLive, ADueReloadRunsTheFilesNewTextAndANotDueRunTheCurrentOne)
     EXPECT_TRUE(log.lines().empty());
 }
 
-// Empty, missing or failing: false, not a line in the log, the previous text kept.
-TEST_F(PythonHostLive, AFailedReloadCompileOrRunAnswersFalseSilently)
+// Empty or missing: the text the script had runs, and stays its text.
+TEST_F(PythonHostLive, AFileThatCannotBeReadRunsTheTextTheScriptHad)
 {
     reload_due(true);
     ASSERT_TRUE(host().execute_script(&script, false));
-
-    write("");
-    reload_due(true);
-    EXPECT_FALSE(host().execute_script(&script, false));
-    EXPECT_STREQ(script.get_source_code(), "live_value = 1\n");
-
-    std::remove(path.c_str());
-    reload_due(true);
-    EXPECT_FALSE(host().execute_script(&script, false));
-    EXPECT_STREQ(script.get_source_code(), "live_value = 1\n");
-
-    for (const char* failing : {"live_value = = 3\n", "raise ValueError('live')\n"}) {
-        write(failing);
+    for (bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "missing");
+        if (empty)
+            write("");
+        else
+            std::remove(path.c_str());
+        ASSERT_TRUE(run("live_value = 7"));
         reload_due(true);
-        EXPECT_FALSE(host().execute_script(&script, false)) << failing;
+        EXPECT_TRUE(host().execute_script(&script, false));
+        EXPECT_STREQ(script.get_source_code(), "live_value = 1\n");
+        EXPECT_EQ(global_repr("live_value"), "1");
     }
-    EXPECT_NE(std::string(script.get_error_msg()).find("ValueError"), std::string::npos);
-    EXPECT_EQ(script.get_error_count(), 0u);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Each new broken text of a watched script logs its error once, naming its file and line as
+// Lua does; the same text failing again at every frame stays quiet, and a mended text runs.
+TEST_F(PythonHostLive, EachNewBrokenTextLogsItsErrorOnceWithItsFileAndLine)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        // What follows the file's path in the error.
+        std::string error;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a syntax error", "ok = 1\nlive_value = = 3\n", ":2: SyntaxError: invalid syntax",
+         "syntax"},
+        {"a raised exception", "ok = 1\nraise ValueError('live')\n", ":2: ValueError: live",
+         "runtime"},
+        {"an undefined name", "ok = 1\n\nlive_value = missing_name + 1\n",
+         ":3: NameError: name 'missing_name' is not defined", "runtime"},
+        {"a raise inside a function", "def f():\n    raise KeyError('k')\n\nf()\n",
+         ":2: KeyError: 'k'", "runtime"},
+    };
+    reload_due(true);
+    ASSERT_TRUE(host().execute_script(&script, false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        write(c.text);
+        reload_due(true);
+        EXPECT_FALSE(host().execute_script(&script, false));
+        const std::string error = path + c.error;
+        EXPECT_EQ(log.lines(), std::vector<std::string>({std::string("[Python27] Script [live] has a ") +
+                                                         c.kind + " error: " + error}));
+        ASSERT_NE(script.get_error_msg(), nullptr);
+        EXPECT_EQ(script.get_error_msg(), error);
+        EXPECT_EQ(host().get_error_message(), error);
+
+        // The same text again, reloaded or not: no new line.
+        log.clear();
+        reload_due(true);
+        EXPECT_FALSE(host().execute_script(&script, false));
+        reload_due(false);
+        EXPECT_FALSE(host().execute_script(&script, false));
+        EXPECT_TRUE(log.lines().empty());
+    }
+    write("live_value = 4\n");
+    reload_due(true);
+    EXPECT_TRUE(host().execute_script(&script, false));
+    EXPECT_EQ(global_repr("live_value"), "4");
+}
+
+// The lines a live edit's failure wrote on standard error.
+std::vector<std::string> edit_failures(const std::string& written)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < written.size()) {
+        size_t end = written.find('\n', start);
+        if (end == std::string::npos)
+            end = written.size();
+        const std::string line = written.substr(start, end - start);
+        if (starts_with(line, "zorvane: live edit of "))
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A live coder watches the terminal: the first run of each new text of a watched Python script
+// that fails writes one line there, naming the file (or the script, for a text sent from
+// outside) and where the error is; a text that runs writes one line in the log.
+TEST_F(PythonHostLive, EachFailedLiveEditOfAWatchedScriptIsOneLineOnTheTerminal)
+{
+    qoz::SceneNodeScript node;
+    node.set_name("live_node");
+    node.set_language(qoz::SCRIPT_LANGUAGE_PYTHON);
+    node.set_run_mode(qoz::SCRIPT_RUN_MODE_FRAME);
+    node.get_script()->set_filename(path.c_str());
+    node.get_script()->set_source_code("live_value = 1\n");
+    node.get_script()->note_file_bytes("live_value = 1\n");
+    node.set_update_from_file_every_frame(true);
+    node.set_frame_update_delay(0.0f);
+
+    struct Step {
+        const char* what;
+        // A text sent from outside, else one saved in the file.
+        bool from_outside;
+        const char* text;
+        // The start of the line on standard error; none for a run that succeeds.
+        std::string failure;
+    };
+    const Step steps[] = {
+        {"a broken save", false, "ok = 1\nlive_value = = 3\n",
+         "zorvane: live edit of " + path + " failed: " + path + ":2: SyntaxError"},
+        {"an error at run time", false, "live_value = missing_name\n",
+         "zorvane: live edit of " + path + " failed: " + path + ":1: NameError"},
+        {"a good save", false, "live_value = 5\n", ""},
+        {"a text from outside that raises", true, "raise ValueError('sent')\n",
+         "zorvane: live edit of script live_node failed: "},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.from_outside) {
+            qoz::Script sent;
+            sent.set_source_code(step.text);
+            ASSERT_TRUE(node.get_script()->update(&sent));
+        } else {
+            write(step.text);
+        }
+        log.clear();
+        testing::internal::CaptureStderr();
+        // The edit's first run, then the same text again, which tells nothing more.
+        for (int run = 0; run < 2; ++run) {
+            node.update_time(now += 1.0f);
+            EXPECT_EQ(qoz::Core3D::run_script_node(&host(), &node), step.failure.empty());
+        }
+        const std::vector<std::string> failures =
+            edit_failures(testing::internal::GetCapturedStderr());
+        if (step.failure.empty()) {
+            EXPECT_TRUE(failures.empty()) << failures[0];
+            EXPECT_EQ(log.lines(), std::vector<std::string>(
+                                       {" Live edit of " + path + " applied."}));
+            EXPECT_EQ(global_repr("live_value"), "5");
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_TRUE(starts_with(failures[0], step.failure)) << failures[0];
+        }
+    }
+    host().cleanup_script(node.get_script());
 }
 
 // ---- Life cycle (the process's interpreter: each test leaves it started) ----
