@@ -2,20 +2,20 @@
 // table of init0.xml keys and the writing of conf.xml.
 #include "app/config_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <tinyxml2.h>
 
 #include "app/structures.h"
 #include "app/utils.h"
 #include "core/base/log_mgr.h"
+#include "core/base/replace_file.h"
+#include "core/base/utils.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_gpudb.h"
 
@@ -33,26 +33,24 @@ void log_error(std::vector<std::string>* held, const std::string& message)
         held->push_back(message);
 }
 
-// The whole file, read until its end, so no size query is needed. False when it does not open.
+// The whole regular file, read until its end, so no size query is needed. False when it is
+// none or does not open.
 bool read_whole_file(const char* filename, std::string* text, std::vector<std::string>* held)
 {
-    FILE* file = std::fopen(filename, "rb");
-    if (!file) {
-        const bool missing = errno == ENOENT;
+    std::vector<unsigned char> bytes;
+    if (!vyk::utils::read_regular_file(filename, &bytes)) {
+        // No file is the usual case, a folder without settings: no error for it. Anything else
+        // in its place (a folder, a named pipe, a device) is one, and is never waited on.
+        const bool missing = vyk::utils::is_missing_file(filename);
         const std::string message = std::string("Configuration file - unable to open the file ") +
                                     filename + ". Loading aborted.";
-        // No file is the usual case, a folder without settings: no error for it.
         if (missing)
             qoz::Utils::tracef("%s", message.c_str());
         else
             log_error(held, message);
         return false;
     }
-    char chunk[4096];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        text->append(chunk, count);
-    std::fclose(file);
+    text->assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -181,37 +179,6 @@ const char* const kIgnoredInit0Keys[] = {
     "disable_quit_button",
 };
 
-// ---- conf.xml writing ----
-
-bool write_all(int fd, const char* data, size_t length)
-{
-    while (length > 0) {
-        ssize_t written = ::write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-bool write_file(const std::string& path, const std::string& content)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = write_all(fd, content.data(), content.size());
-    // The rename must not publish a file whose bytes are not on the disk yet.
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok)
-        ::unlink(path.c_str());
-    return ok;
-}
-
 }  // namespace
 
 bool QOZAPP_ConfigFile::init_load_xml(const char* filename)
@@ -278,14 +245,7 @@ bool QOZAPP_ConfigFile::conf_save_xml(const char* filename)
                                "\n\t\twindow_offset_y=\"%d\""
                                "\n/>",
                                G.window_offset_x, G.window_offset_y);
-    std::string temp = std::string(filename) + ".tmp";
-    if (!write_file(temp, std::string(content, static_cast<size_t>(length))))
-        return false;
-    if (std::rename(temp.c_str(), filename) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return vyk::utils::replace_file_content(filename, content, static_cast<size_t>(length));
 }
 
 std::vector<const char*> QOZAPP_ConfigFile::init0_keys()

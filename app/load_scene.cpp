@@ -213,7 +213,8 @@ bool QOZAPP_Main_Demo_Load_XML(const char* file)
     if (!demo->load_xml_scene(named ? file : nullptr)) {
         if (QOZ)
             QOZ->tracef_error("Unable to load the XML demo file.");
-        // The error scene that follows is no success.
+        // The error scene that follows is no success, and keeps this file as it is written here.
+        WriteSceneInitLog();
         ReportErrorSceneShown(named ? file : nullptr);
         return Failed("the scene file could not be loaded");
     }
@@ -230,6 +231,7 @@ bool QOZAPP_Main_Demo_Load_XML_from_memory(const char* text, size_t length)
     if (!demo->load_xml_scene_from_memory(text, length)) {
         if (QOZ)
             QOZ->tracef_error("Unable to load the XML demo from memory.");
+        WriteSceneInitLog();
         return Failed("the scene text could not be loaded");
     }
     return true;

@@ -19,6 +19,8 @@
 #include "app/tcp_server_thread.h"
 #include "app/utils.h"
 #include "app/version.h"
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
 #include "core/base/utils.h"
 #include "core/engine/kernel.h"
 #include "host/core/app_engine.h"
@@ -142,6 +144,27 @@ void InstallQuitSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// The logs, the settings and the score file live in the application folder: one that
+// ZORVANE_APP_DIR names before it exists is made.
+void MakeAppFolder()
+{
+    std::string reason;
+    if (!MakeFolderWithParents(G.app_bundle_folder, &reason))
+        ReportAppFolderNotMade(G.app_bundle_folder, reason);
+}
+
+// A run replaces the last run's log, even when its trace level lets no line through: the old
+// file would read as this run's. With traces off there is no log of this run at all.
+void ReplaceLastRunsLog()
+{
+    if (!G.enable_traces) {
+        std::remove(G.log_filename.c_str());
+        return;
+    }
+    if (vyk::Log* log = vyk::LogMgr::get()->get_default_log())
+        log->open(G.log_filename.c_str(), false);
+}
+
 // The application's run: its delegate pumps events until the program must end.
 void RunApplication()
 {
@@ -214,6 +237,7 @@ int zorvane_main(int argc, char** argv)
 
     QOZAPP_ConfigFile config;
     QOZ_APP_Init_App_Paths_OSX();
+    MakeAppFolder();
     G.conf_filename = InBundleFolder("conf.xml");
     G.init0_filename = InBundleFolder("init0.xml");
 
@@ -224,6 +248,7 @@ int zorvane_main(int argc, char** argv)
 
     QOZ_APP_Init_Log_Filenames();
     QOZ->init_traces(G.log_filename.c_str(), G.trace_level, G.enable_traces);
+    ReplaceLastRunsLog();
     QOZ->send_traces_to_terminal(G.console_output);
     QOZ->traces_set_header_type(1);
     QOZ->set_command_line(command_line.c_str());

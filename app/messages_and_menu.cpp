@@ -2,6 +2,8 @@
 // menu actions.
 #include "app/messages_and_menu.h"
 
+#include <syslog.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +112,9 @@ void OSX_Logf(const char* format, ...)
     va_start(args, format);
     const std::string text = format_message(format, args);
     va_end(args);
-    fprintf(stderr, "%s\n", text.c_str());
+    // The system's console log is its journal, not the user's terminal: standard error is kept
+    // for what the user has to act on.
+    syslog(LOG_USER | LOG_INFO, "%s", text.c_str());
     log_information(text);
 }
 

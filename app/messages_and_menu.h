@@ -16,7 +16,7 @@ void QOZAPP_MSG_BOX(QOZAPP_Window* window, const char* format, ...)
 void QOZAPP_MSG_BOX_ERROR(QOZAPP_Window* window, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void OSX_Log(const char* text);
-// To the standard error stream (the system console) and to the log.
+// To the system's log (syslog, which the journal keeps) and to the log; never to the terminal.
 void OSX_Logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Hands the URL or absolute path, as one argument and through no shell, to the desktop's
 // opener; false for a null or empty text and for texts the opener must not see.

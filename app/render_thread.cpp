@@ -13,6 +13,7 @@
 
 #include "app/demo.h"
 #include "app/messages_and_menu.h"
+#include "app/run_report.h"
 #include "app/structures.h"
 #include "app/waitscreen_render_thread.h"
 #include "app/window_frame_publishing.h"
@@ -85,24 +86,13 @@ void end_wait_screen(QOZAPP_Window* window, bool& waitscreen_started)
         QOZAPP_SetWindowContentView_OSX(window);
 }
 
-// The file lists what the engine collected while compiling and initialising: the errors of a
-// failed scene.
-void write_scene_init_log()
-{
-    if (!G.enable_traces)
-        return;
-    QOZ->log_messages_close_file();
-    QOZ->log_messages_open_file();
-    QOZ->log_messages_write_to_file();
-}
-
 // Compilation or INIT failed: the window is marked failed, its engine window goes, and it asks
 // to quit, which ends the program when it is the main window.
 bool fail_scene_set_up(QOZAPP_Window* window)
 {
     if (QOZAPP_Demo* d = demo())
         d->cleanup_window3d(window);
-    write_scene_init_log();
+    WriteSceneInitLog();
     set(window->quit_requested, true);
     set(window->stop, true);
     release_pool(window);

@@ -1,6 +1,9 @@
 // The program's lines on standard error: the report of a failed run, the error scene standing in
-// for a scene, the settings files' errors and a scene option that lost its quotes.
+// for a scene, the settings files' errors, an application folder that cannot be made and a
+// scene option that lost its quotes; and the scene-initialisation log of a failed start.
 #include "app/run_report.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -30,6 +33,10 @@ std::string where_the_log_is()
 {
     if (!G.enable_traces || G.log_filename.empty())
         return std::string(PREFIX) + "traces are off: no log file was written.\n";
+    // A log that could not be made (its folder missing or not writable) is not pointed to.
+    if (::access(G.log_filename.c_str(), F_OK) != 0)
+        return std::string(PREFIX) + "no log file was written: " + G.log_filename +
+               " could not be made.\n";
     return std::string(PREFIX) + "the whole log: " + G.log_filename + "\n";
 }
 
@@ -87,6 +94,16 @@ std::string FailedRunReport()
 
 void ReportFailedRun() { write_lines(FailedRunReport()); }
 
+void WriteSceneInitLog()
+{
+    if (!G.enable_traces || !QOZ)
+        return;
+    // Closed first: a closed log empties its file when it opens again.
+    QOZ->log_messages_close_file();
+    QOZ->log_messages_open_file();
+    QOZ->log_messages_write_to_file();
+}
+
 void ReportErrorSceneShown(const char* file)
 {
     write_lines(std::string(PREFIX) + scene_named(file) +
@@ -105,6 +122,13 @@ void ReportSettingsErrors(const std::vector<std::string>& errors)
         text += std::string(PREFIX) + "a settings file was not applied: " + error + "\n";
     }
     write_lines(text + where_the_log_is());
+}
+
+void ReportAppFolderNotMade(const std::string& folder, const std::string& reason)
+{
+    write_lines(std::string(PREFIX) + "the application folder " + folder +
+                " does not exist and cannot be made: " + reason +
+                "; the run writes no log, settings or scores.\n");
 }
 
 bool ReportUnquotedSceneOption(const char* command_line)

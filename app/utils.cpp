@@ -2,6 +2,7 @@
 #include "app/utils.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,6 +35,37 @@ bool ParseDecimalInt(const char* text, int* value)
         number = INT_MIN;
     *value = static_cast<int>(number);
     return true;
+}
+
+// ---- Folders ----
+
+namespace {
+
+bool is_folder(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+bool MakeFolderWithParents(const std::string& path, std::string* reason)
+{
+    if (path.empty()) {
+        *reason = "no folder is named";
+        return false;
+    }
+    // Each folder from the top down: a part that exists already is passed over.
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (!part.empty() && part.back() != '/' && !is_folder(part) &&
+            ::mkdir(part.c_str(), 0777) != 0 && !(errno == EEXIST && is_folder(part))) {
+            *reason = errno == EEXIST ? part + " is not a folder" : std::strerror(errno);
+            return false;
+        }
+        if (end == std::string::npos)
+            return true;
+    }
 }
 
 // ---- Benchmark score file ----
@@ -95,11 +127,10 @@ std::string score_line()
 bool Log_Score()
 {
     std::string path = G.app_bundle_folder + "/" + kScoreFileName;
-    // Only a missing file is new: one that exists but is empty gets no header.
-    FILE* probe = std::fopen(path.c_str(), "r");
-    bool is_new = probe == nullptr;
-    if (probe)
-        std::fclose(probe);
+    // Only a missing file is new: one that exists but is empty gets no header. Looked at, not
+    // opened: opening a named pipe to read waits for a writer.
+    struct stat info;
+    bool is_new = stat(path.c_str(), &info) != 0;
     FILE* file = std::fopen(path.c_str(), "a");
     if (!file)
         return false;

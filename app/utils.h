@@ -1,12 +1,19 @@
 // Small services of the host program that stand on their own: the decimal integers of the
-// command line and the start-up files, and the benchmark score file.
+// command line and the start-up files, the application folder, and the benchmark score file.
 #pragma once
+
+#include <string>
 
 // A signed decimal integer at the start of the text: white space skipped, an optional sign,
 // the digits; anything after them is ignored. Base 10 on purpose, so "0x10" reads 0. A number
 // beyond the 32-bit range is held at its bound. False (value untouched) for a null text or one
 // that does not begin with an integer.
 bool ParseDecimalInt(const char* text, int* value);
+
+// Makes the folder and the folders above it that do not exist yet, as `mkdir -p` does. True
+// when the path is a folder afterwards; else false, with why in `reason` (the system's text
+// of the first step that failed, or that a part of the path is not a folder).
+bool MakeFolderWithParents(const std::string& path, std::string* reason);
 
 // Appends the finished timed benchmark, as the settings record G holds it, to
 // "_zorvane_scores.csv" in app_bundle_folder; a file that did not exist gets the header line

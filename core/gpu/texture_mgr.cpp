@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/replace_file.h"
 #include "core/base/thread_lock.h"
 #include "core/foundation/plugin_mgr.h"
 #include "core/foundation/renderer.h"
@@ -775,11 +776,15 @@ bool TextureMgr::screenshot(int width, int height, Fill fill, bool flip_vertical
     fill(image.get_u8_ptr());
     if (flip_vertically)
         image.flip_vertical();
-    return d->current_then_fallback([&](const char* codec_name) {
-        for (const CodecHold& codec : d->hold_all_codecs(codec_name))
-            if (codec->save_image_to_file(&image, filename, file_type, options))
-                return true;
-        return false;
+    // A codec writes the file as it encodes: under the final name, a kill or a reader in the
+    // meantime would find a truncated picture.
+    return utils::replace_file(filename, [&](const char* temporary) {
+        return d->current_then_fallback([&](const char* codec_name) {
+            for (const CodecHold& codec : d->hold_all_codecs(codec_name))
+                if (codec->save_image_to_file(&image, temporary, file_type, options))
+                    return true;
+            return false;
+        });
     });
 }
 

@@ -144,7 +144,8 @@ public:
                                    const char* options);
     // The colour buffer's bytes in the renderer's order, tagged BGRA 8-bit (kept: codecs have
     // always been handed screenshots with that tag). The buffer is kept from one screenshot to
-    // the next of the same size.
+    // the next of the same size. The picture is written beside its name and renamed over it:
+    // the name holds the last whole picture at any moment.
     bool do_screenshot(Renderer* renderer, const char* filename, bool flip_vertically,
                        const char* file_type, const char* options);
     bool do_screenshot_v2(Renderer* renderer, const char* filename, int x, int y, int width,

@@ -37,6 +37,7 @@ Core3D::~Core3D()
 
 bool Core3D::start()
 {
+    log_messages_mark_start();
     create_scene3d();
     load_lua_core_plugin();
     start_plugins();

@@ -37,6 +37,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/base/thread.h"
 #include "core/base/thread_lock.h"
@@ -293,10 +294,15 @@ public:
 
     // ---- Network messages ----
     // Texts that the live-update server receives for the scripts, taken first in, first out or
-    // by position, from any thread. At most NETWORK_MESSAGES_CAPACITY wait: a client that
-    // floods the queue while no script takes from it must not exhaust the memory.
+    // by position, from any thread. At most NETWORK_MESSAGES_CAPACITY wait, each of at most
+    // NETWORK_MESSAGE_TEXT_LIMIT bytes: a client that floods the queue while no script takes
+    // from it must not exhaust the memory.
     static constexpr size_t NETWORK_MESSAGES_CAPACITY = 1024;
-    // Appends a copy. False for null, and, logged, when the queue is full.
+    // A script takes at most the first 255 bytes of a text (kq_utils.network_message_pop reads
+    // into 256 bytes): the rest is never kept.
+    static constexpr size_t NETWORK_MESSAGE_TEXT_LIMIT = 255;
+    // Appends a copy of the text's first NETWORK_MESSAGE_TEXT_LIMIT bytes. False for null, and,
+    // logged, when the queue is full.
     bool network_messages_push(const char* text);
     // Takes the text at that position (0: the oldest) out of the queue; false, the text
     // untouched, at or past the end.
@@ -426,7 +432,12 @@ public:
     // Empties the file. The log's result; false without a log.
     bool log_messages_file_open();
     bool log_messages_file_close();
-    // Writes every non-empty list as a titled section; false without a log.
+    // A scene's start begins: the file of a failed start lists the main log's errors from here.
+    void log_messages_mark_start();
+    // Writes every non-empty list as a titled section, then the error lines the main log got
+    // since the core's start, whatever they came from (a file that does not open, a script's
+    // error at its first run): what failed a start is named even when no compiler saw it.
+    // False without a log.
     bool log_messages_file_write();
 
     // ---- Plug-in slots ----
@@ -732,6 +743,12 @@ private:
     std::deque<std::string> log_messages_python;
     // Compiling render threads add while the host thread reads and writes the file.
     vyk::ThreadLock log_messages_lock;
+    // The main log's count of error lines when the scene's start began (the core's start): the
+    // file lists those after it. Set on the host thread, read on a render thread.
+    std::atomic<size_t> start_error_mark{0};
+    // The error lines of the main log since the mark, as many as the log still keeps, and how
+    // many earlier ones it no longer keeps.
+    std::vector<std::string> errors_since_start(size_t* not_kept);
 
     // ---- Script API state, frames, windows ----
     vyk::Trackball trackball;

@@ -1,6 +1,10 @@
-// The core's three lists of compile messages and the log-messages file they are written to.
+// The core's three lists of compile messages and the log-messages file they are written to,
+// with the errors that failed a scene's start.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/base/log.h"
 #include "core/base/log_mgr.h"
@@ -145,16 +149,41 @@ bool Core3D::log_messages_file_write()
         sections[1].messages = log_messages_lua;
         sections[2].messages = log_messages_python;
     }
-    for (const Section& section : sections) {
-        if (section.messages.empty())
+    size_t not_kept = 0;
+    Section errors = {">>> Errors", {}};
+    for (std::string& line : errors_since_start(&not_kept))
+        errors.messages.push_back(std::move(line));
+    if (not_kept > 0)
+        errors.messages.push_front("(" + std::to_string(not_kept) +
+                                   " earlier error lines are in the main log)");
+    for (const Section* section : {&sections[0], &sections[1], &sections[2], &errors}) {
+        if (section->messages.empty())
             continue;
         log_messages_log->trace(vyk::LOG_LEVEL_INFORMATION, SECTION_SEPARATOR);
-        log_messages_log->trace(vyk::LOG_LEVEL_INFORMATION, section.title);
+        log_messages_log->trace(vyk::LOG_LEVEL_INFORMATION, section->title);
         log_messages_log->trace(vyk::LOG_LEVEL_INFORMATION, SECTION_SEPARATOR);
-        for (const std::string& message : section.messages)
+        for (const std::string& message : section->messages)
             log_messages_log->trace(vyk::LOG_LEVEL_INFORMATION, message.c_str());
     }
     return true;
+}
+
+void Core3D::log_messages_mark_start()
+{
+    start_error_mark.store(vyk::LogMgr::get()->error_count(), std::memory_order_release);
+}
+
+std::vector<std::string> Core3D::errors_since_start(size_t* not_kept)
+{
+    vyk::LogMgr* log = vyk::LogMgr::get();
+    std::vector<std::string> kept = log->recent_errors();
+    const size_t count = log->error_count();
+    const size_t mark = start_error_mark.load(std::memory_order_acquire);
+    // A mark above the count belongs to a log that started again since.
+    const size_t since = count > mark ? count - mark : 0;
+    *not_kept = since > kept.size() ? since - kept.size() : 0;
+    kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(since - *not_kept));
+    return kept;
 }
 
 }  // namespace qoz

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/utils.h"
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
@@ -54,17 +55,18 @@ struct Core3D_Thread_Data {
 
 namespace {
 
-// The whole file, or false when it cannot be opened; an empty file reads as empty text.
-bool read_whole_file(const std::string& path, std::string* text)
+// The whole regular file; an empty file reads as empty text. False, with the reason, when it
+// is no regular file (a folder, a pipe, a device is refused before it is opened) or cannot be
+// read.
+bool read_whole_file(const std::string& path, std::string* text, std::string* reason)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    std::vector<unsigned char> bytes;
+    const char* refusal = nullptr;
+    if (!vyk::utils::read_regular_file(path.c_str(), &bytes, &refusal)) {
+        *reason = refusal ? refusal : "it cannot be read";
         return false;
-    std::vector<char> chunk(64 * 1024);
-    size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-        text->append(chunk.data(), n);
-    std::fclose(file);
+    }
+    text->assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -78,11 +80,22 @@ bool Core3D::load_script_file(SceneNodeScript* node, const char* filename, bool 
         return true;
     std::string path = absolute_path ? filename : std::string(get_scenegraph_directory()) + filename;
     std::string text;
-    if (!read_whole_file(path, &text)) {
-        Utils::tracef_error("Lua/Python - loading %s failed", path.c_str());
+    std::string reason;
+    if (!read_whole_file(path, &text, &reason)) {
+        // The scene's reading and each compilation try the file again: a failure is logged
+        // when it is new.
+        const std::string error = "Lua/Python - loading " + path + " failed - " + reason + ".";
+        if (node->get_file_error() != error) {
+            Utils::tracef_error("%s", error.c_str());
+            node->set_file_error(error);
+        }
         node->set_active_state(false);
         return false;
     }
+    // Written only when it changes: each window's render thread reads every script file of
+    // the scene, possibly at the same moment.
+    if (!node->get_file_error().empty())
+        node->set_file_error("");
     if (text.empty()) {
         Utils::tracef_error("Lua/Python - loading %s failed - the file is empty.", path.c_str());
         return false;
@@ -377,7 +390,11 @@ bool Core3D::compile_script_node(SceneNodeScript* node, KmodScript* module)
     if (!node || !module)
         return false;
     Script* script = node->get_script();
-    load_script_file(node, script->get_filename(), script->get_absolute_path());
+    // A script whose file cannot be read has no text to run: the start fails on it, as on a
+    // texture whose file cannot be read. Its loading logged why.
+    if (!load_script_file(node, script->get_filename(), script->get_absolute_path()) &&
+        !node->get_file_error().empty())
+        return false;
     if (!module->compile_script(script, false)) {
         const char* error = module->get_error_message();
         if (!error)

@@ -1,6 +1,8 @@
 // A scene node that owns one script record; it binds no engine object.
 #pragma once
 
+#include <string>
+
 #include "host/plugin_api/script_language.h"
 #include "host/scene/scene_node.h"
 #include "host/scene/script_run_mode.h"
@@ -37,8 +39,15 @@ public:
     // The record takes over the other node's source; false for null.
     bool update(SceneNodeScript* other);
 
+    // Why the script's file could not be read, as logged when it first failed; empty while no
+    // read failed and once one succeeds. The file is read again at each compilation: the error
+    // is logged once, not at each try.
+    void set_file_error(const std::string& reason) { file_error = reason; }
+    const std::string& get_file_error() const { return file_error; }
+
 private:
     Script* script;
+    std::string file_error;
 };
 
 }  // namespace qoz

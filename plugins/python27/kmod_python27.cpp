@@ -546,6 +546,11 @@ void Kmod_Python27::_py_error_handler(HostedScript* script)
     PendingException error;
     const int line = error.line();
     std::string message = "Python error handler";
+    // The script's code was compiled under the file its text comes from (the scene file for a
+    // script written inside it), whose lines the error's line counts.
+    std::string file;
+    if (script && script->get_source_place(&file, nullptr))
+        message += " - Error file: " + file;
     if (line >= 0)
         message += " - Error line: " + std::to_string(line);
     if (error.type)

@@ -79,11 +79,14 @@ TEST_F(ShellMessages, TheErrorBoxOnlyLogsAnError)
     EXPECT_EQ(lines_containing(log, "window win3d01 failed"), 1u);
 }
 
-TEST_F(ShellMessages, LogfWritesTheConsoleAndTheLog)
+// The console log is the system's: the user's terminal keeps what the user has to act on.
+TEST_F(ShellMessages, LogfWritesTheLogAndLeavesTheTerminalAlone)
 {
     testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     OSX_Logf("start-up %d", 7);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("start-up 7"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(lines_containing(log, "start-up 7"), 1u);
 }
 

@@ -99,8 +99,9 @@ TEST(ZorvanePythonScenes, PythonScriptsRunBesideLuaAndTheirFailuresShow)
          Scene(Window("win", "Python") + PythonScript("init", "INIT", "\nx = = 1\n")),
          "",
          1,
-         {"[Python27] Script [init] has a syntax error: Python error handler - Error object: "
-          "<class 'SyntaxError'> - Error data: invalid syntax (scene.xml, line 5)",
+         {"[Python27] Script [init] has a syntax error: Python error handler - Error file: /",
+          "/scene.xml - Error object: <class 'SyntaxError'> - Error data: invalid syntax "
+          "(scene.xml, line 5)",
           "Scene compilation: FAILED."},
          ""},
         // The interpreter starts with the first Python script: a scene without one never

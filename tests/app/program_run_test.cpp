@@ -5,6 +5,7 @@
 // a script's stop request, failures that reach the exit status, a refused scene version and the
 // bring-up of two windows one after the other.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -180,6 +181,15 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
         Scene(Window("win", "Missing texture") +
               "<texture name=\"absent\" filename=\"absent.png\" absolute_path=\"0\" />\n" +
               ClearFrame());
+    // A script whose file is not there, or is no file, has no text: the scene does not start.
+    const auto script_file = [](const char* title, const char* file) {
+        return Scene(Window("win", title) + "<script name=\"init\" run_mode=\"INIT\" filename=\"" +
+                     file + "\" />\n" + ClearFrame());
+    };
+    // The Python text begins on the scene file's line 4: the failing line is its line 5.
+    const std::string python_init_error =
+        Scene(Window("win", "Python INIT error") +
+              PythonScript("init", "INIT", "first = 1\nsecond = no_such_name\n") + ClearFrame());
     struct Case {
         const char* name;
         std::string scene;
@@ -187,6 +197,8 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
         bool error_scene_runs;
         // "$F" stands for the application folder, which holds the scene and its files.
         std::vector<std::string> on_stderr;
+        // What the scene-initialisation log names of the cause.
+        std::vector<std::string> in_init_log;
     };
     const Case cases[] = {
         {"broken XML",
@@ -195,50 +207,82 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
          true,
          {"$F/scene.xml: the scene could not be loaded; the error scene is shown in its place.",
           "zorvane: the scene file could not be loaded: ",
-          "  XML scene parser: the xml code has some syntax errors."}},
+          "  XML scene parser: the xml code has some syntax errors."},
+         {"XML scene parser: the xml code has some syntax errors."}},
         {"missing file",
          "",
          {"Unable to load the XML demo file."},
          true,
          {"zorvane: the scene file could not be loaded: ",
-          "  XML scene parser - unable to open the file "}},
+          "  XML scene parser - unable to open the file "},
+         {"XML scene parser - unable to open the file $F/missing.xml"}},
         {"bad GLSL",
          broken_glsl,
          {"Scene compilation: FAILED."},
          false,
          {"zorvane: the scene did not compile: ",
-          "  GPU program broken - Pixel shader error: 0:2("}},
+          "  GPU program broken - Pixel shader error: 0:2("},
+         {"GPU program broken - Pixel shader error: 0:2("}},
         {"bad GLSL file",
          broken_glsl_file,
          {"Scene compilation: FAILED."},
          false,
          {"zorvane: the scene did not compile: ",
-          "  GPU program filed - Pixel shader error: $F/broken.frag: 0:2("}},
+          "  GPU program filed - Pixel shader error: $F/broken.frag: 0:2("},
+         {"GPU program filed - Pixel shader error: $F/broken.frag: 0:2("}},
         {"INIT error",
          init_error,
          {"scripts INIT execution: ERROR."},
          false,
          {"zorvane: the scene's INIT scripts failed: ",
-          "  [Lua] runtime error: $F/scene.xml:4: fixture failure"}},
+          "  [Lua] runtime error: $F/scene.xml:4: fixture failure"},
+         {"[Lua] runtime error: $F/scene.xml:4: fixture failure"}},
         {"INIT file error",
          init_file_error,
          {"scripts INIT execution: ERROR."},
          false,
-         {"  [Lua] runtime error: $F/init.lua:3: fixture failure in a file"}},
+         {"  [Lua] runtime error: $F/init.lua:3: fixture failure in a file"},
+         {"[Lua] runtime error: $F/init.lua:3: fixture failure in a file"}},
+        {"Python INIT error",
+         python_init_error,
+         {"scripts INIT execution: ERROR."},
+         false,
+         {"zorvane: the scene's INIT scripts failed: ",
+          "  [Python27] Script [init] has a runtime error. Python error handler - Error file: "
+          "$F/scene.xml - Error line: 5 - Error object: <class 'NameError'>"},
+         {"Script [init] has a runtime error. Python error handler - Error file: $F/scene.xml - "
+          "Error line: 5"}},
         {"nameless script",
          nameless_script,
          {"Scene compilation: FAILED."},
          false,
          {"zorvane: the scene did not compile: ",
           "  [Lua] error: $F/scene.xml:4: the script has no name: its element needs a name "
-          "attribute to be compiled"}},
+          "attribute to be compiled"},
+         {"the script has no name"}},
         {"missing texture",
          missing_texture,
          {"Scene compilation: FAILED."},
          false,
          {"zorvane: the scene did not compile: ",
           "  [stb] $F//absent.png: cannot open the file (No such file or directory)",
-          "  Texture absent error: loading failed."}},
+          "  Texture absent error: loading failed."},
+         {"[stb] $F//absent.png: cannot open the file (No such file or directory)",
+          "Texture absent error: loading failed."}},
+        {"missing script file",
+         script_file("Missing script file", "missing.lua"),
+         {"Scene compilation: FAILED."},
+         false,
+         {"zorvane: the scene did not compile: ",
+          "  Lua/Python - loading $F/missing.lua failed - No such file or directory."},
+         {"Lua/Python - loading $F/missing.lua failed - No such file or directory."}},
+        {"script file that is a folder",
+         script_file("Folder script file", "folder.lua"),
+         {"Scene compilation: FAILED."},
+         false,
+         {"zorvane: the scene did not compile: ",
+          "  Lua/Python - loading $F/folder.lua failed - not a regular file."},
+         {"Lua/Python - loading $F/folder.lua failed - not a regular file."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +292,9 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
         folder.write("init0.xml", "<zorvane_init error_scene=\"" + error_scene + "\" />");
         folder.write("broken.frag", broken_pixel_stage);
         folder.write("init.lua", "local a = 1\nlocal b = 2\nerror(\"fixture failure in a file\")\n");
+        ASSERT_EQ(mkdir(folder.file("folder.lua").c_str(), 0755), 0);
+        // The last run's file: a failed start replaces it with its own cause.
+        folder.write("_scene_init_log.txt", "the last run's cause\n");
         const std::string scene = c.scene.empty() ? folder.file("missing.xml")
                                                   : folder.write("scene.xml", c.scene);
         const int exit_code = RunZorvane(folder, {DemoFile(scene), "/benchmark_duration_ms=300"},
@@ -260,13 +307,20 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
         EXPECT_EQ(Has(log, "error scene fixture ran"), c.error_scene_runs);
         EXPECT_TRUE(EndsWith(LastLine(log), "Exit from Zorvane.")) << LastLine(log);
 
+        const auto in_folder = [&folder](std::string text) {
+            for (size_t at = text.find("$F"); at != std::string::npos; at = text.find("$F"))
+                text.replace(at, 2, folder.path());
+            return text;
+        };
         const std::string on_stderr = ReadFile(folder.file("stderr.txt"));
-        for (std::string expected : c.on_stderr) {
-            const size_t at = expected.find("$F");
-            if (at != std::string::npos)
-                expected.replace(at, 2, folder.path());
-            EXPECT_TRUE(Has(on_stderr, expected)) << expected << "\n" << on_stderr;
-        }
+        for (const std::string& expected : c.on_stderr)
+            EXPECT_TRUE(Has(on_stderr, in_folder(expected)))
+                << in_folder(expected) << "\n" << on_stderr;
+        const std::string init_log = ReadFile(folder.file("_scene_init_log.txt"));
+        EXPECT_FALSE(Has(init_log, "the last run's cause")) << init_log;
+        for (const std::string& expected : c.in_init_log)
+            EXPECT_TRUE(Has(init_log, in_folder(expected)))
+                << in_folder(expected) << "\n" << init_log;
         EXPECT_TRUE(Has(on_stderr, "zorvane: the whole log: " + folder.file("_zorvane_log.txt")))
             << on_stderr;
         // A compile error reaches the log once.

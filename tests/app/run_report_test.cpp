@@ -2,6 +2,10 @@
 // error lines, and the advice for a scene option that lost its quotes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,8 +39,18 @@ protected:
         vyk::LogMgr::get()->stop();
         FreshGlobals::SetUp();
         G.demofile = "/scenes/broken.xml";
-        G.log_filename = "/app/_zorvane_log.txt";
+        G.log_filename = log_file_;
+        std::ofstream(log_file_) << "the log\n";
     }
+    void TearDown() override
+    {
+        std::remove(log_file_.c_str());
+        FreshGlobals::TearDown();
+    }
+
+    // A report points to a log file only where there is one.
+    const std::string log_file_ =
+        testing::TempDir() + "run_report_" + std::to_string(getpid()) + "_zorvane_log.txt";
 };
 
 TEST_F(RunReportTest, AFailedRunTellsWhatFailedFirstItsErrorLinesAndWhereTheLogIs)
@@ -53,7 +67,7 @@ TEST_F(RunReportTest, AFailedRunTellsWhatFailedFirstItsErrorLinesAndWhereTheLogI
               "zorvane: the errors of this run:\n"
               "  GPU program p - Pixel shader error: 0:1(1): error: one\n"
               "  0:2(1): error: two\n"
-              "zorvane: the whole log: /app/_zorvane_log.txt\n");
+              "zorvane: the whole log: " + log_file_ + "\n");
 
     testing::internal::CaptureStderr();
     ReportFailedRun();
@@ -87,6 +101,28 @@ TEST_F(RunReportTest, ARunWithoutErrorLinesOrLogStillSaysWhatFailed)
               "zorvane: traces are off: no log file was written.\n");
 }
 
+// A log that could not be made (its folder missing) is not pointed to: the report says so.
+TEST_F(RunReportTest, ALogFileThatIsNotThereIsNotPointedTo)
+{
+    G.log_filename = "/no/such/folder/_zorvane_log.txt";
+    G.fail_run("the scene did not compile");
+    const std::string report = FailedRunReport();
+    EXPECT_FALSE(Has(report, "the whole log")) << report;
+    EXPECT_TRUE(Has(report, "zorvane: no log file was written: /no/such/folder/_zorvane_log.txt "
+                            "could not be made.\n"))
+        << report;
+}
+
+TEST_F(RunReportTest, AnApplicationFolderThatCannotBeMadeIsSaid)
+{
+    testing::internal::CaptureStderr();
+    ReportAppFolderNotMade("/home/me/file.txt/app", "/home/me/file.txt is not a folder");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zorvane: the application folder /home/me/file.txt/app does not exist and cannot be "
+              "made: /home/me/file.txt is not a folder; the run writes no log, settings or "
+              "scores.\n");
+}
+
 TEST_F(RunReportTest, TheErrorSceneStandingInForAScenesSaysSo)
 {
     testing::internal::CaptureStderr();
@@ -94,14 +130,14 @@ TEST_F(RunReportTest, TheErrorSceneStandingInForAScenesSaysSo)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "zorvane: /scenes/missing.xml: the scene could not be loaded; the error scene is "
               "shown in its place.\n"
-              "zorvane: the whole log: /app/_zorvane_log.txt\n");
+              "zorvane: the whole log: " + log_file_ + "\n");
 }
 
 TEST_F(RunReportTest, ASceneOptionWithoutItsQuotesIsToldHowToQuoteIt)
 {
     const std::string advice =
         "zorvane: quote the whole option: '/demofile=\"/path/scene.xml\"'\n"
-        "zorvane: the whole log: /app/_zorvane_log.txt\n";
+        "zorvane: the whole log: " + log_file_ + "\n";
     struct Case {
         const char* line;
         std::string on_stderr;

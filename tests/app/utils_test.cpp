@@ -1,9 +1,10 @@
-// The decimal integers of the command line and the start-up files; the benchmark score file:
-// the header only for a new file, the columns of one run, truncated frame rates, and texts
-// that would break the table kept in their column.
+// The decimal integers of the command line and the start-up files; the application folder made
+// with its parents; the benchmark score file: the header only for a new file, the columns of
+// one run, truncated frame rates, and texts that would break the table kept in their column.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,37 @@ TEST(DecimalInt, LeadingIntegerIsReadInBaseTenAndHeldToThirtyTwoBits)
         int value = 5;
         EXPECT_EQ(ParseDecimalInt(c.text, &value), c.read);
         EXPECT_EQ(value, c.value);
+    }
+}
+
+// The application folder is made as `mkdir -p` makes it: every missing folder on the way, the
+// ones already there passed over; a file on the way is named as the reason.
+TEST(AppFolder, MissingFoldersAreMadeWithTheirParentsAndAFileOnTheWayIsNamed)
+{
+    TempFolder folder;
+    struct Case {
+        std::string path;
+        bool made;
+        std::string reason;
+    };
+    const std::string file = folder.path("file.txt");
+    TempFolder::write(file, "not a folder");
+    const Case cases[] = {
+        {folder.path("a/b/c"), true, ""},
+        {folder.path("a/b/c"), true, ""},
+        {folder.path("a//d/"), true, ""},
+        {folder.path(""), true, ""},
+        {file + "/app", false, file + " is not a folder"},
+        {file, false, file + " is not a folder"},
+        {"", false, "no folder is named"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        EXPECT_EQ(MakeFolderWithParents(c.path, &reason), c.made);
+        EXPECT_EQ(reason, c.reason);
+        if (c.made)
+            EXPECT_EQ(std::system(("test -d '" + c.path + "'").c_str()), 0);
     }
 }
 

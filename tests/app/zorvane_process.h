@@ -1,5 +1,7 @@
 // The program zorvane as a child process of a test, headless, in an application folder that is
-// also its working folder unless another is given: a clean environment names only that folder
+// also its working folder unless another is given (ZORVANE_APP_DIR may name another application
+// folder, the test folder then holding only the output files): a clean environment names only
+// that folder
 // (and passes on the sanitizers' settings of the test run, Python's allocator among them), and
 // the program's standard output goes to stdout.txt there. Its standard error goes to stderr.txt
 // there when the test reads it, and else stays the test's, where the checkers' reports are seen.
@@ -26,7 +28,8 @@ namespace apptest {
 class ZorvaneProcess {
 public:
     ZorvaneProcess(const AppFolder& folder, const std::vector<std::string>& arguments,
-                   const std::string& working_folder = "", bool capture_stderr = false)
+                   const std::string& working_folder = "", bool capture_stderr = false,
+                   const std::string& app_dir = "")
     {
         std::vector<std::string> words{ZORVANE_PROGRAM, "/no_online_check"};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -34,7 +37,8 @@ public:
         for (std::string& word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
-        std::vector<std::string> variables = {"ZORVANE_APP_DIR=" + folder.path(),
+        std::vector<std::string> variables = {"ZORVANE_APP_DIR=" +
+                                                  (app_dir.empty() ? folder.path() : app_dir),
                                               "PATH=/usr/bin:/bin", "HOME=" + folder.path(),
                                               "SDL_VIDEODRIVER=offscreen"};
         // PYTHONMALLOC: the embedded Python's blocks go through malloc, where the address

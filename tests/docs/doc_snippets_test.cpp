@@ -92,7 +92,8 @@ TEST(DocSnippets, AFailingBlockIsReportedWithItsLineAndTheLogsErrors)
         "```\n"                                                           // 19
         "```xml\n"                                                        // 20
         "<zorvane><window name=\"w\" title=\"t\" width=\"64\" height=\"64\" />\n"
-        "<script name=\"init\" run_mode=\"INIT\" filename=\"missing.lua\" />\n"
+        "<script name=\"init\" run_mode=\"INIT\"><raw_data>"
+        "kq_texture.create_from_file('missing.png', 3, 0)</raw_data></script>\n"
         "</zorvane>\n"
         "```\n"
         "```text\n"
@@ -116,7 +117,8 @@ TEST(DocSnippets, AFailingBlockIsReportedWithItsLineAndTheLogsErrors)
     EXPECT_NE(failures[0].find("no_such_function"), std::string::npos) << failures[0];
     EXPECT_EQ(failures[1].rfind("trial.md:20 (xml): exit status 0; the log's error lines:", 0), 0u)
         << failures[1];
-    EXPECT_NE(failures[1].find("missing.lua failed"), std::string::npos) << failures[1];
+    // The scene runs to its end, but its log has an error: the block fails all the same.
+    EXPECT_NE(failures[1].find("missing.png"), std::string::npos) << failures[1];
 }
 
 }  // namespace doc_snippets_test

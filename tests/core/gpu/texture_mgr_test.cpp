@@ -7,6 +7,7 @@
 #include <tinyexr.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -71,6 +72,8 @@ public:
         loads.push_back("memory");
         return answer_ && image->create(1, 1, 1, vyk::PIXEL_FORMAT_RGB_U8, true, true);
     }
+    // A save that answers true writes the pixels into the file, as a real codec would; one that
+    // answers false writes half of them first, as a codec that fails midway.
     bool save_image_to_file(Image* image, const char* filename, const char*, const char*) override
     {
         saves.push_back(filename);
@@ -80,6 +83,12 @@ public:
         saved_pixels = image->get_u8_ptr();
         const size_t size = image->width * image->height * image->get_pixel_format_size();
         saved_bytes.assign(saved_pixels, saved_pixels + size);
+        if (FILE* file = std::fopen(filename, "wb")) {
+            std::fwrite(saved_bytes.data(), 1, answer_ ? size : size / 2, file);
+            std::fclose(file);
+        }
+        if (while_saving)
+            while_saving();
         return answer_;
     }
     bool free_image_resources(Image*) override
@@ -90,6 +99,8 @@ public:
 
     std::vector<std::string> loads;
     std::vector<std::string> saves;
+    // Called after the file is written, before the save answers.
+    std::function<void()> while_saving;
     int frees = 0;
     vyk::PIXEL_FORMAT saved_format = vyk::PIXEL_FORMAT_NONE;
     uint64_t saved_width = 0;
@@ -697,6 +708,10 @@ protected:
         mgr_->register_image_codec_plugin(codec_);
     }
 
+    // The picture's path in the test's folder, and the name its codec writes it under.
+    std::string shot(const std::string& name) const { return folder_.path(name); }
+    std::string written(const std::string& name) const { return shot(name) + ".tmp"; }
+
     RecordingCodec* codec_ = nullptr;
     FillingRenderer renderer_;
 };
@@ -704,7 +719,7 @@ protected:
 TEST_F(ScreenshotTest, SameSizeScreenshotsReuseTheBufferAndAResizeReplacesIt)
 {
     renderer_.set_frame(4, 2);
-    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, "one.jpg", false, "jpg", nullptr));
+    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, shot("one.jpg").c_str(), false, "jpg", nullptr));
     const unsigned char* buffer = codec_->saved_pixels;
     EXPECT_EQ(codec_->saved_format, vyk::PIXEL_FORMAT_BGRA_U8) << "kept: tagged BGRA";
     EXPECT_EQ(codec_->saved_width, 4u);
@@ -712,20 +727,23 @@ TEST_F(ScreenshotTest, SameSizeScreenshotsReuseTheBufferAndAResizeReplacesIt)
     EXPECT_EQ(renderer_.calls_of("get_color_buffer").at(0).args,
               std::vector<std::string>{text(buffer)});
 
-    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, "two.jpg", false, "jpg", nullptr));
+    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, shot("two.jpg").c_str(), false, "jpg", nullptr));
     EXPECT_EQ(codec_->saved_pixels, buffer);
 
     renderer_.set_frame(8, 3);
-    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, "three.jpg", false, "jpg", nullptr));
+    ASSERT_TRUE(
+        mgr_->do_screenshot(&renderer_, shot("three.jpg").c_str(), false, "jpg", nullptr));
     EXPECT_NE(codec_->saved_pixels, buffer);
     EXPECT_EQ(codec_->saved_width, 8u);
     EXPECT_EQ(codec_->saved_height, 3u);
-    EXPECT_EQ(codec_->saves, (std::vector<std::string>{"one.jpg", "two.jpg", "three.jpg"}));
+    EXPECT_EQ(codec_->saves, (std::vector<std::string>{written("one.jpg"), written("two.jpg"),
+                                                     written("three.jpg")}));
 }
 
 TEST_F(ScreenshotTest, RectangleScreenshotFlipsRowsAndRefusesAnEmptyRectangle)
 {
-    ASSERT_TRUE(mgr_->do_screenshot_v2(&renderer_, "shot.jpg", 1, 1, 2, 3, true, "jpg", nullptr));
+    const std::string path = shot("shot.jpg");
+    ASSERT_TRUE(mgr_->do_screenshot_v2(&renderer_, path.c_str(), 1, 1, 2, 3, true, "jpg", nullptr));
     EXPECT_EQ(renderer_.calls_of("get_color_buffer_v2").at(0).args,
               (std::vector<std::string>{text(codec_->saved_pixels), "1", "1", "2", "3"}));
     std::vector<unsigned char> expected;
@@ -734,10 +752,11 @@ TEST_F(ScreenshotTest, RectangleScreenshotFlipsRowsAndRefusesAnEmptyRectangle)
     EXPECT_EQ(codec_->saved_bytes, expected);
 
     renderer_.clear_calls();
-    EXPECT_FALSE(mgr_->do_screenshot_v2(&renderer_, "shot.jpg", 0, 0, 0, 3, false, "jpg", nullptr));
-    EXPECT_FALSE(mgr_->do_screenshot_v2(&renderer_, "shot.jpg", 0, 0, 2, -1, false, "jpg", nullptr));
+    const char* name = path.c_str();
+    EXPECT_FALSE(mgr_->do_screenshot_v2(&renderer_, name, 0, 0, 0, 3, false, "jpg", nullptr));
+    EXPECT_FALSE(mgr_->do_screenshot_v2(&renderer_, name, 0, 0, 2, -1, false, "jpg", nullptr));
     EXPECT_TRUE(renderer_.calls().empty());
-    EXPECT_FALSE(mgr_->do_screenshot(&renderer_, "shot.jpg", false, "jpg", nullptr))
+    EXPECT_FALSE(mgr_->do_screenshot(&renderer_, path.c_str(), false, "jpg", nullptr))
         << "the renderer reports no frame";
     EXPECT_FALSE(mgr_->do_screenshot(nullptr, "shot.jpg", false, "jpg", nullptr));
     EXPECT_EQ(codec_->saves.size(), 1u);
@@ -752,15 +771,43 @@ TEST_F(ScreenshotTest, EveryCodecOfTheCurrentNameIsAskedBeforeTheFallback)
     mgr_->set_current_image_codec_name("shot");
     renderer_.set_frame(1, 1);
 
-    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, "a.jpg", false, "jpg", nullptr));
+    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, shot("a.jpg").c_str(), false, "jpg", nullptr));
     EXPECT_EQ(refusing->saves.size(), 1u);
     EXPECT_EQ(accepting->saves.size(), 1u);
     EXPECT_TRUE(codec_->saves.empty());
 
     mgr_->unregister_image_codec_plugin(accepting);
-    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, "b.jpg", false, "jpg", nullptr));
+    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, shot("b.jpg").c_str(), false, "jpg", nullptr));
     EXPECT_EQ(refusing->saves.size(), 2u);
-    EXPECT_EQ(codec_->saves, std::vector<std::string>{"b.jpg"}) << "the fallback \"stb\"";
+    EXPECT_EQ(codec_->saves, std::vector<std::string>{written("b.jpg")})
+        << "the fallback \"stb\"";
+}
+
+// The codec writes beside the name: while it writes, the name holds the last whole picture, and
+// it holds it still when the codec fails midway. Only a whole new picture replaces it.
+TEST_F(ScreenshotTest, APictureReplacesTheLastOneWholeOrNotAtAll)
+{
+    const std::string path = shot("frame.jpg");
+    TempFolder::write(path, "the last whole picture");
+    std::vector<std::string> seen_while_saving;
+    codec_->while_saving = [&] {
+        const std::vector<unsigned char> bytes = TempFolder::read(path);
+        seen_while_saving.emplace_back(bytes.begin(), bytes.end());
+    };
+    renderer_.set_frame(2, 2);
+    ASSERT_TRUE(mgr_->do_screenshot(&renderer_, path.c_str(), false, "jpg", nullptr));
+    EXPECT_EQ(seen_while_saving, std::vector<std::string>{"the last whole picture"});
+    EXPECT_EQ(TempFolder::read(path), codec_->saved_bytes);
+    EXPECT_FALSE(TempFolder::exists(written("frame.jpg")));
+
+    mgr_->unregister_all_image_codec_plugins();
+    RecordingCodec* failing = keep(new RecordingCodec("stb", false));
+    mgr_->register_image_codec_plugin(failing);
+    const std::vector<unsigned char> before = TempFolder::read(path);
+    EXPECT_FALSE(mgr_->do_screenshot(&renderer_, path.c_str(), false, "jpg", nullptr));
+    EXPECT_EQ(failing->saves, std::vector<std::string>{written("frame.jpg")});
+    EXPECT_EQ(TempFolder::read(path), before);
+    EXPECT_FALSE(TempFolder::exists(written("frame.jpg"))) << "the half-written file is removed";
 }
 
 }  // namespace

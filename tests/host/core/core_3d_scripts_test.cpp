@@ -334,6 +334,7 @@ TEST_F(ScriptsTest, ScriptFilesAreReadBehindACarriageReturnAndALineFeed)
     TempFolder folder;
     TempFolder::write(folder.path("one_line.lua"), "x = 1");
     TempFolder::write(folder.path("empty.lua"), "");
+    ASSERT_EQ(mkdir(folder.path("folder.lua").c_str(), 0755), 0);
     ASSERT_TRUE(core._set_scenegraph_directory(folder.path("").c_str()));
 
     struct Case {
@@ -356,7 +357,9 @@ TEST_F(ScriptsTest, ScriptFilesAreReadBehindACarriageReturnAndALineFeed)
         {"inline source wins", "one_line.lua", false, "\r\ny = 2", true, "\r\ny = 2", true,
          nullptr},
         {"missing", "missing.lua", false, nullptr, false, nullptr, false,
-         " failed"},
+         " failed - No such file or directory."},
+        {"a folder", "folder.lua", false, nullptr, false, nullptr, false,
+         " failed - not a regular file."},
         {"empty", "empty.lua", false, nullptr, false, nullptr, true,
          " failed - the file is empty."},
         {"empty name", "", false, nullptr, false, nullptr, true, nullptr},
@@ -383,6 +386,38 @@ TEST_F(ScriptsTest, ScriptFilesAreReadBehindACarriageReturnAndALineFeed)
     EXPECT_FALSE(core.load_script_file(nullptr, "one_line.lua", false));
     EXPECT_TRUE(core.load_script_file(&node, "one_line.lua", false));
     EXPECT_STREQ(node.get_script()->get_filename(), folder.path("one_line.lua").c_str());
+}
+
+// The scene's reading and each compilation read the file again: its failure is logged once, and
+// the script, which has no text, fails its compilation while the others compile. A file that
+// comes back is read at the next compilation.
+TEST_F(ScriptsTest, AScriptFileThatCannotBeReadIsLoggedOnceAndFailsTheCompilation)
+{
+    TempFolder folder;
+    ASSERT_TRUE(core._set_scenegraph_directory(folder.path("").c_str()));
+    Window3D* w = first_window(0);
+    ASSERT_NE(w, nullptr);
+    w->set_lua_module(&fake_lua);
+    SceneNodeScript* good = add_script("good", "\r\nx = 1", qoz::SCRIPT_RUN_MODE_INIT);
+    SceneNodeScript* filed = add_script("filed", nullptr, qoz::SCRIPT_RUN_MODE_INIT);
+    filed->set_filename("later.lua");
+    const std::string error =
+        "Lua/Python - loading " + folder.path("later.lua") + " failed - No such file or directory.";
+
+    EXPECT_FALSE(core.load_script_file(filed, "later.lua", false));
+    EXPECT_EQ(filed->get_file_error(), error);
+    EXPECT_FALSE(core.compile_script_nodes(nullptr, w));
+    EXPECT_FALSE(core.compile_script_nodes(nullptr, w));
+    EXPECT_EQ(log.count(error), 1u);
+    EXPECT_TRUE(good->is_compiled());
+    EXPECT_FALSE(filed->is_compiled());
+    ASSERT_EQ(fake_lua.compiles.size(), 1u) << "nothing is compiled for the unread file";
+
+    TempFolder::write(folder.path("later.lua"), "y = 2");
+    EXPECT_TRUE(core.compile_script_nodes(nullptr, w));
+    EXPECT_TRUE(filed->is_compiled());
+    EXPECT_EQ(filed->get_file_error(), "");
+    EXPECT_STREQ(filed->get_script()->get_source_code(), "\r\ny = 2");
 }
 
 // ---- Compiling ----

@@ -24,6 +24,7 @@
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/support/names_not_files.h"
 
 namespace scene_xml_reader_test {
 
@@ -589,7 +590,43 @@ TEST_F(XmlReader, MissingScriptFileLeavesTheScriptDeactivatedAndLoadingGoesOn)
     EXPECT_FALSE(script(0)->get_active_state());
     EXPECT_EQ(script(0)->get_script()->get_source_code_len(), 0u);
     EXPECT_TRUE(script(1)->get_active_state());
-    EXPECT_EQ(lines_, Lines{"Lua/Python - loading " + folder_.path("missing.lua") + " failed"});
+    EXPECT_EQ(lines_, Lines{"Lua/Python - loading " + folder_.path("missing.lua") +
+                            " failed - No such file or directory."});
+}
+
+// A scene file's or a script file's name taken by a folder, a named pipe, a device or nothing:
+// the scene is not loaded, the script is left off, each with its one line naming the file, and
+// neither waits on the pipe.
+TEST_F(XmlReader, SceneAndScriptNamesThatAreNoRegularFileAreRefusedWithOneLineNamingThem)
+{
+    const NamesNotFiles scenes(folder_.path(""), "scene.xml");
+    for (const NameInPlace& name : scenes.all()) {
+        SCOPED_TRACE(std::string("scene, ") + name.kind);
+        lines_.clear();
+        bool loaded = true;
+        EXPECT_TRUE(returns_without_waiting(name, [&] {
+            loaded = core_.load_xml_scene_graph(name.path.c_str(), nullptr, 640, 480);
+        }));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(lines_, Lines{"XML scene parser - unable to open the file " + name.path +
+                                ". Loading aborted."});
+    }
+    const NamesNotFiles scripts(folder_.path(""), "live.lua");
+    for (const NameInPlace& name : scripts.all()) {
+        SCOPED_TRACE(std::string("script, ") + name.kind);
+        lines_.clear();
+        core_.get_scene3d()->kill_nodes(nullptr);
+        const std::string path =
+            file("script_scene.xml", scene("<script filename=\"" + name.relative + "\"/>"));
+        bool loaded = false;
+        EXPECT_TRUE(returns_without_waiting(name, [&] {
+            loaded = core_.load_xml_scene_graph(path.c_str(), nullptr, 640, 480);
+        }));
+        EXPECT_TRUE(loaded);
+        ASSERT_EQ(count(qoz::SCENE_NODE_TYPE_SCRIPT), 1u);
+        EXPECT_FALSE(script(0)->get_active_state());
+        EXPECT_EQ(lines_, Lines{"Lua/Python - loading " + name.path + " failed"});
+    }
 }
 
 // ---- Root and version ----
@@ -896,7 +933,8 @@ TEST_F(XmlReader, WarningsComeInDocumentOrderBeforeWhatTheElementsStepsLog)
                      "GPU program p can be compiled on windows platform only.",
                      place + ":4: <script run_mode=\"Init\">: run_mode is not one of INIT, FRAME, "
                              "FRAME2, SIZE, ZOMBIE, DRAG_N_DROP, TERMINATE, TIMER.",
-                     "Lua/Python - loading " + folder_.path("none.lua") + " failed"}));
+                     "Lua/Python - loading " + folder_.path("none.lua") +
+                         " failed - No such file or directory."}));
 }
 
 // The words of a text attribute only warn: the text is stored as before.

@@ -146,6 +146,13 @@ TEST_F(PythonHost, AScriptsErrorsNameTheLinesOfTheFileItsSourceComesFrom)
     failing.set_source_place("/scenes/init.py", 1);
     EXPECT_FALSE(host().execute_script(&failing, false));
     EXPECT_EQ(failing.get_error_line(), 2);
+    // The run's error names the file its line counts in, as the log line that reports it.
+    const std::string run_error =
+        "Python error handler - Error file: /scenes/init.py - Error line: 2 - Error object: "
+        "<class 'KeyError'> - Error data: 'placed'";
+    EXPECT_STREQ(failing.get_error_msg(), run_error.c_str());
+    EXPECT_EQ(log.count("[Python27] Script [placed_failing] has a runtime error. " + run_error),
+              1u);
     host().cleanup_script(&failing);
 
     // Tracebacks name the file too: it is the code's own.
