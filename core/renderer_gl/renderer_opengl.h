@@ -204,7 +204,8 @@ public:
     void _release_parked_vertex_array();
 
     // ---- Matrices, viewport, scissor and shadow-map passes ----
-    // With `fixed_function` the matrix also goes to the GL's own matrix stack.
+    // With `fixed_function` the matrix also goes to the GL's own matrix stack, on a context that
+    // has one (fixed_function_offered).
     void set_projection_matrix(const mat4& matrix, bool fixed_function) override;
     mat4& get_projection_matrix() override;
     void set_view_matrix(const mat4& matrix, bool fixed_function) override;
@@ -261,11 +262,10 @@ public:
     void set_blend_factors(RENDERER_BLEND_FACTOR src, RENDERER_BLEND_FACTOR dst) override;
     void finish_pipeline() override;
     void flush_pipeline() override;
-    void push_all_attribs() override;
-    void pop_all_attribs() override;
-    // Names outside the renderer's list of GL capabilities are ignored.
-    void enable_state(const char* name) override;
-    void disable_state(const char* name) override;
+    // Names outside the renderer's list of GL capabilities are ignored (and answer true); a
+    // fixed-function capability is refused on a core profile, as the fixed-function rows are.
+    bool enable_state(const char* name) override;
+    bool disable_state(const char* name) override;
     void set_depth_bias_factors(float factor, float units) override;
     void set_depth_bias_state(bool on) override;
 
@@ -283,30 +283,21 @@ public:
     void memory_barrier_v2(unsigned int gl_bits) override;
     unsigned int memory_barrier_mask_from_str(const char* text) override;
 
-    // ---- Fixed-function state: matrices, lines, lights, materials ----
-    // Errors on a core-profile context, left pending for the error report.
-    void gl2_matrix_load(const float* projection, const float* view, const float* model,
-                         const float* texture) override;
-    void gl2_matrix_load_identity(bool projection, bool modelview, bool texture) override;
+    // ---- Fixed-function state: matrices, lines, lights, materials, texture enables, bitmap
+    // text, the attribute stack ----
+    // Each row of renderer_ops.def marked fixed-function is overridden once, by the gate of
+    // renderer_opengl_fixed_function.cpp: on a core profile the call is refused there (false,
+    // nothing sent, logged once per call), else its GL body, compatibility_<name> (private),
+    // runs.
+#define VYK_RENDERER_OP(result, name, params, args, answer)
+#define VYK_RENDERER_FIXED_FUNCTION_OP(result, name, params, args, answer) \
+    result name params override;
+#include "core/foundation/renderer_ops.def"
+    // False on a core profile, which has no fixed-function pipeline, with one warning per call
+    // name for the renderer's life (so per window: scripts make such calls every frame); a call
+    // would leave an error for a later error check to report.
+    bool fixed_function_offered(const char* call) override;
     void set_line_width(float width) override;
-    void set_line_stipple(int factor, unsigned short pattern) override;
-    void render_line(const vec4& p0, const vec4& c0, const vec4& p1, const vec4& c1) override;
-    // Clears a 200-pixel band across the middle of the viewport and draws the triangle in it.
-    void render_triangle_gl2(const vec4& p0, const vec4& c0, const vec4& p1, const vec4& c1,
-                             const vec4& p2, const vec4& c2) override;
-    void light_set_colors(unsigned int index, const vec4& ambient, const vec4& diffuse,
-                          const vec4& specular) override;
-    void light_set_ambient(unsigned int index, const vec4& color) override;
-    void light_set_diffuse(unsigned int index, const vec4& color) override;
-    void light_set_specular(unsigned int index, const vec4& color) override;
-    void light_set_position(unsigned int index, const vec4& position) override;
-    void light_model_double_side(bool on) override;
-    void material_set_colors(const vec4& ambient, const vec4& diffuse, const vec4& specular,
-                             float shininess) override;
-    void material_set_ambient(const vec4& color, RENDERER_POLYGON_FACE face) override;
-    void material_set_diffuse(const vec4& color, RENDERER_POLYGON_FACE face) override;
-    void material_set_specular(const vec4& color, RENDERER_POLYGON_FACE face) override;
-    void material_set_shininess(float shininess) override;
 
     // ---- Bindless textures ----
     // False without the GL's bindless entry points (then nothing is touched), for a null
@@ -316,13 +307,9 @@ public:
     bool bindless_texture_make_non_resident(TextureData* texture) override;
 
     // ---- Bitmap fonts ----
-    // The renderer's own glyphs (bitmap_glyphs.h); the font_bitmap_windows_* operations keep
-    // the null renderer's answer, false. Both refuse a null font or text and a zero length,
-    // and leave the current colour white.
-    bool font_bitmap_linux_render(FontData* font, int x, int y, float r, float g, float b, float a,
-                                  const char* text, size_t length) override;
-    bool font_bitmap_linux_render_3d(FontData* font, float x, float y, float z, float r, float g,
-                                     float b, float a, const char* text, size_t length) override;
+    // The renderer's own glyphs (bitmap_glyphs.h) are drawn by the fixed-function pipeline: the
+    // font_bitmap_linux_* operations are fixed-function rows (see the fixed-function state
+    // above). The font_bitmap_windows_* operations keep the null renderer's answer, false.
 
     // ---- GUI draw back end (one GUI per process) ----
     // The GUI program's GLSL: 1.20 with client arrays (the GL 2 draw), or 1.30 / 1.50 with a
@@ -651,11 +638,6 @@ public:
     void set_texture_anisotropy(TextureData* texture, float anisotropy) override;
     void set_texture_addressing_mode(TextureData* texture, SAMPLER_ADDRESSING_MODE mode) override;
     void set_texture_filtering_mode(TextureData* texture, SAMPLER_FILTERING_MODE mode) override;
-    void set_texture1d_state(bool on) override;
-    void set_texture2d_state(bool on) override;
-    void set_texture3d_state(bool on) override;
-    void set_texture_cube_state(bool on) override;
-    void set_texture_state(TextureData* texture, bool on) override;
     // These two bind without checks and without touching the renderer's record.
     void gl_texture_2d_bind(unsigned int gl_name, size_t unit) override;
     void gl_texture_2d_rectangle_bind(unsigned int gl_name, size_t unit) override;
@@ -704,13 +686,19 @@ private:
     // Fills the state's vertex-array queries for the current context (start).
     void look_up_vertex_array_queries();
 
-    // ---- Fixed-function lights and materials ----
-    // False, with one warning for the renderer's life, on a core profile: it has neither, and a
-    // call would leave GL_INVALID_OPERATION for a later error check to report.
-    bool fixed_function_offered(const char* call);
+    // ---- Fixed-function pipeline ----
+    // The GL bodies of the fixed-function rows, reached through their gate only. They live with
+    // their families: the rasterizer file (matrices, lines, lights, materials), the textures
+    // file (enables), the bitmap-font file and the states file (attribute stack).
+#define VYK_RENDERER_OP(result, name, params, args, answer)
+#define VYK_RENDERER_FIXED_FUNCTION_OP(result, name, params, args, answer) \
+    result compatibility_##name params;
+#include "core/foundation/renderer_ops.def"
     // The GL's name of light `index`; 0, with one error for the renderer's life, for a light
-    // the context does not have (GL_LIGHT0 + index would name another enum), and as above.
+    // the context does not have (GL_LIGHT0 + index would name another enum).
     unsigned int fixed_function_light(const char* call, unsigned int index);
+    // The one road of enable_state and disable_state; `call` names the operation in a refusal.
+    bool switch_named_state(const char* call, const char* name, bool on);
 
     // ---- GUI draw back end ----
     void imgui_render_draw_lists(ImDrawData* data, bool gl3);

@@ -1,6 +1,8 @@
 // Platform text: strings drawn at once with glBitmap from the renderer's own glyph table, in
-// window pixels or at a 3D raster position. The Windows font operations have no counterpart
-// here and keep the null renderer's answer.
+// window pixels or at a 3D raster position. Bitmaps and raster positions are the fixed-function
+// pipeline's: these bodies run only on a compatibility context (renderer_opengl_fixed_function
+// .cpp). The Windows font operations have no counterpart here and keep the null renderer's
+// answer.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -52,10 +54,12 @@ void draw_glyphs(const RendererOpenGLState& gl, const char* text)
 
 }  // namespace
 
-// The length is only tested for 0: the text is drawn up to its terminating zero. Kept on
-// purpose: scripts that pass a shorter length still see their whole text.
-bool RendererOpenGL::font_bitmap_linux_render(FontData* font, int x, int y, float r, float g, float b, float a,
-                                              const char* text, size_t length)
+// Both refuse a null font or text and a zero length, and leave the current colour white. The
+// length is only tested for 0: the text is drawn up to its terminating zero. Kept on purpose:
+// scripts that pass a shorter length still see their whole text.
+bool RendererOpenGL::compatibility_font_bitmap_linux_render(FontData* font, int x, int y, float r,
+                                                            float g, float b, float a,
+                                                            const char* text, size_t length)
 {
     if (!text || length == 0 || !font)
         return false;
@@ -67,7 +71,7 @@ bool RendererOpenGL::font_bitmap_linux_render(FontData* font, int x, int y, floa
     // below it. An empty viewport whose corner is that pixel puts the raster position there
     // through identity matrices; the viewport comes back, the matrices stay identity.
     glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
-    gl2_matrix_load_identity(true, true, false);
+    compatibility_gl2_matrix_load_identity(true, true, false);
     const int64_t px = static_cast<int64_t>(x) + font->viewport_x;
     const int64_t py = static_cast<int64_t>(font->viewport_y) + font->viewport_height -
                        static_cast<int64_t>(std::min<uint64_t>(font->size, INT_MAX)) - y;
@@ -80,8 +84,10 @@ bool RendererOpenGL::font_bitmap_linux_render(FontData* font, int x, int y, floa
     return true;
 }
 
-bool RendererOpenGL::font_bitmap_linux_render_3d(FontData* font, float x, float y, float z, float r, float g,
-                                                 float b, float a, const char* text, size_t length)
+bool RendererOpenGL::compatibility_font_bitmap_linux_render_3d(FontData* font, float x, float y,
+                                                               float z, float r, float g, float b,
+                                                               float a, const char* text,
+                                                               size_t length)
 {
     if (!text || length == 0 || !font)
         return false;

@@ -116,7 +116,10 @@ void disable_generic(const VYK_Renderer_OpenGL_Func& gl, int location)
         gl.glDisableVertexAttribArray(static_cast<GLuint>(location));
 }
 
-void setup_interleaved_attribs(const VYK_Renderer_OpenGL_Func& gl, GeometryCore* core)
+// `built_in_offered`: whether the context has the built-in arrays, which a core profile refuses;
+// without them a core that asks for them is fed nothing through them.
+void setup_interleaved_attribs(const VYK_Renderer_OpenGL_Func& gl, GeometryCore* core,
+                               bool built_in_offered)
 {
     if (!has_interleaved_array(core))
         return;
@@ -128,9 +131,10 @@ void setup_interleaved_attribs(const VYK_Renderer_OpenGL_Func& gl, GeometryCore*
         if (location < 0)
             continue;
         const GLint dimension = (core->*attrib.dimension)();
-        if (built_in)
-            fixed_function_pointer(gl, a, dimension, stride, attrib.offset);
-        else
+        if (built_in) {
+            if (built_in_offered)
+                fixed_function_pointer(gl, a, dimension, stride, attrib.offset);
+        } else
             generic_pointer(gl, static_cast<GLuint>(location), dimension, stride, attrib.offset);
     }
 }
@@ -154,7 +158,7 @@ bool standard_attribs_in_arrays(GeometryCore* core)
 }
 
 void setup_separate_attribs(const VYK_Renderer_OpenGL_Func& gl, GeometryCore* core,
-                            int max_vertex_attribs)
+                            int max_vertex_attribs, bool built_in_offered)
 {
     const unsigned long count = num_separate_arrays_considered(core, max_vertex_attribs);
     const bool fixed_function = standard_attribs_in_arrays(core);
@@ -167,7 +171,8 @@ void setup_separate_attribs(const VYK_Renderer_OpenGL_Func& gl, GeometryCore* co
         if (fixed_function && i < NUM_STANDARD_ATTRIBS) {
             const bool packed_normal = i == 2 && dimension == 3;
             const GLsizei stride = packed_normal ? 0 : static_cast<GLsizei>(array->get_element_size());
-            fixed_function_pointer(gl, i, dimension, stride, offset);
+            if (built_in_offered)
+                fixed_function_pointer(gl, i, dimension, stride, offset);
         } else if (array->get_location() >= 0) {
             const GLuint location = static_cast<GLuint>(array->get_location());
             generic_pointer(gl, location, dimension, 0, offset);
@@ -732,14 +737,19 @@ bool RendererOpenGL::vertex_buffer_gcore_bind(GeometryCore* core)
         if (!set_up)
             on_vertex_source(core, [](GpuBufferData* source) { source->bound = true; });
     }
+    // The built-in arrays and point sprites are the fixed-function pipeline's: asked for only
+    // when this bind would use them, since a core profile refuses them.
+    const bool sprites = draws_sprites(core);
+    const bool built_in = core->use_gl2_built_in_vertex_attribs_get_state() && (set_up || sprites) &&
+                          fixed_function_offered("built-in vertex attributes");
     if (set_up) {
         on_vertex_source(core, [this](GpuBufferData* source) { gpu_buffer_bind(source); });
-        setup_interleaved_attribs(gl, core);
-        setup_separate_attribs(gl, core, gl_->max_vertex_attribs);
+        setup_interleaved_attribs(gl, core, built_in);
+        setup_separate_attribs(gl, core, gl_->max_vertex_attribs, built_in);
         index_buffer_gcore_bind(core);
     }
-    if (draws_sprites(core)) {
-        if (core->use_gl2_built_in_vertex_attribs_get_state())
+    if (sprites) {
+        if (built_in)
             glEnable(GL_POINT_SPRITE);
         glEnable(GL_PROGRAM_POINT_SIZE);
     }
@@ -751,7 +761,8 @@ bool RendererOpenGL::vertex_buffer_gcore_unbind(GeometryCore* core)
     if (!core)
         return false;
     if (draws_sprites(core)) {
-        if (core->use_gl2_built_in_vertex_attribs_get_state())
+        if (core->use_gl2_built_in_vertex_attribs_get_state() &&
+            fixed_function_offered("built-in vertex attributes"))
             glDisable(GL_POINT_SPRITE);
         glDisable(GL_PROGRAM_POINT_SIZE);
     }

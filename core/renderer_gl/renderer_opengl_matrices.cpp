@@ -65,10 +65,12 @@ void disable_zpass_states()
 
 // ---- Matrices ----
 
+// The matrix is kept for the programs whatever the context; only its copy in the GL's own
+// stack needs the fixed-function pipeline.
 void RendererOpenGL::set_projection_matrix(const mat4& matrix, bool fixed_function)
 {
     gl_->ctx.projection_matrix = matrix;
-    if (fixed_function)
+    if (fixed_function && fixed_function_offered("set_projection_matrix"))
         load_fixed_function_matrix(GL_PROJECTION, matrix);
 }
 
@@ -77,7 +79,7 @@ mat4& RendererOpenGL::get_projection_matrix() { return gl_->ctx.projection_matri
 void RendererOpenGL::set_view_matrix(const mat4& matrix, bool fixed_function)
 {
     gl_->ctx.view_matrix = matrix;
-    if (fixed_function)
+    if (fixed_function && fixed_function_offered("set_view_matrix"))
         load_fixed_function_matrix(GL_MODELVIEW, matrix);
 }
 

@@ -1,8 +1,8 @@
 // The rasterizer state (collected piece by piece, sent in one go), memory barriers, and the
 // fixed-function state that scenes written for GL 2 use: matrix stacks, lines, the two debug
-// draws, lights and material colours. The fixed-function calls mean something only on a
-// compatibility context; on a core profile the GL refuses them and keeps the error for the
-// renderer's error report, except the lights and material colours, which send nothing there.
+// draws, lights and material colours. The fixed-function bodies (compatibility_<name>) run only
+// on a compatibility context: the gate of renderer_opengl_fixed_function.cpp refuses them on a
+// core profile before they are reached.
 #include <cstring>
 
 #include "core/base/vec4.h"
@@ -83,6 +83,15 @@ void load_matrix(GLenum mode, const float* matrix)
     glLoadMatrixf(matrix);
 }
 
+// One parameter of a GL light: false, nothing sent, for 0, the answer for a light the GL lacks.
+bool set_light_parameter(GLenum light, GLenum parameter, const vec4& value)
+{
+    if (!light)
+        return false;
+    glLightfv(light, parameter, &value.x);
+    return true;
+}
+
 }  // namespace
 
 GLbitfield _convert_memory_barrier_type(unsigned int flags)
@@ -155,8 +164,8 @@ unsigned int RendererOpenGL::memory_barrier_mask_from_str(const char* text)
 
 // ---- Fixed-function matrices ----
 
-void RendererOpenGL::gl2_matrix_load(const float* projection, const float* view, const float* model,
-                                     const float* texture)
+bool RendererOpenGL::compatibility_gl2_matrix_load(const float* projection, const float* view,
+                                                   const float* model, const float* texture)
 {
     if (projection)
         load_matrix(GL_PROJECTION, projection);
@@ -169,9 +178,11 @@ void RendererOpenGL::gl2_matrix_load(const float* projection, const float* view,
     }
     if (texture)
         load_matrix(GL_TEXTURE, texture);
+    return true;
 }
 
-void RendererOpenGL::gl2_matrix_load_identity(bool projection, bool modelview, bool texture)
+bool RendererOpenGL::compatibility_gl2_matrix_load_identity(bool projection, bool modelview,
+                                                            bool texture)
 {
     const struct {
         bool chosen;
@@ -183,6 +194,7 @@ void RendererOpenGL::gl2_matrix_load_identity(bool projection, bool modelview, b
         glMatrixMode(stack.mode);
         glLoadIdentity();
     }
+    return true;
 }
 
 // ---- Lines and debug draws ----
@@ -193,14 +205,16 @@ void RendererOpenGL::set_line_width(float width)
     gl_->ctx.line_width = width;
 }
 
-void RendererOpenGL::set_line_stipple(int factor, unsigned short pattern)
+bool RendererOpenGL::compatibility_set_line_stipple(int factor, unsigned short pattern)
 {
     glLineStipple(factor, pattern);
     gl_->ctx.line_stipple_factor = factor;
     gl_->ctx.line_stipple_pattern = pattern;
+    return true;
 }
 
-void RendererOpenGL::render_line(const vec4& p0, const vec4& c0, const vec4& p1, const vec4& c1)
+bool RendererOpenGL::compatibility_render_line(const vec4& p0, const vec4& c0, const vec4& p1,
+                                               const vec4& c1)
 {
     glBegin(GL_LINES);
     glColor4f(c0.x, c0.y, c0.z, c0.w);
@@ -208,10 +222,13 @@ void RendererOpenGL::render_line(const vec4& p0, const vec4& c0, const vec4& p1,
     glColor4f(c1.x, c1.y, c1.z, c1.w);
     glVertex4f(p1.x, p1.y, p1.z, p1.w);
     glEnd();
+    return true;
 }
 
-void RendererOpenGL::render_triangle_gl2(const vec4& p0, const vec4& c0, const vec4& p1, const vec4& c1,
-                                         const vec4& p2, const vec4& c2)
+// Clears a 200-pixel band across the middle of the viewport and draws the triangle in it.
+bool RendererOpenGL::compatibility_render_triangle_gl2(const vec4& p0, const vec4& c0,
+                                                       const vec4& p1, const vec4& c1,
+                                                       const vec4& p2, const vec4& c2)
 {
     const int BAND_HEIGHT = 200;
     // Every attribute group: the band's viewport, scissor and switches all come back.
@@ -227,7 +244,7 @@ void RendererOpenGL::render_triangle_gl2(const vec4& p0, const vec4& c0, const v
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, band, viewport[2], BAND_HEIGHT);
 
-    gl2_matrix_load_identity(true, true, false);
+    compatibility_gl2_matrix_load_identity(true, true, false);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -253,27 +270,13 @@ void RendererOpenGL::render_triangle_gl2(const vec4& p0, const vec4& c0, const v
     glMatrixMode(static_cast<GLenum>(matrix_mode));
     glPopMatrix();
     glPopAttrib();
+    return true;
 }
 
 // ---- Fixed-function lights and materials ----
 
-bool RendererOpenGL::fixed_function_offered(const char* call)
-{
-    if (!gl_->core_profile)
-        return true;
-    if (!gl_->reported_no_fixed_function) {
-        gl_->reported_no_fixed_function = true;
-        k_log_warning("%s: a core-profile context has no fixed-function lights or materials - "
-                      "such calls do nothing in this window",
-                      call);
-    }
-    return false;
-}
-
 unsigned int RendererOpenGL::fixed_function_light(const char* call, unsigned int index)
 {
-    if (!fixed_function_offered(call))
-        return 0;
     if (index < static_cast<unsigned int>(gl_->max_lights))
         return GL_LIGHT0 + index;
     if (!gl_->reported_light_index) {
@@ -285,80 +288,80 @@ unsigned int RendererOpenGL::fixed_function_light(const char* call, unsigned int
     return 0;
 }
 
-void RendererOpenGL::light_set_colors(unsigned int index, const vec4& ambient, const vec4& diffuse,
-                                      const vec4& specular)
+bool RendererOpenGL::compatibility_light_set_colors(unsigned int index, const vec4& ambient,
+                                                    const vec4& diffuse, const vec4& specular)
 {
     const GLenum light = fixed_function_light("light_set_colors", index);
     if (!light)
-        return;
+        return false;
     glLightfv(light, GL_AMBIENT, &ambient.x);
     glLightfv(light, GL_DIFFUSE, &diffuse.x);
     glLightfv(light, GL_SPECULAR, &specular.x);
+    return true;
 }
 
-void RendererOpenGL::light_set_ambient(unsigned int index, const vec4& color)
+bool RendererOpenGL::compatibility_light_set_ambient(unsigned int index, const vec4& color)
 {
-    if (const GLenum light = fixed_function_light("light_set_ambient", index))
-        glLightfv(light, GL_AMBIENT, &color.x);
+    return set_light_parameter(fixed_function_light("light_set_ambient", index), GL_AMBIENT,
+                               color);
 }
 
-void RendererOpenGL::light_set_diffuse(unsigned int index, const vec4& color)
+bool RendererOpenGL::compatibility_light_set_diffuse(unsigned int index, const vec4& color)
 {
-    if (const GLenum light = fixed_function_light("light_set_diffuse", index))
-        glLightfv(light, GL_DIFFUSE, &color.x);
+    return set_light_parameter(fixed_function_light("light_set_diffuse", index), GL_DIFFUSE,
+                               color);
 }
 
-void RendererOpenGL::light_set_specular(unsigned int index, const vec4& color)
+bool RendererOpenGL::compatibility_light_set_specular(unsigned int index, const vec4& color)
 {
-    if (const GLenum light = fixed_function_light("light_set_specular", index))
-        glLightfv(light, GL_SPECULAR, &color.x);
+    return set_light_parameter(fixed_function_light("light_set_specular", index),
+                               GL_SPECULAR, color);
 }
 
-void RendererOpenGL::light_set_position(unsigned int index, const vec4& position)
+bool RendererOpenGL::compatibility_light_set_position(unsigned int index, const vec4& position)
 {
-    if (const GLenum light = fixed_function_light("light_set_position", index))
-        glLightfv(light, GL_POSITION, &position.x);
+    return set_light_parameter(fixed_function_light("light_set_position", index),
+                               GL_POSITION, position);
 }
 
-void RendererOpenGL::light_model_double_side(bool on)
+bool RendererOpenGL::compatibility_light_model_double_side(bool on)
 {
-    if (fixed_function_offered("light_model_double_side"))
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on);
+    return true;
 }
 
-void RendererOpenGL::material_set_colors(const vec4& ambient, const vec4& diffuse, const vec4& specular,
-                                         float shininess)
+bool RendererOpenGL::compatibility_material_set_colors(const vec4& ambient, const vec4& diffuse,
+                                                       const vec4& specular, float shininess)
 {
-    if (!fixed_function_offered("material_set_colors"))
-        return;
-    material_set_ambient(ambient, RENDERER_POLYGON_FACE_FRONT_AND_BACK);
-    material_set_diffuse(diffuse, RENDERER_POLYGON_FACE_FRONT_AND_BACK);
-    material_set_specular(specular, RENDERER_POLYGON_FACE_FRONT_AND_BACK);
-    material_set_shininess(shininess);
+    compatibility_material_set_ambient(ambient, RENDERER_POLYGON_FACE_FRONT_AND_BACK);
+    compatibility_material_set_diffuse(diffuse, RENDERER_POLYGON_FACE_FRONT_AND_BACK);
+    compatibility_material_set_specular(specular, RENDERER_POLYGON_FACE_FRONT_AND_BACK);
+    return compatibility_material_set_shininess(shininess);
 }
 
-void RendererOpenGL::material_set_ambient(const vec4& color, RENDERER_POLYGON_FACE face)
+bool RendererOpenGL::compatibility_material_set_ambient(const vec4& color, RENDERER_POLYGON_FACE face)
 {
-    if (fixed_function_offered("material_set_ambient"))
-        glMaterialfv(gl_polygon_face(face), GL_AMBIENT, &color.x);
+    glMaterialfv(gl_polygon_face(face), GL_AMBIENT, &color.x);
+    return true;
 }
 
-void RendererOpenGL::material_set_diffuse(const vec4& color, RENDERER_POLYGON_FACE face)
+bool RendererOpenGL::compatibility_material_set_diffuse(const vec4& color, RENDERER_POLYGON_FACE face)
 {
-    if (fixed_function_offered("material_set_diffuse"))
-        glMaterialfv(gl_polygon_face(face), GL_DIFFUSE, &color.x);
+    glMaterialfv(gl_polygon_face(face), GL_DIFFUSE, &color.x);
+    return true;
 }
 
-void RendererOpenGL::material_set_specular(const vec4& color, RENDERER_POLYGON_FACE face)
+bool RendererOpenGL::compatibility_material_set_specular(const vec4& color,
+                                                         RENDERER_POLYGON_FACE face)
 {
-    if (fixed_function_offered("material_set_specular"))
-        glMaterialfv(gl_polygon_face(face), GL_SPECULAR, &color.x);
+    glMaterialfv(gl_polygon_face(face), GL_SPECULAR, &color.x);
+    return true;
 }
 
-void RendererOpenGL::material_set_shininess(float shininess)
+bool RendererOpenGL::compatibility_material_set_shininess(float shininess)
 {
-    if (fixed_function_offered("material_set_shininess"))
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+    return true;
 }
 
 }  // namespace vyk

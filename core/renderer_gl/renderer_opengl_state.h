@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,13 +73,13 @@ struct RendererOpenGLState {
     PFNGLGETVERTEXATTRIBPOINTERVPROC get_vertex_attrib_pointerv = nullptr;
     // A core-profile context has no fixed-function arrays; found at start.
     bool core_profile = false;
-    // ---- Fixed-function lights ----
+    // ---- Fixed-function pipeline ----
     // The lights the context offers (GL_MAX_LIGHTS), found at start; 0 on a core profile,
     // which has none.
     int max_lights = 0;
-    // Refused fixed-function calls are logged once per renderer, so once per window: scripts
-    // make them every frame.
-    bool reported_no_fixed_function = false;
+    // The names of the fixed-function calls refused so far on a core profile, each logged the
+    // first time: once per renderer, so once per window, whereas scripts make them every frame.
+    std::vector<std::string> refused_fixed_function_calls;
     bool reported_light_index = false;
     // vyk::BUFFER_OBJECT_USAGE codes that replace the usage asked for at allocation; 0 forces
     // nothing.

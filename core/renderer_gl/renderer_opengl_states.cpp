@@ -4,12 +4,14 @@
 // values recorded in the render-state cache are never read back by the renderer.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/base/vec4.h"
 #include "core/foundation/renderer_blend_factor.h"
 #include "core/foundation/renderer_clip_control_depth_mode.h"
 #include "core/foundation/renderer_clip_control_origin.h"
 #include "core/foundation/renderer_cmp_func.h"
+#include "core/renderer_gl/gl_fixed_function_capabilities.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
 
@@ -324,31 +326,45 @@ void RendererOpenGL::finish_pipeline() { glFinish(); }
 
 void RendererOpenGL::flush_pipeline() { glFlush(); }
 
-void RendererOpenGL::push_all_attribs()
+// The attribute stack is the fixed-function pipeline's: a compatibility context only
+// (renderer_opengl_fixed_function.cpp).
+bool RendererOpenGL::compatibility_push_all_attribs()
 {
     // Every attribute group.
     glPushAttrib(0xFFFFF);
     glPushMatrix();
+    return true;
 }
 
-void RendererOpenGL::pop_all_attribs()
+bool RendererOpenGL::compatibility_pop_all_attribs()
 {
     glPopMatrix();
     glPopAttrib();
+    return true;
 }
 
-void RendererOpenGL::enable_state(const char* name)
+bool RendererOpenGL::enable_state(const char* name)
 {
-    const GLenum capability = named_capability(name);
-    if (capability)
-        glEnable(capability);
+    return switch_named_state("enable_state", name, true);
 }
 
-void RendererOpenGL::disable_state(const char* name)
+bool RendererOpenGL::disable_state(const char* name)
+{
+    return switch_named_state("disable_state", name, false);
+}
+
+bool RendererOpenGL::switch_named_state(const char* call, const char* name, bool on)
 {
     const GLenum capability = named_capability(name);
-    if (capability)
-        glDisable(capability);
+    if (!capability)
+        return true;
+    // Each fixed-function name is a refusal of its own: a script that switches lighting and
+    // texturing hears of both.
+    if (gl_capability_is_fixed_function(capability) &&
+        !fixed_function_offered((std::string(call) + "(" + name + ")").c_str()))
+        return false;
+    switch_capability(capability, on);
+    return true;
 }
 
 // ---- Depth bias ----

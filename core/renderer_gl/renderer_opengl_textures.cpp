@@ -455,15 +455,16 @@ size_t fixed_function_units(const RendererOpenGLState& gl)
     return static_cast<size_t>(units < coords ? units : coords);
 }
 
-// Nothing on a core context, which has no fixed-function enables.
-void set_fixed_function_enable(const RendererOpenGLState& gl, GLenum target, bool on)
+// False, nothing sent, on a context without the fixed-function texture units.
+bool set_fixed_function_enable(const RendererOpenGLState& gl, GLenum target, bool on)
 {
     if (!gl.func.glClientActiveTexture)
-        return;
+        return false;
     if (on)
         glEnable(target);
     else
         glDisable(target);
+    return true;
 }
 
 // Records and binds the name on the unit, which becomes the active one.
@@ -1144,17 +1145,31 @@ bool RendererOpenGL::image_texture_bind(TextureData* data, size_t unit, DATA_ACC
 
 // ---- Fixed-function enables ----
 
-void RendererOpenGL::set_texture1d_state(bool on) { set_fixed_function_enable(*gl_, GL_TEXTURE_1D, on); }
-void RendererOpenGL::set_texture2d_state(bool on) { set_fixed_function_enable(*gl_, GL_TEXTURE_2D, on); }
-void RendererOpenGL::set_texture3d_state(bool on) { set_fixed_function_enable(*gl_, GL_TEXTURE_3D, on); }
-void RendererOpenGL::set_texture_cube_state(bool on)
+// Reached on a compatibility context only (renderer_opengl_fixed_function.cpp).
+
+bool RendererOpenGL::compatibility_set_texture1d_state(bool on)
 {
-    set_fixed_function_enable(*gl_, GL_TEXTURE_CUBE_MAP, on);
+    return set_fixed_function_enable(*gl_, GL_TEXTURE_1D, on);
 }
 
-void RendererOpenGL::set_texture_state(TextureData* data, bool on)
+bool RendererOpenGL::compatibility_set_texture2d_state(bool on)
 {
-    set_fixed_function_enable(*gl_, _get_gl_texture_target(data), on);
+    return set_fixed_function_enable(*gl_, GL_TEXTURE_2D, on);
+}
+
+bool RendererOpenGL::compatibility_set_texture3d_state(bool on)
+{
+    return set_fixed_function_enable(*gl_, GL_TEXTURE_3D, on);
+}
+
+bool RendererOpenGL::compatibility_set_texture_cube_state(bool on)
+{
+    return set_fixed_function_enable(*gl_, GL_TEXTURE_CUBE_MAP, on);
+}
+
+bool RendererOpenGL::compatibility_set_texture_state(TextureData* data, bool on)
+{
+    return set_fixed_function_enable(*gl_, _get_gl_texture_target(data), on);
 }
 
 // ---- Sampler state ----

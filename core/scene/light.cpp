@@ -118,18 +118,16 @@ bool Light::build_uniform_name(UniformSlot slot, const char* base, char* name)
     return false;
 }
 
-void Light::bind(Renderer* renderer)
+bool Light::bind(Renderer* renderer)
 {
     if (!renderer)
-        return;
+        return false;
     const LightData& d = *data_;
-    if (d.fixed_pipeline) {
-        renderer->light_set_colors(d.index, d.ambient, d.diffuse, d.specular);
-        return;
-    }
+    if (d.fixed_pipeline)
+        return renderer->light_set_colors(d.index, d.ambient, d.diffuse, d.specular);
     GpuProgramData* program = renderer->gpu_program_get_active_program();
     if (!program)
-        return;
+        return true;
 
     // Straight to the program in use, not through its cached uniforms: only the program active
     // now receives the light, and at once.
@@ -156,6 +154,7 @@ void Light::bind(Renderer* renderer)
             renderer->gpu_program_set_uniform_4f(program, name, v.value.x, v.value.y, v.value.z,
                                                  v.value.w);
     }
+    return true;
 }
 
 }  // namespace vyk

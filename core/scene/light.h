@@ -52,7 +52,9 @@ public:
 
     // Sends the light to the renderer; nothing without a renderer, or on the uniform path
     // without an active program. The position sent is the local one, not the absolute one.
-    void bind(Renderer* renderer);
+    // False without a renderer, or when the renderer refused the fixed-function light (a
+    // core-profile context, a slot past the GL's lights), which it logs.
+    bool bind(Renderer* renderer);
 
 private:
     // The order in which bind sends the uniforms.

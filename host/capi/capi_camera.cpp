@@ -105,8 +105,7 @@ int load_fixed_matrices(vyk::Renderer* renderer, Camera* camera, bool load_proj_
         model_view = *camera->get_view_matrix() * object->get_absolute_transform();
         view = model_view.ptr();
     }
-    renderer->gl2_matrix_load(projection, view, nullptr, nullptr);
-    return 1;
+    return renderer->gl2_matrix_load(projection, view, nullptr, nullptr) ? 1 : 0;
 }
 
 // ---- Frustum ----

@@ -94,7 +94,8 @@ QOZ_API int qoz_camera_bind_v2(int window, int camera, bool viewport, bool sciss
 QOZ_API int qoz_camera_bind_ptr(void* renderer, void* camera);
 // Loads the projection and view matrices into the fixed-function pipeline, as the flags say.
 // When `object` names an object of the window, the model-view matrix, view times the object's
-// absolute transform, is loaded whatever load_view_mat says.
+// absolute transform, is loaded whatever load_view_mat says. 0 on a core-profile window, which
+// has no such pipeline (its renderer logs the refusal).
 QOZ_API int QOZ_C_Camera_Load_GL2_Matrix(int window, int camera, bool load_proj_mat,
                                          bool load_view_mat, int object);
 // A null object means none.

@@ -79,8 +79,7 @@ QOZ_API int qoz_light_bind(int window_id, int light_id)
     Light* light = capi::node_in_as<Light>(window, light_id, vyk::NODE_TYPE_LIGHT);
     if (!renderer || !light)
         return 0;
-    light->bind(renderer);
-    return 1;
+    return light->bind(renderer) ? 1 : 0;
 }
 
 QOZ_API int qoz_light_model_double_side(int window_id, int state)
@@ -88,8 +87,7 @@ QOZ_API int qoz_light_model_double_side(int window_id, int state)
     vyk::Renderer* renderer = capi::renderer(window_id);
     if (!renderer)
         return 0;
-    renderer->light_model_double_side(state != 0);
-    return 1;
+    return renderer->light_model_double_side(state != 0) ? 1 : 0;
 }
 
 // ---- Colours ----

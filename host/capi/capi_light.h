@@ -3,8 +3,9 @@
 //
 // Every function takes the window id first (0: the current window) and answers 0, without
 // effect and unlogged, when the core, the window or the light is missing or the id names
-// another kind of node. Getters write only on 1 and skip null out-pointers. Colours are r, g,
-// b, a.
+// another kind of node. The two that reach the renderer also answer 0 when it refused the
+// fixed-function call (a core-profile window, a slot past the GL's lights), which the renderer
+// logs. Getters write only on 1 and skip null out-pointers. Colours are r, g, b, a.
 #pragma once
 
 #include "host/base/export.h"

@@ -341,9 +341,9 @@ void read_timer(Renderer& renderer, unsigned int id, unsigned int* elapsed)
     X(qoz_renderer_material_set_shininess, (float shininess), false,                              \
       renderer.material_set_shininess(shininess))                                                 \
     X(qoz_renderer_enable_state, (const char* name), false,                                       \
-      name ? renderer.enable_state(name) : void())                                                \
+      name ? renderer.enable_state(name) : true)                                                  \
     X(qoz_renderer_disable_state, (const char* name), false,                                      \
-      name ? renderer.disable_state(name) : void())                                               \
+      name ? renderer.disable_state(name) : true)                                                 \
     X(qoz_renderer_memory_barrier, (const char* names), false,                                    \
       renderer.memory_barrier_v2(names ? renderer.memory_barrier_mask_from_str(names) : 0))       \
     X(qoz_renderer_force_buffer_object_usage,                                                     \
@@ -518,7 +518,8 @@ namespace {
 
 // The projection when asked, and the model-view matrix: the view when asked, times the
 // object's absolute transform when there is an object. A matrix with nothing to load stays.
-void load_fixed_matrices(Renderer& renderer, vyk::Camera* camera, bool projection, bool view,
+// The renderer's answer: false when its context has no fixed-function matrices.
+bool load_fixed_matrices(Renderer& renderer, vyk::Camera* camera, bool projection, bool view,
                          vyk::Object* object)
 {
     const float* projection_matrix = nullptr;
@@ -535,7 +536,7 @@ void load_fixed_matrices(Renderer& renderer, vyk::Camera* camera, bool projectio
                                  : object->get_absolute_transform();
         view_matrix = model_view.m;
     }
-    renderer.gl2_matrix_load(projection_matrix, view_matrix, nullptr, nullptr);
+    return renderer.gl2_matrix_load(projection_matrix, view_matrix, nullptr, nullptr);
 }
 
 // A null pointer is no camera or object; a pointer to anything else is refused.
@@ -568,11 +569,12 @@ QOZ_API int qoz_renderer_update_fixed_mvp_matrices(int /*window_id*/, int camera
     vyk::Renderer* renderer = renderer_of_calling_thread();
     if (!renderer)
         return 0;
-    load_fixed_matrices(*renderer,
-                        node_as<vyk::Camera>(mine->getid(), camera_id, vyk::NODE_TYPE_CAMERA),
-                        projection, view,
-                        node_as<vyk::Object>(mine->getid(), object_id, vyk::NODE_TYPE_OBJECT));
-    return 1;
+    return load_fixed_matrices(
+               *renderer, node_as<vyk::Camera>(mine->getid(), camera_id, vyk::NODE_TYPE_CAMERA),
+               projection, view,
+               node_as<vyk::Object>(mine->getid(), object_id, vyk::NODE_TYPE_OBJECT))
+               ? 1
+               : 0;
 }
 
 QOZ_API int qoz_renderer_update_fixed_mvp_matrices_ptr(void* renderer, void* camera,
@@ -585,8 +587,7 @@ QOZ_API int qoz_renderer_update_fixed_mvp_matrices_ptr(void* renderer, void* cam
     if (!live || !live_or_null(camera, vyk::NODE_TYPE_CAMERA, &the_camera) ||
         !live_or_null(object, vyk::NODE_TYPE_OBJECT, &the_object))
         return 0;
-    load_fixed_matrices(*live, the_camera, projection, view, the_object);
-    return 1;
+    return load_fixed_matrices(*live, the_camera, projection, view, the_object) ? 1 : 0;
 }
 
 QOZ_API int qoz_renderer_shadow_mapping_prepare_light_pass(int window_id, int render_target_id,

@@ -76,7 +76,9 @@ QOZ_API int qoz_renderer_do_blending(int window_id, const char* preset);
 QOZ_API int qoz_renderer_blending_off(int window_id);
 
 // ---- Fixed-function pipeline ----
-// The arrays hold four floats; 0 for a null array.
+// Each answers 0 when the renderer refused the call, which it logs: a core-profile window has
+// no fixed-function pipeline, and the GL has lights 0 to GL_MAX_LIGHTS - 1 only. The arrays hold
+// four floats; 0 for a null array.
 QOZ_API int qoz_renderer_light_set_ambient(int window_id, unsigned int light, const float* rgba);
 QOZ_API int qoz_renderer_light_set_diffuse(int window_id, unsigned int light, const float* rgba);
 QOZ_API int qoz_renderer_light_set_specular(int window_id, unsigned int light, const float* rgba);
@@ -96,7 +98,9 @@ QOZ_API int qoz_renderer_update_fixed_mvp_matrices(int window_id, int camera_id,
                                                    bool projection, bool view, int object_id);
 
 // ---- Named states, barriers and buffer usage ----
-// Names the renderer does not know, and null, change nothing; the answer is 1.
+// Names the renderer does not know, and null, change nothing; the answer is 1. A fixed-function
+// state (GL_LIGHTING, GL_TEXTURE_2D, GL_LIGHT0...) on a core-profile window answers 0, as the
+// fixed-function functions above do.
 QOZ_API int qoz_renderer_enable_state(int window_id, const char* name);
 QOZ_API int qoz_renderer_disable_state(int window_id, const char* name);
 // The barrier bits named anywhere in the text; null or no name issues a barrier of no bit.

@@ -126,7 +126,7 @@ int run_creation(int window_id, int* const* texture_ids, size_t count,
         if (!creation.failure_message.empty())
             Utils::tracef_error("%s", creation.failure_message.c_str());
         // Kept: nodes whose ids went out stay for the scene's clean-up, as scripts know them.
-        if (!creation.id_before_fill)
+        if (!creation.id_before_fill && !creation.keep_unfilled_node)
             discard_all(*window, nodes);
         return 0;
     }

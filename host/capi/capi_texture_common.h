@@ -32,8 +32,8 @@ enum class TextureUpload {
 // arguments, the core, the window, `ready`; then a default texture node is filed in the scene
 // and added to the window, and `fill` runs on its texture. A filled texture gets `finish`, the
 // upload, the compiled mark, its id through the caller's pointer and, when asked, loses its CPU
-// copy. A texture that could not be filled logs the failure message, and its node is discarded:
-// no id ever names it.
+// copy. A texture that could not be filled logs the failure message, and its node is discarded
+// (no id ever names it) unless the creation keeps it.
 struct TextureCreation {
     // False answers 0 before anything is made.
     bool arguments_valid = true;
@@ -54,6 +54,9 @@ struct TextureCreation {
     // The id goes out before `fill`, so a texture that could not be filled keeps its node for
     // the scene's clean-up.
     bool id_before_fill = false;
+    // A texture that could not be filled keeps its node in the window, not compiled, for the
+    // scene's clean-up, though its id does not go out.
+    bool keep_unfilled_node = false;
 };
 
 // 1 with the new id written through `texture_id` when it is not null; else 0 with the caller's

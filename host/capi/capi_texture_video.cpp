@@ -1,5 +1,5 @@
 // The video textures reach the video plug-in through the core's slot, and make their texture
-// nodes through the texture creators' road, which takes a node back out when its fill fails.
+// nodes through the texture creators' road.
 #include "host/capi/capi_texture_video.h"
 
 #include <string>
@@ -51,6 +51,9 @@ QOZ_API int qoz_video_stream_open(int window_id, int* texture_id, const char* fi
     capi::TextureCreation creation;
     // The plug-in sizes the texture to the video and uploads it itself.
     creation.upload = capi::TextureUpload::NONE;
+    // As with qoz_av_video_init_texture, a file the plug-in cannot open leaves its texture
+    // node in the window, uncompiled, for the scene's clean-up; only its id is not given out.
+    creation.keep_unfilled_node = true;
     creation.fill = [&](qoz::Window3D& window, qoz::SceneNodeTexture&, Texture& texture) {
         return video && video->video_stream_open(window.get_renderer(), &texture,
                                                  filename ? path.c_str() : nullptr, plugin_mode);

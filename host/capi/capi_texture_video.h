@@ -17,7 +17,8 @@ QOZ_API int qoz_video_init();
 // into it: the scene directory goes in front of the name unless the absolute flag is set;
 // mode 2 converts frames to BGR, every other mode to RGB (mode 1). On success the node is
 // marked compiled and its id goes out through `texture_id` when that is not null. A failed
-// open takes its node back out: no id ever names it.
+// open answers 0 and keeps its node in the window, not compiled, with its id not given out;
+// the scene's clean-up takes it.
 QOZ_API int qoz_video_stream_open(int window_id, int* texture_id, const char* filename,
                                   int absolute_path, int mode);
 // The plug-in decodes the texture's next frame into it; its answer.

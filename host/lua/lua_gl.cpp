@@ -5,7 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
+#include "core/foundation/renderer.h"
+#include "core/renderer_gl/gl_fixed_function_capabilities.h"
+#include "host/capi/capi_lookup.h"
 #include "host/lua/lua_guard.h"
 #include "platform/platform_gl.h"
 
@@ -87,11 +91,31 @@ GLboolean read_bool(lua_State* state, int index)
     return lua_toboolean(state, index) ? GL_TRUE : GL_FALSE;
 }
 
+// ---- The fixed-function pipeline ----
+
+// True when the calling window's renderer refuses a capability of the fixed-function pipeline
+// (its context is a core profile, which would keep an error for the next call to find); the
+// renderer logs that once per window and call, as it does for its own fixed-function calls.
+// Off a window's render thread the call goes to the GL as any other.
+bool fixed_function_refused(const char* function, GLenum capability)
+{
+    if (!vyk::gl_capability_is_fixed_function(capability))
+        return false;
+    vyk::Renderer* renderer = qoz::capi::renderer_of_calling_thread();
+    if (!renderer)
+        return false;
+    char call[48];
+    snprintf(call, sizeof call, "gl.%s(0x%04X)", function, capability);
+    return !renderer->fixed_function_offered(call);
+}
+
 // ---- Functions ----
 
 int gl_enable(lua_State* state)
 {
     GLenum capability = read_enum(state, 1);
+    if (fixed_function_refused("Enable", capability))
+        return 0;
     if (auto function = g_enable.get())
         function(capability);
     return 0;
@@ -100,6 +124,8 @@ int gl_enable(lua_State* state)
 int gl_disable(lua_State* state)
 {
     GLenum capability = read_enum(state, 1);
+    if (fixed_function_refused("Disable", capability))
+        return 0;
     if (auto function = g_disable.get())
         function(capability);
     return 0;

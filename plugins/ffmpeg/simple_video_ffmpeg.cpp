@@ -379,8 +379,14 @@ bool SimpleVideoFFmpeg::video_stream_open(Renderer* renderer, Texture* texture, 
     const int id = decoder_open(filename, false);
     if (id < 1)
         return false;
-    if (!video_init_texture(id, renderer, texture, mode))
+    if (!video_init_texture(id, renderer, texture, mode)) {
+        // No stream holds the decoder and the caller learns no id for it: nothing could close
+        // it later, and a script that tries again every frame would keep a file open each time.
+        decoder_close(id);
+        if (texture && texture->get_audio_video_block_id() == id)
+            texture->set_audio_video_block_id(0);
         return false;
+    }
     if (texture) {
         // Held until the stream closes: its grabs upload into it.
         texture->add_ref();

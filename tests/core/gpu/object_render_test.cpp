@@ -65,13 +65,14 @@ bool is_cached(vyk::GpuProgramData& data, const char* name) { return data.find_u
 
 class MatrixRenderer : public vyk::RecordingRenderer {
 public:
-    void gl2_matrix_load(const float* projection, const float* view, const float* model,
+    bool gl2_matrix_load(const float* projection, const float* view, const float* model,
                          const float* texture) override
     {
-        RecordingRenderer::gl2_matrix_load(projection, view, model, texture);
+        const bool loaded = RecordingRenderer::gl2_matrix_load(projection, view, model, texture);
         loaded_projection = vyk::mat4(projection);
         loaded_model_view = vyk::mat4(view);
         model_and_texture_null = !model && !texture;
+        return loaded;
     }
 
     // Only the names of the calls, in order.

@@ -459,6 +459,34 @@ TEST_F(GeometryGL21Test, EveryLayoutDrawsItsVertexColoursInBothAttributeForms)
     }
 }
 
+// The built-in attribute arrays, and point sprites with them, are the fixed-function
+// pipeline's: on a core profile a geometry that asks for them is fed without them, no GL error
+// is left for the next check, and the window says so once.
+TEST_F(GeometryCoreProfileTest, BuiltInAttributesAreRefusedWithoutAGLErrorAndSaidOnce)
+{
+    LogCapture log;
+    gltest::drain_gl_errors();
+    for (const LayoutCase& layout : LAYOUTS) {
+        for (bool sprites : {false, true}) {
+            SCOPED_TRACE(std::string(layout.name) + (sprites ? ", point sprites" : ""));
+            std::unique_ptr<GeometryCore> core = triangle_core(layout.separate, layout.uv0_fed);
+            core->use_gl2_built_in_vertex_attribs_set_state(true);
+            if (sprites) {
+                core->set_primitive_type(vyk::PRIMITIVE_TYPE_POINTS);
+                core->set_point_sprite_state(true);
+            }
+            for (int frame = 0; frame < 2; ++frame) {
+                draw(core.get());
+                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            }
+            EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core.get()));
+        }
+    }
+    EXPECT_EQ(log.count_containing("built-in vertex attributes: a core-profile context has no "
+                                   "fixed-function pipeline"),
+              1u);
+}
+
 TEST_F(GeometryCoreProfileTest, AnInterleavedCoreFeedsItsOneUserArray)
 {
     ASSERT_NE(use_program(renderer_->state().func, USER_COLOUR_150), 0u);

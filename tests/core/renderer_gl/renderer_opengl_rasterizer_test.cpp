@@ -1,7 +1,6 @@
 // The rasterizer state, memory barriers and the fixed-function state of the OpenGL renderer
 // on a real context.
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -370,7 +369,7 @@ TEST_F(RasterizerTest, LightParametersGoToTheLightOfTheirIndex)
 {
     const vyk::vec4 ambient(0.1f, 0.2f, 0.3f, 1.0f), diffuse(0.4f, 0.5f, 0.6f, 1.0f),
         specular(0.7f, 0.8f, 0.9f, 1.0f);
-    renderer_->light_set_colors(2, ambient, diffuse, specular);
+    EXPECT_TRUE(renderer_->light_set_colors(2, ambient, diffuse, specular));
     EXPECT_EQ(light_value(GL_LIGHT2, GL_AMBIENT), as_array(ambient));
     EXPECT_EQ(light_value(GL_LIGHT2, GL_DIFFUSE), as_array(diffuse));
     EXPECT_EQ(light_value(GL_LIGHT2, GL_SPECULAR), as_array(specular));
@@ -378,7 +377,7 @@ TEST_F(RasterizerTest, LightParametersGoToTheLightOfTheirIndex)
 
     const vyk::vec4 other(0.25f, 0.5f, 0.75f, 1.0f);
     const struct {
-        void (vyk::RendererOpenGL::*set)(unsigned int, const vyk::vec4&);
+        bool (vyk::RendererOpenGL::*set)(unsigned int, const vyk::vec4&);
         GLenum name;
     } setters[] = {
         {&vyk::RendererOpenGL::light_set_ambient, GL_AMBIENT},
@@ -386,13 +385,13 @@ TEST_F(RasterizerTest, LightParametersGoToTheLightOfTheirIndex)
         {&vyk::RendererOpenGL::light_set_specular, GL_SPECULAR},
     };
     for (const auto& s : setters) {
-        (renderer_->*s.set)(3, other);
+        EXPECT_TRUE((renderer_->*s.set)(3, other)) << s.name;
         EXPECT_EQ(light_value(GL_LIGHT3, s.name), as_array(other)) << s.name;
     }
     // Positions are taken through the current modelview matrix: identity here.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    renderer_->light_set_position(1, vyk::vec4(1.0f, 2.0f, 3.0f, 1.0f));
+    EXPECT_TRUE(renderer_->light_set_position(1, vyk::vec4(1.0f, 2.0f, 3.0f, 1.0f)));
     EXPECT_EQ(light_value(GL_LIGHT1, GL_POSITION), (std::array<float, 4>{1.0f, 2.0f, 3.0f, 1.0f}));
 
     renderer_->light_model_double_side(true);
@@ -404,7 +403,8 @@ TEST_F(RasterizerTest, LightParametersGoToTheLightOfTheirIndex)
 }
 
 // GL_LIGHT0 plus an index past the GL's lights names another enum: every light call refuses
-// it, the first one says so for the renderer's life, and no GL error is left for a later check.
+// it, answering false, the first one says so for the renderer's life, and no GL error is left
+// for a later check.
 TEST_F(RasterizerTest, ALightTheGlDoesNotHaveIsRefusedAndSaidOnce)
 {
     LogCapture log;
@@ -412,11 +412,11 @@ TEST_F(RasterizerTest, ALightTheGlDoesNotHaveIsRefusedAndSaidOnce)
     const vyk::vec4 colour(0.25f, 0.5f, 0.75f, 1.0f);
     // The largest index wraps GL_LIGHT0 + index around below GL_LIGHT0.
     for (unsigned int index : {past, past + 1, 0xFFFFFFFFu}) {
-        renderer_->light_set_colors(index, colour, colour, colour);
-        renderer_->light_set_ambient(index, colour);
-        renderer_->light_set_diffuse(index, colour);
-        renderer_->light_set_specular(index, colour);
-        renderer_->light_set_position(index, colour);
+        EXPECT_FALSE(renderer_->light_set_colors(index, colour, colour, colour)) << index;
+        EXPECT_FALSE(renderer_->light_set_ambient(index, colour)) << index;
+        EXPECT_FALSE(renderer_->light_set_diffuse(index, colour)) << index;
+        EXPECT_FALSE(renderer_->light_set_specular(index, colour)) << index;
+        EXPECT_FALSE(renderer_->light_set_position(index, colour)) << index;
     }
     EXPECT_EQ(glGetError(), NO_ERROR);
     EXPECT_EQ(log.count_containing("light index"), 1u);
@@ -446,7 +446,7 @@ TEST_F(RasterizerTest, MaterialColoursGoToTheMappedFaces)
         bool back;
     } faces[] = {{1, false, true}, {2, true, false}, {3, true, true}, {0, true, true}, {9, true, true}};
     const struct {
-        void (vyk::RendererOpenGL::*set)(const vyk::vec4&, vyk::RENDERER_POLYGON_FACE);
+        bool (vyk::RendererOpenGL::*set)(const vyk::vec4&, vyk::RENDERER_POLYGON_FACE);
         GLenum name;
     } setters[] = {
         {&vyk::RendererOpenGL::material_set_ambient, GL_AMBIENT},
@@ -465,46 +465,6 @@ TEST_F(RasterizerTest, MaterialColoursGoToTheMappedFaces)
         }
     }
     EXPECT_EQ(glGetError(), NO_ERROR);
-}
-
-// A core profile has neither fixed-function lights nor material colours: every such call sends
-// nothing, so no GL_INVALID_OPERATION waits for the next error check, and each renderer (one
-// per window) says so once however often the calls come.
-class RasterizerCoreProfileTest : public gltest::RendererGLTest {};
-
-TEST_F(RasterizerCoreProfileTest, LightAndMaterialCallsSendNothingAndEachRendererSaysSoOnce)
-{
-    using Renderer = vyk::RendererOpenGL;
-    const vyk::vec4 c(0.25f, 0.5f, 0.75f, 1.0f);
-    const auto face = vyk::RENDERER_POLYGON_FACE_FRONT_AND_BACK;
-    const std::function<void(Renderer&)> calls[] = {
-        [&](Renderer& r) { r.light_set_colors(0, c, c, c); },
-        [&](Renderer& r) { r.light_set_ambient(1, c); },
-        [&](Renderer& r) { r.light_set_diffuse(1, c); },
-        [&](Renderer& r) { r.light_set_specular(1, c); },
-        [&](Renderer& r) { r.light_set_position(1, c); },
-        [](Renderer& r) { r.light_model_double_side(true); },
-        [&](Renderer& r) { r.material_set_colors(c, c, c, 8.0f); },
-        [&](Renderer& r) { r.material_set_ambient(c, face); },
-        [&](Renderer& r) { r.material_set_diffuse(c, face); },
-        [&](Renderer& r) { r.material_set_specular(c, face); },
-        [](Renderer& r) { r.material_set_shininess(8.0f); },
-    };
-    LogCapture log;
-    for (int window = 0; window < 2; ++window) {
-        InspectableRenderer* renderer = start_renderer(3);
-        ASSERT_NE(renderer, nullptr) << platform::last_error();
-        ASSERT_TRUE(renderer->state().core_profile);
-        drain_gl_errors();
-        for (int frame = 0; frame < 2; ++frame)
-            for (const auto& call : calls)
-                call(*renderer);
-        EXPECT_EQ(glGetError(), NO_ERROR) << "window " << window;
-    }
-    EXPECT_EQ(log.count_containing("a core-profile context has no fixed-function"), 2u);
-    EXPECT_EQ(log.count_containing("light_set_colors: a core-profile context has no fixed-function "
-                              "lights or materials - such calls do nothing in this window"),
-              2u);
 }
 
 // ---- On a context that Mesa caps at GL 2.1 (run by its own CTest entry) ----

@@ -1336,7 +1336,7 @@ protected:
 TEST_F(TextureUnitGL21Test, EnablesFollowTheCallsAndAResetTurnsThemOff)
 {
     const struct {
-        void (vyk::RendererOpenGL::*set)(bool);
+        bool (vyk::RendererOpenGL::*set)(bool);
         GLenum target;
     } cases[] = {{&vyk::RendererOpenGL::set_texture1d_state, GL_TEXTURE_1D},
                  {&vyk::RendererOpenGL::set_texture2d_state, GL_TEXTURE_2D},

@@ -128,20 +128,25 @@ TEST_F(CapiLightGL, ABoundLightFillsTheUniformsOfItsSlotInTheProgramOfTheBoundMa
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// A core profile has no fixed-function lights: a light bound there every frame sends nothing,
-// so no error waits for the next check of the GL, and the window says so once.
-TEST_F(CapiLightGL, AFixedFunctionLightOnACoreProfileSendsNothingAndIsSaidOnce)
+// A core profile has no fixed-function lights: a light bound there every frame is refused,
+// answering 0, so no error waits for the next check of the GL, and the window says so once per
+// call. A light on the uniform path needs no fixed-function pipeline.
+TEST_F(CapiLightGL, AFixedFunctionLightOnACoreProfileIsRefusedAndSaidOncePerCall)
 {
     LogCapture log;
     int light = 0;
     ASSERT_EQ(qoz_light_create(0, &light), 1);
     ASSERT_EQ(qoz_light_set_index(0, light, 1), 1);
     for (int frame = 0; frame < 3; ++frame) {
-        ASSERT_EQ(qoz_light_bind(0, light), 1);
-        ASSERT_EQ(qoz_light_model_double_side(0, 1), 1);
+        EXPECT_EQ(qoz_light_bind(0, light), 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(qoz_light_model_double_side(0, 1), 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(log.count_containing("a core-profile context has no fixed-function lights"), 1u);
+    const std::string refused = ": a core-profile context has no fixed-function pipeline";
+    EXPECT_EQ(log.count_containing("light_set_colors" + refused), 1u);
+    EXPECT_EQ(log.count_containing("light_model_double_side" + refused), 1u);
+    EXPECT_EQ(qoz_light_bind(0, new_uniform_light()), 1);
 }
 
 // The fixed-function lights exist on the compatibility context only.
@@ -179,7 +184,7 @@ TEST_F(CapiLightGL2, ABoundLightSetsTheFixedFunctionLightOfItsSlot)
 }
 
 // GL_LIGHT0 plus an index past the GL's lights names another enum: such a light is not sent,
-// said once, and leaves no error for the next check. Its index still names its uniforms.
+// its bind answers 0, it is said once, and it leaves no error for the next check.
 TEST_F(CapiLightGL2, ALightPastTheGlsLightsIsRefusedOnceWithoutAGlError)
 {
     GLint lights = 0;
@@ -190,7 +195,7 @@ TEST_F(CapiLightGL2, ALightPastTheGlsLightsIsRefusedOnceWithoutAGlError)
     ASSERT_EQ(qoz_light_create(0, &light), 1);
     ASSERT_EQ(qoz_light_set_index(0, light, static_cast<unsigned int>(lights) + 12), 1);
     for (int frame = 0; frame < 3; ++frame)
-        ASSERT_EQ(qoz_light_bind(0, light), 1);
+        EXPECT_EQ(qoz_light_bind(0, light), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::string refusal = "light_set_colors: light index " + std::to_string(lights + 12) +
                                 " is past the " + std::to_string(lights) +

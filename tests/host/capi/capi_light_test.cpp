@@ -187,6 +187,23 @@ TEST_F(CapiLight, TwoSidedLightingReachesTheWindowsRendererWithoutALight)
                                                                  "light_model_double_side(false)"}));
 }
 
+// A renderer that refused the light (it logs why) makes the functions that reach it answer 0:
+// the script's light was not set.
+TEST_F(CapiLight, WhatTheRendererRefusesAnswersZero)
+{
+    const int id = new_light();
+    engine_light(id)->enable_fixed_pipeline(true);
+    vyk::RecordingRendererBase* recording = hosttest::recording_of(win);
+    recording->set_answer("light_set_colors", false);
+    recording->set_answer("light_model_double_side", false);
+    EXPECT_EQ(qoz_light_bind(0, id), 0);
+    EXPECT_EQ(qoz_light_model_double_side(0, 1), 0);
+    recording->clear_answer("light_set_colors");
+    recording->clear_answer("light_model_double_side");
+    EXPECT_EQ(qoz_light_bind(0, id), 1);
+    EXPECT_EQ(qoz_light_model_double_side(0, 1), 1);
+}
+
 }  // namespace
 
 }  // namespace capi_light_test

@@ -23,6 +23,7 @@
 #include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 
@@ -427,6 +428,109 @@ TEST_F(CapiRendererGL, TheDriversRendererAnswersTheQueries)
     unsigned int elapsed = 0xDEADBEEF;
     EXPECT_EQ(qoz_renderer_gpu_timer_read(0, timer, &elapsed), 1);
     EXPECT_NE(elapsed, 0xDEADBEEF);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---- The fixed-function pipeline ----
+
+struct FixedFunctionCall {
+    // As the window's renderer names it when it refuses the call.
+    const char* refused;
+    std::function<int()> call;
+};
+
+// The renderer functions of the fixed-function pipeline, on the current window.
+std::vector<FixedFunctionCall> fixed_function_calls(vyk::Renderer* renderer)
+{
+    static const float rgba[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    return {
+        {"light_set_ambient", [] { return qoz_renderer_light_set_ambient(0, 1, rgba); }},
+        {"light_set_diffuse", [] { return qoz_renderer_light_set_diffuse(0, 1, rgba); }},
+        {"light_set_specular", [] { return qoz_renderer_light_set_specular(0, 1, rgba); }},
+        {"light_set_position", [] { return qoz_renderer_light_set_position(0, 1, rgba); }},
+        {"light_model_double_side", [] { return qoz_renderer_light_model_double_side(0, true); }},
+        {"material_set_ambient", [] { return qoz_renderer_material_set_ambient(0, rgba, 3); }},
+        {"material_set_diffuse", [] { return qoz_renderer_material_set_diffuse(0, rgba, 3); }},
+        {"material_set_specular", [] { return qoz_renderer_material_set_specular(0, rgba, 3); }},
+        {"material_set_shininess", [] { return qoz_renderer_material_set_shininess(0, 8.0f); }},
+        {"set_texture2d_state", [] { return qoz_renderer_set_texture2d_state(0, true); }},
+        {"set_texture2d_state",
+         [renderer] { return qoz_renderer_set_texture2d_state_ptr(renderer, false); }},
+        {"enable_state(GL_LIGHTING)", [] { return qoz_renderer_enable_state(0, "GL_LIGHTING"); }},
+        {"disable_state(GL_LIGHT1)", [] { return qoz_renderer_disable_state(0, "GL_LIGHT1"); }},
+        {"gl2_matrix_load",
+         [] { return qoz_renderer_update_fixed_mvp_matrices(0, 0, true, true, 0); }},
+        {"gl2_matrix_load",
+         [renderer] {
+             return qoz_renderer_update_fixed_mvp_matrices_ptr(renderer, nullptr, true, true,
+                                                               nullptr);
+         }},
+    };
+}
+
+// A core profile has no fixed-function pipeline: each function is refused, answers 0 and
+// leaves no error for the next check, and the window says so once per call however often a
+// script makes it.
+TEST_F(CapiRendererGL, FixedFunctionCallsOnACoreProfileAnswerZeroWithoutAGLError)
+{
+    LogCapture log;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const std::vector<FixedFunctionCall> calls = fixed_function_calls(renderer);
+    for (int frame = 0; frame < 3; ++frame)
+        for (const FixedFunctionCall& c : calls) {
+            EXPECT_EQ(c.call(), 0) << c.refused;
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.refused;
+        }
+    for (const FixedFunctionCall& c : calls)
+        EXPECT_EQ(log.count_containing(std::string(" - ") + c.refused +
+                                       ": a core-profile context has no fixed-function pipeline"),
+                  1u)
+            << c.refused;
+    // A state of the core profile is still switched.
+    EXPECT_EQ(qoz_renderer_enable_state(0, "GL_BLEND"), 1);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
+// Mesa's newest compatibility context (a GL 2 request) has the fixed-function pipeline.
+class CapiRendererGL2 : public capitest::CapiGLTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_window("window 2", WIDTH, HEIGHT, 2)); }
+};
+
+TEST_F(CapiRendererGL2, FixedFunctionCallsOnACompatibilityContextAnswerOne)
+{
+    LogCapture log;
+    for (const FixedFunctionCall& c : fixed_function_calls(window->get_renderer()))
+        EXPECT_EQ(c.call(), 1) << c.refused;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(log.count_containing("fixed-function"), 0u);
+    GLfloat ambient[4] = {};
+    glGetLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+    EXPECT_EQ(std::vector<float>(ambient, ambient + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+}
+
+// GL_LIGHT0 plus an index past the GL's lights would name another enum: the renderer refuses
+// the light, and each light setter answers 0 for it, with no GL error left.
+TEST_F(CapiRendererGL2, LightSettersAnswerZeroForALightTheGLDoesNotHave)
+{
+    GLint lights = 0;
+    glGetIntegerv(GL_MAX_LIGHTS, &lights);
+    ASSERT_GT(lights, 0);
+    const float rgba[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const std::function<int(unsigned int)> setters[] = {
+        [&](unsigned int i) { return qoz_renderer_light_set_ambient(0, i, rgba); },
+        [&](unsigned int i) { return qoz_renderer_light_set_diffuse(0, i, rgba); },
+        [&](unsigned int i) { return qoz_renderer_light_set_specular(0, i, rgba); },
+        [&](unsigned int i) { return qoz_renderer_light_set_position(0, i, rgba); },
+    };
+    const auto last = static_cast<unsigned int>(lights - 1);
+    for (const auto& set : setters) {
+        EXPECT_EQ(set(last), 1);
+        for (unsigned int past : {last + 1, 0xFFFFFFFFu})
+            EXPECT_EQ(set(past), 0) << past;
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -198,6 +200,26 @@ TEST_F(CapiRenderer, StateFunctionsHandTheirValuesToTheWindowsRenderer)
         recording_of(win)->clear_calls();
         EXPECT_EQ(c.call(win->getid() + 1000), 0) << "an id that names no window";
         EXPECT_TRUE(calls().empty());
+    }
+}
+
+// The fixed-function operations answer false when the renderer refused the call (a core
+// profile, a light the GL does not have); the functions that reach them then answer 0.
+TEST_F(CapiRenderer, FixedFunctionCallsTheRendererRefusedAnswerZero)
+{
+    const char* const refusing[] = {
+        "light_set_ambient",    "light_set_diffuse",    "light_set_specular",
+        "light_set_position",   "light_model_double_side", "material_set_ambient",
+        "material_set_diffuse", "material_set_specular", "material_set_shininess",
+        "set_texture2d_state",  "enable_state",          "disable_state",
+    };
+    for (const char* operation : refusing)
+        recording_of(win)->set_answer(operation, false);
+    for (const Forwarding& c : state_functions()) {
+        const std::string operation = c.expected.front().substr(0, c.expected.front().find('('));
+        const bool refused = std::find(std::begin(refusing), std::end(refusing), operation) !=
+                             std::end(refusing);
+        EXPECT_EQ(c.call(0), refused ? 0 : 1) << c.label;
     }
 }
 

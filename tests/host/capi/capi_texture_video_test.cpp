@@ -1,6 +1,6 @@
 // The video textures against the recording video plug-in: what an opening hands the plug-in
 // (the window's renderer, the new texture, the resolved name, the mode it turns the script's
-// into), that a refused opening leaves no node behind, and that every later call reaches the
+// into), which node a refused opening leaves behind, and that every later call reaches the
 // stream through the texture's decoder mark.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "core/foundation/node_type.h"
 #include "core/gpu/texture.h"
 #include "host/capi/capi_texture_video.h"
+#include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
 #include "tests/host/capi/capi_video_fixture.h"
 
@@ -140,7 +141,9 @@ TEST_F(CapiTextureVideo, ARelativeNameIsJoinedToTheSceneDirectoryAndAnAbsoluteOn
     }
 }
 
-TEST_F(CapiTextureVideo, ARefusedOpeningLeavesNoNodeAndReportsNoId)
+// A refusal before the opening makes no node. A file the plug-in cannot open leaves its new
+// texture node in the window, not compiled, for the scene's clean-up; its id never goes out.
+TEST_F(CapiTextureVideo, ARefusedOpeningReportsNoIdAndKeepsOnlyTheNodeOfAFailedOpen)
 {
     vyk::RecordingVideo* fake = load_fake();
     ASSERT_NE(fake, nullptr);
@@ -162,14 +165,22 @@ TEST_F(CapiTextureVideo, ARefusedOpeningLeavesNoNodeAndReportsNoId)
         fake->calls.clear();
         const int window_id = c.missing_window ? win->getid() + 1000 : win->getid();
         const unsigned long nodes = texture_nodes();
-        // A script retrying every frame must not pile nodes up.
         for (int attempt = 0; attempt < 3; ++attempt) {
             int id = UNTOUCHED;
             EXPECT_EQ(qoz_video_stream_open(window_id, &id, "/v/missing.mp4", 1, 1), 0) << c.name;
             EXPECT_EQ(id, UNTOUCHED) << c.name;
         }
-        EXPECT_EQ(texture_nodes(), nodes) << c.name;
-        EXPECT_EQ(fake->count("video_stream_open"), 3 * c.openings) << c.name;
+        EXPECT_EQ(texture_nodes(), nodes + 3 * c.openings) << c.name;
+        const auto opened = fake->calls_of("video_stream_open");
+        ASSERT_EQ(opened.size(), 3 * c.openings) << c.name;
+        for (const auto& open : opened) {
+            const auto* handed = static_cast<const vyk::Texture*>(open.texture);
+            ASSERT_NE(handed, nullptr) << c.name;
+            EXPECT_EQ(texture(handed->getid()), handed) << c.name << ": in the window";
+            const qoz::SceneNode* node = qoz::capi::scene_data()->get_node(handed->getid());
+            ASSERT_NE(node, nullptr) << c.name;
+            EXPECT_FALSE(node->is_compiled()) << c.name;
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 #include "host/lua/kmod_lua.h"
 #include "platform/platform_gl.h"
 #include "platform/platform_video.h"
+#include "tests/core/base/log_capture.h"
+#include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/lua/lua_test_util.h"
 
@@ -90,6 +92,62 @@ TEST_F(LuaGLTest, StringsAndErrorsComeFromTheCurrentContext)
         assert(gl.GetError() == gl.INVALID_ENUM)
         assert(gl.GetError() == gl.NO_ERROR)
     )lua"));
+}
+
+// ---- On a window's render thread: the window's renderer refuses the fixed-function pipeline ----
+
+const GLenum LIGHTING = 0x0B50;
+const GLenum TEXTURE_2D = 0x0DE1;
+
+class LuaGLWindowTest : public capitest::CapiGLTest {
+protected:
+    void open(int gl_major)
+    {
+        ASSERT_NO_FATAL_FAILURE(open_window("lua gl window", 16, 16, gl_major));
+        state = static_cast<lua_State*>(host.create_new_script_state());
+        ASSERT_NE(state, nullptr);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+    qoz::Kmod_Lua host;
+    lua_State* state = nullptr;
+};
+
+// A core profile would keep GL_INVALID_ENUM for whatever checks next: the window's renderer
+// refuses the capability instead, once in the log per window and call however often a
+// script's frame makes it.
+TEST_F(LuaGLWindowTest, FixedFunctionCapabilitiesOnACoreProfileAreRefusedWithoutAGLError)
+{
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_TRUE(lua_runs(state, R"lua(
+            gl.Enable(0x0B50)
+            assert(gl.GetError() == gl.NO_ERROR)
+            gl.Disable(0x0DE1)
+            assert(gl.GetError() == gl.NO_ERROR)
+            gl.Enable(gl.BLEND)
+        )lua"));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "a capability of the core profile is switched";
+    const std::string refused = ": a core-profile context has no fixed-function pipeline";
+    EXPECT_EQ(log.count_containing("gl.Enable(0x0B50)" + refused), 1u);
+    EXPECT_EQ(log.count_containing("gl.Disable(0x0DE1)" + refused), 1u);
+    EXPECT_EQ(log.count_containing(refused), 2u);
+}
+
+TEST_F(LuaGLWindowTest, FixedFunctionCapabilitiesOnACompatibilityContextAreSwitched)
+{
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    LogCapture log;
+    ASSERT_TRUE(lua_runs(state, "gl.Enable(0x0B50); gl.Enable(0x0DE1)"));
+    EXPECT_TRUE(glIsEnabled(LIGHTING));
+    EXPECT_TRUE(glIsEnabled(TEXTURE_2D));
+    ASSERT_TRUE(lua_runs(state, "gl.Disable(0x0DE1)"));
+    EXPECT_FALSE(glIsEnabled(TEXTURE_2D));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(log.count_containing("fixed-function"), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -532,5 +533,69 @@ TEST_P(RendererFixedFunctionTest, MatricesComeFromTheCameraAndTheObject)
 }
 
 INSTANTIATE_IN_BOTH_LANGUAGES(RendererFixedFunctionTest);
+
+// ---- The same functions on a core-profile window ----
+
+class RendererCoreProfileTest : public script_languages::ScriptLanguagesGLTest {
+protected:
+    std::string libraries() const override { return "kq_renderer as r, kq_light"; }
+};
+
+// A core profile has no fixed-function pipeline. A script calling these every frame changes
+// nothing and raises nothing, leaves no GL error for the next check (its own or the engine's),
+// and the window says so once per function.
+TEST_P(RendererCoreProfileTest, FixedFunctionCallsLeaveNoGLErrorAndAreSaidOncePerFunction)
+{
+    int camera = 0;
+    ASSERT_EQ(QOZ_C_Camera_Create_Perspective(&camera, 60.0f, 1.0f, 0.1f, 10.0f), 1);
+    ASSERT_TRUE(run("cam = " + std::to_string(camera) + "\nlight = kq_light.create(1)"));
+    const struct {
+        Outcome call;
+        // As the window's renderer names it when it refuses the call.
+        const char* refused;
+    } cases[] = {
+        {"r.light_set_ambient(1, 0.1, 0.2, 0.3, 0.4)", "light_set_ambient"},
+        {"r.light_set_diffuse(1, 0.1, 0.2, 0.3, 0.4)", "light_set_diffuse"},
+        {"r.light_set_specular(1, 0.1, 0.2, 0.3, 0.4)", "light_set_specular"},
+        {"r.light_set_position(1, 1, 2, 3, 0)", "light_set_position"},
+        {"r.light_model_double_side(1)", "light_model_double_side"},
+        {{"r.material_set_ambient(0.25, 0.5, 0.75, 1, 3)",
+          "r.material_set_ambient(3, 0.25, 0.5, 0.75, 1)"},
+         "material_set_ambient"},
+        {{"r.material_set_diffuse(0.25, 0.5, 0.75, 1, 3)",
+          "r.material_set_diffuse(3, 0.25, 0.5, 0.75, 1)"},
+         "material_set_diffuse"},
+        {{"r.material_set_specular(0.25, 0.5, 0.75, 1, 3)",
+          "r.material_set_specular(3, 0.25, 0.5, 0.75, 1)"},
+         "material_set_specular"},
+        {{"r.material_set_shininess(32)", "r.material_set_shininess(1, 32)"},
+         "material_set_shininess"},
+        {"r.set_texture2d_state(1)", "set_texture2d_state"},
+        {"r.enable_state('GL_LIGHTING')", "enable_state(GL_LIGHTING)"},
+        {"r.disable_state('GL_LIGHT0')", "disable_state(GL_LIGHT0)"},
+        {"r.update_fixed_mvp_matrices(cam, 0)", "gl2_matrix_load"},
+        {"kq_light.bind(light)", "light_set_colors"},
+    };
+    LogCapture log;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        for (const auto& c : cases) {
+            EXPECT_EQ(outcome(expected(c.call)), "") << expected(c.call);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << expected(c.call);
+        }
+    const std::string refusal = ": a core-profile context has no fixed-function pipeline";
+    for (const auto& c : cases)
+        EXPECT_EQ(log.count_containing(std::string(" - ") + c.refused + refusal), 1u)
+            << c.refused;
+    EXPECT_EQ(log.count_containing(refusal), std::size(cases));
+
+    // A state the core profile has is switched as before.
+    EXPECT_EQ(outcome("r.enable_state('GL_BLEND')"), "");
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_IN_BOTH_LANGUAGES(RendererCoreProfileTest);
 
 }  // namespace renderer_test

@@ -1,9 +1,10 @@
 // Decoded pictures in engine textures on a real GL context: the texture a block prepares, the
 // synchronous step frame by frame, uploads without a new picture, textures of another format,
-// seeks, the end of the file and the single-stream operations.
+// seeks, the end of the file and the single-stream operations, and the files they refuse.
 #include "plugins/ffmpeg/simple_video_ffmpeg.h"
 
 #include <GL/gl.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -277,6 +278,34 @@ TEST_F(VideoTextureGLTest, TheSingleStreamOperationsKeepTheirTextureUntilClosed)
 
     const std::string missing = media_clips::temp_dir() + "/missing.mkv";
     EXPECT_FALSE(plugin_.video_stream_open(renderer_, new_texture(), missing.c_str(), MODE_RGB));
+}
+
+size_t open_descriptors()
+{
+    size_t count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (readdir(folder))
+            ++count;
+        closedir(folder);
+    }
+    return count;
+}
+
+// A file whose stream cannot be shown (sound only) is refused, and its decoder is closed with
+// it: no stream holds that decoder and no id reaches the caller, so a script trying again every
+// frame would otherwise keep one more file open each time.
+TEST_F(VideoTextureGLTest, AStreamThatCannotBeShownLeavesNoDecoderOpen)
+{
+    const std::string sound_only = clip(VideoCodec::NONE, 20, AudioFormat::S16);
+    EXPECT_FALSE(plugin_.video_stream_open(renderer_, new_texture(), sound_only.c_str(), MODE_RGB));
+    const size_t before = open_descriptors();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Texture* texture = new_texture();
+        EXPECT_FALSE(plugin_.video_stream_open(renderer_, texture, sound_only.c_str(), MODE_RGB));
+        EXPECT_EQ(texture->get_audio_video_block_id(), 0);
+        EXPECT_EQ(texture->get_ref(), 1) << "no stream holds it";
+    }
+    EXPECT_EQ(open_descriptors(), before);
 }
 
 TEST_F(VideoTextureGLTest, AfterThePluginStopsTheWindowStillRenders)
