@@ -117,6 +117,24 @@ TEST(ScriptReferenceTest, AFunctionNoTableDescribesShowsItsKindsWithoutNames)
                  });
 }
 
+// Twenty Lua tables hold the listing marker; their pages, and only theirs, point to the index's
+// word on it, and the index has that heading.
+TEST(ScriptReferenceTest, APageWhoseLuaTableHoldsTheListingMarkerSaysSoAndTheIndexExplainsIt)
+{
+    const std::string line = "Lua's table also holds `_stop_dump_`, a function that does "
+                             "nothing ([why](README.md#_stop_dump_)).";
+    size_t marked = 0;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        const std::string page = ScriptReference::library_page(library);
+        EXPECT_EQ(page.find("\n" + line + "\n") != std::string::npos, library.lua_listing_marker)
+            << library.name;
+        marked += library.lua_listing_marker ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 20u);
+    const std::string opening = file_text(SOURCE_DIR / "host/script_docs/reference_opening.md");
+    EXPECT_NE(opening.find("\n## `_stop_dump_`\n"), std::string::npos);
+}
+
 TEST(ScriptReferenceTest, TheIndexLinksEveryLibraryWithItsCountsAfterTheOpening)
 {
     const std::string index =
