@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -147,6 +148,117 @@ TEST(ScriptReferenceTest, TheIndexLinksEveryLibraryWithItsCountsAfterTheOpening)
     EXPECT_NE(index.find("\n| [kq_as](kq_as.md) | 6 | 0 | "), std::string::npos);
     EXPECT_NE(index.find("Lua functions in 39 libraries and "), std::string::npos);
     EXPECT_NE(index.find("Python functions in 36 modules."), std::string::npos);
+}
+
+// ---- What is not available here ----
+
+// "kq_library.function" of every function a table marks as not available here, its library's
+// mark included, in either language.
+std::set<std::string> marked_not_available()
+{
+    std::set<std::string> marked;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        for (const auto* rows : {&library.lua, &library.python}) {
+            for (const qoz::ScriptFunctionRow& row : *rows) {
+                qoz::ScriptFunctionDoc doc{};
+                if (qoz::ScriptDocs::find(library.name.c_str(), row.name.c_str(), &doc) &&
+                    doc.not_available)
+                    marked.insert(ScriptReference::PREFIX + library.name + "." + row.name);
+            }
+        }
+    }
+    return marked;
+}
+
+// The names in backticks that begin with the prefix, in the README's section "Not there yet".
+std::vector<std::string> readme_names_not_there_yet()
+{
+    const std::string readme = file_text(SOURCE_DIR / "README.md");
+    const size_t start = readme.find("\n## Not there yet\n");
+    if (start == std::string::npos)
+        return {};
+    const size_t end = readme.find("\n## ", start + 1);
+    const std::string section = readme.substr(start, end - start);
+    std::vector<std::string> names;
+    for (size_t open = section.find('`'); open != std::string::npos;
+         open = section.find('`', open)) {
+        const size_t close = section.find('`', open + 1);
+        if (close == std::string::npos)
+            break;
+        const std::string name = section.substr(open + 1, close - open - 1);
+        if (name.rfind(ScriptReference::PREFIX, 0) == 0)
+            names.push_back(name);
+        open = close + 1;
+    }
+    return names;
+}
+
+// A README name covers a library ("kq_rpi"), a function ("kq_utils.sys_exec") or the functions
+// that begin alike ("kq_utils.webcam_*").
+bool covers(const std::string& name, const std::string& function)
+{
+    if (name.find('.') == std::string::npos)
+        return function.rfind(name + ".", 0) == 0;
+    if (!name.empty() && name.back() == '*')
+        return function.rfind(name.substr(0, name.size() - 1), 0) == 0;
+    return function == name;
+}
+
+// README.md says what a user cannot have here: the functions it names under "Not there yet" are
+// exactly those whose tables say they answer "not available" on this platform.
+TEST(ScriptReferenceTest, TheReadmesNotThereYetNamesEveryFunctionThatIsNotAvailableHereAndNoOther)
+{
+    const std::set<std::string> marked = marked_not_available();
+    const std::vector<std::string> names = readme_names_not_there_yet();
+    ASSERT_FALSE(names.empty()) << "README.md has no section \"Not there yet\" naming functions";
+    std::set<std::string> functions;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        for (const auto* rows : {&library.lua, &library.python}) {
+            for (const qoz::ScriptFunctionRow& row : *rows)
+                functions.insert(ScriptReference::PREFIX + library.name + "." + row.name);
+        }
+    }
+    for (const std::string& name : names) {
+        size_t covered = 0;
+        for (const std::string& function : functions) {
+            if (!covers(name, function))
+                continue;
+            ++covered;
+            EXPECT_EQ(marked.count(function), 1u)
+                << "README.md's \"Not there yet\" names " << name << ", but " << function
+                << " is available: its table has no SCRIPT_NOT_AVAILABLE row for it";
+        }
+        EXPECT_GT(covered, 0u) << "README.md's \"Not there yet\" names " << name
+                               << ", which is no script function";
+    }
+    for (const std::string& function : marked) {
+        bool named = false;
+        for (const std::string& name : names)
+            named = named || covers(name, function);
+        EXPECT_TRUE(named) << function << " is not available here, and README.md's \"Not there "
+                           << "yet\" does not say so";
+    }
+}
+
+// A library that needs an outside plug-in which does not come with Zorvane is marked whole,
+// and its page opens with the reason.
+TEST(ScriptReferenceTest, ALibraryWhosePluginDoesNotComeWithZorvaneIsNotAvailableAsAWhole)
+{
+    size_t outside = 0;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        const char* text = qoz::ScriptDocs::library_text(library.name.c_str());
+        if (!text || !std::strstr(text, "which Zorvane does not ship"))
+            continue;
+        ++outside;
+        const char* reason = qoz::ScriptDocs::library_not_available(library.name.c_str());
+        ASSERT_NE(reason, nullptr) << library.name;
+        expect_lines(ScriptReference::library_page(library),
+                     {std::string("**Not available here:** ") + reason + "."});
+    }
+    EXPECT_EQ(outside, 8u);
+    // A function marked alone shows its reason in its entry.
+    expect_lines(ScriptReference::library_page(library_named("utils")),
+                 {"Not available here: this platform has no webcam capture."});
 }
 
 }  // namespace script_reference_test
