@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <tinyxml2.h>
 
@@ -14,6 +15,7 @@
 #include "app/utils.h"
 #include "core/base/log_mgr.h"
 #include "core/base/replace_file.h"
+#include "core/base/utils.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_gpudb.h"
 
@@ -31,26 +33,24 @@ void log_error(std::vector<std::string>* held, const std::string& message)
         held->push_back(message);
 }
 
-// The whole file, read until its end, so no size query is needed. False when it does not open.
+// The whole regular file, read until its end, so no size query is needed. False when it is
+// none or does not open.
 bool read_whole_file(const char* filename, std::string* text, std::vector<std::string>* held)
 {
-    FILE* file = std::fopen(filename, "rb");
-    if (!file) {
-        const bool missing = errno == ENOENT;
+    std::vector<unsigned char> bytes;
+    if (!vyk::utils::read_regular_file(filename, &bytes)) {
+        // No file is the usual case, a folder without settings: no error for it. Anything else
+        // in its place (a folder, a named pipe, a device) is one, and is never waited on.
+        const bool missing = vyk::utils::is_missing_file(filename);
         const std::string message = std::string("Configuration file - unable to open the file ") +
                                     filename + ". Loading aborted.";
-        // No file is the usual case, a folder without settings: no error for it.
         if (missing)
             qoz::Utils::tracef("%s", message.c_str());
         else
             log_error(held, message);
         return false;
     }
-    char chunk[4096];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        text->append(chunk, count);
-    std::fclose(file);
+    text->assign(bytes.begin(), bytes.end());
     return true;
 }
 

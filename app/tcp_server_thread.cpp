@@ -2,6 +2,8 @@
 // shutdown call, each connection's loop with its block reading, and one handler per command.
 #include "app/tcp_server_thread.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
 
@@ -16,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "app/shader_checker.h"
 #include "app/structures.h"
-#include "app/window_shell.h"
-#include "app/window_structure.h"
+#include "core/base/log_safe_text.h"
 #include "core/base/socket_core.h"
 #include "core/base/tcp_server.h"
 #include "host/capi/capi_gpu_program.h"
@@ -43,13 +45,7 @@ constexpr size_t LARGE_BLOCK = 16 * 1024;
 // a full receive window sends on only once it is scheduled again, which on a loaded machine
 // took over a quarter of a second; the wait ends as soon as bytes or the connection's end come.
 constexpr int LARGE_BLOCK_SETTLE_MS = 1000;
-// The compiler's log of a check is logged by the engine, not sent.
-constexpr size_t CHECK_LOG_SIZE = 1024;
 constexpr size_t NAME_SIZE = 128;
-
-// The dummy window compiles the checked shaders: tiny and invisible.
-constexpr int DUMMY_WINDOW_SIZE = 4;
-constexpr int DUMMY_WINDOW_BITS = 24;
 
 // ---- The thread's state shared with the shutdown ----
 
@@ -67,7 +63,11 @@ const char* app_name() { return G.app_name.c_str(); }
 struct Client {
     vyk::SocketCore* core = nullptr;
     vyk::Socket* socket = nullptr;
-    QOZAPP_Window* dummy = nullptr;
+    // The server's checker, shared by its connections; null for a server without one.
+    ShaderChecker* checker = nullptr;
+    // The OpenGL version this connection's checks compile for; 0 until "/init" or "/init_gl2".
+    int check_gl_major = 0;
+    int check_gl_minor = 0;
     bool stop = false;
 };
 
@@ -153,34 +153,6 @@ long read_index(const char* block, const char* command)
     return read_int_after(block, command, &index) ? index : -1;
 }
 
-// ---- The dummy window ----
-
-QOZAPP_Window* TcpServer_create_dummy_window(int gl_major, int gl_minor)
-{
-    QOZAPP_Window* window = new QOZAPP_Window;
-    if (!QOZAPP_CreateWorkerWindow_OSX(window)) {
-        delete window;
-        return nullptr;
-    }
-    window->window3d_id = QOZ->core3d_create_window3d(
-        nullptr, window->gl_view, true, -1, DUMMY_WINDOW_SIZE, DUMMY_WINDOW_SIZE,
-        DUMMY_WINDOW_BITS, DUMMY_WINDOW_BITS, "Off", gl_major, gl_minor, false, false, false);
-    if (window->window3d_id < 1)
-        QOZ->tracef_error("%s TCP server - unable to create the window that checks shaders.",
-                          app_name());
-    return window;
-}
-
-void TcpServer_kill_dummy_window(QOZAPP_Window* window)
-{
-    if (!window)
-        return;
-    if (window->window3d_id > 0)
-        QOZ->core3d_kill_window3d(window->window3d_id);
-    QOZAPP_DestroyWindow_OSX(window);
-    delete window;
-}
-
 // ---- Payload commands: only at a block's start; the rest of the block is theirs ----
 
 // "/MSG=" and at least one character: the text goes to the scripts' queue.
@@ -189,17 +161,25 @@ bool serve_message(Client&, const char* block)
     const char* text = block + strlen("/MSG=");
     if (!*text)
         return false;
-    QOZ->tracef("TCP server (echo mode) received: %s", text);
+    QOZ->tracef("TCP server (echo mode) received: %s",
+                vyk::log_safe_text(text, strlen(text)).c_str());
     qoz_utils_network_messages_push(text);
     return true;
 }
 
-// Silent without a dummy window; "0_" for a stage none of the six.
+// Every check is answered: "ERROR" when none can run (before "/init" or "/init_gl2", or when
+// no window to compile on could be made), "0_" for a stage none of the six.
 bool TcpServer_gpu_program_check_shader(Client& client, const char* block)
 {
     static const char* const COMMAND = "/gpu_program_check_";
-    if (!client.dummy || client.dummy->window3d_id < 1)
+    if (!client.check_gl_major || !client.checker) {
+        if (!client.check_gl_major)
+            QOZ->tracef_error("%s TCP server - a shader check came before /init or /init_gl2 on "
+                              "its connection: answered ERROR.",
+                              app_name());
+        reply(client, "ERROR");
         return true;
+    }
     const StageSuffix* stage = find_stage(block, COMMAND, starts_with);
     if (!stage) {
         reply(client, "0_");
@@ -207,10 +187,18 @@ bool TcpServer_gpu_program_check_shader(Client& client, const char* block)
     }
     const size_t skipped = strlen(COMMAND) + strlen(stage->suffix) + 1;
     const char* source = strlen(block) >= skipped ? block + skipped : "";
-    char log[CHECK_LOG_SIZE] = {};
-    const bool valid = QOZ->core3d_is_gpu_program_shader_valid(
-        client.dummy->window3d_id, stage->stage, source, log, sizeof log - 1);
-    reply(client, valid ? "1_" : "0_");
+    switch (client.checker->check(client.check_gl_major, client.check_gl_minor, stage->stage,
+                                  source)) {
+    case ShaderChecker::Verdict::COMPILES:
+        reply(client, "1_");
+        break;
+    case ShaderChecker::Verdict::FAILS:
+        reply(client, "0_");
+        break;
+    case ShaderChecker::Verdict::NOT_CHECKED:
+        reply(client, "ERROR");
+        break;
+    }
     return true;
 }
 
@@ -290,23 +278,29 @@ const PayloadCommand PAYLOAD_COMMANDS[] = {
 
 // ---- Commands found anywhere in the block ----
 
+// The connection's checks compile for that version from now on; the first "/init" or
+// "/init_gl2" of a connection is the one served. The answer comes first, then the connection
+// waits for the shared window of its version to be there, as its checks will need it.
 void serve_init(Client& client, int gl_major, int gl_minor, const char* command)
 {
     QOZ->tracef_debug("%s TCP server client callback - %s received.", app_name(), command);
     reply(client, "OK");
-    client.dummy = TcpServer_create_dummy_window(gl_major, gl_minor);
+    client.check_gl_major = gl_major;
+    client.check_gl_minor = gl_minor;
+    if (client.checker)
+        client.checker->hold(gl_major, gl_minor);
 }
 
 void serve_init_gl2(Client& client, const char*)
 {
-    if (!client.dummy)
+    if (!client.check_gl_major)
         serve_init(client, 2, 1, "/init_gl2");
 }
 
 // "/init" is also found in every "/init_gl2" block, which the command before has served.
 void serve_init_gl4(Client& client, const char* block)
 {
-    if (!client.dummy && !contains(block, "/init_gl2"))
+    if (!client.check_gl_major && !contains(block, "/init_gl2"))
         serve_init(client, 4, 3, "/init");
 }
 
@@ -424,7 +418,7 @@ const Command COMMANDS[] = {
 void serve_block(Client& client, const char* block)
 {
     QOZ->tracef_debug("TCP server client recv START");
-    QOZ->tracef_debug("%s", block);
+    QOZ->tracef_debug("%s", vyk::log_safe_text(block, strlen(block)).c_str());
     QOZ->tracef_debug("TCP server client recv END");
 
     for (const PayloadCommand& command : PAYLOAD_COMMANDS) {
@@ -442,7 +436,8 @@ void serve_block(Client& client, const char* block)
             return;
     }
     if (!found && *block)
-        QOZ->tracef("%s TCP server (echo mode) received: %s", app_name(), block);
+        QOZ->tracef("%s TCP server (echo mode) received: %s", app_name(),
+                    vyk::log_safe_text(block, strlen(block)).c_str());
 }
 
 // ---- Reading a block ----
@@ -497,6 +492,28 @@ Block read_block(Client& client)
     }
 }
 
+// ---- The start-up's warning ----
+
+// A server beyond the loopback admits whoever reaches it, and its commands install scripts that
+// can run anything as this user: said once at start, on standard error, where the user who
+// started the program looks, and in the log. An address that is not valid IPv4 leaves the
+// server on the loopback (the server thread logs it).
+void warn_of_open_address()
+{
+    const std::string& address = G.tcpip_server_address;
+    in_addr parsed{};
+    if (address.empty() || inet_pton(AF_INET, address.c_str(), &parsed) != 1 ||
+        (ntohl(parsed.s_addr) >> 24) == 127)
+        return;
+    char text[256];
+    snprintf(text, sizeof text,
+             "the live-update server listens on %s: anyone who can reach that address can run "
+             "code as this user.",
+             address.c_str());
+    fprintf(stderr, "%s: warning: %s\n", app_name(), text);
+    QOZ->tracef_warning("%s TCP server - %s", app_name(), text);
+}
+
 }  // namespace
 
 // ---- The command list ----
@@ -522,13 +539,14 @@ std::vector<const char*> TcpServerStageSuffixes()
 // ---- The connection's loop ----
 
 void TcpServerClientCallback_v2(vyk::SocketCore* core, vyk::Socket* socket, void* client_record,
-                                void*)
+                                void* checker)
 {
     if (!core || !socket)
         return;
     Client client;
     client.core = core;
     client.socket = socket;
+    client.checker = static_cast<ShaderChecker*>(checker);
     while (!client.stop) {
         Block block = read_block(client);
         if (block.too_large) {
@@ -544,7 +562,9 @@ void TcpServerClientCallback_v2(vyk::SocketCore* core, vyk::Socket* socket, void
     }
     if (auto* record = static_cast<vyk::TcpServerClientRecord*>(client_record))
         record->done = true;
-    TcpServer_kill_dummy_window(client.dummy);
+    // The last connection that checked destroys the shared windows before its closing answer.
+    if (client.check_gl_major && client.checker)
+        client.checker->let_go();
     reply(client, "OK");
 }
 
@@ -559,7 +579,8 @@ void* TcpServerThread(void*)
         QOZ->tracef_error("Tcp server - invalid address %s: the server listens on 127.0.0.1.",
                           address.c_str());
     server->init();
-    server->set_client_proc_v2(TcpServerClientCallback_v2, nullptr);
+    ShaderChecker* checker = new ShaderChecker;
+    server->set_client_proc_v2(TcpServerClientCallback_v2, checker);
     server->threaded_client_callback(true);
     bool run = false;
     {
@@ -578,6 +599,8 @@ void* TcpServerThread(void*)
         G.tcp_server = nullptr;
     }
     delete server;
+    // Every connection has ended, so no check is left to run.
+    delete checker;
     QOZ->tracef_debug("Tcp server - exit from server thread.");
     g_thread_ended = true;
     platform::wake_task_waiters();
@@ -586,6 +609,7 @@ void* TcpServerThread(void*)
 
 bool StartTcpServerThread()
 {
+    warn_of_open_address();
     {
         std::lock_guard<std::mutex> guard(g_server_lock);
         g_stop_requested = false;
@@ -613,7 +637,8 @@ bool StopTcpServerThread(int limit_ms)
             server->send_stop_message();
         }
     }
-    // The connections' ends destroy their dummy windows through the main thread's tasks.
+    // The last connection that checked shaders destroys the checker's windows through the main
+    // thread's tasks.
     if (!platform::serve_tasks_until([] { return g_thread_ended.load(); }, limit_ms)) {
         QOZ->tracef_error("The TCP server did not stop within %d ms: its thread is left running.",
                           limit_ms);

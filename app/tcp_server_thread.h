@@ -7,7 +7,9 @@
 // block is served in a fixed order. Replies are short texts without terminator. A block is one
 // receive, extended while more bytes are already waiting, up to 1 MiB; a larger one is drained
 // and answered "ERROR". A block of 32 KiB or more also waits up to a second for more bytes, since
-// a write that large reaches the server in pieces.
+// a write that large reaches the server in pieces. The connections' shader checks share the
+// server's ShaderChecker; what a client sends reaches the log escaped (log_safe_text). Only the
+// program's own user may connect from this machine (vyk::TcpServer).
 #pragma once
 
 #include <vector>
@@ -23,9 +25,10 @@ struct Socket;
 void* TcpServerThread(void* unused);
 
 // One connection's command loop, on a thread of its own; `client_record` is the server's
-// record of the connection.
+// record of the connection, `checker` the ShaderChecker its shader checks share (null: every
+// check is answered "ERROR").
 void TcpServerClientCallback_v2(vyk::SocketCore* core, vyk::Socket* socket, void* client_record,
-                                void* user_data);
+                                void* checker);
 
 // The command texts the server knows: those that must begin a block and take the rest of it,
 // then those found anywhere in a block, each in the order tested. A text that ends with "_"
@@ -36,6 +39,8 @@ std::vector<const char*> TcpServerCommandTexts();
 std::vector<const char*> TcpServerStageSuffixes();
 
 // Starts TcpServerThread into G.tcp_server_thread; false, logged, when the thread cannot start.
+// When G.tcpip_server_address names an address off the loopback, first warns once on standard
+// error (and in the log) that whoever reaches it can run code as this user.
 bool StartTcpServerThread();
 
 // Sends the server its stop message (also when the thread has not made its server yet), waits

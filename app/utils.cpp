@@ -127,11 +127,10 @@ std::string score_line()
 bool Log_Score()
 {
     std::string path = G.app_bundle_folder + "/" + kScoreFileName;
-    // Only a missing file is new: one that exists but is empty gets no header.
-    FILE* probe = std::fopen(path.c_str(), "r");
-    bool is_new = probe == nullptr;
-    if (probe)
-        std::fclose(probe);
+    // Only a missing file is new: one that exists but is empty gets no header. Looked at, not
+    // opened: opening a named pipe to read waits for a writer.
+    struct stat info;
+    bool is_new = stat(path.c_str(), &info) != 0;
     FILE* file = std::fopen(path.c_str(), "a");
     if (!file)
         return false;

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/base/log_mgr.h"
+#include "core/base/log_safe_text.h"
 
 namespace vyk {
 
@@ -325,9 +326,12 @@ int SocketCore::receive_socket(Socket* socket, unsigned char* buffer, int size)
         return 0;
     int count = static_cast<int>(::recv(socket->descriptor, buffer, static_cast<size_t>(size), 0));
     if (count > 0) {
-        // The buffer is not terminated: the text shown stops at the bytes received.
-        LogMgr::get()->tracef_debug("VYK::SocketCore::receive_socket() - received %d bytes on socket %d - buffer: %.*s",
-                                    count, socket->descriptor, count, reinterpret_cast<const char*>(buffer));
+        // The bytes come from the peer: escaped, so they can neither forge a line of the log
+        // nor drive the terminal of whoever reads it.
+        LogMgr::get()->tracef_debug(
+            "VYK::SocketCore::receive_socket() - received %d bytes on socket %d - buffer: %s", count,
+            socket->descriptor,
+            log_safe_text(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count)).c_str());
     }
     return count;
 }

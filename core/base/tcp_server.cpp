@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "core/base/log_mgr.h"
 #include "core/base/socket_core.h"
+#include "core/base/socket_owner.h"
 #include "core/base/thread_lock.h"
 #include "core/base/utils.h"
 
@@ -31,6 +34,17 @@ const char* reachable_address(const char* bind_address)
     in_addr parsed{};
     const bool any = inet_pton(AF_INET, bind_address, &parsed) == 1 && parsed.s_addr == htonl(INADDR_ANY);
     return any ? "127.0.0.1" : bind_address;
+}
+
+// A peer whose address cannot be read counts as one on the loopback: refused, rather than
+// taken for another machine's.
+bool is_loopback_peer(int descriptor)
+{
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return true;
+    return peer.sin_family == AF_INET && (ntohl(peer.sin_addr.s_addr) >> 24) == 127;
 }
 
 void free_record(TcpServerClientRecord* record)
@@ -216,12 +230,51 @@ bool TcpServer::adopt_connection(Socket* client)
     return false;
 }
 
-// The accept loops' wait: the next connection, registered as the one being served; null once
-// a stop is requested.
+// TCP carries no credential, and what a client sends may change what the program runs: a
+// connection made on this machine is served only when its other end belongs to the program's
+// own user. A peer that no socket table lists is on another machine, which only a server set
+// to listen beyond the loopback address meets.
+bool TcpServer::admits(Socket* client) const
+{
+    const unsigned own_uid = geteuid();
+    unsigned peer_uid = 0;
+    switch (find_peer_owner(client->descriptor, &peer_uid)) {
+    case SocketOwnerLookup::FOUND:
+        if (peer_uid == own_uid)
+            return true;
+        LogMgr::get()->tracef_warning(
+            "VYK::TcpServer::run() - a connection from uid %u was refused: only the program's "
+            "own user (uid %u) may connect.",
+            peer_uid, own_uid);
+        return false;
+    case SocketOwnerLookup::NOT_HELD:
+        LogMgr::get()->tracef_warning(
+            "VYK::TcpServer::run() - a connection was refused: its other end was closed before "
+            "its owner could be known (only uid %u may connect).",
+            own_uid);
+        return false;
+    case SocketOwnerLookup::NOT_LISTED:
+        break;
+    }
+    if (!is_loopback_peer(client->descriptor))
+        return true;
+    LogMgr::get()->tracef_warning(
+        "VYK::TcpServer::run() - a connection was refused: the system does not list the owner "
+        "of its other end (only uid %u may connect).",
+        own_uid);
+    return false;
+}
+
+// The accept loops' wait: the next admitted connection, registered as the one being served;
+// null once a stop is requested.
 Socket* TcpServer::next_connection(Socket* listening)
 {
     while (!d->stop_requested) {
         Socket* client = d->core->accept_connection(listening);
+        if (client && !admits(client)) {
+            d->core->kill_socket(client);
+            continue;
+        }
         if (client)
             return adopt_connection(client) ? client : nullptr;
     }

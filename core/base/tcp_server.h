@@ -1,5 +1,8 @@
 // A small TCP server frame: one listening port, an accept loop on the caller's thread, and
 // the owner's procedure for each client, on the accepting thread or on a thread of its own.
+// A connection from this machine is served only when the process at its other end runs as the
+// program's own user (socket_owner.h); others are closed at once, with a logged warning that
+// names their uid.
 #pragma once
 
 #include <pthread.h>
@@ -80,6 +83,7 @@ private:
     bool make_core();
     Socket* begin_loop(unsigned short port);
     void end_loop();
+    bool admits(Socket* client) const;
     bool adopt_connection(Socket* client);
     Socket* next_connection(Socket* listening);
     void drop_connection();

@@ -1,10 +1,16 @@
-// Files, text and paths of vyk::utils: whole-file reading, line-break clean-up, the path
-// split and the file dialogs, which this platform does not offer.
+// Files, text and paths of vyk::utils: files read by name, whole-file reading, line-break
+// clean-up, the path split and the file dialogs, which this platform does not offer.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "core/base/log_mgr.h"
 #include "core/base/utils.h"
 
 namespace vyk {
@@ -13,15 +19,95 @@ namespace utils {
 
 namespace {
 
-// Read to the end rather than trusting the reported size: files that grow, shrink or
-// report no size (pipes, /proc) still come back whole.
-bool read_all(FILE* file, std::vector<char>& content)
+// ---- Files read by name ----
+
+void file_set_refusal(const char** refusal, const char* why)
 {
-    char chunk[64 * 1024];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
-        content.insert(content.end(), chunk, chunk + got);
-    return ferror(file) == 0;
+    if (refusal)
+        *refusal = why;
+}
+
+// Null for a regular file, else what the name is instead.
+const char* file_kind_refusal(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return nullptr;
+    if (S_ISDIR(mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device, not a file";
+    if (S_ISSOCK(mode))
+        return "a socket, not a file";
+    return "not a regular file";
+}
+
+// The system's own words, which the log lines of files that cannot be opened always used.
+const char* file_errno_refusal(int error)
+{
+    const char* words = strerrordesc_np(error);
+    return words ? words : "it cannot be opened";
+}
+
+// What stat() says about the name: null for a regular file.
+const char* file_name_refusal(const char* path)
+{
+    if (!path)
+        return "no name given";
+    struct stat info;
+    if (stat(path, &info) != 0)
+        return file_errno_refusal(errno);
+    return file_kind_refusal(info.st_mode);
+}
+
+// What the opened descriptor is: null for a regular file, which is then set to read as usual
+// (the flag that kept the open from waiting means nothing to a regular file, but nothing
+// should read it as a pipe's).
+const char* file_descriptor_refusal(int descriptor)
+{
+    struct stat info;
+    if (fstat(descriptor, &info) != 0)
+        return "it cannot be opened";
+    if (const char* why = file_kind_refusal(info.st_mode))
+        return why;
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return "it cannot be opened";
+    return nullptr;
+}
+
+// Reads to the end rather than stopping at the size taken on opening: /proc and /sys files
+// report none, or a page whatever they hold. Where `size_required`, a file that ends before
+// that size is being written: what it holds is not yet its content.
+bool file_read_to_end(FILE* file, std::vector<unsigned char>* bytes, const char** refusal,
+                      bool size_required)
+{
+    struct stat info;
+    const size_t expected =
+        fstat(fileno(file), &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size)
+                                                             : 0;
+    try {
+        bytes->clear();
+        bytes->reserve(size_required ? expected : 0);
+        unsigned char chunk[64 * 1024];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes->insert(bytes->end(), chunk, chunk + got);
+    } catch (const std::exception&) {
+        bytes->clear();
+        file_set_refusal(refusal, "too large to hold in memory");
+        return false;
+    }
+    if (ferror(file) != 0) {
+        file_set_refusal(refusal, "a read failed");
+        return false;
+    }
+    if (size_required && bytes->size() < expected) {
+        file_set_refusal(refusal, "it ends before its size: it is being written");
+        return false;
+    }
+    return true;
 }
 
 void cleanup_break(char* text, char brk)
@@ -45,26 +131,65 @@ void cleanup_break(char* text, char brk)
 
 }  // namespace
 
-char* read_file_content(const char* path)
+FILE* open_regular_file(const char* path, const char** refusal)
 {
-    if (path == nullptr)
-        return nullptr;
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr)
-        return nullptr;
-    std::vector<char> content;
-    bool complete;
-    try {
-        complete = read_all(file, content);
-    } catch (const std::bad_alloc&) {
-        complete = false;
+    const char* why = file_name_refusal(path);
+    int descriptor = -1;
+    if (!why) {
+        // The name may have become a pipe since it was looked at: this open never waits on one.
+        descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        why = descriptor < 0 ? file_errno_refusal(errno) : file_descriptor_refusal(descriptor);
     }
+    FILE* file = why ? nullptr : fdopen(descriptor, "rb");
+    if (!file && descriptor >= 0) {
+        ::close(descriptor);
+        if (!why)
+            why = "it cannot be opened";
+    }
+    file_set_refusal(refusal, why);
+    return file;
+}
+
+bool read_regular_file(const char* path, std::vector<unsigned char>* bytes, const char** refusal,
+                       bool size_required)
+{
+    FILE* file = open_regular_file(path, refusal);
+    if (!file)
+        return false;
+    const bool read = file_read_to_end(file, bytes, refusal, size_required);
     fclose(file);
-    if (!complete)
+    return read;
+}
+
+bool is_regular_file(const char* path, const char** refusal)
+{
+    const char* why = file_name_refusal(path);
+    file_set_refusal(refusal, why);
+    return why == nullptr;
+}
+
+bool is_missing_file(const char* path)
+{
+    struct stat info;
+    return path && stat(path, &info) != 0 && errno == ENOENT;
+}
+
+void log_unread_file(const char* what, const char* path, const char* refusal)
+{
+    LogMgr::get()->tracef_error("%s %s could not be read: %s.", what ? what : "File",
+                                path ? path : "(no name)", refusal ? refusal : "unknown reason");
+}
+
+char* read_file_content(const char* path, const char** refusal)
+{
+    std::vector<unsigned char> content;
+    if (!read_regular_file(path, &content, refusal))
         return nullptr;
     char* text = new (std::nothrow) char[content.size() + 1];
-    if (text == nullptr)
+    if (text == nullptr) {
+        file_set_refusal(refusal, "too large to hold in memory");
         return nullptr;
+    }
     if (!content.empty())
         memcpy(text, content.data(), content.size());
     text[content.size()] = '\0';

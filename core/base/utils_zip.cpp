@@ -1,4 +1,5 @@
 // Reading one member of a zip archive into memory.
+#include <ioapi.h>
 #include <unzip.h>
 
 #include <cstdlib>
@@ -40,15 +41,31 @@ unsigned char* read_current_member(unzFile archive, size_t size)
     return buffer;
 }
 
+// The archive opened as every file read by name is: only a regular file, never waited on.
+// The reason of a refusal goes to the text the opaque pointer names.
+voidpf ZCALLBACK open_regular_archive(voidpf opaque, const void* filename, int)
+{
+    return utils::open_regular_file(static_cast<const char*>(filename),
+                                    static_cast<const char**>(opaque));
+}
+
 }  // namespace
 
 unsigned char* ZipExtractFile(const char* archive_path, const char* file, unsigned long* size)
 {
     if (archive_path == nullptr || file == nullptr)
         return nullptr;
-    unzFile archive = unzOpen64(archive_path);
-    if (archive == nullptr)
+    const char* refusal = nullptr;
+    zlib_filefunc64_def file_calls;
+    fill_fopen64_filefunc(&file_calls);
+    file_calls.zopen64_file = open_regular_archive;
+    file_calls.opaque = &refusal;
+    unzFile archive = unzOpen2_64(archive_path, &file_calls);
+    if (archive == nullptr) {
+        if (refusal)
+            utils::log_unread_file("Archive", archive_path, refusal);
         return nullptr;
+    }
     unsigned char* buffer = nullptr;
     unz_file_info64 member;
     if (unzLocateFile(archive, file, CASE_INSENSITIVE) == UNZ_OK &&

@@ -104,6 +104,16 @@ bool GeometryCore::alloc_vertex_data()
         return false;
     }
     free_vertex_data();
+    // Refused as a failed allocation is: the core is left without vertices.
+    if (n > MAX_VERTICES) {
+        LogMgr::get()->tracef_error(
+            "Geometry core allocation failed - %llu vertices required - more than the %llu a "
+            "vertex buffer holds",
+            static_cast<unsigned long long>(n), static_cast<unsigned long long>(MAX_VERTICES));
+        draw_range_first = 0;
+        draw_range_count = 0;
+        return false;
+    }
     num_vertices_ = n;
     has_std_attribs_ = params_.use_std_attribs;
     has_separate_arrays_ = params_.use_separate_arrays && !force_interleaved_;
@@ -184,9 +194,28 @@ void GeometryCore::free_vertex_data()
 
 // ---- Face storage ----
 
+namespace {
+
+bool geometry_indices_fit(uint64_t indices, uint64_t count, const char* things)
+{
+    if (indices <= GeometryCore::MAX_INDICES)
+        return true;
+    LogMgr::get()->tracef_error(
+        "Geometry core - faces memory allocation failed: %llu %s, more than the %llu indices "
+        "an index buffer holds",
+        static_cast<unsigned long long>(count), things,
+        static_cast<unsigned long long>(GeometryCore::MAX_INDICES));
+    return false;
+}
+
+}  // namespace
+
+// A refused count leaves no faces, as a failed allocation does.
 bool GeometryCore::alloc_face_data(unsigned long n, bool force_u32)
 {
     free_face_data();
+    if (!geometry_indices_fit(n > MAX_INDICES ? UINT64_MAX : 3 * uint64_t{n}, n, "faces"))
+        return false;
     num_faces_ = n;
     if (n == 0)
         return true;
@@ -221,6 +250,8 @@ bool GeometryCore::alloc_face_data_v2(unsigned long n, MESH_FACE_TRIANGLE_TYPE t
 bool GeometryCore::alloc_face_data_v3(unsigned long n, PRIMITIVE_TYPE type)
 {
     free_face_data();
+    if (!geometry_indices_fit(n, n, "indices"))
+        return false;
     num_faces_ = n;
     if (n == 0)
         return true;

@@ -44,6 +44,8 @@ struct MaterialSubset;
 class alignas(64) GeometryCore {
 public:
     static constexpr unsigned long MAX_VERTEX_ATTRIBS = GeometryCoreAllocParams::MAX_VERTEX_ATTRIBS;
+    static constexpr uint64_t MAX_VERTICES = GeometryCoreAllocParams::MAX_VERTICES;
+    static constexpr uint64_t MAX_INDICES = GeometryCoreAllocParams::MAX_INDICES;
     static constexpr size_t NUM_STD_VERTEX_ATTRIBS = 6;
 
     GeometryCore();

@@ -7,6 +7,11 @@ namespace vyk {
 
 struct GeometryCoreAllocParams {
     static constexpr unsigned long MAX_VERTEX_ATTRIBS = 16;
+    // The most vertices and indices a geometry core holds: a vertex takes 64 bytes of the
+    // vertex buffer and an index 4 bytes of the index buffer, whose bytes the renderer counts
+    // in 32 bits. Vertex pools, polylines and particle systems hold as many vertices.
+    static constexpr uint64_t MAX_VERTICES = 0xFFFFFFFFu / 64;
+    static constexpr uint64_t MAX_INDICES = 0xFFFFFFFFu / 4;
 
     // The four standard attributes: position, texture coordinate 0, normal, colour.
     bool use_std_attribs;

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "core/base/vec2.h"
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
@@ -71,31 +74,35 @@ const StageMarker MARKERS[] = {
 };
 constexpr int NUM_MARKERS = 6;
 
-// The whole file and a terminating NUL; `size` is the file's size. False when the file cannot
-// be opened or read.
-bool read_whole_file(const char* path, std::vector<char>* content, unsigned long* size)
+// The whole regular file and a terminating NUL; `size` is the file's size. False, with the
+// file named in the log, when it is not a regular file or cannot be read.
+bool read_shader_file(const std::string& program_name, const char* path,
+                     std::vector<unsigned char>* content, unsigned long* size)
 {
     if (!path)
         return false;
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return false;
-    bool read = false;
-    if (fseek(file, 0, SEEK_END) == 0) {
-        long end = ftell(file);
-        if (end >= 0 && fseek(file, 0, SEEK_SET) == 0) {
-            try {
-                content->assign(static_cast<size_t>(end) + 1, '\0');
-                read = fread(content->data(), 1, static_cast<size_t>(end), file) ==
-                       static_cast<size_t>(end);
-                *size = static_cast<unsigned long>(end);
-            } catch (const std::bad_alloc&) {
-                read = false;
-            }
+    const char* refusal = nullptr;
+    bool read = utils::read_regular_file(path, content, &refusal);
+    if (read) {
+        try {
+            content->push_back(0);
+        } catch (const std::exception&) {
+            refusal = "too large to hold in memory";
+            read = false;
         }
     }
-    fclose(file);
-    return read;
+    if (!read) {
+        const std::string what = "GPU program " + program_name + " - shader file";
+        utils::log_unread_file(what.c_str(), path, refusal);
+        return false;
+    }
+    *size = static_cast<unsigned long>(content->size() - 1);
+    return true;
+}
+
+const char* shader_file_text(const std::vector<unsigned char>& content)
+{
+    return reinterpret_cast<const char*>(content.data());
 }
 
 bool has_log(const char* log) { return log && log[0]; }
@@ -227,23 +234,23 @@ bool GpuProgram::spirv_shader_module_load_from_memory(Renderer* renderer, GPU_SH
 bool GpuProgram::shader_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage,
                                        const char* path)
 {
-    std::vector<char> content;
+    std::vector<unsigned char> content;
     unsigned long size = 0;
-    if (!read_whole_file(path, &content, &size))
+    if (!read_shader_file(copy_name(), path, &content, &size))
         return false;
     set_shader_source_filename(stage, path);
-    return shader_load_from_memory(renderer, stage, content.data(), size + 1);
+    return shader_load_from_memory(renderer, stage, shader_file_text(content), size + 1);
 }
 
 bool GpuProgram::load_from_file(Renderer* renderer, const char* path)
 {
-    std::vector<char> content;
+    std::vector<unsigned char> content;
     unsigned long size = 0;
-    if (!read_whole_file(path, &content, &size))
+    if (!read_shader_file(copy_name(), path, &content, &size))
         return false;
     for (const StageMarker& marker : MARKERS)
         set_shader_source_filename(marker.stage, path);
-    return load_from_memory(renderer, content.data(), size + 1);
+    return load_from_memory(renderer, shader_file_text(content), size + 1);
 }
 
 bool GpuProgram::d3d_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage, const char* path,
@@ -251,23 +258,23 @@ bool GpuProgram::d3d_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage, c
 {
     if (!entry_point)
         return false;
-    std::vector<char> content;
+    std::vector<unsigned char> content;
     unsigned long size = 0;
-    if (!read_whole_file(path, &content, &size))
+    if (!read_shader_file(copy_name(), path, &content, &size))
         return false;
-    return d3d_shader_load_from_memory(renderer, stage, content.data(), size + 1, entry_point);
+    return d3d_shader_load_from_memory(renderer, stage, shader_file_text(content), size + 1,
+                                       entry_point);
 }
 
 bool GpuProgram::spirv_shader_module_load_from_file(Renderer* renderer, GPU_SHADER_TYPE stage,
                                                     const char* path, const char* entry_point)
 {
-    std::vector<char> content;
+    std::vector<unsigned char> content;
     unsigned long size = 0;
-    if (!read_whole_file(path, &content, &size))
+    if (!read_shader_file(copy_name(), path, &content, &size))
         return false;
     return spirv_shader_module_load_from_memory(
-        renderer, stage, reinterpret_cast<const unsigned char*>(content.data()), size,
-        entry_point);
+        renderer, stage, content.data(), size, entry_point);
 }
 
 // Every marker is cut before any stage loads, so a stage's source runs to the next marker of

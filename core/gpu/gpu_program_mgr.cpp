@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/base/log_mgr.h"
 #include "core/base/utils.h"
@@ -177,9 +178,17 @@ bool GpuProgramMgr::init_gpu_program_from_shader_files(
         return false;
     const char* paths[] = {vertex_path,       pixel_path,     geometry_path,
                            tess_control_path, tess_eval_path, compute_path};
+    const std::string what =
+        "GPU program " + (name ? std::string(name) : program->copy_name()) + " - shader file";
     char* texts[6];
-    for (int i = 0; i < 6; ++i)
-        texts[i] = utils::read_file_content(paths[i]);
+    for (int i = 0; i < 6; ++i) {
+        // A stage without a name is absent; one whose file cannot be read is absent too, but
+        // the file it named is logged.
+        const char* refusal = nullptr;
+        texts[i] = utils::read_file_content(paths[i], &refusal);
+        if (!texts[i] && paths[i] && paths[i][0])
+            utils::log_unread_file(what.c_str(), paths[i], refusal);
+    }
     bool loaded = init_gpu_program_from_shaders(renderer, program, texts[0], texts[1], texts[2],
                                                 texts[3], texts[4], texts[5], name);
     for (char* text : texts)

@@ -1,10 +1,8 @@
 #include "core/gpu/image_codec_stb.h"
 
 #include <stb/stb_image.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <exception>
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/gpu/decoded_pixels.h"
 #include "core/gpu/image.h"
@@ -169,30 +168,22 @@ std::string as_opened(const char* filename)
 bool read_image_file(const char* filename, std::vector<unsigned char>* content,
                      Refusal* refusal)
 {
-    FILE* file = std::fopen(filename, "rb");
-    if (!file) {
-        *refusal = std::string("cannot open the file (") + std::strerror(errno) + ")";
+    const char* why = nullptr;
+    if (!utils::read_regular_file(filename, content, &why)) {
+        *refusal = std::string("cannot open the file (") + why + ")";
         return false;
     }
-    struct stat info = {};
-    bool read = false;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        *refusal = "not a file";
-    } else if (info.st_size == 0) {
+    if (content->empty()) {
         *refusal = "the file is empty";
-    } else {
-        const size_t size = static_cast<size_t>(info.st_size);
-        try {
-            content->assign(size + 1, 0);
-            read = std::fread(content->data(), 1, size, file) == size;
-            if (!read)
-                *refusal = "cannot read the file";
-        } catch (const std::exception&) {
-            *refusal = "not enough memory for the file";
-        }
+        return false;
     }
-    std::fclose(file);
-    return read;
+    try {
+        content->push_back(0);
+    } catch (const std::exception&) {
+        *refusal = "not enough memory for the file";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/gpu/decoded_pixels.h"
 #include "core/gpu/image.h"
@@ -18,23 +18,18 @@ namespace vyk {
 
 namespace {
 
-// The whole file; false when it cannot be opened, sized or read, or is too large to hold. One
-// byte more than the file holds stays allocated, so that even an empty file's bytes have an
-// address.
+// The whole regular file. One byte more than the file holds stays allocated, so that even an
+// empty file's bytes have an address.
 bool read_file(const char* filename, std::vector<unsigned char>* bytes)
 {
-    std::ifstream in(filename, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0 || !in.seekg(0))
+    if (!utils::read_regular_file(filename, bytes))
         return false;
     try {
-        bytes->assign(static_cast<size_t>(size) + 1, 0);
+        bytes->reserve(bytes->size() + 1);
     } catch (const std::exception&) {
-        // Beyond memory, or beyond what a vector may hold: a directory's end lies far out.
         return false;
     }
-    bytes->pop_back();
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes->data()), size));
+    return true;
 }
 
 // A header parsed from memory, freed however the parse or the load ends: the library's own

@@ -1,11 +1,13 @@
 #include "core/gpu/truetype_file.h"
 
 #include <stb/stb_truetype.h>
-#include <sys/stat.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <new>
+#include <vector>
+
+#include "core/base/utils.h"
 
 namespace vyk {
 
@@ -39,30 +41,26 @@ bool font_tables_fit(const unsigned char* data, size_t size)
 
 }  // namespace
 
-std::unique_ptr<unsigned char[]> truetype_read_file(const char* filename, size_t* size)
+std::unique_ptr<unsigned char[]> truetype_read_file(const char* filename, size_t* size,
+                                                   const char** refusal)
 {
     *size = 0;
-    if (!filename)
+    std::vector<unsigned char> bytes;
+    if (!utils::read_regular_file(filename, &bytes, refusal))
         return nullptr;
-    FILE* file = std::fopen(filename, "rb");
-    if (!file)
-        return nullptr;
-    // A folder opens too, and seeking to its end answers a length of no meaning.
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(file);
+    if (bytes.empty()) {
+        if (refusal)
+            *refusal = "the file is empty";
         return nullptr;
     }
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        length = std::ftell(file);
-    std::unique_ptr<unsigned char[]> buffer;
-    if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0)
-        buffer.reset(new (std::nothrow) unsigned char[static_cast<size_t>(length)]);
-    if (buffer && std::fread(buffer.get(), 1, length, file) != static_cast<size_t>(length))
-        buffer.reset();
-    std::fclose(file);
-    *size = buffer ? static_cast<size_t>(length) : 0;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[bytes.size()]);
+    if (!buffer) {
+        if (refusal)
+            *refusal = "too large to hold in memory";
+        return nullptr;
+    }
+    std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    *size = bytes.size();
     return buffer;
 }
 

@@ -7,8 +7,10 @@
 
 namespace vyk {
 
-// The whole file, or null for a missing, unreadable or empty file.
-std::unique_ptr<unsigned char[]> truetype_read_file(const char* filename, size_t* size);
+// The whole regular file, or null for a missing, unreadable or empty file or a name that is no
+// regular file; `refusal`, when not null, then receives why (see utils::open_regular_file).
+std::unique_ptr<unsigned char[]> truetype_read_file(const char* filename, size_t* size,
+                                                   const char** refusal = nullptr);
 
 // Whether stb_truetype can open the data as a font (the first font of a collection): the table
 // directory lies within the data, since stb_truetype trusts its offsets.

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <vector>
 
 #include "core/base/log_mgr.h"
 #include "core/base/utils.h"
@@ -66,6 +67,24 @@ const char* settings_file_path()
     return g_settings_file_path.c_str();
 }
 
+// ImGui would read the settings at its first frame, and write them now and then, by opens of
+// its own, which wait on a named pipe in the file's place: they are read here, as every file
+// read by name is, and ImGui then reads nothing itself. A name taken by anything but a regular
+// file is neither read nor written this run; no file yet is the first run's usual case.
+// Answers the settings file to keep, or null.
+const char* load_settings(const char* path)
+{
+    std::vector<unsigned char> bytes;
+    const char* refusal = nullptr;
+    const bool read = path && utils::read_regular_file(path, &bytes, &refusal);
+    const bool missing = !read && utils::is_missing_file(path);
+    if (path && !read && !missing)
+        utils::log_unread_file("GUI settings file", path, refusal);
+    bytes.push_back(0);
+    ImGui::LoadIniSettingsFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 1);
+    return read || missing ? path : nullptr;
+}
+
 void write_key_map(ImGuiIO& io)
 {
     for (const KeyMapping& mapping : KEY_MAP) {
@@ -105,7 +124,7 @@ bool init(Renderer* renderer, RenderWindow* window)
     if (session::start(renderer, window)) {
         // The context comes first: the renderer's back end reads its font atlas.
         ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = settings_file_path();
+        ImGui::GetIO().IniFilename = load_settings(settings_file_path());
         write_key_map(ImGui::GetIO());
         g_imgui_initialized = true;
         // The back end hands its draw function over during its initialisation, and ends the

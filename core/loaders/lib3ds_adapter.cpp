@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/base/utils.h"
 #include "core/loaders/lib3ds_input_check.h"
 
 namespace vyk {
@@ -71,31 +72,15 @@ size_t memory_read(void* self, void* buffer, size_t size)
 
 size_t memory_write(void*, const void*, size_t) { return 0; }
 
-std::vector<unsigned char> read_whole_file(const char* path, bool& read)
-{
-    std::vector<unsigned char> bytes;
-    FILE* file = std::fopen(path, "rb");
-    read = file != nullptr;
-    if (!file)
-        return bytes;
-    unsigned char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    read = !std::ferror(file);
-    std::fclose(file);
-    return bytes;
-}
-
 }  // namespace
 
 Lib3dsFile* file_open(const char* path, std::string* refusal)
 {
     if (!path)
         return nullptr;
-    bool read = false;
-    const std::vector<unsigned char> bytes = read_whole_file(path, read);
-    if (!read)
+    // A file that cannot be read is the caller's to report, by its own name for it.
+    std::vector<unsigned char> bytes;
+    if (!utils::read_regular_file(path, &bytes))
         return nullptr;
     std::string why = lib3ds_input_check::refusal(bytes.data(), bytes.size());
     if (!why.empty()) {

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/loaders/obj_statement_reader.h"
 
@@ -175,17 +177,12 @@ bool Loader3D_OBJ_Reader::read_text_file(const char* path, std::string& text)
 {
     if (!path)
         return false;
-    FILE* file = std::fopen(path, "r");
-    if (!file)
+    // Anything but a regular file is no model, as a missing file is none; the caller names it.
+    std::vector<unsigned char> bytes;
+    if (!utils::read_regular_file(path, &bytes))
         return false;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        text.append(chunk, got);
-    // A folder opens but cannot be read: it is no model, as a missing file is none.
-    const bool unreadable = std::ferror(file) != 0;
-    std::fclose(file);
-    return !unreadable;
+    text.append(bytes.begin(), bytes.end());
+    return true;
 }
 
 std::unique_ptr<OBJ_Model> Loader3D_OBJ_Reader::read_obj_file(const char* path)
@@ -502,7 +499,8 @@ void Loader3D_OBJ_Reader::read_material_file(OBJ_Model* model, const char* file_
     if (!model || !file_name)
         return;
     const std::string path = loader_3d_model_path(model_dir_.c_str(), file_name);
-    FILE* file = std::fopen(path.c_str(), "rt");
+    // A material file that is not there, or is no regular file, leaves the materials as they are.
+    FILE* file = utils::open_regular_file(path.c_str());
     if (!file)
         return;
 

@@ -3,8 +3,14 @@
 #include <tiny_obj_loader.h>
 
 #include <algorithm>
+#include <istream>
+#include <map>
+#include <sstream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
+#include "core/base/utils.h"
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
 #include "core/foundation/plugin_life_cycle.h"
@@ -26,6 +32,62 @@ bool in_array(int index, size_t width, const std::vector<tinyobj::real_t>& array
 {
     return index >= 0 && static_cast<size_t>(index) < array.size() / width;
 }
+
+// The bytes of a file read whole, as the stream the parser reads; no copy is made.
+class BytesStreamBuffer : public std::streambuf {
+public:
+    explicit BytesStreamBuffer(std::vector<unsigned char>& bytes)
+    {
+        char* first = reinterpret_cast<char*>(bytes.data());
+        setg(first, first, first + bytes.size());
+    }
+};
+
+// The material files of a model, found as the parser's own reader finds them (the folder list
+// split at ':', each candidate tried in turn, the same warning when none is read), but read
+// through the engine's reader of regular files: the parser's own opens any name, and waits on a
+// named pipe.
+class RegularFileMaterialReader : public tinyobj::MaterialReader {
+public:
+    explicit RegularFileMaterialReader(const char* folders) : folders_(folders ? folders : "") {}
+
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* names, std::string* warning,
+                    std::string* error) override
+    {
+        for (const std::string& path : candidates(name)) {
+            std::vector<unsigned char> bytes;
+            if (!utils::read_regular_file(path.c_str(), &bytes))
+                continue;
+            BytesStreamBuffer buffer(bytes);
+            std::istream in(&buffer);
+            tinyobj::LoadMtl(names, materials, &in, warning, error);
+            return true;
+        }
+        if (warning)
+            *warning += "Material file [ " + name + " ] not found in a path : " + folders_ + "\n";
+        return false;
+    }
+
+private:
+    std::vector<std::string> candidates(const std::string& name) const
+    {
+        if (folders_.empty())
+            return {name};
+        std::vector<std::string> paths;
+        std::istringstream list(folders_);
+        std::string folder;
+        while (std::getline(list, folder, ':')) {
+            if (folder.empty() || folder.back() == '/')
+                paths.push_back(folder + name);
+            else
+                paths.push_back(folder + "/" + name);
+        }
+        return paths;
+    }
+
+    std::string folders_;
+};
 
 }  // namespace
 
@@ -62,8 +124,22 @@ bool Loader3D_OBJ_V2::buid_from_file(Model* model, const char* path)
     std::vector<tinyobj::material_t> materials;
     std::string warning;
     std::string error;
-    const bool parsed =
-        tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, path, get_model_dir(), true);
+    bool parsed = false;
+    std::vector<unsigned char> bytes;
+    if (utils::read_regular_file(path, &bytes)) {
+        // The parser's own reading appends a separator to the model's folder.
+        std::string folder = get_model_dir() ? get_model_dir() : "";
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        RegularFileMaterialReader material_reader(folder.c_str());
+        BytesStreamBuffer buffer(bytes);
+        std::istream in(&buffer);
+        parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, &in,
+                                  &material_reader, true);
+    } else {
+        // In the parser's words for a file it cannot open.
+        error = std::string("Cannot open file [") + path + "]\n";
+    }
     if (!warning.empty())
         tracef("error: %s", warning.c_str());
     if (!error.empty())

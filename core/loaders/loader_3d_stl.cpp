@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/mesh/mesh.h"
@@ -44,7 +45,7 @@ bool Loader3D_STL::load_from_file(Model* model, const char* filename)
     if (!model || !loader_3d_has_extension(filename, "stl"))
         return false;
     const std::string path = loader_3d_model_path(get_model_dir(), filename);
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<FILE, FileCloser> file(utils::open_regular_file(path.c_str()));
     if (!file) {
         tracef_error("unable to load file: %s", path.c_str());
         return false;

@@ -173,32 +173,48 @@ bool Mesh::alloc_face_data_v2(unsigned long num_indices, MESH_FACE_TRIANGLE_TYPE
     return true;
 }
 
-namespace {
+Mesh::GeometryCounts Mesh::planned_geometry() { return {}; }
 
-// The largest vertex or face count a mesh is built with.
-constexpr uint64_t MAX_GEOMETRY_COUNT = 2147483647u;
-
-}  // namespace
-
-bool Mesh::refuse_geometry_counts(uint64_t num_vertices, uint64_t num_faces)
+bool Mesh::geometry_fits(const GeometryCounts& counts)
 {
-    if (num_vertices > MAX_GEOMETRY_COUNT) {
+    return counts.vertices <= MAX_VERTICES && counts.indices <= MAX_INDICES;
+}
+
+// The allocation's own messages, which scripts and logs know, with the limit that refused them.
+bool Mesh::refuse_geometry_counts(const GeometryCounts& counts)
+{
+    if (counts.vertices > MAX_VERTICES) {
         LogMgr::get()->tracef_error(
-            "Mesh %s::%id - vertices memory allocation failed (bad alloc - %lu vertices required).",
-            get_name(), getid(), static_cast<unsigned long>(num_vertices));
+            "Mesh %s::%id - vertices memory allocation failed (bad alloc - %lu vertices "
+            "required). A mesh holds at most %lu vertices.",
+            get_name(), getid(), static_cast<unsigned long>(counts.vertices),
+            static_cast<unsigned long>(MAX_VERTICES));
         return true;
     }
-    if (num_faces > MAX_GEOMETRY_COUNT) {
-        LogMgr::get()->tracef_error("Mesh %s - faces memory allocation failed.", get_name());
+    if (counts.indices > MAX_INDICES) {
+        LogMgr::get()->tracef_error(
+            "Mesh %s - faces memory allocation failed. A mesh holds at most %lu indices, three a "
+            "face.",
+            get_name(), static_cast<unsigned long>(MAX_INDICES));
         return true;
     }
     return false;
 }
 
+namespace {
+
+// Three indices a face; past the limit's reach the count saturates, and is refused all the same.
+uint64_t indices_of_faces(uint64_t num_faces)
+{
+    return num_faces > Mesh::MAX_INDICES ? UINT64_MAX : 3 * num_faces;
+}
+
+}  // namespace
+
 bool Mesh::alloc_geometry(uint64_t num_vertices, uint64_t num_faces)
 {
     free_mesh_data();
-    if (refuse_geometry_counts(num_vertices, num_faces))
+    if (refuse_geometry_counts({num_vertices, indices_of_faces(num_faces)}))
         return false;
     set_vertex_alloc_params_num_vertices(static_cast<unsigned long>(num_vertices));
     return alloc_vertex_data() && alloc_face_data(static_cast<unsigned long>(num_faces), false);
@@ -208,7 +224,7 @@ bool Mesh::alloc_geometry_v2(uint64_t num_vertices, uint64_t num_indices,
                              MESH_FACE_TRIANGLE_TYPE type)
 {
     free_mesh_data();
-    if (refuse_geometry_counts(num_vertices, num_indices))
+    if (refuse_geometry_counts({num_vertices, num_indices}))
         return false;
     set_vertex_alloc_params_num_vertices(static_cast<unsigned long>(num_vertices));
     return alloc_vertex_data() &&

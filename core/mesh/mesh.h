@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/gpu/geometry_core_alloc_params.h"
 #include "core/gpu/object.h"
 #include "core/gpu/vertex.h"
 
@@ -82,13 +83,31 @@ public:
     // One flat list of 32-bit indices.
     bool alloc_face_data_v2(unsigned long num_indices, MESH_FACE_TRIANGLE_TYPE type);
     // What every generator's builder starts with: frees the CPU arrays, then allocates
-    // `num_vertices` vertices and `num_faces` faces. Callers form the counts in 64 bits; a count
-    // past what a signed 32-bit int holds fails with the allocation's message before anything
-    // is allocated.
+    // `num_vertices` vertices and `num_faces` faces. Callers form the counts in 64 bits; counts
+    // past MAX_VERTICES or MAX_INDICES (three a face) fail, logged with the limits, before
+    // anything is allocated.
     bool alloc_geometry(uint64_t num_vertices, uint64_t num_faces);
     // The same with one flat list of `num_indices` 32-bit indices instead of faces.
     bool alloc_geometry_v2(uint64_t num_vertices, uint64_t num_indices,
                            MESH_FACE_TRIANGLE_TYPE type);
+
+    // ---- What a generator builds ----
+    // The most vertices and indices a mesh holds, those of its geometry core: the renderer
+    // counts the bytes of the vertex and index buffers in 32 bits.
+    static constexpr uint64_t MAX_VERTICES = GeometryCoreAllocParams::MAX_VERTICES;
+    static constexpr uint64_t MAX_INDICES = GeometryCoreAllocParams::MAX_INDICES;
+    struct GeometryCounts {
+        uint64_t vertices = 0;
+        // Three a face of a triangle list.
+        uint64_t indices = 0;
+    };
+    // What the next build of a generator allocates for the parameters it holds, worked out in
+    // 64 bits without building, so that a creator refuses counts past the limits before it
+    // takes memory. 0 and 0 for a mesh that is no generator or whose counts stay small
+    // whatever its parameters (a solid, an L-system, which bounds itself).
+    virtual GeometryCounts planned_geometry();
+    // Whether the counts are within MAX_VERTICES and MAX_INDICES.
+    static bool geometry_fits(const GeometryCounts& counts);
     void free_vertex_attrib_array(VertexAttribArray& array);
     // Replaces this mesh's vertices and faces by copies of the source's. False, with this mesh
     // unchanged, for a null source or one without vertices or faces or whose faces are a flat
@@ -306,6 +325,9 @@ public:
     mat4 get_instance_transform(unsigned long i, TRANSFORM_ORDER order);
 
 protected:
+    // True, logged with the limits and the mesh's name, for counts too large to build.
+    bool refuse_geometry_counts(const GeometryCounts& counts);
+
     // The generators' build: when the build state is marked, clear it and run `builder`,
     // failing at once when it fails; then the mesh's own build.
     template <class Builder>
@@ -320,8 +342,6 @@ protected:
     }
 
 private:
-    // True, after logging the allocation's message, for a count too large to build.
-    bool refuse_geometry_counts(uint64_t num_vertices, uint64_t num_faces);
 
     // The generic array of per-instance stream k, or null.
     VertexAttribArray* instance_array(unsigned long k);

@@ -81,6 +81,15 @@ unsigned long raise_to_one(int& segments)
     return static_cast<unsigned long>(segments);
 }
 
+uint64_t box_cells(int segments) { return segments < 1 ? 1 : static_cast<uint64_t>(segments); }
+
+// Two triangles a cell on each of the six faces, three vertices of their own a triangle.
+Mesh::GeometryCounts box_counts(uint64_t sx, uint64_t sy, uint64_t sz)
+{
+    const uint64_t triangles = 4 * sz * sy + 4 * sx * sz + 4 * sx * sy;
+    return {3 * triangles, 3 * triangles};
+}
+
 }  // namespace
 
 MeshBox::MeshBox() : MeshBox(VERTEX_FORMAT_STANDARD) {}
@@ -109,13 +118,20 @@ bool MeshBox::set_build_params(float width, float height, float depth, int x_seg
 
 // ---- Builder ----
 
+Mesh::GeometryCounts MeshBox::planned_geometry()
+{
+    return box_counts(box_cells(x_segments_), box_cells(y_segments_),
+                      box_cells(z_segments_));
+}
+
 bool MeshBox::_build_box()
 {
     const uint64_t sx = raise_to_one(x_segments_);
     const uint64_t sy = raise_to_one(y_segments_);
     const uint64_t sz = raise_to_one(z_segments_);
-    const uint64_t num_faces = 4 * sz * sy + 4 * sx * sz + 4 * sx * sy;
-    if (!alloc_geometry(3 * num_faces, num_faces))
+    const GeometryCounts counts = box_counts(sx, sy, sz);
+    const uint64_t num_faces = counts.indices / 3;
+    if (!alloc_geometry(counts.vertices, num_faces))
         return false;
 
     _build_vertices_list();

@@ -38,6 +38,9 @@ public:
     // are multiplied by its (u, v) factors, on top of any earlier tiling. False for a null array.
     bool update_vertices_uv_tiling(int* face_flags, vec2* face_tiling);
 
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
+
 private:
     // Calls visit(n, face, a, b) for each corner of each cell, in vertex order, while n is below
     // `limit`; (a, b) is the corner's place in the face's grid.

@@ -18,6 +18,11 @@ unsigned long at_least_three(int count)
     return count < 3 ? 3ul : static_cast<unsigned long>(count);
 }
 
+Mesh::GeometryCounts cylinder_counts(unsigned long stacks, unsigned long slices)
+{
+    return {uint64_t{stacks + 1} * (slices + 1), uint64_t{6} * stacks * slices};
+}
+
 }  // namespace
 
 MeshCylinder::MeshCylinder() : MeshCylinder(VERTEX_FORMAT_STANDARD) {}
@@ -47,6 +52,11 @@ bool MeshCylinder::set_build_params(float radius, float height, int stacks, int 
 
 // ---- Builder ----
 
+Mesh::GeometryCounts MeshCylinder::planned_geometry()
+{
+    return cylinder_counts(at_least_three(stacks_), at_least_three(slices_));
+}
+
 bool MeshCylinder::_build_cylinder(float radius, float height, int stacks, int slices)
 {
     const unsigned long s = at_least_three(stacks);
@@ -55,7 +65,8 @@ bool MeshCylinder::_build_cylinder(float radius, float height, int stacks, int s
     // height a flat ring.
     const float r = radius < 0.0f ? 1.0f : radius;
     const float h = height < 0.0f ? 0.0f : height;
-    if (!alloc_geometry(uint64_t{s + 1} * (n + 1), uint64_t{2} * s * n))
+    const GeometryCounts counts = cylinder_counts(s, n);
+    if (!alloc_geometry(counts.vertices, counts.indices / 3))
         return false;
     place_vertices(r, h, s, n);
     return connect_quads(s, n);

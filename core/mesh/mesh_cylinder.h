@@ -20,6 +20,9 @@ public:
     // Stored for the next build, unchecked. Always true.
     bool set_build_params(float radius, float height, int stacks, int slices);
 
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
+
 private:
     void place_vertices(float radius, float height, unsigned long stacks, unsigned long slices);
     bool connect_quads(unsigned long stacks, unsigned long slices);

@@ -14,6 +14,11 @@ namespace {
 constexpr unsigned long VERTICES_PER_SLICE = 6;
 constexpr unsigned long FACES_PER_SLICE = 2;
 
+unsigned long disc_slices(int slices)
+{
+    return slices < 4 ? 4ul : static_cast<unsigned long>(slices);
+}
+
 // A point of the ring at radius rho and angle phi (degrees).
 vec3 ring_point(float rho, float phi)
 {
@@ -58,9 +63,15 @@ bool MeshDisc::set_build_params(float radius, float thickness, int slices)
 
 // ---- Builder ----
 
+Mesh::GeometryCounts MeshDisc::planned_geometry()
+{
+    const uint64_t n = disc_slices(slices_);
+    return {VERTICES_PER_SLICE * n, 3 * FACES_PER_SLICE * n};
+}
+
 bool MeshDisc::_build_disc(float radius, float thickness, int slices)
 {
-    const unsigned long n = slices < 4 ? 4ul : static_cast<unsigned long>(slices);
+    const unsigned long n = disc_slices(slices);
     const uint64_t num_faces = uint64_t{FACES_PER_SLICE} * n;
     if (!alloc_geometry(uint64_t{VERTICES_PER_SLICE} * n, num_faces))
         return false;

@@ -21,6 +21,9 @@ public:
     // Stored for the next build, unchecked. Always true.
     bool set_build_params(float radius, float thickness, int slices);
 
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
+
 private:
     float radius_ = 10.0f;
     float thickness_ = 5.0f;

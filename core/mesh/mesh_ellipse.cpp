@@ -9,6 +9,27 @@
 
 namespace vyk {
 
+namespace {
+
+unsigned long ellipse_slices(int slices)
+{
+    return slices < 3 ? 3ul : static_cast<unsigned long>(slices);
+}
+
+unsigned long ellipse_rings(int radius_segments)
+{
+    return radius_segments < 1 ? 1ul : static_cast<unsigned long>(radius_segments);
+}
+
+// A centre vertex and n rings on each of the s + 1 spokes; per slice a centre triangle and two
+// triangles for each further ring.
+Mesh::GeometryCounts ellipse_counts(unsigned long s, unsigned long n)
+{
+    return {uint64_t{n} * (s + 1) + 1, 3 * (uint64_t{2} * n - 1) * s};
+}
+
+}  // namespace
+
 MeshEllipse::MeshEllipse() : MeshEllipse(VERTEX_FORMAT_STANDARD) {}
 
 MeshEllipse::MeshEllipse(VERTEX_FORMAT format) : Mesh(format)
@@ -40,14 +61,18 @@ bool MeshEllipse::set_build_params(float major_radius, float minor_radius, int s
 
 // ---- Builder ----
 
+Mesh::GeometryCounts MeshEllipse::planned_geometry()
+{
+    return ellipse_counts(ellipse_slices(slices_), ellipse_rings(radius_segments_));
+}
+
 bool MeshEllipse::_build_ellipse(float major_radius, float minor_radius, int slices,
                                  int radius_segments, float opening_angle)
 {
-    const unsigned long s = slices < 3 ? 3ul : static_cast<unsigned long>(slices);
-    const unsigned long n = radius_segments < 1 ? 1ul : static_cast<unsigned long>(radius_segments);
-    // A centre vertex and n rings on each of the s + 1 spokes; per slice a centre triangle and
-    // two triangles for each further ring.
-    if (!alloc_geometry(uint64_t{n} * (s + 1) + 1, (uint64_t{2} * n - 1) * s))
+    const unsigned long s = ellipse_slices(slices);
+    const unsigned long n = ellipse_rings(radius_segments);
+    const GeometryCounts counts = ellipse_counts(s, n);
+    if (!alloc_geometry(counts.vertices, counts.indices / 3))
         return false;
     place_vertices(major_radius, minor_radius, s, n, opening_angle);
     connect_slices(s, n);

@@ -23,6 +23,9 @@ public:
     bool set_build_params(float major_radius, float minor_radius, int slices,
                           int radius_segments, float opening_angle);
 
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
+
 private:
     void place_vertices(float major_radius, float minor_radius, unsigned long slices,
                         unsigned long rings, float opening_angle);

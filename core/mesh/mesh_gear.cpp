@@ -1,9 +1,7 @@
 #include "core/mesh/mesh_gear.h"
 
 #include <cmath>
-#include <new>
 
-#include "core/base/log_mgr.h"
 #include "core/base/math_constants.h"
 #include "core/gpu/vertex_format.h"
 #include "core/mesh/mesh_data.h"
@@ -42,43 +40,28 @@ bool MeshGear::set_build_params(float inner_radius, float outer_radius, float to
 
 // ---- Builder ----
 
-// The counts are known from the tooth count before the work lists are filled, so a gear too
-// large to build is refused before anything is allocated; no tooth gives the zero-vertex
-// failure.
-bool MeshGear::_generate()
+// No tooth gives no vertices, which the allocation refuses with its own message.
+Mesh::GeometryCounts MeshGear::planned_geometry()
 {
     const uint64_t teeth = teeth_ < 1 ? 0 : static_cast<uint64_t>(teeth_);
-    if (!alloc_geometry(teeth * VERTICES_PER_TOOTH, teeth * FACES_PER_TOOTH))
-        return false;
-    const Radii radii = {inner_radius_, outer_radius_ - tooth_depth_ / 2.0f,
-                         outer_radius_ + tooth_depth_ / 2.0f, width_ / 2.0f};
-    if (!fill_work_lists(teeth, radii)) {
-        free_mesh_data();
-        return false;
-    }
-    copy_work_lists(radii.tip);
-    empty_work_lists();
-    return true;
+    return {teeth * VERTICES_PER_TOOTH, 3 * teeth * FACES_PER_TOOTH};
 }
 
-bool MeshGear::fill_work_lists(uint64_t teeth, const Radii& radii)
+// The teeth go straight into the mesh's arrays, allocated once for the counts the tooth count
+// gives: a gear takes no memory beyond the mesh it makes.
+bool MeshGear::_generate()
 {
-    try {
-        work_vertices_.reserve(teeth * VERTICES_PER_TOOTH);
-        work_indices_.reserve(teeth * FACES_PER_TOOTH * 3);
-        const auto count = static_cast<float>(teeth);
-        const float pitch_quarter = TWO_PI / count / 4.0f;
-        for (uint64_t tooth = 0; tooth < teeth; ++tooth)
-            add_tooth(tooth, count, radii, pitch_quarter);
-    } catch (const std::bad_alloc&) {
-        // Nothing may cross into the script that asked for the gear.
-        empty_work_lists();
-        LogMgr::get()->tracef_error(
-            "Mesh %s::%d - gear work lists memory allocation failed (bad alloc - %lu vertices "
-            "required).",
-            get_name(), getid(), static_cast<unsigned long>(teeth * VERTICES_PER_TOOTH));
+    const GeometryCounts counts = planned_geometry();
+    if (!alloc_geometry(counts.vertices, counts.indices / 3))
         return false;
-    }
+    const uint64_t teeth = counts.vertices / VERTICES_PER_TOOTH;
+    const Radii radii = {inner_radius_, outer_radius_ - tooth_depth_ / 2.0f,
+                         outer_radius_ + tooth_depth_ / 2.0f, width_ / 2.0f};
+    written_ = {0, 0, radii.tip};
+    const auto count = static_cast<float>(teeth);
+    const float pitch_quarter = TWO_PI / count / 4.0f;
+    for (uint64_t tooth = 0; tooth < teeth; ++tooth)
+        add_tooth(tooth, count, radii, pitch_quarter);
     return true;
 }
 
@@ -151,47 +134,24 @@ void MeshGear::add_strip(std::initializer_list<vec3> corners, const vec3& normal
     }
 }
 
-// Kept: normals carry w = 1 here, unlike the other generators' 0.
+// Kept: normals carry w = 1 here, unlike the other generators' 0. Texture coordinates map the
+// square [-tip, tip]² of the XY plane onto [0, 1]², third component 0.
 int MeshGear::_new_vertex(float x, float y, float z, const vec3& normal)
 {
-    Vertex v;
-    v.position = vec4(x, y, z, 1.0f);
-    v.normal = vec4(normal.x, normal.y, normal.z, 1.0f);
-    v.color = vec4(1.0f, 1.0f, 1.0f, 1.0f);
-    work_vertices_.push_back(v);
-    return static_cast<int>(work_vertices_.size() - 1);
+    MeshData* data = get_mesh_data();
+    const unsigned long index = written_.vertices++;
+    const float tip = written_.tip_radius;
+    data->set_position(index, vec4(x, y, z, 1.0f));
+    data->set_normal(index, vec4(normal.x, normal.y, normal.z, 1.0f));
+    data->set_color(index, vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    data->set_uv0(index, vec4((x + tip) / 2.0f / tip, (y + tip) / 2.0f / tip, 0.0f, 1.0f));
+    return static_cast<int>(index);
 }
 
 void MeshGear::_new_face(int a, int b, int c)
 {
-    work_indices_.push_back(static_cast<uint32_t>(a));
-    work_indices_.push_back(static_cast<uint32_t>(b));
-    work_indices_.push_back(static_cast<uint32_t>(c));
-}
-
-// Texture coordinates map the square [-tip, tip]² of the XY plane onto [0, 1]², third
-// component 0.
-void MeshGear::copy_work_lists(float tip_radius)
-{
-    MeshData* data = get_mesh_data();
-    for (size_t j = 0; j < work_vertices_.size(); ++j) {
-        const Vertex& v = work_vertices_[j];
-        data->set_position(j, v.position);
-        data->set_normal(j, v.normal);
-        data->set_color(j, v.color);
-        data->set_uv0(j, vec4((v.position.x + tip_radius) / 2.0f / tip_radius,
-                              (v.position.y + tip_radius) / 2.0f / tip_radius, 0.0f, 1.0f));
-    }
-    for (size_t f = 0; f < work_indices_.size() / 3; ++f)
-        set_face_indexes(f, work_indices_[3 * f], work_indices_[3 * f + 1],
-                         work_indices_[3 * f + 2]);
-}
-
-// Gives the memory back: a large gear's lists would otherwise stay allocated between builds.
-void MeshGear::empty_work_lists()
-{
-    std::vector<Vertex>().swap(work_vertices_);
-    std::vector<uint32_t>().swap(work_indices_);
+    set_face_indexes(written_.faces++, static_cast<unsigned int>(a), static_cast<unsigned int>(b),
+                     static_cast<unsigned int>(c));
 }
 
 }  // namespace vyk

@@ -5,10 +5,8 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <vector>
 
 #include "core/base/vec3.h"
-#include "core/gpu/vertex.h"
 #include "core/mesh/mesh.h"
 
 namespace vyk {
@@ -28,9 +26,12 @@ public:
     bool set_build_params(float inner_radius, float outer_radius, float tooth_depth, int teeth,
                           float width);
 
-    // Appends to the work lists; the vertex's index in its list.
+    // Write the next vertex and face of the build into the mesh's arrays; the vertex's index.
     int _new_vertex(float x, float y, float z, const vec3& normal);
     void _new_face(int a, int b, int c);
+
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
 
 private:
     struct Radii {
@@ -40,16 +41,12 @@ private:
         float half_width;
     };
 
-    // False, with the lists emptied and the failure logged, when they cannot be allocated.
-    bool fill_work_lists(uint64_t teeth, const Radii& radii);
     void add_tooth(uint64_t tooth, float teeth, const Radii& radii, float pitch_quarter);
     // Corners 0, 1, 2, 3, ... joined as (0, 1, 2), (1, 3, 2), then (2, 3, 4), (3, 5, 4) and on;
     // the last two corners take `closing_normal`.
     void add_strip(std::initializer_list<vec3> corners, const vec3& normal,
                    const vec3& closing_normal);
     void add_strip(std::initializer_list<vec3> corners, const vec3& normal);
-    void copy_work_lists(float tip_radius);
-    void empty_work_lists();
 
     float inner_radius_ = 1.0f;
     float outer_radius_ = 4.0f;
@@ -57,9 +54,13 @@ private:
     int teeth_ = 20;
     float width_ = 1.0f;
 
-    // Hold data only while a build runs.
-    std::vector<Vertex> work_vertices_;
-    std::vector<uint32_t> work_indices_;
+    // Where the build running writes next, and the tip radius its texture coordinates use.
+    struct Written {
+        unsigned long vertices;
+        unsigned long faces;
+        float tip_radius;
+    };
+    Written written_ = {0, 0, 1.0f};
 };
 
 }  // namespace vyk

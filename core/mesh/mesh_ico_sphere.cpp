@@ -55,14 +55,14 @@ vec3 unit(const vec4& p)
     return vec3(p.x / length, p.y / length, p.z / length);
 }
 
-// Writes the vertex on the sphere with its smooth normal and the record's colour; returns the
+// Writes the vertex on the sphere with its smooth normal and the colour (0, 0, 0, 1); returns the
 // direction, from which each builder derives its texture coordinates.
-vec3 place_vertex(MeshData& data, unsigned long k, const Vertex& record, float radius)
+vec3 place_vertex(MeshData& data, unsigned long k, const vec4& point, float radius)
 {
-    const vec3 n = unit(record.position);
+    const vec3 n = unit(point);
     data.set_position(k, n * radius);
     data.set_normal(k, n);
-    data.set_color(k, record.color);
+    data.set_color(k, vec4());
     return n;
 }
 
@@ -155,22 +155,18 @@ void mend_pole(float u[3], const float normal_y[3], float pole)
 void icosphere_add_vertex(IcoSphereVertices& vertices, float x, float y, float z)
 {
     const float length = std::sqrt(x * x + y * y + z * z);
-    Vertex vertex;
-    vertex.position = vec4(x / length, y / length, z / length, 1.0f);
-    vertices.push_back(vertex);
+    vertices.push_back(vec4(x / length, y / length, z / length, 1.0f));
 }
 
 int icosphere_get_middle_point(IcoSphereVertices& vertices, int i, int j)
 {
-    const vec4 p = vertices[static_cast<size_t>(i)].position;
-    const vec4 q = vertices[static_cast<size_t>(j)].position;
+    const vec4 p = vertices[static_cast<size_t>(i)];
+    const vec4 q = vertices[static_cast<size_t>(j)];
     const float x = (p.x + q.x) / 2.0f;
     const float y = (p.y + q.y) / 2.0f;
     const float z = (p.z + q.z) / 2.0f;
     const float length = std::sqrt(x * x + y * y + z * z) + 0.000001f;
-    Vertex vertex;
-    vertex.position = vec4(x / length, y / length, z / length, 1.0f);
-    vertices.push_back(vertex);
+    vertices.push_back(vec4(x / length, y / length, z / length, 1.0f));
     return static_cast<int>(vertices.size() - 1);
 }
 
@@ -242,6 +238,14 @@ bool MeshIcoSphere::set_build_params(float radius, int recursion_level)
     recursion_level_ = recursion_level;
     update_build_state(true);
     return true;
+}
+
+// Three vertices of their own a face, as _build_icosphere_v2 makes them; past 28 passes the
+// counts saturate and are refused all the same.
+Mesh::GeometryCounts MeshIcoSphere::planned_geometry()
+{
+    const uint64_t faces = face_count(passes_of(recursion_level_));
+    return {3 * faces, 3 * faces};
 }
 
 bool MeshIcoSphere::_build_icosphere_v2(float radius, int)

@@ -6,19 +6,20 @@
 
 #include <vector>
 
+#include "core/base/vec4.h"
 #include "core/gpu/face_u32.h"
-#include "core/gpu/vertex.h"
 #include "core/mesh/mesh.h"
 
 namespace vyk {
 
 class GeometryCore;
 
-// Working lists of one build, held by value.
-using IcoSphereVertices = std::vector<Vertex>;
+// Working lists of one build, held by value: the points on the unit sphere (w 1), a quarter of
+// a vertex record each, which is all a build takes from them.
+using IcoSphereVertices = std::vector<vec4>;
 using IcoSphereFaces = std::vector<FaceU32>;
 
-// Appends a vertex at (x, y, z) brought to unit length; its other fields keep (0, 0, 0, 1).
+// Appends the point (x, y, z) brought to unit length.
 void icosphere_add_vertex(IcoSphereVertices& vertices, float x, float y, float z);
 // Appends the projected midpoint of vertices i and j, never looking for one already there, and
 // returns its index.
@@ -50,11 +51,13 @@ public:
     int get_recursion_level() const { return recursion_level_; }
 
     // Both builders subdivide as often as the stored recursion level says, whatever `level`
-    // is; a negative level subdivides nothing. A level whose vertices would not fit a signed
-    // 32-bit count (13 and above here, 14 and above for the first builder) is refused before
-    // anything is allocated.
+    // is; a negative level subdivides nothing. A level whose vertices pass the 67,108,863 a
+    // mesh holds (11 and above) is refused before anything is allocated.
     bool _build_icosphere_v2(float radius, int level);
     bool _build_icosphere_v1(float radius, int level);
+
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
 
 private:
     void write_faces(const IcoSphereFaces& faces);

@@ -57,51 +57,78 @@ enum class Finish {
     CentredFaceted,
 };
 
+// The points and triangles the layer's shape will have, for the shapes whose counts follow
+// from their parameters; the others count 0: a solid is small, an L-system bounds itself.
+using CountShape = kit::ShapeCounts (*)(const Params& params);
+
 struct ShapeKind {
     const char* name;
     MakeShape make;
     Finish finish;
+    CountShape count;
 };
+
+kit::ShapeCounts shape_of_fixed_size(const Params&) { return {0, 0}; }
+
+kit::ShapeCounts shape_of_sphere_size(const Params& p)
+{
+    return kit::subdivided_sphere_counts(p.subdivisions);
+}
+
+kit::ShapeCounts shape_of_grid_size(const Params& p)
+{
+    return kit::grid_counts(p.slices, p.stacks);
+}
 
 const ShapeKind SHAPES[] = {
     {"dodecahedron", [](const Params&, std::string*) { return kit::create_dodecahedron(); },
-     Finish::Faceted},
+     Finish::Faceted, shape_of_fixed_size},
     {"icosahedron", [](const Params&, std::string*) { return kit::create_icosahedron(); },
-     Finish::Faceted},
+     Finish::Faceted, shape_of_fixed_size},
     // Kept: scripts know the eight-faced solid by this spelling.
     {"octohedron", [](const Params&, std::string*) { return kit::create_octahedron(); },
-     Finish::Faceted},
+     Finish::Faceted, shape_of_fixed_size},
     {"tetrahedron", [](const Params&, std::string*) { return kit::create_tetrahedron(); },
-     Finish::Faceted},
+     Finish::Faceted, shape_of_fixed_size},
     {"cube", [](const Params&, std::string*) { return kit::create_cube(); },
-     Finish::CentredFaceted},
+     Finish::CentredFaceted, shape_of_fixed_size},
     {"subdivided_sphere",
      [](const Params& p, std::string*) { return kit::create_subdivided_sphere(p.subdivisions); },
-     Finish::Faceted},
+     Finish::Faceted, shape_of_sphere_size},
     {"trefoil_knot",
      [](const Params& p, std::string*) {
          return kit::create_trefoil_knot(p.slices, p.stacks, 1.0f);
      },
-     Finish::AsMade},
+     Finish::AsMade, shape_of_grid_size},
     {"klein_bottle",
      [](const Params& p, std::string*) { return kit::create_klein_bottle(p.slices, p.stacks); },
-     Finish::AsMade},
+     Finish::AsMade, shape_of_grid_size},
     {"sphere",
      [](const Params& p, std::string*) {
          return kit::create_parametric_sphere(p.slices, p.stacks);
      },
-     Finish::AsMade},
+     Finish::AsMade, shape_of_grid_size},
     {"rock",
      [](const Params& p, std::string*) { return kit::create_rock(p.seed, p.subdivisions); },
-     Finish::AsMade},
+     Finish::AsMade, shape_of_sphere_size},
     {"lsystem",
      [](const Params& p, std::string* error) {
          const char* program =
              p.lsystem_program.empty() ? g_lsystem_program : p.lsystem_program.c_str();
          return kit::create_lsystem(program, p.slices, p.max_depth, error);
      },
-     Finish::AsMade},
+     Finish::AsMade, shape_of_fixed_size},
 };
+
+// The mesh's counts for the shape's: a faceted shape gives every triangle three vertices of
+// its own. Saturated where three a triangle would not fit 64 bits.
+Mesh::GeometryCounts shape_mesh_counts(const kit::ShapeCounts& shape, Finish finish)
+{
+    if (shape.triangles > UINT64_MAX / 3)
+        return {UINT64_MAX, UINT64_MAX};
+    const uint64_t indices = 3 * shape.triangles;
+    return {finish == Finish::AsMade ? shape.points : indices, indices};
+}
 
 const ShapeKind* find_shape(const std::string& name)
 {
@@ -197,6 +224,12 @@ bool MeshParShape::build(Node*)
     return build_when_marked([this] { return build_shape(); });
 }
 
+Mesh::GeometryCounts MeshParShape::planned_geometry()
+{
+    const ShapeKind* kind = find_shape(shape_name_);
+    return kind ? shape_mesh_counts(kind->count(params_), kind->finish) : GeometryCounts{};
+}
+
 bool MeshParShape::build_shape()
 {
     const ShapeKind* kind = find_shape(shape_name_);
@@ -205,6 +238,9 @@ bool MeshParShape::build_shape()
                                     shape_name_.c_str());
         return false;
     }
+    // Refused before the layer makes a shape the mesh could not take.
+    if (refuse_geometry_counts(planned_geometry()))
+        return false;
     std::string error;
     kit::ShapePtr shape = kind->make(params_, &error);
     if (shape && (!finish(*shape, kind->finish) || !well_formed(*shape)))

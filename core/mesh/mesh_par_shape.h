@@ -49,10 +49,12 @@ public:
     // Builds the shape when the build state asks for it; the argument is ignored and children
     // are not built. A failed build leaves the previous geometry in place.
     bool build(Node* node) override;
-    // False, logged with the mesh's name and id, for an unknown name, parameters the layer
-    // refuses (an L-system's error names the offending token) and a failed allocation; only
-    // the last loses the previous geometry.
+    // False, logged with the mesh's name and id, for an unknown name, counts past the mesh's
+    // limits (planned_geometry), parameters the layer refuses (an L-system's error names the
+    // offending token) and a failed allocation; only the last loses the previous geometry.
     bool build_shape();
+    // For the shape and parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
 
     // None of the setters asks for a rebuild: what they store shows at the next build that
     // finds the build state set.

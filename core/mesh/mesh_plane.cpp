@@ -12,6 +12,11 @@ namespace {
 // Stored counts keep what the caller gave; only the shape uses at least one cell.
 unsigned long cells(int segs) { return segs < 1 ? 1ul : static_cast<unsigned long>(segs); }
 
+Mesh::GeometryCounts plane_counts(unsigned long ws, unsigned long hs)
+{
+    return {uint64_t{ws + 1} * (hs + 1), uint64_t{6} * ws * hs};
+}
+
 }  // namespace
 
 MeshPlane::MeshPlane() : MeshPlane(VERTEX_FORMAT_STANDARD) {}
@@ -44,11 +49,17 @@ bool MeshPlane::set_build_params_v2(float width, float height, int wsegs, int hs
 
 // ---- Builder ----
 
+Mesh::GeometryCounts MeshPlane::planned_geometry()
+{
+    return plane_counts(cells(wsegs_), cells(hsegs_));
+}
+
 bool MeshPlane::_build_plane(float width, float height, int wsegs, int hsegs)
 {
     const unsigned long ws = cells(wsegs);
     const unsigned long hs = cells(hsegs);
-    if (!alloc_geometry(uint64_t{ws + 1} * (hs + 1), uint64_t{2} * ws * hs))
+    const GeometryCounts counts = plane_counts(ws, hs);
+    if (!alloc_geometry(counts.vertices, counts.indices / 3))
         return false;
 
     MeshData* data = get_mesh_data();

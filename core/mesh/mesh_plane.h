@@ -34,6 +34,9 @@ public:
     // stay.
     bool _update_vertices_position();
 
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
+
 private:
     void place_vertices(float width, float height, unsigned long ws, unsigned long hs);
 

@@ -85,6 +85,17 @@ bool MeshPQTorus::set_build_params(int steps, int facets, float scale, float thi
 
 // ---- Builder ----
 
+// One strip of indices; steps or facets below 1 are refused by the build.
+Mesh::GeometryCounts MeshPQTorus::planned_geometry()
+{
+    if (steps_ < 1 || facets_ < 1)
+        return {};
+    const auto steps = static_cast<uint64_t>(steps_);
+    const auto facets = static_cast<uint64_t>(facets_);
+    // The last vertex is allocated but never written nor indexed.
+    return {(steps + 1) * (facets + 1) + 1, 2 * facets * (steps + 1)};
+}
+
 bool MeshPQTorus::_build_pqtorus()
 {
     if (steps_ < 1 || facets_ < 1) {
@@ -97,10 +108,8 @@ bool MeshPQTorus::_build_pqtorus()
     }
     const auto steps = static_cast<unsigned long>(steps_);
     const auto facets = static_cast<unsigned long>(facets_);
-    // The last vertex is allocated but never written nor indexed.
-    const uint64_t num_vertices = uint64_t{steps + 1} * (facets + 1) + 1;
-    const uint64_t num_indices = uint64_t{2} * facets * (steps + 1);
-    if (!alloc_geometry_v2(num_vertices, num_indices, MESH_FACE_TRIANGLE_TYPE_STRIP))
+    const GeometryCounts counts = planned_geometry();
+    if (!alloc_geometry_v2(counts.vertices, counts.indices, MESH_FACE_TRIANGLE_TYPE_STRIP))
         return false;
     write_indices(steps, facets);
     write_rings(steps, facets);

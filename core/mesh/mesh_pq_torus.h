@@ -23,6 +23,9 @@ public:
                           float clump_offset, float clump_scale, float u_scale, float v_scale,
                           float p, float q);
 
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
+
 private:
     void write_indices(unsigned long steps, unsigned long facets);
     void write_rings(unsigned long steps, unsigned long facets);

@@ -19,6 +19,11 @@ unsigned long at_least(int count, unsigned long minimum)
     return count < static_cast<int>(minimum) ? minimum : static_cast<unsigned long>(count);
 }
 
+Mesh::GeometryCounts uv_sphere_counts(unsigned long rows, unsigned long columns)
+{
+    return {uint64_t{rows + 1} * (columns + 1), uint64_t{6} * rows * columns};
+}
+
 }  // namespace
 
 MeshSphere::MeshSphere() : MeshSphere(VERTEX_FORMAT_STANDARD) {}
@@ -45,11 +50,17 @@ bool MeshSphere::set_build_params(float radius, int slices, int stacks)
     return true;
 }
 
+Mesh::GeometryCounts MeshSphere::planned_geometry()
+{
+    return uv_sphere_counts(at_least(stacks_, 2), at_least(slices_, 3));
+}
+
 bool MeshSphere::_build_sphere(float radius, int slices, int stacks)
 {
     const unsigned long columns = at_least(slices, 3);
     const unsigned long rows = at_least(stacks, 2);
-    if (!alloc_geometry(uint64_t{rows + 1} * (columns + 1), uint64_t{2} * rows * columns))
+    const GeometryCounts counts = uv_sphere_counts(rows, columns);
+    if (!alloc_geometry(counts.vertices, counts.indices / 3))
         return false;
 
     MeshData* data = get_mesh_data();

@@ -23,6 +23,9 @@ public:
     int get_slices() const { return slices_; }
     int get_stacks() const { return stacks_; }
 
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
+
 private:
     void write_faces_and_quad_edges(unsigned long rows, unsigned long columns);
 

@@ -128,6 +128,15 @@ float MeshTerrain::elevation(int column, int row, float n, float scale) const
 
 // ---- Builder ----
 
+// A resolution below 1 is refused by the build.
+Mesh::GeometryCounts MeshTerrain::planned_geometry()
+{
+    if (n_ < 1)
+        return {};
+    const auto cells = static_cast<uint64_t>(n_);
+    return {(cells + 1) * (cells + 1), 6 * cells * cells};
+}
+
 bool MeshTerrain::_build_terrain(int n, float height_scale, float half_size, float min_height)
 {
     if (n < 1) {

@@ -42,6 +42,9 @@ public:
     // Also releases the heights.
     bool _cleanup(Renderer* renderer) override;
 
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
+
 private:
     bool write_quad_edges(unsigned long cells);
 

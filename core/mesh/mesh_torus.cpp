@@ -52,6 +52,15 @@ bool MeshTorus::set_build_params(float radius, float tube_radius, int slices)
     return true;
 }
 
+// No slice is refused by the build, with the message of an empty vertex list.
+Mesh::GeometryCounts MeshTorus::planned_geometry()
+{
+    if (slices_ < 1)
+        return {};
+    const auto n = static_cast<uint64_t>(slices_);
+    return {(n + 1) * (n + 1), 6 * n * n};
+}
+
 bool MeshTorus::_build_torus(float radius, float tube_radius, int slices)
 {
     if (slices < 1) {

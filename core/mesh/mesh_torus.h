@@ -24,6 +24,9 @@ public:
     float get_tube_radius() const { return tube_radius_; }
     int get_slices() const { return slices_; }
 
+    // For the parameters stored (Mesh::planned_geometry).
+    GeometryCounts planned_geometry() override;
+
 private:
     void place_profile(float radius, float tube_radius, unsigned long n);
     void sweep_profile(float radius, float tube_radius, unsigned long n);

@@ -205,6 +205,20 @@ void active_unit(const VYK_Renderer_OpenGL_Func& gl, size_t unit)
     gl.glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
 }
 
+// Refused before anything is released or made: the GL would refuse such a side only with an
+// error left behind, after the target's old textures were gone.
+bool target_sides_allowed(RendererOpenGL& renderer, const GpuRenderTarget& target, int width,
+                          int height)
+{
+    const int limit = gl_int(GL_MAX_TEXTURE_SIZE);
+    if (width >= 0 && height >= 0 && (limit <= 0 || (width <= limit && height <= limit)))
+        return true;
+    renderer.tracef_error("GPU render target %d - %d x %d texels: a side below 0 or past the %d "
+                          "the GL takes",
+                          target.getid(), width, height, limit);
+    return false;
+}
+
 }  // namespace
 
 // ---- Record, framebuffer and completion ----
@@ -335,7 +349,8 @@ bool RendererOpenGL::_gpu_render_target_initialize(GpuRenderTarget* target, unsi
 {
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     const bool ms = multisampled(samples);
-    if (!target || !has_framebuffer_objects(gl) || (ms && !gl.glTexImage2DMultisample))
+    if (!target || !has_framebuffer_objects(gl) || (ms && !gl.glTexImage2DMultisample) ||
+        !target_sides_allowed(*this, *target, width, height))
         return false;
     _gpu_render_target_restart(target, gl_target, width, height, format, linear_filtering,
                                clamp_addressing);
@@ -414,7 +429,8 @@ bool RendererOpenGL::gpu_render_target_initialize_rb(RendererGpu*, GpuRenderTarg
                                                      int samples)
 {
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
-    if (!target || !has_framebuffer_objects(gl))
+    if (!target || !has_framebuffer_objects(gl) ||
+        !target_sides_allowed(*this, *target, width, height))
         return false;
     gpu_render_target_release(nullptr, target);
     _gpu_render_target_init_data(target);
@@ -491,7 +507,8 @@ bool RendererOpenGL::gpu_render_target_initialize_texture_2d_array(
     int height, PIXEL_FORMAT format, int depth_kind, bool linear_filtering, bool clamp_addressing)
 {
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
-    if (!target || !has_framebuffer_objects(gl) || !gl.glTexImage3D || !gl.glFramebufferTextureLayer)
+    if (!target || !has_framebuffer_objects(gl) || !gl.glTexImage3D ||
+        !gl.glFramebufferTextureLayer || !target_sides_allowed(*this, *target, width, height))
         return false;
 
     // The limits are checked before anything is released or made: a refusal changes no GL object.
@@ -551,7 +568,8 @@ bool RendererOpenGL::gpu_render_target_initialize_cube(RendererGpu*, GpuRenderTa
                                                        bool clamp_addressing)
 {
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
-    if (!target || !has_framebuffer_objects(gl))
+    if (!target || !has_framebuffer_objects(gl) ||
+        !target_sides_allowed(*this, *target, size, size))
         return false;
     _gpu_render_target_restart(target, GL_TEXTURE_CUBE_MAP, size, size, format, linear_filtering,
                                clamp_addressing);
@@ -634,7 +652,8 @@ bool RendererOpenGL::_gpu_render_target_initialize_depth(GpuRenderTarget* target
                                                          bool clamp_addressing)
 {
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
-    if (!target || !has_framebuffer_objects(gl))
+    if (!target || !has_framebuffer_objects(gl) ||
+        !target_sides_allowed(*this, *target, width, height))
         return false;
     _gpu_render_target_restart(target, gl_target, width, height, PIXEL_FORMAT_R_F32,
                                linear_filtering, clamp_addressing);
@@ -796,7 +815,7 @@ bool RendererOpenGL::gpu_render_target_clear_depth_buffer(GpuRenderTarget*, floa
 bool RendererOpenGL::gpu_render_target_resize(GpuRenderTarget* target, int width, int height)
 {
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
-    if (!target)
+    if (!target || !target_sides_allowed(*this, *target, width, height))
         return false;
     target->width = width;
     target->height = height;

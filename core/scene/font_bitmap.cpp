@@ -99,9 +99,13 @@ void read_chars(const tinyxml2::XMLElement* chars, Font::BmCharset& charset)
 
 bool Font::bm_load_charset(const char* path)
 {
-    char* xml = utils::read_file_content(path);
-    if (!xml)
+    const char* refusal = nullptr;
+    char* xml = utils::read_file_content(path, &refusal);
+    if (!xml) {
+        if (path)
+            utils::log_unread_file("Bitmap font charset file", path, refusal);
         return false;
+    }
     const bool loaded = bm_load_charset_from_memory(xml);
     delete[] xml;
     return loaded;

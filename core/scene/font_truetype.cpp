@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
@@ -66,9 +67,13 @@ bool Font::stbttf_load_font_texture_v2(Renderer* renderer, const char* path, flo
                                        unsigned long num_chars)
 {
     size_t size = 0;
-    std::unique_ptr<unsigned char[]> data = truetype_read_file(path, &size);
-    if (!data)
+    const char* refusal = nullptr;
+    std::unique_ptr<unsigned char[]> data = truetype_read_file(path, &size, &refusal);
+    if (!data) {
+        if (path)
+            utils::log_unread_file("TrueType font file", path, refusal);
         return false;
+    }
     return stbttf_load_font_texture_from_memory_v2(renderer, data.get(), size, pixel_height,
                                                    width, height, first_char, num_chars);
 }

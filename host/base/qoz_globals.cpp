@@ -1,13 +1,15 @@
 #include "host/base/qoz_globals.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
-#include <vector>
 
+#include "core/base/log_mgr.h"
 #include "core/base/utils.h"
 
 namespace qoz {
@@ -58,8 +60,16 @@ struct QozGlobals::Data {
     size_t script_array_int_size = 0;
     std::unique_ptr<float[]> script_array_float;
     size_t script_array_float_size = 0;
-    std::vector<std::unique_ptr<char[]>> script_array_char;
+    // The texts one after the other in one block, each of script_array_char_len + 1 bytes: a
+    // block per text would cost the allocator's own bytes many times over for short texts.
+    std::unique_ptr<char[]> script_array_char;
+    size_t script_array_char_count = 0;
     size_t script_array_char_len = 0;
+
+    char* text_at(size_t index) const
+    {
+        return script_array_char.get() + index * (script_array_char_len + 1);
+    }
 };
 
 QozGlobals::QozGlobals() : d(new Data) {}
@@ -182,34 +192,91 @@ bool QozGlobals::clear_scripting_traces()
 
 // ---- Global script arrays ----
 
-void QozGlobals::alloc_script_array_int(size_t count)
+namespace {
+
+// The first `count` + 1 elements zeroed, or null (logged) when there is no memory for them.
+template <class T>
+std::unique_ptr<T[]> script_array_zeroed(const char* function, size_t count)
 {
+    std::unique_ptr<T[]> block(new (std::nothrow) T[count + 1]());
+    if (!block)
+        vyk::LogMgr::get()->tracef_error("%s: no memory for %zu elements", function, count);
+    return block;
+}
+
+bool script_array_elements_fit(const char* function, size_t count)
+{
+    if (count <= QozGlobals::SCRIPT_ARRAY_MAX_ELEMENTS)
+        return true;
+    vyk::LogMgr::get()->tracef_error("%s: %zu elements, more than the %zu a global array holds",
+                                     function, count, QozGlobals::SCRIPT_ARRAY_MAX_ELEMENTS);
+    return false;
+}
+
+// The bytes of count texts of characters + 1 bytes each, when they are within the limit.
+bool script_array_text_bytes_fit(size_t count, size_t characters, size_t* bytes)
+{
+    const char* function = "global_array_char_alloc";
+    if (characters < SIZE_MAX && !__builtin_mul_overflow(count, characters + 1, bytes) &&
+        *bytes <= QozGlobals::SCRIPT_ARRAY_MAX_TEXT_BYTES)
+        return true;
+    vyk::LogMgr::get()->tracef_error(
+        "%s: %zu texts of %zu characters, more than the %zu bytes a global array holds", function,
+        count, characters, QozGlobals::SCRIPT_ARRAY_MAX_TEXT_BYTES);
+    return false;
+}
+
+}  // namespace
+
+bool QozGlobals::alloc_script_array_int(size_t count)
+{
+    const char* function = "global_array_int_alloc";
     if (count == 0)
-        return;
+        return true;
+    if (!script_array_elements_fit(function, count))
+        return false;
+    std::unique_ptr<int32_t[]> elements = script_array_zeroed<int32_t>(function, count);
+    if (!elements)
+        return false;
     std::lock_guard<std::mutex> guard(d->arrays_lock);
-    d->script_array_int.reset(new int32_t[count + 1]());
+    d->script_array_int = std::move(elements);
     d->script_array_int_size = count;
+    return true;
 }
 
-void QozGlobals::alloc_script_array_float(size_t count)
+bool QozGlobals::alloc_script_array_float(size_t count)
 {
+    const char* function = "global_array_float_alloc";
     if (count == 0)
-        return;
+        return true;
+    if (!script_array_elements_fit(function, count))
+        return false;
+    std::unique_ptr<float[]> elements = script_array_zeroed<float>(function, count);
+    if (!elements)
+        return false;
     std::lock_guard<std::mutex> guard(d->arrays_lock);
-    d->script_array_float.reset(new float[count + 1]());
+    d->script_array_float = std::move(elements);
     d->script_array_float_size = count;
+    return true;
 }
 
-void QozGlobals::alloc_script_array_char(size_t count, size_t characters)
+bool QozGlobals::alloc_script_array_char(size_t count, size_t characters)
 {
     if (count == 0 || characters == 0)
-        return;
-    std::vector<std::unique_ptr<char[]>> texts(count);
-    for (auto& text : texts)
-        text.reset(new char[characters + 1]());
+        return true;
+    size_t bytes = 0;
+    if (!script_array_text_bytes_fit(count, characters, &bytes))
+        return false;
+    std::unique_ptr<char[]> texts(new (std::nothrow) char[bytes]());
+    if (!texts) {
+        vyk::LogMgr::get()->tracef_error("global_array_char_alloc: no memory for %zu bytes", bytes);
+        return false;
+    }
     std::lock_guard<std::mutex> guard(d->arrays_lock);
-    d->script_array_char.swap(texts);
+    d->script_array_char = std::move(texts);
+    d->script_array_char_count = count;
     d->script_array_char_len = characters;
+    return true;
 }
 
 void QozGlobals::kill_script_array_int()
@@ -229,7 +296,8 @@ void QozGlobals::kill_script_array_float()
 void QozGlobals::kill_script_array_char()
 {
     std::lock_guard<std::mutex> guard(d->arrays_lock);
-    d->script_array_char.clear();
+    d->script_array_char.reset();
+    d->script_array_char_count = 0;
     d->script_array_char_len = 0;
 }
 
@@ -248,7 +316,7 @@ size_t QozGlobals::script_array_float_size() const
 size_t QozGlobals::script_array_char_size() const
 {
     std::lock_guard<std::mutex> guard(d->arrays_lock);
-    return d->script_array_char.size();
+    return d->script_array_char_count;
 }
 
 size_t QozGlobals::script_array_char_len() const
@@ -300,11 +368,11 @@ bool QozGlobals::script_array_char_set(size_t index, const char* text)
     if (!text)
         return false;
     std::lock_guard<std::mutex> guard(d->arrays_lock);
-    if (index >= d->script_array_char.size())
+    if (index >= d->script_array_char_count)
         return false;
     // Kept: a text holds one character less than the array was made for.
     size_t length = strnlen(text, d->script_array_char_len - 1);
-    char* element = d->script_array_char[index].get();
+    char* element = d->text_at(index);
     memset(element, 0, d->script_array_char_len + 1);
     memcpy(element, text, length);
     return true;
@@ -313,11 +381,11 @@ bool QozGlobals::script_array_char_set(size_t index, const char* text)
 bool QozGlobals::script_array_char_get(size_t index, char* out, size_t out_size) const
 {
     std::lock_guard<std::mutex> guard(d->arrays_lock);
-    if (index >= d->script_array_char.size())
+    if (index >= d->script_array_char_count)
         return false;
     if (!out || out_size == 0)
         return true;
-    const char* element = d->script_array_char[index].get();
+    const char* element = d->text_at(index);
     size_t length = strnlen(element, out_size - 1);
     memcpy(out, element, length);
     out[length] = '\0';
@@ -327,13 +395,13 @@ bool QozGlobals::script_array_char_get(size_t index, char* out, size_t out_size)
 bool QozGlobals::script_array_char_get_padded(size_t index, char* out) const
 {
     std::lock_guard<std::mutex> guard(d->arrays_lock);
-    if (index >= d->script_array_char.size())
+    if (index >= d->script_array_char_count)
         return false;
     if (!out)
         return true;
     // An array exists only with a string size of at least 1.
     const size_t characters = d->script_array_char_len - 1;
-    const char* element = d->script_array_char[index].get();
+    const char* element = d->text_at(index);
     const size_t length = strnlen(element, characters);
     memcpy(out, element, length);
     memset(out + length, 0, characters - length);

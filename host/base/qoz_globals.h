@@ -60,13 +60,20 @@ public:
     bool clear_scripting_traces();
 
     // ---- Global script arrays ----
-    // A count of 0 keeps the array there is; otherwise the old array goes and count zeroed
-    // elements (and one more, zero) take its place.
-    void alloc_script_array_int(size_t count);
-    void alloc_script_array_float(size_t count);
-    // Either value 0 keeps the array there is; otherwise count zeroed texts of characters
-    // + 1 bytes replace it.
-    void alloc_script_array_char(size_t count, size_t characters);
+    // The most elements an int or a float array holds (64 MiB of them), and the most bytes of
+    // a text array: far beyond what scripts share between windows, far below what would take
+    // the machine's memory from the program.
+    static constexpr size_t SCRIPT_ARRAY_MAX_ELEMENTS = size_t{1} << 24;
+    static constexpr size_t SCRIPT_ARRAY_MAX_TEXT_BYTES = size_t{64} << 20;
+    // A count of 0 keeps the array there is (true); otherwise the old array goes and count
+    // zeroed elements (and one more, zero) take its place. A count past the limit, or memory
+    // that cannot be had, is logged and answers false with the old array kept.
+    bool alloc_script_array_int(size_t count);
+    bool alloc_script_array_float(size_t count);
+    // Either value 0 keeps the array there is (true); otherwise count zeroed texts of
+    // characters + 1 bytes replace it, refused as above when they take more bytes than the
+    // limit.
+    bool alloc_script_array_char(size_t count, size_t characters);
     void kill_script_array_int();
     void kill_script_array_float();
     void kill_script_array_char();

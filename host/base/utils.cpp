@@ -1,12 +1,11 @@
 #include "host/base/utils.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/base/log.h"
 #include "core/base/log_mgr.h"
@@ -72,35 +71,24 @@ void format_and_send(void (*send)(const char*), const char* format, va_list args
     send(text);
 }
 
-// The whole content of a regular file and its length, or null.
-unsigned char* read_whole_file(const char* path, size_t* length)
+// The whole content of a regular file and a terminating zero byte, and its length, or null.
+unsigned char* read_whole_file(const char* path, size_t* length, const char** refusal)
 {
-    if (!path)
+    // A file that reads shorter than its size is being rewritten: its bytes are not the
+    // file's content yet.
+    std::vector<unsigned char> bytes;
+    if (!vyk::utils::read_regular_file(path, &bytes, refusal, true))
         return nullptr;
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return nullptr;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        fclose(file);
-        return nullptr;
-    }
-    size_t expected = static_cast<size_t>(info.st_size);
-    unsigned char* buffer = new (std::nothrow) unsigned char[expected + 1];
+    unsigned char* buffer = new (std::nothrow) unsigned char[bytes.size() + 1];
     if (!buffer) {
-        fclose(file);
+        if (refusal)
+            *refusal = "too large to hold in memory";
         return nullptr;
     }
-    size_t read = expected ? fread(buffer, 1, expected, file) : 0;
-    fclose(file);
-    // A file that shrank since its size was taken is being rewritten: its bytes are not
-    // the file's content yet.
-    if (read < expected) {
-        delete[] buffer;
-        return nullptr;
-    }
-    buffer[read] = 0;
-    *length = read;
+    if (!bytes.empty())
+        memcpy(buffer, bytes.data(), bytes.size());
+    buffer[bytes.size()] = 0;
+    *length = bytes.size();
     return buffer;
 }
 
@@ -184,10 +172,10 @@ int Utils::gen_id() { return G.gen_id(); }
 
 // ---- Files and checksums ----
 
-unsigned char* Utils::read_file_content(const char* path, size_t* length)
+unsigned char* Utils::read_file_content(const char* path, size_t* length, const char** refusal)
 {
     size_t read = 0;
-    unsigned char* content = read_whole_file(path, &read);
+    unsigned char* content = read_whole_file(path, &read, refusal);
     if (content && length)
         *length = read;
     return content;
@@ -196,7 +184,7 @@ unsigned char* Utils::read_file_content(const char* path, size_t* length)
 uint32_t Utils::get_file_checksum(const char* path)
 {
     size_t length = 0;
-    unsigned char* content = read_whole_file(path, &length);
+    unsigned char* content = read_whole_file(path, &length, nullptr);
     if (!content)
         return 0;
     uint32_t checksum = get_buffer_checksum(content, static_cast<uint32_t>(length));

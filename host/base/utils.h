@@ -58,10 +58,13 @@ public:
 
     // ---- Files and checksums ----
     // The file's bytes and a terminating zero byte in a new[] buffer (an empty file gives the
-    // zero byte alone), or null when the file cannot be opened or gives fewer bytes than its
-    // length (it is being rewritten): callers then keep what they had. The number of bytes
-    // goes to `length` when given: the file may hold zero bytes of its own.
-    static unsigned char* read_file_content(const char* path, size_t* length = nullptr);
+    // zero byte alone), or null when the name is no regular file (vyk::utils::open_regular_file:
+    // a folder, a named pipe or a device is refused without waiting on it), cannot be opened
+    // or gives fewer bytes than its length (it is being rewritten): callers then keep what
+    // they had. The number of bytes goes to `length` when given: the file may hold zero bytes
+    // of its own. Why a file was not read goes to `refusal` when given.
+    static unsigned char* read_file_content(const char* path, size_t* length = nullptr,
+                                            const char** refusal = nullptr);
     // The byte sum of the file; 0 when it cannot be read.
     static uint32_t get_file_checksum(const char* path);
     // The byte sum, wrapping at 32 bits.

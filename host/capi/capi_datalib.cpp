@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 
@@ -34,9 +35,17 @@ std::string library_path(const char* filename, bool absolute_path)
 DataLibrary::DataLibrary(const char* filename, bool absolute_path)
     : path_(library_path(filename, absolute_path))
 {
+    if (!filename || !*filename)
+        return;
+    // The loader opens the name itself, and would wait on a named pipe: it gets only a name
+    // that is a regular file.
+    const char* refusal = nullptr;
+    if (!vyk::utils::is_regular_file(path_.c_str(), &refusal)) {
+        vyk::utils::log_unread_file("Data library", path_.c_str(), refusal);
+        return;
+    }
     // RTLD_LOCAL: the entry points of one library never answer for another opened later.
-    if (filename && *filename)
-        handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 DataLibrary::~DataLibrary()

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/base/utils.h"
 #include "core/gpu/texture.h"
 #include "core/scene/camera.h"
 #include "host/base/utils.h"
@@ -179,12 +180,19 @@ QOZ_API int qoz_demolib_rurez4u_init_from_file(int window_id, size_t platform, s
                                                int absolute_path, int flag, int texture_id,
                                                float progress)
 {
-    if (!filename || !capi::core())
+    // Without the plug-in the file would be read only to be thrown away.
+    if (!filename || !capi::core() || !capi::demolib_plugin())
         return 0;
     const std::string path = capi::scene_path(filename, absolute_path != 0);
     size_t length = 0;
-    std::unique_ptr<unsigned char[]> source(qoz::Utils::read_file_content(path.c_str(), &length));
-    if (!source || length == 0)
+    const char* refusal = nullptr;
+    std::unique_ptr<unsigned char[]> source(
+        qoz::Utils::read_file_content(path.c_str(), &length, &refusal));
+    if (!source) {
+        vyk::utils::log_unread_file("Demo library file", path.c_str(), refusal);
+        return 0;
+    }
+    if (length == 0)
         return 0;
     return qoz_demolib_rurez4u_init_from_memory(window_id, platform, width, height,
                                                 reinterpret_cast<const char*>(source.get()),
@@ -196,7 +204,7 @@ QOZ_API int qoz_demolib_rurez4u_init_from_dynlib(int window_id, size_t platform,
                                                  bool absolute_path, const char* resource,
                                                  int flag, int texture_id, float progress)
 {
-    if (!library_filename || !resource || !capi::core())
+    if (!library_filename || !resource || !capi::core() || !capi::demolib_plugin())
         return 0;
     capi::DataLibrary library(library_filename, absolute_path);
     const unsigned long size = library.get_size(resource);

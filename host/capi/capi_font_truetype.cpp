@@ -77,9 +77,15 @@ const capi::BuiltinFont* find_builtin_font(const char* key)
 
 // ---- Creation ----
 
-// Scripts pass bitmap sizes as size values; one past the range of int would wrap into a size
-// nobody asked for.
-bool fits_int(unsigned long value) { return value <= static_cast<unsigned long>(INT_MAX); }
+// The bitmap the font is baked into becomes a texture of the window's renderer: a side past its
+// limit is refused before the bitmap is made (and nothing past it wraps into a size nobody
+// asked for as the bake's int).
+bool font_bitmap_fits(const char* function, int window_id, unsigned long width,
+                      unsigned long height)
+{
+    qoz::Window3D* window = capi::window(window_id);
+    return window && capi::sides_fit(function, window->get_renderer(), {width, height});
+}
 
 // The font node is filed in the scene and the window before the bake, which needs the engine
 // font. A bake that fails takes the node away again: the script gets no id for it, and a
@@ -110,7 +116,7 @@ QOZ_API int qoz_utils_stbtt_font_load(int window, int* id, const char* filename,
                                       unsigned long bitmap_height, unsigned long first_char,
                                       unsigned long num_chars)
 {
-    if (!fits_int(bitmap_width) || !fits_int(bitmap_height))
+    if (!font_bitmap_fits(__func__, window, bitmap_width, bitmap_height))
         return 0;
     return create_font(window, id, [&](vyk::Font& font, vyk::Renderer* renderer) {
         return font.stbttf_load_font_texture_v2(
@@ -123,7 +129,7 @@ QOZ_API int qoz_utils_stbtt_font_load_built_in(int window, int* id, const char* 
                                                float pixel_height, unsigned long bitmap_width,
                                                unsigned long bitmap_height)
 {
-    if (!key || !*key || !fits_int(bitmap_width) || !fits_int(bitmap_height))
+    if (!key || !*key || !font_bitmap_fits(__func__, window, bitmap_width, bitmap_height))
         return 0;
     const capi::BuiltinFont* builtin = find_builtin_font(key);
     if (!builtin)

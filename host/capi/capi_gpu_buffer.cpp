@@ -13,6 +13,7 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/scene/camera.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_node_of_kind.h"
@@ -79,6 +80,18 @@ vyk::BUFFER_OBJECT_USAGE usage_named(const char* text, vyk::BUFFER_OBJECT_USAGE 
 }
 
 // ---- Creating ----
+
+// A script's -1 arrives as the largest 32-bit size: refused with the limit before a node or GPU
+// memory is made for it.
+bool gpu_buffer_size_allowed(const char* function, Renderer* renderer, unsigned int size)
+{
+    if (size == 0) {
+        qoz::Utils::tracef_error("%s: a GPU buffer of 0 bytes", function);
+        return false;
+    }
+    return capi::count_fits(function, size, "bytes", capi::gpu_buffer_size_limit(renderer),
+                            "a GPU buffer");
+}
 
 // Files a new buffer node in the window, switches on its state flags and lets `allocate` give
 // it memory. What `allocate` answers does not matter: the node stays, as the script knows it
@@ -208,11 +221,11 @@ extern "C" {
 QOZ_API int qoz_gpu_buffer_create(int window_id, int* id, const char* type, const char* usage,
                                   unsigned int size, const char* state)
 {
-    if (!id || !type || size == 0)
+    if (!id || !type)
         return 0;
     const vyk::GPU_BUFFER_TYPE buffer_type = type_named(type);
     qoz::Window3D* window = capi::window(window_id);
-    if (!window)
+    if (!window || !gpu_buffer_size_allowed(__func__, window->get_renderer(), size))
         return 0;
     const vyk::BUFFER_OBJECT_USAGE buffer_usage =
         usage_named(usage, vyk::BUFFER_OBJECT_USAGE_DEFAULT);

@@ -10,6 +10,8 @@
 
 #include "core/base/vec4.h"
 #include "core/foundation/node.h"
+#include "core/foundation/renderer.h"
+#include "core/gpu/decoded_pixels.h"
 #include "core/plugin_api/audio.h"
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "core/plugin_api/opencl_plugin.h"
@@ -283,6 +285,47 @@ bool count_fits(const char* function, unsigned long count, const char* things, u
     Utils::tracef_error("%s: %lu %s, more than the %lu %s holds", function, count, things, limit,
                         holder);
     return false;
+}
+
+namespace {
+
+// What the GL answers for the limit, when it can tell.
+unsigned long gl_limit_or(vyk::Renderer* renderer, const char* name, unsigned long otherwise)
+{
+    int value = 0;
+    if (renderer && renderer->capability_get_4i(name, &value, nullptr, nullptr, nullptr) &&
+        value > 0)
+        return static_cast<unsigned long>(value);
+    return otherwise;
+}
+
+}  // namespace
+
+unsigned long texture_side_limit(vyk::Renderer* renderer)
+{
+    return gl_limit_or(renderer, "GL_MAX_TEXTURE_SIZE", vyk::DecodedPixels::MAX_SIDE);
+}
+
+// 2048 is the least a GL 4.5 context offers.
+unsigned long texture_layer_limit(vyk::Renderer* renderer)
+{
+    return gl_limit_or(renderer, "GL_MAX_ARRAY_TEXTURE_LAYERS", 2048);
+}
+
+// 2^27 bytes is the least a GL 4.5 context offers.
+unsigned long gpu_buffer_size_limit(vyk::Renderer* renderer)
+{
+    return gl_limit_or(renderer, "GL_MAX_SHADER_STORAGE_BLOCK_SIZE", 1ul << 27);
+}
+
+bool sides_fit(const char* function, vyk::Renderer* renderer,
+               std::initializer_list<unsigned long> sides)
+{
+    const unsigned long limit = texture_side_limit(renderer);
+    for (unsigned long side : sides)
+        if (!count_fits(function, side, "texels", limit, "a texture side"))
+            return false;
+    return true;
 }
 
 void put(float* out, float value)

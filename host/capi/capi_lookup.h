@@ -3,6 +3,8 @@
 // functions then answer 0 without a message.
 #pragma once
 
+#include <initializer_list>
+
 #include "core/foundation/node_type.h"
 
 namespace vyk {
@@ -119,6 +121,19 @@ void discard_node(Window3D* window, SceneNode* node);
 // and the creator refuses before it takes memory or files a node.
 bool count_fits(const char* function, unsigned long count, const char* things, unsigned long limit,
                 const char* holder);
+
+// The largest side of a texture, render target or font bitmap the renderer makes, and the most
+// layers of a texture array: what its GL answers, or where it cannot tell, what every GL it
+// runs on offers (16384 texels, 2048 layers). A script's size is held to them before a creator
+// takes memory: the GL would refuse a larger one only after the CPU copy was made.
+unsigned long texture_side_limit(vyk::Renderer* renderer);
+unsigned long texture_layer_limit(vyk::Renderer* renderer);
+// The most bytes of a GPU buffer a script makes: the largest block a GPU program reads from one
+// buffer (the GL's shader-storage block size), or where the renderer cannot tell, 2^27.
+unsigned long gpu_buffer_size_limit(vyk::Renderer* renderer);
+// count_fits for each side given, against texture_side_limit.
+bool sides_fit(const char* function, vyk::Renderer* renderer,
+               std::initializer_list<unsigned long> sides);
 
 // ---- Out-pointers ----
 // Writes the value through `out` when the caller gave one.

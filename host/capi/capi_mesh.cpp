@@ -115,14 +115,30 @@ int hand_out(vyk::Mesh* mesh, int* mesh_id)
     return 1;
 }
 
-// The generator is filed before its build, so that the build runs on a mesh the window knows.
+// Whether the counts the generator's parameters give are within a mesh's limits; one line,
+// naming the creator, when not.
+bool planned_geometry_fits(const char* function, vyk::Mesh& mesh)
+{
+    const vyk::Mesh::GeometryCounts counts = mesh.planned_geometry();
+    return capi::count_fits(function, counts.vertices, "vertices", vyk::Mesh::MAX_VERTICES,
+                            "a mesh") &&
+           capi::count_fits(function, counts.indices, "indices", vyk::Mesh::MAX_INDICES,
+                            "a mesh");
+}
+
+// The generator is filed before its build, so that the build runs on a mesh the window knows;
+// counts past a mesh's limits take it out again before the build takes any memory.
 template <class Generator, class Configure>
-int create_generator(int window_id, int* mesh_id, Configure configure)
+int create_generator(const char* function, int window_id, int* mesh_id, Configure configure)
 {
     Filed filed;
     Generator* mesh = file_generator<Generator>(window_id, configure, &filed);
     if (!mesh)
         return 0;
+    if (!planned_geometry_fits(function, *mesh)) {
+        capi::discard_node(*filed.window, filed.node);
+        return 0;
+    }
     if (!mesh->build(nullptr)) {
         log_mesh_error("build failed (probably due to a bad_alloc error: the number of vertices "
                        "or faces is too large)",
@@ -135,9 +151,10 @@ int create_generator(int window_id, int* mesh_id, Configure configure)
 
 // A parametric shape of the given name, then given its parameters.
 template <class Configure>
-int create_par_shape(int window_id, int* mesh_id, const char* shape_name, Configure configure)
+int create_par_shape(const char* function, int window_id, int* mesh_id, const char* shape_name,
+                     Configure configure)
 {
-    return create_generator<vyk::MeshParShape>(window_id, mesh_id,
+    return create_generator<vyk::MeshParShape>(function, window_id, mesh_id,
                                                [&](vyk::MeshParShape& shape) {
                                                    shape.set_shape_type(shape_name);
                                                    configure(shape);
@@ -269,30 +286,32 @@ QOZ_API int QOZ_C_Mesh_Create_Plane(int window_id, int* mesh_id, float width, fl
                                     int width_segments, int height_segments, float pitch,
                                     float yaw, float roll)
 {
-    return create_generator<vyk::MeshPlane>(window_id, mesh_id, [&](vyk::MeshPlane& plane) {
-        plane.set_build_params_v2(width, height, width_segments, height_segments, pitch, yaw,
-                                  roll);
-    });
+    return create_generator<vyk::MeshPlane>(
+        __func__, window_id, mesh_id, [&](vyk::MeshPlane& plane) {
+            plane.set_build_params_v2(width, height, width_segments, height_segments, pitch, yaw,
+                                      roll);
+        });
 }
 
 QOZ_API int QOZ_C_Mesh_Create_Quad(int window_id, int* mesh_id, float width, float height)
 {
-    return create_generator<vyk::MeshQuad>(window_id, mesh_id, [&](vyk::MeshQuad& quad) {
+    return create_generator<vyk::MeshQuad>(__func__, window_id, mesh_id, [&](vyk::MeshQuad& quad) {
         quad.set_build_params(width, height);
     });
 }
 
 QOZ_API int QOZ_C_Mesh_Create_Triangle(int window_id, int* mesh_id)
 {
-    return create_generator<vyk::MeshTriangle>(window_id, mesh_id, [](vyk::MeshTriangle&) {});
+    return create_generator<vyk::MeshTriangle>(__func__, window_id, mesh_id,
+                                               [](vyk::MeshTriangle&) {});
 }
 
 QOZ_API int QOZ_C_Mesh_Create_Torus(int window_id, int* mesh_id, float radius, float tube_radius,
                                     int slices)
 {
-    return create_generator<vyk::MeshTorus>(window_id, mesh_id, [&](vyk::MeshTorus& torus) {
-        torus.set_build_params(radius, tube_radius, slices);
-    });
+    return create_generator<vyk::MeshTorus>(
+        __func__, window_id, mesh_id,
+        [&](vyk::MeshTorus& torus) { torus.set_build_params(radius, tube_radius, slices); });
 }
 
 QOZ_API int QOZ_C_Mesh_Create_PQTorus(int window_id, int* mesh_id, int steps, int facets,
@@ -300,50 +319,50 @@ QOZ_API int QOZ_C_Mesh_Create_PQTorus(int window_id, int* mesh_id, int steps, in
                                       float clump_offset, float clump_scale, float u_scale,
                                       float v_scale, float p, float q)
 {
-    return create_generator<vyk::MeshPQTorus>(window_id, mesh_id, [&](vyk::MeshPQTorus& knot) {
-        knot.set_build_params(steps, facets, scale, thickness, clumps, clump_offset, clump_scale,
-                              u_scale, v_scale, p, q);
-    });
+    return create_generator<vyk::MeshPQTorus>(
+        __func__, window_id, mesh_id, [&](vyk::MeshPQTorus& knot) {
+            knot.set_build_params(steps, facets, scale, thickness, clumps, clump_offset,
+                                  clump_scale, u_scale, v_scale, p, q);
+        });
 }
 
 QOZ_API int qoz_mesh_create_platonic_solid(int window_id, int* mesh_id, const char* shape_name)
 {
-    return create_par_shape(window_id, mesh_id, shape_name, [](vyk::MeshParShape&) {});
+    return create_par_shape(__func__, window_id, mesh_id, shape_name, [](vyk::MeshParShape&) {});
 }
 
 QOZ_API int qoz_mesh_create_trefoil_knot(int window_id, int* mesh_id, int slices, int stacks)
 {
-    return create_par_shape(window_id, mesh_id, "trefoil_knot", [&](vyk::MeshParShape& shape) {
-        shape.set_build_params_trefoil_knot(slices, stacks);
-    });
+    return create_par_shape(
+        __func__, window_id, mesh_id, "trefoil_knot",
+        [&](vyk::MeshParShape& shape) { shape.set_build_params_trefoil_knot(slices, stacks); });
 }
 
 QOZ_API int qoz_mesh_create_klein_bottle(int window_id, int* mesh_id, int slices, int stacks)
 {
-    return create_par_shape(window_id, mesh_id, "klein_bottle", [&](vyk::MeshParShape& shape) {
-        shape.set_build_params_klein_bottle(slices, stacks);
-    });
+    return create_par_shape(
+        __func__, window_id, mesh_id, "klein_bottle",
+        [&](vyk::MeshParShape& shape) { shape.set_build_params_klein_bottle(slices, stacks); });
 }
 
 QOZ_API int qoz_mesh_create_parametric_sphere(int window_id, int* mesh_id, int slices,
                                               int stacks)
 {
-    return create_par_shape(window_id, mesh_id, "sphere", [&](vyk::MeshParShape& shape) {
+    return create_par_shape(__func__, window_id, mesh_id, "sphere", [&](vyk::MeshParShape& shape) {
         shape.set_build_params_parametric_sphere(slices, stacks);
     });
 }
 
 QOZ_API int qoz_mesh_create_subdivided_sphere(int window_id, int* mesh_id, int subdivisions)
 {
-    return create_par_shape(window_id, mesh_id, "subdivided_sphere",
-                            [&](vyk::MeshParShape& shape) {
-                                shape.set_build_params_subdivided_sphere(subdivisions);
-                            });
+    return create_par_shape(
+        __func__, window_id, mesh_id, "subdivided_sphere",
+        [&](vyk::MeshParShape& shape) { shape.set_build_params_subdivided_sphere(subdivisions); });
 }
 
 QOZ_API int qoz_mesh_create_rock(int window_id, int* mesh_id, int seed, int subdivisions)
 {
-    return create_par_shape(window_id, mesh_id, "rock", [&](vyk::MeshParShape& shape) {
+    return create_par_shape(__func__, window_id, mesh_id, "rock", [&](vyk::MeshParShape& shape) {
         shape.set_build_params_rock(seed, subdivisions);
     });
 }
@@ -351,7 +370,7 @@ QOZ_API int qoz_mesh_create_rock(int window_id, int* mesh_id, int seed, int subd
 QOZ_API int qoz_mesh_create_lsystem(int window_id, int* mesh_id, int slices, int max_depth,
                                     const char* program)
 {
-    return create_par_shape(window_id, mesh_id, "lsystem", [&](vyk::MeshParShape& shape) {
+    return create_par_shape(__func__, window_id, mesh_id, "lsystem", [&](vyk::MeshParShape& shape) {
         shape.set_build_params_lsystem(slices, max_depth, program);
     });
 }
@@ -360,23 +379,23 @@ QOZ_API int qoz_mesh_create_icosphere(int window_id, int* mesh_id, float radius,
                                       int recursion_level)
 {
     return create_generator<vyk::MeshIcoSphere>(
-        window_id, mesh_id,
+        __func__, window_id, mesh_id,
         [&](vyk::MeshIcoSphere& sphere) { sphere.set_build_params(radius, recursion_level); });
 }
 
 QOZ_API int QOZ_C_Mesh_Create_Sphere(int window_id, int* mesh_id, float radius, int slices,
                                      int stacks)
 {
-    return create_generator<vyk::MeshSphere>(window_id, mesh_id, [&](vyk::MeshSphere& sphere) {
-        sphere.set_build_params(radius, slices, stacks);
-    });
+    return create_generator<vyk::MeshSphere>(
+        __func__, window_id, mesh_id,
+        [&](vyk::MeshSphere& sphere) { sphere.set_build_params(radius, slices, stacks); });
 }
 
 QOZ_API int QOZ_C_Mesh_Create_Cylinder(int window_id, int* mesh_id, float radius, float height,
                                        int stacks, int slices)
 {
     return create_generator<vyk::MeshCylinder>(
-        window_id, mesh_id, [&](vyk::MeshCylinder& cylinder) {
+        __func__, window_id, mesh_id, [&](vyk::MeshCylinder& cylinder) {
             cylinder.set_build_params(radius, height, stacks, slices);
         });
 }
@@ -386,7 +405,7 @@ QOZ_API int QOZ_C_Mesh_Create_Ellipse(int window_id, int* mesh_id, float major_r
                                       float opening_angle)
 {
     return create_generator<vyk::MeshEllipse>(
-        window_id, mesh_id, [&](vyk::MeshEllipse& ellipse) {
+        __func__, window_id, mesh_id, [&](vyk::MeshEllipse& ellipse) {
             ellipse.set_build_params(major_radius, minor_radius, slices, radius_segments,
                                      opening_angle);
         });
@@ -395,7 +414,7 @@ QOZ_API int QOZ_C_Mesh_Create_Ellipse(int window_id, int* mesh_id, float major_r
 QOZ_API int QOZ_C_Mesh_Create_Disc(int window_id, int* mesh_id, float radius, float thickness,
                                    int slices)
 {
-    return create_generator<vyk::MeshDisc>(window_id, mesh_id, [&](vyk::MeshDisc& disc) {
+    return create_generator<vyk::MeshDisc>(__func__, window_id, mesh_id, [&](vyk::MeshDisc& disc) {
         disc.set_build_params(radius, thickness, slices);
     });
 }
@@ -403,7 +422,7 @@ QOZ_API int QOZ_C_Mesh_Create_Disc(int window_id, int* mesh_id, float radius, fl
 QOZ_API int QOZ_C_Mesh_Create_Box(int window_id, int* mesh_id, float width, float height,
                                   float depth, int x_segments, int y_segments, int z_segments)
 {
-    return create_generator<vyk::MeshBox>(window_id, mesh_id, [&](vyk::MeshBox& box) {
+    return create_generator<vyk::MeshBox>(__func__, window_id, mesh_id, [&](vyk::MeshBox& box) {
         box.set_build_params(width, height, depth, x_segments, y_segments, z_segments);
     });
 }
@@ -416,15 +435,16 @@ QOZ_API int qoz_mesh_create_terrain(int window_id, int* mesh_id, int texture_id,
     vyk::Texture* texture = window ? window->fetch_VYK_texture(texture_id) : nullptr;
     if (!texture)
         return 0;
-    return create_generator<vyk::MeshTerrain>(window_id, mesh_id, [&](vyk::MeshTerrain& terrain) {
-        terrain.set_build_params(texture, resolution, height_scale, half_size, min_height);
-    });
+    return create_generator<vyk::MeshTerrain>(
+        __func__, window_id, mesh_id, [&](vyk::MeshTerrain& terrain) {
+            terrain.set_build_params(texture, resolution, height_scale, half_size, min_height);
+        });
 }
 
 QOZ_API int qoz_mesh_create_gear(int window_id, int* mesh_id, float inner_radius,
                                  float outer_radius, float tooth_depth, int teeth, float width)
 {
-    return create_generator<vyk::MeshGear>(window_id, mesh_id, [&](vyk::MeshGear& gear) {
+    return create_generator<vyk::MeshGear>(__func__, window_id, mesh_id, [&](vyk::MeshGear& gear) {
         gear.set_build_params(inner_radius, outer_radius, tooth_depth, teeth, width);
     });
 }
@@ -520,7 +540,9 @@ QOZ_API int qoz_mesh_alloc_mesh_data(int mesh_id, unsigned long num_vertices,
                                      unsigned long num_faces)
 {
     vyk::Mesh* mesh = current_mesh(mesh_id);
-    if (!mesh)
+    if (!mesh ||
+        !capi::count_fits(__func__, num_vertices, "vertices", vyk::Mesh::MAX_VERTICES, "a mesh") ||
+        !capi::count_fits(__func__, num_faces, "faces", vyk::Mesh::MAX_INDICES / 3, "a mesh"))
         return 0;
     mesh->set_vertex_alloc_params_num_vertices(num_vertices);
     if (!mesh->alloc_vertex_data()) {

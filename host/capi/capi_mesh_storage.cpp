@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/foundation/renderer.h"
+#include "core/gpu/geometry_core.h"
 #include "core/mesh/geometry_slab.h"
 #include "core/mesh/mega_geometry.h"
 #include "core/mesh/mesh.h"
@@ -114,7 +115,11 @@ QOZ_API int qoz_mesh_mega_geometry_alloc(int, int* geometry_id, unsigned long nu
 {
     qoz::Core3D* core = capi::core();
     vyk::Renderer* renderer = core ? current_renderer() : nullptr;
-    if (!renderer || num_vertices == 0 || num_faces == 0)
+    if (!renderer || num_vertices == 0 || num_faces == 0 ||
+        !capi::count_fits(__func__, num_vertices, "vertices", vyk::GeometryCore::MAX_VERTICES,
+                          "a mega geometry") ||
+        !capi::count_fits(__func__, num_faces, "faces", vyk::GeometryCore::MAX_INDICES / 3,
+                          "a mega geometry"))
         return 0;
     std::unique_ptr<vyk::MegaGeometry> made =
         make_mega_geometry(renderer, num_vertices, num_faces);

@@ -17,12 +17,15 @@
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
 #include "host/capi/capi_texture_common.h"
+#include "host/capi/capi_texture_sized.h"
+#include "host/capi/live_blocks.h"
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/window_3d.h"
 
 namespace {
 
 namespace capi = qoz::capi;
+using capi::LiveBlocks;
 using capi::TextureCreation;
 using capi::TextureUpload;
 using qoz::SceneNodeTexture;
@@ -96,12 +99,35 @@ bool byte_size_fits(uint64_t width, uint64_t height, uint64_t count, int format)
            !__builtin_mul_overflow(bytes, texel, &bytes);
 }
 
-// One engine creation, refused up front when its size has no byte count; a made texture is
-// listed with the texture manager.
-TextureCreation empty_texture(uint64_t width, uint64_t height, uint64_t count, int format,
-                              std::function<bool(vyk::Texture&)> make, const char* failure)
+// The sides of an empty texture, and its layers (1 unless it is an array).
+struct EmptySize {
+    uint64_t width;
+    uint64_t height;
+    uint64_t layers;
+};
+
+// Within what the window's renderer makes, checked before the node and its pixels are made.
+bool size_within_renderer(const char* function, Window3D& window, const EmptySize& size)
 {
+    vyk::Renderer* renderer = window.get_renderer();
+    return capi::sides_fit(function, renderer, {size.width, size.height}) &&
+           capi::count_fits(function, size.layers, "layers", capi::texture_layer_limit(renderer),
+                            "a texture array");
+}
+
+// One engine creation, refused up front when its size is past the renderer's limits or has no
+// byte count (`count` images of it: the layers or the faces); a made texture is listed with the
+// texture manager.
+TextureCreation empty_texture(const char* function, const EmptySize& size, uint64_t count,
+                              int format, std::function<bool(vyk::Texture&)> make,
+                              const char* failure)
+{
+    const uint64_t width = size.width;
+    const uint64_t height = size.height;
     TextureCreation creation;
+    creation.ready = [function, size](Window3D& window) {
+        return size_within_renderer(function, window, size);
+    };
     creation.fill = [=](Window3D&, SceneNodeTexture&, vyk::Texture& texture) {
         return byte_size_fits(width, height, count, format) && make(texture) &&
                vyk::TextureMgr::get()->add_texture(&texture);
@@ -181,6 +207,9 @@ QOZ_API int qoz_texture_create_from_memory(int window_id, int* texture_id, unsig
                                            bool gpu_compression, bool s3tc_compression,
                                            bool free_cpu_copy)
 {
+    // A null block or no bytes is the manager's to refuse, with the message scripts know.
+    if (data && size != 0 && !capi::block_holds(__func__, data, size))
+        return 0;
     TextureCreation creation;
     creation.fill = [=](Window3D&, SceneNodeTexture&, vyk::Texture& texture) {
         return vyk::TextureMgr::get()->load_texture_2d_from_memory(&texture, data, size, false,
@@ -190,6 +219,18 @@ QOZ_API int qoz_texture_create_from_memory(int window_id, int* texture_id, unsig
     creation.finish = apply({gen_mipmaps, gpu_compression, s3tc_compression});
     creation.free_cpu_copy = free_cpu_copy;
     return capi::create_texture(window_id, texture_id, creation);
+}
+
+int qoz::capi::texture_create_from_lent_bytes(int window_id, int* texture_id,
+                                              unsigned char* data, unsigned long size,
+                                              int pixel_format, bool gen_mipmaps,
+                                              bool gpu_compression, bool s3tc_compression,
+                                              bool free_cpu_copy)
+{
+    const LiveBlocks::Lent lent(data, size);
+    return qoz_texture_create_from_memory(window_id, texture_id, data, size, pixel_format,
+                                          gen_mipmaps, gpu_compression, s3tc_compression,
+                                          free_cpu_copy);
 }
 
 QOZ_API int qoz_texture_cube_create_from_file(int window_id, int* texture_id,
@@ -223,6 +264,13 @@ QOZ_API int qoz_texture_create_from_truetype_file(int window_id, int* texture_id
 {
     TextureCreation creation;
     creation.arguments_valid = names_a_file(filename);
+    // The bitmap is made at the texture's size before the font is baked into it.
+    creation.ready = [width, height](Window3D& window) {
+        return width <= 0 || height <= 0 ||
+               capi::sides_fit("qoz_texture_create_from_truetype_file", window.get_renderer(),
+                               {static_cast<unsigned long>(width),
+                                static_cast<unsigned long>(height)});
+    };
     if (creation.arguments_valid) {
         const std::string name = filename;
         creation.fill = [=](Window3D&, SceneNodeTexture& node, vyk::Texture& texture) {
@@ -249,7 +297,7 @@ QOZ_API int qoz_texture_create_2d(int window_id, int* texture_id, unsigned long 
                                   unsigned long height, int pixel_format, bool gen_mipmaps)
 {
     TextureCreation creation = empty_texture(
-        width, height, 1, pixel_format,
+        __func__, {width, height, 1}, 1, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_2d(width, height, format_of(pixel_format), true);
         },
@@ -266,7 +314,7 @@ QOZ_API int qoz_texture_create_2d_array(int window_id, int* texture_id, unsigned
                                         int pixel_format)
 {
     TextureCreation creation = empty_texture(
-        width, height, num_layers, pixel_format,
+        __func__, {width, height, num_layers}, num_layers, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_2d_array(width, height, num_layers, format_of(pixel_format),
                                            true);
@@ -280,7 +328,7 @@ QOZ_API int qoz_texture_create_1d(int window_id, int* texture_id, unsigned long 
                                   int pixel_format)
 {
     TextureCreation creation = empty_texture(
-        width, 1, 1, pixel_format,
+        __func__, {width, 1, 1}, 1, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_1d(width, format_of(pixel_format), true);
         },
@@ -293,7 +341,7 @@ QOZ_API int qoz_texture_create_cubemap(int window_id, int* texture_id, unsigned 
                                        int pixel_format, bool gen_mipmaps)
 {
     TextureCreation creation = empty_texture(
-        size, size, CUBE_FACES, pixel_format,
+        __func__, {size, size, 1}, CUBE_FACES, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_cubemap(size, format_of(pixel_format), false);
         },

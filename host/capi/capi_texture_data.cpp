@@ -14,12 +14,15 @@
 #include "core/gpu/texture_mgr.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
+#include "host/capi/capi_texture_sized.h"
+#include "host/capi/live_blocks.h"
 #include "host/core/core_3d.h"
 #include "host/scene/window_3d.h"
 
 namespace {
 
 namespace capi = qoz::capi;
+using capi::LiveBlocks;
 using qoz::Window3D;
 using vyk::PIXEL_FORMAT;
 using vyk::Renderer;
@@ -125,21 +128,22 @@ uint64_t buffer_pixel_size(PIXEL_FORMAT format)
     return size ? size : 4;
 }
 
-// Whether `byte_count` holds every pixel of the texture; a size past 64 bits never fits.
-bool buffer_holds_texture(TextureData& data, unsigned long byte_count)
+// The bytes of every pixel of the texture; false past 64 bits.
+bool texture_image_bytes(TextureData& data, uint64_t* bytes)
 {
-    uint64_t needed = 0;
-    if (__builtin_mul_overflow(data.get_width(), data.get_height(), &needed) ||
-        __builtin_mul_overflow(needed, buffer_pixel_size(data.get_pixel_format()), &needed))
-        return false;
-    return byte_count >= needed;
+    return !__builtin_mul_overflow(data.get_width(), data.get_height(), bytes) &&
+           !__builtin_mul_overflow(*bytes, buffer_pixel_size(data.get_pixel_format()), bytes);
 }
 
 bool update_from_buffer(Renderer& renderer, Texture& texture, const void* pixels,
                         unsigned long byte_count)
 {
     TextureData* data = texture.get_data_ptr();
-    if (!data || !buffer_holds_texture(*data, byte_count))
+    uint64_t needed = 0;
+    if (!data || !texture_image_bytes(*data, &needed) || byte_count < needed)
+        return false;
+    // The renderer reads the whole image, whatever count the script gave.
+    if (!capi::block_holds("qoz_texture_update_gpu_memory_from_buffer", pixels, needed))
         return false;
     return renderer.texture_2d_update_pixmap(data, 0, 0, static_cast<int>(data->get_width()),
                                              static_cast<int>(data->get_height()),
@@ -273,6 +277,13 @@ int qoz_texture_update_gpu_memory_from_buffer(int window_id, int texture_id, voi
     return on_gpu_texture(window_id, texture_id, [&](Window3D&, Renderer& r, Texture& t) {
         return update_from_buffer(r, t, pixels, byte_count);
     });
+}
+
+int qoz::capi::texture_update_gpu_memory_from_lent_bytes(int window_id, int texture_id,
+                                                         void* pixels, unsigned long byte_count)
+{
+    const LiveBlocks::Lent lent(pixels, byte_count);
+    return qoz_texture_update_gpu_memory_from_buffer(window_id, texture_id, pixels, byte_count);
 }
 
 int qoz_texture_write_to_file(int window_id, int texture_id, const char* filename,

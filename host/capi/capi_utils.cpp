@@ -285,20 +285,17 @@ QOZ_API int qoz_utils_drop_files_get_file_by_index(unsigned long index, char* bu
 
 QOZ_API int qoz_utils_global_array_int_alloc(unsigned long count)
 {
-    qoz::Kernel::get()->global_array_int_alloc(count);
-    return 1;
+    return qoz::Kernel::get()->global_array_int_alloc(count) ? 1 : 0;
 }
 
 QOZ_API int qoz_utils_global_array_float_alloc(unsigned long count)
 {
-    qoz::Kernel::get()->global_array_float_alloc(count);
-    return 1;
+    return qoz::Kernel::get()->global_array_float_alloc(count) ? 1 : 0;
 }
 
 QOZ_API int qoz_utils_global_array_char_alloc(unsigned long count, unsigned long string_size)
 {
-    qoz::Kernel::get()->global_array_char_alloc(count, string_size);
-    return 1;
+    return qoz::Kernel::get()->global_array_char_alloc(count, string_size) ? 1 : 0;
 }
 
 QOZ_API int qoz_utils_global_array_int_set(unsigned long index, int value)

@@ -75,7 +75,8 @@ QOZ_API int qoz_utils_drop_files_get_file_by_index(unsigned long index, char* bu
 
 // ---- Global arrays, shared by every window, script and thread until the process ends ----
 // An allocation with a count (and string size) of 0 keeps the array there is; else it
-// replaces it by zeroed elements (texts of string size + 1 characters). Always 1.
+// replaces it by zeroed elements (texts of string size + 1 characters). 1, or 0 (logged, the
+// old array kept) past the arrays' limits: 2^24 ints or floats, 64 MiB of texts.
 QOZ_API int qoz_utils_global_array_int_alloc(unsigned long count);
 QOZ_API int qoz_utils_global_array_float_alloc(unsigned long count);
 QOZ_API int qoz_utils_global_array_char_alloc(unsigned long count, unsigned long string_size);
@@ -143,8 +144,9 @@ QOZ_API int qoz_utils_set_thread_affinity_mask(unsigned int mask);
 // terminator when it has `size` characters or more; `len` receives the copied length. A caller
 // knows a cut text by a length equal to the size. Two takers never get the same text.
 
-// Appends a copy of the text to the core's queue; 0 for a null text, without a core, or when
-// the queue already holds its 1,024 texts (logged).
+// Appends a copy of the text's first 255 bytes, all that a script reads of it, to the core's
+// queue; 0 for a null text, without a core, or when the queue already holds its 1,024 texts
+// (logged).
 QOZ_API int qoz_utils_network_messages_push(const char* text);
 // 0 when the queue is empty, after writing 0 to `len` when given; 0, nothing taken, for a
 // null buffer.

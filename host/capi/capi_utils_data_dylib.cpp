@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/utils.h"
 #include "core/scene/font.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_datalib.h"
@@ -46,24 +47,18 @@ bool fill_font(vyk::Font& font, capi::DataLibrary& library, const std::string& d
 
 const size_t BYTES_PER_LINE = 15;
 
-// The whole file, its size taken first; a file that shrinks meanwhile leaves zeros at its end.
-// False when it cannot be opened, measured or read, or is larger than the header can count.
+// The whole regular file; false, with the file named in the log, when it cannot be read or is
+// larger than the header can count.
 bool read_whole_file(const char* filename, std::vector<unsigned char>& bytes)
 {
-    std::FILE* file = std::fopen(filename, "rb");
-    if (!file)
+    const char* refusal = nullptr;
+    if (vyk::utils::read_regular_file(filename, &bytes, &refusal) && bytes.size() > INT_MAX)
+        refusal = "larger than a converted file may be";
+    if (refusal) {
+        vyk::utils::log_unread_file("File to convert", filename, refusal);
         return false;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    bool read = size >= 0 && size <= INT_MAX && std::fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        bytes.assign(static_cast<size_t>(size), 0);
-        std::fread(bytes.data(), 1, bytes.size(), file);
-        read = !std::ferror(file);
     }
-    std::fclose(file);
-    return read;
+    return true;
 }
 
 bool write_text(std::FILE* file, const std::string& text)

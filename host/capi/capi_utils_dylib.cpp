@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -140,6 +141,15 @@ QOZ_API int qoz_utils_dylib_load(int window_id, const char* filename, int* dylib
     if (!filename || !window_exists(window_id))
         return 0;
     vyk::LogMgr::get()->tracef("Loading %s...", filename);
+    // The loader opens the name itself, and would wait on a named pipe. A name without a
+    // folder is the loader's to look for in the system's library folders.
+    const char* refusal = nullptr;
+    if (strchr(filename, '/') && !vyk::utils::is_regular_file(filename, &refusal)) {
+        // In the loader's form: the file, then why.
+        vyk::LogMgr::get()->tracef("Unable to load %s - Error: %s: %s", filename, filename,
+                                   refusal);
+        return 0;
+    }
     void* handle = dlopen(filename, RTLD_LAZY);
     if (!handle) {
         const char* error = dlerror();

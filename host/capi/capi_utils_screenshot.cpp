@@ -93,8 +93,14 @@ QOZ_API int qoz_do_screenshot_v4(int window_id, const char* filename, int x, int
     if (!has_text(filename))
         return 0;
     vyk::Renderer* renderer = qoz::capi::renderer(window_id);
-    return renderer && vyk::TextureMgr::get()->do_screenshot_v2(renderer, filename, x, y, width,
-                                                                height, flip, format, options)
+    // The picture is made at the rectangle's size before the window's pixels are read into it:
+    // no window is larger than the renderer's largest side.
+    const bool fits = renderer && (width <= 0 || height <= 0 ||
+                                   qoz::capi::sides_fit(__func__, renderer,
+                                                        {static_cast<unsigned long>(width),
+                                                         static_cast<unsigned long>(height)}));
+    return fits && vyk::TextureMgr::get()->do_screenshot_v2(renderer, filename, x, y, width,
+                                                            height, flip, format, options)
                ? 1
                : 0;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/base/qoz_globals.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_utils_sized.h"
 #include "host/core/core_3d.h"
@@ -15,6 +16,14 @@
 namespace {
 
 using Variable = qoz::Core3D_ScriptSharedVariable;
+
+// The most elements of a variable's array: as many numbers as a global array holds, a
+// sixteenth of that of texts, each of which is a string object of its own (32 bytes empty).
+unsigned long shared_array_limit(const char* type)
+{
+    const unsigned long numbers = qoz::QozGlobals::SCRIPT_ARRAY_MAX_ELEMENTS;
+    return std::strcmp(type, "string") == 0 ? numbers / 16 : numbers;
+}
 
 // 1 when the core has a variable of the name, after running the action on it under the lock.
 int on_variable(const char* name, const qoz::Core3D::SharedVariableAction& action)
@@ -113,7 +122,9 @@ QOZ_API int qoz_utils_shared_variable_create_v2(int, int* id, const char* name,
 {
     qoz::Core3D* core = qoz::capi::core();
     // An empty type would make a variable without a name that no lookup finds.
-    if (!core || !name || !type || !*type || count == 0)
+    if (!core || !name || !type || !*type || count == 0 ||
+        !qoz::capi::count_fits(__func__, count, "elements", shared_array_limit(type),
+                               "a shared variable"))
         return 0;
     auto* variable = new Variable;
     // An unknown type keeps the name and count and answers false, which scripts still get 1

@@ -10,10 +10,12 @@
 #include "core/gpu/gpu_buffer.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/vertex.h"
+#include "core/gpu/vertex_attrib_array.h"
 #include "core/gpu/vertex_pool.h"
 #include "core/gpu/vertex_pool_data.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_vertex_pool_sized.h"
+#include "host/capi/live_blocks.h"
 #include "host/core/core_3d.h"
 #include "host/scene/scene_node_vertex_pool.h"
 #include "host/scene/window_3d.h"
@@ -46,6 +48,58 @@ VertexPool* live_pool(void* pointer)
 VertexPool* with_point(VertexPool* pool, unsigned long index)
 {
     return pool && index < pool->get_pool_size() ? pool : nullptr;
+}
+
+// ---- The raw arrays handed out ----
+
+// Where each of a pool's blocks lies now, for the check of live blocks: a pool that reallocates,
+// unmaps or dies no longer holds what it handed out.
+capi::BlockSpan pool_attribute_array(VertexPool& pool, unsigned long index)
+{
+    vyk::VertexAttribArray* array = pool.get_vertex_pool_data()->get_vertex_attrib_array(index);
+    if (!array || !array->get_data_ptr())
+        return {};
+    return {array->get_data_ptr(),
+            uint64_t{array->get_element_size()} * uint64_t{array->get_num_elements()}};
+}
+
+// The standard attributes' order in separate arrays: position, uv0, normal, colour.
+constexpr unsigned long POSITION_ARRAY = 0;
+constexpr unsigned long COLOUR_ARRAY = 3;
+
+capi::BlockSpan pool_positions(vyk::Node* owner)
+{
+    VertexPool& pool = *static_cast<VertexPool*>(owner);
+    return pool.get_position_ptr() ? pool_attribute_array(pool, POSITION_ARRAY) : capi::BlockSpan{};
+}
+
+capi::BlockSpan pool_colours(vyk::Node* owner)
+{
+    VertexPool& pool = *static_cast<VertexPool*>(owner);
+    return pool.get_color_ptr() ? pool_attribute_array(pool, COLOUR_ARRAY) : capi::BlockSpan{};
+}
+
+capi::BlockSpan pool_records(vyk::Node* owner)
+{
+    VertexPool& pool = *static_cast<VertexPool*>(owner);
+    return {pool.get_pool_ptr(), pool.get_vertex_pool_data()->get_interleaved_vertex_array_size()};
+}
+
+capi::BlockSpan pool_mapping(vyk::Node* owner)
+{
+    VertexPool& pool = *static_cast<VertexPool*>(owner);
+    vyk::GpuBufferData* source = pool.get_vertex_pool_data()->get_vb_source();
+    void* mapped = pool.get_mapped_vertex_buffer();
+    return {mapped, mapped && source ? source->mapped_length : 0};
+}
+
+void* pool_block_handed_out(VertexPool* pool, capi::LiveBlocks::Locate locate)
+{
+    if (!pool)
+        return nullptr;
+    const capi::BlockSpan block = locate(pool);
+    capi::LiveBlocks::get().hand_out(block, pool, locate);
+    return const_cast<void*>(block.start);
 }
 
 // A pool's scene node when it has the n-body arrays and its engine pool.
@@ -450,26 +504,22 @@ QOZ_API int qoz_vertex_pool_set_point_sprite_state(int window_id, int pool_id, i
 
 QOZ_API void* qoz_vertex_pool_get_position_buffer(int window_id, int pool_id)
 {
-    VertexPool* pool = pool_in(window_id, pool_id);
-    return pool ? pool->get_position_ptr() : nullptr;
+    return pool_block_handed_out(pool_in(window_id, pool_id), pool_positions);
 }
 
 QOZ_API void* qoz_vertex_pool_get_color_buffer(int window_id, int pool_id)
 {
-    VertexPool* pool = pool_in(window_id, pool_id);
-    return pool ? pool->get_color_ptr() : nullptr;
+    return pool_block_handed_out(pool_in(window_id, pool_id), pool_colours);
 }
 
 QOZ_API void* qoz_vertex_pool_get_vertex_buffer(int window_id, int pool_id)
 {
-    VertexPool* pool = pool_in(window_id, pool_id);
-    return pool ? pool->get_pool_ptr() : nullptr;
+    return pool_block_handed_out(pool_in(window_id, pool_id), pool_records);
 }
 
 QOZ_API void* qoz_vertex_pool_get_mapped_vertex_buffer(int window_id, int pool_id)
 {
-    VertexPool* pool = pool_in(window_id, pool_id);
-    return pool ? pool->get_mapped_vertex_buffer() : nullptr;
+    return pool_block_handed_out(pool_in(window_id, pool_id), pool_mapping);
 }
 
 }  // extern "C"

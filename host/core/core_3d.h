@@ -294,10 +294,15 @@ public:
 
     // ---- Network messages ----
     // Texts that the live-update server receives for the scripts, taken first in, first out or
-    // by position, from any thread. At most NETWORK_MESSAGES_CAPACITY wait: a client that
-    // floods the queue while no script takes from it must not exhaust the memory.
+    // by position, from any thread. At most NETWORK_MESSAGES_CAPACITY wait, each of at most
+    // NETWORK_MESSAGE_TEXT_LIMIT bytes: a client that floods the queue while no script takes
+    // from it must not exhaust the memory.
     static constexpr size_t NETWORK_MESSAGES_CAPACITY = 1024;
-    // Appends a copy. False for null, and, logged, when the queue is full.
+    // A script takes at most the first 255 bytes of a text (kq_utils.network_message_pop reads
+    // into 256 bytes): the rest is never kept.
+    static constexpr size_t NETWORK_MESSAGE_TEXT_LIMIT = 255;
+    // Appends a copy of the text's first NETWORK_MESSAGE_TEXT_LIMIT bytes. False for null, and,
+    // logged, when the queue is full.
     bool network_messages_push(const char* text);
     // Takes the text at that position (0: the oldest) out of the queue; false, the text
     // untouched, at or past the end.

@@ -1,6 +1,7 @@
 // The network-message queue: texts from the live-update server's client threads, taken by the
 // scripts on the render threads. Every access holds the queue's lock for the whole check and
 // change, so two takers never get the same text.
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -13,7 +14,7 @@ bool Core3D::network_messages_push(const char* text)
 {
     if (!text)
         return false;
-    std::string copy(text);
+    std::string copy(text, strnlen(text, NETWORK_MESSAGE_TEXT_LIMIT));
     {
         vyk::ThreadLockGuard guard(network_messages_lock);
         if (network_messages.size() < NETWORK_MESSAGES_CAPACITY) {

@@ -2,17 +2,16 @@
 // compiling a scene's script nodes for a window and running a named script on request, inline
 // or on a thread of its own, and the end of those threads at the stop.
 #include <pthread.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <list>
 #include <string>
 #include <vector>
 
+#include "core/base/utils.h"
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
@@ -56,34 +55,19 @@ struct Core3D_Thread_Data {
 
 namespace {
 
-// The whole file; an empty file reads as empty text. False, with the system's reason, when it
-// cannot be read: a name that is not a regular file (a folder, a device) is refused before it
-// is opened.
+// The whole regular file; an empty file reads as empty text. False, with the reason, when it
+// is no regular file (a folder, a pipe, a device is refused before it is opened) or cannot be
+// read.
 bool read_whole_file(const std::string& path, std::string* text, std::string* reason)
 {
-    struct stat status;
-    if (::stat(path.c_str(), &status) != 0) {
-        *reason = std::strerror(errno);
+    std::vector<unsigned char> bytes;
+    const char* refusal = nullptr;
+    if (!vyk::utils::read_regular_file(path.c_str(), &bytes, &refusal)) {
+        *reason = refusal ? refusal : "it cannot be read";
         return false;
     }
-    if (!S_ISREG(status.st_mode)) {
-        *reason = "not a regular file";
-        return false;
-    }
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        *reason = std::strerror(errno);
-        return false;
-    }
-    std::vector<char> chunk(64 * 1024);
-    size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-        text->append(chunk.data(), n);
-    const bool read = std::ferror(file) == 0;
-    if (!read)
-        *reason = std::strerror(errno);
-    std::fclose(file);
-    return read;
+    text->assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 }  // namespace

@@ -245,12 +245,16 @@ uint8_t Kernel::convert_buffer_object_usage(unsigned int code)
 
 // ---- Global script arrays ----
 
-void Kernel::global_array_int_alloc(size_t count) { G.alloc_script_array_int(count); }
-void Kernel::global_array_float_alloc(size_t count) { G.alloc_script_array_float(count); }
+bool Kernel::global_array_int_alloc(size_t count) { return G.alloc_script_array_int(count); }
 
-void Kernel::global_array_char_alloc(size_t count, size_t string_size)
+bool Kernel::global_array_float_alloc(size_t count)
 {
-    G.alloc_script_array_char(count, string_size);
+    return G.alloc_script_array_float(count);
+}
+
+bool Kernel::global_array_char_alloc(size_t count, size_t string_size)
+{
+    return G.alloc_script_array_char(count, string_size);
 }
 
 bool Kernel::global_array_int_set(size_t index, int value)

@@ -117,9 +117,11 @@ public:
     static uint8_t convert_buffer_object_usage(unsigned int code);
 
     // ---- Global script arrays, shared by the scripts of every window ----
-    void global_array_int_alloc(size_t count);
-    void global_array_float_alloc(size_t count);
-    void global_array_char_alloc(size_t count, size_t string_size);
+    // False, logged, for a size past the arrays' limits (QozGlobals); a count of 0 keeps the
+    // array there is.
+    bool global_array_int_alloc(size_t count);
+    bool global_array_float_alloc(size_t count);
+    bool global_array_char_alloc(size_t count, size_t string_size);
     // False when the array is missing or the index is past its count.
     bool global_array_int_set(size_t index, int value);
     bool global_array_int_get(size_t index, int* out);

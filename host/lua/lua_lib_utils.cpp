@@ -48,7 +48,8 @@ constexpr size_t FILE_NAME_BUFFER = 512;
 constexpr size_t DIRECTORY_BUFFER = 1024;
 // A global string element comes back with at most 4095 characters.
 constexpr size_t GLOBAL_TEXT_BUFFER = 4096;
-// A network message comes back with at most 255 characters.
+// A network message comes back with at most 255 characters, all that the queue keeps of it
+// (Core3D::NETWORK_MESSAGE_TEXT_LIMIT).
 constexpr size_t NETWORK_MESSAGE_BUFFER = 256;
 
 // The file name first, then the directory; a path without a separator leaves both empty.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/utils.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
 #include "host/base/utils.h"
@@ -389,9 +390,12 @@ unsigned char* BinarySceneFile::_read_scene_buffer_from_file(const char* filenam
 {
     if (!filename)
         return nullptr;
-    FILE* file = fopen(filename, "rb");
-    if (!file)
+    const char* refusal = nullptr;
+    FILE* file = vyk::utils::open_regular_file(filename, &refusal);
+    if (!file) {
+        vyk::utils::log_unread_file("Binary scene file", filename, refusal);
         return nullptr;
+    }
     long length = -1;
     if (fseek(file, 0, SEEK_END) == 0)
         length = ftell(file);
@@ -659,7 +663,8 @@ bool BinarySceneFile::check_binary_scene_file(const char* filename)
 {
     if (!filename)
         return false;
-    FILE* file = fopen(filename, "rb");
+    // A probe: what is no regular file is no binary scene, which the load that follows reports.
+    FILE* file = vyk::utils::open_regular_file(filename);
     if (!file)
         return false;
     long length = -1;

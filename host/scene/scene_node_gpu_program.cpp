@@ -1,7 +1,9 @@
 #include "host/scene/scene_node_gpu_program.h"
 
 #include <cstring>
+#include <string>
 
+#include "core/base/utils.h"
 #include "host/base/utils.h"
 
 namespace qoz {
@@ -127,8 +129,21 @@ bool SceneNodeGpuProgram::update_source_code_from_file(const char* path, GPU_SHA
     if (!path || !stage_of(stage))
         return false;
     size_t length = 0;
-    unsigned char* content = Utils::read_file_content(path, &length);
-    if (!content || length == 0) {
+    const char* refusal = nullptr;
+    unsigned char* content = Utils::read_file_content(path, &length, &refusal);
+    Stage* s = stage_of(stage);
+    if (!content) {
+        // A file that is not there or not whole is one an editor is about to write again.
+        if (!s->unread_logged && !vyk::utils::is_regular_file(path) &&
+            !vyk::utils::is_missing_file(path)) {
+            const std::string what = "GPU program " + copy_name() + " - watched shader file";
+            vyk::utils::log_unread_file(what.c_str(), path, refusal);
+            s->unread_logged = true;
+        }
+        return false;
+    }
+    s->unread_logged = false;
+    if (length == 0) {
         delete[] content;
         return false;
     }

@@ -146,9 +146,18 @@ bool Script::update_from_file(const char* path)
     if (!file)
         return false;
     size_t length = 0;
-    unsigned char* content = Utils::read_file_content(file, &length);
+    const char* refusal = nullptr;
+    unsigned char* content = Utils::read_file_content(file, &length, &refusal);
+    if (!content) {
+        // A file that is not there or not whole is one an editor is about to write again.
+        if (!vyk::utils::is_regular_file(file) && !vyk::utils::is_missing_file(file) &&
+            !unread_logged.exchange(true))
+            vyk::utils::log_unread_file("Script file", file, refusal);
+        return false;
+    }
+    unread_logged = false;
     // An empty file keeps the old source: it may be one an editor is about to rewrite.
-    if (!content || length == 0) {
+    if (length == 0) {
         delete[] content;
         return false;
     }

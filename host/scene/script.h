@@ -102,6 +102,9 @@ public:
     // Reloads the source from `path`, or from the record's file when null. False, with the
     // old source kept, when there is no file name, the file cannot be read or is empty, or it
     // reads shorter than its size (it is being rewritten). Compiled flag and error state stay.
+    // A name taken by what is no regular file is logged once, until the file is read again: a
+    // watched script is reloaded every frame. A file that is not there, or not whole, is left
+    // unsaid, as one an editor is about to write again.
     bool update_from_file(const char* path) override;
     // Carriage returns become spaces, except that a backslash right before one moves onto it:
     // CR LF ends a line with LF, and a line ending "\" CR LF still ends with "\" LF.
@@ -136,6 +139,8 @@ private:
     float current_time = 0.0f;
     float last_update_time = 0.0f;
     bool frame_update_state = false;
+    // The name was taken by what is no regular file, and that was logged.
+    std::atomic<bool> unread_logged{false};
 
     // `length` bytes into a new buffer of length + 2 zero bytes, in place of the old source,
     // whose place it clears.

@@ -6,6 +6,7 @@
 #include "host/binding/binding_kinds.h"
 #include "host/binding/binding_row.h"
 #include "host/capi/capi_texture.h"
+#include "host/capi/capi_texture_sized.h"
 
 namespace qoz {
 namespace texture_kinds {

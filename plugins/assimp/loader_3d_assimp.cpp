@@ -19,6 +19,7 @@
 #include "core/mesh/model.h"
 #include "plugins/assimp/assimp_flags.h"
 #include "plugins/common/fbx_hierarchy_check.h"
+#include "plugins/common/regular_file_io_system.h"
 
 using vyk::Material;
 using vyk::MaterialMgr;
@@ -137,6 +138,7 @@ bool Loader3D_Assimp::load_from_file_v2(Model* model, const char* filename, cons
     const std::string path = vyk::loader_3d_model_path(get_model_dir(), filename);
     const unsigned int flags = assimp_flags_for_options(options);
     Assimp::Importer importer;
+    importer.SetIOHandler(new plugin_common::RegularFileIOSystem);
     // The library asserts (and aborts) on flags it refuses together, without an error text:
     // they are checked here first.
     if (!importer.ValidateFlags(flags)) {

@@ -1,16 +1,18 @@
 #include "plugins/common/fbx_hierarchy_check.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <ext/stdio_filebuf.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
+
+#include "core/base/utils.h"
 
 namespace plugin_common {
 
@@ -223,40 +225,37 @@ struct AsciiElement {
     std::vector<std::string> values;
 };
 
-// The file's first bytes, read without a stream: most files the loaders are handed are not FBX,
-// and for those a stream's set-up (its buffer) cost more than the rest of the check.
-bool read_head(const std::string& path, std::string* head)
+// The file's first bytes.
+void read_head(FILE* file, std::string* head)
 {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
     head->resize(HEAD_SIZE);
-    size_t size = 0;
-    while (size < HEAD_SIZE) {
-        const ssize_t got = read(descriptor, &(*head)[size], HEAD_SIZE - size);
-        if (got <= 0)
-            break;
-        size += size_t(got);
-    }
-    close(descriptor);
-    head->resize(size);
-    return true;
+    head->resize(std::fread(&(*head)[0], 1, HEAD_SIZE, file));
 }
+
+struct FbxFileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
 
 }  // namespace
 
 bool FbxHierarchyCheck::hierarchy_loops(const std::string& path)
 {
-    std::string head;
-    if (!read_head(path, &head))
+    // Opened as every file read by name is: what is no regular file is no FBX file, and a named
+    // pipe in its place is never waited on. Assimp then gives its own error.
+    std::unique_ptr<FILE, FbxFileCloser> file(vyk::utils::open_regular_file(path.c_str()));
+    if (!file)
         return false;
+    std::string head;
+    read_head(file.get(), &head);
     const bool binary =
         head.compare(0, sizeof BINARY_MAGIC, BINARY_MAGIC, sizeof BINARY_MAGIC) == 0;
     if (!binary && !ends_with_fbx(path) && !mentions_fbx(head))
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0)
         return false;
+    // The readers seek: a stream over the open file, which stays the caller's to close.
+    __gnu_cxx::stdio_filebuf<char> buffer(file.get(), std::ios::in);
+    std::istream in(&buffer);
     FbxHierarchyCheck check;
     if (!(binary ? check.read_binary(in) : check.read_ascii(in)))
         return false;

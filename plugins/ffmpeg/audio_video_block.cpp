@@ -3,6 +3,7 @@
 // rewind and the release.
 #include "plugins/ffmpeg/audio_video_block.h"
 
+#include "core/base/utils.h"
 #include "core/foundation/plugin.h"
 #include "plugins/ffmpeg/video_audio_output.h"
 
@@ -36,7 +37,10 @@ bool AudioVideoBlock::discover(Plugin& log)
         if (format)
             format->pb = io_;
     }
-    if ((io_ && !format) || avformat_open_input(&format, name, nullptr, nullptr) < 0) {
+    // FFmpeg opens a name itself, and would wait on a named pipe: it gets only a name that is
+    // a regular file.
+    if ((io_ && !format) || (!io_ && !utils::is_regular_file(name)) ||
+        avformat_open_input(&format, name, nullptr, nullptr) < 0) {
         log.tracef_error("Unable to open the file %s", name);
         return false;
     }

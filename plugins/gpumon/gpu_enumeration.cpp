@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "core/base/log_mgr.h"
+#include "core/base/utils.h"
 #include "plugins/gpumon/gpu_db.h"
 
 // File-local names, kept apart from the library's other files in its unity batches.
@@ -70,13 +70,10 @@ void keep_text(char (&to)[N], const char* from, size_t kept = N - 1)
 
 bool read_file(const std::string& path, std::string& text)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::vector<unsigned char> bytes;
+    if (!vyk::utils::read_regular_file(path.c_str(), &bytes))
         return false;
-    text.clear();
-    char block[65536];
-    while (file.read(block, sizeof block) || file.gcount() > 0)
-        text.append(block, static_cast<size_t>(file.gcount()));
+    text.assign(bytes.begin(), bytes.end());
     return true;
 }
 

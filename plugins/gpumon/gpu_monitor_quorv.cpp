@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
@@ -25,10 +26,19 @@ void keep_text(char (&to)[N], const char* from)
     strncpy(to, from, N - 1);
 }
 
+// The file's text as a stream, read as every file read by name is (only a regular file, never
+// waited on); empty when it cannot be read.
+std::istringstream file_text(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    vyk::utils::read_regular_file(path.c_str(), &bytes);
+    return std::istringstream(std::string(bytes.begin(), bytes.end()));
+}
+
 // The value after the first "key :" line of a /proc file ("model name\t: ..."), trimmed.
 bool read_proc_value(const std::string& path, const char* key, std::string& value)
 {
-    std::ifstream file(path);
+    std::istringstream file = file_text(path);
     std::string line;
     const size_t key_length = strlen(key);
     while (std::getline(file, line)) {
@@ -47,7 +57,7 @@ bool read_proc_value(const std::string& path, const char* key, std::string& valu
 // The distribution's PRETTY_NAME, its quotes taken off; empty when not given.
 std::string read_pretty_name(const std::string& path)
 {
-    std::ifstream file(path);
+    std::istringstream file = file_text(path);
     std::string line;
     const std::string key = "PRETTY_NAME=";
     while (std::getline(file, line)) {

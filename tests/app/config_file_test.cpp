@@ -14,6 +14,7 @@
 #include "tests/app/doc_page.h"
 #include "tests/app/fresh_globals.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/support/names_not_files.h"
 
 namespace {
 
@@ -227,6 +228,32 @@ TEST_F(ConfigFile, FilesAreReadWholeAndAMissingFileIsLoggedAsNoError)
     EXPECT_FALSE(config_.init_load_xml(nullptr));
     EXPECT_FALSE(config_.conf_load_xml(nullptr));
     EXPECT_TRUE(lines_.empty());
+}
+
+// A settings file's name taken by a folder, a named pipe or a device is an error, a name with
+// nothing behind it the usual no settings; each has its one line and none is waited on.
+TEST_F(ConfigFile, SettingsNamesThatAreNoRegularFileAreRefusedWithOneLineAndNeverWaitedOn)
+{
+    const NamesNotFiles names(folder_.path(""), "conf.xml");
+    for (const NameInPlace& name : names.all()) {
+        const bool missing = std::string(name.kind) == "missing";
+        for (const bool conf : {true, false}) {
+            SCOPED_TRACE(std::string(name.kind) + (conf ? ", conf.xml" : ", init0.xml"));
+            lines_.clear();
+            const size_t errors = vyk::LogMgr::get()->error_count();
+            bool loaded = true;
+            EXPECT_TRUE(returns_without_waiting(name, [&] {
+                loaded = conf ? config_.conf_load_xml(name.path.c_str())
+                              : config_.init_load_xml(name.path.c_str());
+            }));
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(logged("Configuration file - unable to open the file " + name.path +
+                             ". Loading aborted."),
+                      1);
+            EXPECT_EQ(lines_.size(), 1u);
+            EXPECT_EQ(vyk::LogMgr::get()->error_count(), errors + (missing ? 0 : 1));
+        }
+    }
 }
 
 // ---- conf.xml ----

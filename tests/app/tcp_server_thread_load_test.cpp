@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,27 @@ size_t heap_in_use()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+// The process's peak resident memory (VmHWM) in KiB; 0 when it cannot be read.
+size_t peak_resident_kib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtoul(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+// Starts the peak resident memory again from the present; false when the system cannot.
+bool reset_peak_resident()
+{
+    std::ofstream clear_refs("/proc/self/clear_refs");
+    clear_refs << "5";
+    clear_refs.close();
+    return clear_refs.good();
 }
 
 bool sanitized()
@@ -299,7 +321,7 @@ std::vector<Row> malformed_rows(int script_id)
         {std::string("\0/get_app_name", 14), "OK", true},
         {"/MSG=", "OK", true},
         {"/MSG=load message", "OK", true},
-        {"/gpu_program_check_ps=void main() {}", "OK", true},
+        {"/gpu_program_check_ps=void main() {}", "ERROR", false},
         {"/stop /get_app_name", "OK", true},
         {"STOP_VYK_TCP_SERVER", "OK", true},
     };
@@ -422,6 +444,92 @@ TEST_F(TcpServerLoadTest, ClientsThatVanishMidReplyOrMidBlockLeaveTheServerAnswe
         EXPECT_EQ(last_exchange(*client, "/get_app_name"), "Zorvane|OKOK");
     });
     expect_every_slot_free();
+}
+
+const char* const VALID_PS = "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+const char* const BROKEN_PS = "#version 330\nout vec4 c;\nvoid main() { c = nothing; }\n";
+
+// Editors checking shaders side by side, each on a connection of its own: every check is
+// answered, however many connections ask at once.
+TEST_F(TcpServerLoadTest, SixtyEditorsCheckingShadersAtOnceGetEveryAnswer)
+{
+    nettest::LogCapture log;
+    const int editors = 60;
+    const std::pair<std::string, std::string> exchanges[] = {
+        {"/init", "OK"},
+        {std::string("/gpu_program_check_ps=") + VALID_PS, "1_"},
+        {std::string("/gpu_program_check_ps=") + BROKEN_PS, "0_"},
+        {std::string("/gpu_program_check_vs=") + "#version 330\nvoid main() { gl_Position = vec4(0.0); }",
+         "1_"},
+    };
+    Mismatches mismatches;
+    std::atomic<int> answered{0};
+    run_clients(editors, [&](int) {
+        auto client = connect_client(port);
+        for (const auto& exchange : exchanges) {
+            const std::string got = client->send_all(exchange.first)
+                                        ? client->receive_exactly(exchange.second.size())
+                                        : "<send failed>";
+            mismatches.check(exchange.first, exchange.second, got);
+            if (got != exchange.second)
+                return;
+            ++answered;
+        }
+        mismatches.check("the end", "OK", last_exchange(*client, ""));
+    });
+    EXPECT_EQ(answered, editors * 4);
+    EXPECT_EQ(mismatches.count(), 0) << mismatches.first();
+    EXPECT_EQ(log.count("unable to create the window that checks shaders"), 0);
+    expect_every_slot_free();
+}
+
+// A scene that never takes its messages, and a client that sends 1,100 of almost a mebibyte
+// each: the queue keeps of each only the 255 bytes a script can read, so the program's memory
+// stays where it was. The sanitizers keep freed blocks aside, so there the messages are smaller
+// and the memory figures are not held to a bound.
+TEST_F(TcpServerLoadTest, MessagesNoScriptTakesKeepOnlyWhatAScriptCanRead)
+{
+    const size_t message_bytes = sanitized() ? 64 * 1024 : 1024 * 1024 - 64;
+    const int messages = 1100;
+    core()->network_messages_clear();
+    frame();
+    const size_t heap_before = heap_in_use();
+    const bool peak_reset = reset_peak_resident();
+    const size_t peak_before = peak_resident_kib();
+    std::atomic<int> next{0};
+    Mismatches mismatches;
+    run_clients(CLIENT_THREADS, [&](int thread) {
+        const std::string block = "/MSG=" + std::string(1, static_cast<char>('a' + thread)) +
+                                  std::string(message_bytes - 1, 'm');
+        while (next++ < messages) {
+            auto client = connect_client(port);
+            mismatches.check("a message", "OK", last_exchange(*client, block));
+        }
+    });
+    EXPECT_EQ(mismatches.count(), 0) << mismatches.first();
+    const size_t heap_after = heap_in_use();
+    const size_t peak_after = peak_resident_kib();
+
+    EXPECT_EQ(core()->network_messages_get_num(), qoz::Core3D::NETWORK_MESSAGES_CAPACITY);
+    std::string text;
+    ASSERT_TRUE(core()->network_messages_take(0, &text));
+    EXPECT_EQ(text.size(), 255u);
+    EXPECT_EQ(text.substr(1, 254), std::string(254, 'm'));
+    RecordProperty("heap_growth_kib",
+                   std::to_string((static_cast<long long>(heap_after) -
+                                   static_cast<long long>(heap_before)) / 1024));
+    RecordProperty("peak_resident_growth_kib",
+                   std::to_string(static_cast<long long>(peak_after) -
+                                  static_cast<long long>(peak_before)));
+    if (sanitized())
+        return;
+    EXPECT_LT(heap_after, heap_before + 16 * 1024 * 1024)
+        << "heap in use: " << heap_before / 1024 << " KiB before, " << heap_after / 1024
+        << " KiB after";
+    if (peak_reset) {
+        EXPECT_LT(peak_after, peak_before + 256 * 1024)
+            << "peak resident: " << peak_before << " KiB before, " << peak_after << " KiB after";
+    }
 }
 
 }  // namespace

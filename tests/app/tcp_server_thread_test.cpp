@@ -143,7 +143,7 @@ TEST_F(TcpServerThreadTest, EveryCommandGetsItsExactReply)
         {"stage text", {}, "/gpu_program_get_code_ps=" + program, pixel_source},
         {"stage without text", {}, "/gpu_program_get_code_gs=" + program, "ERROR"},
         {"unknown program", {}, "/gpu_program_get_code_vs=" + program + "000", "ERROR"},
-        {"check before any init", {}, std::string("/gpu_program_check_ps=") + VALID_PS, ""},
+        {"check before any init", {}, std::string("/gpu_program_check_ps=") + VALID_PS, "ERROR"},
         {"check that compiles", {{"/init", "OK"}}, std::string("/gpu_program_check_ps=") + VALID_PS,
          "1_"},
         {"check that fails", {{"/init", "OK"}}, std::string("/gpu_program_check_ps=") + BROKEN_PS,
@@ -211,6 +211,68 @@ TEST_F(TcpServerThreadTest, AStopEndsItsConnectionOnlyAndMessagesAreLoggedAndQue
     ASSERT_TRUE(core()->network_messages_take(0, &message));
     EXPECT_EQ(message, "please /stop now");
     EXPECT_EQ(log.count("TCP server (echo mode) received: please /stop now"), 1);
+}
+
+// Whether the text is valid UTF-8 without control characters: what a log line may hold.
+bool fit_for_a_log_line(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80    ? 1
+                              : c >= 0xF5 ? 0
+                              : c >= 0xF0 ? 4
+                              : c >= 0xE0 ? 3
+                              : c >= 0xC2 ? 2
+                                          : 0;
+        if (length == 0 || i + length > text.size() || c < 0x20 || c == 0x7F)
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// A client's bytes reach the log escaped, at every level: a message cannot forge a line that
+// looks like the program's own, a block without a command cannot drive the terminal of whoever
+// reads the log, and invalid UTF-8 shows as the bytes it is. The scripts still get the text as
+// it was sent.
+TEST_F(TcpServerThreadTest, WhatAClientSendsReachesTheLogEscaped)
+{
+    load_scene();
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    nettest::LogCapture log;
+    struct Case {
+        const char* what;
+        std::string block;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"a message forging a line", "/MSG=hello\n(00:00:00) Scene compilation: SUCCESS.",
+         "TCP server (echo mode) received: hello\\n(00:00:00) Scene compilation: SUCCESS."},
+        {"terminal escapes without a command", "\x1b[2J\x1b[Hcleared\r\x07",
+         "Zorvane TCP server (echo mode) received: \\x1B[2J\\x1B[Hcleared\\r\\x07"},
+        {"invalid UTF-8 and a C1 control", "/MSG=caf\xc3\xa9 \xff\xfe \xc2\x9b" "1m \\",
+         "TCP server (echo mode) received: caf\xc3\xa9 \\xFF\\xFE \\xC2\\x9B1m \\\\"},
+    };
+    as_client([&] {
+        for (const Case& c : cases) {
+            Client client(port);
+            EXPECT_EQ(last_exchange(client, c.block), "OK") << c.what;
+        }
+    });
+    for (const Case& c : cases)
+        EXPECT_EQ(log.count(c.logged), 1) << c.what;
+    for (const std::string& message : log.messages())
+        EXPECT_TRUE(fit_for_a_log_line(message)) << message;
+    std::string message;
+    ASSERT_TRUE(core()->network_messages_take(0, &message));
+    EXPECT_EQ(message, "hello\n(00:00:00) Scene compilation: SUCCESS.");
 }
 
 TEST_F(TcpServerThreadTest, ABlockOfUnknownTextIsLoggedInEchoMode)
@@ -391,6 +453,41 @@ TEST_F(TcpServerThreadTest, AServerPastItsStopLimitIsLoggedAndLeftAlone)
     EXPECT_TRUE(StopTcpServerThread(WAIT_MS));
     EXPECT_EQ(G.tcp_server_thread, pthread_t{});
     platform::set_task_timeout_ms(default_task_timeout);
+}
+
+// A server set to listen off the loopback says so once at start, on standard error: whoever
+// reaches that address can run code as this user. On the loopback, or with an address it cannot
+// use (it then stays on the loopback), it says nothing. 192.0.2.1 is no address of this
+// machine: its server ends at once, after the warning.
+TEST_F(TcpServerThreadTest, AnAddressOffTheLoopbackIsWarnedOfOnceOnStandardError)
+{
+    struct Case {
+        const char* address;
+        bool warned;
+    };
+    const Case cases[] = {{"", false},         {"127.0.0.1", false}, {"127.0.0.2", false},
+                          {"localhost", false}, {"0.0.0.0", true},    {"192.0.2.1", true}};
+    const std::string warning = "anyone who can reach that address can run code as this user.";
+    G.tcp_server_port = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        G.tcpip_server_address = c.address;
+        testing::internal::CaptureStderr();
+        const bool started = StartTcpServerThread();
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(StopTcpServerThread(WAIT_MS));
+        size_t warnings = 0;
+        for (size_t at = said.find(warning); at != std::string::npos;
+             at = said.find(warning, at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, c.warned ? 1u : 0u) << said;
+        if (c.warned) {
+            EXPECT_NE(said.find(std::string("server listens on ") + c.address + ":"),
+                      std::string::npos)
+                << said;
+        }
+    }
 }
 
 TEST_F(TcpServerThreadTest, AStopBeforeTheServerListensStillEndsTheThread)

@@ -104,9 +104,11 @@ int VgFontStore::add(const char* name, const char* filename)
     }
     std::unique_ptr<VgFace> face(new VgFace);
     size_t size = 0;
-    face->data = truetype_read_file(filename, &size);
+    const char* refusal = nullptr;
+    face->data = truetype_read_file(filename, &size, &refusal);
     if (!face->data) {
-        LogMgr::get()->tracef_error("Vector graphics - font %s: cannot read %s.", name, filename);
+        LogMgr::get()->tracef_error("Vector graphics - font %s: cannot read %s: %s.", name,
+                                    filename, refusal);
         return -1;
     }
     if (!truetype_data_opens(face->data.get(), size) ||

@@ -132,14 +132,6 @@ std::array<uint32_t, 5> triangles_round(uint32_t corner)
 
 constexpr int MOST_COUNTED_SUBDIVISIONS = 16;
 
-// 10 * 4^n + 2 points and 20 * 4^n triangles; past 16 splits (already far too many) the counts
-// stop growing so they stay within 64 bits and are refused all the same.
-std::pair<uint64_t, uint64_t> sphere_counts(int subdivisions)
-{
-    const int n = std::clamp(subdivisions, 0, MOST_COUNTED_SUBDIVISIONS);
-    const uint64_t power = uint64_t{1} << (2 * n);
-    return {10 * power + 2, 20 * power};
-}
 
 using Midpoints = std::unordered_map<uint64_t, uint32_t>;
 
@@ -189,9 +181,8 @@ bool grid_fits(int slices, int stacks)
 {
     if (slices < 3 || stacks < 3)
         return false;
-    const uint64_t columns = uint64_t(slices) + 1;
-    const uint64_t rows = uint64_t(stacks) + 1;
-    return columns * rows <= MAX_SHAPE_COUNT && 2 * uint64_t(slices) * uint64_t(stacks) <= MAX_SHAPE_COUNT;
+    const ShapeCounts counts = grid_counts(slices, stacks);
+    return counts.points <= MAX_SHAPE_COUNT && counts.triangles <= MAX_SHAPE_COUNT;
 }
 
 // Cell (i, j) spans points (i, j) to (i + 1, j + 1); its two triangles turn from the u
@@ -450,6 +441,24 @@ float rock_noise(const ValueNoise& noise, const Point& direction)
 
 // ---- Allocation --------------------------------------------------------------------------
 
+// 10 * 4^n + 2 points and 20 * 4^n triangles; past 16 splits (already far too many) the counts
+// stop growing so they stay within 64 bits and are refused all the same.
+ShapeCounts subdivided_sphere_counts(int subdivisions)
+{
+    const int n = std::clamp(subdivisions, 0, MOST_COUNTED_SUBDIVISIONS);
+    const uint64_t power = uint64_t{1} << (2 * n);
+    return {10 * power + 2, 20 * power};
+}
+
+ShapeCounts grid_counts(int slices, int stacks)
+{
+    if (slices < 3 || stacks < 3)
+        return {0, 0};
+    const uint64_t columns = uint64_t(slices) + 1;
+    const uint64_t rows = uint64_t(stacks) + 1;
+    return {columns * rows, 2 * uint64_t(slices) * uint64_t(stacks)};
+}
+
 ShapePtr allocate_shape(uint64_t points, uint64_t triangles, bool with_normals, bool with_uvs)
 {
     if (points > MAX_SHAPE_COUNT || triangles > MAX_SHAPE_COUNT)
@@ -535,7 +544,7 @@ ShapePtr create_cube()
 
 ShapePtr create_subdivided_sphere(int subdivisions)
 {
-    const auto [points, triangles] = sphere_counts(subdivisions);
+    const auto [points, triangles] = subdivided_sphere_counts(subdivisions);
     if (points > MAX_SHAPE_COUNT || triangles > MAX_SHAPE_COUNT)
         return nullptr;
     ShapePtr shape = create_icosahedron();

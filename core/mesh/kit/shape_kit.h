@@ -23,6 +23,16 @@ constexpr uint64_t MAX_SHAPE_COUNT = (uint64_t{1} << 31) - 1;
 // texture coordinates when asked; null past MAX_SHAPE_COUNT or when memory runs out.
 ShapePtr allocate_shape(uint64_t points, uint64_t triangles, bool with_normals, bool with_uvs);
 
+// The points and triangles of a subdivided sphere and of a grid of slices x stacks cells, as
+// the creators below make them, without making them; past 16 subdivisions the counts stop
+// growing, already far past MAX_SHAPE_COUNT, and a grid refused for too few cells counts 0.
+struct ShapeCounts {
+    uint64_t points;
+    uint64_t triangles;
+};
+ShapeCounts subdivided_sphere_counts(int subdivisions);
+ShapeCounts grid_counts(int slices, int stacks);
+
 // Solids on the unit sphere, points welded, without normals or texture coordinates.
 ShapePtr create_tetrahedron();   // 4 points, 4 triangles
 ShapePtr create_octahedron();    // 6 points, 8 triangles

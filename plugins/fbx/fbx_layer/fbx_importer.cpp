@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/common/regular_file_io_system.h"
 #include "plugins/fbx/fbx_layer/fbx_assimp_import.h"
 #include "plugins/fbx/fbx_layer/fbx_camera.h"
 #include "plugins/fbx/fbx_layer/fbx_file_texture.h"
@@ -191,6 +192,7 @@ bool FbxImporter::Initialize(const char* path, int, FbxIOSettings*)
 {
     manager_->import_.reset(new FbxAssimpImport);
     Assimp::Importer& importer = manager_->import_->importer;
+    importer.SetIOHandler(new plugin_common::RegularFileIOSystem);
     // Pivots collapsed: the node transforms then hold the geometric ones.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     manager_->import_->scene = importer.ReadFile(path, 0);

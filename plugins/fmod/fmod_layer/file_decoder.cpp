@@ -11,6 +11,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "core/base/utils.h"
+
 namespace fmod_layer {
 
 namespace {
@@ -188,6 +190,11 @@ FMOD_RESULT FileDecoder::open(const char* path, int rate, int channels, std::uni
             return FMOD_ERR_MEMORY;
         data.format->pb = io;
     }
+    // FFmpeg opens the name itself, and would wait on a named pipe: it gets only a name that is
+    // a regular file, or nothing at all, which it reports as missing. Anything else is refused
+    // as FFmpeg refuses a folder.
+    if (!io && path && !vyk::utils::is_regular_file(path) && !vyk::utils::is_missing_file(path))
+        return FMOD_ERR_FORMAT;
     const int opened = avformat_open_input(&data.format, path, nullptr, nullptr);
     if (opened < 0)
         return opened == AVERROR(ENOENT) ? FMOD_ERR_FILE_NOTFOUND : FMOD_ERR_FORMAT;

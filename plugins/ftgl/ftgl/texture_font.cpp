@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/base/utils.h"
+
 struct texture_font_freetype_t {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -247,8 +249,13 @@ texture_font_t* texture_font_new_from_file(texture_atlas_t* atlas, float pt_size
 {
     if (!filename)
         return nullptr;
-    return texture_font_cpp::create(atlas, pt_size, [filename](texture_font_freetype_t& freetype) {
-        return FT_New_Face(freetype.library, filename, 0, &freetype.face);
+    // Read as every file read by name is, rather than by FreeType's own open, which takes any
+    // name and waits on a named pipe.
+    return texture_font_cpp::create(atlas, pt_size, [filename](texture_font_freetype_t& ft) {
+        if (!vyk::utils::read_regular_file(filename, &ft.bytes) || ft.bytes.empty())
+            return FT_Error(FT_Err_Cannot_Open_Resource);
+        return FT_New_Memory_Face(ft.library, ft.bytes.data(),
+                                  static_cast<FT_Long>(ft.bytes.size()), 0, &ft.face);
     });
 }
 

@@ -186,6 +186,11 @@ public:
         return found;
     }
     bool contains(const std::string& text) const { return count(text) > 0; }
+    std::vector<std::string> messages() const
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return messages_;
+    }
     bool wait_for(const std::string& text) const
     {
         return wait_until([&] { return contains(text); });

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -545,6 +546,75 @@ TEST(TcpServerTest, AClientClosingInTheMiddleOfAReplyLeavesTheProcessRunning)
         ASSERT_TRUE(nettest::wait_until([&] { return seen.left == 1; }));
         EXPECT_EQ(seen.last_send, -1);
         EXPECT_EQ(harness.stop_loop(), 0) << "the loop is still there to be stopped";
+    }
+}
+
+// ---- Who may connect ----
+
+// What a child that connected as another user saw.
+enum OtherUserOutcome {
+    OTHER_USER_CLOSED_UNANSWERED = 0,
+    OTHER_USER_ANSWERED = 1,
+    OTHER_USER_NOT_BECOME = 2,
+    OTHER_USER_NOT_CONNECTED = 3,
+};
+
+// A child process becomes the user (and the group of that number), connects to the port on
+// 127.0.0.1, sends a word and waits for an answer or the connection's end. Only system calls
+// between the fork and the exit: the test process has other threads.
+int connect_as_other_user(unsigned short port, uid_t uid)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(uid) != 0 || setuid(uid) != 0)
+            _exit(OTHER_USER_NOT_BECOME);
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        timeval limit{nettest::WAIT_SECONDS, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0)
+            _exit(OTHER_USER_NOT_CONNECTED);
+        send(fd, "ping", 4, MSG_NOSIGNAL);
+        char answer[64];
+        _exit(recv(fd, answer, sizeof answer, 0) > 0 ? OTHER_USER_ANSWERED
+                                                     : OTHER_USER_CLOSED_UNANSWERED);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Another account on the machine gets its connection closed unanswered, and the log names its
+// uid; the program's own user is served as before. Changing to another user takes root, which
+// CI has.
+TEST(TcpServerTest, AConnectionFromAnotherUserIsClosedUnansweredAndItsUidLogged)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can connect as another user here; this test runs as uid "
+                     << geteuid();
+    const uid_t nobody = 65534;
+    for (Loop loop : {Loop::RUN, Loop::RUN_V2}) {
+        SCOPED_TRACE(loop_name(loop));
+        LogCapture log;
+        Seen seen;
+        Harness harness;
+        if (loop == Loop::RUN)
+            harness.server.set_client_proc(record_and_answer, &seen);
+        else
+            harness.server.set_client_proc_v2(answer_connection, &seen);
+        ASSERT_TRUE(harness.start(loop));
+        EXPECT_EQ(connect_as_other_user(harness.port, nobody), OTHER_USER_CLOSED_UNANSWERED);
+        EXPECT_EQ(seen.calls, 0);
+        EXPECT_EQ(log.count("a connection from uid 65534 was refused: only the program's own "
+                            "user (uid 0) may connect."),
+                  1);
+        EXPECT_EQ(talk(harness.port, "ping"), "pong:ping");
+        EXPECT_EQ(seen.calls, 1);
+        EXPECT_EQ(harness.stop_loop(), 0);
     }
 }
 

@@ -1,13 +1,19 @@
-// Whole-file reading, line-break clean-up, the path split and the absent file dialogs.
+// Files read by name, whole-file reading, line-break clean-up, the path split and the absent
+// file dialogs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/base/utils.h"
+#include "tests/core/base/log_capture.h"
+#include "tests/support/names_not_files.h"
 
 namespace utils_files_test {
 
@@ -61,6 +67,127 @@ TEST_F(ReadFileContentTest, UnreadablePathsGiveNull)
     EXPECT_EQ(utils::read_file_content(nullptr), nullptr);
     EXPECT_EQ(utils::read_file_content((dir_ + "/missing.txt").c_str()), nullptr);
     EXPECT_EQ(utils::read_file_content(dir_.c_str()), nullptr);
+}
+
+// ---- Files read by name ----
+
+// Every way to read a name, each giving the reason of a refusal.
+struct Reader {
+    const char* name;
+    bool (*read)(const char* path, const char** refusal);
+};
+
+const Reader READERS[] = {
+    {"open_regular_file",
+     [](const char* path, const char** refusal) {
+         FILE* file = utils::open_regular_file(path, refusal);
+         if (file)
+             fclose(file);
+         return file != nullptr;
+     }},
+    {"read_regular_file",
+     [](const char* path, const char** refusal) {
+         std::vector<unsigned char> bytes;
+         return utils::read_regular_file(path, &bytes, refusal);
+     }},
+    {"read_regular_file, whole size",
+     [](const char* path, const char** refusal) {
+         std::vector<unsigned char> bytes;
+         return utils::read_regular_file(path, &bytes, refusal, true);
+     }},
+    {"is_regular_file", &utils::is_regular_file},
+    {"read_file_content",
+     [](const char* path, const char** refusal) {
+         char* text = utils::read_file_content(path, refusal);
+         delete[] text;
+         return text != nullptr;
+     }},
+};
+
+TEST_F(ReadFileContentTest, WhatIsNoRegularFileIsRefusedWithItsKindAndNeverWaitedOn)
+{
+    const NamesNotFiles names(dir_, "data.txt");
+    const char* const refusals[] = {"a folder, not a file", "a named pipe, not a file",
+                                    "a device, not a file", "No such file or directory"};
+    for (const Reader& reader : READERS) {
+        for (size_t i = 0; i < names.all().size(); ++i) {
+            const NameInPlace& name = names.all()[i];
+            SCOPED_TRACE(std::string(reader.name) + ", " + name.kind);
+            const char* refusal = "unset";
+            bool read = true;
+            EXPECT_TRUE(returns_without_waiting(
+                name, [&] { read = reader.read(name.path.c_str(), &refusal); }));
+            EXPECT_FALSE(read);
+            EXPECT_STREQ(refusal, refusals[i]);
+            EXPECT_EQ(utils::is_missing_file(name.path.c_str()),
+                      std::string(name.kind) == "missing");
+        }
+        SCOPED_TRACE(reader.name);
+        const char* refusal = "unset";
+        EXPECT_FALSE(reader.read("/dev/null", &refusal));
+        EXPECT_STREQ(refusal, "a device, not a file");
+        EXPECT_FALSE(reader.read(nullptr, &refusal));
+        EXPECT_STREQ(refusal, "no name given");
+        EXPECT_FALSE(reader.read("", &refusal));
+        EXPECT_STREQ(refusal, "No such file or directory");
+        EXPECT_FALSE(reader.read("/dev/null", nullptr)) << "no reason asked for";
+        EXPECT_FALSE(utils::is_missing_file(nullptr));
+    }
+}
+
+TEST_F(ReadFileContentTest, ARegularFileOrALinkToOneIsReadAndOpensToReadAsUsual)
+{
+    const std::string path = write("data.bin", std::string("one\0two", 7));
+    const std::string link = dir_ + "/link.bin";
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    for (const std::string& name : {path, link}) {
+        SCOPED_TRACE(name);
+        for (const Reader& reader : READERS) {
+            const char* refusal = "unset";
+            EXPECT_TRUE(reader.read(name.c_str(), &refusal)) << reader.name;
+            EXPECT_EQ(refusal, nullptr) << reader.name;
+        }
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(utils::read_regular_file(name.c_str(), &bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string("one\0two", 7));
+        // The open that could not wait leaves a descriptor that reads as any other.
+        FILE* file = utils::open_regular_file(name.c_str());
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(fcntl(fileno(file), F_GETFL) & O_NONBLOCK, 0);
+        EXPECT_NE(fcntl(fileno(file), F_GETFD) & FD_CLOEXEC, 0);
+        fclose(file);
+    }
+}
+
+// /proc files report no size and /sys files a page whatever they hold: read to their end they
+// come back whole. A watcher asks for the size it saw: a file that ends before it is being
+// written.
+TEST_F(ReadFileContentTest, FilesAreReadToTheirEndUnlessTheirWholeSizeIsAskedFor)
+{
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(utils::read_regular_file("/proc/self/status", &bytes));
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Name:"), std::string::npos);
+
+    const char* sys_file = "/sys/devices/system/cpu/online";
+    struct stat info;
+    if (stat(sys_file, &info) != 0 || info.st_size <= 16)
+        GTEST_SKIP() << sys_file << " does not report a page here";
+    ASSERT_TRUE(utils::read_regular_file(sys_file, &bytes));
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_LT(bytes.size(), static_cast<size_t>(info.st_size));
+    const char* refusal = nullptr;
+    EXPECT_FALSE(utils::read_regular_file(sys_file, &bytes, &refusal, true));
+    EXPECT_STREQ(refusal, "it ends before its size: it is being written");
+}
+
+TEST(UnreadFileLogTest, OneErrorLineNamesWhatTheFileIsForTheFileAndWhy)
+{
+    LogCapture log;
+    utils::log_unread_file("Shader file", "/x/a.glsl", "a folder, not a file");
+    utils::log_unread_file(nullptr, nullptr, nullptr);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "Shader file /x/a.glsl could not be read: a folder, not a file.",
+                               "File (no name) could not be read: unknown reason."}));
 }
 
 struct CleanupCase {

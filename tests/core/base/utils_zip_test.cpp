@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/base/utils.h"
+#include "tests/core/base/log_capture.h"
+#include "tests/support/names_not_files.h"
 
 namespace utils_zip_test {
 
@@ -134,6 +136,26 @@ TEST_F(ZipExtractTest, WhatCannotBeReadGivesNullAndLeavesTheSize)
         EXPECT_EQ(ZipExtractFile(c.archive, c.member, &size), nullptr)
             << (c.archive ? c.archive : "(null)") << " : " << (c.member ? c.member : "(null)");
         EXPECT_EQ(size, 777u);
+    }
+}
+
+// An archive's name taken by what is no regular file: refused with one line naming it, and a
+// named pipe is never waited on.
+TEST_F(ZipExtractTest, AnArchiveNameThatIsNoRegularFileIsRefusedAndNamedInTheLog)
+{
+    const NamesNotFiles names(dir_, "pack.zip");
+    for (const NameInPlace& name : names.all()) {
+        SCOPED_TRACE(name.kind);
+        LogCapture log;
+        unsigned long size = 777;
+        unsigned char* member = nullptr;
+        EXPECT_TRUE(returns_without_waiting(
+            name, [&] { member = ZipExtractFile(name.path.c_str(), "hello.txt", &size); }));
+        EXPECT_EQ(member, nullptr);
+        EXPECT_EQ(size, 777u);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].rfind("Archive " + name.path + " could not be read: ", 0), 0u)
+            << log.lines()[0];
     }
 }
 

@@ -314,11 +314,13 @@ TEST(GeometryCoreTest, AllocationFailuresAreLoggedAndReportedAsFalse)
 {
     LogCapture capture;
     GeometryCore core;
-    // Far beyond any address space: the sizes overflow before memory is asked for.
+    // Far beyond any address space: refused against the core's limit before memory is asked
+    // for.
     const unsigned long huge = 1ul << 60;
     ASSERT_FALSE(alloc(core, huge, INTERLEAVED));
-    EXPECT_TRUE(capture.has_line_starting("Geometry core allocation failed - " +
-                                          std::to_string(huge) + " vertices required - error: "));
+    EXPECT_EQ(capture.count("Geometry core allocation failed - " + std::to_string(huge) +
+                            " vertices required - more than the 67108863 a vertex buffer holds"),
+              1u);
     EXPECT_EQ(core.get_vertex_ptr(), nullptr);
     EXPECT_EQ(core.get_total_vertex_buffer_size(), 0u);
 

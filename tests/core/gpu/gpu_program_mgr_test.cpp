@@ -13,6 +13,7 @@
 #include "core/gpu/gpu_program_mgr.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/shader_compiler_stub.h"
+#include "tests/support/names_not_files.h"
 #include "tests/support/recording_renderer.h"
 
 namespace {
@@ -232,6 +233,36 @@ TEST_F(ManagerFixture, StageFilesAreReadWholeAndUnreadableOnesAreAbsent)
     unlink(vertex.c_str());
     unlink(pixel.c_str());
     rmdir(dir.c_str());
+}
+
+// A stage file's name taken by a folder, a named pipe, a device or nothing: the stage is absent,
+// as for any file that cannot be read, the file is named once, and the pipe never waited on.
+TEST_F(ManagerFixture, AStageFileNameThatIsNoRegularFileIsAnAbsentStageNamedInTheLog)
+{
+    char pattern[] = "/tmp/zorvane_gpu_mgr_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    {
+        const NamesNotFiles names(pattern, "s.frag");
+        for (const NameInPlace& name : names.all()) {
+            SCOPED_TRACE(name.kind);
+            log.clear();
+            compiler.handed.clear();
+            GpuProgram* program = mgr->create_gpu_program("kinds");
+            bool loaded = false;
+            EXPECT_TRUE(returns_without_waiting(name, [&] {
+                loaded = mgr->init_gpu_program_from_shader_files(
+                    &renderer, program, "kinds", nullptr, name.path.c_str(), nullptr, nullptr,
+                    nullptr, nullptr);
+            }));
+            EXPECT_TRUE(loaded) << "nothing checks that the stages make a program";
+            EXPECT_TRUE(compiler.handed.empty());
+            EXPECT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(log.count_containing("GPU program kinds - shader file " + name.path +
+                                           " could not be read: "),
+                      1u);
+        }
+    }
+    std::system((std::string("rm -rf '") + pattern + "'").c_str());
 }
 
 TEST_F(ManagerFixture, StopReleasesThePrograms)

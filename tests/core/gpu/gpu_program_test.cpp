@@ -356,7 +356,9 @@ TEST_F(ProgramFileTest, AStageThatFailsFromAFileNamesTheFileInItsOneError)
                   "GPU program filed - Pixel shader error: " + stage + ": 0:2(3): error: p"}));
 }
 
-TEST_F(ProgramFileTest, MissingFilesFailQuietly)
+// A file that cannot be read fails its load with one line naming it: the script functions that
+// load programs from files say nothing of their own. A null name or entry point is no file.
+TEST_F(ProgramFileTest, MissingFilesFailWithOneLineNamingEach)
 {
     std::string missing = dir + "/missing.glsl";
     std::string present = write("s.vert", "v");
@@ -369,7 +371,9 @@ TEST_F(ProgramFileTest, MissingFilesFailQuietly)
     EXPECT_FALSE(program->spirv_shader_module_load_from_file(
         &renderer, vyk::GPU_SHADER_TYPE_VERTEX, missing.c_str(), "main"));
     EXPECT_TRUE(renderer.calls().empty());
-    EXPECT_TRUE(log.lines().empty());
+    const std::string line = "GPU program " + program->copy_name() + " - shader file " +
+                             missing + " could not be read: No such file or directory.";
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{line, line, line}));
 }
 
 // ---- The joined info log ----

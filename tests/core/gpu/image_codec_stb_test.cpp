@@ -140,7 +140,7 @@ TEST_F(StbCodecTest, FailedLoadsLeaveTheImageAsItWasAndLogTheirReasonOnce)
         {missing.c_str(), missing + ": cannot open the file (No such file or directory)"},
         {text.c_str(), text + ": not an image format the decoders read"},
         {empty.c_str(), empty + ": the file is empty"},
-        {folder.c_str(), folder + ": not a file"},
+        {folder.c_str(), folder + ": cannot open the file (a folder, not a file)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);

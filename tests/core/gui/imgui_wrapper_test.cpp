@@ -9,13 +9,16 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/gui/imgui_session.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gui/gui_fixture.h"
+#include "tests/support/names_not_files.h"
 
 namespace {
 
@@ -110,6 +113,49 @@ TEST(GuiLifeCycleTest, SettingsFileLandsInTheApplicationFolder)
     imgui::terminate(&renderer);
     EXPECT_TRUE(std::filesystem::exists(app_folder.path() + "/imgui.ini"));
     EXPECT_FALSE(std::filesystem::exists(working_folder.path() + "/imgui.ini"));
+}
+
+// The settings come from a regular file; a folder, a named pipe or a device in its place is
+// named once and neither read nor written, so that no frame and no stop waits on it.
+TEST(GuiLifeCycleTest, SettingsAreReadFromARegularFileOnlyAndNeverWaitedOn)
+{
+    guitest::WorkingFolder app_folder;
+    const std::string settings = app_folder.path() + "/imgui.ini";
+    {
+        std::ofstream(settings) << "[Window][kept]\nPos=37,41\nSize=50,60\nCollapsed=0\n\n";
+        GuiRecordingRenderer renderer;
+        ASSERT_TRUE(imgui::init(&renderer, nullptr));
+        const ImGuiWindowSettings* kept = ImGui::FindWindowSettings(ImHashStr("kept"));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->Pos.x, 37);
+        EXPECT_EQ(kept->Pos.y, 41);
+        imgui::terminate(&renderer);
+    }
+    const struct {
+        const char* kind;
+        bool pipe;
+        int (*make)(const char* path);
+    } kinds[] = {
+        {"folder", false, [](const char* path) { return mkdir(path, 0700); }},
+        {"named pipe", true, [](const char* path) { return mkfifo(path, 0600); }},
+        {"device", false, [](const char* path) { return symlink("/dev/null", path); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        std::filesystem::remove_all(settings);
+        ASSERT_EQ(kind.make(settings.c_str()), 0);
+        LogCapture log;
+        GuiRecordingRenderer renderer;
+        const NameInPlace name{kind.kind, "imgui.ini", settings, kind.pipe};
+        EXPECT_TRUE(returns_without_waiting(name, [&] {
+            ASSERT_TRUE(imgui::init(&renderer, nullptr));
+            run_frame_with_window("settings");
+            imgui::terminate(&renderer);
+        }));
+        EXPECT_EQ(log.count_containing("GUI settings file " + settings + " could not be read: "),
+                  1u)
+            << ::testing::PrintToString(log.lines());
+    }
 }
 
 TEST(GuiLifeCycleTest, TwoThreadsStartingAtOnceMakeOneGui)

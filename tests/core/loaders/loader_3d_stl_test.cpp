@@ -16,7 +16,7 @@
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/loaders/stl_writer.h"
-#include "tests/core/mesh/allocation_count.h"
+#include "tests/support/allocation_count.h"
 
 namespace loader_3d_stl_test {
 

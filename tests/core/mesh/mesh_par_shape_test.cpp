@@ -255,6 +255,8 @@ TEST(MeshParShapeTest, SettersAloneRebuildNothing)
 
 // Grids below 3 slices or stacks and counts past 2^31 - 1 triangles are refused by the layer
 // before it allocates; the mesh keeps what it had.
+// Parameters the layer refuses, and counts past what a mesh holds, which are refused before the
+// layer makes anything (2^31 triangles are already past the layer's own limit).
 TEST(MeshParShapeTest, ShapesTheLayerRefusesFailAndKeepThePreviousGeometry)
 {
     struct Case {
@@ -262,12 +264,18 @@ TEST(MeshParShapeTest, ShapesTheLayerRefusesFailAndKeepThePreviousGeometry)
         const char* shape;
         int slices;
         int stacks;
+        // Logged after the mesh's name and id.
+        std::string message;
     };
+    const std::string too_many = "d - vertices memory allocation failed (bad alloc - ";
     const Case cases[] = {
-        {"trefoil knot of 2 slices", "trefoil_knot", 2, 4},
-        {"sphere of 2 stacks", "sphere", 4, 2},
-        {"Klein bottle of -1 x 0", "klein_bottle", -1, 0},
-        {"sphere of 2^31 triangles", "sphere", 32768, 32768},
+        {"trefoil knot of 2 slices", "trefoil_knot", 2, 4, " - shape \"trefoil_knot\" not made: "},
+        {"sphere of 2 stacks", "sphere", 4, 2, " - shape \"sphere\" not made: "},
+        {"Klein bottle of -1 x 0", "klein_bottle", -1, 0, " - shape \"klein_bottle\" not made: "},
+        {"sphere of 2^31 triangles", "sphere", 32768, 32768,
+         too_many + "1073807361 vertices required). A mesh holds at most 67108863 vertices."},
+        {"sphere one vertex past a mesh", "sphere", 8191, 8191,
+         too_many + "67108864 vertices required)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,8 +287,9 @@ TEST(MeshParShapeTest, ShapesTheLayerRefusesFailAndKeepThePreviousGeometry)
         mesh->update_build_state(true);
         EXPECT_FALSE(mesh->build(nullptr));
         expect_same_geometry(*mesh, before, 32);
-        EXPECT_EQ(
-            lines_with(log, mesh_prefix(*mesh) + "shape \"" + c.shape + "\" not made: "), 1u);
+        const std::string prefix =
+            std::string("Mesh ") + mesh->get_name() + "::" + std::to_string(mesh->getid());
+        EXPECT_EQ(lines_with(log, prefix + c.message), 1u);
     }
 }
 

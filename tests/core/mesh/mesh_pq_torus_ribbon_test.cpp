@@ -208,8 +208,8 @@ TEST(MeshGeneratorsTest, AKnotTooLargeToBuildIsRefusedBeforeAllocation)
     const Row rows[] = {
         {65535, 65535, "vertices memory allocation failed (bad alloc - 4294967297 vertices"},
         {2147483647, 2147483647, "vertices memory allocation failed (bad alloc"},
-        // 1,073,872,897 vertices would fit; 2,147,614,720 indices do not.
-        {65535, 16385, "Mesh knot - faces memory allocation failed."},
+        // One vertex past what a mesh holds.
+        {65535, 1023, "(bad alloc - 67108865 vertices required). A mesh holds at most"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.steps << " x " << row.facets);

@@ -1,5 +1,5 @@
 // Cylinders, discs, ellipses and gears: their table rows, counts too large or too small to
-// build, the gear's teeth and flank normals, and a gear whose work lists find no memory.
+// build, the gear's teeth and flank normals, and a gear built in no more memory than its mesh.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -258,8 +258,9 @@ std::function<Owned<Mesh>()> rebuilt(std::function<void(G&)> steps)
     };
 }
 
-// Counts formed in 64 bits: what a signed 32-bit int cannot hold fails before anything is
-// allocated, and the mesh keeps nothing of its earlier build.
+// Counts formed in 64 bits: past the 67,108,863 vertices a mesh holds (what a 32-bit count
+// would wrap included) the build fails before anything is allocated, and the mesh keeps nothing
+// of its earlier build.
 TEST(MeshGeneratorsTest, RoundShapesTooLargeOrEmptyFailTheirBuildBeforeAllocating)
 {
     struct Row {
@@ -272,10 +273,11 @@ TEST(MeshGeneratorsTest, RoundShapesTooLargeOrEmptyFailTheirBuildBeforeAllocatin
         // 65,537² wraps to 131,073 in 32 bits.
         {"cylinder of 65,536 stacks and slices",
          rebuilt<MeshCylinder>([](MeshCylinder& c) { c.set_build_params(1, 1, 65536, 65536); }),
-         "(bad alloc - 4295098369 vertices required)."},
-        {"cylinder whose faces alone are too many",
-         rebuilt<MeshCylinder>([](MeshCylinder& c) { c.set_build_params(1, 1, 40000, 40000); }),
-         "Mesh round - faces memory allocation failed."},
+         "(bad alloc - 4295098369 vertices required). A mesh holds at most 67108863 vertices."},
+        // 8,192² is one vertex past the limit.
+        {"cylinder of 8,191 stacks and slices",
+         rebuilt<MeshCylinder>([](MeshCylinder& c) { c.set_build_params(1, 1, 8191, 8191); }),
+         "(bad alloc - 67108864 vertices required)."},
         // 6 × 715,827,883 wraps to 2 in 32 bits.
         {"disc of 715,827,883 slices",
          rebuilt<MeshDisc>([](MeshDisc& d) { d.set_build_params(1, 1, 715827883); }),
@@ -283,12 +285,12 @@ TEST(MeshGeneratorsTest, RoundShapesTooLargeOrEmptyFailTheirBuildBeforeAllocatin
         {"ellipse of 50,000 slices and segments",
          rebuilt<MeshEllipse>([](MeshEllipse& e) { e.set_build_params(1, 1, 50000, 50000, 360); }),
          "(bad alloc - 2500050001 vertices required)."},
-        {"ellipse whose faces alone are too many",
-         rebuilt<MeshEllipse>([](MeshEllipse& e) { e.set_build_params(1, 1, 40000, 40000, 360); }),
-         "Mesh round - faces memory allocation failed."},
         {"gear of 60,000,000 teeth",
          rebuilt<MeshGear>([](MeshGear& g) { g.set_build_params(1, 4, 0.7f, 60000000, 1); }),
          "(bad alloc - 2400000000 vertices required)."},
+        {"gear of 1,677,722 teeth",
+         rebuilt<MeshGear>([](MeshGear& g) { g.set_build_params(1, 4, 0.7f, 1677722, 1); }),
+         "(bad alloc - 67108880 vertices required)."},
         {"gear of 0 teeth",
          rebuilt<MeshGear>([](MeshGear& g) { g.set_build_params(1, 4, 0.7f, 0, 1); }),
          no_vertices},
@@ -375,14 +377,13 @@ rlim_t address_space_in_use()
     return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Run in a child process. The address space is capped so that the gear's mesh arrays fit but
-// its work lists do not; then the cap is lifted and the gear builds again.
-void build_a_gear_without_room_for_its_work_lists()
+// Run in a child process. The address space is capped so that the gear's mesh arrays fit with
+// half a vertex array to spare: the teeth go straight into those arrays, nothing beside them.
+void build_a_gear_with_room_for_its_mesh_only()
 {
     const unsigned long teeth = 20000;
     LogCapture capture;
     Owned<MeshGear> gear = make<MeshGear>();
-    gear->set_name("tight");
     gear->set_build_params(1, 4, 0.7f, static_cast<int>(teeth), 1);
     // The build frees these arrays and takes the same again, inside the cap.
     if (!gear->alloc_geometry(40 * teeth, 22 * teeth))
@@ -392,32 +393,29 @@ void build_a_gear_without_room_for_its_work_lists()
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         std::_Exit(3);
     const bool built = gear->build(nullptr);
-    const bool emptied = gear->get_num_vertices(nullptr) == 0 && gear->get_num_faces(nullptr) == 0;
-    const bool logged = capture.has_line_starting("Mesh tight::" + std::to_string(gear->getid()) +
-                                                  " - gear work lists memory allocation failed");
     limit.rlim_cur = RLIM_INFINITY;
     setrlimit(RLIMIT_AS, &limit);
 
-    // Nothing of the failed build is left in the work lists.
-    gear->set_build_params(1, 4, 0.7f, 20, 1);
-    const bool rebuilt = gear->build(nullptr) && gear->get_num_vertices(nullptr) == 800 &&
-                         vectors_near(gear->get_mesh_data()->get_position_4f(40),
-                                      vec4(std::cos(0.31415927f), std::sin(0.31415927f), 0.5f, 1));
-    if (built || !emptied || !logged || !rebuilt) {
-        std::fprintf(stderr, "built %d, emptied %d, logged %d, rebuilt %d\n", built, emptied,
-                     logged, rebuilt);
+    // The second tooth starts on the bore at its angle.
+    const float start = 6.2831855f / static_cast<float>(teeth);
+    const bool whole = gear->get_num_vertices(nullptr) == 40 * teeth &&
+                       gear->get_num_faces(nullptr) == 22 * teeth &&
+                       vectors_near(gear->get_mesh_data()->get_position_4f(40),
+                                    vec4(std::cos(start), std::sin(start), 0.5f, 1));
+    if (!built || !whole) {
+        std::fprintf(stderr, "built %d, whole %d\n", built, whole);
         std::_Exit(1);
     }
     std::_Exit(0);
 }
 
-TEST(MeshGeneratorsTest, AGearWhoseWorkListsCannotBeAllocatedFailsItsBuildWithoutThrowing)
+TEST(MeshGeneratorsTest, AGearBuildsWithinTheMemoryOfItsOwnMesh)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' allocators end the process instead of failing an allocation";
+    GTEST_SKIP() << "the sanitizers' allocators reserve address space of their own";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(build_a_gear_without_room_for_its_work_lists(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(build_a_gear_with_room_for_its_mesh_only(), testing::ExitedWithCode(0), "");
 }
 
 TEST(MeshGeneratorsTest, RoundShapesWithoutDataFailTheirBuildOnce)

@@ -343,9 +343,11 @@ TEST(MeshGeneratorsTest, IcoSphereTooDeepToBuildIsRefusedBeforeAnythingIsAllocat
         const char* vertices;
     };
     const Row rows[] = {
+        {"level 11, the first past the limit", 11, false, "251658240"},
         {"level 13", 13, false, "4026531840"},
         {"level 20", 20, false, "65970697666560"},
         {"the largest level", INT_MAX, false, "18446744073709551615"},
+        {"level 11 with the first builder", 11, true, "83886072"},
         {"level 14 with the first builder", 14, true, "5368709112"},
     };
     for (const Row& row : rows) {
@@ -366,16 +368,16 @@ TEST(MeshGeneratorsTest, IcoSphereTooDeepToBuildIsRefusedBeforeAnythingIsAllocat
         EXPECT_EQ(sphere->get_num_faces(nullptr), 0u);
         const std::string message = "Mesh ball::" + std::to_string(sphere->getid()) +
                                     "d - vertices memory allocation failed (bad alloc - " +
-                                    row.vertices + " vertices required).";
+                                    row.vertices +
+                                    " vertices required). A mesh holds at most 67108863 vertices.";
         EXPECT_EQ(capture.count(message), 1u);
     }
 }
 
 // Counts formed in 32 bits would wrap (65,537 squared is 131,073 there) and the loops would
-// then overrun the short arrays.
+// then overrun the short arrays; 8,192 squared is one vertex past what a mesh holds.
 TEST(MeshGeneratorsTest, SpheresAndToriTooLargeToBuildAreRefusedBeforeAnythingIsAllocated)
 {
-    const std::string too_many_faces = "Mesh big - faces memory allocation failed.";
     struct Row {
         const char* name;
         std::function<Owned<Mesh>()> make;
@@ -400,10 +402,10 @@ TEST(MeshGeneratorsTest, SpheresAndToriTooLargeToBuildAreRefusedBeforeAnythingIs
     const Row rows[] = {
         {"sphere of 65,536 slices and stacks", sphere_of(65536, 65536), "4295098369"},
         {"sphere of the largest counts", sphere_of(INT_MAX, INT_MAX), "4611686018427387904"},
-        {"sphere whose faces alone are too many", sphere_of(40000, 40000), too_many_faces},
+        {"sphere of 8,191 slices and stacks", sphere_of(8191, 8191), "67108864"},
         {"torus of 65,536 slices", torus_of(65536), "4295098369"},
         {"torus of the largest count", torus_of(INT_MAX), "4611686018427387904"},
-        {"torus whose faces alone are too many", torus_of(40000), too_many_faces},
+        {"torus of 8,191 slices", torus_of(8191), "67108864"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -414,11 +416,9 @@ TEST(MeshGeneratorsTest, SpheresAndToriTooLargeToBuildAreRefusedBeforeAnythingIs
         EXPECT_EQ(mesh->get_num_vertices(nullptr), 0u);
         EXPECT_EQ(mesh->get_num_faces(nullptr), 0u);
         const std::string message =
-            row.message == too_many_faces
-                ? too_many_faces
-                : "Mesh big::" + std::to_string(mesh->getid()) +
-                      "d - vertices memory allocation failed (bad alloc - " + row.message +
-                      " vertices required).";
+            "Mesh big::" + std::to_string(mesh->getid()) +
+            "d - vertices memory allocation failed (bad alloc - " + row.message +
+            " vertices required). A mesh holds at most 67108863 vertices.";
         EXPECT_EQ(capture.count(message), 1u);
     }
 }

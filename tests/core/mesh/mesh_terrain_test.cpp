@@ -393,8 +393,10 @@ TEST(MeshGeneratorsTest, ATerrainGridTooLargeToBuildIsRefusedBeforeAnythingIsAll
         const char* message;
     };
     const Row rows[] = {
-        // (n + 1)^2 fits, 2n^2 is one past.
-        {32768, "Mesh ground - faces memory allocation failed."},
+        // 8,192² is one vertex past what a mesh holds.
+        {8191, "(bad alloc - 67108864 vertices required). A mesh holds at most 67108863 "
+               "vertices."},
+        {32768, "vertices memory allocation failed (bad alloc - 1073807361 vertices required)."},
         {46341, "vertices memory allocation failed (bad alloc - 2147580964 vertices required)."},
         {INT_MAX,
          "vertices memory allocation failed (bad alloc - 4611686018427387904 vertices "

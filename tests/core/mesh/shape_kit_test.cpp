@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/mesh/kit/shape_kit.h"
-#include "tests/core/mesh/allocation_count.h"
+#include "tests/support/allocation_count.h"
 
 namespace shape_kit_test {
 

@@ -25,8 +25,10 @@
 #include "host/scene/scene_node.h"
 #include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
+#include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/datalib/request_record.h"
+#include "tests/support/names_not_files.h"
 
 namespace capi_datalib_test {
 
@@ -160,6 +162,29 @@ TEST_F(CapiDatalib, LibraryIsTheSceneDirectoryFollowedByTheNameUnlessThePathIsAb
                                                  &tex, vyk::PIXEL_FORMAT_RGB_U8),
                   c.result)
             << c.scene_folder << " + " << c.library << (c.absolute ? " absolute" : "");
+    }
+}
+
+// A data library's name taken by a folder, a named pipe, a device or nothing: no mesh, one line
+// naming the library, and no wait on the pipe, which the loader's own open would make.
+TEST_F(CapiDatalib, ALibraryNameThatIsNoRegularFileIsRefusedWithOneLineNamingIt)
+{
+    TempFolder folder;
+    const NamesNotFiles names(folder.path(""), "data.so");
+    for (const NameInPlace& name : names.all()) {
+        SCOPED_TRACE(name.kind);
+        const auto before = listed(qoz::SCENE_NODE_TYPE_MESH);
+        LogCapture log;
+        int id = NO_ID;
+        int answer = -1;
+        EXPECT_TRUE(returns_without_waiting(name, [&] {
+            answer = qoz_mesh_create_from_dynlib(0, name.path.c_str(), true, "triangle", &id);
+        }));
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(id, NO_ID);
+        EXPECT_EQ(listed(qoz::SCENE_NODE_TYPE_MESH), before);
+        EXPECT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(log.count_containing("Data library " + name.path + " could not be read: "), 1u);
     }
 }
 

@@ -16,8 +16,10 @@
 #include "host/capi/capi_lookup.h"
 #include "host/scene/scene_node_camera.h"
 #include "host/scene/window_3d.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
+#include "tests/support/names_not_files.h"
 
 namespace capi_font_truetype_test {
 
@@ -152,6 +154,39 @@ TEST_F(CapiFontTrueType, FailedLoadsLeaveNoNodeBehind)
     EXPECT_EQ(qoz_utils_stbtt_font_load_built_in(0, nullptr, "roboto_bold", 32.0f, 1ul << 32, 512),
               0);
     EXPECT_EQ(num_fonts(), 0u);
+}
+
+// A font file's name taken by a folder, a named pipe, a device or nothing: no font, no node, one
+// line naming the file, and no wait on the pipe; the bitmap font's description file likewise.
+TEST_F(CapiFontTrueType, FontFileNamesThatAreNoRegularFileAreRefusedWithOneLineNamingThem)
+{
+    TempFolder folder;
+    const NamesNotFiles names(folder.path(""), "font.ttf");
+    const NamesNotFiles charsets(folder.path(""), "charset.fnt");
+    for (size_t k = 0; k < names.all().size(); ++k) {
+        const NameInPlace& font = names.all()[k];
+        const NameInPlace& charset = charsets.all()[k];
+        SCOPED_TRACE(font.kind);
+        LogCapture log;
+        int id = UNTOUCHED;
+        int answer = -1;
+        EXPECT_TRUE(returns_without_waiting(font, [&] {
+            answer = qoz_utils_stbtt_font_load(0, &id, font.path.c_str(), 32.0f, 512, 512, 32, 96);
+        }));
+        EXPECT_EQ(answer, 0);
+        EXPECT_TRUE(returns_without_waiting(charset, [&] {
+            answer = qoz_utils_bm_font_create(0, &id, charset.path.c_str(), nullptr, true);
+        }));
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(id, UNTOUCHED);
+        EXPECT_EQ(num_fonts(), 0u);
+        EXPECT_EQ(log.count_containing("TrueType font file " + font.path + " could not be read: "),
+                  1u);
+        EXPECT_EQ(log.count_containing("Bitmap font charset file " + charset.path +
+                                       " could not be read: "),
+                  1u);
+        EXPECT_EQ(log.lines().size(), 2u) << ::testing::PrintToString(log.lines());
+    }
 }
 
 TEST_F(CapiFontTrueType, FileFontBakesOnlyTheAskedCharacters)

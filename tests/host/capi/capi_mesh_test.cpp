@@ -255,8 +255,8 @@ std::vector<int> failed_builds(LogCapture& log)
     return logged;
 }
 
-// A plane whose vertex count cannot even be asked for: the build fails, the message names the
-// new mesh, and the mesh is gone again instead of piling up with each retry.
+// A plane of more vertices than a mesh holds: refused before its build with one line naming
+// the creator, and the mesh is gone again instead of piling up with each retry.
 TEST_F(CapiMesh, APlaneTooLargeToBuildAnswers0AndIsTakenOutAgain)
 {
     LogCapture log;
@@ -269,18 +269,15 @@ TEST_F(CapiMesh, APlaneTooLargeToBuildAnswers0AndIsTakenOutAgain)
     EXPECT_EQ(id, NO_ID);
     EXPECT_EQ(meshes_listed(), before);
     EXPECT_EQ(window_store->get_num_nodes(qoz::SCENE_NODE_TYPE_MESH), window_before);
-
-    const std::vector<int> logged = failed_builds(log);
-    ASSERT_EQ(logged.size(), 2u) << "one message per failed build";
-    for (int failed : logged) {
-        EXPECT_GT(failed, 0);
-        EXPECT_EQ(mesh(failed), nullptr);
-        EXPECT_EQ(store->get_node(failed), nullptr);
-    }
+    EXPECT_EQ(log.count("QOZ_C_Mesh_Create_Plane: 4611686018427387904 vertices, more than the "
+                        "67108863 a mesh holds"),
+              2u)
+        << "one message per refused plane";
+    EXPECT_TRUE(failed_builds(log).empty()) << "no build was tried";
 }
 
-// Parameters a generator refuses, or counts too large to build, which are refused before
-// anything is allocated.
+// Counts too large to build, refused before the build with one line naming the creator, or
+// parameters the build refuses, with the build's failure: either way no mesh stays.
 TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
 {
     const int texture = height_map->getid();
@@ -288,33 +285,47 @@ TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
     struct Case {
         const char* name;
         std::function<int(int*)> create;
+        // The start of the one line of a count refused before the build; null for a build that
+        // fails.
+        const char* refused;
     };
     const Case cases[] = {
         {"box of 100,000 segments per axis",
-         [](int* id) { return QOZ_C_Mesh_Create_Box(0, id, 1, 1, 1, 100000, 100000, 100000); }},
+         [](int* id) { return QOZ_C_Mesh_Create_Box(0, id, 1, 1, 1, 100000, 100000, 100000); },
+         "QOZ_C_Mesh_Create_Box: "},
         {"cylinder too large",
-         [=](int* id) { return QOZ_C_Mesh_Create_Cylinder(0, id, 1, 1, huge, huge); }},
-        {"disc too large", [=](int* id) { return QOZ_C_Mesh_Create_Disc(0, id, 10, 5, huge); }},
+         [=](int* id) { return QOZ_C_Mesh_Create_Cylinder(0, id, 1, 1, huge, huge); },
+         "QOZ_C_Mesh_Create_Cylinder: "},
+        {"disc too large", [=](int* id) { return QOZ_C_Mesh_Create_Disc(0, id, 10, 5, huge); },
+         "QOZ_C_Mesh_Create_Disc: "},
         {"ellipse too large",
-         [=](int* id) { return QOZ_C_Mesh_Create_Ellipse(0, id, 1, 1, huge, huge, 360); }},
-        {"gear without teeth", [](int* id) { return qoz_mesh_create_gear(0, id, 1, 4, 1, 0, 1); }},
-        {"ico-sphere of level 20", [](int* id) { return qoz_mesh_create_icosphere(0, id, 1, 20); }},
+         [=](int* id) { return QOZ_C_Mesh_Create_Ellipse(0, id, 1, 1, huge, huge, 360); },
+         "QOZ_C_Mesh_Create_Ellipse: "},
+        {"gear without teeth", [](int* id) { return qoz_mesh_create_gear(0, id, 1, 4, 1, 0, 1); },
+         nullptr},
+        {"ico-sphere of level 20", [](int* id) { return qoz_mesh_create_icosphere(0, id, 1, 20); },
+         "qoz_mesh_create_icosphere: "},
         {"sphere too large",
-         [=](int* id) { return QOZ_C_Mesh_Create_Sphere(0, id, 1, huge, huge); }},
-        {"torus of 0 slices", [](int* id) { return QOZ_C_Mesh_Create_Torus(0, id, 5, 2, 0); }},
-        {"torus of -2 slices", [](int* id) { return QOZ_C_Mesh_Create_Torus(0, id, 5, 2, -2); }},
+         [=](int* id) { return QOZ_C_Mesh_Create_Sphere(0, id, 1, huge, huge); },
+         "QOZ_C_Mesh_Create_Sphere: "},
+        {"torus of 0 slices", [](int* id) { return QOZ_C_Mesh_Create_Torus(0, id, 5, 2, 0); },
+         nullptr},
+        {"torus of -2 slices", [](int* id) { return QOZ_C_Mesh_Create_Torus(0, id, 5, 2, -2); },
+         nullptr},
         {"torus knot of 0 steps",
          [](int* id) {
              return QOZ_C_Mesh_Create_PQTorus(0, id, 0, 16, 1.6f, 0.2f, 12, 6, 0.5f, 4, 64, 2, 5);
-         }},
+         },
+         nullptr},
         {"terrain of resolution 0",
-         [=](int* id) { return qoz_mesh_create_terrain(0, id, texture, 0, 1, 10, 0); }},
+         [=](int* id) { return qoz_mesh_create_terrain(0, id, texture, 0, 1, 10, 0); }, nullptr},
         {"shape of an unknown name",
-         [](int* id) { return qoz_mesh_create_platonic_solid(0, id, "octahedron"); }},
+         [](int* id) { return qoz_mesh_create_platonic_solid(0, id, "octahedron"); }, nullptr},
         {"trefoil knot of 2 slices",
-         [](int* id) { return qoz_mesh_create_trefoil_knot(0, id, 2, 8); }},
+         [](int* id) { return qoz_mesh_create_trefoil_knot(0, id, 2, 8); }, nullptr},
         {"L-system of an unknown command",
-         [](int* id) { return qoz_mesh_create_lsystem(0, id, 4, 8, "shape tube grow"); }},
+         [](int* id) { return qoz_mesh_create_lsystem(0, id, 4, 8, "shape tube grow"); },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,6 +336,11 @@ TEST_F(CapiMesh, EveryGeneratorWhoseBuildFailsAnswers0AndLeavesNoMesh)
         EXPECT_EQ(id, NO_ID);
         EXPECT_EQ(meshes_listed(), before);
         const std::vector<int> logged = failed_builds(log);
+        if (c.refused) {
+            EXPECT_TRUE(logged.empty());
+            EXPECT_TRUE(log.has_line_starting(c.refused));
+            continue;
+        }
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_EQ(store->get_node(logged[0]), nullptr);
     }

@@ -29,6 +29,7 @@
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/fake_model_loader.h"
 #include "tests/support/image_encoders.h"
+#include "tests/support/names_not_files.h"
 
 namespace capi_model_test {
 
@@ -214,6 +215,48 @@ TEST_F(CapiModel, CodeTwoTakesTheBuiltInObjLoaderCarryingTheNameLastGiven)
 }
 
 // ---- What a failed load leaves ----
+
+// A model file's name taken by a folder, a named pipe, a device or nothing: no model and no id,
+// no wait on the pipe, and the file named by the creator's line, after the lines of the loaders
+// that name it themselves (the STL loader's, the OBJ parser's error and failure lines).
+TEST_F(CapiModel, ModelFileNamesThatAreNoRegularFileLoadNothingAndAreNamed)
+{
+    const struct {
+        const char* file;
+        int code;
+        const char* obj_loader;
+        size_t lines;
+    } cases[] = {
+        {"ship.3ds", 1, BUILT_IN_OBJ, 1},
+        {"ship.obj", 2, BUILT_IN_OBJ, 1},
+        {"ship.obj", 2, BUILT_IN_OBJ_V2, 3},
+        {"ship.stl", 4, BUILT_IN_OBJ, 2},
+        {"ship.stl", 7, BUILT_IN_OBJ, 2},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(qoz_model_set_current_3d_obj_loader(0, c.obj_loader), 1);
+        TempFolder kinds;
+        const NamesNotFiles names(kinds.path(""), c.file);
+        for (const NameInPlace& name : names.all()) {
+            SCOPED_TRACE(std::string(c.file) + " with loader " + std::to_string(c.code) + " " +
+                         c.obj_loader + ", " + name.kind);
+            LogCapture log;
+            int id = UNTOUCHED;
+            int answer = -1;
+            EXPECT_TRUE(returns_without_waiting(name, [&] {
+                answer = qoz_model_create_from_file(0, &id, name.relative.c_str(),
+                                                    kinds.path("").c_str(), "", c.code);
+            }));
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(id, UNTOUCHED);
+            EXPECT_EQ(log.count_containing(name.relative), c.lines)
+                << ::testing::PrintToString(log.lines());
+            EXPECT_TRUE(log.has_line_starting("Model " + name.relative + " (loader " +
+                                              std::to_string(c.code) + ") could not be loaded"));
+        }
+    }
+    EXPECT_EQ(listed(qoz::SCENE_NODE_TYPE_MODEL), 0u);
+}
 
 TEST_F(CapiModel, AFileNoLoaderTakesWritesNoIdFilesNothingAndIsLogged)
 {

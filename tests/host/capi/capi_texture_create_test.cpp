@@ -27,6 +27,7 @@
 #include "core/gpu/texture_type.h"
 #include "host/capi/builtin_font.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/capi_texture_sized.h"
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
@@ -212,10 +213,11 @@ TEST_F(CapiTextureCreate, EveryCreatorAnswersLogsAndLeavesNodesAsItsInputSays)
                                                    true, nullptr, false);
         };
     };
+    // The bytes as a script library lends its language's own.
     const auto memory = [](unsigned char* data, unsigned long count, int format) -> Create {
         return [=](int w, int* id) {
-            return qoz_texture_create_from_memory(w, id, data, count, format, true, false, true,
-                                                  false);
+            return capi::texture_create_from_lent_bytes(w, id, data, count, format, true, false,
+                                                        true, false);
         };
     };
     const auto truetype = [](std::string name) -> Create {
@@ -245,7 +247,9 @@ TEST_F(CapiTextureCreate, EveryCreatorAnswersLogsAndLeavesNodesAsItsInputSays)
     const std::string PLANE_FAILED = "***Texture creation / loading failed";
     const std::string ARRAY_FAILED = "***Texture 2D array creation / loading failed";
     const std::string LINE_FAILED = "***Texture 1D creation / loading failed";
-    const std::string CUBEMAP_FAILED = "***Texture cubemap creation / loading failed";
+    // The recording renderer cannot tell its limits: the creators take those of every GL.
+    const std::string PAST_SIDE = " texels, more than the 16384 a texture side holds";
+    const std::string PAST_LAYERS = " layers, more than the 2048 a texture array holds";
 
     const std::vector<Case> cases = {
         {"file", "relative to the scene", file("tex/a.tga", false, RGBA), MADE},
@@ -309,22 +313,30 @@ TEST_F(CapiTextureCreate, EveryCreatorAnswersLogsAndLeavesNodesAsItsInputSays)
         {"2D", "4 × 4", plane(4, 4, RGBA), MADE},
         {"2D", "0 × 0", plane(0, 0, RGBA), MADE},
         {"2D", "pixel format without storage", plane(4, 4, NO_STORAGE), fails(PLANE_FAILED)},
-        {"2D", "bytes past 64 bits", plane(HUGE_SIDE, HUGE_SIDE, RGBA), fails(PLANE_FAILED)},
+        {"2D", "bytes past 64 bits", plane(HUGE_SIDE, HUGE_SIDE, RGBA),
+         fails("qoz_texture_create_2d: 4294967296" + PAST_SIDE)},
+        {"2D", "past the renderer's side", plane(4, 16385, RGBA),
+         fails("qoz_texture_create_2d: 16385" + PAST_SIDE)},
         {"2D array", "2 × 2 × 3", array(2, 3, RGB), MADE},
         {"2D array", "no layers", array(2, 0, RGB), MADE},
         {"2D array", "pixel format without storage", array(2, 3, NO_STORAGE),
          {0, {"texture 2D array: failed to allocate memory for layer 0", ARRAY_FAILED}, false}},
-        {"2D array", "bytes past 64 bits", array(1ul << 16, 1ul << 40, RGBA),
-         fails(ARRAY_FAILED)},
+        {"2D array", "bytes past 64 bits", array(2, 1ul << 62, RGBA),
+         fails("qoz_texture_create_2d_array: 4611686018427387904" + PAST_LAYERS)},
+        {"2D array", "past the renderer's side", array(16385, 1, RGBA),
+         fails("qoz_texture_create_2d_array: 16385" + PAST_SIDE)},
+        {"2D array", "past the renderer's layers", array(2, 2049, RGBA),
+         fails("qoz_texture_create_2d_array: 2049" + PAST_LAYERS)},
         {"1D", "8 texels", line(8, RGB), MADE},
         {"1D", "0 texels", line(0, RGB), MADE},
         {"1D", "pixel format without storage", line(8, NO_STORAGE), fails(LINE_FAILED)},
         {"1D", "bytes past 64 bits", line(1ul << 62, vyk::PIXEL_FORMAT_RGBA_F32),
-         fails(LINE_FAILED)},
+         fails("qoz_texture_create_1d: 4611686018427387904" + PAST_SIDE)},
         {"cube map", "side 4", cubemap(4, RGB), MADE},
         {"cube map", "side 0", cubemap(0, RGB), MADE},
         {"cube map", "any pixel format", cubemap(4, 99), MADE},
-        {"cube map", "bytes past 64 bits", cubemap(HUGE_SIDE, RGB), fails(CUBEMAP_FAILED)},
+        {"cube map", "bytes past 64 bits", cubemap(HUGE_SIDE, RGB),
+         fails("qoz_texture_create_cubemap: 4294967296" + PAST_SIDE)},
         {"render target", "an id that names none",
          [](int w, int* id) { return qoz_texture_create_2d_from_rt(w, id, 12345, 0); },
          NOTHING_MADE},
@@ -366,7 +378,7 @@ TEST_F(CapiTextureCreate, CreatorsNeedTheWindowButNoIdPointer)
              return qoz_texture_create_from_file_v3(w, id, a.c_str(), 1, RGB, 0, 0, 1, "", 0);
          }},
         {"memory", [&](int w, int* id) {
-             return qoz_texture_create_from_memory(
+             return capi::texture_create_from_lent_bytes(
                  w, id, reinterpret_cast<unsigned char*>(&picture[0]), picture.size(), RGB, 1,
                  0, 0, 0);
          }},
@@ -452,7 +464,8 @@ TEST_F(CapiTextureCreate, FreeFlagDropsTheCpuCopyOnlyAfterAnUpload)
          1, false},
         {"memory, freed",
          [&](int* id) {
-             return qoz_texture_create_from_memory(0, id, bytes, picture.size(), RGBA, 1, 0, 1, 1);
+             return capi::texture_create_from_lent_bytes(0, id, bytes, picture.size(), RGBA, 1,
+                                                         0, 1, 1);
          },
          1, false},
         {"v3 uploaded, freed",

@@ -22,6 +22,7 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
+#include "host/capi/live_blocks.h"
 #include "host/scene/scene_node_texture.h"
 #include "tests/host/capi/capi_gl_window.h"
 
@@ -213,6 +214,8 @@ TEST_F(CapiTextureDataGL, ABufferReplacesTheGpuCopyAndAShortOneNothing)
     Bytes buffer(3 * 2 * 4);
     for (size_t i = 0; i < buffer.size(); ++i)
         buffer[i] = static_cast<unsigned char>(250 - i);
+    // As if the script API had handed the buffer out.
+    const qoz::capi::LiveBlocks::Lent lent(buffer.data(), buffer.size());
 
     EXPECT_EQ(qoz_texture_update_gpu_memory_from_buffer(0, t->getid(), buffer.data(), buffer.size() - 1), 0);
     EXPECT_EQ(gpu_pixels(t), cpu);

@@ -16,6 +16,7 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
+#include "host/capi/live_blocks.h"
 #include "host/scene/scene_node_texture.h"
 #include "tests/host/capi/capi_fixture.h"
 
@@ -324,6 +325,8 @@ TEST_F(CapiTextureData, ABufferShorterThanTheTextureIsRefusedBeforeItIsRead)
         {"float RGB", vyk::PIXEL_FORMAT_RGB_F32, 3, 2, 72},
     };
     std::vector<unsigned char> buffer(200, 7);
+    // As if the script API had handed the buffer out.
+    const qoz::capi::LiveBlocks::Lent lent(buffer.data(), buffer.size());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Texture* t = texture_2d(c.width, c.height, c.format);

@@ -19,6 +19,7 @@
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/datalib/request_record.h"
+#include "tests/support/names_not_files.h"
 
 namespace capi_utils_data_dylib_test {
 
@@ -246,6 +247,28 @@ TEST_F(CapiDataLibraryUtils, ConversionWritesTheCountThenFifteenBytesALineInUppe
         TempFolder::write(input, as_text(c.bytes));
         EXPECT_EQ(qoz_utils_convert_file_to_bin(input.c_str(), output.c_str()), 1) << c.what;
         EXPECT_EQ(as_text(TempFolder::read(output)), c.text) << c.what;
+    }
+}
+
+// The file to convert named by a folder, a named pipe, a device or nothing: 0, no output, one
+// line naming it, and no wait on the pipe.
+TEST_F(CapiDataLibraryUtils, ConversionOfANameThatIsNoRegularFileGivesZeroAndOneLine)
+{
+    TempFolder folder;
+    const std::string output = folder.path("output.txt");
+    const NamesNotFiles names(folder.path(""), "input.bin");
+    for (const NameInPlace& name : names.all()) {
+        SCOPED_TRACE(name.kind);
+        LogCapture log;
+        int answer = -1;
+        EXPECT_TRUE(returns_without_waiting(name, [&] {
+            answer = qoz_utils_convert_file_to_bin(name.path.c_str(), output.c_str());
+        }));
+        EXPECT_EQ(answer, 0);
+        EXPECT_FALSE(TempFolder::exists(output));
+        EXPECT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(log.count_containing("File to convert " + name.path + " could not be read: "),
+                  1u);
     }
 }
 

@@ -12,8 +12,10 @@
 
 #include "host/capi/capi_utils_dylib.h"
 #include "tests/core/base/log_capture.h"
+#include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/dylib/user_library_gate.h"
+#include "tests/support/names_not_files.h"
 
 namespace capi_utils_dylib_test {
 
@@ -124,6 +126,28 @@ TEST_F(CapiUserLibrary, LibraryTheLoaderRefusesLogsItsErrorTextAndGivesNoId)
     EXPECT_EQ(lines[1].rfind(failure, 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find(missing, failure.size()), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("No such file"), std::string::npos) << lines[1];
+}
+
+// A library's name taken by a folder, a named pipe or a device: no library, the loader's failure
+// line naming the file, and no wait on the pipe, which the loader's own open would make.
+TEST_F(CapiUserLibrary, ANameThatIsNoRegularFileIsRefusedBeforeTheLoaderOpensIt)
+{
+    TempFolder folder;
+    const NamesNotFiles names(folder.path(""), "library.so");
+    for (const NameInPlace& name : names.all()) {
+        SCOPED_TRACE(name.kind);
+        LogCapture log;
+        int id = NO_ID;
+        int answer = -1;
+        EXPECT_TRUE(returns_without_waiting(
+            name, [&] { answer = qoz_utils_dylib_load(0, name.path.c_str(), &id); }));
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(id, NO_ID);
+        const std::vector<std::string> lines = load_lines(log);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string failure = "Unable to load " + name.path + " - Error: " + name.path + ": ";
+        EXPECT_EQ(lines[1].rfind(failure, 0), 0u) << lines[1];
+    }
 }
 
 TEST_F(CapiUserLibrary, LoadWithoutNameOrWindowGivesZeroAndLogsNothing)

@@ -43,6 +43,26 @@ TEST_F(CapiUtils, PushedTextsWaitInOrderForTheScripts)
     EXPECT_EQ(text, "defg");
 }
 
+// A script reads at most 255 bytes of a text: the queue keeps no more, whatever the buffer a
+// taker brings.
+TEST_F(CapiUtils, AQueuedTextKeepsOnlyThe255BytesAScriptCanRead)
+{
+    const struct {
+        size_t sent;
+        size_t kept;
+    } cases[] = {{254, 254}, {255, 255}, {256, 255}, {1024 * 1024, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        const std::string sent = "<" + std::string(c.sent - 1, 'x');
+        ASSERT_EQ(qoz_utils_network_messages_push(sent.c_str()), 1);
+        std::vector<char> buffer(2048, '?');
+        unsigned long length = 0;
+        ASSERT_EQ(qoz_utils_network_messages_pop(buffer.data(), buffer.size(), &length), 1);
+        EXPECT_EQ(length, c.kept);
+        EXPECT_EQ(std::string(buffer.data()), sent.substr(0, c.kept));
+    }
+}
+
 TEST_F(CapiUtils, AFullQueueRefusesTheNextTextWithALogLine)
 {
     nettest::LogCapture log;

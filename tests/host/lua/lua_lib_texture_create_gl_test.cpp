@@ -25,6 +25,7 @@
 #include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/live_blocks.h"
 #include "host/core/core_3d.h"
 #include "host/core/kernel.h"
 #include "host/scene/scene_3d.h"
@@ -356,40 +357,45 @@ TEST_F(LuaLibTextureCreateGLTest, DataLibraryCreatorsDecodeTheirResources)
 
 // ---- Memory, fonts, render targets and other textures ----
 
-// The script holds the encoded file: a light userdata's size is its word, a full userdata's
-// size is held to its block, so a block shorter than the size given is not read past.
-TEST_F(LuaLibTextureCreateGLTest, CreateFromMemoryDecodesTheFileBehindTheScriptsPointer)
+// The script's pointer must lie in a block the script API handed out, which the encoded file
+// stands in here: a count past the block's end, or a block the script only holds (a full
+// userdata), is refused before anything is read; bytes inside it that are no image fail the
+// decoding.
+TEST_F(LuaLibTextureCreateGLTest, CreateFromMemoryDecodesOnlyAFileInsideABlockHandedOut)
 {
     const int side = 2;
     const Bytes rgba = texture_create_region(texels, TEXTURE_CREATE_SIDE, 0, 0, side, side);
     const Bytes png = texture_create_png(side, rgba);
     ASSERT_FALSE(png.empty());
+    const qoz::capi::LiveBlocks::Lent handed_out(png.data(), png.size());
     lua_pushlightuserdata(state, const_cast<unsigned char*>(png.data()));
     lua_setglobal(state, "png_light");
     std::memcpy(lua_newuserdata(state, png.size()), png.data(), png.size());
     lua_setglobal(state, "png_full");
-    const size_t cut = 30;
-    std::memcpy(lua_newuserdata(state, cut), png.data(), cut);
-    lua_setglobal(state, "png_cut");
     lua_pushnumber(state, static_cast<lua_Number>(png.size()));
     lua_setglobal(state, "png_size");
 
-    for (const char* call : {"kq_texture.create_from_memory(png_light, png_size, 3)",
-                             "kq_texture.create_from_memory(png_full, png_size, 3)",
-                             "kq_texture.create_from_memory(png_full, 1e9, 3)",
-                             "kq_texture.create_from_memory(png_full, -1, 3)"}) {
-        SCOPED_TRACE(call);
-        const int id = number_of(call);
-        ASSERT_NE(id, 0);
-        vyk::Texture* made = texture(id);
-        EXPECT_EQ(made->get_width(), static_cast<uint64_t>(side));
-        EXPECT_FALSE(made->get_data_ptr()->gen_mipmaps);
-        EXPECT_TRUE(has_cpu_copy(made));
-        EXPECT_EQ(gpu_rgba(made), rgba);
-    }
+    const int id = number_of("kq_texture.create_from_memory(png_light, png_size, 3)");
+    ASSERT_NE(id, 0);
+    vyk::Texture* made = texture(id);
+    EXPECT_EQ(made->get_width(), static_cast<uint64_t>(side));
+    EXPECT_FALSE(made->get_data_ptr()->gen_mipmaps);
+    EXPECT_TRUE(has_cpu_copy(made));
+    EXPECT_EQ(gpu_rgba(made), rgba);
+
     const size_t nodes = texture_nodes();
-    for (const char* call : {"kq_texture.create_from_memory(png_cut, png_size, 3)",
-                             "kq_texture.create_from_memory(png_light, 30, 3)",
+    for (const char* call : {"kq_texture.create_from_memory(png_full, png_size, 3)",
+                             "kq_texture.create_from_memory(png_light, png_size + 1, 3)",
+                             "kq_texture.create_from_memory(png_light, 1e9, 3)",
+                             "kq_texture.create_from_memory(png_light, -1, 3)"}) {
+        SCOPED_TRACE(call);
+        LogCapture log;
+        EXPECT_EQ(number_of(call), 0);
+        EXPECT_TRUE(log.has_line_starting("qoz_texture_create_from_memory: "));
+        EXPECT_FALSE(logged(log, "***Texture loading from memory failed"));
+        EXPECT_EQ(texture_nodes(), nodes);
+    }
+    for (const char* call : {"kq_texture.create_from_memory(png_light, 30, 3)",
                              "kq_texture.create_from_memory(png_light, 0, 3)",
                              "kq_texture.create_from_memory(nil, png_size, 3)",
                              "kq_texture.create_from_memory('png', png_size, 3)"}) {
@@ -724,18 +730,23 @@ TEST_F(LuaLibTextureCreateGLTest, SetCurrentImageCodecAndItsAliasNameTheCodecTri
 
 // ---- GPU memory from a script's buffer ----
 
-// The texture is 2 × 2 RGBA: 16 bytes replace its GPU copy; fewer are refused before anything
-// is read. A full userdata's block holds the size to its own length.
-TEST_F(LuaLibTextureCreateGLTest, UpdateGpuMemoryFromBufferReadsNoMoreThanTheScriptHolds)
+// The texture is 2 × 2 RGBA: 16 bytes of a block the script API handed out replace its GPU copy;
+// fewer, or a block the script only holds (a full userdata), are refused before anything is
+// read.
+TEST_F(LuaLibTextureCreateGLTest, UpdateGpuMemoryFromBufferReadsOnlyABlockHandedOut)
 {
     const Bytes start(16, 7);
     const Bytes pixels = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16};
+    const qoz::capi::LiveBlocks::Lent start_handed_out(start.data(), start.size());
+    const qoz::capi::LiveBlocks::Lent pixels_handed_out(pixels.data(), pixels.size());
     lua_pushlightuserdata(state, const_cast<unsigned char*>(pixels.data()));
     lua_setglobal(state, "light");
+    lua_pushlightuserdata(state, const_cast<unsigned char*>(pixels.data() + 1));
+    lua_setglobal(state, "shifted");
     std::memcpy(lua_newuserdata(state, 16), pixels.data(), 16);
     lua_setglobal(state, "full");
-    std::memcpy(lua_newuserdata(state, 8), pixels.data(), 8);
-    lua_setglobal(state, "short");
+    lua_pushlightuserdata(state, const_cast<unsigned char*>(start.data()));
+    lua_setglobal(state, "start");
     ASSERT_TRUE(lua_runs(state, "tex = kq_texture.create_2d(2, 2, 3)"));
     vyk::Texture* made = texture(number_of("tex"));
     ASSERT_NE(made, nullptr);
@@ -745,17 +756,15 @@ TEST_F(LuaLibTextureCreateGLTest, UpdateGpuMemoryFromBufferReadsNoMoreThanTheScr
         bool replaces;
     };
     const Case cases[] = {
-        {"tex, light, 16", true},   {"tex, full, 16", true},    {"tex, full, -1", true},
-        {"tex, full, 1e12", true},  {"tex, light, 15", false},  {"tex, short, 16", false},
-        {"tex, short, -1", false},  {"tex, light, 0", false},   {"tex, nil, 16", false},
-        {"tex, 'light', 16", false}, {"999, light, 16", false}, {"", false},
+        {"tex, light, 16", true},    {"tex, light, -1", true},  {"tex, light, 1e12", true},
+        {"tex, light, 15", false},   {"tex, shifted, 16", false}, {"tex, full, 16", false},
+        {"tex, light, 0", false},    {"tex, nil, 16", false},   {"tex, 'light', 16", false},
+        {"999, light, 16", false},   {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         // Back to the start through the same row.
-        lua_pushlightuserdata(state, const_cast<unsigned char*>(start.data()));
-        lua_setglobal(state, "start");
         ASSERT_TRUE(lua_runs(state, "kq_texture.update_gpu_memory_from_buffer(tex, start, 16)"));
         ASSERT_EQ(gpu_rgba(made), start);
         ASSERT_TRUE(lua_runs(state, std::string("assert(select('#', "

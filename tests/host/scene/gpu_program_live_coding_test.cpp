@@ -25,6 +25,7 @@
 #include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/core/recording_window.h"
+#include "tests/support/names_not_files.h"
 
 namespace gpu_program_live_coding_test {
 
@@ -633,6 +634,36 @@ TEST_F(LiveCodingWatchTest, UnwatchedMissingOrEmptyFilesGiveNothing)
     // The file comes back: the next interval picks it up.
     write_file("back");
     EXPECT_TRUE(core.update_gpu_program_from_file(node, PIXEL, 3.0f));
+}
+
+// A watched file's name taken by a named pipe or a folder: the frame never waits on it, the
+// stage keeps its text, the file is named in the log once however often it is looked at, and
+// the file is read again once it is back.
+TEST_F(LiveCodingWatchTest, AWatchedFileReplacedByAPipeOrAFolderIsNeverWaitedOnAndLoggedOnce)
+{
+    const std::string path = dir + "watched_ps.glsl";
+    float t = 0.0f;
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "named pipe" : "folder");
+        remove(path.c_str());
+        ASSERT_EQ(pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+        const NameInPlace name{pipe ? "named pipe" : "folder", "watched_ps.glsl", path, pipe};
+        const std::string kept = node->get_source_code(PIXEL);
+        log.clear();
+        for (int look = 0; look < 3; ++look) {
+            std::vector<StageUpdate> applied;
+            EXPECT_TRUE(returns_without_waiting(name, [&] { applied = frame(t += 0.3f); }));
+            EXPECT_TRUE(applied.empty());
+        }
+        EXPECT_EQ(log.count_containing(path + " could not be read: "), 1u)
+            << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(node->get_source_code(PIXEL), kept);
+        ASSERT_EQ(pipe ? unlink(path.c_str()) : rmdir(path.c_str()), 0);
+        write_file(pipe ? "back from a pipe" : "back from a folder");
+        const std::vector<StageUpdate> applied = frame(t += 0.3f);
+        ASSERT_EQ(applied.size(), 1u);
+        EXPECT_EQ(applied[0].text, pipe ? "back from a pipe" : "back from a folder");
+    }
 }
 
 TEST_F(LiveCodingWatchTest, AnAbsolutePathIsUsedUnchanged)

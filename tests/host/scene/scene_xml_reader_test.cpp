@@ -24,6 +24,7 @@
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/support/names_not_files.h"
 
 namespace scene_xml_reader_test {
 
@@ -591,6 +592,41 @@ TEST_F(XmlReader, MissingScriptFileLeavesTheScriptDeactivatedAndLoadingGoesOn)
     EXPECT_TRUE(script(1)->get_active_state());
     EXPECT_EQ(lines_, Lines{"Lua/Python - loading " + folder_.path("missing.lua") +
                             " failed - No such file or directory."});
+}
+
+// A scene file's or a script file's name taken by a folder, a named pipe, a device or nothing:
+// the scene is not loaded, the script is left off, each with its one line naming the file, and
+// neither waits on the pipe.
+TEST_F(XmlReader, SceneAndScriptNamesThatAreNoRegularFileAreRefusedWithOneLineNamingThem)
+{
+    const NamesNotFiles scenes(folder_.path(""), "scene.xml");
+    for (const NameInPlace& name : scenes.all()) {
+        SCOPED_TRACE(std::string("scene, ") + name.kind);
+        lines_.clear();
+        bool loaded = true;
+        EXPECT_TRUE(returns_without_waiting(name, [&] {
+            loaded = core_.load_xml_scene_graph(name.path.c_str(), nullptr, 640, 480);
+        }));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(lines_, Lines{"XML scene parser - unable to open the file " + name.path +
+                                ". Loading aborted."});
+    }
+    const NamesNotFiles scripts(folder_.path(""), "live.lua");
+    for (const NameInPlace& name : scripts.all()) {
+        SCOPED_TRACE(std::string("script, ") + name.kind);
+        lines_.clear();
+        core_.get_scene3d()->kill_nodes(nullptr);
+        const std::string path =
+            file("script_scene.xml", scene("<script filename=\"" + name.relative + "\"/>"));
+        bool loaded = false;
+        EXPECT_TRUE(returns_without_waiting(name, [&] {
+            loaded = core_.load_xml_scene_graph(path.c_str(), nullptr, 640, 480);
+        }));
+        EXPECT_TRUE(loaded);
+        ASSERT_EQ(count(qoz::SCENE_NODE_TYPE_SCRIPT), 1u);
+        EXPECT_FALSE(script(0)->get_active_state());
+        EXPECT_EQ(lines_, Lines{"Lua/Python - loading " + name.path + " failed"});
+    }
 }
 
 // ---- Root and version ----

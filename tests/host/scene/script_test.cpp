@@ -11,7 +11,9 @@
 
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/support/names_not_files.h"
 
 namespace {
 
@@ -221,6 +223,39 @@ TEST(ScriptFileTest, AFileThatCannotBeReadWholeKeepsTheOldSource)
         script.set_source_code("old");
         EXPECT_FALSE(script.update_from_file(path.c_str()));
         EXPECT_EQ(source_of(script), "old");
+    }
+}
+
+// A watched script is read again every frame: a name taken by what is no regular file keeps the
+// old source, is never waited on, and is named in the log once until the file is read again. A
+// file that is not there is left unsaid: an editor is about to write it again.
+TEST(ScriptFileTest, ANameThatIsNoRegularFileKeepsTheSourceAndIsLoggedOnceUntilReadAgain)
+{
+    TempFolder folder;
+    const NamesNotFiles names(folder.path(""), "live.lua");
+    for (const NameInPlace& name : names.all()) {
+        SCOPED_TRACE(name.kind);
+        Script script;
+        script.set_source_code("old");
+        LogCapture log;
+        for (int frame = 0; frame < 3; ++frame) {
+            bool read = true;
+            EXPECT_TRUE(returns_without_waiting(
+                name, [&] { read = script.update_from_file(name.path.c_str()); }));
+            EXPECT_FALSE(read);
+        }
+        const size_t lines = std::string(name.kind) == "missing" ? 0 : 1;
+        EXPECT_EQ(source_of(script), "old");
+        EXPECT_EQ(log.lines().size(), lines) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(log.count_containing("Script file " + name.path + " could not be read: "), lines);
+
+        const std::string file = folder.path(std::string("good_") + name.kind + ".lua");
+        TempFolder::write(file, "new");
+        EXPECT_TRUE(script.update_from_file(file.c_str()));
+        EXPECT_EQ(source_of(script), "new");
+        EXPECT_TRUE(returns_without_waiting(
+            name, [&] { EXPECT_FALSE(script.update_from_file(name.path.c_str())); }));
+        EXPECT_EQ(log.lines().size(), 2 * lines) << "a new failure after a read is logged again";
     }
 }
 

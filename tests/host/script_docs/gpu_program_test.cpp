@@ -10,16 +10,20 @@
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_uniform.h"
 #include "host/capi/capi_gpu_program.h"
+#include "host/core/core_3d.h"
 #include "tests/core/base/log_capture.h"
+#include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/held_uniforms.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
+#include "tests/support/names_not_files.h"
 
 namespace gpu_program_test {
 
 using script_languages::Case;
 using script_languages::In;
 using script_languages::Outcome;
+using script_languages::ZERO;
 
 const Outcome NOTHING_FOUND = Outcome::whole("4294967295");
 
@@ -203,6 +207,68 @@ TEST_P(GpuProgramTest, BlockQueriesGiveTheirNothingFoundValues)
         {In::LuaOnly, "gpu.get_vertex_attrib_location(999, 'x')", Outcome::whole("-1")},
         {In::Both, "gpu.get_vertex_attrib_name(id, 16)", ""},
     });
+}
+
+// A shader file's name taken by a folder, a named pipe, a device or nothing: every creator from
+// files gives 0 with one line naming the file, and none waits on the pipe. A relative name is
+// read from the scene's folder, which "" and "." name themselves: a folder, whose size once
+// passed for a file's and took the program down.
+TEST_P(GpuProgramTest, ShaderFileNamesThatAreNoRegularFileGiveZeroAndOneLineNamingThem)
+{
+    TempFolder folder;
+    ASSERT_TRUE(core->_set_scenegraph_directory(folder.path("").c_str()));
+    const std::string pixel_file = folder.path("fine.frag");
+    TempFolder::write(pixel_file, PIXEL_SHADER);
+    const std::string no = lua() ? "false" : "False";
+    const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    // Each creator, given the file's name relative to the scene's folder and whole.
+    const std::vector<std::string (*)(const std::string&, const std::string&, const std::string&,
+                                      bool)>
+        creators = {
+            [](const std::string& relative, const std::string&, const std::string&, bool py) {
+                return "gpu.create_from_file(" + relative + ", " + (py ? "False" : "false") + ")";
+            },
+            [](const std::string&, const std::string& path, const std::string&, bool py) {
+                return "gpu.create_from_file(" + path + ", " + (py ? "True" : "true") + ")";
+            },
+            [](const std::string&, const std::string& path, const std::string&, bool py) {
+                return "gpu.create_from_file_v2(" + path + ", 'p', " + (py ? "True" : "true") +
+                       ")";
+            },
+            [](const std::string&, const std::string& path, const std::string&, bool py) {
+                return py ? "gpu.create_from_file_v3(" + path + ", 'p')"
+                          : "gpu.create_from_file_v3('p', " + path + ")";
+            },
+            [](const std::string&, const std::string& path, const std::string& fine, bool) {
+                return "gpu.d3d_create_from_file('p', " + path + ", 'main', " + fine + ")";
+            },
+            [](const std::string&, const std::string& path, const std::string& fine, bool) {
+                return "gpu.vk_create_from_spirv_module_file('p', " + path + ", 'main', " + fine +
+                       ")";
+            },
+        };
+    const NamesNotFiles names(folder.path(""), "shader.glsl");
+    for (const NameInPlace& name : names.all()) {
+        for (const auto& creator : creators) {
+            const std::string call = creator(quoted(name.relative), quoted(name.path),
+                                             quoted(pixel_file), !lua());
+            SCOPED_TRACE(std::string(name.kind) + ": " + call);
+            LogCapture log;
+            std::string shown;
+            EXPECT_TRUE(returns_without_waiting(name, [&] { shown = outcome(call); }));
+            EXPECT_EQ(shown, expected(ZERO));
+            EXPECT_EQ(log.count_containing(name.relative), 1u)
+                << ::testing::PrintToString(log.lines());
+        }
+    }
+    for (const char* relative : {"''", "'.'"}) {
+        SCOPED_TRACE(relative);
+        LogCapture log;
+        EXPECT_EQ(outcome("gpu.create_from_file(" + std::string(relative) + ", " + no + ")"),
+                  expected(ZERO));
+        EXPECT_EQ(log.count_containing("could not be read: a folder, not a file."), 1u)
+            << ::testing::PrintToString(log.lines());
+    }
 }
 
 INSTANTIATE_IN_BOTH_LANGUAGES(GpuProgramTest);

@@ -616,8 +616,8 @@ TEST_P(MeshCreatorsTest, FailedCreationsGiveZeroAndMakeNothing)
     expect_same_vertices(mesh("made"), mesh_of(created));
 }
 
-// Segment counts too large to build: each plane creator gives 0 and logs the failed build,
-// the kept one after its warning.
+// Segment counts too large to build: each plane creator gives 0 and logs the vertices past a
+// mesh's limit before any build, the kept one after its warning.
 TEST_P(MeshCreatorsTest, PlanesTooLargeToBuildGiveZero)
 {
     LogCapture log;
@@ -630,7 +630,10 @@ TEST_P(MeshCreatorsTest, PlanesTooLargeToBuildGiveZero)
     for (const Outcome& call : calls)
         EXPECT_EQ(outcome(expected(call)), expected(ZERO)) << expected(call);
     EXPECT_EQ(log.count_containing("kq_mesh.create_plane_v2() is DEPRECATED"), 1u);
-    EXPECT_EQ(log.count_containing("build failed"), 3u);
+    EXPECT_EQ(log.count_containing("QOZ_C_Mesh_Create_Plane: 4611686018427387904 vertices, "
+                                   "more than the 67108863 a mesh holds"),
+              3u);
+    EXPECT_EQ(log.count_containing("build failed"), 0u);
 }
 
 // Without angles a plane is the third form's at zero angles; Lua ignores angles given to the

@@ -29,11 +29,13 @@
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_type.h"
 #include "host/scene/window_3d.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/gl_state.h"
 #include "tests/host/sampled_texture.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
+#include "tests/support/names_not_files.h"
 
 namespace texture_test {
 
@@ -43,6 +45,7 @@ using script_languages::Case;
 using script_languages::In;
 using script_languages::NOTHING;
 using script_languages::Outcome;
+using script_languages::ZERO;
 using hosttest::Pixel;
 using Bytes = std::vector<unsigned char>;
 using Texel = std::vector<long>;
@@ -555,6 +558,32 @@ TEST_P(TextureTest, ATextureFromARectangleHoldsItAndARectangleOutsideMakesNothin
               expected(Outcome::wholes("2, 2, 1")));
 }
 
+// Sides past the GL's largest texture (16,384 texels on Mesa) and arrays of more layers than it
+// takes make nothing, before any pixels are: -1 reads as the largest count in both languages,
+// where it once asked for 8 or 16 GiB of texels, and an id came back for a texture the GL then
+// refused.
+TEST_P(TextureTest, TexturesPastTheGLsLargestSideMakeNothing)
+{
+    const auto textures = [this] {
+        return core->get_scene3d()->get_scene_data()->get_num_nodes(
+            qoz::SCENE_NODE_TYPE_TEXTURE);
+    };
+    const size_t before = textures();
+    expect_outcomes({
+        {In::Both, "t.create_2d(-1, 1, 3)", script_languages::ZERO},
+        {In::Both, "t.create_2d(4, 16385, 3)", script_languages::ZERO},
+        {In::Both, "t.create_2d_v2(16385, 4, 3, 0)", script_languages::ZERO},
+        {In::Both, "t.create_1d(-1, 3)", script_languages::ZERO},
+        {In::Both, "t.create_2d_array(-1, 1, 1, 3)", script_languages::ZERO},
+        {In::Both, "t.create_2d_array(2, 2, 4096, 3)", script_languages::ZERO},
+        {In::Both, "t.create_cubemap(16385, 3)", script_languages::ZERO},
+    });
+    EXPECT_EQ(textures(), before);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const int largest = whole_number("t.create_2d(16384, 1, 3)");
+    EXPECT_GT(largest, 0) << "the largest side is allowed";
+}
+
 // Filter, wrap (1 nearest, 3 mirrored; any other value linear and clamped) and anisotropy, the
 // last taken as a float.
 TEST_P(TextureTest, SamplerParametersReachTheBoundTexture)
@@ -963,6 +992,45 @@ TEST_P(TextureTest, AnImageFileReplacesTheGPUCopyFromItsPathOrTheScenesFolder)
         const Bytes before = gpu_pixels(tex);
         EXPECT_EQ(outcome(c.call), expected(c.outcome));
         EXPECT_EQ(gpu_pixels(tex), c.shown ? *c.shown : before);
+    }
+}
+
+// An image file's name taken by a folder, a named pipe, a device or nothing: the creators give
+// 0 and the update changes nothing, none waits on the pipe, and the file is named by the
+// codec's line with its reason and by the creator's own.
+TEST_P(TextureTest, ImageFileNamesThatAreNoRegularFileAreRefusedAndNamed)
+{
+    const NamesNotFiles names(folder.path(""), "image.png");
+    const char* const reasons[] = {"a folder, not a file", "a named pipe, not a file",
+                                   "a device, not a file", "No such file or directory"};
+    for (size_t k = 0; k < names.all().size(); ++k) {
+        const NameInPlace& name = names.all()[k];
+        const std::string relative = "'" + name.relative + "'";
+        const std::string path = "'" + name.path + "'";
+        const struct {
+            std::string call;
+            Outcome outcome;
+            size_t lines;
+        } cases[] = {
+            {"t.create_from_file(" + relative + ", 3, 0)", ZERO, 2},
+            {"t.create_from_file(" + path + ", 3, 1)", ZERO, 2},
+            {"t.create_from_file_v2(" + path + ", 3, 1, 0)", ZERO, 2},
+            {"t.create_from_file_v3(" + relative + ", 3, 0, 0, 0, 0)", ZERO, 2},
+            {"t.update_gpu_memory_from_file(tex, " + path + ", 1)", NOTHING, 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name.kind) + ": " + c.call);
+            LogCapture log;
+            const Bytes before = gpu_pixels(tex);
+            std::string shown;
+            EXPECT_TRUE(returns_without_waiting(name, [&] { shown = outcome(c.call); }));
+            EXPECT_EQ(shown, expected(c.outcome));
+            EXPECT_EQ(gpu_pixels(tex), before);
+            EXPECT_EQ(log.count_containing(name.relative), c.lines)
+                << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(log.count_containing(std::string("cannot open the file (") + reasons[k]),
+                      1u);
+        }
     }
 }
 

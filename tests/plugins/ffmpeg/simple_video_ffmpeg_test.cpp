@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tests/core/base/log_capture.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
 #include "tests/plugins/ffmpeg/memory_input.h"
+#include "tests/support/names_not_files.h"
 
 extern "C" {
 #include <libavcodec/version.h>
@@ -178,6 +180,28 @@ TEST_F(SimpleVideoFFmpegTest, FilesThatDoNotOpenLogTheirErrorAndLeaveNoBlock)
     EXPECT_EQ(plugin_.decoder_open(nullptr, false), 0);
     // The claimed gigabytes were never allocated.
     EXPECT_LT(peak_resident_kb(), 1024 * 1024);
+}
+
+// A media file's name taken by a folder, a named pipe, a device or nothing: no block, the
+// error naming the file once, and no wait on the pipe, which FFmpeg's own open would make.
+TEST_F(SimpleVideoFFmpegTest, NamesThatAreNoRegularFileOpenNoBlockAndAreNeverWaitedOn)
+{
+    char pattern[] = "/tmp/zorvane_media_names_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    capture_from_level(vyk::LOG_LEVEL_ERROR);
+    {
+        const NamesNotFiles names(pattern, "clip.mkv");
+        for (const NameInPlace& name : names.all()) {
+            SCOPED_TRACE(name.kind);
+            log_.clear();
+            int id = -1;
+            EXPECT_TRUE(returns_without_waiting(
+                name, [&] { id = plugin_.decoder_open(name.path.c_str(), false); }));
+            EXPECT_EQ(id, 0);
+            EXPECT_TRUE(has_line(log_, "Unable to open the file " + name.path));
+        }
+    }
+    std::system((std::string("rm -rf '") + pattern + "'").c_str());
 }
 
 TEST_F(SimpleVideoFFmpegTest, AVideoOnlyFileOpensWithoutAudio)

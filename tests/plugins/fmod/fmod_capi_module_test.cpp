@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
+#include "tests/support/names_not_files.h"
 #include "tests/support/scoped_env.h"
 
 namespace fmod_capi_module_test {
@@ -139,6 +141,35 @@ TEST_F(FmodCapiModuleThreads, AWavFilePlaysAndReadsItsLengthPositionAndSpectrum)
     EXPECT_EQ(qoz_audio_sound_create("absent.wav", 0, 0, &missing), 0);
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(log.count("[FMOD] error (" + media_clips::temp_dir() + "/absent.wav): File not found."), 1u);
+}
+
+// A sound file's name taken by a folder, a named pipe or a device is refused as FFmpeg refuses a
+// folder, one with nothing behind it is a file not found: no sound, one line naming the file,
+// and no wait on the pipe, which FFmpeg's own open would make.
+TEST_F(FmodCapiModuleThreads, SoundNamesThatAreNoRegularFileMakeNoSoundAndAreNeverWaitedOn)
+{
+    char pattern[] = "/tmp/zorvane_sound_names_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const NamesNotFiles names(pattern, "sound.wav");
+    for (const NameInPlace& name : names.all()) {
+        const bool missing = std::string(name.kind) == "missing";
+        for (const int stream : {0, 1}) {
+            SCOPED_TRACE(std::string(name.kind) + (stream ? ", streamed" : ", whole"));
+            LogCapture log;
+            int sound = -1;
+            int answer = -1;
+            EXPECT_TRUE(returns_without_waiting(name, [&] {
+                answer = qoz_audio_sound_create(name.path.c_str(), 1, stream, &sound);
+            }));
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(sound, 0);
+            const std::string why =
+                missing ? "File not found." : "Unsupported file or audio format.";
+            EXPECT_EQ(log.count("[FMOD] error (" + name.path + "): " + why), 1u)
+                << ::testing::PrintToString(log.lines());
+        }
+    }
+    std::system((std::string("rm -rf '") + pattern + "'").c_str());
 }
 
 }  // namespace fmod_capi_module_test

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "tests/support/names_not_files.h"
 
 namespace texture_font_test {
 
@@ -249,6 +252,29 @@ std::vector<unsigned char> file_bytes(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A font's name taken by a folder, a named pipe, a device or nothing gives no font, and the pipe
+// is never waited on, as FreeType's own open of the name would.
+TEST(TextureFontOpenTest, ANameThatIsNoRegularFileGivesNoFontAndIsNeverWaitedOn)
+{
+    texture_atlas_t* atlas = texture_atlas_new_cpu_only(128, 128, 1);
+    ASSERT_NE(atlas, nullptr);
+    char pattern[] = "/tmp/zorvane_font_names_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    {
+        const NamesNotFiles names(pattern, "font.ttf");
+        for (const NameInPlace& name : names.all()) {
+            SCOPED_TRACE(name.kind);
+            texture_font_t* font = reinterpret_cast<texture_font_t*>(1);
+            EXPECT_TRUE(returns_without_waiting(name, [&] {
+                font = texture_font_new_from_file(atlas, 16.0f, name.path.c_str());
+            }));
+            EXPECT_EQ(font, nullptr);
+        }
+    }
+    std::system((std::string("rm -rf '") + pattern + "'").c_str());
+    texture_atlas_delete(atlas);
 }
 
 TEST(TextureFontOpenTest, WhatIsNoFontAtAUsableSizeGivesNoFont)
