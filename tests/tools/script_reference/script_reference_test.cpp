@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +260,90 @@ TEST(ScriptReferenceTest, ALibraryWhosePluginDoesNotComeWithZorvaneIsNotAvailabl
     // A function marked alone shows its reason in its entry.
     expect_lines(ScriptReference::library_page(library_named("utils")),
                  {"Not available here: this platform has no webcam capture."});
+}
+
+}  // namespace script_reference_test
+
+namespace script_reference_test {
+
+// ---- Names the hand-written documents give ----
+
+// The "kq_library.function" names in the code spans of a document's prose (its fenced blocks
+// run in the documents' test instead); a name followed by "*" stands for the functions it
+// begins.
+std::vector<std::string> function_names_in(const std::string& markdown)
+{
+    std::vector<std::string> names;
+    std::istringstream in(markdown);
+    bool fenced = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("```") != std::string::npos) {
+            fenced = !fenced;
+            continue;
+        }
+        if (fenced)
+            continue;
+        for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open)) {
+            const size_t close = line.find('`', open + 1);
+            if (close == std::string::npos)
+                break;
+            const std::string span = line.substr(open + 1, close - open - 1);
+            for (size_t at = span.find(ScriptReference::PREFIX); at != std::string::npos;
+                 at = span.find(ScriptReference::PREFIX, at + 1)) {
+                size_t end = at;
+                while (end < span.size() &&
+                       (std::isalnum(static_cast<unsigned char>(span[end])) || span[end] == '_' ||
+                        span[end] == '.' || span[end] == '*'))
+                    ++end;
+                std::string name = span.substr(at, end - at);
+                // "kq_window.getsize.__doc__" names kq_window.getsize.
+                const size_t dot = name.find('.');
+                name = name.substr(0, name.find('.', dot == std::string::npos ? dot : dot + 1));
+                // "kq_library.function" is the pattern the index explains, not a name.
+                if (dot != std::string::npos && name != "kq_library.function")
+                    names.push_back(name);
+            }
+            open = close + 1;
+        }
+    }
+    return names;
+}
+
+// The README, the pages of docs/ written by hand and the opening of the scripting index name
+// only functions that the tables hold, so a renamed or misspelt function cannot send a reader
+// to nothing.
+TEST(ScriptReferenceTest, TheFunctionsTheHandWrittenDocumentsNameExist)
+{
+    std::set<std::string> functions;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        for (const auto* rows : {&library.lua, &library.python}) {
+            for (const qoz::ScriptFunctionRow& row : *rows)
+                functions.insert(ScriptReference::PREFIX + library.name + "." + row.name);
+        }
+    }
+    std::vector<fs::path> documents = {SOURCE_DIR / "README.md",
+                                       SOURCE_DIR / "host" / "script_docs" / "reference_opening.md"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(SOURCE_DIR / "docs")) {
+        if (entry.path().extension() == ".md")
+            documents.push_back(entry.path());
+    }
+    size_t checked = 0;
+    for (const fs::path& document : documents) {
+        for (const std::string& name : function_names_in(file_text(document))) {
+            ++checked;
+            if (name.back() == '*') {
+                const std::string start = name.substr(0, name.size() - 1);
+                const auto first = functions.lower_bound(start);
+                EXPECT_TRUE(first != functions.end() && first->rfind(start, 0) == 0)
+                    << document.filename() << " names " << name << ", and no function begins so";
+                continue;
+            }
+            EXPECT_EQ(functions.count(name), 1u)
+                << document.filename() << " names " << name << ", which is no script function";
+        }
+    }
+    // The task index alone names over a hundred.
+    EXPECT_GT(checked, 200u);
 }
 
 }  // namespace script_reference_test
