@@ -281,8 +281,8 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
          {"Scene compilation: FAILED."},
          false,
          {"zorvane: the scene did not compile: ",
-          "  Lua/Python - loading $F/folder.lua failed - not a regular file."},
-         {"Lua/Python - loading $F/folder.lua failed - not a regular file."}},
+          "  Lua/Python - loading $F/folder.lua failed - a folder, not a file."},
+         {"Lua/Python - loading $F/folder.lua failed - a folder, not a file."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,6 +29,8 @@ struct NameInPlace {
     // The folder the kinds' folders are in, with a closing separator, then `relative`.
     std::string path;
     bool is_pipe;
+    // What a refusal gives as its reason for this kind of name.
+    const char* reason;
 };
 
 class NamesNotFiles {
@@ -41,10 +43,10 @@ public:
         std::string own = base + "names_XXXXXX";
         EXPECT_NE(mkdtemp(&own[0]), nullptr) << own;
         const std::string set = own.substr(base.size()) + "/";
-        add(base, "folder", set + "folder_in_place", name, false);
-        add(base, "named pipe", set + "pipe_in_place", name, true);
-        add(base, "device", set + "device_in_place", name, false);
-        add(base, "missing", set + "nothing_in_place", name, false);
+        add(base, "folder", set + "folder_in_place", name, false, "a folder, not a file");
+        add(base, "named pipe", set + "pipe_in_place", name, true, "a named pipe, not a file");
+        add(base, "device", set + "device_in_place", name, false, "a device, not a file");
+        add(base, "missing", set + "nothing_in_place", name, false, "No such file or directory");
         EXPECT_EQ(mkdir(names_[0].path.c_str(), 0700), 0) << names_[0].path;
         EXPECT_EQ(mkfifo(names_[1].path.c_str(), 0600), 0) << names_[1].path;
         EXPECT_EQ(symlink("/dev/null", names_[2].path.c_str()), 0) << names_[2].path;
@@ -54,11 +56,11 @@ public:
 
 private:
     void add(const std::string& base, const char* kind, const std::string& folder,
-             const std::string& name, bool is_pipe)
+             const std::string& name, bool is_pipe, const char* reason)
     {
         EXPECT_EQ(mkdir((base + folder).c_str(), 0700), 0) << base + folder;
         const std::string relative = folder + "/" + name;
-        names_.push_back({kind, relative, base + relative, is_pipe});
+        names_.push_back({kind, relative, base + relative, is_pipe, reason});
     }
 
     std::vector<NameInPlace> names_;

@@ -94,7 +94,10 @@ const Kept KEPT[] = {
     {"core/mesh/mesh_export.cpp", "fopen", 1, "writes an exported mesh"},
     {"host/scene/binary_scene_file.cpp", "fopen", 1, "writes an exported binary scene"},
     {"host/capi/capi_utils_data_dylib.cpp", "fopen", 1, "writes a converted file"},
-    {"app/config_file.cpp", "open", 1, "writes conf.xml"},
+    {"core/base/replace_file.cpp", "open", 2,
+     "writes a file beside its name and flushes the file it renamed over it"},
+    {"core/base/socket_owner.cpp", "ifstream", 1,
+     "reads the kernel's socket tables under /proc, files the kernel makes"},
     {"app/utils.cpp", "fopen", 1, "appends to the score file"},
 };
 

@@ -359,7 +359,7 @@ TEST_F(ScriptsTest, ScriptFilesAreReadBehindACarriageReturnAndALineFeed)
         {"missing", "missing.lua", false, nullptr, false, nullptr, false,
          " failed - No such file or directory."},
         {"a folder", "folder.lua", false, nullptr, false, nullptr, false,
-         " failed - not a regular file."},
+         " failed - a folder, not a file."},
         {"empty", "empty.lua", false, nullptr, false, nullptr, true,
          " failed - the file is empty."},
         {"empty name", "", false, nullptr, false, nullptr, true, nullptr},

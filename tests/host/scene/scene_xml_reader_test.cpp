@@ -625,7 +625,8 @@ TEST_F(XmlReader, SceneAndScriptNamesThatAreNoRegularFileAreRefusedWithOneLineNa
         EXPECT_TRUE(loaded);
         ASSERT_EQ(count(qoz::SCENE_NODE_TYPE_SCRIPT), 1u);
         EXPECT_FALSE(script(0)->get_active_state());
-        EXPECT_EQ(lines_, Lines{"Lua/Python - loading " + name.path + " failed"});
+        EXPECT_EQ(lines_, Lines{"Lua/Python - loading " + name.path + " failed - " +
+                                name.reason + "."});
     }
 }
 
