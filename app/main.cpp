@@ -153,16 +153,21 @@ void MakeAppFolder()
         ReportAppFolderNotMade(G.app_bundle_folder, reason);
 }
 
-// A run replaces the last run's log, even when its trace level lets no line through: the old
-// file would read as this run's. With traces off there is no log of this run at all.
+// A run replaces the last run's logs, even when its trace level lets no line through or it ends
+// before a scene sets up: an old file would read as this run's. With traces off there is no log
+// of this run at all.
 void ReplaceLastRunsLog()
 {
     if (!G.enable_traces) {
         std::remove(G.log_filename.c_str());
+        std::remove(G.scene_init_log_filename.c_str());
         return;
     }
     if (vyk::Log* log = vyk::LogMgr::get()->get_default_log())
         log->open(G.log_filename.c_str(), false);
+    // Empty until a scene's set-up writes it.
+    if (std::FILE* scene_init_log = std::fopen(G.scene_init_log_filename.c_str(), "w"))
+        std::fclose(scene_init_log);
 }
 
 // The application's run: its delegate pumps events until the program must end.

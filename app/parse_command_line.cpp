@@ -119,12 +119,29 @@ struct Option {
     void (*apply)(const char* after);
 };
 
+// The first place the name begins outside a double-quoted value. A name inside another word
+// still counts (kept: /benchmark_log_score switches /benchmark on), but the text between quotes
+// is a path or a list that the user wrote as a value: a scene in a folder named "msaa_tests"
+// must not turn the /msaa that follows it off.
+const char* find_outside_quotes(const char* line, const char* name)
+{
+    const size_t length = std::strlen(name);
+    bool quoted = false;
+    for (const char* p = line; *p; ++p) {
+        if (*p == '"')
+            quoted = !quoted;
+        else if (!quoted && std::strncmp(p, name, length) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
 void apply(const Option* options, size_t count, const char* line)
 {
     if (!line)
         return;
     for (size_t i = 0; i < count; ++i) {
-        const char* found = std::strstr(line, options[i].name);
+        const char* found = find_outside_quotes(line, options[i].name);
         if (found)
             options[i].apply(found + std::strlen(options[i].name));
     }

@@ -1,6 +1,7 @@
 // The slash options of the command line (/width=1280, /fullscreen, ...) into the settings
-// record G. An option is found by its name as a plain substring anywhere in the line, case
-// sensitive, first occurrence only; its value is read from where the name was found. Options
+// record G. An option is found by its name as a plain substring anywhere in the line outside
+// double-quoted values, case sensitive, first occurrence only; its value is read from where the
+// name was found. Options
 // that set the same field are settled by the order of the tests, not by their order on the
 // line. Unknown options and malformed values are ignored without a message.
 #pragma once

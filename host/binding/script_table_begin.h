@@ -21,7 +21,8 @@
 //     SCRIPT_PYTHON_ORDER("name", ...)
 //         the Python module's own order of its functions, where it is not the table's; a name
 //         given twice makes two rows
-// SCRIPT_LIBRARY and SCRIPT_FUNCTION_PYTHON are the reference's only.
+// SCRIPT_LIBRARY, SCRIPT_EXAMPLE, SCRIPT_FUNCTION_PYTHON and SCRIPT_NOT_AVAILABLE are the
+// reference's only.
 //
 // The parts an includer reads:
 //   SCRIPT_TABLE_LUA             Lua's rows, {"name", function}
@@ -73,4 +74,6 @@
 #endif
 
 #define SCRIPT_LIBRARY(text)
+#define SCRIPT_EXAMPLE(language, code)
 #define SCRIPT_FUNCTION_PYTHON(name, arguments, results)
+#define SCRIPT_NOT_AVAILABLE(reason)

@@ -12,6 +12,8 @@ namespace script_docs_tables {
 #define SCRIPT_DOCS_BEGIN(library) const ScriptDocRow library##_rows[] = {
 #define SCRIPT_DOCS_END(library) };
 #define SCRIPT_LIBRARY(text) {ScriptDocRowKind::Library, "", "", "", text},
+#define SCRIPT_EXAMPLE(language, code) {ScriptDocRowKind::Example, language, "", "", code},
+#define SCRIPT_NOT_AVAILABLE(reason) {ScriptDocRowKind::NotAvailable, "", "", "", reason},
 // A function's row is the same whichever languages bind it; the forms are the bindings' own.
 #define SCRIPT_FUNCTION(name, arguments, results, description, ...)                                \
     {ScriptDocRowKind::Function, #name, arguments, results, description},
@@ -34,6 +36,8 @@ namespace script_docs_tables {
 #define SCRIPT_DOCS_BEGIN(library) {#library, library##_rows, std::size(library##_rows)},
 #define SCRIPT_DOCS_END(library)
 #define SCRIPT_LIBRARY(text)
+#define SCRIPT_EXAMPLE(language, code)
+#define SCRIPT_NOT_AVAILABLE(reason)
 #define SCRIPT_FUNCTION(...)
 #define SCRIPT_FUNCTION_EACH(...)
 #define SCRIPT_LUA_ONLY(...)
@@ -59,6 +63,18 @@ const ScriptDocTable* find_table(const char* library)
     for (size_t i = 0; i < TABLE_COUNT; ++i) {
         if (std::strcmp(TABLES[i].library, library) == 0)
             return &TABLES[i];
+    }
+    return nullptr;
+}
+
+// The mark before the first function's row is the library's.
+const char* whole_library_mark(const ScriptDocTable& table)
+{
+    for (size_t i = 0; i < table.count; ++i) {
+        if (table.rows[i].kind == ScriptDocRowKind::Function)
+            return nullptr;
+        if (table.rows[i].kind == ScriptDocRowKind::NotAvailable)
+            return table.rows[i].text;
     }
     return nullptr;
 }
@@ -92,6 +108,23 @@ const char* ScriptDocs::library_text(const char* library)
     return nullptr;
 }
 
+bool ScriptDocs::example(const char* library, ScriptExample* example)
+{
+    const ScriptDocTable table = ScriptDocs::table(library);
+    for (size_t i = 0; example && i < table.count; ++i) {
+        if (table.rows[i].kind == ScriptDocRowKind::Example) {
+            *example = {table.rows[i].name, table.rows[i].text};
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* ScriptDocs::library_not_available(const char* library)
+{
+    return script_docs_tables::whole_library_mark(table(library));
+}
+
 bool ScriptDocs::find(const char* library, const char* function, ScriptFunctionDoc* doc)
 {
     return find(table(library), function, doc);
@@ -106,13 +139,19 @@ bool ScriptDocs::find(const ScriptDocTable& table, const char* function, ScriptF
         if (row.kind != ScriptDocRowKind::Function || std::strcmp(row.name, function) != 0)
             continue;
         *doc = {row.name, row.arguments, row.results, row.text, row.arguments, row.results};
-        // Python's own names, when given, follow their function's row.
-        const ScriptDocRow* next = i + 1 < table.count ? &table.rows[i + 1] : nullptr;
-        if (next && next->kind == ScriptDocRowKind::Python &&
-            std::strcmp(next->name, function) == 0) {
-            doc->python_arguments = next->arguments;
-            doc->python_results = next->results;
+        // Python's own names, when given, follow their function's row, and the mark of a
+        // function that is not available here follows both.
+        size_t next = i + 1;
+        if (next < table.count && table.rows[next].kind == ScriptDocRowKind::Python &&
+            std::strcmp(table.rows[next].name, function) == 0) {
+            doc->python_arguments = table.rows[next].arguments;
+            doc->python_results = table.rows[next].results;
+            ++next;
         }
+        if (next < table.count && table.rows[next].kind == ScriptDocRowKind::NotAvailable)
+            doc->not_available = table.rows[next].text;
+        else
+            doc->not_available = script_docs_tables::whole_library_mark(table);
         return true;
     }
     return false;

@@ -6,8 +6,15 @@
 //
 // A table's rows:
 //     SCRIPT_LIBRARY("text")
+//     SCRIPT_EXAMPLE("language", R"(code)")
+//         the library's common use, which its reference page opens with and the documents'
+//         test runs: "lua" or "python" (a window's INIT script) or "xml" (a whole scene)
 //     SCRIPT_FUNCTION(name, "arguments", "results", "description"[, form])
 //     SCRIPT_FUNCTION_PYTHON(name, "arguments", "results")    right after its function's row
+//     SCRIPT_NOT_AVAILABLE("reason")
+//         after the SCRIPT_LIBRARY row (and the example): no function of the library works on
+//         this platform; after a function's rows: that function. The reason is a few words
+//         (README.md's "Not there yet" names the same functions, and a test holds it to them).
 // A library whose table also binds its functions gives each row its form, and the variants of
 // host/binding/script_table_begin.h (one language only, a form per language); both languages'
 // rows are expanded from it, and here only the descriptions count.
@@ -18,9 +25,10 @@
 
 namespace qoz {
 
-enum class ScriptDocRowKind : unsigned char { Library, Function, Python };
+enum class ScriptDocRowKind : unsigned char { Library, Function, Python, Example, NotAvailable };
 
-// One row of a table as written; the texts a row does not have are empty.
+// One row of a table as written; the texts a row does not have are empty. An example's
+// language is its name.
 struct ScriptDocRow {
     ScriptDocRowKind kind;
     const char* name;
@@ -45,6 +53,15 @@ struct ScriptFunctionDoc {
     // Python's own names where its row says so, else the same texts as above.
     const char* python_arguments;
     const char* python_results;
+    // Why the function does nothing on this platform, the library's reason when the whole
+    // library is not available; null when it works.
+    const char* not_available = nullptr;
+};
+
+struct ScriptExample {
+    // "lua", "python" or "xml".
+    const char* language;
+    const char* code;
 };
 
 class ScriptDocs {
@@ -56,6 +73,10 @@ public:
     static ScriptDocTable table(const char* library);
     // The text of the library's SCRIPT_LIBRARY row; null without one.
     static const char* library_text(const char* library);
+    // The library's example; false without one.
+    static bool example(const char* library, ScriptExample* example);
+    // Why no function of the library works here; null when the library is not marked whole.
+    static const char* library_not_available(const char* library);
     // library.function as its table describes it; false when no row names it.
     static bool find(const char* library, const char* function, ScriptFunctionDoc* doc);
     // The same in a table already found, for a caller that asks for many of its functions.

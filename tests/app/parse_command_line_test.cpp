@@ -55,8 +55,25 @@ TEST(CommandLine, OptionsSetTheirFieldsByTheRulesOfTheirKind)
              EXPECT_TRUE(G.benchmark);
              EXPECT_EQ(G.benchmark_duration_ms, 30000);
          }},
+        // A quoted value is a path or a list, never an option: the folders of a scene path
+        // once turned benchmark mode on, or a later /msaa=4 off.
         {"benchmark in a scene path", {"/demofile=\"/data/benchmark/a.xml\""},
-         [] { EXPECT_TRUE(G.benchmark); }},
+         [] {
+             EXPECT_FALSE(G.benchmark);
+             EXPECT_EQ(G.demofile, "/data/benchmark/a.xml");
+         }},
+        {"msaa after a scene path that names it", {"/demofile=\"/tmp/msaa_tests/a.xml\"", "/msaa=4"},
+         [] { EXPECT_EQ(G.msaa, "4X MSAA"); }},
+        {"msaa before a scene path that names it", {"/msaa=2", "/demofile=\"/tmp/msaa=8/a.xml\""},
+         [] { EXPECT_EQ(G.msaa, "2X MSAA"); }},
+        {"options in a Python home", {"/python_home=\"/opt/fullscreen/notraces\""},
+         [] {
+             EXPECT_FALSE(G.fullscreen_override);
+             EXPECT_TRUE(G.enable_traces);
+             EXPECT_EQ(G.python_home, "/opt/fullscreen/notraces");
+         }},
+        {"options after a quoted value", {"/python_home=\"/opt/py\"", "/fullscreen"},
+         [] { EXPECT_TRUE(G.fullscreen); }},
         // The program path is not searched.
         {"program path", {}, [] { EXPECT_FALSE(G.benchmark); }},
         // Fields set by two options are settled by the order of the tests.

@@ -66,7 +66,7 @@ std::string FailingScene(const AppFolder& folder)
 
 std::string DemoFile(const std::string& path) { return "/demofile=\"" + path + "\""; }
 
-// A trace level that lets no line through, or no traces at all: the last run's log must not
+// A trace level that lets no line through, or no traces at all: the last run's logs must not
 // read as this run's.
 TEST(ZorvaneRunReport, EveryRunReplacesTheLastRunsLog)
 {
@@ -78,12 +78,16 @@ TEST(ZorvaneRunReport, EveryRunReplacesTheLastRunsLog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         AppFolder folder;
-        const std::string log = folder.file("_zorvane_log.txt");
-        folder.write("_zorvane_log.txt", "(00:00:00) the last run's line\n");
+        // The scene-initialisation log too: /help ends the run before any scene sets up.
+        for (const char* name : {"_zorvane_log.txt", "_scene_init_log.txt"})
+            folder.write(name, "(00:00:00) the last run's line\n");
         const ProgramRun run = RunZorvane(folder, {"/help", c.option});
         EXPECT_EQ(run.exit_code, 0);
-        EXPECT_EQ(Exists(log), c.log_file);
-        EXPECT_FALSE(Has(ReadFile(log), "the last run's line")) << ReadFile(log);
+        for (const char* name : {"_zorvane_log.txt", "_scene_init_log.txt"}) {
+            const std::string log = folder.file(name);
+            EXPECT_EQ(Exists(log), c.log_file) << name;
+            EXPECT_FALSE(Has(ReadFile(log), "the last run's line")) << name << ": " << ReadFile(log);
+        }
     }
 }
 

@@ -63,8 +63,9 @@ TEST(AppFolder, MissingFoldersAreMadeWithTheirParentsAndAFileOnTheWayIsNamed)
         std::string reason;
         EXPECT_EQ(MakeFolderWithParents(c.path, &reason), c.made);
         EXPECT_EQ(reason, c.reason);
-        if (c.made)
+        if (c.made) {
             EXPECT_EQ(std::system(("test -d '" + c.path + "'").c_str()), 0);
+        }
     }
 }
 

@@ -128,6 +128,9 @@ std::string function_section(const std::string& library, const FunctionEntry& fu
             "\n\n";
     }
     text += described ? std::string(doc.description) + "\n\n" : "Not described yet.\n\n";
+    // A library that is not available as a whole says so once, at its top.
+    if (doc.not_available && doc.not_available != ScriptDocs::library_not_available(library.c_str()))
+        text += "Not available here: " + std::string(doc.not_available) + ".\n\n";
 
     const std::string lua = function.lua
         ? language_phrase(function.lua->description, doc.arguments, doc.results)
@@ -218,6 +221,21 @@ std::string index_page(const std::vector<ScriptLibraryRows>& libraries, const st
     return text;
 }
 
+// The library's text, what makes it unavailable here, then its example.
+std::string library_opening(const std::string& library)
+{
+    const char* library_text = ScriptDocs::library_text(library.c_str());
+    std::string text = std::string(library_text ? library_text
+                                                : "This library is not described yet.") +
+        "\n\n";
+    if (const char* reason = ScriptDocs::library_not_available(library.c_str()))
+        text += "**Not available here:** " + std::string(reason) + ".\n\n";
+    ScriptExample example{};
+    if (ScriptDocs::example(library.c_str(), &example))
+        text += "```" + std::string(example.language) + "\n" + example.code + "```\n\n";
+    return text;
+}
+
 }  // namespace
 
 std::string ScriptReference::page_file(const std::string& library)
@@ -227,17 +245,20 @@ std::string ScriptReference::page_file(const std::string& library)
 
 std::string ScriptReference::library_page(const ScriptLibraryRows& library)
 {
-    const char* library_text = ScriptDocs::library_text(library.name.c_str());
     std::string text = written_from("the library's rows and host/script_docs/" + library.name +
                                     ".def") +
-        "# " + std::string(PREFIX) + library.name + "\n\n" +
-        (library_text ? library_text : "This library is not described yet.") + "\n\n" +
+        "# " + std::string(PREFIX) + library.name + "\n\n" + library_opening(library.name) +
         where_found(library);
     const std::vector<FunctionEntry> functions = functions_of(library);
     std::string links;
     for (const FunctionEntry& function : functions)
         links += (links.empty() ? "" : ", ") + ("[" + function.name + "](#" + function.name + ")");
-    text += "Functions: " + links + ".\n\nBack to the [list of libraries](README.md).\n";
+    text += "Functions: " + links + ".\n\n";
+    if (library.lua_listing_marker)
+        text += "Lua's table also holds `" + std::string(ScriptRows::LISTING_MARKER) +
+            "`, a function that does nothing ([why](README.md#" + ScriptRows::LISTING_MARKER +
+            ")).\n\n";
+    text += "Back to the [list of libraries](README.md).\n";
     for (const FunctionEntry& function : functions)
         text += "\n" + function_section(library.name, function);
     return text;

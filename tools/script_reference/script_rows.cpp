@@ -14,9 +14,6 @@ namespace qoz {
 
 namespace {
 
-// The listing marker of the Lua tables: callable, but no function of the library.
-constexpr const char* LISTING_MARKER = "_stop_dump_";
-
 void add_row(std::vector<ScriptFunctionRow>& rows, const char* name,
              const binding::RowDescription* description)
 {
@@ -29,12 +26,16 @@ void add_row(std::vector<ScriptFunctionRow>& rows, const char* name,
     rows.push_back({name, description});
 }
 
-std::vector<ScriptFunctionRow> lua_rows(const LuaLibRows& table)
+std::vector<ScriptFunctionRow> lua_rows(const LuaLibRows& table, bool* listing_marker)
 {
     std::vector<ScriptFunctionRow> rows;
     for (size_t i = 0; i < table.count; ++i) {
         const luaL_Reg& row = table.rows[i];
-        if (row.name && std::strcmp(row.name, LISTING_MARKER) != 0)
+        if (!row.name)
+            continue;
+        if (std::strcmp(row.name, ScriptRows::LISTING_MARKER) == 0)
+            *listing_marker = true;
+        else
             add_row(rows, row.name, binding::RowDescriptions::of(row.func));
     }
     return rows;
@@ -63,8 +64,10 @@ ScriptLibraryRows& library_named(std::vector<ScriptLibraryRows>& libraries, cons
 std::vector<ScriptLibraryRows> ScriptRows::collect()
 {
     std::vector<ScriptLibraryRows> libraries;
-    for (size_t i = 0; i < lua_libs_count(); ++i)
-        library_named(libraries, lua_libs_name(i)).lua = lua_rows(*lua_libs_rows(i));
+    for (size_t i = 0; i < lua_libs_count(); ++i) {
+        ScriptLibraryRows& library = library_named(libraries, lua_libs_name(i));
+        library.lua = lua_rows(*lua_libs_rows(i), &library.lua_listing_marker);
+    }
     for (size_t i = 0; i < py_libs_count(); ++i) {
         const PyLibTable table = py_libs_table(i);
         library_named(libraries, table.name).python = python_rows(table.rows);

@@ -25,10 +25,16 @@ struct ScriptLibraryRows {
     // later row replaces the earlier one in a script's table. The listing marker is left out.
     std::vector<ScriptFunctionRow> lua;
     std::vector<ScriptFunctionRow> python;
+    // Whether Lua's table holds the listing marker, _stop_dump_.
+    bool lua_listing_marker = false;
 };
 
 class ScriptRows {
 public:
+    // The listing marker of the Lua tables: callable, but no function of the library. The
+    // reference's index explains it under a heading of that name.
+    static constexpr const char* LISTING_MARKER = "_stop_dump_";
+
     // Every library: the Lua libraries in registration order, then the modules only Python has.
     static std::vector<ScriptLibraryRows> collect();
     // The row of `name` in `rows`; null when there is none.

@@ -99,6 +99,7 @@ const Kept KEPT[] = {
     {"core/base/socket_owner.cpp", "ifstream", 1,
      "reads the kernel's socket tables under /proc, files the kernel makes"},
     {"app/utils.cpp", "fopen", 1, "appends to the score file"},
+    {"app/main.cpp", "fopen", 1, "empties the scene-initialisation log when a run starts"},
 };
 
 std::string read_text(const std::string& path)

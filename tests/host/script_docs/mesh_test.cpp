@@ -583,6 +583,67 @@ TEST_P(MeshCreatorsTest, CreatorsMakeMeshesOfTheirGeneratorsCounts)
 
 // A creation that fails gives 0 and leaves no mesh behind; so does one whose arguments Python's
 // parser refuses. Lua reads what is not a number as 0 and ignores what follows the arguments.
+// What the mesh library's page says a shader reads from each generated mesh: normals at every
+// vertex but a few of the gear's and the knotted torus's, texture coordinates on all but three,
+// and vertex colours white, black or, for the triangle, red, green and blue.
+TEST_P(MeshCreatorsTest, GeneratedMeshesCarryTheCoordinatesAndColoursTheirPageNames)
+{
+    const vyk::vec4 white(1, 1, 1, 1), black(0, 0, 0, 1), red(1, 0, 0, 1);
+    const struct {
+        const char* call;
+        bool texture_coordinates;
+        vyk::vec4 first_colour;
+        bool every_normal = true;
+    } cases[] = {
+        {"kq_mesh.create_box(2, 2, 2, 1, 1, 1)", true, white},
+        {"kq_mesh.create_cylinder(1, 2, 4, 8)", true, white},
+        {"kq_mesh.create_disc(1, 0.5, 8)", true, white},
+        {"kq_mesh.create_ellipse(1, 0.5, 8, 2, 360)", true, white},
+        {"kq_mesh.create_gear(0.2, 1, 0.2, 8, 0.3)", true, white, false},
+        {"kq_mesh.create_icosphere(1, 1)", true, black},
+        {"kq_mesh.create_klein_bottle(8, 8)", true, black},
+        {"kq_mesh.create_lsystem(4, 3, '')", false, black},
+        {"kq_mesh.create_parametric_sphere(8, 8)", true, black},
+        {"kq_mesh.create_plane(1, 1, 2, 2)", true, white},
+        {"kq_mesh.create_pqtorus(64, 8, 0.8, 0.12, 12, 6, 0.5, 4, 64, 2, 5)", true, black, false},
+        {"kq_mesh.create_quad(2, 2)", true, white},
+        {"kq_mesh.create_rock(1, 2)", false, black},
+        {"kq_mesh.create_sphere(1, 6, 8)", true, white},
+        {"kq_mesh.create_subdivided_sphere(1)", false, black},
+        {"kq_mesh.create_torus(1, 0.3, 8)", true, white},
+        {"kq_mesh.create_trefoil_knot(8, 8)", true, black},
+        {"kq_mesh.create_triangle()", true, red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(run(std::string("made = ") + c.call));
+        vyk::Mesh* made = mesh("made");
+        ASSERT_NE(made, nullptr);
+        const unsigned long count = made->get_num_vertices(nullptr);
+        ASSERT_GT(count, 0u);
+        unsigned long with_uv = 0, with_normal = 0;
+        for (unsigned long k = 0; k < count; ++k) {
+            const vyk::vec4 uv = made->get_vertex_uv(k, 0);
+            const vyk::vec4 n = made->get_vertex_normal(k);
+            with_uv += (uv.x != 0 || uv.y != 0) ? 1 : 0;
+            with_normal += (n.x * n.x + n.y * n.y + n.z * n.z > 0.5f) ? 1 : 0;
+        }
+        // A corner at (0, 0) is a coordinate all the same: most vertices are away from it.
+        if (c.texture_coordinates)
+            EXPECT_GT(with_uv, count / 2);
+        else
+            EXPECT_EQ(with_uv, 0u);
+        if (c.every_normal)
+            EXPECT_EQ(with_normal, count);
+        else
+            EXPECT_GT(with_normal, count * 8 / 10);
+        const vyk::vec4 colour = made->get_vertex_color(0);
+        EXPECT_EQ(std::vector<float>({colour.x, colour.y, colour.z, colour.w}),
+                  std::vector<float>({c.first_colour.x, c.first_colour.y, c.first_colour.z,
+                                      c.first_colour.w}));
+    }
+}
+
 TEST_P(MeshCreatorsTest, FailedCreationsGiveZeroAndMakeNothing)
 {
     ASSERT_TRUE(run("quad = kq_mesh.create_quad(1, 1)"));

@@ -123,6 +123,24 @@ std::string text_fault(const char* text)
     return "";
 }
 
+// An example is a block of the documents: a language the documents' test runs, lines of plain
+// ASCII, each ended (no blank line first, none last).
+std::string example_fault(const std::string& language, const std::string& code)
+{
+    if (language != "lua" && language != "python" && language != "xml")
+        return "\"" + language + "\" is no language the documents run (lua, python, xml)";
+    if (code.empty() || code.front() == '\n' || code.back() != '\n' ||
+        code.find("\n\n", code.size() - 2) != std::string::npos)
+        return "an example that does not start on its first line and end with one line end";
+    for (char c : code) {
+        if (c != '\n' && (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e))
+            return "a character that is not plain ASCII in the example";
+    }
+    if (code.find("```") != std::string::npos)
+        return "a fence inside the example";
+    return "";
+}
+
 // Every fault of one table, one line each.
 std::vector<std::string> table_faults(const ScriptDocTable& table)
 {
@@ -154,6 +172,21 @@ std::vector<std::string> table_faults(const ScriptDocTable& table)
             fault(where, names_fault(row.arguments) + names_fault(row.results));
             break;
         }
+        case ScriptDocRowKind::Example:
+            fault(where, i == 1 && table.rows[0].kind == ScriptDocRowKind::Library
+                             ? ""
+                             : "SCRIPT_EXAMPLE not right after the SCRIPT_LIBRARY row");
+            fault(where, example_fault(row.name, row.text));
+            break;
+        case ScriptDocRowKind::NotAvailable: {
+            const ScriptDocRowKind before = i > 0 ? table.rows[i - 1].kind
+                                                  : ScriptDocRowKind::NotAvailable;
+            fault(where, before == ScriptDocRowKind::NotAvailable
+                             ? "SCRIPT_NOT_AVAILABLE after no library, example or function row"
+                             : "");
+            fault(where, text_fault(row.text));
+            break;
+        }
         }
     }
     if (table.count == 0 || table.rows[0].kind != ScriptDocRowKind::Library)
@@ -174,16 +207,22 @@ TEST(ScriptDocsTest, EveryTableOpensWithItsTextAndDescribesEachFunctionOnceInPla
 TEST(ScriptDocsTest, TheShapeCheckFindsEachKindOfFault)
 {
     const ScriptDocRow rows[] = {
+        {ScriptDocRowKind::NotAvailable, "", "", "", "Nothing to mark."},
         {ScriptDocRowKind::Function, "first", "id, [name], x", "", "Does it. "},
         {ScriptDocRowKind::Library, "", "", "", "Late."},
         {ScriptDocRowKind::Function, "first", "Id", "...", "Again."},
         {ScriptDocRowKind::Python, "other", "", "", ""},
+        {ScriptDocRowKind::Example, "glsl", "", "", "void main() {}\n"},
+        {ScriptDocRowKind::NotAvailable, "", "", "", "twice  spaced"},
     };
     const std::vector<std::string> faults = table_faults({"sample", rows, std::size(rows)});
     const std::vector<std::string> expected_parts = {
-        "\"x\" follows an optional name", "stray spaces",   "SCRIPT_LIBRARY after the first row",
-        "described twice",                "\"Id\" in \"Id\" is no name",
-        "not right after its function's row", "opens without its SCRIPT_LIBRARY row",
+        "\"x\" follows an optional name", "stray spaces in \"Does",
+        "SCRIPT_LIBRARY after the first row", "described twice",
+        "\"Id\" in \"Id\" is no name", "not right after its function's row",
+        "opens without its SCRIPT_LIBRARY row", "SCRIPT_EXAMPLE not right after",
+        "\"glsl\" is no language", "after no library, example or function row",
+        "stray spaces in \"twice",
     };
     for (const std::string& part : expected_parts) {
         bool found = false;
@@ -248,6 +287,47 @@ TEST(ScriptDocsTest, AnUnknownLibraryOrFunctionHasNoDescription)
     EXPECT_FALSE(ScriptDocs::find(nullptr, "create", &doc));
     EXPECT_EQ(ScriptDocs::library_text("no_such_library"), nullptr);
     EXPECT_EQ(ScriptDocs::table("no_such_library").count, 0u);
+}
+
+// A mark after a function's rows (its Python row included) is that function's; one before the
+// first function is the whole library's and reaches every function without a mark of its own.
+TEST(ScriptDocsTest, AFunctionIsNotAvailableByItsOwnMarkOrByTheLibrarys)
+{
+    const ScriptDocRow marked_functions[] = {
+        {ScriptDocRowKind::Library, "", "", "", "A library."},
+        {ScriptDocRowKind::Example, "lua", "", "", "kq_sample.works()\n"},
+        {ScriptDocRowKind::Function, "works", "", "", "Works."},
+        {ScriptDocRowKind::Function, "absent", "id", "", "Would do it."},
+        {ScriptDocRowKind::Python, "absent", "sample_id", "", ""},
+        {ScriptDocRowKind::NotAvailable, "", "", "", "no device here"},
+        {ScriptDocRowKind::Function, "after", "", "", "Works too."},
+    };
+    const ScriptDocRow marked_library[] = {
+        {ScriptDocRowKind::Library, "", "", "", "A library."},
+        {ScriptDocRowKind::NotAvailable, "", "", "", "no plug-in here"},
+        {ScriptDocRowKind::Function, "absent", "", "", "Would do it."},
+    };
+    const ScriptDocTable functions = {"sample", marked_functions, std::size(marked_functions)};
+    const ScriptDocTable library = {"sample", marked_library, std::size(marked_library)};
+    EXPECT_EQ(table_faults(functions), std::vector<std::string>{});
+    EXPECT_EQ(table_faults(library), std::vector<std::string>{});
+
+    struct Case {
+        const ScriptDocTable* table;
+        const char* function;
+        const char* reason;
+    };
+    const Case cases[] = {{&functions, "works", nullptr},
+                          {&functions, "absent", "no device here"},
+                          {&functions, "after", nullptr},
+                          {&library, "absent", "no plug-in here"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        ScriptFunctionDoc doc;
+        ASSERT_TRUE(ScriptDocs::find(*c.table, c.function, &doc));
+        EXPECT_STREQ(doc.not_available ? doc.not_available : "(available)",
+                     c.reason ? c.reason : "(available)");
+    }
 }
 
 struct PythonDocCase {

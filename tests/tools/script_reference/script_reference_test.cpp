@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -117,6 +119,24 @@ TEST(ScriptReferenceTest, AFunctionNoTableDescribesShowsItsKindsWithoutNames)
                  });
 }
 
+// Twenty Lua tables hold the listing marker; their pages, and only theirs, point to the index's
+// word on it, and the index has that heading.
+TEST(ScriptReferenceTest, APageWhoseLuaTableHoldsTheListingMarkerSaysSoAndTheIndexExplainsIt)
+{
+    const std::string line = "Lua's table also holds `_stop_dump_`, a function that does "
+                             "nothing ([why](README.md#_stop_dump_)).";
+    size_t marked = 0;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        const std::string page = ScriptReference::library_page(library);
+        EXPECT_EQ(page.find("\n" + line + "\n") != std::string::npos, library.lua_listing_marker)
+            << library.name;
+        marked += library.lua_listing_marker ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 20u);
+    const std::string opening = file_text(SOURCE_DIR / "host/script_docs/reference_opening.md");
+    EXPECT_NE(opening.find("\n## `_stop_dump_`\n"), std::string::npos);
+}
+
 TEST(ScriptReferenceTest, TheIndexLinksEveryLibraryWithItsCountsAfterTheOpening)
 {
     const std::string index =
@@ -129,6 +149,222 @@ TEST(ScriptReferenceTest, TheIndexLinksEveryLibraryWithItsCountsAfterTheOpening)
     EXPECT_NE(index.find("\n| [kq_as](kq_as.md) | 6 | 0 | "), std::string::npos);
     EXPECT_NE(index.find("Lua functions in 39 libraries and "), std::string::npos);
     EXPECT_NE(index.find("Python functions in 36 modules."), std::string::npos);
+}
+
+// ---- What is not available here ----
+
+// "kq_library.function" of every function a table marks as not available here, its library's
+// mark included, in either language.
+std::set<std::string> marked_not_available()
+{
+    std::set<std::string> marked;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        for (const auto* rows : {&library.lua, &library.python}) {
+            for (const qoz::ScriptFunctionRow& row : *rows) {
+                qoz::ScriptFunctionDoc doc{};
+                if (qoz::ScriptDocs::find(library.name.c_str(), row.name.c_str(), &doc) &&
+                    doc.not_available)
+                    marked.insert(ScriptReference::PREFIX + library.name + "." + row.name);
+            }
+        }
+    }
+    return marked;
+}
+
+// The names in backticks that begin with the prefix, in the README's section "Not there yet".
+std::vector<std::string> readme_names_not_there_yet()
+{
+    const std::string readme = file_text(SOURCE_DIR / "README.md");
+    const size_t start = readme.find("\n## Not there yet\n");
+    if (start == std::string::npos)
+        return {};
+    const size_t end = readme.find("\n## ", start + 1);
+    const std::string section = readme.substr(start, end - start);
+    std::vector<std::string> names;
+    for (size_t open = section.find('`'); open != std::string::npos;
+         open = section.find('`', open)) {
+        const size_t close = section.find('`', open + 1);
+        if (close == std::string::npos)
+            break;
+        const std::string name = section.substr(open + 1, close - open - 1);
+        if (name.rfind(ScriptReference::PREFIX, 0) == 0)
+            names.push_back(name);
+        open = close + 1;
+    }
+    return names;
+}
+
+// A README name covers a library ("kq_rpi"), a function ("kq_utils.sys_exec") or the functions
+// that begin alike ("kq_utils.webcam_*").
+bool covers(const std::string& name, const std::string& function)
+{
+    if (name.find('.') == std::string::npos)
+        return function.rfind(name + ".", 0) == 0;
+    if (!name.empty() && name.back() == '*')
+        return function.rfind(name.substr(0, name.size() - 1), 0) == 0;
+    return function == name;
+}
+
+// README.md says what a user cannot have here: the functions it names under "Not there yet" are
+// exactly those whose tables say they answer "not available" on this platform.
+TEST(ScriptReferenceTest, TheReadmesNotThereYetNamesEveryFunctionThatIsNotAvailableHereAndNoOther)
+{
+    const std::set<std::string> marked = marked_not_available();
+    const std::vector<std::string> names = readme_names_not_there_yet();
+    ASSERT_FALSE(names.empty()) << "README.md has no section \"Not there yet\" naming functions";
+    std::set<std::string> functions;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        for (const auto* rows : {&library.lua, &library.python}) {
+            for (const qoz::ScriptFunctionRow& row : *rows)
+                functions.insert(ScriptReference::PREFIX + library.name + "." + row.name);
+        }
+    }
+    for (const std::string& name : names) {
+        size_t covered = 0;
+        for (const std::string& function : functions) {
+            if (!covers(name, function))
+                continue;
+            ++covered;
+            EXPECT_EQ(marked.count(function), 1u)
+                << "README.md's \"Not there yet\" names " << name << ", but " << function
+                << " is available: its table has no SCRIPT_NOT_AVAILABLE row for it";
+        }
+        EXPECT_GT(covered, 0u) << "README.md's \"Not there yet\" names " << name
+                               << ", which is no script function";
+    }
+    for (const std::string& function : marked) {
+        bool named = false;
+        for (const std::string& name : names)
+            named = named || covers(name, function);
+        EXPECT_TRUE(named) << function << " is not available here, and README.md's \"Not there "
+                           << "yet\" does not say so";
+    }
+}
+
+// A library that needs an outside plug-in which does not come with Zorvane is marked whole,
+// and its page opens with the reason.
+TEST(ScriptReferenceTest, ALibraryWhosePluginDoesNotComeWithZorvaneIsNotAvailableAsAWhole)
+{
+    size_t outside = 0;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        const char* text = qoz::ScriptDocs::library_text(library.name.c_str());
+        if (!text || !std::strstr(text, "which Zorvane does not ship"))
+            continue;
+        ++outside;
+        const char* reason = qoz::ScriptDocs::library_not_available(library.name.c_str());
+        ASSERT_NE(reason, nullptr) << library.name;
+        expect_lines(ScriptReference::library_page(library),
+                     {std::string("**Not available here:** ") + reason + "."});
+    }
+    EXPECT_EQ(outside, 8u);
+    // A function marked alone shows its reason in its entry.
+    expect_lines(ScriptReference::library_page(library_named("utils")),
+                 {"Not available here: this platform has no webcam capture."});
+}
+
+}  // namespace script_reference_test
+
+namespace script_reference_test {
+
+// ---- Names the hand-written documents give ----
+
+// The "kq_library.function" names in the code spans of a document's prose (its fenced blocks
+// run in the documents' test instead); a name followed by "*" stands for the functions it
+// begins.
+std::vector<std::string> function_names_in(const std::string& markdown)
+{
+    std::vector<std::string> names;
+    std::istringstream in(markdown);
+    bool fenced = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("```") != std::string::npos) {
+            fenced = !fenced;
+            continue;
+        }
+        if (fenced)
+            continue;
+        for (size_t open = line.find('`'); open != std::string::npos; open = line.find('`', open)) {
+            const size_t close = line.find('`', open + 1);
+            if (close == std::string::npos)
+                break;
+            const std::string span = line.substr(open + 1, close - open - 1);
+            for (size_t at = span.find(ScriptReference::PREFIX); at != std::string::npos;
+                 at = span.find(ScriptReference::PREFIX, at + 1)) {
+                size_t end = at;
+                while (end < span.size() &&
+                       (std::isalnum(static_cast<unsigned char>(span[end])) || span[end] == '_' ||
+                        span[end] == '.' || span[end] == '*'))
+                    ++end;
+                std::string name = span.substr(at, end - at);
+                // "kq_window.getsize.__doc__" names kq_window.getsize.
+                const size_t dot = name.find('.');
+                name = name.substr(0, name.find('.', dot == std::string::npos ? dot : dot + 1));
+                // "kq_library.function" is the pattern the index explains, not a name.
+                if (dot != std::string::npos && name != "kq_library.function")
+                    names.push_back(name);
+            }
+            open = close + 1;
+        }
+    }
+    return names;
+}
+
+// The README, the pages of docs/ written by hand and the opening of the scripting index name
+// only functions that the tables hold, so a renamed or misspelt function cannot send a reader
+// to nothing.
+TEST(ScriptReferenceTest, TheFunctionsTheHandWrittenDocumentsNameExist)
+{
+    std::set<std::string> functions;
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        for (const auto* rows : {&library.lua, &library.python}) {
+            for (const qoz::ScriptFunctionRow& row : *rows)
+                functions.insert(ScriptReference::PREFIX + library.name + "." + row.name);
+        }
+    }
+    std::vector<fs::path> documents = {SOURCE_DIR / "README.md",
+                                       SOURCE_DIR / "host" / "script_docs" / "reference_opening.md"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(SOURCE_DIR / "docs")) {
+        if (entry.path().extension() == ".md")
+            documents.push_back(entry.path());
+    }
+    size_t checked = 0;
+    for (const fs::path& document : documents) {
+        for (const std::string& name : function_names_in(file_text(document))) {
+            ++checked;
+            if (name.back() == '*') {
+                const std::string start = name.substr(0, name.size() - 1);
+                const auto first = functions.lower_bound(start);
+                EXPECT_TRUE(first != functions.end() && first->rfind(start, 0) == 0)
+                    << document.filename() << " names " << name << ", and no function begins so";
+                continue;
+            }
+            EXPECT_EQ(functions.count(name), 1u)
+                << document.filename() << " names " << name << ", which is no script function";
+        }
+    }
+    // The task index alone names over a hundred.
+    EXPECT_GT(checked, 200u);
+}
+
+}  // namespace script_reference_test
+
+namespace script_reference_test {
+
+// Each library's page opens with a short example of its common use, which the documents' test
+// runs like every block of the pages.
+TEST(ScriptReferenceTest, EveryLibraryPageOpensWithAnExampleAfterItsText)
+{
+    for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
+        SCOPED_TRACE(library.name);
+        qoz::ScriptExample example{};
+        ASSERT_TRUE(qoz::ScriptDocs::example(library.name.c_str(), &example));
+        EXPECT_STREQ(example.language, "lua");
+        const std::string page = ScriptReference::library_page(library);
+        const size_t block = page.find("```lua\n" + std::string(example.code) + "```\n");
+        ASSERT_NE(block, std::string::npos);
+        // Before the first entry.
+        EXPECT_LT(block, page.find("\n## "));
+    }
 }
 
 }  // namespace script_reference_test
