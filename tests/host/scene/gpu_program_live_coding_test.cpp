@@ -647,7 +647,8 @@ TEST_F(LiveCodingWatchTest, AWatchedFileReplacedByAPipeOrAFolderIsNeverWaitedOnA
         SCOPED_TRACE(pipe ? "named pipe" : "folder");
         remove(path.c_str());
         ASSERT_EQ(pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
-        const NameInPlace name{pipe ? "named pipe" : "folder", "watched_ps.glsl", path, pipe};
+        const NameInPlace name{pipe ? "named pipe" : "folder", "watched_ps.glsl", path, pipe,
+                               pipe ? "a named pipe, not a file" : "a folder, not a file"};
         const std::string kept = node->get_source_code(PIXEL);
         log.clear();
         for (int look = 0; look < 3; ++look) {
