@@ -83,13 +83,6 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> KNOWN_FAULTS = {
-    // MENDED ON A BRANCH NOT MERGED YET: take these rows out when it lands. Python errors
-    // without their exception, for a vertex pool that does not exist.
-    {{"python", "vertex_pool", "update_vertices_color"}, {How::Causeless}},
-    {{"python", "vertex_pool", "update_vertices_position"}, {How::Causeless}},
-    // The Lua boundary's guard against exceptions is mended there too: no row, as no call of
-    // the sweep throws once counts and file names are refused before anything is sized or read.
-
     // OPEN, no mend under way. Meshes within the 67,108,863 vertices a creator allows, whose
     // arrays of 64-byte vertex records take more than 1 GiB in one block: a gear of 987,654
     // teeth (2.4 GiB), a box of 987,654 segments on a side (1.4 GiB) and a font's text mesh,
@@ -97,7 +90,6 @@ const std::vector<KnownFault> KNOWN_FAULTS = {
     {{nullptr, "mesh", "create_gear"}, {How::Memory}},
     {{nullptr, "mesh", "create_box"}, {How::Memory}},
     {{"lua", "mesh", "create_box_v2"}, {How::Memory}},
-    {{"lua", "font", "update"}, {How::Memory}},
     // OPEN, no mend under way. Generators that take seconds and up to 1.5 GiB for 987,654
     // segments: past the resident limit or the time limit depending on the machine's load, or
     // within both.
