@@ -83,13 +83,6 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> KNOWN_FAULTS = {
-    // OPEN, no mend under way. Meshes within the 67,108,863 vertices a creator allows, whose
-    // arrays of 64-byte vertex records take more than 1 GiB in one block: a gear of 987,654
-    // teeth (2.4 GiB), a box of 987,654 segments on a side (1.4 GiB) and a font's text mesh,
-    // sized for every character added, after a 1 MB text was added (1.1 GiB).
-    {{nullptr, "mesh", "create_gear"}, {How::Memory}},
-    {{nullptr, "mesh", "create_box"}, {How::Memory}},
-    {{"lua", "mesh", "create_box_v2"}, {How::Memory}},
     // OPEN, no mend under way. Generators that take seconds and up to 1.5 GiB for 987,654
     // segments: past the resident limit or the time limit depending on the machine's load, or
     // within both.
