@@ -99,8 +99,6 @@ const std::vector<KnownFault> KNOWN_FAULTS = {
     {{nullptr, "mesh", "create_plane_v3"}, {How::Hang, How::Memory}},
     {{nullptr, "mesh", "create_pqtorus"}, {How::Hang, How::Memory}},
     {{nullptr, "mesh", "create_pqtorus_v2"}, {How::Hang, How::Memory}},
-    // Voxelizing the sweep's mesh once an earlier call gave it 987,654 vertices.
-    {{nullptr, "mesh", "voxelize"}, {How::Hang}},
 };
 
 std::set<std::string> left_out_of(const std::string& language, const std::string& library)
