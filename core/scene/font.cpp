@@ -2,6 +2,7 @@
 // TrueType text share: their text meshes, the way vertices reach them and drawing.
 #include "core/scene/font.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -250,14 +251,6 @@ unsigned long Font::bm_get_num_chars() { return strings_->get_num_chars(); }
 
 // ---- Text meshes ----
 
-namespace {
-
-// Six interleaved vertices of 64 bytes per character: the largest capacity whose vertex buffer
-// size still fits the geometry core's 32-bit byte count.
-const unsigned long MAX_TEXT_MESH_CHARS = 0xFFFFFFFFul / (6 * sizeof(Vertex));
-
-}  // namespace
-
 bool Font::holds(Mesh* mesh, unsigned long num_chars)
 {
     MeshData* core = mesh ? mesh->get_mesh_data() : nullptr;
@@ -265,14 +258,20 @@ bool Font::holds(Mesh* mesh, unsigned long num_chars)
            core->get_num_vertices() / 6 >= num_chars;
 }
 
+unsigned long Font::text_mesh_capacity(unsigned long num_chars, unsigned long headroom) const
+{
+    if (num_chars > MAX_TEXT_CHARS) {
+        LogMgr::get()->tracef_error(
+            "Font %s - text vertex buffer allocation refused (%lu characters, at most %lu).",
+            get_name(), num_chars, MAX_TEXT_CHARS);
+        return 0;
+    }
+    const unsigned long wanted = num_chars > headroom ? num_chars + headroom : headroom;
+    return std::min(wanted, MAX_TEXT_CHARS);
+}
+
 bool Font::realloc_text_mesh(Renderer* renderer, Mesh*& mesh, unsigned long capacity)
 {
-    if (capacity > MAX_TEXT_MESH_CHARS) {
-        LogMgr::get()->tracef_error(
-            "Font - text vertex buffer allocation refused (%lu characters, at most %lu).",
-            capacity, MAX_TEXT_MESH_CHARS);
-        return false;
-    }
     if (mesh) {
         if (renderer && mesh->get_mesh_data())
             renderer->vertex_buffer_gcore_kill(mesh->get_mesh_data());

@@ -70,6 +70,10 @@ public:
     static constexpr unsigned long NUM_BAKED_CHARS = 256;
     // Codes that a TrueType bake may cover: first character + number of characters.
     static constexpr unsigned long MAX_CHAR_CODES = 65536;
+    // The most characters a text mesh is sized for: six 64-byte vertices each, 96 MiB, and as
+    // much again in the GPU buffer. A queue of 512 texts of any length could otherwise ask for
+    // gigabytes; a screen shows a few thousand characters.
+    static constexpr unsigned long MAX_TEXT_CHARS = 262144;
 
     Font();
     // Deletes the text meshes still held, the queue and the font data. Textures are left to
@@ -209,6 +213,9 @@ private:
                          const vec4& color);
     // Whether the text mesh has room for n characters in its interleaved vertices.
     static bool holds(Mesh* mesh, unsigned long num_chars);
+    // The characters a text mesh grows to for n: n and the headroom, within MAX_TEXT_CHARS; 0,
+    // logged with the count and the limit, for more than MAX_TEXT_CHARS.
+    unsigned long text_mesh_capacity(unsigned long num_chars, unsigned long headroom) const;
     // Gives the mesh's GPU buffers back (with a renderer) and frees its vertices, or makes a
     // new mesh; then allocates 6 × capacity interleaved vertices and no faces.
     static bool realloc_text_mesh(Renderer* renderer, Mesh*& mesh, unsigned long capacity);

@@ -210,7 +210,9 @@ bool Font::bm_alloc_vb(Renderer* renderer, unsigned long num_chars)
         return true;
     if (!renderer || !charset_texture_ || !charset_)
         return false;
-    const unsigned long capacity = num_chars > BM_HEADROOM ? num_chars + BM_HEADROOM : BM_HEADROOM;
+    const unsigned long capacity = text_mesh_capacity(num_chars, BM_HEADROOM);
+    if (capacity == 0)
+        return false;
     bm_capacity_ = 0;
     if (!realloc_text_mesh(renderer, bm_mesh_, capacity))
         return false;

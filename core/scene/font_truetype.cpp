@@ -228,7 +228,9 @@ bool Font::stbttf_alloc_vb(Renderer* renderer, unsigned long num_chars)
         return true;
     if (!baked_)
         return false;
-    const unsigned long capacity = num_chars > TT_HEADROOM ? num_chars + TT_HEADROOM : TT_HEADROOM;
+    const unsigned long capacity = text_mesh_capacity(num_chars, TT_HEADROOM);
+    if (capacity == 0)
+        return false;
     tt_capacity_ = 0;
     if (!realloc_text_mesh(renderer, tt_mesh_, capacity))
         return false;

@@ -281,6 +281,36 @@ ShapePtr boxes_of(const Occupancy& occupancy, const double size[3])
     return boxes;
 }
 
+// The triangle's own bounds.
+void triangle_bounds(const VoxelPoint* triangle, double lo[3], double hi[3])
+{
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = std::min({triangle[0][c], triangle[1][c], triangle[2][c]});
+        hi[c] = std::max({triangle[0][c], triangle[1][c], triangle[2][c]});
+    }
+}
+
+// Whether the cells the triangles' bounds cover add up to MAX_VOXEL_TESTS or fewer: counted
+// before any is tested.
+bool tests_within_limit(const Shape& surface, const double size[3], double grow)
+{
+    double tests = 0.0;
+    for (uint64_t t = 0; t < surface.num_triangles(); ++t) {
+        VoxelPoint triangle[3];
+        read_triangle(surface, t, triangle);
+        double lo[3], hi[3];
+        triangle_bounds(triangle, lo, hi);
+        CellRange cells[3];
+        if (!cells_meeting_box(lo, hi, size, grow, cells))
+            continue;
+        tests += static_cast<double>(cells[0].count()) * static_cast<double>(cells[1].count()) *
+                 static_cast<double>(cells[2].count());
+        if (tests > static_cast<double>(MAX_VOXEL_TESTS))
+            return false;
+    }
+    return true;
+}
+
 ShapePtr voxelize_checked(const Shape& surface, const double size[3], double grow,
                           const char** refusal)
 {
@@ -297,19 +327,24 @@ ShapePtr voxelize_checked(const Shape& surface, const double size[3], double gro
         *refusal = "the grid around the surface would hold more than 2^26 cells";
         return nullptr;
     }
+    if (!tests_within_limit(surface, size, grow)) {
+        *refusal = "the triangles' bounds cover more than 2^24 cells to test";
+        return nullptr;
+    }
     Occupancy occupancy(grid, size, grow);
     for (uint64_t t = 0; t < surface.num_triangles(); ++t) {
         VoxelPoint triangle[3];
         read_triangle(surface, t, triangle);
         double triangle_lo[3], triangle_hi[3];
-        for (int c = 0; c < 3; ++c) {
-            triangle_lo[c] = std::min({triangle[0][c], triangle[1][c], triangle[2][c]});
-            triangle_hi[c] = std::max({triangle[0][c], triangle[1][c], triangle[2][c]});
-        }
+        triangle_bounds(triangle, triangle_lo, triangle_hi);
         CellRange cells[3];
         // Within the grid's extent, which the same arithmetic gave for all the points.
         if (cells_meeting_box(triangle_lo, triangle_hi, size, grow, cells))
             occupancy.mark(triangle, cells);
+    }
+    if (occupancy.occupied_count() > MAX_VOXEL_BOXES) {
+        *refusal = "more than 2^17 cells would become boxes";
+        return nullptr;
     }
     return boxes_of(occupancy, size);
 }

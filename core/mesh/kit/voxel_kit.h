@@ -16,6 +16,13 @@ namespace kit {
 
 // The most cells the grid around a surface may hold: its occupancy is kept one bit a cell.
 constexpr uint64_t MAX_VOXEL_CELLS = uint64_t{1} << 26;
+// The most triangle-cell tests a voxelisation makes, each triangle against the cells its
+// bounds cover: a few seconds of work. Large triangles over fine cells would otherwise test
+// every cell of the grid for each of them.
+constexpr uint64_t MAX_VOXEL_TESTS = uint64_t{1} << 24;
+// The most occupied cells, which become boxes of 24 points and 12 triangles: 120 MB of shape,
+// and a mesh within the bytes a generated mesh takes.
+constexpr uint64_t MAX_VOXEL_BOXES = uint64_t{1} << 17;
 
 // The edge lengths of a cell along x, y and z.
 struct CellSize {
@@ -34,7 +41,8 @@ struct CellSize {
 // Null for a size that is not finite or not above 0, a surface without triangles, a triangle
 // naming a point past the surface's points or a point that is not finite, a grid around the
 // surface of more than MAX_VOXEL_CELLS cells (or too far from the origin to count its cells),
-// and when memory runs out. `refusal`, when not null, gets the reason, or null with boxes.
+// triangles whose bounds cover more than MAX_VOXEL_TESTS cells together, more than
+// MAX_VOXEL_BOXES occupied cells, and when memory runs out. `refusal`, when not null, gets the reason, or null with boxes.
 ShapePtr voxelize_surface(const Shape& surface, const CellSize& size, float precision,
                           const char** refusal = nullptr);
 

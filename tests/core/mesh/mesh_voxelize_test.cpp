@@ -238,6 +238,52 @@ TEST(VoxelKitTest, AGridOfUpToTwoToThe26CellsIsCountedNotFilled)
     EXPECT_NE(refusal, nullptr);
 }
 
+// A triangle across a fine grid was tested against every cell of its bounds (2^26 of them took
+// longer than a script may wait), and a surface over many cells became boxes of gigabytes: both
+// are counted first and refused past their limits.
+TEST(VoxelKitTest, TestsAndBoxesPastTheirLimitsAreRefusedBeforeTheWork)
+{
+    // A slanted triangle whose bounds cover columns x rows x 1 cells; one triangle meets few.
+    const auto slanted = [](float columns, float rows) {
+        return surface({{0.5f, 0.5f, 0.5f}, {columns - 0.5f, 0.5f, 0.5f}, {0.5f, rows - 0.5f, 0.5f}},
+                       {0, 1, 2});
+    };
+    // A flat square over side x side cells of one layer, every one of them occupied.
+    const auto square = [](float side) {
+        return surface({{0.5f, 0.5f, 0.5f}, {side - 0.5f, 0.5f, 0.5f}, {side - 0.5f, side - 0.5f, 0.5f},
+                        {0.5f, side - 0.5f, 0.5f}},
+                       {0, 1, 2, 0, 2, 3});
+    };
+    // The cells of all the triangles count together: 2^24 + 4,096 of them, in two triangles.
+    Shape twice = slanted(4096, 2048);
+    const Shape more = slanted(4096, 2049);
+    twice.points.insert(twice.points.end(), more.points.begin(), more.points.end());
+    twice.triangles.insert(twice.triangles.end(), {3, 4, 5});
+    struct Case {
+        const char* what;
+        Shape shape;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"one triangle over 4,096 x 4,097 cells", slanted(4096, 4097),
+         "the triangles' bounds cover more than 2^24 cells to test"},
+        {"two triangles over 2^23 + 4,096 and 2^23 cells", twice,
+         "the triangles' bounds cover more than 2^24 cells to test"},
+        {"362 x 363 occupied cells", surface({{0.5f, 0.5f, 0.5f}, {361.5f, 0.5f, 0.5f}, {361.5f, 362.5f, 0.5f}, {0.5f, 362.5f, 0.5f}}, {0, 1, 2, 0, 2, 3}),
+         "more than 2^17 cells would become boxes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* refusal = nullptr;
+        EXPECT_EQ(voxelize_surface(c.shape, CellSize{}, 0.0f, &refusal), nullptr);
+        EXPECT_STREQ(refusal, c.refusal);
+    }
+    // 362 x 362 = 131,044 boxes, within the 131,072.
+    ShapePtr boxes = voxelize_surface(square(362), CellSize{}, 0.0f);
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(boxes->num_triangles(), 12u * 362u * 362u);
+}
+
 TEST(VoxelKitTest, RefusesBadSizesPointsIndicesAndGridsWithAReason)
 {
     const Shape unit_triangle = surface({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});

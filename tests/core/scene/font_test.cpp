@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1058,7 +1059,7 @@ TEST_F(FontTest, FailedTrueTypeGrowthWritesNothingAndIsTriedAgain)
     for (unsigned long i = 0; i < Font::MAX_STRINGS; ++i)
         ASSERT_TRUE(font_->bm_draw_text_2d(0, 0, 1, 1, 1, 1, chunk.c_str()));
     EXPECT_FALSE(font_->stbtt_update_vb(&renderer_, false));
-    EXPECT_TRUE(log.has_line_starting("Font - text vertex buffer allocation refused"));
+    EXPECT_EQ(log.count_containing("text vertex buffer allocation refused"), 1u);
     font_->stbtt_render_vb(&renderer_);
     ASSERT_EQ(renderer_.drawn.count, 12u) << "the draw range stays";
     EXPECT_EQ(std::memcmp(renderer_.drawn.vertices.data(), before.data(), 12 * sizeof(Vertex)), 0);
@@ -1072,6 +1073,61 @@ TEST_F(FontTest, FailedTrueTypeGrowthWritesNothingAndIsTriedAgain)
     ASSERT_EQ(renderer_.drawn.count, 3600u);
     EXPECT_FALSE(is_new_vertex(renderer_.drawn.vertices[3599])) << "the last character";
     EXPECT_EQ(renderer_.last_core->get_num_vertices(), 6u * 1112u);
+}
+
+// A queue of 512 texts of any length asked for gigabytes of vertices: past MAX_TEXT_CHARS the
+// mesh is refused before it is sized, and up to it the headroom stops at the limit.
+TEST_F(FontTest, TextMeshesStopAtTheirCharacterLimit)
+{
+    struct Kind {
+        const char* name;
+        std::function<bool(Font*, vyk::Renderer*)> load;
+        bool (Font::*update)(vyk::Renderer*, bool);
+        void (Font::*render)(vyk::Renderer*);
+    };
+    const Kind kinds[] = {
+        {"bitmap",
+         [this](Font* font, vyk::Renderer* renderer) {
+             return font->bm_load_charset_from_memory(BMFONT_XML) &&
+                    font->bm_load_charset_texture_from_memory(renderer, page_.data(),
+                                                              page_.size());
+         },
+         &Font::bm_update_vb, &Font::bm_render_vb},
+        {"TrueType",
+         [this](Font* font, vyk::Renderer* renderer) {
+             return font->stbttf_load_font_texture_from_memory(renderer, dejavu_.data(),
+                                                               dejavu_.size(), 24.0f, 256, 256);
+         },
+         &Font::stbtt_update_vb, &Font::stbtt_render_vb},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        FontRenderer renderer;
+        Font* font = held_font();
+        font->set_name("caption");
+        ASSERT_TRUE(kind.load(font, &renderer));
+        LogCapture log;
+
+        const std::string over(Font::MAX_TEXT_CHARS + 1, 'A');
+        ASSERT_TRUE(font->bm_draw_text_2d(0, 0, 1, 1, 1, 1, over.c_str()));
+        EXPECT_FALSE((font->*kind.update)(&renderer, false));
+        EXPECT_EQ(log.count("Font caption - text vertex buffer allocation refused (262145 "
+                            "characters, at most 262144)."),
+                  1u);
+        (font->*kind.render)(&renderer);
+        EXPECT_EQ(renderer.drawn.draws, 0) << "no mesh was sized";
+
+        font->bm_draw_reset();
+        const std::string full(Font::MAX_TEXT_CHARS, 'B');
+        ASSERT_TRUE(font->bm_draw_text_2d(0, 0, 1, 1, 1, 1, full.c_str()));
+        ASSERT_TRUE((font->*kind.update)(&renderer, false));
+        (font->*kind.render)(&renderer);
+        ASSERT_NE(renderer.last_core, nullptr);
+        EXPECT_EQ(renderer.last_core->get_num_vertices(), 6 * Font::MAX_TEXT_CHARS)
+            << "no headroom past the limit";
+        EXPECT_EQ(renderer.drawn.count, 6 * Font::MAX_TEXT_CHARS);
+        font->release(&renderer, nullptr);
+    }
 }
 
 TEST_F(FontTest, MappedTrueTypeLayoutNeedsTheMapping)

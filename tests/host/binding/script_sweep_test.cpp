@@ -83,12 +83,11 @@ struct KnownFault {
 };
 
 const std::vector<KnownFault> KNOWN_FAULTS = {
-    // OPEN, no mend under way. A font's text mesh, sized for every character added, after a
-    // 1 MB text was added (1.1 GiB in one block).
-    {{"lua", "font", "update"}, {How::Memory}},
-    // OPEN, no mend under way. Generators that take seconds and up to 1.5 GiB for 987,654
-    // segments: past the resident limit or the time limit depending on the machine's load, or
-    // within both.
+    // OPEN, no mend under way. Generators of 987,654 segments whose meshes are within the
+    // bytes a generated mesh may take (up to 506 MB, their planned bytes exactly) and take
+    // seconds to build. A child keeps every mesh its earlier calls made, so two or three of
+    // them put it past the resident limit, whichever call runs then; or a build passes the time
+    // limit on a loaded machine.
     {{nullptr, "mesh", "create_cylinder"}, {How::Hang, How::Memory}},
     {{nullptr, "mesh", "create_cylinder_v2"}, {How::Hang, How::Memory}},
     {{nullptr, "mesh", "create_disc"}, {How::Hang, How::Memory}},
@@ -102,8 +101,9 @@ const std::vector<KnownFault> KNOWN_FAULTS = {
     {{nullptr, "mesh", "create_plane_v3"}, {How::Hang, How::Memory}},
     {{nullptr, "mesh", "create_pqtorus"}, {How::Hang, How::Memory}},
     {{nullptr, "mesh", "create_pqtorus_v2"}, {How::Hang, How::Memory}},
-    // Voxelizing the sweep's mesh once an earlier call gave it 987,654 vertices.
-    {{nullptr, "mesh", "voxelize"}, {How::Hang}},
+    // Not a fault of its own: making a big vertex store of 987,654 vertices takes seconds, so
+    // the resident limit that the generators' meshes before it reach is often met during it.
+    {{nullptr, "mesh", "mega_geometry_create"}, {How::Hang, How::Memory}},
 };
 
 std::set<std::string> left_out_of(const std::string& language, const std::string& library)
