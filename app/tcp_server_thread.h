@@ -6,7 +6,7 @@
 // update) whose payload is the rest of the block, or else every other command found in the
 // block is served in a fixed order. Replies are short texts without terminator. A block is one
 // receive, extended while more bytes are already waiting, up to 1 MiB; a larger one is drained
-// and answered "ERROR". A block of 32 KiB or more also waits up to a second for more bytes, since
+// and answered "ERROR". A block of 16 KiB or more also waits up to a second for more bytes, since
 // a write that large reaches the server in pieces. The connections' shader checks share the
 // server's ShaderChecker; what a client sends reaches the log escaped (log_safe_text). Only the
 // program's own user may connect from this machine (vyk::TcpServer).
