@@ -213,6 +213,25 @@ bool script_array_elements_fit(const char* function, size_t count)
     return false;
 }
 
+// A number array of `count` elements in place of the one held; an array of 0 elements leaves
+// the one held as it is. The new block is made outside the lock, and only the swap holds it.
+template <class T>
+bool replace_script_array(const char* function, size_t count, std::mutex& lock,
+                          std::unique_ptr<T[]>& array, size_t& size)
+{
+    if (count == 0)
+        return true;
+    if (!script_array_elements_fit(function, count))
+        return false;
+    std::unique_ptr<T[]> elements = script_array_zeroed<T>(function, count);
+    if (!elements)
+        return false;
+    std::lock_guard<std::mutex> guard(lock);
+    array = std::move(elements);
+    size = count;
+    return true;
+}
+
 // The bytes of count texts of characters + 1 bytes each, when they are within the limit.
 bool script_array_text_bytes_fit(size_t count, size_t characters, size_t* bytes)
 {
@@ -230,34 +249,14 @@ bool script_array_text_bytes_fit(size_t count, size_t characters, size_t* bytes)
 
 bool QozGlobals::alloc_script_array_int(size_t count)
 {
-    const char* function = "global_array_int_alloc";
-    if (count == 0)
-        return true;
-    if (!script_array_elements_fit(function, count))
-        return false;
-    std::unique_ptr<int32_t[]> elements = script_array_zeroed<int32_t>(function, count);
-    if (!elements)
-        return false;
-    std::lock_guard<std::mutex> guard(d->arrays_lock);
-    d->script_array_int = std::move(elements);
-    d->script_array_int_size = count;
-    return true;
+    return replace_script_array("global_array_int_alloc", count, d->arrays_lock,
+                                d->script_array_int, d->script_array_int_size);
 }
 
 bool QozGlobals::alloc_script_array_float(size_t count)
 {
-    const char* function = "global_array_float_alloc";
-    if (count == 0)
-        return true;
-    if (!script_array_elements_fit(function, count))
-        return false;
-    std::unique_ptr<float[]> elements = script_array_zeroed<float>(function, count);
-    if (!elements)
-        return false;
-    std::lock_guard<std::mutex> guard(d->arrays_lock);
-    d->script_array_float = std::move(elements);
-    d->script_array_float_size = count;
-    return true;
+    return replace_script_array("global_array_float_alloc", count, d->arrays_lock,
+                                d->script_array_float, d->script_array_float_size);
 }
 
 bool QozGlobals::alloc_script_array_char(size_t count, size_t characters)

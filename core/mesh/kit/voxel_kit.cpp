@@ -292,19 +292,32 @@ void triangle_bounds(const VoxelPoint* triangle, double lo[3], double hi[3])
 
 // Whether the cells the triangles' bounds cover add up to MAX_VOXEL_TESTS or fewer: counted
 // before any is tested.
+// How many cells a box of cells holds, in a double so that the product cannot wrap.
+double cells_in(const CellRange cells[3])
+{
+    return static_cast<double>(cells[0].count()) * static_cast<double>(cells[1].count()) *
+           static_cast<double>(cells[2].count());
+}
+
+// Triangle `t` of the surface and the cells its bounds meet; false when they meet none.
+bool triangle_cells(const Shape& surface, uint64_t t, const double size[3], double grow,
+                    VoxelPoint triangle[3], CellRange cells[3])
+{
+    read_triangle(surface, t, triangle);
+    double lo[3], hi[3];
+    triangle_bounds(triangle, lo, hi);
+    return cells_meeting_box(lo, hi, size, grow, cells);
+}
+
 bool tests_within_limit(const Shape& surface, const double size[3], double grow)
 {
     double tests = 0.0;
     for (uint64_t t = 0; t < surface.num_triangles(); ++t) {
         VoxelPoint triangle[3];
-        read_triangle(surface, t, triangle);
-        double lo[3], hi[3];
-        triangle_bounds(triangle, lo, hi);
         CellRange cells[3];
-        if (!cells_meeting_box(lo, hi, size, grow, cells))
+        if (!triangle_cells(surface, t, size, grow, triangle, cells))
             continue;
-        tests += static_cast<double>(cells[0].count()) * static_cast<double>(cells[1].count()) *
-                 static_cast<double>(cells[2].count());
+        tests += cells_in(cells);
         if (tests > static_cast<double>(MAX_VOXEL_TESTS))
             return false;
     }
@@ -321,9 +334,7 @@ ShapePtr voxelize_checked(const Shape& surface, const double size[3], double gro
     }
     CellRange grid[3];
     if (!cells_meeting_box(lo, hi, size, grow, grid) ||
-        static_cast<double>(grid[0].count()) * static_cast<double>(grid[1].count()) *
-                static_cast<double>(grid[2].count()) >
-            static_cast<double>(MAX_VOXEL_CELLS)) {
+        cells_in(grid) > static_cast<double>(MAX_VOXEL_CELLS)) {
         *refusal = "the grid around the surface would hold more than 2^26 cells";
         return nullptr;
     }
@@ -334,12 +345,9 @@ ShapePtr voxelize_checked(const Shape& surface, const double size[3], double gro
     Occupancy occupancy(grid, size, grow);
     for (uint64_t t = 0; t < surface.num_triangles(); ++t) {
         VoxelPoint triangle[3];
-        read_triangle(surface, t, triangle);
-        double triangle_lo[3], triangle_hi[3];
-        triangle_bounds(triangle, triangle_lo, triangle_hi);
         CellRange cells[3];
         // Within the grid's extent, which the same arithmetic gave for all the points.
-        if (cells_meeting_box(triangle_lo, triangle_hi, size, grow, cells))
+        if (triangle_cells(surface, t, size, grow, triangle, cells))
             occupancy.mark(triangle, cells);
     }
     if (occupancy.occupied_count() > MAX_VOXEL_BOXES) {
