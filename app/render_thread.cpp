@@ -22,6 +22,7 @@
 #include "core/base/utils.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
+#include "host/base/live_edit_report.h"
 #include "host/capi/app_data.h"
 #include "host/core/app_engine.h"
 #include "host/core/core_3d.h"
@@ -429,6 +430,8 @@ bool RenderThread_Frame(QOZAPP_Window* window, bool swap)
 {
     if (!window || !is_set(window->ready))
         return false;
+    // A live edit's success line is written once this frame is out, after its picture.
+    const qoz::LiveEditReport::HeldDuringFrame held_edit_lines;
     const uint64_t now = window->timer.getMicroseconds();
     const uint64_t step_us = now - window->last_frame_time_us;
     window->last_frame_time_us = now;

@@ -1,6 +1,7 @@
 #include "host/base/live_edit_report.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "core/base/log_safe_text.h"
 #include "host/base/utils.h"
@@ -13,6 +14,18 @@ namespace {
 constexpr const char* PREFIX = "zorvane: ";
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The success lines of this thread's frame being drawn; held only inside a frame.
+struct HeldLines {
+    bool holding = false;
+    std::vector<std::string> lines;
+};
+thread_local HeldLines t_held;
+
+void write_applied_line(const std::string& safe_what)
+{
+    Utils::tracef("Live edit of %s applied.", safe_what.c_str());
+}
 
 }  // namespace
 
@@ -47,7 +60,20 @@ void LiveEditReport::failed(const std::string& what, const char* error)
 
 void LiveEditReport::applied(const std::string& what)
 {
-    Utils::tracef("Live edit of %s applied.", vyk::log_safe_text(what).c_str());
+    if (t_held.holding)
+        t_held.lines.push_back(vyk::log_safe_text(what));
+    else
+        write_applied_line(vyk::log_safe_text(what));
+}
+
+LiveEditReport::HeldDuringFrame::HeldDuringFrame() { t_held.holding = true; }
+
+LiveEditReport::HeldDuringFrame::~HeldDuringFrame()
+{
+    t_held.holding = false;
+    for (const std::string& line : t_held.lines)
+        write_applied_line(line);
+    t_held.lines.clear();
 }
 
 }  // namespace qoz

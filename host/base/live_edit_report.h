@@ -2,7 +2,7 @@
 // text sent to the live-update server; one that fails (it does not compile, does not link, or its
 // script stops on an error) writes one line on standard error naming the file, or the program or
 // script the text was sent to, and the error's first line. One that takes its place writes one
-// line in the log.
+// line in the log; while a render thread draws a frame, that line waits until the frame is out.
 #pragma once
 
 #include <string>
@@ -15,6 +15,17 @@ public:
     // "script <name>". A null or empty error is one without a reason.
     static void failed(const std::string& what, const char* error);
     static void applied(const std::string& what);
+
+    // A render thread's frame: from its start to the end of its object, the lines of the edits
+    // applied on this thread are held, then written. The new picture is shown first; the log's
+    // file write is no part of the frame that shows it.
+    class HeldDuringFrame {
+    public:
+        HeldDuringFrame();
+        ~HeldDuringFrame();
+        HeldDuringFrame(const HeldDuringFrame&) = delete;
+        HeldDuringFrame& operator=(const HeldDuringFrame&) = delete;
+    };
 
     // The first line of the error that has text, its control characters and bytes that are no
     // UTF-8 written as escapes: the terminal shows the line, never acts on it. The error may

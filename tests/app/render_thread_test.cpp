@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/waitscreen_render_thread.h"
+#include "host/base/live_edit_report.h"
 #include "host/core/core_3d.h"
 #include "platform/platform_gl.h"
 #include "tests/app/demo_windows.h"
@@ -552,6 +553,32 @@ TEST_F(RenderThreadRun, TheScriptsStopRequestEndsTheWindowWithTheirScoreIfAny)
         }
         EXPECT_FALSE(G.run_failed);
     }
+}
+
+// A live edit applied during a frame is logged once the frame is out: after the frame hook that
+// reads the frame's picture, once.
+std::atomic<int> g_edit_lines_in_frame{-1};
+std::function<int()> g_count_edit_lines;
+
+void apply_an_edit_in_the_first_frame(QOZAPP_Window* window)
+{
+    demotest::record_frame(window);
+    if (frame_record().frames == 1) {
+        qoz::LiveEditReport::applied("script frame");
+        g_edit_lines_in_frame = g_count_edit_lines();
+    }
+}
+
+TEST_F(RenderThreadRun, ALiveEditsLineIsLoggedWhenItsFrameIsOut)
+{
+    g_count_edit_lines = [this] { return count("Live edit of script frame applied."); };
+    g_render_thread_frame_hook = &apply_an_edit_in_the_first_frame;
+    frame_record().stop_request_at = 3;
+    load(scene("Edited", clear_frame("0, 0, 1, 1")));
+    join(start_window());
+
+    EXPECT_EQ(g_edit_lines_in_frame, 0);
+    EXPECT_EQ(count("Live edit of script frame applied."), 1);
 }
 
 TEST_F(RenderThreadRun, APendingResizeIsAppliedOnceBeforeTheNextFrame)

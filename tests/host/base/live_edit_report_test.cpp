@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/core/base/log_capture.h"
@@ -62,6 +63,31 @@ TEST(LiveEditReportTest, AFailureIsOneLineOnStandardErrorAndASuccessOneInTheLog)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "zorvane: live edit of /scenes/a\\nb\\x1B[2J.frag failed: error\n");
     EXPECT_EQ(log.lines(), std::vector<std::string>({" Live edit of /scenes/a\\nb.frag applied."}));
+}
+
+// A render thread's frame holds its success lines until the frame is out; a failure is told at
+// once, and another thread's lines are not held.
+TEST(LiveEditReportTest, AFramesSuccessLinesAreWrittenWhenTheFrameIsOut)
+{
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    {
+        const LiveEditReport::HeldDuringFrame frame;
+        LiveEditReport::applied("/scenes/wave.frag");
+        LiveEditReport::applied("script\nframe");
+        LiveEditReport::failed("/scenes/bad.frag", "error: here");
+        std::thread([] { LiveEditReport::applied("script other"); }).join();
+        EXPECT_EQ(log.lines(), std::vector<std::string>({" Live edit of script other applied."}));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "zorvane: live edit of /scenes/bad.frag failed: error: here\n");
+    }
+    EXPECT_EQ(log.lines(), std::vector<std::string>({" Live edit of script other applied.",
+                                                     " Live edit of /scenes/wave.frag applied.",
+                                                     " Live edit of script\\nframe applied."}));
+    // The next frame starts with nothing held.
+    log.clear();
+    { const LiveEditReport::HeldDuringFrame frame; }
+    EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace
