@@ -115,6 +115,11 @@ void RendererOpenGL::rasterizer_set_ccw(bool on) { gl_->pending_rasterizer.count
 
 void RendererOpenGL::rasterizer_set_polygon_mode(RENDERER_POLYGON_FACE face, RENDERER_POLYGON_MODE mode)
 {
+    // A core profile draws both faces in one mode: a mode for one face would be an error left
+    // for the next GL check, at the apply.
+    if (gl_polygon_face(face) != GL_FRONT_AND_BACK &&
+        !fixed_function_offered("rasterizer_set_polygon_mode for one face"))
+        return;
     gl_->pending_rasterizer.polygon_face = face;
     gl_->pending_rasterizer.polygon_mode = mode;
 }

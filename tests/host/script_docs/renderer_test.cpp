@@ -541,6 +541,14 @@ protected:
     std::string libraries() const override { return "kq_renderer as r, kq_light"; }
 };
 
+// Outlines for the faces given, applied: two calls, nothing answered.
+Outcome polygon_mode_applied(int face)
+{
+    const std::string set = "r.rasterizer_set_polygon_mode(" + std::to_string(face) + ", 1)";
+    return {"(function() " + set + " r.rasterizer_apply_states() end)()",
+            set + " or r.rasterizer_apply_states()"};
+}
+
 // A core profile has no fixed-function pipeline. A script calling these every frame changes
 // nothing and raises nothing, leaves no GL error for the next check (its own or the engine's),
 // and the window says so once per function.
@@ -575,6 +583,7 @@ TEST_P(RendererCoreProfileTest, FixedFunctionCallsLeaveNoGLErrorAndAreSaidOncePe
         {"r.disable_state('GL_LIGHT0')", "disable_state(GL_LIGHT0)"},
         {"r.update_fixed_mvp_matrices(cam, 0)", "gl2_matrix_load"},
         {"kq_light.bind(light)", "light_set_colors"},
+        {polygon_mode_applied(2), "rasterizer_set_polygon_mode for one face"},
     };
     LogCapture log;
     while (glGetError() != GL_NO_ERROR) {
@@ -593,6 +602,11 @@ TEST_P(RendererCoreProfileTest, FixedFunctionCallsLeaveNoGLErrorAndAreSaidOncePe
     // A state the core profile has is switched as before.
     EXPECT_EQ(outcome("r.enable_state('GL_BLEND')"), "");
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    // So is the polygon mode of both faces.
+    EXPECT_EQ(outcome(expected(polygon_mode_applied(3))), "");
+    GLint modes[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_LINE);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
