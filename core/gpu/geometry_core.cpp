@@ -10,6 +10,7 @@
 #include "core/base/utils.h"
 #include "core/gpu/face_u16.h"
 #include "core/gpu/face_u32.h"
+#include "core/gpu/generated_geometry_budget.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/material_subset.h"
 #include "core/gpu/vertex.h"
@@ -71,6 +72,18 @@ bool GeometryCore::free_data()
     num_material_subsets = 0;
     // It pointed into the subsets just freed.
     current_subset = nullptr;
+    GeneratedGeometryBudget::release(generated_bytes_);
+    generated_bytes_ = 0;
+    return true;
+}
+
+bool GeometryCore::hold_generated_bytes(uint64_t bytes)
+{
+    GeneratedGeometryBudget::release(generated_bytes_);
+    generated_bytes_ = 0;
+    if (!GeneratedGeometryBudget::reserve(bytes))
+        return false;
+    generated_bytes_ = bytes;
     return true;
 }
 

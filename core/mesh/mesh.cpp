@@ -7,6 +7,7 @@
 #include "core/base/shared_record.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
+#include "core/gpu/generated_geometry_budget.h"
 #include "core/gpu/gpu_buffer_data.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/material.h"
@@ -272,6 +273,22 @@ bool Mesh::refuse_geometry_counts(const GeometryCounts& counts)
     return false;
 }
 
+bool Mesh::hold_planned_bytes(const GeometryCounts& counts)
+{
+    const uint64_t bytes = planned_bytes(counts);
+    if (!data_ || data_->hold_generated_bytes(bytes))
+        return true;
+    LogMgr::get()->tracef_error(
+        "Mesh %s::%d - geometry memory allocation refused - %llu vertices and %llu indices take "
+        "%llu bytes, and the generated meshes already hold %llu of the %llu bytes they may hold "
+        "together.",
+        get_name(), getid(), static_cast<unsigned long long>(counts.vertices),
+        static_cast<unsigned long long>(counts.indices), static_cast<unsigned long long>(bytes),
+        static_cast<unsigned long long>(GeneratedGeometryBudget::held()),
+        static_cast<unsigned long long>(GeneratedGeometryBudget::LIMIT));
+    return false;
+}
+
 namespace {
 
 // Three indices a face; past the limit's reach the count saturates, and is refused all the same.
@@ -290,7 +307,7 @@ bool Mesh::alloc_geometry(uint64_t num_vertices, uint64_t num_faces)
 bool Mesh::alloc_planned_geometry(const GeometryCounts& counts)
 {
     free_mesh_data();
-    if (refuse_geometry_counts(counts))
+    if (refuse_geometry_counts(counts) || !hold_planned_bytes(counts))
         return false;
     set_vertex_alloc_params_num_vertices(static_cast<unsigned long>(counts.vertices));
     return alloc_vertex_data() &&
@@ -306,7 +323,8 @@ bool Mesh::alloc_geometry_v2(uint64_t num_vertices, uint64_t num_indices,
                              MESH_FACE_TRIANGLE_TYPE type)
 {
     free_mesh_data();
-    if (refuse_geometry_counts({num_vertices, num_indices, 0, true}))
+    const GeometryCounts counts{num_vertices, num_indices, 0, true};
+    if (refuse_geometry_counts(counts) || !hold_planned_bytes(counts))
         return false;
     set_vertex_alloc_params_num_vertices(static_cast<unsigned long>(num_vertices));
     return alloc_vertex_data() &&

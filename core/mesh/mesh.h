@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/gpu/generated_geometry_budget.h"
 #include "core/gpu/geometry_core_alloc_params.h"
 #include "core/gpu/object.h"
 #include "core/gpu/vertex.h"
@@ -99,8 +100,9 @@ public:
     // The most bytes of CPU arrays (vertices, faces, quad edges) a generator builds. A build
     // takes up to half as much again beside its arrays, so a mesh within this limit is made in
     // under a gigabyte, whatever a script asks for (a gear of 39 million vertices, within the
-    // vertex limit, would take 3.8 GB).
-    static constexpr uint64_t MAX_GEOMETRY_BYTES = uint64_t{512} << 20;
+    // vertex limit, would take 3.8 GB). All generated meshes together hold no more
+    // (GeneratedGeometryBudget): a script that makes many stays under a gigabyte as well.
+    static constexpr uint64_t MAX_GEOMETRY_BYTES = GeneratedGeometryBudget::LIMIT;
     struct GeometryCounts {
         uint64_t vertices = 0;
         // Three a face of a triangle list.
@@ -346,6 +348,9 @@ public:
 protected:
     // True, logged with the limits and the mesh's name, for counts too large to build.
     bool refuse_geometry_counts(const GeometryCounts& counts);
+    // Holds the counts' planned bytes from the budget of all generated meshes; false, logged
+    // with what the meshes hold and the budget's limit, when it has no room for them.
+    bool hold_planned_bytes(const GeometryCounts& counts);
     // alloc_geometry for planned counts of faces: their quad edges count towards the byte
     // limit, and are allocated by the generator afterwards.
     bool alloc_planned_geometry(const GeometryCounts& counts);

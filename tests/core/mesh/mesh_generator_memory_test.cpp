@@ -7,9 +7,11 @@
 // operator new (tests/support/allocation_count.cpp).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/log.h"
@@ -17,6 +19,7 @@
 #include "core/base/vec4.h"
 #include "core/gpu/face_u16.h"
 #include "core/gpu/face_u32.h"
+#include "core/gpu/generated_geometry_budget.h"
 #include "core/gpu/vertex.h"
 #include "core/mesh/mesh_alloc_params.h"
 #include "core/mesh/mesh_box.h"
@@ -249,6 +252,88 @@ TEST(MeshGeneratorMemoryTest, GeneratorsPastTheBytesOfAGeneratedMeshAreRefusedBe
         EXPECT_EQ(mesh->get_num_vertices(nullptr), 0u);
         EXPECT_FALSE(mesh->geometry_fits(mesh->planned_geometry()));
     }
+}
+
+// All generated meshes together hold no more than one may: a build the budget has no room for
+// is refused before it allocates, with one line naming what the meshes hold and the limit; a
+// mesh built again counts its bytes once, and its bytes come back when its arrays go.
+TEST(MeshGeneratorMemoryTest, GeneratedMeshesTogetherStayWithinOneBudget)
+{
+    using vyk::GeneratedGeometryBudget;
+    const uint64_t held_at_start = GeneratedGeometryBudget::held();
+    auto plane = [] {
+        Owned<vyk::MeshPlane> mesh = make<vyk::MeshPlane>();
+        mesh->set_build_params(1, 1, 300, 300);
+        return mesh;
+    };
+    Owned<vyk::MeshPlane> first = plane();
+    ASSERT_TRUE(first->build(nullptr));
+    const uint64_t plane_bytes = first->planned_bytes(first->planned_geometry());
+    EXPECT_EQ(GeneratedGeometryBudget::held(), held_at_start + plane_bytes);
+
+    // Other geometry takes the budget but half a plane.
+    MeshData others;
+    ASSERT_TRUE(others.hold_generated_bytes(GeneratedGeometryBudget::LIMIT -
+                                            GeneratedGeometryBudget::held() - plane_bytes / 2));
+    Owned<vyk::MeshPlane> second = plane();
+    {
+        LogCapture log;
+        vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
+        allocation_count::reset_largest_allocation();
+        EXPECT_FALSE(second->build(nullptr));
+        EXPECT_LT(allocation_count::largest_allocation(), uint64_t{1} << 20);
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(" - geometry memory allocation refused - 90601 vertices and "
+                                "540000 indices take " + std::to_string(plane_bytes) +
+                                " bytes, and the generated meshes already hold " +
+                                std::to_string(GeneratedGeometryBudget::LIMIT - plane_bytes / 2) +
+                                " of the 536870912 bytes they may hold together."),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_EQ(second->get_num_vertices(nullptr), 0u);
+    }
+
+    // Built again, the first plane gives back its bytes before it takes them.
+    first->set_build_params(2, 2, 300, 300);
+    EXPECT_TRUE(first->build(nullptr));
+    // Its arrays gone, a plane fits again.
+    first.reset();
+    second->set_build_params(1, 1, 300, 300);
+    EXPECT_TRUE(second->build(nullptr));
+    second.reset();
+    others.free_data();
+    EXPECT_EQ(GeneratedGeometryBudget::held(), held_at_start);
+}
+
+// From any thread: what the windows' render threads reserve together never passes the limit,
+// and all comes back.
+TEST(MeshGeneratorMemoryTest, TheBudgetHoldsAcrossThreads)
+{
+    using vyk::GeneratedGeometryBudget;
+    const uint64_t start = GeneratedGeometryBudget::held();
+    const uint64_t part = (GeneratedGeometryBudget::LIMIT - start) / 6;
+    std::atomic<int> reserved{0};
+    std::atomic<int> most{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                if (!GeneratedGeometryBudget::reserve(part))
+                    continue;
+                const int now = ++reserved;
+                int seen = most;
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                --reserved;
+                GeneratedGeometryBudget::release(part);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_LE(most, 6);
+    EXPECT_FALSE(GeneratedGeometryBudget::reserve(GeneratedGeometryBudget::LIMIT - start + 1));
+    EXPECT_EQ(GeneratedGeometryBudget::held(), start);
 }
 
 }  // namespace

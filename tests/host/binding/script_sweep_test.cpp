@@ -73,8 +73,8 @@ const LeftOut NOT_SWEPT[] = {
 
 // ---- Faults known to fail the sweep ----
 
-// TEMPORARY: each row is a function known to fail the sweep in one of the ways given. Take a row
-// out when its mend lands: the sweep fails while a row here no longer fails, so that none stays
+// A function known to fail the sweep in one of the ways given, while its mend is under way. Take
+// its row out when the mend lands: the sweep fails while a row here no longer fails, so that none stays
 // behind. A row that allows a hang is not held to that, as a call that takes about as long as
 // the limit may pass on a quiet machine.
 struct KnownFault {
@@ -82,29 +82,10 @@ struct KnownFault {
     std::vector<How> hows;
 };
 
-const std::vector<KnownFault> KNOWN_FAULTS = {
-    // OPEN, no mend under way. Generators of 987,654 segments whose meshes are within the
-    // bytes a generated mesh may take (up to 506 MB, their planned bytes exactly) and take
-    // seconds to build. A child keeps every mesh its earlier calls made, so two or three of
-    // them put it past the resident limit, whichever call runs then; or a build passes the time
-    // limit on a loaded machine.
-    {{nullptr, "mesh", "create_cylinder"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_cylinder_v2"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_disc"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_disc_v2"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_ellipse"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_ellipse_v2"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_sphere"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_sphere_v2"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_plane"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_plane_v2"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_plane_v3"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_pqtorus"}, {How::Hang, How::Memory}},
-    {{nullptr, "mesh", "create_pqtorus_v2"}, {How::Hang, How::Memory}},
-    // Not a fault of its own: making a big vertex store of 987,654 vertices takes seconds, so
-    // the resident limit that the generators' meshes before it reach is often met during it.
-    {{nullptr, "mesh", "mega_geometry_create"}, {How::Hang, How::Memory}},
-};
+// None now. (The generators of 987,654 segments were here: each mesh within its own limit, a
+// process kept them all until it passed its resident limit; now every generated mesh shares one
+// budget, and a build past what it has left is refused.)
+const std::vector<KnownFault> KNOWN_FAULTS = {};
 
 std::set<std::string> left_out_of(const std::string& language, const std::string& library)
 {
