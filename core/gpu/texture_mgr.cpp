@@ -755,7 +755,12 @@ bool TextureMgr::_write_texture_2d_to_file(const char* codec_name, Texture* text
         texture->get_type() != TEXTURE_TYPE_2D)
         return false;
     CodecHold codec = d->hold_codec(codec_name);
-    return codec && codec->save_image_to_file(texture->get_image_ptr(), filename, file_type, options);
+    // Written beside its name and renamed over it, as a screenshot is: the name never holds a
+    // half-written picture, and a failed write leaves the file that was there.
+    return codec && utils::replace_file(filename, [&](const char* temporary) {
+               return codec->save_image_to_file(texture->get_image_ptr(), temporary, file_type,
+                                                options);
+           });
 }
 
 // The screenshot image is shared by every thread that takes one: it stays locked from the

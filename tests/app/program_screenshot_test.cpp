@@ -1,6 +1,6 @@
-// The program's screenshots as other programs see them: killed the moment a picture's name
-// appears, the program leaves a whole picture under that name, and a tool that opens the name
-// then reads a whole picture too.
+// The pictures the program writes (its screenshots, a texture a script saves) as other programs
+// see them: killed the moment a picture's name appears, the program leaves a whole picture under
+// that name, and a tool that opens the name then reads a whole picture too.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stb/stb_image.h>
@@ -39,6 +39,18 @@ std::string ShootingScene(const std::string& picture)
                             picture + "\", 1)\n"));
 }
 
+// A scene that saves a texture of one colour, the same as the screenshots', on every frame.
+std::string TextureSavingScene(const std::string& picture)
+{
+    const std::string side = std::to_string(SIDE);
+    return Scene("<window name=\"win\" title=\"Saves\" width=\"64\" height=\"64\" "
+                 "gl_version_major=\"2\" gl_version_minor=\"1\" />\n" +
+                 Script("make", "INIT",
+                        "t = kq_texture.create_2d(" + side + ", " + side + ", 1)\n"
+                        "kq_texture.fill_with_noise(t, 0, 1, 0, 0.5, 1, 1, 0, 0, 0, 1)\n") +
+                 Script("save", "FRAME", "kq_texture.write_to_file(t, \"" + picture + "\")\n"));
+}
+
 // Waits for the name to come into the folder, made or renamed there, and kills the program at
 // once. False when the program ended first or nothing came within the bound.
 bool KillWhenTheNameAppears(ZorvaneProcess& program, const AppFolder& folder,
@@ -74,11 +86,15 @@ bool KillWhenTheNameAppears(ZorvaneProcess& program, const AppFolder& folder,
 
 TEST(ZorvaneScreenshots, AKillTheMomentAPictureAppearsLeavesAWholePicture)
 {
-    for (int run = 0; run < 3; ++run) {
-        SCOPED_TRACE(run);
+    const struct {
+        const char* name;
+        std::string (*scene)(const std::string& picture);
+    } writers[] = {{"screenshot", ShootingScene}, {"texture saved", TextureSavingScene}};
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE(std::string(writers[run % 2].name) + ", run " + std::to_string(run / 2));
         AppFolder folder;
         const std::string picture = folder.file("frame.jpg");
-        const std::string scene = folder.write("scene.xml", ShootingScene(picture));
+        const std::string scene = folder.write("scene.xml", writers[run % 2].scene(picture));
         ZorvaneProcess program(folder, {"/demofile=\"" + scene + "\""});
         ASSERT_TRUE(program.started());
         ASSERT_TRUE(KillWhenTheNameAppears(program, folder, "frame.jpg")) << folder.log();
