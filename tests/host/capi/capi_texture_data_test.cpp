@@ -1,6 +1,6 @@
 // The texture data functions against the recording renderer: texels of the CPU copy, what
 // uploads and GPU updates hand the renderer, files written through a codec whose writer keeps
-// the pixels it is given, noise, alpha operations and the refusals of them all.
+// the pixels it is given and writes them as they are, noise, alpha operations and the refusals of them all.
 #include "host/capi/capi_texture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "core/gpu/texture_mgr.h"
 #include "host/capi/live_blocks.h"
 #include "host/scene/scene_node_texture.h"
+#include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_fixture.h"
 
 namespace capi_texture_data_test {
@@ -43,11 +44,15 @@ bool keep_written(const char* filename, const void* pixels, int width, int heigh
     const auto* bytes = static_cast<const unsigned char*>(pixels);
     last_written = {filename, width, height,
                     std::vector<unsigned char>(bytes, bytes + width * height * components)};
-    return true;
+    TempFolder::write(filename, std::string(last_written.pixels.begin(), last_written.pixels.end()));
+    return TempFolder::exists(filename);
 }
 
 class CapiTextureData : public capitest::StartedCore {
 protected:
+    // Where the files written go.
+    TempFolder folder;
+
     void SetUp() override
     {
         // The manager as a process meets it first, without the codecs of an engine kernel
@@ -426,18 +431,22 @@ TEST_F(CapiTextureData, AFlippedWriteFlipsACopyAndLeavesTheTexture)
     for (int row = 2; row >= 0; --row)
         flipped.insert(flipped.end(), pixels.begin() + row * 8, pixels.begin() + row * 8 + 8);
 
-    ASSERT_EQ(qoz_texture_write_to_file(0, t->getid(), "first.jpg", false, true, nullptr, nullptr), 1);
-    EXPECT_EQ(last_written.filename, "first.jpg") << "the name as given";
+    const std::string first = folder.path("first.jpg");
+    ASSERT_EQ(qoz_texture_write_to_file(0, t->getid(), first.c_str(), false, true, nullptr, nullptr), 1);
     EXPECT_EQ(last_written.pixels, flipped);
+    // Under the name as given, written beside it first and renamed over it.
+    EXPECT_EQ(TempFolder::read(first), flipped);
+    EXPECT_NE(last_written.filename, first);
+    EXPECT_FALSE(TempFolder::exists(last_written.filename));
     EXPECT_EQ(pixels_of(t), pixels);
     EXPECT_FALSE(t->get_data_ptr()->gpu_update_needed);
 
     last_written = Written();
-    ASSERT_EQ(qoz_texture_write_to_file(0, t->getid(), "second.jpg", false, true, nullptr, nullptr), 1);
+    ASSERT_EQ(qoz_texture_write_to_file(0, t->getid(), folder.path("second.jpg").c_str(), false, true, nullptr, nullptr), 1);
     EXPECT_EQ(last_written.pixels, flipped) << "the second file is alike";
     EXPECT_EQ(pixels_of(t), pixels);
 
-    ASSERT_EQ(qoz_texture_write_to_file(0, t->getid(), "plain.jpg", false, false, "jpg", "quality_50"), 1);
+    ASSERT_EQ(qoz_texture_write_to_file(0, t->getid(), folder.path("plain.jpg").c_str(), false, false, "jpg", "quality_50"), 1);
     EXPECT_EQ(last_written.pixels, pixels);
     EXPECT_EQ(last_written.width, 2);
     EXPECT_EQ(last_written.height, 3);
@@ -448,7 +457,7 @@ TEST_F(CapiTextureData, AWriteReadsBackFirstWhenAskedAndNeedsA2DTexture)
     Texture* t = texture_2d(2, 2, vyk::PIXEL_FORMAT_RGBA_U8);
     number_texels(t);
     recording->clear_calls();
-    ASSERT_EQ(qoz_texture_write_to_file(0, t->getid(), "back.jpg", true, false, nullptr, nullptr), 1);
+    ASSERT_EQ(qoz_texture_write_to_file(0, t->getid(), folder.path("back.jpg").c_str(), true, false, nullptr, nullptr), 1);
     EXPECT_EQ(recording->call_texts(),
               std::vector<std::string>{"texture_2d_read_pixmap_rgba_u8(" + arg(t->get_data_ptr()) + ")"});
 
