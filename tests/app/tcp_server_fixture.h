@@ -32,6 +32,30 @@
 
 namespace tcptest {
 
+// A 32 x 32 core-profile window and the GPU program "colour_prog", which paints the whole view
+// red from four vertices it makes itself; `scripts` are the scene's other elements.
+inline std::string red_program_scene(const char* title, const std::string& scripts = "")
+{
+    return std::string(R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
+<zorvane>
+  <window name="win3d01" title=")") +
+           title + R"(" width="32" height="32"
+          gl_version_major="3" gl_version_minor="2" gl_core_profile="1" />
+  <gpu_program name="colour_prog">
+    <raw_data_vs><![CDATA[#version 330
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+]]></raw_data_vs>
+    <raw_data_ps><![CDATA[#version 330
+out vec4 colour;
+void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); }
+]]></raw_data_ps>
+  </gpu_program>
+)" + scripts + "</zorvane>\n";
+}
+
 // Sends the block (nothing when it is empty), ends the client's side and takes every reply
 // until the server closes. A failed send or a server that does not close shows in the answer,
 // so comparing it with the expected replies catches both, on any thread.

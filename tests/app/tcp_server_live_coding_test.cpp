@@ -29,24 +29,7 @@ using tcptest::last_exchange;
 const int SIZE = 32;
 const int WAIT_MS = 60000;
 
-const char* const PROGRAM_SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
-<zorvane>
-  <window name="win3d01" title="Live stages" width="32" height="32"
-          gl_version_major="3" gl_version_minor="2" gl_core_profile="1" />
-  <gpu_program name="colour_prog">
-    <raw_data_vs><![CDATA[#version 330
-void main() {
-    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-]]></raw_data_vs>
-    <raw_data_ps><![CDATA[#version 330
-out vec4 colour;
-void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); }
-]]></raw_data_ps>
-  </gpu_program>
-</zorvane>
-)";
+const std::string PROGRAM_SCENE = tcptest::red_program_scene("Live stages");
 
 const char* const PASS_THROUGH_GEOMETRY_SHADER =
     "#version 330\n"
@@ -95,7 +78,7 @@ protected:
 
 TEST_F(TcpServerLiveCodingTest, TheServerAnswersTheStageTextsThatRun)
 {
-    ASSERT_NO_FATAL_FAILURE(load_scene_window(PROGRAM_SCENE, "live stages", SIZE));
+    ASSERT_NO_FATAL_FAILURE(load_scene_window(PROGRAM_SCENE.c_str(), "live stages", SIZE));
     ASSERT_NO_FATAL_FAILURE(start_server());
     const std::string id = std::to_string(node_id(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, 0));
     const std::string first_pixel = command_reply(port, "/gpu_program_get_code_ps=" + id);
@@ -125,7 +108,7 @@ TEST_F(TcpServerLiveCodingTest, TheServerAnswersTheStageTextsThatRun)
 
 TEST_F(TcpServerLiveCodingTest, AnAddedComputeStageIsDroppedAndTheNextUpdatesApply)
 {
-    ASSERT_NO_FATAL_FAILURE(load_scene_window(PROGRAM_SCENE, "live stages", SIZE));
+    ASSERT_NO_FATAL_FAILURE(load_scene_window(PROGRAM_SCENE.c_str(), "live stages", SIZE));
     const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (version < "4.3")
         GTEST_SKIP() << "a compute stage needs GL 4.3, the context is " << version;

@@ -49,22 +49,8 @@ using tcptest::last_exchange;
 const int SIZE = 32;
 const int WAIT_MS = 60000;
 
-const char* const SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
-<zorvane>
-  <window name="win3d01" title="Live updates" width="32" height="32"
-          gl_version_major="3" gl_version_minor="2" gl_core_profile="1" />
-  <gpu_program name="colour_prog">
-    <raw_data_vs><![CDATA[#version 330
-void main() {
-    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-]]></raw_data_vs>
-    <raw_data_ps><![CDATA[#version 330
-out vec4 colour;
-void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); }
-]]></raw_data_ps>
-  </gpu_program>
+// The red program, an INIT script that says it ran and a FRAME script that clears to green.
+const std::string SCENE = tcptest::red_program_scene("Live updates", R"(
   <script name="init_script" run_mode="INIT"><raw_data><![CDATA[
 print("INIT ran")
   ]]></raw_data></script>
@@ -72,8 +58,7 @@ print("INIT ran")
 gl.ClearColor(0, 1, 0, 1)
 gl.Clear(gl.COLOR_BUFFER_BIT)
   ]]></raw_data></script>
-</zorvane>
-)";
+)");
 
 // Runs the client's exchanges on a thread of their own while this thread serves the posted
 // tasks.
@@ -86,7 +71,7 @@ protected:
     // The scene with its window and one frame, and the ids of its nodes.
     void load_scene()
     {
-        ASSERT_NO_FATAL_FAILURE(load_scene_window(SCENE, "live updates", SIZE));
+        ASSERT_NO_FATAL_FAILURE(load_scene_window(SCENE.c_str(), "live updates", SIZE));
         program_id = node_id(qoz::SCENE_NODE_TYPE_GPU_PROGRAM, 0);
         init_script_id = node_id(qoz::SCENE_NODE_TYPE_SCRIPT, 0);
         frame_script_id = node_id(qoz::SCENE_NODE_TYPE_SCRIPT, 1);
