@@ -432,7 +432,9 @@ public:
     // Empties the file. The log's result; false without a log.
     bool log_messages_file_open();
     bool log_messages_file_close();
-    // A scene's start begins: the file of a failed start lists the main log's errors from here.
+    // A scene's start begins: its lists start empty, and the file of a failed start lists the
+    // main log's errors from here. A scene loaded after another (a reload, a script's next
+    // scene) names none of the earlier scene's messages.
     void log_messages_mark_start();
     // Writes every non-empty list as a titled section, then the error lines the main log got
     // since the core's start, whatever they came from (a file that does not open, a script's

@@ -170,6 +170,7 @@ bool Core3D::log_messages_file_write()
 
 void Core3D::log_messages_mark_start()
 {
+    log_message_clear_all();
     start_error_mark.store(vyk::LogMgr::get()->error_count(), std::memory_order_release);
 }
 

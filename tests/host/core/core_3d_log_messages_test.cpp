@@ -147,6 +147,24 @@ TEST_F(LogMessagesTest, FreeEmptiesTheListsAndALaterInitMakesANewLog)
     EXPECT_EQ(lines[3], "g2");
 }
 
+// The scene loaded after another writes only its own: the earlier scene's messages and errors
+// are left out of its file.
+TEST_F(LogMessagesTest, AScenesStartLeavesTheScenesBeforeOutOfTheFile)
+{
+    std::string path = folder.path("log_messages.txt");
+    ASSERT_TRUE(engine.log_messages_init(path.c_str(), true));
+    core->log_message_gpu_program("%s", "earlier program");
+    core->log_message_script_lua("%s", "earlier script");
+    vyk::LogMgr::get()->trace_error("earlier error");
+
+    core->log_messages_mark_start();
+    core->log_message_script_python("%s", "this script");
+    vyk::LogMgr::get()->trace_error("this error");
+    EXPECT_EQ(without_time(write_and_read(path)),
+              std::vector<std::string>({SEPARATOR, ">>> Python scripts", SEPARATOR, "this script",
+                                        SEPARATOR, ">>> Errors", SEPARATOR, "this error"}));
+}
+
 TEST_F(LogMessagesTest, ANullFileNameCreatesNoLog)
 {
     EXPECT_FALSE(engine.log_messages_init(nullptr, true));
