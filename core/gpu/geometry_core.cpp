@@ -72,15 +72,19 @@ bool GeometryCore::free_data()
     num_material_subsets = 0;
     // It pointed into the subsets just freed.
     current_subset = nullptr;
+    release_generated_bytes();
+    return true;
+}
+
+void GeometryCore::release_generated_bytes()
+{
     GeneratedGeometryBudget::release(generated_bytes_);
     generated_bytes_ = 0;
-    return true;
 }
 
 bool GeometryCore::hold_generated_bytes(uint64_t bytes)
 {
-    GeneratedGeometryBudget::release(generated_bytes_);
-    generated_bytes_ = 0;
+    release_generated_bytes();
     if (!GeneratedGeometryBudget::reserve(bytes))
         return false;
     generated_bytes_ = bytes;

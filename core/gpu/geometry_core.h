@@ -394,6 +394,8 @@ public:
     MaterialSubset* material_subsets = nullptr;
 
 private:
+    // Gives back what hold_generated_bytes held.
+    void release_generated_bytes();
     // Position, texture coordinate 0, normal, colour: the record field, the standard record
     // and the generic array of the separate layout all share this index.
     bool set_std_attrib(unsigned long a, unsigned long k, const vec4& v);
@@ -452,6 +454,7 @@ private:
     std::vector<vec4> extra_attribs_[NUM_EXTRA_ATTRIBS];
     bool force_interleaved_ = false;
     int32_t id_;
+    // What hold_generated_bytes holds from the budget, given back by free_data.
     uint64_t generated_bytes_ = 0;
 };
 

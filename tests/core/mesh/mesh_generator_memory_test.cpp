@@ -120,6 +120,20 @@ std::vector<Row> generator_rows()
     };
 }
 
+// Builds a mesh that must be refused before it allocates anything of its size: the one error
+// line it logged, empty when it logged another count of lines.
+std::string refused_build_line(Mesh& mesh)
+{
+    LogCapture log;
+    vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
+    allocation_count::reset_largest_allocation();
+    EXPECT_FALSE(mesh.build(nullptr));
+    EXPECT_LT(allocation_count::largest_allocation(), uint64_t{1} << 20);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(lines.size(), 1u);
+    return lines.size() == 1 ? lines[0] : std::string();
+}
+
 TEST(MeshGeneratorMemoryTest, EveryGeneratorBuildsInLittleMoreThanItsMeshHolds)
 {
     for (const Row& row : generator_rows()) {
@@ -238,17 +252,11 @@ TEST(MeshGeneratorMemoryTest, GeneratorsPastTheBytesOfAGeneratedMeshAreRefusedBe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Owned<Mesh> mesh = c.make();
-        LogCapture log;
-        vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
-        allocation_count::reset_largest_allocation();
-        EXPECT_FALSE(mesh->build(nullptr));
-        EXPECT_LT(allocation_count::largest_allocation(), uint64_t{1} << 20);
-        const std::vector<std::string> lines = log.lines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(std::to_string(mesh->getid()) + " - geometry memory allocation "
-                                "refused - " + c.error),
+        const std::string line = refused_build_line(*mesh);
+        EXPECT_NE(line.find(std::to_string(mesh->getid()) + " - geometry memory allocation "
+                            "refused - " + c.error),
                   std::string::npos)
-            << lines[0];
+            << line;
         EXPECT_EQ(mesh->get_num_vertices(nullptr), 0u);
         EXPECT_FALSE(mesh->geometry_fits(mesh->planned_geometry()));
     }
@@ -276,23 +284,15 @@ TEST(MeshGeneratorMemoryTest, GeneratedMeshesTogetherStayWithinOneBudget)
     ASSERT_TRUE(others.hold_generated_bytes(GeneratedGeometryBudget::LIMIT -
                                             GeneratedGeometryBudget::held() - plane_bytes / 2));
     Owned<vyk::MeshPlane> second = plane();
-    {
-        LogCapture log;
-        vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
-        allocation_count::reset_largest_allocation();
-        EXPECT_FALSE(second->build(nullptr));
-        EXPECT_LT(allocation_count::largest_allocation(), uint64_t{1} << 20);
-        const std::vector<std::string> lines = log.lines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(" - geometry memory allocation refused - 90601 vertices and "
-                                "540000 indices take " + std::to_string(plane_bytes) +
-                                " bytes, and the generated meshes already hold " +
-                                std::to_string(GeneratedGeometryBudget::LIMIT - plane_bytes / 2) +
-                                " of the 536870912 bytes they may hold together."),
-                  std::string::npos)
-            << lines[0];
-        EXPECT_EQ(second->get_num_vertices(nullptr), 0u);
-    }
+    const std::string line = refused_build_line(*second);
+    EXPECT_NE(line.find(" - geometry memory allocation refused - 90601 vertices and 540000 "
+                        "indices take " + std::to_string(plane_bytes) +
+                        " bytes, and the generated meshes already hold " +
+                        std::to_string(GeneratedGeometryBudget::LIMIT - plane_bytes / 2) +
+                        " of the 536870912 bytes they may hold together."),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(second->get_num_vertices(nullptr), 0u);
 
     // Built again, the first plane gives back its bytes before it takes them.
     first->set_build_params(2, 2, 300, 300);
