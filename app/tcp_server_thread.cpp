@@ -120,14 +120,14 @@ const StageSuffix* find_stage(const char* block, const char* command,
     return nullptr;
 }
 
-// The integer that follows `prefix` at the start of the block (leading blanks allowed); false
-// when the block does not begin so or the number does not fit an int. No sscanf: a number out
-// of range there is undefined.
-bool read_int_after(const char* block, const std::string& prefix, long* value)
+// The integer that follows `prefix` at `at` (leading blanks allowed); false when the text there
+// does not begin so or the number does not fit an int. No sscanf: a number out of range there
+// is undefined.
+bool read_int_after(const char* at, const std::string& prefix, long* value)
 {
-    if (!starts_with(block, prefix.c_str()))
+    if (!starts_with(at, prefix.c_str()))
         return false;
-    const char* digits = block + prefix.size();
+    const char* digits = at + prefix.size();
     char* end = nullptr;
     errno = 0;
     const long number = strtol(digits, &end, 10);
@@ -137,20 +137,26 @@ bool read_int_after(const char* block, const std::string& prefix, long* value)
     return true;
 }
 
-// The id right after the command text and its "=" at the start of the block; 0 when it
-// cannot be read.
-int read_id(const char* block, const std::string& command)
+// The id right after the command text at `at` and its "="; 0 when it cannot be read.
+int read_id(const char* at, const std::string& command)
 {
     long id = 0;
-    return read_int_after(block, command + "=", &id) ? static_cast<int>(id) : 0;
+    return read_int_after(at, command + "=", &id) ? static_cast<int>(id) : 0;
 }
 
-// The list index after the command text and a blank at the start of the block; -1 when it
-// cannot be read.
-long read_index(const char* block, const char* command)
+// The list index after the command text at `at` and a blank; -1 when it cannot be read.
+long read_index(const char* at, const char* command)
 {
     long index = -1;
-    return read_int_after(block, command, &index) ? index : -1;
+    return read_int_after(at, command, &index) ? index : -1;
+}
+
+// Where a command found in the block stands: its argument follows it there, whatever other
+// commands share the block. A payload command's argument is at the block's start instead.
+const char* place_of(const char* block, const std::string& command)
+{
+    const char* at = strstr(block, command.c_str());
+    return at ? at : block;
 }
 
 // ---- Payload commands: only at a block's start; the rest of the block is theirs ----
@@ -339,7 +345,8 @@ void TcpServer_scripts_get_num(Client& client, const char*)
 
 void TcpServer_gpu_program_get_info_by_index(Client& client, const char* block)
 {
-    const long index = read_index(block, "/gpu_program_get_info_by_index");
+    static const char* const COMMAND = "/gpu_program_get_info_by_index";
+    const long index = read_index(place_of(block, COMMAND), COMMAND);
     int id = 0;
     char name[NAME_SIZE] = {};
     if (index >= 0) {
@@ -351,7 +358,8 @@ void TcpServer_gpu_program_get_info_by_index(Client& client, const char* block)
 
 void TcpServer_script_get_info_by_index(Client& client, const char* block)
 {
-    const long index = read_index(block, "/script_get_info_by_index");
+    static const char* const COMMAND = "/script_get_info_by_index";
+    const long index = read_index(place_of(block, COMMAND), COMMAND);
     int id = 0;
     char name[NAME_SIZE] = {};
     qoz::SCRIPT_RUN_MODE run_mode = static_cast<qoz::SCRIPT_RUN_MODE>(1);
@@ -376,18 +384,20 @@ void TcpServer_gpu_program_get_shader_code(Client& client, const char* block)
 {
     static const char* const COMMAND = "/gpu_program_get_code_";
     const StageSuffix* stage = find_stage(block, COMMAND, contains);
+    const std::string command = stage ? std::string(COMMAND) + stage->suffix : "";
     std::string source;
     const bool found = stage && qoz::capi::gpu_program_get_source_code(
-                                    read_id(block, std::string(COMMAND) + stage->suffix),
-                                    stage->stage, &source);
+                                    read_id(place_of(block, command), command), stage->stage,
+                                    &source);
     reply_source(client, found, source);
 }
 
 void TcpServer_script_get_code(Client& client, const char* block)
 {
+    static const char* const COMMAND = "/script_get_code";
     std::string source;
     const bool found =
-        qoz::capi::script_get_source_code(read_id(block, "/script_get_code"), &source);
+        qoz::capi::script_get_source_code(read_id(place_of(block, COMMAND), COMMAND), &source);
     reply_source(client, found, source);
 }
 

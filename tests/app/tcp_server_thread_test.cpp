@@ -171,6 +171,47 @@ TEST_F(TcpServerThreadTest, EveryCommandGetsItsExactReply)
     EXPECT_FALSE(core()->network_messages_take(0, &message));
 }
 
+// Commands that share a block are served in the list's order, each with the index or id that
+// follows it in the block, wherever it stands.
+TEST_F(TcpServerThreadTest, CommandsSharingABlockEachTakeTheArgumentThatFollowsThem)
+{
+    load_scene();
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    const std::string program = std::to_string(program_id);
+    const std::string frame_script = std::to_string(frame_script_id);
+    std::string pixel_source;
+    ASSERT_TRUE(qoz::capi::gpu_program_get_source_code(program_id, qoz::GPU_SHADER_TYPE_PIXEL,
+                                                       &pixel_source));
+    const std::string frame_source = script_source(frame_script_id);
+    const std::string program_info = program + "_colour_prog";
+    const std::string script_info = frame_script + "_1_frame_script";
+
+    const Row rows[] = {
+        {"program info after a count", {}, "/scripts_get_num /gpu_program_get_info_by_index 0",
+         program_info + "2"},
+        {"script info after a name", {}, "/get_app_name /script_get_info_by_index 1",
+         "Zorvane|OK" + script_info},
+        {"stage text after a count", {}, "/gpu_programs_get_num /gpu_program_get_code_ps=" + program,
+         "1" + pixel_source},
+        {"script text after a count", {}, "/scripts_get_num /script_get_code=" + frame_script,
+         "2" + frame_source},
+        {"both indexes, the later one first", {},
+         "/script_get_info_by_index 1 /gpu_program_get_info_by_index 0",
+         program_info + script_info},
+        {"each its own number", {},
+         "/script_get_code=" + frame_script + " /gpu_program_get_info_by_index 1",
+         "0_" + frame_source},
+    };
+    as_client([&] {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            Client client(port);
+            ASSERT_TRUE(client.connected());
+            EXPECT_EQ(last_exchange(client, row.block), row.replies + "OK");
+        }
+    });
+}
+
 TEST_F(TcpServerThreadTest, AStopEndsItsConnectionOnlyAndMessagesAreLoggedAndQueued)
 {
     load_scene();
