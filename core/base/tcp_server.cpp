@@ -15,6 +15,7 @@
 #include "core/base/log_mgr.h"
 #include "core/base/socket_core.h"
 #include "core/base/socket_owner.h"
+#include "core/base/tcp_server_refusals.h"
 #include "core/base/thread_lock.h"
 #include "core/base/utils.h"
 
@@ -55,6 +56,15 @@ void free_record(TcpServerClientRecord* record)
 
 }  // namespace
 
+TcpPeer look_up_tcp_peer(int descriptor)
+{
+    TcpPeer peer{SocketOwnerLookup::NOT_LISTED, 0, true};
+    peer.owner = find_peer_owner(descriptor, &peer.uid);
+    if (peer.owner == SocketOwnerLookup::NOT_LISTED)
+        peer.on_loopback = is_loopback_peer(descriptor);
+    return peer;
+}
+
 struct TcpServer::Data {
     // Under `lock`: the slots and their finished marks, the client socket of every record in
     // a slot, the listening socket and the connection the accepting thread is serving. The
@@ -70,6 +80,10 @@ struct TcpServer::Data {
     ThreadLock core_lock;
     SocketCore* core = nullptr;
     char bind_address[BIND_ADDRESS_SIZE] = {};
+
+    // The accepting thread's alone.
+    TcpPeerLookup peer_lookup = look_up_tcp_peer;
+    TcpServerRefusals refusals;
 
     int32_t id = 0;
     std::atomic<bool> running{false};
@@ -177,6 +191,13 @@ unsigned short TcpServer::get_port() const
     return d->listening ? d->listening->local_address.port : 0;
 }
 
+void TcpServer::set_peer_lookup(TcpPeerLookup lookup)
+{
+    d->peer_lookup = lookup ? lookup : look_up_tcp_peer;
+}
+
+void TcpServer::set_refusal_clock(int64_t (*clock)()) { d->refusals = TcpServerRefusals(clock); }
+
 bool TcpServer::is_stop_message(const unsigned char* message) const
 {
     return strncmp(reinterpret_cast<const char*>(message), d->stop_message, d->stop_message_length) == 0;
@@ -208,6 +229,7 @@ Socket* TcpServer::begin_loop(unsigned short port)
 // The port is released as soon as the loop ends, however it ended.
 void TcpServer::end_loop()
 {
+    d->refusals.report_all();
     d->core->kill_socket(d->take(d->listening));
     d->running = false;
     d->stop_requested = false;
@@ -232,36 +254,30 @@ bool TcpServer::adopt_connection(Socket* client)
 
 // TCP carries no credential, and what a client sends may change what the program runs: a
 // connection made on this machine is served only when its other end belongs to the program's
-// own user. A peer that no socket table lists is on another machine, which only a server set
-// to listen beyond the loopback address meets.
-bool TcpServer::admits(Socket* client) const
+// own user. A peer that the socket tables of the server's network namespace do not list is on
+// another machine, or in another network namespace of this one (a container), which the system
+// cannot tell apart: both count as another machine's, which only a server set to listen beyond
+// the loopback address meets, and are served, as its owner was warned at start. An unlisted
+// peer on the loopback, where only this namespace's sockets can be, is refused.
+bool TcpServer::admits(Socket* client)
 {
+    const TcpPeer peer = d->peer_lookup(client->descriptor);
     const unsigned own_uid = geteuid();
-    unsigned peer_uid = 0;
-    switch (find_peer_owner(client->descriptor, &peer_uid)) {
+    switch (peer.owner) {
     case SocketOwnerLookup::FOUND:
-        if (peer_uid == own_uid)
+        if (peer.uid == own_uid)
             return true;
-        LogMgr::get()->tracef_warning(
-            "VYK::TcpServer::run() - a connection from uid %u was refused: only the program's "
-            "own user (uid %u) may connect.",
-            peer_uid, own_uid);
+        d->refusals.refused(TcpServerRefusals::Reason::OTHER_USER, peer.uid, own_uid);
         return false;
     case SocketOwnerLookup::NOT_HELD:
-        LogMgr::get()->tracef_warning(
-            "VYK::TcpServer::run() - a connection was refused: its other end was closed before "
-            "its owner could be known (only uid %u may connect).",
-            own_uid);
+        d->refusals.refused(TcpServerRefusals::Reason::OWNER_GONE, 0, own_uid);
         return false;
     case SocketOwnerLookup::NOT_LISTED:
         break;
     }
-    if (!is_loopback_peer(client->descriptor))
+    if (!peer.on_loopback)
         return true;
-    LogMgr::get()->tracef_warning(
-        "VYK::TcpServer::run() - a connection was refused: the system does not list the owner "
-        "of its other end (only uid %u may connect).",
-        own_uid);
+    d->refusals.refused(TcpServerRefusals::Reason::OWNER_UNLISTED, 0, own_uid);
     return false;
 }
 
@@ -271,7 +287,9 @@ Socket* TcpServer::next_connection(Socket* listening)
 {
     while (!d->stop_requested) {
         Socket* client = d->core->accept_connection(listening);
-        if (client && !admits(client)) {
+        const bool admitted = client && admits(client);
+        d->refusals.report_due();
+        if (client && !admitted) {
             d->core->kill_socket(client);
             continue;
         }

@@ -2,7 +2,9 @@
 // the owner's procedure for each client, on the accepting thread or on a thread of its own.
 // A connection from this machine is served only when the process at its other end runs as the
 // program's own user (socket_owner.h); others are closed at once, with a logged warning that
-// names their uid.
+// names their uid, in bounded form (tcp_server_refusals.h). A peer that the system's socket
+// tables do not list counts as another machine's: so does a process in another network
+// namespace of this machine, such as a container.
 #pragma once
 
 #include <pthread.h>
@@ -14,6 +16,21 @@ namespace vyk {
 class SocketCore;
 class TcpServer;
 struct Socket;
+enum class SocketOwnerLookup;
+
+// What the system tells of the other end of an accepted connection.
+struct TcpPeer {
+    // Whether a socket of this machine's network namespace is that end, and who holds it.
+    SocketOwnerLookup owner;
+    // Its owner's uid, when `owner` is FOUND.
+    unsigned uid;
+    // Whether it came over the loopback; told only when `owner` is NOT_LISTED.
+    bool on_loopback;
+};
+typedef TcpPeer (*TcpPeerLookup)(int descriptor);
+
+// The system's answer for the connected socket `descriptor`.
+TcpPeer look_up_tcp_peer(int descriptor);
 
 constexpr int TCP_SERVER_MAX_CLIENTS = 128;
 constexpr int TCP_SERVER_STOP_MESSAGE_SIZE = 128;
@@ -73,6 +90,11 @@ public:
     // The port the running loop listens on (the one the system chose for port 0); 0 when idle.
     unsigned short get_port() const;
 
+    // Seams for tests, set before a run: who is at the other end of a connection, and the clock
+    // that spaces the refusals' lines in the log. Null restores the system's.
+    void set_peer_lookup(TcpPeerLookup lookup);
+    void set_refusal_clock(int64_t (*clock)());
+
 private:
     struct Data;
     Data* d;
@@ -83,7 +105,7 @@ private:
     bool make_core();
     Socket* begin_loop(unsigned short port);
     void end_loop();
-    bool admits(Socket* client) const;
+    bool admits(Socket* client);
     bool adopt_connection(Socket* client);
     Socket* next_connection(Socket* listening);
     void drop_connection();

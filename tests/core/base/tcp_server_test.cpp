@@ -1,8 +1,11 @@
 // The TCP server frame on loopback: both accept loops, threaded and not, the stop message,
 // send_stop_message, the client slots and clients that misbehave.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <sched.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "core/base/log.h"
 #include "core/base/socket_core.h"
+#include "core/base/socket_owner.h"
 #include "core/base/tcp_server.h"
+#include "core/base/tcp_server_refusals.h"
 #include "tests/core/base/net_test_util.h"
 
 namespace tcp_server_test {
@@ -557,24 +563,33 @@ enum OtherUserOutcome {
     OTHER_USER_ANSWERED = 1,
     OTHER_USER_NOT_BECOME = 2,
     OTHER_USER_NOT_CONNECTED = 3,
+    OTHER_USER_NOT_IN_NAMESPACE = 4,
 };
 
-// A child process becomes the user (and the group of that number), connects to the port on
-// 127.0.0.1, sends a word and waits for an answer or the connection's end. Only system calls
-// between the fork and the exit: the test process has other threads.
-int connect_as_other_user(unsigned short port, uid_t uid)
+// A child process enters the network namespace of `namespace_path` (null: stays in this one),
+// becomes the user (and the group of that number), connects to the port at `address`, sends a
+// word and waits for an answer or the connection's end. Only system calls between the fork and
+// the exit: the test process has other threads.
+int connect_as_other_user(unsigned short port, uid_t uid, const char* address = "127.0.0.1",
+                          const char* namespace_path = nullptr)
 {
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    inet_pton(AF_INET, address, &server.sin_addr);
     const pid_t child = fork();
     if (child == 0) {
+        if (namespace_path) {
+            const int link = open(namespace_path, O_RDONLY | O_CLOEXEC);
+            if (link < 0 || setns(link, CLONE_NEWNET) != 0)
+                _exit(OTHER_USER_NOT_IN_NAMESPACE);
+        }
         if (setgid(uid) != 0 || setuid(uid) != 0)
             _exit(OTHER_USER_NOT_BECOME);
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         timeval limit{nettest::WAIT_SECONDS, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        sockaddr_in server{};
-        server.sin_family = AF_INET;
-        server.sin_port = htons(port);
-        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         if (connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0)
             _exit(OTHER_USER_NOT_CONNECTED);
         send(fd, "ping", 4, MSG_NOSIGNAL);
@@ -614,6 +629,358 @@ TEST(TcpServerTest, AConnectionFromAnotherUserIsClosedUnansweredAndItsUidLogged)
                   1);
         EXPECT_EQ(talk(harness.port, "ping"), "pong:ping");
         EXPECT_EQ(seen.calls, 1);
+        EXPECT_EQ(harness.stop_loop(), 0);
+    }
+}
+
+// The stand-ins of the server's seams: the peer that every connection has, and a clock that
+// moves only when a test moves it.
+std::mutex g_peer_mutex;
+vyk::TcpPeer g_peer{vyk::SocketOwnerLookup::NOT_LISTED, 0, true};
+std::atomic<int64_t> g_now_ms{0};
+
+void set_stand_in_peer(vyk::SocketOwnerLookup owner, unsigned uid, bool on_loopback)
+{
+    std::lock_guard<std::mutex> guard(g_peer_mutex);
+    g_peer = vyk::TcpPeer{owner, uid, on_loopback};
+}
+
+vyk::TcpPeer stand_in_peer(int)
+{
+    std::lock_guard<std::mutex> guard(g_peer_mutex);
+    return g_peer;
+}
+
+int64_t stand_in_clock() { return g_now_ms; }
+
+// What the server answers before it closes the connection. A connection it refuses may be
+// closed before the word is sent: that send fails, and the answer is as empty.
+std::string answer_to(unsigned short port, const std::string& word, bool* closed)
+{
+    Client client(port);
+    if (!client.connected())
+        return "(no connection)";
+    client.send_all(word);
+    return client.receive_until_closed(closed);
+}
+
+// Whom the server serves, by what the system tells of the other end: the program's own user;
+// not another account, nor a socket whose owner has gone, nor a peer on the loopback that the
+// socket tables do not list; but a peer that they do not list off the loopback, which is
+// another machine or another network namespace of this one, such as a container.
+TEST(TcpServerTest, WhatTheSystemTellsOfThePeerDecidesWhetherItIsServed)
+{
+    const unsigned own = geteuid();
+    struct Case {
+        const char* peer;
+        vyk::SocketOwnerLookup owner;
+        unsigned uid;
+        bool on_loopback;
+        bool served;
+    };
+    const Case cases[] = {
+        {"the program's own user", vyk::SocketOwnerLookup::FOUND, own, true, true},
+        {"another account", vyk::SocketOwnerLookup::FOUND, own + 1, true, false},
+        {"an owner gone before it was known", vyk::SocketOwnerLookup::NOT_HELD, 0, true, false},
+        {"unlisted on the loopback", vyk::SocketOwnerLookup::NOT_LISTED, 0, true, false},
+        {"unlisted off the loopback: another machine or namespace",
+         vyk::SocketOwnerLookup::NOT_LISTED, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peer);
+        set_stand_in_peer(c.owner, c.uid, c.on_loopback);
+        Seen seen;
+        Harness harness;
+        harness.server.set_peer_lookup(stand_in_peer);
+        harness.server.set_client_proc_v2(answer_connection, &seen);
+        harness.server.threaded_client_callback(true);
+        ASSERT_TRUE(harness.start(Loop::RUN_V2));
+        bool closed = false;
+        EXPECT_EQ(answer_to(harness.port, "ping", &closed), c.served ? "pong:ping" : "");
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(seen.calls, c.served ? 1 : 0);
+        EXPECT_EQ(harness.stop_loop(), 0);
+    }
+}
+
+// The refusal lines a log holds, and their bytes.
+struct RefusalLines {
+    int count = 0;
+    size_t bytes = 0;
+};
+
+RefusalLines refusal_lines(const LogCapture& log)
+{
+    RefusalLines lines;
+    for (const std::string& message : log.messages()) {
+        if (message.find("refused") != std::string::npos) {
+            ++lines.count;
+            lines.bytes += message.size();
+        }
+    }
+    return lines;
+}
+
+// Another account that connects again and again cannot grow the log without bound: its first
+// five refusals take a line each, then its refusals are counted and said once a minute, and
+// what is left when the server stops listening. The program's own user is served throughout.
+// At the program's own log level, as the user's log is written.
+TEST(TcpServerTest, RefusalsOfAnAccountAreLoggedFiveTimesThenCountedOnceAMinute)
+{
+    const unsigned other = geteuid() + 1;
+    const int refusals = 2000;
+    LogCapture log;
+    vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_INFORMATION);
+    g_now_ms = 0;
+    Seen seen;
+    Harness harness;
+    harness.server.set_peer_lookup(stand_in_peer);
+    harness.server.set_refusal_clock(stand_in_clock);
+    harness.server.set_client_proc_v2(answer_connection, &seen);
+    harness.server.threaded_client_callback(true);
+    ASSERT_TRUE(harness.start(Loop::RUN_V2));
+    auto refuse = [&](int count) {
+        set_stand_in_peer(vyk::SocketOwnerLookup::FOUND, other, true);
+        for (int i = 0; i < count; ++i) {
+            bool closed = false;
+            ASSERT_EQ(answer_to(harness.port, "ping", &closed), "");
+            ASSERT_TRUE(closed);
+        }
+    };
+
+    ASSERT_NO_FATAL_FAILURE(refuse(refusals));
+    RefusalLines lines = refusal_lines(log);
+    EXPECT_EQ(lines.count, 5);
+    EXPECT_LT(lines.bytes, 5 * 200u) << "a line for each of 2,000 refusals is over 200,000 bytes";
+    EXPECT_EQ(log.count("a connection from uid " + std::to_string(other) + " was refused"), 5);
+    EXPECT_EQ(log.count("Further refusals like it are counted and logged once a minute."), 1);
+
+    set_stand_in_peer(vyk::SocketOwnerLookup::FOUND, geteuid(), true);
+    EXPECT_EQ(talk(harness.port, "ping"), "pong:ping");
+
+    g_now_ms = vyk::TcpServerRefusals::COUNT_PERIOD_MS - 1;
+    ASSERT_NO_FATAL_FAILURE(refuse(1));
+    EXPECT_EQ(refusal_lines(log).count, 5) << "not a minute yet";
+    g_now_ms = vyk::TcpServerRefusals::COUNT_PERIOD_MS;
+    ASSERT_NO_FATAL_FAILURE(refuse(1));
+    EXPECT_EQ(log.count("1997 more connections from uid " + std::to_string(other) +
+                        " refused in the last 60 s."),
+              1);
+    ASSERT_NO_FATAL_FAILURE(refuse(3));
+    EXPECT_EQ(refusal_lines(log).count, 6);
+    // The stop's own connection to the port comes from the program's user.
+    set_stand_in_peer(vyk::SocketOwnerLookup::FOUND, geteuid(), true);
+    EXPECT_EQ(harness.stop_loop(), 0);
+    EXPECT_EQ(log.count("3 more connections from uid " + std::to_string(other) +
+                        " refused in the last 0 s."),
+              1)
+        << "what is left is said when the server stops listening";
+    EXPECT_EQ(refusal_lines(log).count, 7);
+    EXPECT_EQ(seen.calls, 1);
+}
+
+// Each account has its own first lines and its own count; a refusal whose owner is unknown
+// counts for an account of its own kind. A count waits for the minute of its account, and
+// comes with the first connection after it, refused or not.
+TEST(TcpServerTest, RefusalsAreCountedForEachAccountApart)
+{
+    LogCapture log;
+    g_now_ms = 0;
+    vyk::TcpServerRefusals refusals(stand_in_clock);
+    using Reason = vyk::TcpServerRefusals::Reason;
+    for (int i = 0; i < 100000; ++i) {
+        refusals.refused(Reason::OTHER_USER, 1001, 1000);
+        refusals.refused(Reason::OTHER_USER, 1002, 1000);
+        refusals.refused(Reason::OWNER_GONE, 0, 1000);
+        refusals.refused(Reason::OWNER_UNLISTED, 0, 1000);
+    }
+    EXPECT_EQ(refusal_lines(log).count, 20) << "five for each";
+    EXPECT_EQ(log.count("a connection from uid 1001 was refused"), 5);
+    EXPECT_EQ(log.count("a connection from uid 1002 was refused"), 5);
+    EXPECT_EQ(log.count("its other end was closed before its owner could be known"), 5);
+    EXPECT_EQ(log.count("the system does not list the owner of its other end"), 5);
+
+    g_now_ms = 30 * 1000;
+    refusals.refused(Reason::OTHER_USER, 1003, 1000);
+    g_now_ms = 60 * 1000;
+    refusals.report_due();
+    EXPECT_EQ(log.count("99995 more connections from uid 1001 refused in the last 60 s."), 1);
+    EXPECT_EQ(log.count("99995 more connections from uid 1002 refused in the last 60 s."), 1);
+    EXPECT_EQ(log.count("99995 more connections refused in the last 60 s: closed before the "
+                        "owner of the other end could be known."),
+              1);
+    EXPECT_EQ(log.count("99995 more connections refused in the last 60 s: the system did not "
+                        "list the owner of the other end."),
+              1);
+    EXPECT_EQ(refusal_lines(log).count, 25) << "uid 1003's first line, and no count for it";
+    refusals.report_due();
+    refusals.report_all();
+    EXPECT_EQ(refusal_lines(log).count, 25) << "nothing left to say";
+}
+
+// A process that may act as any uid cannot make the server keep an entry for each.
+TEST(TcpServerTest, AccountsPastTheKeptNumberShareOneCount)
+{
+    LogCapture log;
+    g_now_ms = 0;
+    vyk::TcpServerRefusals refusals(stand_in_clock);
+    const unsigned accounts = vyk::TcpServerRefusals::ACCOUNTS_KEPT + 1000;
+    for (int round = 0; round < 10; ++round) {
+        for (unsigned uid = 1; uid <= accounts; ++uid)
+            refusals.refused(vyk::TcpServerRefusals::Reason::OTHER_USER, uid, 0);
+    }
+    refusals.report_all();
+    const size_t lines_each = vyk::TcpServerRefusals::LINES_EACH;
+    EXPECT_EQ(static_cast<size_t>(refusal_lines(log).count),
+              (vyk::TcpServerRefusals::ACCOUNTS_KEPT + 1) * (lines_each + 1));
+    EXPECT_EQ(log.count("9995 more connections from further accounts refused"), 1);
+}
+
+// A network namespace of this machine joined to this one by a pair of virtual Ethernet links,
+// as a container's is: this side 198.18.x.y + 1, the namespace's side the next address (the
+// range kept for tests of networks, a block of it per process). Made with iproute2's `ip`,
+// which needs root; `failure()` says why it could not be made.
+class NetworkNamespace {
+public:
+    NetworkNamespace()
+    {
+        const std::string pid = std::to_string(getpid());
+        name_ = "zvtest" + pid;
+        outer_link_ = "zvo" + pid;
+        const uint32_t block = 0xC6120000u + (static_cast<uint32_t>(getpid()) % 32768u) * 4u;
+        outer_address_ = dotted(block + 1);
+        inner_address_ = dotted(block + 2);
+        for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"}) {
+            if (access(path, X_OK) == 0)
+                ip_ = path;
+        }
+        if (geteuid() != 0) {
+            failure_ = "making a network namespace takes root; this test runs as uid " +
+                       std::to_string(geteuid());
+            return;
+        }
+        if (ip_.empty()) {
+            failure_ = "iproute2's ip is not installed";
+            return;
+        }
+        const std::string inner_link = "zvi" + pid;
+        const std::vector<std::vector<std::string>> steps = {
+            {"netns", "add", name_},
+            {"link", "add", outer_link_, "type", "veth", "peer", "name", inner_link, "netns",
+             name_},
+            {"addr", "add", outer_address_ + "/30", "dev", outer_link_},
+            {"link", "set", outer_link_, "up"},
+            {"-n", name_, "addr", "add", inner_address_ + "/30", "dev", inner_link},
+            {"-n", name_, "link", "set", inner_link, "up"},
+        };
+        for (const auto& step : steps) {
+            if (!ip(step)) {
+                failure_ = "ip";
+                for (const std::string& word : step)
+                    failure_ += " " + word;
+                failure_ += " failed";
+                return;
+            }
+        }
+        made_ = true;
+    }
+
+    // Ending the namespace ends both links.
+    ~NetworkNamespace()
+    {
+        if (!ip_.empty() && geteuid() == 0) {
+            ip({"netns", "del", name_});
+            ip({"link", "del", outer_link_});
+        }
+    }
+
+    NetworkNamespace(const NetworkNamespace&) = delete;
+    NetworkNamespace& operator=(const NetworkNamespace&) = delete;
+
+    bool made() const { return made_; }
+    const std::string& failure() const { return failure_; }
+    std::string path() const { return "/run/netns/" + name_; }
+    // This side's address, which the namespace reaches.
+    const std::string& outer_address() const { return outer_address_; }
+
+private:
+    static std::string dotted(uint32_t address)
+    {
+        in_addr value{htonl(address)};
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &value, text, sizeof text);
+        return text;
+    }
+
+    // Runs ip with the words, its output dropped; true when it ends with 0.
+    bool ip(const std::vector<std::string>& words) const
+    {
+        std::vector<std::string> all{ip_};
+        all.insert(all.end(), words.begin(), words.end());
+        std::vector<char*> argv;
+        for (std::string& word : all)
+            argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        const bool spawned =
+            posix_spawn(&child, ip_.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        return spawned && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
+    std::string ip_;
+    std::string name_;
+    std::string outer_link_;
+    std::string outer_address_;
+    std::string inner_address_;
+    bool made_ = false;
+    std::string failure_;
+};
+
+// A process in another network namespace of this machine, a container's, is told apart from
+// this namespace's own processes by nothing the system lists: it counts as another machine.
+// A server on the loopback is out of its reach; one set to listen on every address serves it,
+// whatever its account, as it serves other machines, while the same account is refused from
+// this namespace.
+TEST(TcpServerTest, AProcessInAnotherNetworkNamespaceCountsAsAnotherMachine)
+{
+    NetworkNamespace container;
+    if (!container.made())
+        GTEST_SKIP() << container.failure();
+    const uid_t nobody = 65534;
+    const std::string inside = container.path();
+    struct Case {
+        const char* bind_address;  // null: the default, the loopback
+        int from_container;
+        int from_here;
+    };
+    const Case cases[] = {
+        {nullptr, OTHER_USER_NOT_CONNECTED, OTHER_USER_CLOSED_UNANSWERED},
+        {"0.0.0.0", OTHER_USER_ANSWERED, OTHER_USER_CLOSED_UNANSWERED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bind_address ? c.bind_address : "loopback");
+        LogCapture log;
+        Seen seen;
+        Harness harness;
+        if (c.bind_address) {
+            ASSERT_TRUE(harness.server.set_bind_address(c.bind_address));
+        }
+        harness.server.set_client_proc_v2(answer_connection, &seen);
+        harness.server.threaded_client_callback(true);
+        ASSERT_TRUE(harness.start(Loop::RUN_V2));
+        EXPECT_EQ(connect_as_other_user(harness.port, nobody, container.outer_address().c_str(),
+                                        inside.c_str()),
+                  c.from_container);
+        EXPECT_EQ(connect_as_other_user(harness.port, nobody), c.from_here);
+        EXPECT_EQ(log.count("a connection from uid 65534 was refused"), 1) << "from here only";
+        EXPECT_EQ(seen.calls, c.from_container == OTHER_USER_ANSWERED ? 1 : 0);
         EXPECT_EQ(harness.stop_loop(), 0);
     }
 }
