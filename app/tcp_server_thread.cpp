@@ -58,6 +58,9 @@ std::atomic<bool> g_thread_ended{false};
 
 const char* app_name() { return G.app_name.c_str(); }
 
+// The start of the program's lines on standard error, as a terminal program's.
+constexpr const char* TERMINAL_PREFIX = "zorvane: ";
+
 // ---- One connection ----
 
 struct Client {
@@ -520,8 +523,23 @@ void warn_of_open_address()
              "the live-update server listens on %s: anyone who can reach that address can run "
              "code as this user.",
              address.c_str());
-    fprintf(stderr, "%s: warning: %s\n", app_name(), text);
+    fprintf(stderr, "%swarning: %s\n", TERMINAL_PREFIX, text);
     QOZ->tracef_warning("%s TCP server - %s", app_name(), text);
+}
+
+// A server that cannot take its port leaves the tools to whatever holds it, and the scene runs
+// on without the server: the user who asked for it is told at once, on standard error.
+void say_port_not_taken(const char* address, unsigned short port)
+{
+    char text[256];
+    snprintf(text, sizeof text,
+             "the live-update server cannot listen on %s port %u: another program may be using "
+             "the port, and the tools that connect to it reach that program. The scene runs "
+             "without the server.",
+             address, static_cast<unsigned>(port));
+    fprintf(stderr, "%s%s\n", TERMINAL_PREFIX, text);
+    fflush(stderr);
+    QOZ->tracef_error("%s TCP server - %s", app_name(), text);
 }
 
 }  // namespace
@@ -584,10 +602,12 @@ void* TcpServerThread(void*)
 {
     QOZ->tracef_debug("Tcp server - starting server thread...");
     vyk::TcpServer* server = new vyk::TcpServer;
-    const std::string& address = G.tcpip_server_address;
-    if (!address.empty() && !server->set_bind_address(address.c_str()))
+    std::string address = G.tcpip_server_address;
+    if (!address.empty() && !server->set_bind_address(address.c_str())) {
         QOZ->tracef_error("Tcp server - invalid address %s: the server listens on 127.0.0.1.",
                           address.c_str());
+        address.clear();
+    }
     server->init();
     ShaderChecker* checker = new ShaderChecker;
     server->set_client_proc_v2(TcpServerClientCallback_v2, checker);
@@ -600,8 +620,12 @@ void* TcpServerThread(void*)
             run = true;
         }
     }
-    if (run)
+    if (run) {
         server->run_v2(G.tcp_server_port);
+        if (server->could_not_listen())
+            say_port_not_taken(address.empty() ? "127.0.0.1" : address.c_str(),
+                               G.tcp_server_port);
+    }
     server->stop();
     {
         // Once it is null here, the shutdown no longer reaches the server.

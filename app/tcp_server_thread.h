@@ -21,7 +21,8 @@ struct Socket;
 
 // The server thread's body: runs the server on G.tcp_server_port, on 127.0.0.1 unless
 // G.tcpip_server_address names another address, until it is told to stop. G.tcp_server holds
-// the running server.
+// the running server. A server that cannot listen there says so on standard error, naming the
+// address and the port, and the thread ends; the program runs on without it.
 void* TcpServerThread(void* unused);
 
 // One connection's command loop, on a thread of its own; `client_record` is the server's

@@ -87,6 +87,7 @@ struct TcpServer::Data {
 
     int32_t id = 0;
     std::atomic<bool> running{false};
+    std::atomic<bool> could_not_listen{false};
     std::atomic<bool> stop_requested{false};
     char stop_message[TCP_SERVER_STOP_MESSAGE_SIZE] = {};
     size_t stop_message_length = 0;
@@ -191,6 +192,8 @@ unsigned short TcpServer::get_port() const
     return d->listening ? d->listening->local_address.port : 0;
 }
 
+bool TcpServer::could_not_listen() const { return d->could_not_listen; }
+
 void TcpServer::set_peer_lookup(TcpPeerLookup lookup)
 {
     d->peer_lookup = lookup ? lookup : look_up_tcp_peer;
@@ -210,11 +213,15 @@ bool TcpServer::is_stop_message(const unsigned char* message) const
 Socket* TcpServer::begin_loop(unsigned short port)
 {
     d->running = false;
-    if (!make_core())
+    d->could_not_listen = false;
+    if (!make_core()) {
+        d->could_not_listen = true;
         return nullptr;
+    }
     Socket* listening = d->core->create_tcp_server_socket(port);
     if (!listening) {
         LogMgr::get()->trace_error("VYK::TcpServer::run() - unable to create a TCP socket.");
+        d->could_not_listen = true;
         return nullptr;
     }
     // Running before the port shows: whoever sees the port finds the server running.

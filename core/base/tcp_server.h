@@ -89,6 +89,8 @@ public:
     bool set_bind_address(const char* address);
     // The port the running loop listens on (the one the system chose for port 0); 0 when idle.
     unsigned short get_port() const;
+    // Whether the last run ended because it could not listen on its port.
+    bool could_not_listen() const;
 
     // Seams for tests, set before a run: who is at the other end of a connection, and the clock
     // that spaces the refusals' lines in the log. Null restores the system's.

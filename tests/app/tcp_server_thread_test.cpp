@@ -516,6 +516,66 @@ TEST_F(TcpServerThreadTest, AnAddressOffTheLoopbackIsWarnedOfOnceOnStandardError
     }
 }
 
+// A listener of the test on every address at a port the system picks: no server of this
+// machine can listen on that port, whatever its address.
+class TakenPort {
+public:
+    TakenPort()
+    {
+        descriptor_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_addr.s_addr = htonl(INADDR_ANY);
+        if (bind(descriptor_, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0 &&
+            listen(descriptor_, 1) == 0)
+            nettest::bound_address(descriptor_, &port_);
+    }
+    ~TakenPort() { close(descriptor_); }
+    TakenPort(const TakenPort&) = delete;
+    TakenPort& operator=(const TakenPort&) = delete;
+
+    unsigned short port() const { return port_; }
+
+private:
+    int descriptor_ = -1;
+    unsigned short port_ = 0;
+};
+
+// A server that cannot take its port says so on standard error, naming the address and the
+// port: the tools that connect there reach another program. The thread ends by itself.
+TEST_F(TcpServerThreadTest, AServerThatCannotTakeItsPortSaysSoOnStandardError)
+{
+    TakenPort taken;
+    ASSERT_NE(taken.port(), 0);
+    G.tcp_server_port = taken.port();
+    const std::string port = std::to_string(taken.port());
+    struct Case {
+        const char* setting;
+        const char* named;
+    };
+    const Case cases[] = {{"", "127.0.0.1"}, {"127.0.0.2", "127.0.0.2"}, {"x", "127.0.0.1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        G.tcpip_server_address = c.setting;
+        nettest::LogCapture log;
+        testing::internal::CaptureStderr();
+        const bool started = StartTcpServerThread();
+        // The server's own line comes before the thread's: then waiting for the thread's end
+        // waits for the thread's line.
+        const bool refused = log.wait_for("VYK::TcpServer::run() - unable to create a TCP socket.");
+        EXPECT_TRUE(StopTcpServerThread(WAIT_MS));
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(refused);
+        const std::string line = std::string("zorvane: the live-update server cannot listen on ") +
+                                 c.named + " port " + port + ": another program may be using";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(log.count(std::string("the live-update server cannot listen on ") + c.named +
+                            " port " + port),
+                  1);
+    }
+}
+
 TEST_F(TcpServerThreadTest, AStopBeforeTheServerListensStillEndsTheThread)
 {
     for (int i = 0; i < 20; ++i) {
@@ -613,6 +673,48 @@ TEST(ZorvaneProgramTcpServer, TheProgramServesClientsAndStopsTheServerAtItsEnd)
     EXPECT_NE(end, std::string::npos);
     if (HasFailure())
         ADD_FAILURE() << "the program's log:\n" << log;
+}
+
+// The program's run with its server's port taken: it waits until its log says that the server
+// could not listen, then ends the program as a user's signal would; the shutdown waits for the
+// server thread, whose report follows that line.
+[[noreturn]] void RunProgramOnATakenPort(const apptest::AppFolder& folder,
+                                         const std::string& scene)
+{
+    setenv("ZORVANE_APP_DIR", folder.path().c_str(), 1);
+    vyk::LogMgr::get()->stop();
+    TakenPort taken;
+    G.tcp_server_port = taken.port();
+    std::thread([&folder] {
+        nettest::wait_until(
+            [&] {
+                return folder.log().find("VYK::TcpServer::run() - unable to create a TCP socket.") !=
+                       std::string::npos;
+            },
+            WAIT_MS / 1000);
+        kill(getpid(), SIGTERM);
+    }).detach();
+    std::string demofile = "/demofile=\"" + scene + "\"";
+    char program[] = "zorvane";
+    char no_check[] = "/no_online_check";
+    char no_python[] = "/noload_plugin_python27";
+    char server[] = "/start_tcpip_server";
+    char* argv[] = {program, no_check, no_python, server, demofile.data(), nullptr};
+    const int status = zorvane_main(5, argv);
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// Whether the run then goes on is the program's: the scene runs without the server, and the run
+// ends with 0. Standard error names the address and the port that could not be taken.
+TEST(ZorvaneProgramTcpServer, AProgramWhoseServerCannotTakeItsPortSaysSoAndRunsOn)
+{
+    apptest::AppFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string scene = folder.write("scene.xml", PROGRAM_SCENE);
+    EXPECT_EXIT(RunProgramOnATakenPort(folder, scene), ::testing::ExitedWithCode(0),
+                "zorvane: the live-update server cannot listen on 127\\.0\\.0\\.1 port [0-9]+");
+    EXPECT_NE(folder.log().find("Exit from Zorvane."), std::string::npos) << folder.log();
 }
 
 }  // namespace
