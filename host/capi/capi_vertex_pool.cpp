@@ -2,6 +2,7 @@
 // index, the mapped vertex buffer, GPU-buffer copies and the raw arrays.
 #include "host/capi/capi_vertex_pool.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -540,6 +541,28 @@ float* vertex_pool_write_vertex_buffer(int window_id, int pool_id, size_t* count
         pool->get_vertex_pool_data()->update_interleaved_vertex_array_set_state(true);
     static_assert(sizeof(vyk::Vertex) == 16 * sizeof(float), "records of 16 floats");
     return records ? &records->position.x : nullptr;
+}
+
+size_t vertex_pool_record_count(int window_id, int pool_id)
+{
+    VertexPool* pool = pool_in(window_id, pool_id);
+    return pool && pool->get_pool_ptr() ? pool->get_pool_size() : 0;
+}
+
+size_t vertex_pool_write_vectors(int window_id, int pool_id, size_t first_float,
+                                 const float* vectors, size_t count)
+{
+    constexpr size_t RECORD_FLOATS = sizeof(vyk::Vertex) / sizeof(float);
+    constexpr size_t VECTOR_FLOATS = 4;
+    if (!vectors || first_float > RECORD_FLOATS - VECTOR_FLOATS)
+        return 0;
+    size_t records = 0;
+    float* floats = vertex_pool_write_vertex_buffer(window_id, pool_id, &records);
+    const size_t written = floats ? std::min(count, records) : 0;
+    for (size_t i = 0; i < written; ++i)
+        std::memcpy(floats + i * RECORD_FLOATS + first_float, vectors + i * VECTOR_FLOATS,
+                    VECTOR_FLOATS * sizeof(float));
+    return written;
 }
 
 size_t vertex_pool_nbody_get_count(int window_id, int pool_id)

@@ -14,6 +14,17 @@ namespace capi {
 // The caller writes them: the pool sends its records to the GPU again at its next draw.
 float* vertex_pool_write_vertex_buffer(int window_id, int pool_id, size_t* count);
 
+// How many records the pool holds for the writers: n as above, without touching them.
+size_t vertex_pool_record_count(int window_id, int pool_id);
+
+// Writes `count` vectors of four floats, one into each record from the first, at float
+// `first_float` of the record (0 the position, 12 the colour), and no more than the pool holds
+// when it is called; answers how many it wrote, 0 when the pool does not exist then. The pool is
+// looked up here, not kept from before: a caller reads every script value into `vectors` first,
+// since reading one may run script code that kills the pool or makes another in its place.
+size_t vertex_pool_write_vectors(int window_id, int pool_id, size_t first_float,
+                                 const float* vectors, size_t count);
+
 // How many records the n-body array setters (qoz_vertexpool_nbody_set_positions and its kin)
 // copy from the caller's array: 0 when the id names no pool with the n-body arrays.
 size_t vertex_pool_nbody_get_count(int window_id, int pool_id);

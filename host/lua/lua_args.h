@@ -132,7 +132,9 @@ const char* lua_arg_string_only(lua_State* state, int index);
 // upward), one element per value taken, stopping after `count` elements or at the end of the
 // block, whichever comes first; elements the walk does not reach keep what they held. The table
 // must have passed lua_arg_check_table. The walk raises nothing of its own: only a metamethod
-// of the table's values (an "x" field read through __index) can raise during it.
+// of the table's values (an "x" field read through __index) can raise during it. Such a
+// metamethod runs script code, which may kill any object: a walk fills a block of the caller's
+// or of the state, never an object's memory, and the caller looks its object up after the walk.
 //
 // Where a walk writes: `capacity` elements of `components` floats (1 to 4) each, one element
 // every `stride` floats from `first`, so that a walk can fill one field of larger records.

@@ -215,7 +215,7 @@ int add_vector_var(lua_State* state, TwBarVector kind)
 }
 
 // Sets the fields of the global table `name`; false, with the name pushed, when the global is
-// no table.
+// no table. `name` is a text of the Lua state, which a script run by _G's __index cannot free.
 bool set_global_fields(lua_State* state, const char* name, const char* const* fields,
                        const float* values, int count)
 {
@@ -238,14 +238,24 @@ void set_global_number(lua_State* state, const char* name, double value)
     lua_setglobal(state, name);
 }
 
-// Writes one variable's value back by its kind; false as set_global_fields.
-bool copy_var_back(lua_State* state, int bar_id, uint64_t index)
+// Pushes a copy of the variable's name, or nothing, false, when the bar has no such variable.
+// The plug-in's own text dies with its bar, and a global read or written by name may run a
+// script (_G's __index or __newindex) that kills the bar: only the copy is used after.
+bool push_var_name(lua_State* state, int bar_id, uint64_t index)
 {
-    int type = 0;
     const char* name = nullptr;
-    if (!qoz_twbar_get_var_type(bar_id, index, &type) ||
-        !qoz_twbar_get_var_name(bar_id, index, &name) || !name)
-        return true;
+    if (!qoz_twbar_get_var_name(bar_id, index, &name) || !name)
+        return false;
+    lua_pushstring(state, name);
+    return true;
+}
+
+// Writes one variable's value back, by its kind, to the global named on top of the stack,
+// which it leaves there; false as set_global_fields. Every value is taken from the bar before
+// a global is touched.
+bool copy_var_back_to_name(lua_State* state, int bar_id, uint64_t index, int type)
+{
+    const char* name = lua_tostring(state, -1);
     float values[4] = {};
     switch (type) {
     case TwBar::VAR_TYPE_INTEGER: {
@@ -274,6 +284,18 @@ bool copy_var_back(lua_State* state, int bar_id, uint64_t index)
     default:
         return true;
     }
+}
+
+// Writes one variable's value back by its kind; false as set_global_fields.
+bool copy_var_back(lua_State* state, int bar_id, uint64_t index)
+{
+    int type = 0;
+    if (!qoz_twbar_get_var_type(bar_id, index, &type) || !push_var_name(state, bar_id, index))
+        return true;
+    if (!copy_var_back_to_name(state, bar_id, index, type))
+        return false;
+    lua_pop(state, 1);
+    return true;
 }
 
 // Every variable of every bar, in the plug-in's order; false as set_global_fields.

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -37,21 +38,28 @@ struct Vector4 : binding::Floats<4> {
 // ---- Table writers ----
 
 // Where a writer puts a table's vector in each 16-float record.
-constexpr size_t RECORD_FLOATS = 16;
 constexpr size_t POSITION_FLOAT = 0;
 constexpr size_t COLOR_FLOAT = 12;
+constexpr int VECTOR_FLOATS = 4;
 
-// The pool's records are written directly, and go to the GPU at the pool's next draw.
+// The table is read whole before a record is written: a value's __index may run script code
+// that kills the pool, so the pool is looked up again for the write. The pool's records go to
+// the GPU at its next draw.
 int write_records(lua_State* state, size_t first_float)
 {
     lua_arg_check_table(state, TABLE_ARGUMENT);
     const int pool_id = lua_arg_int(state, 1);
     const uint64_t count = lua_arg_size(state, 2);
-    size_t records = 0;
-    float* floats = capi::vertex_pool_write_vertex_buffer(0, pool_id, &records);
-    if (floats)
-        lua_arg_table_fill(state, TABLE_ARGUMENT, count,
-                           {floats + first_float, records, 4, RECORD_FLOATS});
+    const size_t records = capi::vertex_pool_record_count(0, pool_id);
+    if (records == 0)
+        return 0;
+    // No more room than the pool and the table's tables, whatever the script's count.
+    const uint64_t room = std::min({count, static_cast<uint64_t>(records),
+                                    lua_arg_table_count_tables(state, TABLE_ARGUMENT)});
+    float* vectors = lua_arg_table_block(state, room, VECTOR_FLOATS);
+    const uint64_t read = lua_arg_table_fill(
+        state, TABLE_ARGUMENT, room, {vectors, room, VECTOR_FLOATS, VECTOR_FLOATS});
+    capi::vertex_pool_write_vectors(0, pool_id, first_float, vectors, static_cast<size_t>(read));
     return 0;
 }
 

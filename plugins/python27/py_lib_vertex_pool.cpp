@@ -29,7 +29,6 @@ namespace {
 // ---- Bulk updates from a flat sequence, four numbers a vertex ----
 
 // Where an update puts its four numbers in each 16-float record.
-constexpr size_t RECORD_FLOATS = 16;
 constexpr size_t VECTOR_FLOATS = 4;
 constexpr size_t POSITION_FLOAT = 0;
 constexpr size_t COLOR_FLOAT = 12;
@@ -50,8 +49,9 @@ PyObject* no_such_pool(PyObject* module, const char* name, int pool_id)
 
 // (vp_id, num_vertices, sequence). A pool that does not exist fails the call with a
 // SystemError before the sequence is looked at. Every number needed is converted before any is
-// written: an item that is no number raises its TypeError and leaves the pool as it was. The
-// vertices written are held to the pool's and to the whole vertices the sequence holds.
+// written: an item that is no number raises its TypeError and leaves the pool as it was, and an
+// item's __float__ that kills the pool leaves nothing to write. The vertices written are held to
+// the pool's and to the whole vertices the sequence holds.
 PyObject* update_vertices(PyObject* module, PyObject* args, const char* name, size_t first_float)
 {
     PyArgs in(args);
@@ -61,8 +61,8 @@ PyObject* update_vertices(PyObject* module, PyObject* args, const char* name, si
     const uint32_t asked = in.read_uint(2);
     if (in.failed())
         return nullptr;
-    size_t pool_vertices = 0;
-    if (!capi::vertex_pool_write_vertex_buffer(0, pool_id, &pool_vertices))
+    const size_t pool_vertices = capi::vertex_pool_record_count(0, pool_id);
+    if (pool_vertices == 0)
         return no_such_pool(module, name, pool_id);
     in.check_sequence(3);
     if (in.failed())
@@ -76,12 +76,7 @@ PyObject* update_vertices(PyObject* module, PyObject* args, const char* name, si
         3, std::min<size_t>(asked, pool_vertices) * VECTOR_FLOATS, &read);
     if (in.failed())
         return nullptr;
-    // A conversion may have run script code that changed the pool: it is looked up again.
-    float* records = capi::vertex_pool_write_vertex_buffer(0, pool_id, &pool_vertices);
-    const size_t vertices = records ? std::min(read / VECTOR_FLOATS, pool_vertices) : 0;
-    for (size_t i = 0; i < vertices; ++i)
-        std::copy_n(numbers + i * VECTOR_FLOATS, VECTOR_FLOATS,
-                    records + i * RECORD_FLOATS + first_float);
+    capi::vertex_pool_write_vectors(0, pool_id, first_float, numbers, read / VECTOR_FLOATS);
     Py_RETURN_NONE;
 }
 

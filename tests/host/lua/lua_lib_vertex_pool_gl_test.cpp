@@ -170,6 +170,33 @@ TEST_F(LuaLibVertexPoolGLTest, TableWritersTakeTablesUpToTheirCountAndThePoolsEn
     }
 }
 
+// A table value's __index may run script code that kills the pool and makes another of its
+// size, which may take the freed records: the table is read whole before the pool is looked up
+// again, so neither pool is written. Under the address checker a write into the freed records
+// is reported.
+TEST_F(LuaLibVertexPoolGLTest, ATableWhoseFieldKillsThePoolWritesNothing)
+{
+    ASSERT_TRUE(lua_runs(state,
+                         "killer = setmetatable({}, {__index = function()\n"
+                         "  if not q then kq_node.kill(p); q = fresh(3) end\n"
+                         "  return 7\n"
+                         "end})\n"
+                         "function untouched(pool)\n"
+                         "  for i = 0, 2 do\n"
+                         "    same(pos(pool, i), '9 9 9 1'); same(col(pool, i), '0.5 0.5 0.5 0.5')\n"
+                         "  end\n"
+                         "end"));
+    for (const char* writer : {"update_vertices_position", "update_vertices_color"}) {
+        SCOPED_TRACE(writer);
+        EXPECT_TRUE(lua_runs(state, std::string("p = fresh(3); q = nil\n"
+                                                "vp.") +
+                                        writer +
+                                        "(p, 3, {{x = 1}, killer, {x = 3}})\n"
+                                        "assert(q, 'the field was read')\n"
+                                        "untouched(q)"));
+    }
+}
+
 // Written before the first draw, the records go to the GPU with it.
 TEST_F(LuaLibVertexPoolGLTest, PointsFromTheTableWritersDrawOverTheRangeRead)
 {

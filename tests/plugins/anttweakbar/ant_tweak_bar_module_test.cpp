@@ -1,15 +1,18 @@
 // The tweak-bar plug-in as the program has it: its module loaded by name from the output folder
 // into the "AntTweakBar" slot, and the script API's qoz_twbar_ functions reaching it.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <string>
 
 #include "host/core/kernel.h"
 #include "host/core/twbar.h"
+#include "host/lua/kmod_lua.h"
 #include "host/plugin_api/ant_tweak_bar_plugin.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
+#include "tests/host/lua/lua_test_util.h"
 
 namespace ant_tweak_bar_module_test {
 
@@ -60,6 +63,34 @@ TEST_F(TweakBarModule, TheModuleLoadsByNameIntoTheTweakBarSlotAndDrawsScriptBars
     // In the bar's left margin, beside its one row.
     EXPECT_EQ(hosttest::read_pixel(7, HEIGHT - 1 - 40), hosttest::GREEN);
     EXPECT_EQ(hosttest::read_pixel(50, 10), hosttest::Pixel({0, 0, 0, 255}));
+}
+
+// twbar_update writes each variable back to the global of its name, and reading that global
+// may run a script (_G's __index) that kills the bar, and with it the plug-in's text of the
+// name: the update goes on with a copy of the name, and its error names the variable. The
+// address checker reports a read of the freed text.
+TEST_F(TweakBarModule, AnUpdateWhoseGlobalKillsTheBarStillNamesTheVariable)
+{
+    ASSERT_GT(kernel()->load_plugin(MODULE), 0);
+    ASSERT_TRUE(qoz_twbar_init(true));
+    qoz::Kmod_Lua host;
+    lua_State* state = static_cast<lua_State*>(host.create_new_script_state());
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(lua_runs(state,
+                         "tint = {r = 0.5, g = 0.5, b = 0.5, a = 1}\n"
+                         "bar = kq_utils.twbar_create('Params', '')\n"
+                         "kq_utils.twbar_add_var_rgba(bar, 'tint', '')\n"
+                         "tint = nil\n"
+                         "setmetatable(_G, {__index = function(_, name)\n"
+                         "  if name == 'tint' then kq_utils.twbar_kill(bar) end\n"
+                         "end})\n"
+                         "local done, message = pcall(kq_utils.twbar_update)\n"
+                         "setmetatable(_G, nil)\n"
+                         "assert(not done, 'a global that is no table is an error')\n"
+                         "assert(message:find(\"the global 'tint' is not a table\", 1, true), "
+                         "message)\n"
+                         "kq_utils.twbar_update()"));
+    host.kill_script_state(state);
 }
 
 }  // namespace ant_tweak_bar_module_test

@@ -199,6 +199,56 @@ TEST_F(PyLibVertexPoolTest, AListShortenedWhileItsItemsConvertIsNotReadPastItsEn
     EXPECT_EQ(records(), marked_with({{0, POSITION, {0.5f, 2, 3, 4}}}));
 }
 
+// Reading an argument may run script code that kills the pool and makes another of its size,
+// which may take the freed records: the pool is looked up again after every value is read, so
+// neither it nor the new pool is written. Under the address checker a write into the freed
+// records is reported.
+TEST_F(PyLibVertexPoolTest, AnArgumentThatKillsThePoolWhileItIsReadWritesNothing)
+{
+    ASSERT_TRUE(python_test::run("import kq_node\n"
+                                 "def kill_p():\n"
+                                 "    global q\n"
+                                 "    if q is None:\n"
+                                 "        kq_node.kill(p)\n"
+                                 "        q = vp.create(4)\n"
+                                 "class Number:\n"
+                                 "    def __float__(self):\n"
+                                 "        kill_p()\n"
+                                 "        return 0.5\n"
+                                 "    def __index__(self):\n"
+                                 "        kill_p()\n"
+                                 "        return 2\n"
+                                 "class Items:\n"
+                                 "    def __len__(self):\n"
+                                 "        return 8\n"
+                                 "    def __getitem__(self, i):\n"
+                                 "        if i >= 8:\n"
+                                 "            raise IndexError\n"
+                                 "        if i == 5:\n"
+                                 "            kill_p()\n"
+                                 "        return float(i)\n"
+                                 "def untouched(pool):\n"
+                                 "    return all(vp.vertex_get_position(pool, i) == (0, 0, 0, 1) and\n"
+                                 "               vp.vertex_get_color(pool, i) == (0, 0, 0, 1)\n"
+                                 "               for i in range(4))\n"));
+    const struct {
+        const char* call;  // on p, which the call kills, making q
+        const char* outcome;
+    } cases[] = {
+        {"vp.update_vertices_position(p, 2, [1, 2, 3, 4, Number(), 6, 7, 8])", "None"},
+        {"vp.update_vertices_color(p, 2, [1, 2, 3, 4, 5, 6, 7, Number()])", "None"},
+        {"vp.update_vertices_position(p, 2, Items())", "None"},
+        {"vp.update_vertices_color(p, 2, Items())", "None"},
+        {"vp.update_vertices_position(p, Number(), [1] * 8)", "SystemError"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(python_test::run("q = None\np = vp.create(4)\n"));
+        const std::string outcome = outcome_of(c.call);
+        EXPECT_EQ(outcome.substr(0, outcome.find(':')), c.outcome) << c.call;
+        EXPECT_EQ(outcome_of("q is not None and untouched(q)"), "True") << c.call;
+    }
+}
+
 // The sequence, the view made of it and every item keep the references they had, whether the
 // call wrote, stopped short or failed on an item.
 TEST_F(PyLibVertexPoolTest, BulkUpdatesKeepNoReference)
