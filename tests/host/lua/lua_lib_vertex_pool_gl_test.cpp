@@ -197,6 +197,23 @@ TEST_F(LuaLibVertexPoolGLTest, ATableWhoseFieldKillsThePoolWritesNothing)
     }
 }
 
+// The table is read whole before a record is written: a field that raises part way leaves
+// every record as it was, as a value that is no number does in Python.
+TEST_F(LuaLibVertexPoolGLTest, ATableThatRaisesPartWayLeavesThePoolAsItWas)
+{
+    for (const char* writer : {"update_vertices_position", "update_vertices_color"}) {
+        SCOPED_TRACE(writer);
+        EXPECT_TRUE(lua_runs(state, std::string("p = fresh(3)\n"
+                                                "local raiser = setmetatable({}, {__index = "
+                                                "function() error('no field') end})\n"
+                                                "assert(not pcall(vp.") +
+                                        writer +
+                                        ", p, 3, {{x = 1, y = 1}, raiser, {x = 3}}))\n"
+                                        "same(pos(p, 0), '9 9 9 1'); "
+                                        "same(col(p, 0), '0.5 0.5 0.5 0.5')"));
+    }
+}
+
 // Written before the first draw, the records go to the GPU with it.
 TEST_F(LuaLibVertexPoolGLTest, PointsFromTheTableWritersDrawOverTheRangeRead)
 {
