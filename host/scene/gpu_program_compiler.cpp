@@ -1,9 +1,11 @@
 // The GPU-program step of the scene compiler: each program node of the window's layer becomes
-// a compiled engine program, from one whole-program file or from up to six stage texts, with
-// its file errors, compile errors and compiler logs in the core's GPU-program messages.
+// a compiled and linked engine program, from one whole-program file or from up to six stage
+// texts, with its file errors, compile and link errors and compiler logs in the core's
+// GPU-program messages.
 #include <cstdarg>
 #include <string>
 
+#include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/gpu_program_mgr.h"
@@ -122,6 +124,8 @@ bool GpuProgramCompiler::compile_gpu_program_node(SceneNodeGpuProgram* node, Win
             texts[GPU_SHADER_TYPE_TESS_EVAL], texts[GPU_SHADER_TYPE_COMPUTE], name);
     }
 
+    if (result && program)
+        result = links(program, renderer, name);
     if (program) {
         // Logged after successes too: the logs then hold the compiler's warnings. After a
         // failure the engine has logged each error: the messages keep the whole log for the
@@ -136,6 +140,31 @@ bool GpuProgramCompiler::compile_gpu_program_node(SceneNodeGpuProgram* node, Win
     // A failed program is not tried again: live coding or the scripts change it from here.
     node->set_compiled(true);
     return result;
+}
+
+bool GpuProgramCompiler::links(vyk::GpuProgram* program, vyk::Renderer* renderer,
+                               const char* name)
+{
+    // A program without a stage has nothing to link; it compiled as an empty program.
+    bool has_stage = false;
+    for (int i = 0; i < NUM_GPU_SHADER_TYPES; ++i) {
+        const char* text = program->get_shader_source_code(engine_stage_at(i));
+        has_stage = has_stage || (text && text[0]);
+    }
+    if (!renderer || !has_stage)
+        return true;
+    // Linked here, not at the first draw: stages that compile but do not fit together fail the
+    // scene's start as a compile error does, rather than leave an object undrawn in a run that
+    // reports success. The renderer has logged the linker's error once.
+    vyk::GpuProgramData* data = program->get_data_ptr();
+    if (renderer->gpu_program_link(data))
+        return true;
+    const char* log = data->get_info_log();
+    if (log && log[0])
+        list_message("GPU program %s - the stages do not link: %s", name, log);
+    else
+        list_message("GPU program %s - the stages do not link.", name);
+    return false;
 }
 
 void GpuProgramCompiler::log_message(const char* format, ...)

@@ -1,8 +1,14 @@
-// The GPU-program step of the scene compiler: a program node becomes a compiled engine program,
-// from one whole-program file or from up to six stage texts, with its file errors, compile
-// errors and compiler logs in the core's GPU-program messages. Each compile error reaches the
-// main log once, from the engine program, which names the file the stage came from.
+// The GPU-program step of the scene compiler: a program node becomes a compiled and linked engine
+// program, from one whole-program file or from up to six stage texts, with its file errors,
+// compile and link errors and compiler logs in the core's GPU-program messages. Each compile
+// error reaches the main log once, from the engine program, which names the file the stage came
+// from; each link error once, from the renderer, which names the program.
 #pragma once
+
+namespace vyk {
+class GpuProgram;
+class Renderer;
+}  // namespace vyk
 
 namespace qoz {
 
@@ -23,6 +29,9 @@ public:
     bool compile_gpu_program_node(SceneNodeGpuProgram* node, Window3D* window);
 
 private:
+    // Links a program whose stages compiled, with the window's renderer; false, with the
+    // linker's log in the core's GPU-program messages, when they do not link.
+    bool links(vyk::GpuProgram* program, vyk::Renderer* renderer, const char* name);
     // Into the core's GPU-program messages and the main log.
     void log_message(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Into the core's GPU-program messages only: the engine logged the error already.

@@ -41,6 +41,13 @@ inline const char* const BROKEN_PIXEL_SHADER =
     "out vec4 colour;\n"
     "void main() { colour = no_such_value; }\n";
 
+// Compiles, but calls a function declared and never defined: only the link finds it.
+inline const char* const UNLINKED_PIXEL_SHADER =
+    "#version 330\n"
+    "out vec4 colour;\n"
+    "vec4 undefined_tint();\n"
+    "void main() { colour = undefined_tint(); }\n";
+
 // Meshes drawn with their vertex colours, as the engine feeds its attributes; the second form
 // places them by the matrices an object sends to its program.
 inline const char* const COLOURED_VERTEX_SHADER =

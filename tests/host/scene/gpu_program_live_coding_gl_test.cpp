@@ -46,6 +46,7 @@ using hosttest::Pixel;
 using hosttest::QUAD_VERTEX_SHADER;
 using hosttest::RED;
 using hosttest::solid_pixel_shader;
+using hosttest::UNLINKED_PIXEL_SHADER;
 
 constexpr qoz::GPU_SHADER_TYPE PIXEL = qoz::GPU_SHADER_TYPE_PIXEL;
 const int VIEW_SIZE = 32;
@@ -254,13 +255,6 @@ TEST_F(LiveCodingGLTest, AQueuedSourceThatDoesNotCompileIsLoggedOnceWhenApplied)
 }
 
 // ---- Edits that compile but do not link ----
-
-// Compiles, but calls a function declared and never defined: only the link finds it.
-const char* const UNLINKED_PIXEL_SHADER =
-    "#version 330\n"
-    "out vec4 colour;\n"
-    "vec4 undefined_tint();\n"
-    "void main() { colour = undefined_tint(); }\n";
 
 const char* const PASS_THROUGH_GEOMETRY_SHADER =
     "#version 330\n"

@@ -49,6 +49,7 @@ using hosttest::Pixel;
 using hosttest::QUAD_VERTEX_SHADER;
 using hosttest::RED;
 using hosttest::solid_pixel_shader;
+using hosttest::UNLINKED_PIXEL_SHADER;
 using Lines = std::vector<std::string>;
 
 const int VIEW_SIZE = 32;
@@ -430,6 +431,58 @@ TEST_F(SceneCompilerGLTest, ALogHoldingPercentSignsIsListedVerbatim)
     EXPECT_EQ(errors, Lines{std::string("GPU program percent%s - Pixel shader error: ") +
                             pixel_log});
 }
+
+// Stages that each compile but do not link together fail the program's compilation, as a
+// stage that does not compile would: the start then fails instead of leaving the program
+// undrawn. The linker's log reaches the main log once, named after the program, and the
+// messages list for the scene-initialisation log. A program without stages links nothing.
+struct UnlinkedForm {
+    const char* name;
+    bool whole_program_file;
+};
+
+class UnlinkedProgramAtLoad : public SceneCompilerGLTest,
+                              public ::testing::WithParamInterface<UnlinkedForm> {};
+
+TEST_P(UnlinkedProgramAtLoad, FailsTheCompilationWithTheLinkersLogOnce)
+{
+    const UnlinkedForm form = GetParam();
+    Window3D* window = create_window(1);
+    ASSERT_NE(window, nullptr);
+    SceneNodeGpuProgram* stageless = program_node("stageless");
+    SceneNodeGpuProgram* node = program_node("unlinked");
+    if (form.whole_program_file) {
+        TempFolder::write(folder.path("unlinked.glsl"), whole_program(UNLINKED_PIXEL_SHADER));
+        node->filename = "unlinked.glsl";
+    } else {
+        node->stages[qoz::GPU_SHADER_TYPE_VERTEX].source_code = QUAD_VERTEX_SHADER;
+        node->stages[qoz::GPU_SHADER_TYPE_PIXEL].source_code = UNLINKED_PIXEL_SHADER;
+    }
+    SceneNodeGpuProgram* after = inline_program("after", "1.0, 0.0, 0.0, 1.0");
+
+    EXPECT_FALSE(core.compile_gpu_program_nodes(nullptr, window));
+
+    EXPECT_TRUE(stageless->is_compiled());
+    EXPECT_EQ(times_filed(window, stageless), 1u);
+    EXPECT_TRUE(node->is_compiled());
+    EXPECT_EQ(times_filed(window, node), 0u) << "the stop at the first error";
+    EXPECT_FALSE(after->is_compiled());
+    const char* link_log = engine_program(node)->get_data_ptr()->get_info_log();
+    ASSERT_NE(link_log, nullptr);
+    EXPECT_NE(std::string(link_log).find("undefined_tint"), std::string::npos) << link_log;
+    EXPECT_EQ(errors, Lines{std::string("OpenGL renderer - GPU program (unlinked) linking info "
+                                        "log - ") +
+                            link_log});
+    EXPECT_EQ(gpu_messages(),
+              Lines{std::string("GPU program unlinked - the stages do not link: ") + link_log});
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, UnlinkedProgramAtLoad,
+                         ::testing::Values(UnlinkedForm{"StageTexts", false},
+                                           UnlinkedForm{"WholeProgramFile", true}),
+                         [](const ::testing::TestParamInfo<UnlinkedForm>& info) {
+                             return info.param.name;
+                         });
 
 // ---- Textures ----
 
