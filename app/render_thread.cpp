@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/demo.h"
-#include "app/messages_and_menu.h"
 #include "app/run_report.h"
 #include "app/structures.h"
 #include "app/waitscreen_render_thread.h"
@@ -119,8 +118,10 @@ bool fail_engine_window(QOZAPP_Window* window)
     if (QOZAPP_Demo* d = demo())
         d->cleanup_window3d(window);
     QOZ->tracef_warning("Render thread - window %s - window3d init failed.", window->get_name());
-    // The text is the message, never a format.
-    QOZAPP_MSG_BOX_ERROR(window, "%s", window->error_message.c_str());
+    // The window's set-up logged its reason as an error where it found it: said again here, it
+    // would reach the terminal's report twice. A failed start leaves its reason in the
+    // scene-initialisation log too.
+    WriteSceneInitLog();
     release_pool(window);
     QOZ->tracef_warning("Render thread - ExitThread()...");
     return false;
@@ -402,8 +403,10 @@ bool RenderThread_Init(QOZAPP_Window* window)
     QOZ->tracef_debug("Render thread - window %s - init render window...", window->get_name());
 
     QOZAPP_Demo* d = demo();
-    if (!d)
+    if (!d) {
         window->error_message = "Render thread - no demo to render.";
+        QOZ->tracef_error("%s", window->error_message.c_str());
+    }
     if (!d || !d->init_window3d(window))
         return fail_engine_window(window);
     set(window->render_window_init_done, true);

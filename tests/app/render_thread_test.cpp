@@ -646,6 +646,10 @@ TEST_F(RenderThreadRun, AnEngineWindowThatCannotBeMadeFailsTheWindowWithoutQuitt
     EXPECT_FALSE(G.quit);
     EXPECT_EQ(count("Render thread - window win3d01 - window3d init failed."), 1);
     EXPECT_EQ(count("Render thread - ExitThread()..."), 1);
+    // Said once, where the window's set-up found it, and left in the scene-initialisation log.
+    EXPECT_EQ(count("Renderer (Vulkan) is not supported"), 1);
+    EXPECT_NE(scene_init_log().find("Renderer (Vulkan) is not supported"), std::string::npos)
+        << scene_init_log();
     EXPECT_TRUE(G.run_failed);
 }
 
