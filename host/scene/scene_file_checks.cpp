@@ -57,8 +57,9 @@ const XMLElement* scene_root(XMLDocument& document, const char* text, const char
     return root && is_scene_root(root, configured_root) ? root : nullptr;
 }
 
-// The file forms: the whole file handed to the text form. `unreadable` is logged with the file
-// name when the file cannot be read, `refused` (when given) when the text form refuses it.
+// The file forms: the whole file handed to the text form. `unreadable` (when given) is logged
+// with the file name when the file cannot be read, `refused` (when given) when the text form
+// refuses it.
 template <class Check>
 bool check_file(const char* filename, const char* unreadable, const char* refused, Check check)
 {
@@ -66,7 +67,8 @@ bool check_file(const char* filename, const char* unreadable, const char* refuse
         return false;
     std::unique_ptr<unsigned char[]> content = read_file(filename);
     if (!content) {
-        Utils::tracef_error(unreadable, filename);
+        if (unreadable)
+            Utils::tracef_error(unreadable, filename);
         return false;
     }
     if (!check(as_text(content))) {
@@ -144,12 +146,9 @@ bool SceneFileChecks::read_version_required_from_memory(const char* text, const 
 bool SceneFileChecks::read_version_required(const char* filename, const char* root_name,
                                             int version[4])
 {
-    return check_file(filename,
-                      "XML scene parser - unable to open the file %s. Checking XML scene file "
-                      "version aborted.",
-                      nullptr, [root_name, version](const char* text) {
-                          return read_version_required_from_memory(text, root_name, version);
-                      });
+    return check_file(filename, nullptr, nullptr, [root_name, version](const char* text) {
+        return read_version_required_from_memory(text, root_name, version);
+    });
 }
 
 }  // namespace qoz

@@ -16,7 +16,8 @@ public:
     static bool is_xml_scene_graph(const char* filename, const char* root_name);
     static bool is_xml_scene_graph_from_memory(const char* text, const char* root_name);
     // Only for a scene text: the root's required version, -1 for a component not given. False,
-    // the version untouched, for anything else.
+    // the version untouched, for anything else, silently: the version is read just before the
+    // file is loaded, and the load says what is wrong with it.
     static bool read_version_required(const char* filename, const char* root_name,
                                       int version[4]);
     static bool read_version_required_from_memory(const char* text, const char* root_name,

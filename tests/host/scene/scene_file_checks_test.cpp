@@ -295,7 +295,9 @@ TEST_F(SceneChecksMessages, ANulByteEndsTheFileText)
     EXPECT_EQ(lines_, Lines{});
 }
 
-TEST_F(SceneChecksMessages, MissingFilesNameTheCheckThatFailed)
+// The version is read just before the file is loaded: the load says that the file is missing,
+// once.
+TEST_F(SceneChecksMessages, MissingFilesNameTheCheckThatFailedAndTheVersionReadIsSilent)
 {
     std::string path = folder_.path("missing.xml");
     EXPECT_FALSE(core_.is_xml_valid(path.c_str()));
@@ -304,9 +306,7 @@ TEST_F(SceneChecksMessages, MissingFilesNameTheCheckThatFailed)
     EXPECT_EQ(lines_,
               (Lines{"XML parser - unable to open the file " + path + ". Loading XML file failed.",
                      "XML scene parser - unable to open the file " + path +
-                         ". Checking XML file aborted.",
-                     "XML scene parser - unable to open the file " + path +
-                         ". Checking XML scene file version aborted."}));
+                         ". Checking XML file aborted."}));
 }
 
 TEST_F(SceneChecksMessages, NullOrEmptyFileNamesAnswerFalseSilently)
