@@ -186,6 +186,15 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
         return Scene(Window("win", title) + "<script name=\"init\" run_mode=\"INIT\" filename=\"" +
                      file + "\" />\n" + ClearFrame());
     };
+    // Each stage compiles; only the link finds the function that is declared and never defined.
+    const std::string unlinked_glsl =
+        Scene(Window("win", "Unlinked GLSL") + "<gpu_program name=\"unlinked\">" + vertex_stage +
+              "<raw_data_ps><![CDATA[#version 120\nvec4 undefined_tint();\n"
+              "void main() { gl_FragColor = undefined_tint(); }\n]]></raw_data_ps></gpu_program>\n" +
+              ClearFrame());
+    // This machine has no Vulkan: the window cannot be made.
+    const std::string vulkan_window =
+        Scene(Window("win", "Vulkan window", "renderer_type=\"Vulkan\" ") + ClearFrame());
     // The Python text begins on the scene file's line 4: the failing line is its line 5.
     const std::string python_init_error =
         Scene(Window("win", "Python INIT error") +
@@ -230,6 +239,22 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
          {"zorvane: the scene did not compile: ",
           "  GPU program filed - Pixel shader error: $F/broken.frag: 0:2("},
          {"GPU program filed - Pixel shader error: $F/broken.frag: 0:2("}},
+        {"GLSL that does not link",
+         unlinked_glsl,
+         {"Scene compilation: FAILED."},
+         false,
+         {"zorvane: the scene did not compile: ",
+          "  OpenGL renderer - GPU program (unlinked) linking info log - ",
+          "undefined_tint"},
+         {"GPU program unlinked - the stages do not link: ",
+          "OpenGL renderer - GPU program (unlinked) linking info log - "}},
+        {"Vulkan window",
+         vulkan_window,
+         {"Render thread - window win - window3d init failed."},
+         false,
+         {"zorvane: a window of the scene could not be set up: ",
+          "  Renderer (Vulkan) is not supported - unable to initialize the 3d window win.\n"},
+         {"Renderer (Vulkan) is not supported - unable to initialize the 3d window win."}},
         {"INIT error",
          init_error,
          {"scripts INIT execution: ERROR."},
@@ -313,8 +338,9 @@ TEST(ZorvaneScenes, FailedScenesEndTheRunWithStatusOneAndSayWhyOnStandardError)
             return text;
         };
         const std::string on_stderr = ReadFile(folder.file("stderr.txt"));
+        // Each failure is said once.
         for (const std::string& expected : c.on_stderr)
-            EXPECT_TRUE(Has(on_stderr, in_folder(expected)))
+            EXPECT_EQ(Count(on_stderr, in_folder(expected)), 1u)
                 << in_folder(expected) << "\n" << on_stderr;
         const std::string init_log = ReadFile(folder.file("_scene_init_log.txt"));
         EXPECT_FALSE(Has(init_log, "the last run's cause")) << init_log;
