@@ -245,7 +245,8 @@ bool QOZAPP_ConfigFile::conf_save_xml(const char* filename)
                                "\n\t\twindow_offset_y=\"%d\""
                                "\n/>",
                                G.window_offset_x, G.window_offset_y);
-    return vyk::utils::replace_file_content(filename, content, static_cast<size_t>(length));
+    return vyk::utils::replace_file_content("Configuration file", filename, content,
+                                            static_cast<size_t>(length));
 }
 
 std::vector<const char*> QOZAPP_ConfigFile::init0_keys()

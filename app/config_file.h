@@ -20,8 +20,10 @@ public:
     bool init_load_xml_from_memory(const char* text);
     bool conf_load_xml(const char* filename);
     bool conf_load_xml_from_memory(const char* text);
-    // Writes window_offset_x and window_offset_y into "<filename>.tmp", then renames it over
-    // the file, so that a failed write keeps the previous file. False when any step failed.
+    // Writes window_offset_x and window_offset_y into a new file beside it, then renames that
+    // over the file (vyk::utils::replace_file_content), so that a failed write keeps the
+    // previous file. False, with a logged error, when any step failed or the name is held by
+    // anything but a regular file.
     bool conf_save_xml(const char* filename);
 
     // The init0.xml attributes that set something, in the order they are applied, and those

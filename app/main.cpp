@@ -21,6 +21,7 @@
 #include "app/version.h"
 #include "core/base/log.h"
 #include "core/base/log_mgr.h"
+#include "core/base/replace_file.h"
 #include "core/base/utils.h"
 #include "core/engine/kernel.h"
 #include "host/core/app_engine.h"
@@ -166,8 +167,8 @@ void ReplaceLastRunsLog()
     if (vyk::Log* log = vyk::LogMgr::get()->get_default_log())
         log->open(G.log_filename.c_str(), false);
     // Empty until a scene's set-up writes it.
-    if (std::FILE* scene_init_log = std::fopen(G.scene_init_log_filename.c_str(), "w"))
-        std::fclose(scene_init_log);
+    vyk::utils::replace_file_content("Scene initialisation log",
+                                     G.scene_init_log_filename.c_str(), "", 0);
 }
 
 // The application's run: its delegate pumps events until the program must end.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/structures.h"
+#include "core/base/append_file.h"
 #include "core/base/utils.h"
 #include "host/base/utils.h"
 #include "host/core/http_exchange.h"
@@ -131,9 +132,13 @@ bool Log_Score()
     // opened: opening a named pipe to read waits for a writer.
     struct stat info;
     bool is_new = stat(path.c_str(), &info) != 0;
-    FILE* file = std::fopen(path.c_str(), "a");
-    if (!file)
+    const char* refusal = nullptr;
+    FILE* file = vyk::utils::open_regular_file_to_append(path.c_str(), false, &refusal);
+    if (!file) {
+        qoz::Utils::tracef_error("Score file %s could not be written: %s.", path.c_str(),
+                                 refusal);
         return false;
+    }
     std::string text = is_new ? kScoreHeader : "";
     text += score_line();
     bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();

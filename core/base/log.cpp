@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <string>
 
+#include "core/base/append_file.h"
 #include "core/base/thread_lock.h"
 
 namespace vyk {
@@ -54,7 +54,7 @@ std::string make_header(int header_mode, LOG_LEVEL level, int counter, bool prin
 }  // namespace
 
 struct Log::Data {
-    std::ofstream file;
+    std::FILE* file = nullptr;
     std::string filename;
     bool opened = false;
     bool open_attempted = false;
@@ -76,8 +76,8 @@ Log::Log() : d(new Data) {}
 
 Log::~Log()
 {
-    if (d->file.is_open())
-        d->file.close();
+    if (d->file)
+        std::fclose(d->file);
     delete d;
 }
 
@@ -116,8 +116,15 @@ bool Log::_open()
     if (d->open_attempted)
         return true;
     if (!d->filename.empty()) {
-        d->file.open(d->filename, d->append_mode ? std::ios::out | std::ios::app
-                                                 : std::ios::out | std::ios::trunc);
+        // A log's name held by a pipe or a device is refused like any file's: an open that
+        // waited on a pipe would hold every thread that logs.
+        const char* refusal = nullptr;
+        d->file = utils::open_regular_file_to_append(d->filename.c_str(), !d->append_mode,
+                                                     &refusal);
+        // The log cannot tell of itself: the terminal does, once.
+        if (!d->file)
+            std::fprintf(stderr, "Log file %s could not be written: %s.\n", d->filename.c_str(),
+                         refusal);
         // Set even when the file could not be made: its lines are then lost, nothing else.
         d->opened = true;
     }
@@ -127,9 +134,9 @@ bool Log::_open()
 
 bool Log::close()
 {
-    if (d->opened && d->file.is_open())
-        d->file.close();
-    d->file.clear();
+    if (d->file)
+        std::fclose(d->file);
+    d->file = nullptr;
     d->opened = false;
     d->open_attempted = false;
     return true;
@@ -157,9 +164,10 @@ void Log::emit(const char* file_line, const char* callback_text, const char* ech
 {
     if (d->callback)
         d->callback(callback_text, d->user_data);
-    if (d->opened && d->write_to_file && d->file.is_open()) {
-        d->file << file_line << '\n';
-        d->file.flush();
+    if (d->opened && d->write_to_file && d->file) {
+        std::fputs(file_line, d->file);
+        std::fputc('\n', d->file);
+        std::fflush(d->file);
     }
     if (d->send_to_terminal) {
         struct tm now = local_time_now();
@@ -201,9 +209,9 @@ void Log::emit_simple(const char* text)
     std::string line = std::string(text) + '\n';
     if (d->callback)
         d->callback(line.c_str(), d->user_data);
-    if (d->opened && d->write_to_file && d->file.is_open()) {
-        d->file << line;
-        d->file.flush();
+    if (d->opened && d->write_to_file && d->file) {
+        std::fputs(line.c_str(), d->file);
+        std::fflush(d->file);
     }
     if (d->send_to_terminal) {
         printf("\n%s", text);

@@ -739,11 +739,39 @@ Texture* TextureMgr::create_texture_from_truetype_file(const char* filename, flo
 
 // ---- Saving and screenshots ----
 
+namespace {
+
+// What the log line of a texture that could not be saved calls the file.
+constexpr const char* TEXTURE_FILE = "Texture file";
+
+bool is_savable_texture(Texture* texture)
+{
+    return texture && texture->get_data_ptr() && texture->get_type() == TEXTURE_TYPE_2D;
+}
+
+}  // namespace
+
+// The first codec of that name writes the texture's picture to the file of that name.
+bool TextureMgr::save_with_codec(const char* codec_name, Texture* texture, const char* filename,
+                                 const char* file_type, const char* options)
+{
+    CodecHold codec = d->hold_codec(codec_name);
+    return codec &&
+           codec->save_image_to_file(texture->get_image_ptr(), filename, file_type, options);
+}
+
+// Written beside its name and renamed over it, as a screenshot is: the name never holds a
+// half-written picture, a failed write leaves the file that was there, and the codecs' turns
+// share one new file, so that a refused name is logged once.
 bool TextureMgr::write_texture_2d_to_file(Texture* texture, const char* filename,
                                           const char* file_type, const char* options)
 {
-    return d->current_then_fallback([&](const char* codec_name) {
-        return _write_texture_2d_to_file(codec_name, texture, filename, file_type, options);
+    if (!is_savable_texture(texture) || !filename)
+        return false;
+    return utils::replace_file(TEXTURE_FILE, filename, [&](const char* temporary) {
+        return d->current_then_fallback([&](const char* codec_name) {
+            return save_with_codec(codec_name, texture, temporary, file_type, options);
+        });
     });
 }
 
@@ -751,16 +779,11 @@ bool TextureMgr::_write_texture_2d_to_file(const char* codec_name, Texture* text
                                            const char* filename, const char* file_type,
                                            const char* options)
 {
-    if (!codec_name || !texture || !filename || !texture->get_data_ptr() ||
-        texture->get_type() != TEXTURE_TYPE_2D)
+    if (!codec_name || !is_savable_texture(texture) || !filename)
         return false;
-    CodecHold codec = d->hold_codec(codec_name);
-    // Written beside its name and renamed over it, as a screenshot is: the name never holds a
-    // half-written picture, and a failed write leaves the file that was there.
-    return codec && utils::replace_file(filename, [&](const char* temporary) {
-               return codec->save_image_to_file(texture->get_image_ptr(), temporary, file_type,
-                                                options);
-           });
+    return utils::replace_file(TEXTURE_FILE, filename, [&](const char* temporary) {
+        return save_with_codec(codec_name, texture, temporary, file_type, options);
+    });
 }
 
 // The screenshot image is shared by every thread that takes one: it stays locked from the
@@ -783,7 +806,7 @@ bool TextureMgr::screenshot(int width, int height, Fill fill, bool flip_vertical
         image.flip_vertical();
     // A codec writes the file as it encodes: under the final name, a kill or a reader in the
     // meantime would find a truncated picture.
-    return utils::replace_file(filename, [&](const char* temporary) {
+    return utils::replace_file("Screenshot", filename, [&](const char* temporary) {
         return d->current_then_fallback([&](const char* codec_name) {
             for (const CodecHold& codec : d->hold_all_codecs(codec_name))
                 if (codec->save_image_to_file(&image, temporary, file_type, options))

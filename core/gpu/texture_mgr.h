@@ -136,7 +136,9 @@ public:
                                                int width, int height);
 
     // ---- Saving and screenshots ----
-    // 2D textures only.
+    // 2D textures only. Every picture is written through utils::replace_file
+    // (core/base/replace_file.h): a name held by anything but a regular file is refused with a
+    // logged error.
     bool write_texture_2d_to_file(Texture* texture, const char* filename, const char* file_type,
                                   const char* options);
     bool _write_texture_2d_to_file(const char* codec_name, Texture* texture,
@@ -162,6 +164,8 @@ private:
     template <class Fill>
     bool screenshot(int width, int height, Fill fill, bool flip_vertically, const char* filename,
                     const char* file_type, const char* options);
+    bool save_with_codec(const char* codec_name, Texture* texture, const char* filename,
+                         const char* file_type, const char* options);
 };
 
 }  // namespace vyk

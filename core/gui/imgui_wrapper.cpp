@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
+#include "core/base/replace_file.h"
 #include "core/base/utils.h"
 #include "core/foundation/renderer.h"
 #include "core/gui/imgui_compat.h"
@@ -47,10 +48,11 @@ constexpr unsigned int LARGEST_CHARACTER = 0xFFFF;
 
 DrawFunction g_draw_function = nullptr;
 
-// ImGui keeps its window places and sizes in this file. It reads and writes the file through
-// the pointer it is given, so the path outlives every context that uses it.
+// ImGui keeps its window places and sizes in this file.
 constexpr const char* SETTINGS_FILE_NAME = "imgui.ini";
 std::string g_settings_file_path;
+// The settings file this run writes, or null when it keeps none.
+const char* g_settings_to_write = nullptr;
 
 // The settings file belongs in the application folder, with the log and the configuration:
 // a run leaves nothing in the folder it was started from. Null, so that no file is kept, when
@@ -68,9 +70,10 @@ const char* settings_file_path()
 }
 
 // ImGui would read the settings at its first frame, and write them now and then, by opens of
-// its own, which wait on a named pipe in the file's place: they are read here, as every file
-// read by name is, and ImGui then reads nothing itself. A name taken by anything but a regular
-// file is neither read nor written this run; no file yet is the first run's usual case.
+// its own, which wait on a named pipe in the file's place and write over whatever holds the
+// name: they are read here, as every file read by name is, and written as every whole file is
+// (save_settings), and ImGui opens nothing itself. A name taken by anything but a regular file
+// is neither read nor written this run; no file yet is the first run's usual case.
 // Answers the settings file to keep, or null.
 const char* load_settings(const char* path)
 {
@@ -83,6 +86,17 @@ const char* load_settings(const char* path)
     bytes.push_back(0);
     ImGui::LoadIniSettingsFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 1);
     return read || missing ? path : nullptr;
+}
+
+// ImGui asks for it a few seconds after a window moved, and the GUI's end writes it once more.
+void save_settings()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.WantSaveIniSettings = false;
+    if (!g_settings_to_write) return;
+    size_t size = 0;
+    const char* text = ImGui::SaveIniSettingsToMemory(&size);
+    utils::replace_file_content("GUI settings file", g_settings_to_write, text, size);
 }
 
 void write_key_map(ImGuiIO& io)
@@ -124,7 +138,8 @@ bool init(Renderer* renderer, RenderWindow* window)
     if (session::start(renderer, window)) {
         // The context comes first: the renderer's back end reads its font atlas.
         ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = load_settings(settings_file_path());
+        g_settings_to_write = load_settings(settings_file_path());
+        ImGui::GetIO().IniFilename = nullptr;
         write_key_map(ImGui::GetIO());
         g_imgui_initialized = true;
         // The back end hands its draw function over during its initialisation, and ends the
@@ -149,6 +164,8 @@ void terminate(Renderer* renderer)
     registries_clear();
     if (renderer != nullptr) renderer->imgui_terminate();
     g_draw_function = nullptr;
+    save_settings();
+    g_settings_to_write = nullptr;
     ImGui::DestroyContext();
     g_imgui_initialized = false;
     session::stop();
@@ -187,6 +204,7 @@ void frame_end()
     session::close_all();
     ImGui::Render();
     session::set_frame_open(false);
+    if (ImGui::GetIO().WantSaveIniSettings) save_settings();
     ImDrawData* data = ImGui::GetDrawData();
     if (g_draw_function != nullptr && data != nullptr && data->CmdListsCount > 0) {
         g_draw_function(data);

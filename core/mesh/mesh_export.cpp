@@ -1,6 +1,7 @@
 // Mesh: export as C source, the vertices and triangles appended to a text file as two arrays.
 #include <cstdio>
 
+#include "core/base/append_file.h"
 #include "core/base/log_mgr.h"
 #include "core/gpu/triangle_reader.h"
 #include "core/mesh/mesh.h"
@@ -64,10 +65,11 @@ bool Mesh::export_to_c(const char* filename)
                                     refusal);
         return false;
     }
-    FILE* file = std::fopen(filename, "a");
+    // Added at the end of the file, as the export has always been; only to a regular file.
+    FILE* file = utils::open_regular_file_to_append(filename, false, &refusal);
     if (!file) {
-        LogMgr::get()->tracef_error("Mesh %s::%d - export to C failed: cannot open %s.", get_name(),
-                                    getid(), filename);
+        LogMgr::get()->tracef_error("Mesh %s::%d - export to C failed: cannot open %s: %s.",
+                                    get_name(), getid(), filename, refusal);
         return false;
     }
     std::fputs(TYPES_TEXT, file);

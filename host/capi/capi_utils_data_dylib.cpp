@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/replace_file.h"
 #include "core/base/utils.h"
 #include "core/scene/font.h"
 #include "host/base/utils.h"
@@ -144,13 +145,11 @@ QOZ_API int qoz_utils_convert_file_to_bin(const char* input_filename,
     std::vector<unsigned char> bytes;
     if (!read_whole_file(input_filename, bytes))
         return 0;
-    std::FILE* file = std::fopen(output_filename, "wb");
-    if (!file)
-        return 0;
-    const bool written = write_hex_dump(file, bytes);
-    // Buffered bytes meet a full disk only here.
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? 1 : 0;
+    return vyk::utils::replace_file_stream(
+               "Converted file", output_filename,
+               [&bytes](std::FILE* file) { return write_hex_dump(file, bytes); })
+               ? 1
+               : 0;
 }
 
 }  // extern "C"

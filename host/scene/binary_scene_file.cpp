@@ -5,8 +5,6 @@
 // records back to back, each a 72-byte header (name in 64 bytes, body size, node kind, three
 // reserved bytes) and its body. Integers are little-endian, whatever the host's byte order.
 // Everything past the magic may be scrambled with two XOR keys.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/replace_file.h"
 #include "core/base/utils.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
@@ -134,14 +133,6 @@ size_t put_record_header(unsigned char* buffer, size_t offset, const SceneNode* 
     put_u32(at + 64, static_cast<uint32_t>(body_size));
     at[68] = static_cast<unsigned char>(node->get_type());
     return offset + RECORD_HEADER_SIZE;
-}
-
-// Only a regular file is ours to remove: a failed export to a device leaves the device alone.
-void remove_partial_file(const char* filename)
-{
-    struct stat info;
-    if (stat(filename, &info) == 0 && S_ISREG(info.st_mode))
-        remove(filename);
 }
 
 }  // namespace
@@ -339,23 +330,12 @@ bool BinarySceneFile::_crypt_scene_buffer(unsigned char* buffer, size_t size, si
     return true;
 }
 
+// Written whole or not at all: a file that imports as broken is never left under the name, and
+// a name held by a device or a pipe is refused, never written into.
 bool BinarySceneFile::_write_scene_buffer_to_file(const char* filename, const unsigned char* buffer,
                                                   size_t size)
 {
-    FILE* file = fopen(filename, "wb");
-    if (!file) {
-        Utils::tracef_error("Binary scene file %s could not be created", filename);
-        return false;
-    }
-    // A short write or a failing close (a full disk shows only there) leaves a file that
-    // imports as broken: it is removed rather than reported as written.
-    const bool written = fwrite(buffer, 1, size, file) == size;
-    const bool closed = fclose(file) == 0;
-    if (written && closed)
-        return true;
-    remove_partial_file(filename);
-    Utils::tracef_error("Binary scene file %s could not be written", filename);
-    return false;
+    return vyk::utils::replace_file_content("Binary scene file", filename, buffer, size);
 }
 
 void BinarySceneFile::_free_scene_buffer(unsigned char* buffer) { delete[] buffer; }

@@ -298,18 +298,47 @@ TEST_F(ConfigFile, ConfReplacesThePreviousFileAndReadsOnlyTheGivenOffsets)
 
 TEST_F(ConfigFile, FailedConfWriteKeepsTheOldFileAndAnswersFalse)
 {
-    std::string path = folder_.path("conf.xml");
+    // The new file is made beside the old one under a longer name: a name that leaves no room
+    // for it makes the write fail (as a permission would not under a root user).
+    std::string path = folder_.path(std::string(250, 'c'));
     const std::string old = "<quillscope_config window_offset_x=\"3\" window_offset_y=\"4\"/>";
     TempFolder::write(path, old);
-    // A folder where the new file would be written first makes the write fail.
-    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
     G.window_offset_x = 50;
     EXPECT_FALSE(config_.conf_save_xml(path.c_str()));
     std::vector<unsigned char> bytes = TempFolder::read(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), old);
+    EXPECT_EQ(logged("Configuration file " + path + " could not be written: File name too long."),
+              1);
 
     EXPECT_FALSE(config_.conf_save_xml(folder_.path("missing/conf.xml").c_str()));
     EXPECT_FALSE(config_.conf_save_xml(nullptr));
+}
+
+// conf.xml's name held by a folder, a named pipe or a device (a link to /dev/null): what the
+// name holds stays, with one line naming it and why.
+TEST_F(ConfigFile, ConfIsNeverWrittenOverWhatIsNoRegularFile)
+{
+    const NamesNotFiles names(folder_.path(""), "conf.xml");
+    for (const NameInPlace& name : names.all()) {
+        if (std::string(name.kind) == "missing")
+            continue;
+        SCOPED_TRACE(name.kind);
+        struct stat before;
+        ASSERT_EQ(lstat(name.path.c_str(), &before), 0);
+        lines_.clear();
+        bool saved = true;
+        EXPECT_TRUE(returns_without_waiting(
+            name, [&] { saved = config_.conf_save_xml(name.path.c_str()); }));
+        EXPECT_FALSE(saved);
+        struct stat after;
+        ASSERT_EQ(lstat(name.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(logged("Configuration file " + name.path + " could not be written: " +
+                         name.reason + "."),
+                  1);
+        EXPECT_EQ(lines_.size(), 1u);
+    }
 }
 
 }  // namespace

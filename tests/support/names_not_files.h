@@ -1,9 +1,9 @@
 // Names that are no regular file, for the tests of every reader of files by name: a file's name
 // taken by a folder, a named pipe, a device (a link to /dev/null) or nothing at all, each in a
 // folder of its own, so that a reader that picks its way by the name's extension still reaches
-// its open. A reader that waited on the pipe would hold the test for good: a watchdog opens the
-// pipe's other end after a bounded wait, which lets such a reader go on, and the test fails
-// instead of hanging.
+// its open. A reader or a writer that waited on the pipe would hold the test for good: a
+// watchdog opens the pipe's other ends after a bounded wait, which lets either go on, and the
+// test fails instead of hanging.
 #pragma once
 
 #include <fcntl.h>
@@ -67,9 +67,9 @@ private:
 };
 
 // Runs `call` on the calling thread (a GL call needs its context's thread). When it has not
-// returned after `bound` and `name` is a pipe, a watchdog opens the pipe's writing end, again
-// and again, until it has: an open to read that waits on the pipe then returns and reads its
-// end. True when the call returned without that help.
+// returned after `bound` and `name` is a pipe, a watchdog opens the pipe's reading end once and
+// its writing end again and again, until it has: an open that waits on the pipe then returns,
+// and a reader reads its end. True when the call returned without that help.
 template <class Call>
 bool returns_without_waiting(const NameInPlace& name, Call&& call,
                              std::chrono::milliseconds bound = std::chrono::seconds(5))
@@ -87,6 +87,10 @@ bool returns_without_waiting(const NameInPlace& name, Call&& call,
         if (done_changed.wait_for(lock, bound, [&] { return done; }))
             return;
         helped = true;
+        // An open to write waits for a reader as one to read waits for a writer: the watchdog
+        // is both. Its reading end stays open until the call returns, so that what a freed
+        // writer writes finds a reader rather than a broken pipe.
+        const int reader = open(name.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         while (!done) {
             lock.unlock();
             const int writer = open(name.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -95,6 +99,8 @@ bool returns_without_waiting(const NameInPlace& name, Call&& call,
             lock.lock();
             done_changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; });
         }
+        if (reader >= 0)
+            close(reader);
     });
     call();
     {

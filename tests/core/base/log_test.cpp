@@ -1,5 +1,6 @@
 // Logs: line formats, thresholds, counters, file modes, callbacks and the manager.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "core/base/log.h"
 #include "core/base/log_mgr.h"
 #include "platform/platform_report.h"
+#include "tests/support/names_not_files.h"
 
 namespace {
 
@@ -192,6 +194,41 @@ TEST_F(LogTest, TruncateModeRestartsTheFileAfterCloseAppendModeKeepsIt)
         std::vector<std::string> written = lines(file);
         ASSERT_EQ(written.size(), append ? 2u : 1u) << (append ? "append" : "truncate");
         EXPECT_NE(written.back().find("two"), std::string::npos);
+    }
+}
+
+// A log's name held by a folder, a named pipe or a device: its lines reach the callback, the
+// file's part is dropped with one line on the terminal, nothing waits for a pipe's reader and
+// the thing in the name's place stays as it was.
+TEST_F(LogTest, ALogNamedByWhatIsNoRegularFileNeverWaitsAndWritesNothingThere)
+{
+    const NamesNotFiles names(dir_, "log.txt");
+    for (const NameInPlace& name : names.all()) {
+        if (std::string(name.kind) == "missing")
+            continue;
+        for (bool append : {false, true}) {
+            SCOPED_TRACE(std::string(name.kind) + (append ? ", append" : ", truncate"));
+            struct stat before;
+            ASSERT_EQ(lstat(name.path.c_str(), &before), 0);
+            vyk::Log log;
+            Collected collected;
+            log.enable();
+            log.set_trace_callback(&Collected::callback, &collected);
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(returns_without_waiting(name, [&] {
+                log.open(name.path.c_str(), append);
+                log.trace(vyk::LOG_LEVEL_INFORMATION, "kept");
+                log.close();
+            }));
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said, "Log file " + name.path + " could not be written: " + name.reason +
+                                ".\n");
+            EXPECT_EQ(collected.texts.size(), 1u);
+            struct stat after;
+            ASSERT_EQ(lstat(name.path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
     }
 }
 

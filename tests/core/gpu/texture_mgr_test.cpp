@@ -26,6 +26,7 @@
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/filling_renderer.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/support/names_not_files.h"
 
 namespace texture_mgr_test {
 
@@ -698,6 +699,41 @@ TEST_F(TextureMgrTest, OnlyA2DTextureIsSaved)
     EXPECT_EQ(saved[1], 0xD8);
 }
 
+// A saved texture's name held by a folder, a named pipe or a device keeps what it holds, with one
+// line naming it and why, for the codecs' turns together and for one codec's.
+TEST_F(TextureMgrTest, ASavedTextureNeverReplacesWhatIsNoRegularFile)
+{
+    Texture* flat = mgr_->create_texture_2d(2, 2, vyk::PIXEL_FORMAT_RGB_U8, true);
+    const NamesNotFiles names(folder_.path(""), "saved.jpg");
+    for (const NameInPlace& name : names.all()) {
+        if (std::string(name.kind) == "missing")
+            continue;
+        for (const bool one_codec : {false, true}) {
+            SCOPED_TRACE(std::string(name.kind) + (one_codec ? ", one codec" : ", every codec"));
+            struct stat before;
+            ASSERT_EQ(lstat(name.path.c_str(), &before), 0);
+            LogCapture log;
+            bool saved = true;
+            EXPECT_TRUE(returns_without_waiting(name, [&] {
+                saved = one_codec ? mgr_->_write_texture_2d_to_file("stb", flat,
+                                                                    name.path.c_str(), "jpg",
+                                                                    nullptr)
+                                  : mgr_->write_texture_2d_to_file(flat, name.path.c_str(),
+                                                                   "jpg", nullptr);
+            }));
+            EXPECT_FALSE(saved);
+            struct stat after;
+            ASSERT_EQ(lstat(name.path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(log.count_containing("Texture file " + name.path +
+                                           " could not be written: " + name.reason + "."),
+                      1u)
+                << ::testing::PrintToString(log.lines());
+        }
+    }
+}
+
 class ScreenshotTest : public TextureMgrTest {
 protected:
     void SetUp() override
@@ -708,9 +744,23 @@ protected:
         mgr_->register_image_codec_plugin(codec_);
     }
 
-    // The picture's path in the test's folder, and the name its codec writes it under.
+    // The picture's path in the test's folder.
     std::string shot(const std::string& name) const { return folder_.path(name); }
-    std::string written(const std::string& name) const { return shot(name) + ".tmp"; }
+    // Whether a codec was handed a new file beside the picture's name: the name, a few letters
+    // and ".tmp".
+    ::testing::AssertionResult written_beside(const std::vector<std::string>& saves,
+                                              const std::vector<std::string>& names) const
+    {
+        if (saves.size() != names.size())
+            return ::testing::AssertionFailure() << saves.size() << " saves";
+        for (size_t i = 0; i < saves.size(); ++i) {
+            const std::string start = shot(names[i]) + ".";
+            if (saves[i].rfind(start, 0) != 0 || saves[i].size() <= start.size() + 4 ||
+                saves[i].compare(saves[i].size() - 4, 4, ".tmp") != 0)
+                return ::testing::AssertionFailure() << saves[i] << " is not beside " << names[i];
+        }
+        return ::testing::AssertionSuccess();
+    }
 
     RecordingCodec* codec_ = nullptr;
     FillingRenderer renderer_;
@@ -736,8 +786,7 @@ TEST_F(ScreenshotTest, SameSizeScreenshotsReuseTheBufferAndAResizeReplacesIt)
     EXPECT_NE(codec_->saved_pixels, buffer);
     EXPECT_EQ(codec_->saved_width, 8u);
     EXPECT_EQ(codec_->saved_height, 3u);
-    EXPECT_EQ(codec_->saves, (std::vector<std::string>{written("one.jpg"), written("two.jpg"),
-                                                     written("three.jpg")}));
+    EXPECT_TRUE(written_beside(codec_->saves, {"one.jpg", "two.jpg", "three.jpg"}));
 }
 
 TEST_F(ScreenshotTest, RectangleScreenshotFlipsRowsAndRefusesAnEmptyRectangle)
@@ -779,8 +828,7 @@ TEST_F(ScreenshotTest, EveryCodecOfTheCurrentNameIsAskedBeforeTheFallback)
     mgr_->unregister_image_codec_plugin(accepting);
     ASSERT_TRUE(mgr_->do_screenshot(&renderer_, shot("b.jpg").c_str(), false, "jpg", nullptr));
     EXPECT_EQ(refusing->saves.size(), 2u);
-    EXPECT_EQ(codec_->saves, std::vector<std::string>{written("b.jpg")})
-        << "the fallback \"stb\"";
+    EXPECT_TRUE(written_beside(codec_->saves, {"b.jpg"})) << "the fallback \"stb\"";
 }
 
 // The codec writes beside the name: while it writes, the name holds the last whole picture, and
@@ -798,16 +846,17 @@ TEST_F(ScreenshotTest, APictureReplacesTheLastOneWholeOrNotAtAll)
     ASSERT_TRUE(mgr_->do_screenshot(&renderer_, path.c_str(), false, "jpg", nullptr));
     EXPECT_EQ(seen_while_saving, std::vector<std::string>{"the last whole picture"});
     EXPECT_EQ(TempFolder::read(path), codec_->saved_bytes);
-    EXPECT_FALSE(TempFolder::exists(written("frame.jpg")));
+    ASSERT_TRUE(written_beside(codec_->saves, {"frame.jpg"}));
+    EXPECT_FALSE(TempFolder::exists(codec_->saves.back()));
 
     mgr_->unregister_all_image_codec_plugins();
     RecordingCodec* failing = keep(new RecordingCodec("stb", false));
     mgr_->register_image_codec_plugin(failing);
     const std::vector<unsigned char> before = TempFolder::read(path);
     EXPECT_FALSE(mgr_->do_screenshot(&renderer_, path.c_str(), false, "jpg", nullptr));
-    EXPECT_EQ(failing->saves, std::vector<std::string>{written("frame.jpg")});
+    ASSERT_TRUE(written_beside(failing->saves, {"frame.jpg"}));
     EXPECT_EQ(TempFolder::read(path), before);
-    EXPECT_FALSE(TempFolder::exists(written("frame.jpg"))) << "the half-written file is removed";
+    EXPECT_FALSE(TempFolder::exists(failing->saves.back())) << "the half-written file is removed";
 }
 
 }  // namespace

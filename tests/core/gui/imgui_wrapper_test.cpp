@@ -158,6 +158,45 @@ TEST(GuiLifeCycleTest, SettingsAreReadFromARegularFileOnlyAndNeverWaitedOn)
     }
 }
 
+// The settings are written as every whole file is: a name that became a named pipe or a
+// device while the GUI ran keeps what it holds, the GUI's stop does not wait on it, and the
+// line says why. ImGui's own write would open the pipe and wait for a reader.
+TEST(GuiLifeCycleTest, SettingsAreWrittenOnlyOverARegularFile)
+{
+    guitest::WorkingFolder app_folder;
+    const std::string settings = app_folder.path() + "/imgui.ini";
+    const struct {
+        const char* kind;
+        bool pipe;
+        int (*make)(const char* path);
+        const char* reason;
+    } kinds[] = {
+        {"named pipe", true, [](const char* path) { return mkfifo(path, 0600); },
+         "a named pipe, not a file"},
+        {"device", false, [](const char* path) { return symlink("/dev/null", path); },
+         "a device, not a file"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        std::filesystem::remove_all(settings);
+        LogCapture log;
+        GuiRecordingRenderer renderer;
+        ASSERT_TRUE(imgui::init(&renderer, nullptr));
+        run_frame_with_window("settings");
+        ASSERT_EQ(kind.make(settings.c_str()), 0);
+        const NameInPlace name{kind.kind, "imgui.ini", settings, kind.pipe, kind.reason};
+        EXPECT_TRUE(returns_without_waiting(name, [&] { imgui::terminate(&renderer); }));
+        EXPECT_EQ(std::filesystem::symlink_status(settings).type(),
+                  kind.pipe ? std::filesystem::file_type::fifo
+                            : std::filesystem::file_type::symlink);
+        EXPECT_EQ(log.count_containing("GUI settings file " + settings +
+                                       " could not be written: " + kind.reason + "."),
+                  1u)
+            << ::testing::PrintToString(log.lines());
+    }
+    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+}
+
 TEST(GuiLifeCycleTest, TwoThreadsStartingAtOnceMakeOneGui)
 {
     guitest::WorkingFolder folder;

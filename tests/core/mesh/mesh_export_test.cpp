@@ -9,6 +9,7 @@
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/core/mesh/mesh_test_util.h"
+#include "tests/support/names_not_files.h"
 
 namespace {
 
@@ -146,6 +147,34 @@ TEST(MeshExportTest, RefusalsLogTheirReasonAndLeaveTheFileAsItWas)
         EXPECT_TRUE(capture.has_line_starting("Mesh ")) << "the refusal is logged";
         EXPECT_EQ(TempFolder::exists(c.path), existed);
         EXPECT_EQ(text_of(c.path), before);
+    }
+}
+
+// A name held by a named pipe or a device (a link to /dev/null) is refused with its reason,
+// never waited on, and keeps what it holds.
+TEST(MeshExportTest, AnExportToANamedPipeOrADeviceIsRefusedAndNeverWaitsOnIt)
+{
+    TempFolder folder;
+    auto mesh = one_triangle();
+    const NamesNotFiles names(folder.path(""), "mesh.c");
+    for (const NameInPlace& name : names.all()) {
+        if (std::string(name.kind) == "missing")
+            continue;
+        SCOPED_TRACE(name.kind);
+        struct stat before;
+        ASSERT_EQ(lstat(name.path.c_str(), &before), 0);
+        LogCapture capture;
+        bool exported = true;
+        EXPECT_TRUE(returns_without_waiting(
+            name, [&] { exported = mesh->export_to_c(name.path.c_str()); }));
+        EXPECT_FALSE(exported);
+        struct stat after;
+        ASSERT_EQ(lstat(name.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(capture.count_containing("export to C failed: cannot open " + name.path + ": " +
+                                           name.reason + "."),
+                  1u)
+            << ::testing::PrintToString(capture.lines());
     }
 }
 

@@ -272,6 +272,37 @@ TEST_F(CapiDataLibraryUtils, ConversionOfANameThatIsNoRegularFileGivesZeroAndOne
     }
 }
 
+// The file to write named by a folder, a named pipe or a device (a link to /dev/null): 0, what
+// the name holds kept, one line naming it, and no wait on the pipe.
+TEST_F(CapiDataLibraryUtils, ConversionIntoANameThatIsNoRegularFileGivesZeroAndOneLine)
+{
+    TempFolder folder;
+    const std::string input = folder.path("input.bin");
+    TempFolder::write(input, as_text(counting(0, 16)));
+    const NamesNotFiles names(folder.path(""), "output.txt");
+    for (const NameInPlace& name : names.all()) {
+        if (std::string(name.kind) == "missing")
+            continue;
+        SCOPED_TRACE(name.kind);
+        struct stat before;
+        ASSERT_EQ(lstat(name.path.c_str(), &before), 0);
+        LogCapture log;
+        int answer = -1;
+        EXPECT_TRUE(returns_without_waiting(name, [&] {
+            answer = qoz_utils_convert_file_to_bin(input.c_str(), name.path.c_str());
+        }));
+        EXPECT_EQ(answer, 0);
+        struct stat after;
+        ASSERT_EQ(lstat(name.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(log.count_containing("Converted file " + name.path + " could not be written: " +
+                                       name.reason + "."),
+                  1u)
+            << ::testing::PrintToString(log.lines());
+    }
+}
+
 TEST_F(CapiDataLibraryUtils, ConversionThatCannotReadOrWriteWholeGivesZero)
 {
     TempFolder folder;

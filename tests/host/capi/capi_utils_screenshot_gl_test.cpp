@@ -1,22 +1,28 @@
 // Screenshots of a real headless window, taken on the thread that renders it and decoded back:
 // the file name beside the scene or as given, the JPEG whatever format is named, a rectangle
-// kept and flipped, and the names that write nothing.
+// kept and flipped, and the names that write nothing: nothing there to name, or a name held by
+// anything but a regular file.
 #include "host/capi/capi_utils_screenshot.h"
 
 #include <GL/gl.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/engine/kernel.h"
 #include "core/foundation/renderer.h"
 #include "host/core/core_3d.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/capi/capi_gl_window.h"
+#include "tests/support/names_not_files.h"
 
 namespace capi_utils_screenshot_gl_test {
 
@@ -214,6 +220,65 @@ TEST_F(CapiScreenshotGL, EmptyNamesAndMissingWindowsWriteNothing)
     EXPECT_EQ(qoz_do_screenshot_v3(0, file.c_str(), 0, 0, 0, 8, false), 0);
     EXPECT_FALSE(TempFolder::exists(file));
     EXPECT_EQ(files_in(folder.path("")), std::vector<std::string>{});
+}
+
+// A name held by a folder, a named pipe or a device (here a link to /dev/null) keeps what it
+// holds, for every form, with one line naming the file and why; a link to a picture is written
+// through and stays a link; a link to nothing makes no file.
+TEST_F(CapiScreenshotGL, ANameHeldByAnythingButARegularFileKeepsWhatItHolds)
+{
+    clear_in_halves();
+    const std::string file = folder.path("shot.jpg");
+    const struct {
+        std::function<int(const char*)> take;
+        int width;
+    } forms[] = {
+        {[](const char* name) { return qoz_do_screenshot(0, name, true); }, SIZE},
+        {[](const char* name) { return qoz_do_screenshot_v2(0, name, false); }, SIZE},
+        {[](const char* name) { return qoz_do_screenshot_v3(0, name, 0, 0, 8, 8, false); }, 8},
+        {[](const char* name) {
+             return qoz_do_screenshot_v4(0, name, 0, 0, 8, 8, false, "jpg", "quality_80");
+         },
+         8},
+    };
+    const NamesNotFiles names(folder.path(""), "shot.jpg");
+    const auto kind_of = [](const std::string& path) {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+    };
+    for (const auto& form : forms) {
+        for (const NameInPlace& name : names.all()) {
+            if (std::string(name.kind) == "missing")
+                continue;
+            SCOPED_TRACE(name.kind);
+            const mode_t kind = kind_of(name.path);
+            LogCapture log;
+            int answer = -1;
+            EXPECT_TRUE(
+                returns_without_waiting(name, [&] { answer = form.take(name.path.c_str()); }));
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(kind_of(name.path), kind);
+            EXPECT_EQ(log.count_containing("Screenshot " + name.path + " could not be written: " +
+                                           name.reason + "."),
+                      1u)
+                << ::testing::PrintToString(log.lines());
+        }
+        EXPECT_EQ(kind_of("/dev/null"), S_IFCHR);
+
+        TempFolder::write(file, "old");
+        const std::string linked = folder.path("linked.jpg");
+        ASSERT_EQ(symlink(file.c_str(), linked.c_str()), 0);
+        EXPECT_EQ(form.take(linked.c_str()), 1);
+        EXPECT_EQ(kind_of(linked), S_IFLNK);
+        EXPECT_EQ(decode(file).width, form.width);
+
+        const std::string dangling = folder.path("dangling.jpg");
+        ASSERT_EQ(symlink(folder.path("gone.jpg").c_str(), dangling.c_str()), 0);
+        EXPECT_EQ(form.take(dangling.c_str()), 0);
+        EXPECT_FALSE(TempFolder::exists(folder.path("gone.jpg")));
+        std::remove(linked.c_str());
+        std::remove(dangling.c_str());
+    }
 }
 
 }  // namespace

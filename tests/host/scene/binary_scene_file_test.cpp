@@ -20,7 +20,9 @@
 #include "host/scene/scene_node_texture.h"
 #include "host/scene/scene_node_window.h"
 #include "host/scene/script.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/support/names_not_files.h"
 
 namespace {
 
@@ -559,6 +561,35 @@ TEST_F(BinarySceneTest, AShortWriteRemovesThePartialFile)
     signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(written);
     EXPECT_FALSE(TempFolder::exists(file));
+}
+
+// A name held by a folder, a named pipe or a device (a link to /dev/null) keeps what it holds
+// and is named once with why; the pipe is never waited on.
+TEST_F(BinarySceneTest, ExportToANameThatIsNoRegularFileLeavesItAsItWas)
+{
+    add_window("main");
+    const NamesNotFiles names(folder.path(""), "scene.bin");
+    for (const NameInPlace& name : names.all()) {
+        if (std::string(name.kind) == "missing")
+            continue;
+        SCOPED_TRACE(name.kind);
+        struct stat before;
+        ASSERT_EQ(lstat(name.path.c_str(), &before), 0);
+        LogCapture log;
+        bool exported = true;
+        EXPECT_TRUE(returns_without_waiting(name, [&] {
+            exported = core.export_scene_file(name.path.c_str(), &scene, nullptr, 0, nullptr, 0);
+        }));
+        EXPECT_FALSE(exported);
+        struct stat after;
+        ASSERT_EQ(lstat(name.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(log.count_containing("Binary scene file " + name.path +
+                                       " could not be written: " + name.reason + "."),
+                  1u)
+            << ::testing::PrintToString(log.lines());
+    }
 }
 
 TEST_F(BinarySceneTest, ExportIntoAMissingFolderAnswersFalse)
