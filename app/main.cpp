@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/app_delegate.h"
@@ -154,14 +155,23 @@ void MakeAppFolder()
         ReportAppFolderNotMade(G.app_bundle_folder, reason);
 }
 
+// Only a regular file is a last run's log: a pipe, a device or a link that holds the name is
+// not the program's to remove.
+void RemoveLastRunsLog(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        std::remove(path.c_str());
+}
+
 // A run replaces the last run's logs, even when its trace level lets no line through or it ends
 // before a scene sets up: an old file would read as this run's. With traces off there is no log
 // of this run at all.
 void ReplaceLastRunsLog()
 {
     if (!G.enable_traces) {
-        std::remove(G.log_filename.c_str());
-        std::remove(G.scene_init_log_filename.c_str());
+        RemoveLastRunsLog(G.log_filename);
+        RemoveLastRunsLog(G.scene_init_log_filename);
         return;
     }
     if (vyk::Log* log = vyk::LogMgr::get()->get_default_log())

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "app/structures.h"
 #include "platform/platform_tasks.h"
 #include "tests/app/fresh_globals.h"
+#include "tests/support/names_not_files.h"
 
 namespace {
 
@@ -326,6 +328,51 @@ TEST(ZorvaneProgram, LogSuffixNamesTheLog)
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(FileExists(folder.file("_zorvane_log_b.txt")));
     EXPECT_FALSE(FileExists(folder.file("_zorvane_log.txt")));
+}
+
+// The program's own files in the application folder, named by a named pipe or a device (a link
+// to /dev/null): a run neither waits on the pipe nor writes over either, and says why in its
+// log; with traces off it removes neither as a last run's log.
+TEST(ZorvaneProgram, ItsFilesAreNeverWrittenOverWhatIsNoRegularFile)
+{
+    AppFolder folder;
+    const std::string init_log = folder.file("_scene_init_log.txt");
+    const std::string conf = folder.file("conf.xml");
+    ASSERT_EQ(mkfifo(init_log.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/null", conf.c_str()), 0);
+    const NameInPlace pipe{"named pipe", "_scene_init_log.txt", init_log, true,
+                           "a named pipe, not a file"};
+    ProgramRun run;
+    EXPECT_TRUE(returns_without_waiting(pipe, [&] {
+        run = RunZorvane(folder, ZORVANE_PROGRAM, {"/help"}, false, true);
+    }));
+    EXPECT_EQ(run.exit_code, 0);
+    struct stat info;
+    ASSERT_EQ(lstat(init_log.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat(conf.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    const std::string log = folder.log();
+    EXPECT_NE(log.find("Scene initialisation log " + init_log +
+                       " could not be written: a named pipe, not a file."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Configuration file " + conf +
+                       " could not be written: a device, not a file."),
+              std::string::npos)
+        << log;
+
+    std::ofstream(folder.file("init0.xml")) << "<zorvane_init enable_traces=\"0\" />";
+    std::remove(folder.file("_zorvane_log.txt").c_str());
+    ASSERT_EQ(mkfifo(folder.file("_zorvane_log.txt").c_str(), 0600), 0);
+    EXPECT_TRUE(returns_without_waiting(pipe, [&] {
+        run = RunZorvane(folder, ZORVANE_PROGRAM, {"/help"}, false, true);
+    }));
+    EXPECT_EQ(run.exit_code, 0);
+    for (const std::string& name : {init_log, folder.file("_zorvane_log.txt")}) {
+        ASSERT_EQ(lstat(name.c_str(), &info), 0) << name;
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << name;
+    }
 }
 
 // Runs zorvane_main; another thread asks its event pump to end with a task posted to the main
