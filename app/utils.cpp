@@ -135,8 +135,12 @@ bool Log_Score()
     const char* refusal = nullptr;
     FILE* file = vyk::utils::open_regular_file_to_append(path.c_str(), false, &refusal);
     if (!file) {
-        qoz::Utils::tracef_error("Score file %s could not be written: %s.", path.c_str(),
-                                 refusal);
+        // A file that does not open (no folder, no permission) is told by the answer alone; a
+        // name held by a pipe, a device or a link to nothing is worth the line.
+        if (!vyk::utils::is_regular_file(path.c_str()) &&
+            !vyk::utils::is_missing_file(path.c_str()))
+            qoz::Utils::tracef_error("Score file %s could not be written: %s.", path.c_str(),
+                                     refusal);
         return false;
     }
     std::string text = is_new ? kScoreHeader : "";

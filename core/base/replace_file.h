@@ -29,7 +29,9 @@ namespace vyk {
 namespace utils {
 
 // `write` fills the new file by its name, for a library that opens a file itself (an image
-// encoder); true once it wrote it. The file is then flushed to the disk and renamed over `path`.
+// encoder); true once it wrote it. It writes into the file made here: one put in its place
+// (removed and made again, or a link) is refused, since only that file is known to be the
+// writer's own. The file is then flushed to the disk and renamed over `path`.
 bool replace_file(const char* what, const char* path,
                   const std::function<bool(const char* temporary)>& write);
 

@@ -12,6 +12,7 @@
 #include "app/utils.h"
 #include "tests/app/fresh_globals.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/support/names_not_files.h"
 
 namespace {
 
@@ -194,6 +195,32 @@ TEST_F(ScoreFile, FileThatDoesNotOpenAnswersFalse)
     EXPECT_FALSE(Log_Score());
     EXPECT_FALSE(TempFolder::exists(path()));
     EXPECT_TRUE(lines_.empty());
+}
+
+// The score file's name held by a folder, a named pipe or a device (a link to /dev/null): false,
+// what the name holds kept, no wait on the pipe, and one line naming the file and why.
+TEST_F(ScoreFile, ANameThatIsNoRegularFileIsNeitherWrittenNorWaitedOn)
+{
+    const NamesNotFiles names(folder_.path(""), "_zorvane_scores.csv");
+    for (const NameInPlace& name : names.all()) {
+        if (std::string(name.kind) == "missing")
+            continue;
+        SCOPED_TRACE(name.kind);
+        G.app_bundle_folder = name.path.substr(0, name.path.rfind('/'));
+        struct stat before;
+        ASSERT_EQ(lstat(name.path.c_str(), &before), 0);
+        lines_.clear();
+        bool written = true;
+        EXPECT_TRUE(returns_without_waiting(name, [&] { written = Log_Score(); }));
+        EXPECT_FALSE(written);
+        struct stat after;
+        ASSERT_EQ(lstat(name.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(logged("Score file " + name.path + " could not be written: " + name.reason +
+                         "."),
+                  1);
+        EXPECT_EQ(lines_.size(), 1u);
+    }
 }
 
 }  // namespace
