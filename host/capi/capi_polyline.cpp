@@ -1,5 +1,6 @@
 // The polyline functions of the script API: creation, vertices, draw ranges and wide lines.
 #include "host/capi/capi_polyline.h"
+#include "host/capi/capi_polyline_sized.h"
 
 #include <algorithm>
 #include <climits>
@@ -195,3 +196,10 @@ QOZ_API int qoz_polyline_wideline_set_line_width(int polyline_id, float width)
 }
 
 }  // extern "C"
+
+bool qoz::capi::polyline_get_num_vertices(int polyline_id, unsigned long* count)
+{
+    Polyline* polyline = current_polyline(polyline_id);
+    *count = polyline ? static_cast<unsigned long>(polyline->get_num_vertices(nullptr)) : 0;
+    return polyline != nullptr;
+}

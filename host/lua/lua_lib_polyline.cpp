@@ -12,6 +12,7 @@
 
 #include "host/base/utils.h"
 #include "host/capi/capi_polyline.h"
+#include "host/capi/capi_polyline_sized.h"
 #include "host/lua/lua_bind.h"
 #include "host/lua/lua_lib_registry.h"
 #include "host/script_docs/polyline_kinds.h"
@@ -84,17 +85,39 @@ bool make_room(ScratchBuffers& buffers, int polyline_id, uint64_t count)
 
 using Operation = int (*)(int, float*, unsigned long, unsigned long);
 
+// The records the operation takes: the polyline's vertices from `start` on, however many the
+// script asked for; none for an id that names no polyline, which the operation leaves alone.
+uint64_t records_taken(const char* function, int polyline_id, uint64_t start, uint64_t asked)
+{
+    unsigned long vertices = 0;
+    if (!capi::polyline_get_num_vertices(polyline_id, &vertices))
+        return 0;
+    const uint64_t room = start < vertices ? vertices - start : 0;
+    if (asked <= room)
+        return asked;
+    Utils::tracef_warning("kq_polyline.%s: polyline %d has %lu vertices, %llu from vertex %llu "
+                          "cut to %llu",
+                          function, polyline_id, vertices, static_cast<unsigned long long>(asked),
+                          static_cast<unsigned long long>(start),
+                          static_cast<unsigned long long>(room));
+    return room;
+}
+
 int write_vertices(lua_State* state, bool colors, Operation operation)
 {
     lua_arg_check_table(state, 4);
     const int polyline_id = lua_arg_int(state, 1);
     const uint64_t start = lua_arg_size(state, 2);
-    const uint64_t count = lua_arg_size(state, 3);
+    const uint64_t asked = lua_arg_size(state, 3);
     // The table is read before the lock is taken: Lua leaves by longjmp on an error, and a
     // field's metamethod may run a script that calls in here again.
     const uint64_t entries = std::min<uint64_t>(lua_arg_table_count_tables(state, 4), INT_MAX);
     const float* read =
         lua_arg_table_vectors(state, 4, static_cast<int>(entries), POLYLINE_RECORD_FLOATS);
+    // Asked of the polyline only now, after the script code the table may have run: the
+    // buffers are sized by what it holds, never by the script's count.
+    const uint64_t count = records_taken(colors ? "set_vertices_color" : "set_vertices_position",
+                                         polyline_id, start, asked);
 
     ScratchBuffers& buffers = scratch();
     std::lock_guard<std::mutex> guard(buffers.lock);

@@ -5,6 +5,7 @@
 // for and refuses those past a gigabyte, so a missing check fails here instead of taking the
 // machine's memory.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -14,10 +15,13 @@
 #include "core/base/log.h"
 #include "core/base/log_mgr.h"
 #include "core/foundation/pixel_format.h"
+#include "core/foundation/node_type.h"
 #include "core/mesh/mesh_gear.h"
+#include "core/scene/polyline.h"
 #include "host/base/qoz_globals.h"
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_gpu_buffer.h"
+#include "host/capi/capi_lookup.h"
 #include "host/capi/capi_mesh.h"
 #include "host/capi/capi_object.h"
 #include "host/capi/capi_texture.h"
@@ -25,9 +29,12 @@
 #include "host/capi/capi_utils_shared_variable.h"
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node_type.h"
+#include "host/lua/kmod_lua.h"
+#include "host/lua/lua_lib_polyline.h"
 #include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
+#include "tests/host/lua/lua_test_util.h"
 #include "tests/support/allocation_count.h"
 
 namespace capi_limits_test {
@@ -466,6 +473,36 @@ TEST_F(CapiLimits, MeshArraysAScriptSizesArePastTheirLimitRefused)
                     "67108863 a mega geometry holds"});
     EXPECT_LT(refused.largest_block, SMALL_BLOCK);
     EXPECT_EQ(geometry, NO_ID);
+}
+
+// ---- Blocks a script's count sizes ----
+
+// A polyline's table writers keep their records in scratch buffers: a count of 2^27 on a
+// polyline of 4 asked for two blocks of 2 GiB (2^26 took 2.1 GiB and kept it). The buffers are
+// sized by the polyline's vertices, and the records still reach them.
+TEST_F(CapiLimits, PolylineTableWritersMakeNoRecordsPastThePolylinesVertices)
+{
+    qoz::Kmod_Lua host;
+    lua_State* state = static_cast<lua_State*>(host.create_new_script_state());
+    ASSERT_NE(state, nullptr);
+    qoz::LuaLibQozPolyline::free_scratch_buffers();
+    ASSERT_TRUE(lua_runs(state, "p = kq_polyline.create_v2(4, 0)\nassert(p ~= 0)"));
+    for (const char* writer : {"set_vertices_position", "set_vertices_color"}) {
+        SCOPED_TRACE(writer);
+        allocation_count::reset_largest_allocation();
+        ASSERT_TRUE(lua_runs(state, std::string("kq_polyline.") + writer +
+                                        "(p, 0, 2^27, {{x = 0.5, y = 0.25}})"));
+        EXPECT_LT(allocation_count::largest_allocation(), SMALL_BLOCK);
+    }
+    lua_getglobal(state, "p");
+    const int id = static_cast<int>(lua_tonumber(state, -1));
+    lua_pop(state, 1);
+    auto* line = qoz::capi::node_as<vyk::Polyline>(0, id, vyk::NODE_TYPE_POLYLINE);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->get_vertex_position(0).y, 0.25f);
+    EXPECT_EQ(line->get_vertex_color(0).y, 0.25f);
+    host.kill_script_state(state);
+    qoz::LuaLibQozPolyline::free_scratch_buffers();
 }
 
 }  // namespace

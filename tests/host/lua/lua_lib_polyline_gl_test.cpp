@@ -217,33 +217,47 @@ TEST_F(LuaLibPolylineGLTest, ACountOfNoRecordsMakesEmptyBuffersThatAnyPolylineMa
     EXPECT_EQ(xs_of(global("b"), 0, 1), (Floats{6}));
 }
 
-// -1 reads as 2^64 - 1 records; 2^60 records of 16 bytes overflow the byte size. Neither may
-// reach an allocation, and the buffers, their owner and their records stay as they were.
-TEST_F(LuaLibPolylineGLTest, ACountWhoseRecordsCannotExistIsRefusedAndChangesNothing)
+// A count past the vertices from the start is cut to them, with one warning: the buffers are
+// sized by what the polyline holds, never by the script's count. -1 reads as 2^64 - 1 records,
+// 2^60 records overflow their byte size, and 2^26 took 2.1 GiB on a polyline of 4.
+TEST_F(LuaLibPolylineGLTest, ACountPastThePolylinesVerticesIsCutToThem)
 {
     ASSERT_TRUE(lua_runs(state,
                          "a = line(8)\nb = line(8)\n"
                          "kq_polyline.set_vertices_position(a, 0, 8, fill(8, 3))"));
     const int a = global("a");
-    std::vector<std::string> counts = {"-1", "2^60", "2^62 + 5"};
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // More bytes than the address space holds: a count that exists but cannot be allocated.
-    counts.push_back("2^50");
-#endif
-    for (const std::string& count : counts) {
-        SCOPED_TRACE(count);
+    const std::string writer = "kq_polyline.set_vertices_position: polyline " +
+                               std::to_string(a) + " has 8 vertices, ";
+    const struct {
+        const char* start;
+        const char* count;
+        std::string warning;
+    } cases[] = {
+        {"0", "-1", writer + "18446744073709551615 from vertex 0 cut to 8"},
+        {"0", "2^60", writer + "1152921504606846976 from vertex 0 cut to 8"},
+        {"0", "2^62 + 5", writer + "4611686018427387904 from vertex 0 cut to 8"},
+        {"0", "2^26", writer + "67108864 from vertex 0 cut to 8"},
+        {"6", "3", writer + "3 from vertex 6 cut to 2"},
+        {"9", "1", writer + "1 from vertex 9 cut to 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + ", " + c.count);
         LogCapture log;
-        ASSERT_TRUE(lua_runs(state, "kq_polyline.set_vertices_position(a, 0, " + count +
+        ASSERT_TRUE(lua_runs(state, "kq_polyline.set_vertices_position(a, " +
+                                        std::string(c.start) + ", " + c.count +
                                         ", fill(2, 7))"));
-        EXPECT_EQ(xs_of(a, 0, 2), (Floats{3, 3}));
-        EXPECT_TRUE(log.has_line_starting("Polyline " + std::to_string(a) + ": no room for"));
+        EXPECT_EQ(log.count(c.warning), 1u);
+        EXPECT_EQ(log.count_containing("kq_polyline"), 1u) << "one line";
     }
-    // Still a's, still 8 records, still holding the 3s.
-    ASSERT_TRUE(lua_runs(state,
-                         "kq_polyline.set_vertices_position(b, 0, 8, fill(8, 4))\n"
-                         "kq_polyline.set_vertices_position(a, 0, 8, {{x = 5}})"));
+    EXPECT_EQ(xs_of(a, 0, 8), (Floats{7, 7, 3, 3, 3, 3, 7, 7}));
+    // The buffers kept their 8 records: b's 8 do not take them from a.
+    ASSERT_TRUE(lua_runs(state, "kq_polyline.set_vertices_position(b, 0, 8, fill(8, 4))"));
     EXPECT_EQ(xs_of(global("b"), 0, 2), (Floats{0, 0}));
-    EXPECT_EQ(xs_of(a, 0, 8), (Floats{5, 3, 3, 3, 3, 3, 3, 3}));
+
+    // An id that names no polyline takes no records and says nothing.
+    LogCapture log;
+    ASSERT_TRUE(lua_runs(state, "kq_polyline.set_vertices_position(a + 1000, 0, 2^40, {})"));
+    EXPECT_EQ(log.count_containing("kq_polyline"), 0u);
 }
 
 TEST_F(LuaLibPolylineGLTest, ANumberForTheTableRaisesTheArgumentErrorNamingArgumentFour)
