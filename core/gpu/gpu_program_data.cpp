@@ -732,6 +732,13 @@ bool GpuProgramData::set_uniform(const char* uniform, const UniformValue& value)
     return type >= 0 && store(make_uniform(uniform, type), true, value);
 }
 
+int GpuProgramData::uniform_array_room(const char* uniform)
+{
+    const GpuProgramUniform* found = find_uniform(uniform);
+    return found && found->active_elements > 0 ? found->active_elements
+                                               : MAX_UNIFORM_ARRAY_ELEMENTS;
+}
+
 bool GpuProgramData::set_keyed_uniform(unsigned long key, const UniformValue& value)
 {
     const GPU_SHADER_UNIFORM type = uniform_type_code(value);

@@ -30,6 +30,10 @@ public:
     static constexpr int NUM_VERTEX_ATTRIBS = 16;
     static constexpr int NAME_SIZE = 128;
     static constexpr int ATTRIB_NAME_SIZE = 64;
+    // The most elements an array value is kept at before the program says what its uniform
+    // takes: no stage of the GLs the engine runs on has more uniform components (16,384 on
+    // Mesa), and an element takes one at least.
+    static constexpr int MAX_UNIFORM_ARRAY_ELEMENTS = 16384;
 
     // The built-in uniform names, in the order of `builtin_uniform_names`.
     enum BUILTIN_UNIFORM : int {
@@ -153,6 +157,9 @@ public:
     bool set_uniform(const char* uniform, const UniformValue& value);
     // The same for the record of a key (uniform buffers): found by key, never by name.
     bool set_keyed_uniform(unsigned long key, const UniformValue& value);
+    // The most elements an array stored under the name serves: those of the program's uniform
+    // once the renderer has found it in the linked program, else MAX_UNIFORM_ARRAY_ELEMENTS.
+    int uniform_array_room(const char* uniform);
 
     // The named setters, one per kind of uniform_kinds.def: set_uniform_1i(uniform, x) ...
     // set_uniform_1ui64(uniform, x); set_uniform_1iv(uniform, values, count) ...

@@ -66,6 +66,10 @@ struct alignas(64) GpuProgramUniform {
     // Records made by the keyed setters have an empty name and are found by key only.
     uint64_t buffer_key = 0;
     bool keyed = false;
+
+    // The elements the linked program's uniform of this name has (1 for one that is no array),
+    // as the renderer found it; 0 while not known.
+    int32_t active_elements = 0;
 };
 
 namespace uniform_record_detail {

@@ -732,6 +732,25 @@ bool RendererOpenGL::gpu_program_send_uniform(const UniformPlace& place, const U
 
 // ---- Uniform records ----
 
+namespace {
+
+// The elements of the program's uniform of that name (1 for one that is no array); 0 where the
+// GL cannot tell, for a name it does not list (an element such as "weights[2]") among others.
+int32_t active_elements(const VYK_Renderer_OpenGL_Func& gl, GLuint program, const char* name)
+{
+    if (!gl.glGetUniformIndices || !gl.glGetActiveUniformsiv)
+        return 0;
+    GLuint index = NO_INDEX;
+    gl.glGetUniformIndices(program, 1, &name, &index);
+    if (index == NO_INDEX)
+        return 0;
+    GLint size = 0;
+    gl.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_SIZE, &size);
+    return size > 0 ? size : 0;
+}
+
+}  // namespace
+
 bool RendererOpenGL::gpu_program_optimize(GpuProgramData* program)
 {
     if (!program)
@@ -757,6 +776,7 @@ bool RendererOpenGL::gpu_program_optimize(GpuProgramData* program)
             }
         }
         u.location = location;
+        u.active_elements = location < 0 ? 0 : active_elements(gl, program->program_object, u.name);
     }
     program->_uniforms_optimization_ok();
     return true;

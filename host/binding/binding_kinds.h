@@ -429,41 +429,57 @@ struct StringLength : AnyTextLength<Argument> {
     }
 };
 
+// What TableArray hands on: the elements made from the table (null when there are none) and
+// their count, and the count the script asked for, so that what takes them can say what it
+// cut.
+template <class T>
+struct TableElements {
+    const T* values;
+    int count;
+    int asked;
+};
+
 // An array filled from a table: a count argument, then the table, whose type is checked first
 // (the one failure a reader raises). Elements of Components values of T (int, float or
-// unsigned long long; only float has 2 to 4 components). Passes null when the count is not
-// above 0, so that the export stores nothing; the count itself goes to the export through
-// ArgAt.
-template <class T, int Components>
+// unsigned long long; only float has 2 to 4 components). The script's count is held to Limit
+// before anything is made, so that a count never sizes a block past what it may fill: a count
+// not above 0 makes no elements.
+template <class T, int Components, int Limit>
 struct TableArray {
-    struct Value {
-        T* values;
-    };
+    using Value = TableElements<T>;
     static constexpr int width = 2;
     static constexpr int results = 0;
     template <class L>
     static Value read(typename L::State state, int first)
     {
         L::check_table(state, first + 1);
-        int count = L::arg_int(state, first);
-        if constexpr (Components > 1) {
-            static_assert(std::is_same_v<T, float>, "vectors are of floats");
-            return {L::arg_table_vectors(state, first + 1, count, Components)};
-        } else if constexpr (std::is_same_v<T, int>) {
-            return {L::arg_table_ints(state, first + 1, count)};
-        } else if constexpr (std::is_same_v<T, float>) {
-            return {L::arg_table_floats(state, first + 1, count)};
-        } else {
-            static_assert(std::is_same_v<T, unsigned long long>,
-                          "no table reader for this element");
-            return {L::arg_table_sizes(state, first + 1, count)};
-        }
+        const int asked = L::arg_int(state, first);
+        const int count = asked < 1 ? 0 : asked < Limit ? asked : Limit;
+        return {elements<L>(state, first + 1, count), count, asked};
     }
-    static const T* pass(Value& value) { return value.values; }
+    static Value pass(Value& value) { return value; }
     template <class L>
     static int push(typename L::State, const Value&)
     {
         return 0;
+    }
+
+private:
+    template <class L>
+    static const T* elements(typename L::State state, int table, int count)
+    {
+        if constexpr (Components > 1) {
+            static_assert(std::is_same_v<T, float>, "vectors are of floats");
+            return L::arg_table_vectors(state, table, count, Components);
+        } else if constexpr (std::is_same_v<T, int>) {
+            return L::arg_table_ints(state, table, count);
+        } else if constexpr (std::is_same_v<T, float>) {
+            return L::arg_table_floats(state, table, count);
+        } else {
+            static_assert(std::is_same_v<T, unsigned long long>,
+                          "no table reader for this element");
+            return L::arg_table_sizes(state, table, count);
+        }
     }
 };
 

@@ -111,8 +111,8 @@ template <>
 struct ArgumentWords<AnyAsWideText> {
     static constexpr Words<1> get() { return {KindWord::Any}; }
 };
-template <class T, int Components>
-struct ArgumentWords<TableArray<T, Components>> {
+template <class T, int Components, int Limit>
+struct ArgumentWords<TableArray<T, Components, Limit>> {
     static constexpr Words<2> get() { return {KindWord::Integer, KindWord::Table}; }
 };
 template <class Element, int CountArgument, unsigned long Limit>

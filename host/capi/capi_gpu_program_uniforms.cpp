@@ -2,6 +2,7 @@
 // or stored for the next uniform bind, block queries and bindings, the vertex-attribute slots,
 // and the matrices of cameras and objects.
 #include "host/capi/capi_gpu_program_uniforms.h"
+#include "host/capi/capi_gpu_program_sized.h"
 
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
 #include "core/scene/camera.h"
+#include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/scene/window_3d.h"
 
@@ -673,3 +675,19 @@ QOZ_API int qoz_gpu_program_shadow_mapping_set_texture_matrix(int window_id, int
 }
 
 }  // extern "C"
+
+int qoz::capi::gpu_program_uniform_array_count(int window_id, int program_id, const char* name,
+                                               int count, int asked)
+{
+    const Target target = stored_in(window_id, program_id);
+    if (!name || !target.program)
+        return count;
+    const int room = target.data()->uniform_array_room(name);
+    const int kept = count < room ? count : room;
+    if (kept < asked)
+        Utils::tracef_warning("GPU program %s::%d - uniform %s: %d elements asked, %d stored (the "
+                              "uniform takes %d)",
+                              target.program->get_name(), target.program->getid(), name, asked,
+                              kept, room);
+    return kept;
+}

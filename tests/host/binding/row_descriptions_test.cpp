@@ -28,7 +28,7 @@ int id_and_two_outputs(int, float*, float*) { return 1; }
 int name_and_flag(const char*, bool) { return 1; }
 int creates(int, int*, int, int) { return 1; }
 int reads_out_of_order(int, const char*, double) { return 1; }
-int table_of_vectors(int, const float*) { return 1; }
+int table_of_vectors(qoz::binding::TableElements<float>) { return 1; }
 int text_then_optional_text(const char*, const char*) { return 1; }
 int shows_any(const char*, unsigned long) { return 1; }
 int integer_text_and_floats(int*, char*, float*) { return 1; }
@@ -68,7 +68,7 @@ TEST(RowDescriptionsTest, AComposedFunctionTellsWhatEachArgumentAndResultIsAndIt
          lua_fn<reads_out_of_order, ArgAtCounted<3, In<int>>, ArgAtCounted<1, StringOnly>,
                 ArgAtCounted<2, In<double>>>,
          {"text", "number", "integer"}, 0, {}, false, false},
-        {"a count and its table", lua_fn<table_of_vectors, ArgAt<1, In<int>>, TableArray<float, 3>>,
+        {"a count and its table", lua_fn<table_of_vectors, TableArray<float, 3, 16>>,
          {"integer", "table"}, 0, {}, false, false},
         {"an optional text", lua_fn<text_then_optional_text, In<const char*>, Optional<StringOnly>>,
          {"text", "text"}, 1, {}, false, false},

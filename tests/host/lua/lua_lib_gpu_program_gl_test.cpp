@@ -15,8 +15,10 @@
 #include "core/gpu/gpu_program_uniform.h"
 #include "host/capi/capi_gpu_program.h"
 #include "platform/platform_gl.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/held_uniforms.h"
+#include "tests/host/lua/lua_memory_cap.h"
 #include "tests/host/lua/lua_script_gl_fixture.h"
 
 namespace {
@@ -158,6 +160,59 @@ TEST_F(LuaLibGpuProgramGLTest, ArrayCountBelowOneStoresNothingAndUnfilledElement
     ASSERT_EQ(handles->num_elements, 2);
     EXPECT_EQ(handles->ui64_array[0], ~0ull);
     EXPECT_EQ(handles->ui64_array[1], 0ull);
+}
+
+// A count sized the array made from the table with no limit: 2^31 - 1 asked for 32 GiB, 2^26
+// took 2.1 GiB. The elements made are held to what an array value is ever kept at, and what is
+// stored to what the linked program's uniform takes once the renderer has found it; one warning
+// says what was cut.
+TEST_F(LuaLibGpuProgramGLTest, ArrayCountsAreHeldToWhatTheUniformTakes)
+{
+    // `weights` found by a bind: three elements.
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.uniform1fv(id, 'weights', 3, {0, 0, 0})\n"
+                                "kq_gpu_program.bind_uniforms(id)"));
+    const int most = vyk::GpuProgramData::MAX_UNIFORM_ARRAY_ELEMENTS;
+    struct Case {
+        const char* call;
+        const char* uniform;
+        size_t floats;  // the scalars stored
+        std::string warning;
+    } const cases[] = {
+        {"uniform1fv(id, 'weights', 2^26, {1, 2, 3, 4, 5})", "weights", 3,
+         "weights: 67108864 elements asked, 3 stored (the uniform takes 3)"},
+        {"uniform1fv(id, 'weights', 2, {6, 7, 8})", "weights", 2, ""},
+        {"uniform4fv(id, 'quads', 2^31 - 1, {})", "quads", size_t(most) * 4,
+         "quads: 2147483647 elements asked, 16384 stored (the uniform takes 16384)"},
+        {"uniform1iv(id, 'ints', 2^31 - 1, {4})", "ints", size_t(most), "ints: 2147483647 "
+         "elements asked, 16384 stored (the uniform takes 16384)"},
+        {"uniform1ui64v(id, 'handles', 2^30, {1})", "handles", size_t(most), "handles: "
+         "1073741824 elements asked, 16384 stored (the uniform takes 16384)"},
+        {"uniform_1ui64v(id, 'handles', 16385, {1})", "handles", size_t(most), "handles: 16385 "
+         "elements asked, 16384 stored (the uniform takes 16384)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        LogCapture log;
+        {
+            LuaMemoryCap cap(state, 2u << 20);
+            ASSERT_TRUE(lua_runs(state, std::string("kq_gpu_program.") + c.call));
+            EXPECT_LT(cap.peak_growth(), 1u << 20);
+        }
+        EXPECT_EQ(log.count_containing("GPU program"), c.warning.empty() ? 0u : 1u);
+        if (!c.warning.empty())
+            EXPECT_EQ(log.count_containing("::" + std::to_string(program) + " - uniform " +
+                                           c.warning),
+                      1u);
+        const vyk::GpuProgramUniform* stored = record()->find_uniform(c.uniform);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->f_array_size + stored->i_array_size + stored->ui64_array_size,
+                  c.floats);
+    }
+    EXPECT_EQ(stored_floats("weights"), (std::vector<float>{6, 7}));
+    ASSERT_TRUE(lua_runs(state, "kq_gpu_program.uniform1fv(id, 'weights', 9, {1, 2, 3})\n"
+                                "kq_gpu_program.bind_uniforms(id)"));
+    EXPECT_EQ(held("weights[2]", 1), std::vector<float>{3});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(LuaLibGpuProgramGLTest, SingleValueRowsReadTheirComponentsAsTheirTypes)

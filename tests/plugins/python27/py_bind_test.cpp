@@ -54,15 +54,18 @@ int take_texts(const char* first, const char* second, const char* third)
 {
     return receive("%s %s %s", first, second ? second : "null", third ? third : "null");
 }
-int take_floats(int count, const float* values)
+// The elements made, then the count the script asked for.
+int take_floats(qoz::binding::TableElements<float> elements)
 {
     std::string text = "floats";
-    for (int i = 0; i < count; ++i)
-        text += " " + std::to_string(values[i]).substr(0, 4);
-    received = text;
+    for (int i = 0; i < elements.count; ++i)
+        text += " " + std::to_string(elements.values[i]).substr(0, 4);
+    received = text + " of " + std::to_string(elements.asked);
     return 1;
 }
 int take_nothing() { return receive("nothing"); }
+// The most elements take_floats makes from its sequence.
+constexpr int FLOATS_MOST = 4;
 // Its bytes in hexadecimal, then the number after them.
 int take_bytes(const unsigned char* bytes, unsigned long length, int after)
 {
@@ -144,7 +147,7 @@ PyMethodDef PROBE_ROWS[] = {
     {"take_texts",
      py_fn<take_texts, In<const char*>, Optional<In<const char*>>, Optional<In<const char*>>>,
      METH_VARARGS, ""},
-    {"take_floats", py_fn<take_floats, ArgAt<1, In<int>>, TableArray<float, 1>>, METH_VARARGS,
+    {"take_floats", py_fn<take_floats, TableArray<float, 1, FLOATS_MOST>>, METH_VARARGS,
      ""},
     {"take_nothing", py_fn<take_nothing>, METH_VARARGS, ""},
     {"take_bytes", py_fn<take_bytes, Bytes<const unsigned char>, BytesLength<1>>, METH_VARARGS,
@@ -366,13 +369,16 @@ TEST_F(PyBindTest, SequencesGiveTheirCountOfNumbers)
                                  "        return 4.0\n"
                                  "shrinking = [Shrinking(), 2.0, 3.0]\n"));
     const Case cases[] = {
-        {"take_floats(3, [1, 2.5, 3])", "None", "floats 1.00 2.50 3.00"},
-        {"take_floats(2, (x / 2 for x in range(5)))", "None", "floats 0.00 0.50"},
+        {"take_floats(3, [1, 2.5, 3])", "None", "floats 1.00 2.50 3.00 of 3"},
+        {"take_floats(2, (x / 2 for x in range(5)))", "None", "floats 0.00 0.50 of 2"},
         // A shorter sequence is not read past its end: the rest reads 0.
-        {"take_floats(3, (1,))", "None", "floats 1.00 0.00 0.00"},
+        {"take_floats(3, (1,))", "None", "floats 1.00 0.00 0.00 of 3"},
         // An element emptying its own list stops the reading there.
-        {"take_floats(3, shrinking)", "None", "floats 4.00 0.00 0.00"},
-        {"take_floats(0, [])", "None", "floats"},
+        {"take_floats(3, shrinking)", "None", "floats 4.00 0.00 0.00 of 3"},
+        {"take_floats(0, [])", "None", "floats of 0"},
+        // A count makes no more elements than the row's limit, whatever it asks for.
+        {"take_floats(2**31 - 1, [1])", "None", "floats 1.00 0.00 0.00 0.00 of 2147483647"},
+        {"take_floats(-2, [1])", "None", "floats of -2"},
         {"take_floats(2, 5)", "TypeError: expected a sequence", ""},
         {"take_floats(2, [1, 'x'])", "TypeError: must be real number, not str", ""},
     };
@@ -499,7 +505,7 @@ TEST(PyBindDescriptionTest, PythonsRowsTellIntegerResultsOptionalTextsAndTheCrea
         {"take_bytes", py_fn<take_bytes, Bytes<const unsigned char>, BytesLength<1>>,
          "bytes integer", 0, "", false},
         {"create", py_fn_creator<create>, "integer", 0, "integer number", true},
-        {"take_floats", py_fn<take_floats, ArgAt<1, In<int>>, TableArray<float, 1>>,
+        {"take_floats", py_fn<take_floats, TableArray<float, 1, FLOATS_MOST>>,
          "integer table", 0, "", false},
     };
     for (const Described& c : cases) {
