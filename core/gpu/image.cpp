@@ -426,13 +426,17 @@ bool Image::fill_color_rgba_f32(float r, float g, float b, float a)
 
 // ---- Layout changes ----
 
+bool Image::converts_to(PIXEL_FORMAT target)
+{
+    return (target >= PIXEL_FORMAT_RGB_U8 && target <= PIXEL_FORMAT_R_F32) ||
+           target == PIXEL_FORMAT_R_U8 || target == PIXEL_FORMAT_RG_U8;
+}
+
 bool Image::update_pixel_format(PIXEL_FORMAT target)
 {
     if (target == format)
         return true;
-    const bool convertible = (target >= PIXEL_FORMAT_RGB_U8 && target <= PIXEL_FORMAT_R_F32) ||
-                             target == PIXEL_FORMAT_R_U8 || target == PIXEL_FORMAT_RG_U8;
-    if (!convertible)
+    if (!converts_to(target))
         return false;
     const Layout& from = layout_of(format);
     const Layout& to = layout_of(target);

@@ -72,6 +72,8 @@ public:
     bool fill_color_rgba_f32(float r, float g, float b, float a);
 
     // ---- Layout changes and flips ----
+    // The layouts an image can be given: 1 to 7, 11 and 12.
+    static bool converts_to(PIXEL_FORMAT target);
     bool update_pixel_format(PIXEL_FORMAT target);
     bool flip_vertical();
     bool flip_horizontal();

@@ -121,6 +121,15 @@ bool load_with_stb(Image* image, const unsigned char* data, size_t size, Decode 
     int width = 0;
     int height = 0;
     int in_file = 0;
+    // The decoder allocates for the size its header claims, up to 2 GiB, before it finds the
+    // pixels missing: that size is held to the pixels every other decoder takes first. A side
+    // past the GL's stays the upload's to refuse, as it always was for these formats.
+    if (stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &in_file) &&
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > DecodedPixels::MAX_PIXELS) {
+        *refusal = "image data refused: an image of " + std::to_string(width) + " x " +
+                   std::to_string(height) + " pixels is too large";
+        return false;
+    }
     unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
                                                   &in_file, decode.channels);
     if (!pixels) {

@@ -13,6 +13,8 @@
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/gpu/decoded_pixels.h"
 #include "core/gpu/image.h"
+#include "core/gpu/texture_memory_plan.h"
+#include "core/gpu/texture_type.h"
 
 namespace vyk {
 
@@ -201,6 +203,19 @@ bool ImageCodecTinyEXR::load_image_from_file(Image* image, const char* filename,
         tracef_error("loading %s failed: its size %lld x %lld is beyond what an image may hold.",
                      filename, static_cast<long long>(claimed_width),
                      static_cast<long long>(claimed_height));
+        return false;
+    }
+    // Its float pixels become a float texture: one that would take more than a texture may is
+    // not loaded either.
+    const TextureMemoryPlan plan =
+        TextureMemoryPlan::texture(TEXTURE_TYPE_2D, static_cast<uint64_t>(claimed_width),
+                                   static_cast<uint64_t>(claimed_height), 1, PIXEL_FORMAT_RGBA_F32);
+    if (!plan.fits()) {
+        tracef_error("loading %s failed: as a texture it takes %llu bytes (%s), more than the "
+                     "%llu bytes a texture takes.",
+                     filename, static_cast<unsigned long long>(plan.bytes()),
+                     plan.description().c_str(),
+                     static_cast<unsigned long long>(TextureMemoryPlan::LIMIT));
         return false;
     }
     for (int channel = 0; channel < header.fields.num_channels; ++channel) {

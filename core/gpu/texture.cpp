@@ -1,6 +1,7 @@
 #include "core/gpu/texture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/foundation/vyk_api3d.h"
 #include "core/gpu/image.h"
 #include "core/gpu/texture_data.h"
+#include "core/gpu/texture_memory_plan.h"
 
 namespace vyk {
 
@@ -109,7 +111,8 @@ bool Texture::load_cubemap_face_image(CUBEMAP_FACE face, Image* image)
 
 bool Texture::create_1d(unsigned long width, PIXEL_FORMAT format, bool allocate)
 {
-    if (!data_ || !data_->image.create(width, 1, 1, format, true, allocate))
+    if (!data_ || !plan_allows(TEXTURE_TYPE_1D, width, 1, 1, format) ||
+        !data_->image.create(width, 1, 1, format, true, allocate))
         return false;
     data_->type = TEXTURE_TYPE_1D;
     return true;
@@ -118,7 +121,8 @@ bool Texture::create_1d(unsigned long width, PIXEL_FORMAT format, bool allocate)
 bool Texture::create_2d(unsigned long width, unsigned long height, PIXEL_FORMAT format,
                         bool allocate)
 {
-    if (!data_ || !data_->image.create(width, height, 1, format, true, allocate))
+    if (!data_ || !plan_allows(TEXTURE_TYPE_2D, width, height, 1, format) ||
+        !data_->image.create(width, height, 1, format, true, allocate))
         return false;
     data_->type = TEXTURE_TYPE_2D;
     return true;
@@ -127,7 +131,7 @@ bool Texture::create_2d(unsigned long width, unsigned long height, PIXEL_FORMAT 
 bool Texture::create_2d_array(unsigned long width, unsigned long height,
                               unsigned long num_layers, PIXEL_FORMAT format, bool allocate)
 {
-    if (!data_)
+    if (!data_ || !plan_allows(TEXTURE_TYPE_2D_ARRAY, width, height, num_layers, format))
         return false;
     TextureArray& array = data_->texture_array;
     auto fail = [&array](unsigned long layer) {
@@ -152,7 +156,8 @@ bool Texture::create_2d_array(unsigned long width, unsigned long height,
 bool Texture::create_2d_rectangle(unsigned long width, unsigned long height, PIXEL_FORMAT format,
                                   bool allocate)
 {
-    if (!data_ || !data_->image.create(width, height, 1, format, true, allocate))
+    if (!data_ || !plan_allows(TEXTURE_TYPE_2D_RECTANGLE, width, height, 1, format) ||
+        !data_->image.create(width, height, 1, format, true, allocate))
         return false;
     data_->type = TEXTURE_TYPE_2D_RECTANGLE;
     return true;
@@ -160,12 +165,39 @@ bool Texture::create_2d_rectangle(unsigned long width, unsigned long height, PIX
 
 bool Texture::create_cubemap(unsigned long size, PIXEL_FORMAT format, bool allocate)
 {
-    if (!data_)
+    if (!data_ ||
+        !plan_allows(TEXTURE_TYPE_CUBEMAP, size, size, TextureData::NUM_CUBEMAP_FACES, format))
         return false;
     for (Image& face : data_->cubemap_images)
         face.create(size, size, 1, format, true, allocate);
     data_->type = TEXTURE_TYPE_CUBEMAP;
     return true;
+}
+
+// ---- Planned bytes ----
+
+bool Texture::plan_allows(TEXTURE_TYPE type, uint64_t width, uint64_t height, uint64_t images,
+                          PIXEL_FORMAT format)
+{
+    const TextureMemoryPlan plan = TextureMemoryPlan::texture(type, width, height, images, format);
+    if (plan.fits())
+        return true;
+    char subject[160];
+    snprintf(subject, sizeof subject, "Texture %s::%d", get_name(), getid());
+    return plan.allowed(subject, "texture", "a texture");
+}
+
+bool Texture::pixel_format_fits(PIXEL_FORMAT format)
+{
+    // A layout no image takes leaves the texture as it is.
+    if (!data_ || !Image::converts_to(format))
+        return true;
+    const TEXTURE_TYPE type = data_->get_type();
+    if (type == TEXTURE_TYPE_CUBEMAP)
+        return plan_allows(type, data_->get_cubemap_size(), data_->get_cubemap_size(),
+                           TextureData::NUM_CUBEMAP_FACES, format);
+    return plan_allows(type, data_->get_width(), data_->get_height(),
+                       std::max<uint64_t>(data_->get_num_layers(), 1), format);
 }
 
 // ---- Render-target textures ----
@@ -548,7 +580,7 @@ bool Texture::edit_image(Edit edit)
 
 bool Texture::update_pixel_format(PIXEL_FORMAT format)
 {
-    if (!data_ || !data_->update_pixel_format(format))
+    if (!data_ || !pixel_format_fits(format) || !data_->update_pixel_format(format))
         return false;
     data_->gpu_update_needed = true;
     return true;

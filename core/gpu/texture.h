@@ -21,7 +21,8 @@ class TextureData;
 struct vec4;
 
 // No lock: GPU operations run on the thread of the window's rendering context, and CPU-side
-// edits on one thread at a time per data record. Only create_2d_array logs.
+// edits on one thread at a time per data record. Only create_2d_array and the refusals of the
+// planned bytes log.
 class Texture : public Resource {
 public:
     // Named "texture_<id>", with a data record of its own.
@@ -38,6 +39,9 @@ public:
     int32_t get_renderer_id() override;
 
     // ---- Creation from images ----
+    // The creators plan the bytes of the texture they make, with its mipmaps
+    // (TextureMemoryPlan), before anything is made, whether or not they allocate the CPU
+    // pixels: past the limit they answer false with one line naming the texture.
     // Copies the image (size, format, codec id and pixels).
     virtual bool load_from_image(Image* image);
     virtual bool load_cubemap_face_image(CUBEMAP_FACE face, Image* image);
@@ -139,8 +143,12 @@ public:
     float get_anisotropy();
 
     // ---- CPU-side edits of the image: on success the GPU copy is stale ----
-    // All cube faces or all layers, else the image.
+    // All cube faces or all layers, else the image; refused as a creator refuses when the
+    // texture would take more than a texture may in the new format.
     bool update_pixel_format(PIXEL_FORMAT format);
+    // Whether the texture, at its size, kind and layers, stays within what a texture may take in
+    // `format`; false logged with the texture's name.
+    bool pixel_format_fits(PIXEL_FORMAT format);
     bool fill_with_noise(unsigned long count, const vec4& background, const vec4& noise,
                          unsigned int seed);
     bool inject_opacity_map_to_alpha_channel(Texture* opacity);
@@ -188,6 +196,8 @@ private:
     template <class Edit>
     bool edit_layer(unsigned long layer, Edit edit);
     Image* layer_image(unsigned long layer);
+    bool plan_allows(TEXTURE_TYPE type, uint64_t width, uint64_t height, uint64_t images,
+                     PIXEL_FORMAT format);
     bool init_from_render_target(unsigned int gl_name, GpuRenderTarget* target);
     bool update_pixmap_from_render_target(Renderer* renderer, GpuRenderTarget* target, bool rgba);
     // Makes the image width × height × 1 of `format` unless it already is, with a buffer.

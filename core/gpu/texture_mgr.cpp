@@ -67,15 +67,18 @@ void give_back_untaken(Image& decoded, const Image& placed, ImageCodec* codec)
 }
 
 // A decoded image becomes the texture's 2D pixels in `format` and the texture is listed;
-// answers whether the texture took the image.
+// answers whether the texture took the image, which it does not when the image would take more
+// in `format` than a texture may (a creator's refusal, logged once).
 bool place_2d(TextureMgr& mgr, Texture* texture, Image& decoded, ImageCodec* codec,
               PIXEL_FORMAT format)
 {
     const bool loaded = texture->load_from_image(&decoded);
     give_back_untaken(decoded, *texture->get_image_ptr(), codec);
-    texture->update_pixel_format(format);
+    const bool fits = !loaded || texture->pixel_format_fits(format);
+    if (fits)
+        texture->update_pixel_format(format);
     mgr.add_texture(texture);
-    return loaded;
+    return loaded && fits;
 }
 
 bool place_cube_face(Texture* texture, CUBEMAP_FACE face, Image& decoded, ImageCodec* codec)

@@ -1,6 +1,7 @@
 // Mesh: its shared data, allocation of vertices and faces, and the path through the renderer.
 #include "core/mesh/mesh.h"
 
+#include <cstdio>
 #include <new>
 
 #include "core/base/log_mgr.h"
@@ -12,6 +13,7 @@
 #include "core/gpu/gpu_program_data.h"
 #include "core/gpu/material.h"
 #include "core/gpu/material_subset.h"
+#include "core/gpu/memory_refusal.h"
 #include "core/gpu/mesh_face_triangle_type.h"
 #include "core/gpu/vertex_attrib_array.h"
 #include "core/gpu/vertex_format.h"
@@ -261,13 +263,14 @@ bool Mesh::refuse_geometry_counts(const GeometryCounts& counts)
     }
     const uint64_t bytes = planned_bytes(counts);
     if (bytes > MAX_GEOMETRY_BYTES) {
-        LogMgr::get()->tracef_error(
-            "Mesh %s::%d - geometry memory allocation refused - %llu vertices and %llu indices "
-            "take %llu bytes, more than the %llu bytes a generated mesh takes.",
-            get_name(), getid(), static_cast<unsigned long long>(counts.vertices),
-            static_cast<unsigned long long>(counts.indices),
-            static_cast<unsigned long long>(bytes),
-            static_cast<unsigned long long>(MAX_GEOMETRY_BYTES));
+        char subject[160];
+        snprintf(subject, sizeof subject, "Mesh %s::%d", get_name(), getid());
+        char planned[96];
+        snprintf(planned, sizeof planned, "%llu vertices and %llu indices",
+                 static_cast<unsigned long long>(counts.vertices),
+                 static_cast<unsigned long long>(counts.indices));
+        log_memory_refusal(subject, "geometry", planned, bytes, MAX_GEOMETRY_BYTES,
+                           "a generated mesh");
         return true;
     }
     return false;

@@ -13,6 +13,7 @@
 #include "core/foundation/pixel_format.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/texture_data.h"
+#include "core/gpu/texture_memory_plan.h"
 #include "core/renderer_gl/gl_state_reads.h"
 #include "core/renderer_gl/renderer_opengl.h"
 #include "core/renderer_gl/renderer_opengl_state.h"
@@ -26,44 +27,47 @@ struct ColorFormat {
     GLenum format;
     GLenum type;
     GLenum render_buffer_format;
+    // What a texel takes, the planned bytes of a colour attachment: three channels count as
+    // four, as the GL keeps colour attachments.
+    uint64_t texel_bytes;
 };
 
-const ColorFormat DEFAULT_COLOR_FORMAT = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8};
+const ColorFormat DEFAULT_COLOR_FORMAT = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, 4};
 
 // Indexed by vyk::PIXEL_FORMAT; the codes without a row of their own (0, 11, 12) take the
 // default one.
 const ColorFormat COLOR_FORMATS[] = {
     DEFAULT_COLOR_FORMAT,
-    {GL_RGBA8, GL_RGB, GL_UNSIGNED_BYTE, GL_RGB8},
-    {GL_RGBA8, GL_BGR, GL_UNSIGNED_BYTE, GL_RGB8},
-    {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8},
-    {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, GL_RGBA8},
-    {GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGB32F},
-    {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_RGBA32F},
-    {GL_R32F, GL_RED, GL_FLOAT, GL_R32F},
-    {GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGB16F},
-    {GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_RGBA16F},
-    {GL_R16F, GL_RED, GL_FLOAT, GL_R16F},
+    {GL_RGBA8, GL_RGB, GL_UNSIGNED_BYTE, GL_RGB8, 4},
+    {GL_RGBA8, GL_BGR, GL_UNSIGNED_BYTE, GL_RGB8, 4},
+    {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, 4},
+    {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, GL_RGBA8, 4},
+    {GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGB32F, 16},
+    {GL_RGBA32F, GL_RGBA, GL_FLOAT, GL_RGBA32F, 16},
+    {GL_R32F, GL_RED, GL_FLOAT, GL_R32F, 4},
+    {GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGB16F, 8},
+    {GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_RGBA16F, 8},
+    {GL_R16F, GL_RED, GL_FLOAT, GL_R16F, 2},
     DEFAULT_COLOR_FORMAT,
     DEFAULT_COLOR_FORMAT,
-    {GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, GL_R32UI},
-    {GL_RG32UI, GL_RG_INTEGER, GL_UNSIGNED_INT, GL_RG32UI},
-    {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT, GL_RGBA32UI},
-    {GL_R32I, GL_RED_INTEGER, GL_INT, GL_R32I},
-    {GL_RG32I, GL_RG_INTEGER, GL_INT, GL_RG32I},
-    {GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_RGBA32I},
-    {GL_R16UI, GL_RED_INTEGER, GL_UNSIGNED_SHORT, GL_R16UI},
-    {GL_RG16UI, GL_RG_INTEGER, GL_UNSIGNED_SHORT, GL_RG16UI},
-    {GL_RGBA16UI, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, GL_RGBA16UI},
-    {GL_R16I, GL_RED_INTEGER, GL_SHORT, GL_R16I},
-    {GL_RG16I, GL_RG_INTEGER, GL_SHORT, GL_RG16I},
-    {GL_RGBA16I, GL_RGBA_INTEGER, GL_SHORT, GL_RGBA16I},
-    {GL_R8UI, GL_RED_INTEGER, GL_UNSIGNED_BYTE, GL_R8UI},
-    {GL_RG8UI, GL_RG_INTEGER, GL_UNSIGNED_BYTE, GL_RG8UI},
-    {GL_RGBA8UI, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, GL_RGBA8UI},
-    {GL_R8I, GL_RED_INTEGER, GL_BYTE, GL_R8I},
-    {GL_RG8I, GL_RG_INTEGER, GL_BYTE, GL_RG8I},
-    {GL_RGBA8I, GL_RGBA_INTEGER, GL_BYTE, GL_RGBA8I},
+    {GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, GL_R32UI, 4},
+    {GL_RG32UI, GL_RG_INTEGER, GL_UNSIGNED_INT, GL_RG32UI, 8},
+    {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT, GL_RGBA32UI, 16},
+    {GL_R32I, GL_RED_INTEGER, GL_INT, GL_R32I, 4},
+    {GL_RG32I, GL_RG_INTEGER, GL_INT, GL_RG32I, 8},
+    {GL_RGBA32I, GL_RGBA_INTEGER, GL_INT, GL_RGBA32I, 16},
+    {GL_R16UI, GL_RED_INTEGER, GL_UNSIGNED_SHORT, GL_R16UI, 2},
+    {GL_RG16UI, GL_RG_INTEGER, GL_UNSIGNED_SHORT, GL_RG16UI, 4},
+    {GL_RGBA16UI, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, GL_RGBA16UI, 8},
+    {GL_R16I, GL_RED_INTEGER, GL_SHORT, GL_R16I, 2},
+    {GL_RG16I, GL_RG_INTEGER, GL_SHORT, GL_RG16I, 4},
+    {GL_RGBA16I, GL_RGBA_INTEGER, GL_SHORT, GL_RGBA16I, 8},
+    {GL_R8UI, GL_RED_INTEGER, GL_UNSIGNED_BYTE, GL_R8UI, 1},
+    {GL_RG8UI, GL_RG_INTEGER, GL_UNSIGNED_BYTE, GL_RG8UI, 2},
+    {GL_RGBA8UI, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, GL_RGBA8UI, 4},
+    {GL_R8I, GL_RED_INTEGER, GL_BYTE, GL_R8I, 1},
+    {GL_RG8I, GL_RG_INTEGER, GL_BYTE, GL_RG8I, 2},
+    {GL_RGBA8I, GL_RGBA_INTEGER, GL_BYTE, GL_RGBA8I, 4},
 };
 
 const size_t NUM_COLOR_FORMATS = sizeof COLOR_FORMATS / sizeof COLOR_FORMATS[0];
@@ -101,6 +105,8 @@ const char DEPTH_ONLY_FBO_ERROR[] = "GPU render target - create depth only targe
 
 // Depth kinds of cube and array targets.
 enum DepthKind { DEPTH_NONE = 0, DEPTH_CUBE_MAP = 1, DEPTH_RENDER_BUFFER = 2, DEPTH_TEXTURE_2D = 3 };
+
+constexpr unsigned int NUM_CUBE_FACES = 6;
 
 size_t max_color_attachments()
 {
@@ -217,6 +223,38 @@ bool target_sides_allowed(RendererOpenGL& renderer, const GpuRenderTarget& targe
                           "the GL takes",
                           target.getid(), width, height, limit);
     return false;
+}
+
+// A depth texel: GL_DEPTH_COMPONENT32 of the depth textures, and what the render buffers of
+// GL_DEPTH_COMPONENT take.
+constexpr uint64_t DEPTH_TEXEL_BYTES = 4;
+
+// What a target's attachments hold: colour images (attachments, layers or faces) of one texel
+// size and depth images, all of the target's sides and samples.
+struct TargetImages {
+    uint64_t colour;
+    uint64_t colour_texel_bytes;
+    uint64_t depth;
+};
+
+// Refused before anything is released or made, as the sides are: one line naming the target,
+// its attachments' bytes and the limit.
+bool target_bytes_allowed(const GpuRenderTarget& target, int width, int height, int samples,
+                          const TargetImages& images)
+{
+    const uint64_t w = static_cast<uint64_t>(std::max(width, 0));
+    const uint64_t h = static_cast<uint64_t>(std::max(height, 0));
+    const uint64_t per_texel = static_cast<uint64_t>(std::max(samples, 1));
+    TextureMemoryPlan plan;
+    if (images.colour > 0)
+        plan.add(images.colour, w, h, images.colour_texel_bytes, per_texel, false);
+    if (images.depth > 0)
+        plan.add(images.depth, w, h, DEPTH_TEXEL_BYTES, per_texel, false);
+    if (plan.fits())
+        return true;
+    char subject[64];
+    snprintf(subject, sizeof subject, "GPU render target %d", target.getid());
+    return plan.allowed(subject, "render target", "a render target");
 }
 
 }  // namespace
@@ -352,12 +390,16 @@ bool RendererOpenGL::_gpu_render_target_initialize(GpuRenderTarget* target, unsi
     if (!target || !has_framebuffer_objects(gl) || (ms && !gl.glTexImage2DMultisample) ||
         !target_sides_allowed(*this, *target, width, height))
         return false;
+    const size_t colours = std::min(num_color_targets, max_color_attachments());
+    if (!target_bytes_allowed(*target, width, height, samples,
+                              {colours, color_format(format, false).texel_bytes, 1}))
+        return false;
     _gpu_render_target_restart(target, gl_target, width, height, format, linear_filtering,
                                clamp_addressing);
     GpuRenderTarget::ApiObjects& api = target->api;
     target->depth_as_render_buffer = depth_as_render_buffer;
     target->samples = samples;
-    target->num_color_targets = std::min(num_color_targets, max_color_attachments());
+    target->num_color_targets = colours;
 
     const ColorFormat colors = record_color_format(api, format, false);
     const GLenum filter = filter_of(linear_filtering, samples);
@@ -432,6 +474,12 @@ bool RendererOpenGL::gpu_render_target_initialize_rb(RendererGpu*, GpuRenderTarg
     if (!target || !has_framebuffer_objects(gl) ||
         !target_sides_allowed(*this, *target, width, height))
         return false;
+    const int kept_samples = std::min(samples, gl_int(GL_MAX_SAMPLES));
+    const size_t colours = with_color ? std::min(num_color_targets, max_color_attachments()) : 0;
+    if (!target_bytes_allowed(*target, width, height, kept_samples,
+                              {colours, color_format(format, false).texel_bytes,
+                               with_depth ? 1u : 0u}))
+        return false;
     gpu_render_target_release(nullptr, target);
     _gpu_render_target_init_data(target);
     GpuRenderTarget::ApiObjects& api = target->api;
@@ -440,10 +488,10 @@ bool RendererOpenGL::gpu_render_target_initialize_rb(RendererGpu*, GpuRenderTarg
     target->pixel_format = format;
     target->depth_as_render_buffer = with_depth;
     api.color_internal_format = color_format(format, false).render_buffer_format;
-    target->samples = std::min(samples, gl_int(GL_MAX_SAMPLES));
+    target->samples = kept_samples;
 
     if (with_color) {
-        api.num_color_render_buffers = std::min(num_color_targets, max_color_attachments());
+        api.num_color_render_buffers = colours;
         for (size_t i = 0; i < api.num_color_render_buffers; ++i)
             api.color_render_buffers[i] =
                 new_render_buffer(gl, api.color_internal_format, width, height, target->samples);
@@ -522,6 +570,11 @@ bool RendererOpenGL::gpu_render_target_initialize_texture_2d_array(
         k_log_warning("number of layers limited to %d", static_cast<int>(limit));
         return false;
     }
+    const bool with_depth = depth_kind == DEPTH_RENDER_BUFFER || depth_kind == DEPTH_TEXTURE_2D;
+    if (!target_bytes_allowed(*target, width, height, 0,
+                              {num_layers, color_format(format, true).texel_bytes,
+                               with_depth ? 1u : 0u}))
+        return false;
 
     _gpu_render_target_restart(target, GL_TEXTURE_2D_ARRAY, width, height, format, linear_filtering,
                                clamp_addressing);
@@ -571,6 +624,18 @@ bool RendererOpenGL::gpu_render_target_initialize_cube(RendererGpu*, GpuRenderTa
     if (!target || !has_framebuffer_objects(gl) ||
         !target_sides_allowed(*this, *target, size, size))
         return false;
+    // Kept as it always was: the depth cube map and the 2D depth texture wait for an extension
+    // that desktop GL does not list, so they are render buffers there.
+    if ((depth_kind == DEPTH_CUBE_MAP || depth_kind == DEPTH_TEXTURE_2D) &&
+        !check_gl_extension("GL_OES_depth_texture"))
+        depth_kind = DEPTH_RENDER_BUFFER;
+    const uint64_t depth_images = depth_kind == DEPTH_CUBE_MAP ? NUM_CUBE_FACES
+                                  : depth_kind == DEPTH_NONE    ? 0
+                                                                : 1;
+    if (!target_bytes_allowed(*target, size, size, 0,
+                              {with_color ? NUM_CUBE_FACES : 0,
+                               color_format(format, false).texel_bytes, depth_images}))
+        return false;
     _gpu_render_target_restart(target, GL_TEXTURE_CUBE_MAP, size, size, format, linear_filtering,
                                clamp_addressing);
     GpuRenderTarget::ApiObjects& api = target->api;
@@ -585,23 +650,18 @@ bool RendererOpenGL::gpu_render_target_initialize_cube(RendererGpu*, GpuRenderTa
         // Cube faces always clamp: a seam between faces is never wanted.
         set_wrap(GL_TEXTURE_CUBE_MAP, GL_CLAMP_TO_EDGE, true);
         set_filter(GL_TEXTURE_CUBE_MAP, filter);
-        for (GLenum face = 0; face < 6; ++face)
+        for (GLenum face = 0; face < NUM_CUBE_FACES; ++face)
             glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0,
                          static_cast<GLint>(colors.internal_format), size, size, 0, colors.format,
                          colors.type, nullptr);
     }
 
-    // Kept as it always was: the depth cube map and the 2D depth texture wait for an extension
-    // that desktop GL does not list, so they are render buffers there.
-    if ((depth_kind == DEPTH_CUBE_MAP || depth_kind == DEPTH_TEXTURE_2D) &&
-        !check_gl_extension("GL_OES_depth_texture"))
-        depth_kind = DEPTH_RENDER_BUFFER;
     if (depth_kind == DEPTH_CUBE_MAP) {
         glGenTextures(1, &api.depth_cube_texture);
         glBindTexture(GL_TEXTURE_CUBE_MAP, api.depth_cube_texture);
         set_wrap(GL_TEXTURE_CUBE_MAP, GL_CLAMP_TO_EDGE, true);
         set_filter(GL_TEXTURE_CUBE_MAP, filter);
-        for (GLenum face = 0; face < 6; ++face)
+        for (GLenum face = 0; face < NUM_CUBE_FACES; ++face)
             alloc_depth_texture_2d(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, size, size);
     } else {
         make_depth_of_kind(gl, api, depth_kind, size, size, filter);
@@ -653,7 +713,8 @@ bool RendererOpenGL::_gpu_render_target_initialize_depth(GpuRenderTarget* target
 {
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     if (!target || !has_framebuffer_objects(gl) ||
-        !target_sides_allowed(*this, *target, width, height))
+        !target_sides_allowed(*this, *target, width, height) ||
+        !target_bytes_allowed(*target, width, height, 0, {0, 0, 1}))
         return false;
     _gpu_render_target_restart(target, gl_target, width, height, PIXEL_FORMAT_R_F32,
                                linear_filtering, clamp_addressing);
@@ -812,10 +873,28 @@ bool RendererOpenGL::gpu_render_target_clear_depth_buffer(GpuRenderTarget*, floa
 
 // ---- Resize ----
 
+namespace {
+
+// What a resize makes anew: the colour render buffers or textures and the depth, at the kind's
+// own texel sizes (the array and cube targets keep their sides).
+TargetImages resized_images(const GpuRenderTarget& target)
+{
+    const GpuRenderTarget::ApiObjects& api = target.api;
+    uint64_t colour = 0;
+    for (size_t i = 0; i < GpuRenderTarget::MAX_COLOR_TARGETS; ++i)
+        colour += (i < api.num_color_render_buffers && api.color_render_buffers[i]) ||
+                  (i < target.num_color_targets && api.color_textures[i]);
+    const uint64_t depth = api.depth_render_buffer || api.depth_texture ? 1 : 0;
+    return {colour, color_format(target.pixel_format, false).texel_bytes, depth};
+}
+
+}  // namespace
+
 bool RendererOpenGL::gpu_render_target_resize(GpuRenderTarget* target, int width, int height)
 {
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
-    if (!target || !target_sides_allowed(*this, *target, width, height))
+    if (!target || !target_sides_allowed(*this, *target, width, height) ||
+        !target_bytes_allowed(*target, width, height, target->samples, resized_images(*target)))
         return false;
     target->width = width;
     target->height = height;

@@ -9,10 +9,11 @@
 #include "core/foundation/node_type.h"
 #include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
-#include "core/gpu/image.h"
 #include "core/gpu/texture.h"
 #include "core/gpu/texture_data.h"
+#include "core/gpu/texture_memory_plan.h"
 #include "core/gpu/texture_mgr.h"
+#include "core/gpu/texture_type.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_lookup.h"
 #include "host/capi/capi_texture.h"
@@ -86,54 +87,62 @@ bool names_six_files(const char** filenames)
 
 // ---- Empty textures ----
 
-// The bytes of `count` images of width × height texels of the format, when they fit in 64 bits.
-// A format without stored pixels is counted at the largest texel.
-bool byte_size_fits(uint64_t width, uint64_t height, uint64_t count, int format)
-{
-    vyk::Image probe;
-    probe.create(1, 1, 1, format_of(format), false, false);
-    const uint64_t texel = probe.get_pixel_format_size() ? probe.get_pixel_format_size() : 16;
-    uint64_t bytes = 0;
-    return !__builtin_mul_overflow(width, height, &bytes) &&
-           !__builtin_mul_overflow(bytes, count, &bytes) &&
-           !__builtin_mul_overflow(bytes, texel, &bytes);
-}
-
-// The sides of an empty texture, and its layers (1 unless it is an array).
+// The sides of an empty texture, its kind, and its images: its layers, its six faces or one.
 struct EmptySize {
     uint64_t width;
     uint64_t height;
-    uint64_t layers;
+    uint64_t images;
+    vyk::TEXTURE_TYPE type;
 };
 
-// Within what the window's renderer makes, checked before the node and its pixels are made.
-bool size_within_renderer(const char* function, Window3D& window, const EmptySize& size)
+// Within what the window's renderer makes and what a texture may take, checked before the node
+// and its pixels are made, with one line for what is past a limit.
+bool size_within_limits(const char* function, Window3D& window, const EmptySize& size,
+                        int format)
 {
     vyk::Renderer* renderer = window.get_renderer();
-    return capi::sides_fit(function, renderer, {size.width, size.height}) &&
-           capi::count_fits(function, size.layers, "layers", capi::texture_layer_limit(renderer),
-                            "a texture array");
+    if (!capi::sides_fit(function, renderer, {size.width, size.height}))
+        return false;
+    if (size.type == vyk::TEXTURE_TYPE_2D_ARRAY &&
+        !capi::count_fits(function, size.images, "layers", capi::texture_layer_limit(renderer),
+                          "a texture array"))
+        return false;
+    const vyk::TextureMemoryPlan plan = vyk::TextureMemoryPlan::texture(
+        size.type, size.width, size.height, size.images, format_of(format));
+    return capi::count_fits(function, plan.bytes(), ("bytes for " + plan.description()).c_str(),
+                            vyk::TextureMemoryPlan::LIMIT, "a texture");
 }
 
-// One engine creation, refused up front when its size is past the renderer's limits or has no
-// byte count (`count` images of it: the layers or the faces); a made texture is listed with the
-// texture manager.
-TextureCreation empty_texture(const char* function, const EmptySize& size, uint64_t count,
-                              int format, std::function<bool(vyk::Texture&)> make,
-                              const char* failure)
+// One engine creation, refused up front when its size is past the renderer's limits or its
+// bytes past a texture's; a made texture is listed with the texture manager.
+TextureCreation empty_texture(const char* function, const EmptySize& size, int format,
+                              std::function<bool(vyk::Texture&)> make, const char* failure)
 {
-    const uint64_t width = size.width;
-    const uint64_t height = size.height;
     TextureCreation creation;
-    creation.ready = [function, size](Window3D& window) {
-        return size_within_renderer(function, window, size);
+    creation.ready = [function, size, format](Window3D& window) {
+        return size_within_limits(function, window, size, format);
     };
     creation.fill = [=](Window3D&, SceneNodeTexture&, vyk::Texture& texture) {
-        return byte_size_fits(width, height, count, format) && make(texture) &&
-               vyk::TextureMgr::get()->add_texture(&texture);
+        return make(texture) && vyk::TextureMgr::get()->add_texture(&texture);
     };
     creation.failure_message = failure;
     return creation;
+}
+
+// ---- Render targets ----
+
+// One texture for each colour target the target says it has: past them a texture would hold
+// none at all (render-buffer targets have none).
+bool has_color_target(const char* function, const vyk::GpuRenderTarget& target,
+                      unsigned long index)
+{
+    if (index < target.num_color_targets)
+        return true;
+    qoz::Utils::tracef_error("%s: render target %d has no 2D colour texture %lu: it has %lu "
+                             "colour targets",
+                             function, target.getid(), index,
+                             static_cast<unsigned long>(target.num_color_targets));
+    return false;
 }
 
 // ---- Rectangles ----
@@ -297,7 +306,7 @@ QOZ_API int qoz_texture_create_2d(int window_id, int* texture_id, unsigned long 
                                   unsigned long height, int pixel_format, bool gen_mipmaps)
 {
     TextureCreation creation = empty_texture(
-        __func__, {width, height, 1}, 1, pixel_format,
+        __func__, {width, height, 1, vyk::TEXTURE_TYPE_2D}, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_2d(width, height, format_of(pixel_format), true);
         },
@@ -314,7 +323,7 @@ QOZ_API int qoz_texture_create_2d_array(int window_id, int* texture_id, unsigned
                                         int pixel_format)
 {
     TextureCreation creation = empty_texture(
-        __func__, {width, height, num_layers}, num_layers, pixel_format,
+        __func__, {width, height, num_layers, vyk::TEXTURE_TYPE_2D_ARRAY}, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_2d_array(width, height, num_layers, format_of(pixel_format),
                                            true);
@@ -328,7 +337,7 @@ QOZ_API int qoz_texture_create_1d(int window_id, int* texture_id, unsigned long 
                                   int pixel_format)
 {
     TextureCreation creation = empty_texture(
-        __func__, {width, 1, 1}, 1, pixel_format,
+        __func__, {width, 1, 1, vyk::TEXTURE_TYPE_1D}, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_1d(width, format_of(pixel_format), true);
         },
@@ -341,7 +350,7 @@ QOZ_API int qoz_texture_create_cubemap(int window_id, int* texture_id, unsigned 
                                        int pixel_format, bool gen_mipmaps)
 {
     TextureCreation creation = empty_texture(
-        __func__, {size, size, 1}, CUBE_FACES, pixel_format,
+        __func__, {size, size, CUBE_FACES, vyk::TEXTURE_TYPE_CUBEMAP}, pixel_format,
         [=](vyk::Texture& texture) {
             return texture.create_cubemap(size, format_of(pixel_format), false);
         },
@@ -355,19 +364,23 @@ QOZ_API int qoz_texture_create_cubemap(int window_id, int* texture_id, unsigned 
 QOZ_API int qoz_texture_create_2d_from_rt(int window_id, int* texture_id, int render_target_id,
                                           unsigned long color_index)
 {
+    const char* const function = __func__;
     vyk::GpuRenderTarget* target = nullptr;
     TextureCreation creation;
     creation.ready = [&](Window3D& window) {
         vyk::Renderer* renderer = window.get_renderer();
         target = renderer ? renderer->gpu_render_target_get(render_target_id) : nullptr;
-        return target != nullptr;
+        return target && has_color_target(function, *target, color_index);
     };
-    // The attachment's GL texture is taken as it is: nothing to fail once the target exists.
+    // The attachment's GL texture is taken as it is; the renderer refuses a colour target
+    // without a 2D texture (a cube's or an array's).
     creation.fill = [&](Window3D& window, SceneNodeTexture&, vyk::Texture& texture) {
-        texture.init_color_texture_from_render_target_v2(window.get_renderer(), target,
-                                                         color_index);
-        return true;
+        return texture.init_color_texture_from_render_target_v2(window.get_renderer(), target,
+                                                                color_index);
     };
+    creation.failure_message = std::string(function) + ": render target " +
+                               std::to_string(render_target_id) + " has no 2D colour texture " +
+                               std::to_string(color_index);
     creation.upload = TextureUpload::NONE;
     creation.mark_compiled = false;
     return capi::create_texture(window_id, texture_id, creation);

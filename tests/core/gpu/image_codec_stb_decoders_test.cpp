@@ -222,6 +222,15 @@ Bytes jpeg_claiming(unsigned width, unsigned height)
     return jpeg;
 }
 
+// The 18-byte header of an uncompressed 32-bit TGA of that size, and not one pixel.
+Bytes tga_header_claiming(int width, int height)
+{
+    return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            static_cast<unsigned char>(width & 0xFF), static_cast<unsigned char>(width >> 8),
+            static_cast<unsigned char>(height & 0xFF), static_cast<unsigned char>(height >> 8),
+            32, 8};
+}
+
 TEST_F(StbCodecDecodersTest, ImagesLargerThanTheEngineHoldsAreRefused)
 {
     // A few hundred bytes that claim more than a texture can be, or more pixels than the
@@ -232,6 +241,10 @@ TEST_F(StbCodecDecodersTest, ImagesLargerThanTheEngineHoldsAreRefused)
     const int too_wide = 16385;
     expect_refused("PNG of 16385 x 1",
                    testimg::encode_png(too_wide, 1, testimg::png_variants()[2]), "PNG");
+    // The formats stb reads took any size it allows, up to 2 GiB: 18 bytes claiming 8193 x 8193
+    // made and filled 268 MB.
+    expect_refused("TGA of 8193 x 8193", tga_header_claiming(8193, 8193), "image");
+    expect_refused("TGA of 65535 x 1025", tga_header_claiming(65535, 1025), "image");
 }
 
 TEST_F(StbCodecDecodersTest, FuzzInputThatReadOutsideStbsTablesIsHarmlessAfterOtherDecodes)

@@ -133,6 +133,23 @@ TEST_F(ExrCodecTest, AHeaderClaimingMoreThanAnImageMayHoldIsRefusedBeforeLoading
     }
 }
 
+// Within those sizes, the float pixels still become a texture: one past what a texture may take
+// is refused before the loader allocates for it.
+TEST_F(ExrCodecTest, AnImagePastWhatAFloatTextureMayTakeIsRefusedBeforeLoading)
+{
+    const std::string name = ExrClaiming(folder_, 5999, 5999);
+    ASSERT_FALSE(name.empty());
+    LogCapture capture;
+    Image image;
+    EXPECT_FALSE(codec_.load_image_from_file(&image, name.c_str(), false, vyk::PIXEL_FORMAT_NONE));
+    EXPECT_EQ(capture.lines(),
+              std::vector<std::string>{"[tinyexr] loading " + name +
+                                       " failed: as a texture it takes 767992624 bytes (6000 x "
+                                       "6000 texels of 16 bytes with their mipmaps), more than "
+                                       "the 536870912 bytes a texture takes."});
+    EXPECT_EQ(image.format, vyk::PIXEL_FORMAT_NONE);
+}
+
 // A width x height file of float channels, named as given (the library stores them in name
 // order), in scan lines or in tiles of 2 x 2; channel c of pixel i holds 10 * c + i.
 std::string ExrWithChannels(const TempFolder& folder, const std::vector<std::string>& names,

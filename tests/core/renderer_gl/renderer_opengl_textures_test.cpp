@@ -164,7 +164,10 @@ TEST_F(TextureLoadTest, SizesAreRefusedWithTheirMessagesAndNoName)
         switch (c.type) {
         case vyk::TEXTURE_TYPE_1D: texture->create_1d(c.width, vyk::PIXEL_FORMAT_RGB_U8, false); break;
         case vyk::TEXTURE_TYPE_CUBEMAP:
-            texture->create_cubemap(c.width, vyk::PIXEL_FORMAT_RGB_U8, false);
+            // Only recorded on the faces: the creator's plan refuses six faces of that side.
+            for (vyk::Image& face : texture->get_data_ptr()->cubemap_images)
+                face.create(c.width, c.width, 1, vyk::PIXEL_FORMAT_RGB_U8, false, false);
+            texture->get_data_ptr()->type = vyk::TEXTURE_TYPE_CUBEMAP;
             break;
         case vyk::TEXTURE_TYPE_2D_ARRAY:
             texture->create_2d_array(c.width, c.height, 2, vyk::PIXEL_FORMAT_RGB_U8, false);

@@ -1,9 +1,10 @@
-// Counts and sizes from scripts that would take gigabytes: the global arrays, empty textures and
-// font bitmaps, GPU buffers and generated meshes. Each is refused with its failure value and one
-// error line naming the function, the count and the limit, before any block is sized from it:
-// the program links tests/support/allocation_count.cpp, which records the largest block asked
-// for and refuses those past a gigabyte, so a missing check fails here instead of taking the
-// machine's memory.
+// Counts and sizes from scripts that would take gigabytes: the global arrays, empty textures
+// (their sides and their bytes) and font bitmaps, GPU buffers, generated meshes, and the blocks
+// the script libraries make from a count. Each is refused with its failure value and one error
+// line naming the function, the count and the limit, or held to what it serves, before any block
+// is sized from it: the program links tests/support/allocation_count.cpp, which records the
+// largest block asked for and refuses those past a gigabyte, so a missing check fails here
+// instead of taking the machine's memory.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -274,6 +275,49 @@ TEST_F(CapiLimits, EmptyTexturesPastTheRenderersLimitsAnswerZeroBeforeTheirPixel
     int id = NO_ID;
     EXPECT_EQ(qoz_texture_create_2d(0, &id, 16384, 1, RGBA, false), 1) << "the limit is allowed";
     EXPECT_NE(id, NO_ID);
+}
+
+// Sides within the renderer's limits can still ask for gigabytes: 16384 x 16384 float texels
+// were 4 GiB made and cleared (40 s) and the id answered. The bytes, mipmaps included, are
+// planned first and refused past what a texture may take, with one line.
+TEST_F(CapiLimits, EmptyTexturesPastTheBytesOfATextureAnswerZeroBeforeTheirPixelsAreMade)
+{
+    struct Case {
+        const char* call;
+        std::function<int(int*)> create;
+        std::string error;
+    };
+    const int FLOATS = vyk::PIXEL_FORMAT_RGBA_F32;
+    const std::string limit = ", more than the 536870912 a texture holds";
+    const Case cases[] = {
+        {"create_2d 16384 x 16384 float",
+         [&](int* id) { return qoz_texture_create_2d(0, id, 16384, 16384, FLOATS, false); },
+         "qoz_texture_create_2d: 5726623056 bytes for 16384 x 16384 texels of 16 bytes with "
+         "their mipmaps" + limit},
+        {"create_2d_array 4096 x 4096 x 2048 float",
+         [&](int* id) { return qoz_texture_create_2d_array(0, id, 4096, 4096, 2048, FLOATS); },
+         "qoz_texture_create_2d_array: 733007740928 bytes for 2048 x 4096 x 4096 texels of 16 "
+         "bytes with their mipmaps" + limit},
+        {"create_cubemap 16384",
+         [](int* id) { return qoz_texture_create_cubemap(0, id, 16384, RGBA, false); },
+         "qoz_texture_create_cubemap: 8589934584 bytes for 6 x 16384 x 16384 texels of 4 bytes "
+         "with their mipmaps" + limit},
+        {"create_2d 11586 x 11586",
+         [](int* id) { return qoz_texture_create_2d(0, id, 11586, 11586, RGBA, false); },
+         "qoz_texture_create_2d: 715906024 bytes for 11586 x 11586 texels of 4 bytes with their "
+         "mipmaps" + limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const size_t before = nodes(qoz::SCENE_NODE_TYPE_TEXTURE);
+        int id = NO_ID;
+        const Refusal refused = refusal_of([&] { return c.create(&id); });
+        EXPECT_EQ(refused.answer, 0);
+        EXPECT_EQ(refused.errors, Lines{c.error});
+        EXPECT_LT(refused.largest_block, SMALL_BLOCK);
+        EXPECT_EQ(id, NO_ID);
+        EXPECT_EQ(nodes(qoz::SCENE_NODE_TYPE_TEXTURE), before);
+    }
 }
 
 // ---- GPU buffers ----

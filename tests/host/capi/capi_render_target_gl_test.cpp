@@ -8,15 +8,20 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/base/log.h"
+#include "core/base/log_mgr.h"
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_mgr.h"
 #include "host/scene/window_3d.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/capi/capi_fixture.h"
 #include "tests/host/capi/capi_gl_window.h"
 #include "tests/host/gl_quad.h"
@@ -207,6 +212,72 @@ TEST_F(CapiRenderTargetGL, AFailedCreationAnswersZeroLeavesTheIdAndNoTarget)
     ASSERT_EQ(qoz_gpu_render_target_alloc(0, &next), 1);
     // The refused target took an id and gave it back with itself: only the new one is listed.
     EXPECT_EQ(target(next - 1), nullptr);
+}
+
+// Sides within the GL's limit can still ask for gigabytes: a 16384 x 16384 target took 2.1 GiB
+// and answered its id without a line. Every attachment's bytes (colour targets, layers or faces,
+// depth, samples) are planned before anything is released or made: past what a target may
+// take, the creator answers 0 with one line and no target stays.
+TEST_F(CapiRenderTargetGL, TargetsPastTheBytesOfATargetAreRefusedBeforeAnythingIsMade)
+{
+    if (gl_integer(GL_MAX_TEXTURE_SIZE) < 16384)
+        GTEST_SKIP() << "the GL refuses these sides itself";
+    const int samples = std::min(4, gl_integer(GL_MAX_SAMPLES));
+    const std::string at_samples = samples > 1 ? " at " + std::to_string(samples) + " samples" : "";
+    const uint64_t multisampled = uint64_t{8192} * 8192 * 4 * std::max(samples, 1) * 2;
+    const std::string big = "16384 x 16384 texels of 4 bytes";
+    struct Case {
+        const char* kind;
+        std::function<int(int*)> create;
+        std::string planned;
+    };
+    const Case cases[] = {
+        {"2D", [](int* id) { return qoz_gpu_render_target_create(0, id, 16384, 16384, 3, 1, true, true, 0, true); },
+         big + " and " + big + " take 2147483648"},
+        {"2D of two float colours",
+         [](int* id) { return qoz_gpu_render_target_create(0, id, 8192, 8192, 6, 2, true, true, 0, false); },
+         "2 x 8192 x 8192 texels of 16 bytes and 8192 x 8192 texels of 4 bytes take 2415919104"},
+        {"render buffers, multisampled",
+         [](int* id) { return qoz_gpu_render_target_create_rb_depth_color(0, id, 8192, 8192, 3, 4, 1); },
+         "8192 x 8192 texels of 4 bytes" + at_samples + " and 8192 x 8192 texels of 4 bytes" +
+             at_samples + " take " + std::to_string(multisampled)},
+        {"2D array",
+         [](int* id) { return qoz_gpu_render_target_create_2d_array(0, id, 64, false, 4096, 4096, 6, 2, true, true); },
+         "64 x 4096 x 4096 texels of 16 bytes and 4096 x 4096 texels of 4 bytes take 17246978048"},
+        {"cube", [](int* id) { return qoz_gpu_render_target_create_cube(0, id, 16384, 3, 1, 2, true, true); },
+         "6 x " + big + " and " + big + " take 7516192768"},
+        {"depth only", [](int* id) { return qoz_gpu_render_target_create_depth_only(0, id, 16384, 16384, true); },
+         big + " take 1073741824"},
+    };
+    const std::string refused = " - render target memory allocation refused - ";
+    const std::string limit = " bytes, more than the 536870912 bytes a render target takes.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        LogCapture log;
+        vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
+        int id = -1;
+        EXPECT_EQ(c.create(&id), 0);
+        EXPECT_EQ(id, -1);
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].substr(lines[0].find(" - ")), refused + c.planned + limit);
+        int next = 0;
+        ASSERT_EQ(qoz_gpu_render_target_alloc(0, &next), 1);
+        EXPECT_EQ(target(next - 1), nullptr) << "no target stays";
+    }
+
+    // A resize is planned too: the target keeps its size and still draws.
+    int id = 0;
+    ASSERT_EQ(qoz_gpu_render_target_create(0, &id, SIZE, SIZE, 3, 1, true, true, 0, true), 1);
+    LogCapture log;
+    vyk::LogMgr::get()->get_default_log()->set_trace_level_threshold(vyk::LOG_LEVEL_ERROR);
+    EXPECT_EQ(qoz_gpu_render_target_resize(0, id, 16384, 16384), 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"GPU render target " + std::to_string(id) +
+                                                    refused + big + " and " + big +
+                                                    " take 2147483648" + limit});
+    EXPECT_EQ(target(id)->width, SIZE);
+    EXPECT_EQ(bind_clear_read(id, 0.0f, 1.0f, 0.0f), hosttest::GREEN);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(CapiRenderTargetGL, EveryColourCreatorGivesATargetThatBindsClearsAndReadsBack)

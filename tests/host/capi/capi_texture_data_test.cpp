@@ -353,7 +353,11 @@ TEST_F(CapiTextureData, ABufferShorterThanTheTextureIsRefusedBeforeItIsRead)
     EXPECT_EQ(qoz_texture_update_gpu_memory_from_buffer(0, t->getid(), nullptr, 16), 0);
     EXPECT_EQ(qoz_texture_update_gpu_memory_from_buffer(0, t->getid(), buffer.data(), 0), 0);
     EXPECT_EQ(qoz_texture_update_gpu_memory_from_buffer(0, 0, buffer.data(), 16), 0);
-    Texture* huge = texture_2d(1ul << 40, 1ul << 40, vyk::PIXEL_FORMAT_RGBA_U8, false);
+    // Only recorded on the texture's data: no creator makes a texture of that size.
+    Texture* huge = texture([](Texture& made) {
+        return made.get_data_ptr()->image.create(1ul << 40, 1ul << 40, 1,
+                                                 vyk::PIXEL_FORMAT_RGBA_U8, false, false);
+    });
     EXPECT_EQ(qoz_texture_update_gpu_memory_from_buffer(0, huge->getid(), buffer.data(), ULONG_MAX), 0)
         << "a size past 64 bits";
 }

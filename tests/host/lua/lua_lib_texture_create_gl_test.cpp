@@ -464,9 +464,55 @@ TEST_F(LuaLibTextureCreateGLTest, RenderTargetTextureTakesTheTargetsColourBuffer
     ASSERT_NE(id, 0);
     EXPECT_EQ(texture(id)->get_data_ptr()->opengl_texture_id, target->gl_get_color_texture(0));
     EXPECT_EQ(texture(id)->get_width(), 8u);
-    const size_t nodes = texture_nodes();
-    EXPECT_EQ(number_of("kq_texture.create_2d_from_rt(rt + 1000, 0)"), 0);
-    EXPECT_EQ(texture_nodes(), nodes);
+}
+
+// A texture over anything but a 2D colour texture of the target would hold no texture at all.
+TEST_F(LuaLibTextureCreateGLTest, RenderTargetTextureIsRefusedWithoutSuchAColourTexture)
+{
+    vyk::Renderer* renderer = window->get_renderer();
+    vyk::RendererGpu* gpu = window->get_renderer_gpu();
+    vyk::GpuRenderTarget* two_colours = renderer->gpu_render_target_create_2d(
+        gpu, 8, 4, vyk::PIXEL_FORMAT_RGBA_U8, 2, false, true, true, 0);
+    vyk::GpuRenderTarget* buffers_only = renderer->gpu_render_target_create_rb(
+        gpu, 8, 4, vyk::PIXEL_FORMAT_RGBA_U8, true, 1, true, 0);
+    ASSERT_NE(two_colours, nullptr);
+    ASSERT_NE(buffers_only, nullptr);
+    vyk::GpuRenderTarget* cube =
+        renderer->gpu_render_target_create_cube(gpu, 8, vyk::PIXEL_FORMAT_RGBA_U8, true, 2, true, true);
+    ASSERT_NE(cube, nullptr);
+    const std::string two = std::to_string(two_colours->getid());
+    const std::string none = std::to_string(buffers_only->getid());
+    const std::string faces = std::to_string(cube->getid());
+    struct Case {
+        std::string call;
+        std::string logged;  // empty: nothing is logged
+    } const cases[] = {
+        {"create_2d_from_rt(" + two + ", 2)",
+         "render target " + two + " has no 2D colour texture 2: it has 2 colour targets"},
+        {"create_2d_from_rt(" + two + ", 4294967295)",
+         "has no 2D colour texture 4294967295: it has 2 colour targets"},
+        {"create_2d_from_rt(" + none + ", 0)",
+         "render target " + none + " has no 2D colour texture 0: it has 0 colour targets"},
+        {"create_2d_from_rt(" + faces + ", 0)", "render target " + faces + " has no 2D colour texture 0"},
+        {"create_2d_from_rt(" + two + " + 1000, 0)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const size_t nodes = texture_nodes();
+        LogCapture log;
+        EXPECT_EQ(number_of("kq_texture." + c.call), 0);
+        EXPECT_EQ(texture_nodes(), nodes);
+        if (c.logged.empty()) {
+            EXPECT_EQ(log.count_containing("create_2d_from_rt"), 0u);
+        } else {
+            EXPECT_EQ(log.count_containing(c.logged), 1u);
+            EXPECT_EQ(log.count_containing("create_2d_from_rt"), 1u) << "one line";
+        }
+    }
+    const int second = number_of("kq_texture.create_2d_from_rt(" + two + ", 1)");
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(texture(second)->get_data_ptr()->opengl_texture_id,
+              two_colours->gl_get_color_texture(1));
 }
 
 // ---- Empty textures and 2D arrays ----

@@ -584,6 +584,47 @@ TEST_P(TextureTest, TexturesPastTheGLsLargestSideMakeNothing)
     EXPECT_GT(largest, 0) << "the largest side is allowed";
 }
 
+// Sides within the GL's limit can still ask for gigabytes: 16384 x 16384 float texels were 4 GiB
+// made and cleared (40 s) before the id came back. Their bytes, mipmaps included, are planned
+// first: past what a texture may take, nothing is made and one line says the bytes and the
+// limit. A small float texture is made as before.
+TEST_P(TextureTest, TexturesPastTheBytesOfATextureMakeNothingAndSayItOnce)
+{
+    const auto textures = [this] {
+        return core->get_scene3d()->get_scene_data()->get_num_nodes(
+            qoz::SCENE_NODE_TYPE_TEXTURE);
+    };
+    const size_t before = textures();
+    const struct {
+        const char* call;
+        std::string line;
+    } cases[] = {
+        {"t.create_2d(16384, 16384, 6)",
+         "qoz_texture_create_2d: 5726623056 bytes for 16384 x 16384 texels of 16 bytes with "
+         "their mipmaps, more than the 536870912 a texture holds"},
+        {"t.create_2d_v2(16384, 16384, 6, 0)",
+         "qoz_texture_create_2d: 5726623056 bytes for 16384 x 16384 texels of 16 bytes with "
+         "their mipmaps, more than the 536870912 a texture holds"},
+        {"t.create_2d_array(4096, 4096, 2048, 6)",
+         "qoz_texture_create_2d_array: 733007740928 bytes for 2048 x 4096 x 4096 texels of 16 "
+         "bytes with their mipmaps, more than the 536870912 a texture holds"},
+        {"t.create_cubemap(16384, 3)",
+         "qoz_texture_create_cubemap: 8589934584 bytes for 6 x 16384 x 16384 texels of 4 bytes "
+         "with their mipmaps, more than the 536870912 a texture holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        LogCapture log;
+        log.clear();
+        EXPECT_EQ(outcome(c.call), expected(script_languages::ZERO));
+        EXPECT_EQ(log.count(c.line), 1u);
+        EXPECT_EQ(log.count_containing("qoz_texture_create"), 1u) << "one line";
+    }
+    EXPECT_EQ(textures(), before);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(whole_number("t.create_2d(4, 4, 6)"), 0) << "a small float texture is made";
+}
+
 // Filter, wrap (1 nearest, 3 mirrored; any other value linear and clamped) and anisotropy, the
 // last taken as a float.
 TEST_P(TextureTest, SamplerParametersReachTheBoundTexture)
