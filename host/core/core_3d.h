@@ -632,8 +632,9 @@ public:
     void release_scene_scripts(Scene3D* scene);
     // Runs the first script node of the name, with `window`'s master Lua state when a window
     // is given: inline in the current window's host, or on a thread of its own (with a worker
-    // window sharing `window`'s context when asked), which restores the script's state when it
-    // ends. False for an unknown name, or when no thread could start (the core stopping).
+    // window sharing `window`'s context when asked). A run in a Lua state of its own, inline or
+    // on its thread, closes that state when it ends and gives the script back the state it had.
+    // False for an unknown name, or when no thread could start (the core stopping).
     bool execute_script(const char* name, Window3D* window, bool on_thread, bool worker_window,
                         unsigned int unused);
     // On a render thread: runs the node's script in the module. The first run of a text that a
@@ -794,6 +795,9 @@ private:
     // Joins and forgets the threads that have ended; the caller holds aux_threads_lock.
     void reap_finished_script_threads();
     bool start_script_thread(SceneNodeScript* node, Window3D* window, bool worker_window);
+    // Runs the node's script at once in the module; a Lua script that asks for a state of its
+    // own gets a new one for this run only.
+    void run_script_inline(SceneNodeScript* node, KmodScript* module);
     void run_script_thread(Core3D_ScriptThreadParams* params, bool worker_window);
     bool compile_script_nodes_for(Scene3D* scene, Window3D* window, bool stop_rules);
     // Script threads may start again: the stop has ended.

@@ -480,12 +480,31 @@ bool Core3D::execute_script(const char* name, Window3D* window, bool on_thread,
     // answer is still true; so is a failing run's.
     Window3D* current = get_window3d(0);
     KmodScript* module = current ? module_of(current, node->get_language()) : nullptr;
-    if (!module)
-        return true;
-    if (node->get_language() == SCRIPT_LANGUAGE_LUA && script->get_lua_create_new_state())
-        move_script_to_state(script, module->create_new_script_state());
-    module->execute_script(script, false);
+    if (module)
+        run_script_inline(node, module);
     return true;
+}
+
+void Core3D::run_script_inline(SceneNodeScript* node, KmodScript* module)
+{
+    Script* script = node->get_script();
+    if (node->get_language() != SCRIPT_LANGUAGE_LUA || !script->get_lua_create_new_state()) {
+        module->execute_script(script, false);
+        return;
+    }
+    // Nothing but this run reaches its state: closed when the run ends, as a script thread's
+    // is. The script goes back to the state it had, in which its next run compiles it anew;
+    // what it made in the scene stays.
+    void* previous_state = script->get_script_state();
+    void* own_state = module->create_new_script_state();
+    // The host logged why it made none: the run would otherwise make one of its own.
+    if (!own_state)
+        return;
+    move_script_to_state(script, own_state);
+    module->execute_script(script, false);
+    module->kill_script_state(own_state);
+    script->set_script_state(previous_state);
+    script->set_compiled(false);
 }
 
 // ---- Script threads ----

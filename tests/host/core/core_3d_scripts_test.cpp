@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/core/core_3d.h"
+#include "host/lua/kmod_lua.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
 #include "host/scene/scene_data.h"
@@ -119,6 +120,27 @@ public:
     std::vector<std::string> cleanups;
 };
 
+// The real Lua host, counting the states it has open of those it made for the core.
+class StateCountingLuaHost : public qoz::Kmod_Lua {
+public:
+    void* create_new_script_state() override
+    {
+        void* state = Kmod_Lua::create_new_script_state();
+        if (state)
+            ++open_states;
+        return state;
+    }
+    bool kill_script_state(void* state) override
+    {
+        const bool killed = Kmod_Lua::kill_script_state(state);
+        if (killed)
+            --open_states;
+        return killed;
+    }
+
+    int open_states = 0;
+};
+
 // A started core with its scene and its Lua host, and windows on the recording renderer. The
 // fakes outlive the core, whose stop still cleans up the windows that hold them.
 class ScriptsTest : public ::testing::Test {
@@ -169,6 +191,7 @@ protected:
     LogCapture log;
     FakeScriptHost fake_lua{qoz::SCRIPT_LANGUAGE_LUA};
     FakeScriptHost fake_python{qoz::SCRIPT_LANGUAGE_PYTHON};
+    StateCountingLuaHost counting_lua;
     Core3D core;
 };
 
@@ -653,15 +676,34 @@ TEST_F(ScriptsTest, ANamedScriptRunsInlineInTheCurrentWindow)
     EXPECT_TRUE(core.execute_script("hello", w, false, false, 0));
     EXPECT_TRUE(core.execute_script("hello", nullptr, false, false, 0));
     EXPECT_TRUE(lua_runs(master_of(w), "assert(ran == 2, ran)"));
+}
 
-    // A script that wants a state of its own gets a new one for each run.
-    node->get_script()->set_lua_create_new_state(true);
-    EXPECT_TRUE(core.execute_script("hello", w, false, false, 0));
-    lua_State* own = static_cast<lua_State*>(node->get_script()->get_script_state());
-    ASSERT_NE(own, nullptr);
-    EXPECT_NE(own, master_of(w));
-    EXPECT_TRUE(lua_runs(own, "assert(ran == 1, ran)"));
-    EXPECT_TRUE(lua_runs(master_of(w), "assert(ran == 2, ran)"));
+// A script that wants a state of its own gets a new one for each run, closed when the run ends
+// (a script run so once a frame kept about 230 kB for each run). It goes back to the state it
+// had, where its next run without a state of its own compiles it anew.
+TEST_F(ScriptsTest, ARunInAStateOfItsOwnClosesThatStateWhenItEnds)
+{
+    Window3D* w = window();
+    ASSERT_NE(w, nullptr);
+    w->set_lua_module(&counting_lua);
+    ASSERT_TRUE(core.lua_scripts_init_master_state(w));
+    const int open_before = counting_lua.open_states;
+    SceneNodeScript* node =
+        add_script("own", "\r\nruns = (runs or 0) + 1\nprint('own run ' .. runs)",
+                   qoz::SCRIPT_RUN_MODE_ZOMBIE);
+    Script* script = node->get_script();
+    script->set_lua_create_new_state(true);
+    for (int run = 0; run < 3; ++run)
+        EXPECT_TRUE(core.execute_script("own", w, false, false, 0));
+    EXPECT_EQ(log.count("own run 1"), 3u);
+    EXPECT_EQ(counting_lua.open_states, open_before);
+    EXPECT_EQ(script->get_script_state(), w->get_master_lua_state());
+    EXPECT_TRUE(lua_runs(master_of(w), "assert(runs == nil, runs)"));
+
+    script->set_lua_create_new_state(false);
+    EXPECT_TRUE(core.execute_script("own", w, false, false, 0));
+    EXPECT_EQ(log.count("own run 1"), 4u);
+    EXPECT_TRUE(lua_runs(master_of(w), "assert(runs == 1, runs)"));
 }
 
 // A script that no window lists (here one only ever run by its name) is handed to its host
