@@ -245,13 +245,9 @@ QOZ_API int QOZ_C_Utils_Core3DExecuteScript(const char* name, int window_id, boo
 }
 
 QOZ_API int qoz_utils_execute_script(const char* name, int window_id, bool threaded,
-                                     bool create_worker_window, unsigned int extra)
+                                     bool create_worker_window, unsigned int)
 {
-    qoz::Core3D* core = qoz::capi::core();
-    if (!core)
-        return 0;
-    qoz::Window3D* window = core->get_window3d(window_id);
-    return core->execute_script(name, window, threaded, create_worker_window, extra) ? 1 : 0;
+    return qoz::capi::execute_script(name, window_id, threaded, create_worker_window, nullptr);
 }
 
 QOZ_API int qoz_utils_set_new_scene_filename(const char* filename)
@@ -481,3 +477,21 @@ QOZ_API int qoz_utils_network_messages_clear()
 }
 
 }  // extern "C"
+
+namespace qoz {
+namespace capi {
+
+int execute_script(const char* name, int window_id, bool threaded, bool create_worker_window,
+                   std::string* refusal)
+{
+    Core3D* the_core = core();
+    if (!the_core)
+        return 0;
+    Window3D* window = the_core->get_window3d(window_id);
+    return the_core->execute_script(name, window, threaded, create_worker_window, 0, refusal)
+               ? 1
+               : 0;
+}
+
+}  // namespace capi
+}  // namespace qoz

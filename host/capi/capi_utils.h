@@ -6,6 +6,8 @@
 // by pointer stay their owner's: the caller copies them at once.
 #pragma once
 
+#include <string>
+
 #include "host/base/export.h"
 
 extern "C" {
@@ -159,3 +161,16 @@ QOZ_API int qoz_utils_network_messages_get_by_index(unsigned long index, char* b
 QOZ_API int qoz_utils_network_messages_clear();
 
 }  // extern "C"
+
+namespace qoz {
+namespace capi {
+
+// Runs a script by name as qoz_utils_execute_script does. An inline run refused because the
+// calling thread already runs as many scripts inside one another as it may answers 0 with the
+// reason in `refusal`, which the calling script raises as its error; a null `refusal` has the
+// reason logged instead.
+QOZ_API int execute_script(const char* name, int window_id, bool threaded,
+                           bool create_worker_window, std::string* refusal);
+
+}  // namespace capi
+}  // namespace qoz

@@ -634,9 +634,11 @@ public:
     // is given: inline in the current window's host, or on a thread of its own (with a worker
     // window sharing `window`'s context when asked). A run in a Lua state of its own, inline or
     // on its thread, closes that state when it ends and gives the script back the state it had.
-    // False for an unknown name, or when no thread could start (the core stopping).
+    // False for an unknown name, when no thread could start (the core stopping), or for an
+    // inline run that would lie deeper inside other runs than ScriptRunNesting::LIMIT: its
+    // reason goes to `refusal` when given (the calling script's error), else to the log.
     bool execute_script(const char* name, Window3D* window, bool on_thread, bool worker_window,
-                        unsigned int unused);
+                        unsigned int unused, std::string* refusal = nullptr);
     // On a render thread: runs the node's script in the module. The first run of a text that a
     // live edit brought (its watched file read again, an update from outside) tells how the
     // edit went: a failure writes one line on standard error, naming the file or the script

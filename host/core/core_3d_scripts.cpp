@@ -17,6 +17,7 @@
 #include "host/core/core_3d.h"
 #include "host/core/core_3d_data.h"
 #include "host/core/core_3d_script_command.h"
+#include "host/core/script_run_nesting.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/plugin_api/script_thread_stop.h"
 #include "host/scene/scene_3d.h"
@@ -455,7 +456,7 @@ bool Core3D::retake_watched_file(SceneNodeScript* node, float t)
 // ---- Running a named script ----
 
 bool Core3D::execute_script(const char* name, Window3D* window, bool on_thread,
-                            bool worker_window, unsigned int)
+                            bool worker_window, unsigned int, std::string* refusal)
 {
     SceneData* scene_data = _get_scene_data(nullptr);
     if (!name || !scene_data)
@@ -471,11 +472,27 @@ bool Core3D::execute_script(const char* name, Window3D* window, bool on_thread,
     if (!node)
         return false;
     Script* script = node->get_script();
+    if (on_thread) {
+        if (window)
+            move_script_to_state(script, window->get_master_lua_state());
+        return start_script_thread(node, window, worker_window);
+    }
+
+    // Counted before anything changes: a refused run leaves the script as it was.
+    ScriptRunNesting nesting;
+    if (!nesting.entered()) {
+        const std::string reason = std::string("script '") + node->get_name() +
+                                   "' is not run: a thread runs at most " +
+                                   std::to_string(ScriptRunNesting::LIMIT) +
+                                   " scripts inside one another";
+        if (refusal)
+            *refusal = reason;
+        else
+            Utils::tracef_error("Core3D - %s.", reason.c_str());
+        return false;
+    }
     if (window)
         move_script_to_state(script, window->get_master_lua_state());
-    if (on_thread)
-        return start_script_thread(node, window, worker_window);
-
     // Kept: with no current window, or no host for the language there, nothing runs and the
     // answer is still true; so is a failing run's.
     Window3D* current = get_window3d(0);

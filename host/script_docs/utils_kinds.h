@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
 #include "core/base/math.h"
 #include "host/binding/binding_kinds.h"
@@ -70,6 +72,27 @@ inline int nfd_pick_folder_path_first(const char* default_path, char* path, int*
 {
     *chosen = qoz_utils_nfd_pick_folder(default_path, path);
     return 1;
+}
+
+// A run refused because the thread already runs as many scripts inside one another as it may
+// is the calling script's error: thrown here, inside the call, where the language's guard turns
+// it into that language's error, so that a script that runs itself ends there and the scripts
+// around it go on.
+inline int execute_script_nested(const char* name, int window_id, bool threaded,
+                                 bool create_worker_window, unsigned int)
+{
+    std::string refusal;
+    const int done =
+        capi::execute_script(name, window_id, threaded, create_worker_window, &refusal);
+    if (!refusal.empty())
+        throw std::runtime_error(refusal);
+    return done;
+}
+
+// As exe_script_v2, a threaded run with a worker window.
+inline int execute_script_nested_with_worker(const char* name, int window_id, bool threaded)
+{
+    return execute_script_nested(name, window_id, threaded, true, 0);
 }
 
 // min + (max - min) * 2^-31 * n in single precision, n from the process-wide `rand`, which

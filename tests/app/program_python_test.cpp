@@ -2,7 +2,8 @@
 // folder: Python scripts of a scene run beside Lua ones, with the standard library's extension
 // modules; a Python syntax error at INIT fails the run; a Python home that does not exist is
 // logged and leaves the Lua scripts running; threads a script never ends do not hold the exit;
-// a scene drawn from Python alone shows its picture.
+// scripts that run themselves, in either language or both, stop at the nesting limit; a scene
+// drawn from Python alone shows its picture.
 // The program's main, in a child of the test with the program's own plug-ins, runs a Python
 // scene of a texture shown through a render target, a vector-graphics rectangle and a vertex
 // pool's points, whose frame the render thread's hook reads and the scene saves; and a Python
@@ -191,6 +192,84 @@ TEST(ZorvanePythonScenes, ThreadsAScriptLeavesRunningDoNotHoldTheExit)
     EXPECT_EQ(log.substr(log.size() - last_line.size()), last_line) << "the log is complete";
     const std::string scores = ReadFile(folder.file("_zorvane_scores.csv"));
     EXPECT_NE(scores.find("\nThreads,"), std::string::npos) << "the run's score row\n" << scores;
+}
+
+// A ZOMBIE script that counts its runs in a file and then runs the script `next` by name: in Lua
+// in a state of its own at each run, so that its count lives in the arrays every state shares.
+std::string LuaSelfRunner(const char* next)
+{
+    return std::string("<script name=\"lua\" run_mode=\"ZOMBIE\" language=\"LUA\" "
+                       "lua_create_new_state=\"1\"><raw_data><![CDATA[\n"
+                       "local runs = math.tointeger(kq_utils.global_array_int_get(0) + 1)\n"
+                       "kq_utils.global_array_int_set(0, runs)\n"
+                       "local file = io.open('lua_runs.txt', 'w')\n"
+                       "file:write(runs)\n"
+                       "file:close()\n"
+                       "kq_utils.exe_script('") +
+           next + "', 0)\n]]></raw_data></script>\n";
+}
+
+std::string PythonSelfRunner(const char* next)
+{
+    return PythonScript("python", "ZOMBIE",
+                        std::string("\nimport kq_utils\n"
+                                    "python_runs = globals().get('python_runs', 0) + 1\n"
+                                    "with open('python_runs.txt', 'w') as f:\n"
+                                    "    f.write(str(python_runs))\n"
+                                    "kq_utils.exe_script('") +
+                            next + "', 0)\n");
+}
+
+// Scripts that run themselves by name, each run inside the one before on the render thread's
+// stack: a Lua script in a new state at each run, which Lua's own count of nested calls never
+// sees (the stack overflowed), a Python script, and a Lua and a Python script that run each
+// other. The run past the 32nd is refused with an error in the script that asked for it; the
+// runs around it go on, and so does the program.
+TEST(ZorvanePythonScenes, ScriptsThatRunThemselvesStopAtTheLimitAndTheRunGoesOn)
+{
+    const char* const refused = " is not run: a thread runs at most 32 scripts inside one another";
+    const struct {
+        const char* what;
+        std::string scripts;
+        const char* first;
+        const char* lua_runs;     // empty: none
+        const char* python_runs;
+        std::string error;
+    } cases[] = {
+        {"Lua, a new state at each run", LuaSelfRunner("lua"), "lua", "32", "",
+         std::string("'exe_script' failed: script 'lua'") + refused},
+        {"Python", PythonSelfRunner("python"), "python", "", "32",
+         std::string("<class 'RuntimeError'> - Error data: script 'python'") + refused},
+        {"Lua and Python, each running the other",
+         LuaSelfRunner("python") + PythonSelfRunner("lua"), "lua", "16", "16",
+         std::string("<class 'RuntimeError'> - Error data: script 'lua'") + refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string init = LuaScript(
+            "init", "INIT",
+            std::string("kq_utils.global_array_int_alloc(1)\n"
+                        "kq_utils.exe_script('") +
+                c.first +
+                "', 0)\n"
+                "local file = io.open('after.txt', 'w')\n"
+                "file:write('went on')\n"
+                "file:close()\n");
+        AppFolder folder;
+        const std::string scene = folder.write(
+            "scene.xml", Scene(Window("win", "Again") + c.scripts + init +
+                               LuaScript("frame", "FRAME", "kq_utils.stop_demo()\n")));
+        EXPECT_EQ(
+            RunZorvane(folder, {"/demofile=\"" + scene + "\"", "/benchmark_duration_ms=20000"}), 0);
+        const std::string log = folder.log();
+        const size_t error = log.find(c.error);
+        EXPECT_NE(error, std::string::npos) << log;
+        EXPECT_EQ(log.find(c.error, error + 1), std::string::npos) << "logged once\n" << log;
+        EXPECT_EQ(ReadFile(folder.file("lua_runs.txt")), c.lua_runs);
+        EXPECT_EQ(ReadFile(folder.file("python_runs.txt")), c.python_runs);
+        EXPECT_EQ(ReadFile(folder.file("after.txt")), "went on");
+        EXPECT_NE(log.find("Exit from Zorvane."), std::string::npos);
+    }
 }
 
 // A scene drawn from Python alone: a GLSL program, a quad and an orthographic camera made at

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "host/core/core_3d.h"
+#include "host/core/script_run_nesting.h"
 #include "host/lua/kmod_lua.h"
 #include "host/plugin_api/kmod_script.h"
 #include "host/scene/scene_3d.h"
@@ -84,6 +86,8 @@ public:
     bool execute_script(HostedScript* script, bool) override
     {
         runs.push_back({script->get_script_state(), script->get_name()});
+        if (during_run)
+            during_run(script);
         return true;
     }
     bool check_script_validity(const char* text, bool) override
@@ -106,14 +110,21 @@ public:
     {
         return reinterpret_cast<void*>(static_cast<uintptr_t>(++states_made));
     }
-    bool kill_script_state(void*) override { return true; }
+    bool kill_script_state(void*) override
+    {
+        ++states_killed;
+        return true;
+    }
     bool python_set_home_dir(const char*) override { return false; }
     void dump_all_funcs(int) override {}
 
     qoz::SCRIPT_LANGUAGE language;
     bool compile_result = true;
     std::string error = "fake failure";
+    // What the script "does" while it runs, after the run is recorded.
+    std::function<void(HostedScript*)> during_run;
     int states_made = 0;
+    int states_killed = 0;
     std::vector<Call> texts;
     std::vector<Call> runs;
     std::vector<Call> compiles;
@@ -704,6 +715,74 @@ TEST_F(ScriptsTest, ARunInAStateOfItsOwnClosesThatStateWhenItEnds)
     EXPECT_TRUE(core.execute_script("own", w, false, false, 0));
     EXPECT_EQ(log.count("own run 1"), 4u);
     EXPECT_TRUE(lua_runs(master_of(w), "assert(runs == 1, runs)"));
+}
+
+// A script run by name runs inside the run that asked for it, on that thread's stack. Each run
+// in a Lua state of its own escapes Lua's count of nested calls, and Python counts only its own
+// frames: the core counts the runs of each thread, whatever their languages and states, and
+// refuses the one past the limit with the reason for the calling script's error.
+TEST_F(ScriptsTest, ScriptsRunByNameLieAtMostTheLimitDeepInsideOneAnotherOnAThread)
+{
+    Window3D* w = window();
+    ASSERT_NE(w, nullptr);
+    w->set_lua_module(&fake_lua);
+    w->set_python_module(&fake_python);
+    Script* lua = add_script("lua", "", qoz::SCRIPT_RUN_MODE_ZOMBIE)->get_script();
+    lua->set_lua_create_new_state(true);
+    add_script("python", "", qoz::SCRIPT_RUN_MODE_ZOMBIE, qoz::SCRIPT_LANGUAGE_PYTHON);
+    add_script("plain", "", qoz::SCRIPT_RUN_MODE_ZOMBIE, qoz::SCRIPT_LANGUAGE_PYTHON);
+    const int limit = qoz::ScriptRunNesting::LIMIT;
+    const std::string past_limit = " is not run: a thread runs at most " + std::to_string(limit) +
+                                   " scripts inside one another";
+    const struct {
+        const char* what;
+        const char* odd_runs;   // the first run, the third, ...
+        const char* even_runs;  // the second, the fourth, ...
+    } cases[] = {
+        {"a Lua script that runs itself, each time in a state of its own", "lua", "lua"},
+        {"a Python script that runs itself", "python", "python"},
+        {"a Lua and a Python script that run each other", "lua", "python"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int depth = 0;
+        int deepest = 0;
+        bool ran_beside = false;
+        std::vector<std::string> refusals;
+        auto runs_the_next = [&](HostedScript* script) {
+            if (std::string(script->get_name()) == "plain")
+                return;
+            deepest = std::max(deepest, ++depth);
+            // Another thread counts its own runs, from none.
+            if (depth == limit)
+                std::thread([&] { ran_beside = core.execute_script("plain", w, false, false, 0); })
+                    .join();
+            std::string refusal;
+            if (!core.execute_script(depth % 2 ? c.even_runs : c.odd_runs, w, false, false, 0,
+                                     &refusal))
+                refusals.push_back(refusal);
+            --depth;
+        };
+        fake_lua.during_run = runs_the_next;
+        fake_python.during_run = runs_the_next;
+        fake_lua.states_made = fake_lua.states_killed = 0;
+        EXPECT_TRUE(core.execute_script(c.odd_runs, w, false, false, 0));
+        EXPECT_EQ(deepest, limit);
+        EXPECT_TRUE(ran_beside);
+        const char* refused = limit % 2 ? c.even_runs : c.odd_runs;
+        EXPECT_EQ(refusals, std::vector<std::string>{"script '" + std::string(refused) + "'" +
+                                                     past_limit});
+        // Every state made for a run was closed after it.
+        EXPECT_EQ(fake_lua.states_killed, fake_lua.states_made);
+    }
+
+    // The count went back down: a whole chain runs again. Without a caller to take the reason,
+    // the refusal is logged.
+    fake_python.during_run = nullptr;
+    fake_lua.during_run = [&](HostedScript*) { core.execute_script("lua", w, false, false, 0); };
+    EXPECT_TRUE(core.execute_script("lua", w, false, false, 0));
+    EXPECT_EQ(log.count("Core3D - script 'lua'" + past_limit + "."), 1u);
+    fake_lua.during_run = nullptr;
 }
 
 // A script that no window lists (here one only ever run by its name) is handed to its host
