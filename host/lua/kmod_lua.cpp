@@ -155,17 +155,16 @@ int open_libraries(lua_State* state)
 
 // Re-reads a live-coded script's file. A text that changed is a new edit: its first failure
 // is logged again, while a text left broken stays quiet however often it is re-read.
-bool reload_live_source(HostedScript* script)
+void reload_live_source(HostedScript* script)
 {
     std::string before;
     script->copy_source_code(&before);
     if (!script->update_from_file(nullptr))
-        return false;
+        return;
     std::string after;
     script->copy_source_code(&after);
     if (after != before)
         script->set_error_count(0);
-    return true;
 }
 
 }  // namespace
@@ -424,8 +423,11 @@ bool Kmod_Lua::execute_script(HostedScript* script, bool)
     auto in_use = state == checked_in ? Data::StateTurn{} : data->use(state, master_state);
     const char* name = script->get_name();
 
-    if (script->get_update_from_file_every_frame() &&
-        (!script->get_frame_update_state() || reload_live_source(script))) {
+    if (script->get_update_from_file_every_frame()) {
+        // A reload that finds the file missing, empty or unreadable runs the text the script
+        // last took, as every frame between reloads does: never the one it was compiled with.
+        if (script->get_frame_update_state())
+            reload_live_source(script);
         const bool trace_failure = script->get_error_count() < 1;
         const int top = lua_gettop(state);
         bool done = run_loaded(state, top, load_script_chunk(state, script), trace_failure);

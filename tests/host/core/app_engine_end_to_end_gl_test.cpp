@@ -1,11 +1,18 @@
 // A scene driven through the application-engine facade alone, in the order the host program
 // uses it, on the real headless context with the test thread as the window's render thread:
-// load, window, compile, INIT, frames, a resize, live coding of a watched pixel shader and the
-// window's end. Pixels are read back after frames that do not swap.
+// load, window, compile, INIT, frames, a resize, live coding of a watched pixel shader and of
+// watched scripts whose files go missing or start empty, and the window's end. Pixels are read
+// back after frames that do not swap.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +68,22 @@ print("TERMINATE ran")
 </zorvane>
 )";
 
+// A FRAME script in the scene's folder, read again at every frame (a frame is 0.05 s).
+const char* const WATCHED_SCRIPT_SCENE = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
+<zorvane>
+  <window name="win3d01" title="Watched script" width="32" height="32"
+          gl_version_major="3" gl_version_minor="2" gl_core_profile="1" />
+  <script name="frame_script" run_mode="FRAME" filename="frame.lua" livecoding="1"
+          livecoding_from_file_update_delay="0.04" />
+</zorvane>
+)";
+
+// A script text that fills the view with one colour: "r, g, b".
+std::string clear_to(const char* rgb)
+{
+    return std::string("gl.ClearColor(") + rgb + ", 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\n";
+}
+
 // A 2 by 2 RGBA image whose four texels differ in every channel.
 const unsigned char TEXELS[16] = {255, 0,   0,   255, 0,   255, 0,  128,
                                   0,   0,   255, 64,  255, 255, 255, 0};
@@ -95,11 +118,27 @@ protected:
         hosttest::AppEngineGLTest::SetUp();
     }
 
-    void load_scene()
+    void load_scene(const char* file = "scene.xml")
     {
-        ASSERT_TRUE(engine.core3d_load_xml_scene_graph(folder.path("scene.xml").c_str(), 800, 600));
+        ASSERT_TRUE(engine.core3d_load_xml_scene_graph(folder.path(file).c_str(), 800, 600));
         ASSERT_EQ(engine.core3d_get_num_window3d(), 1u);
         ASSERT_EQ(engine.core3d_get_window3d_width_by_index(0), SIZE);
+    }
+
+    // The scene of one watched FRAME script, its window up; `frame.lua` is written first.
+    void bring_up_watched_script()
+    {
+        TempFolder::write(folder.path("watched.xml"), WATCHED_SCRIPT_SCENE);
+        ASSERT_NO_FATAL_FAILURE(load_scene("watched.xml"));
+        ASSERT_NO_FATAL_FAILURE(bring_up_window());
+        ASSERT_TRUE(init_ran);
+    }
+
+    // A frame, then what it drew.
+    Pixel frame_picture()
+    {
+        frame();
+        return hosttest::read_middle_pixel(SIZE);
     }
 
     // The scene's window on the GL 3.2 core context it asks for.
@@ -187,6 +226,49 @@ TEST_F(AppEngineEndToEnd, AWatchedPixelShaderIsRecompiledAfterItsDelayAndABroken
     EXPECT_NE(traces().find("[GLSL_ERROR]"), std::string::npos);
     EXPECT_NE(traces().find("pixel shader update failed"), std::string::npos);
     EXPECT_GE(count_of(traces(), "FRAME ran"), 10u);
+}
+
+// However the file goes unreadable, each frame runs the text the script took last, never the
+// one it started with.
+TEST_F(AppEngineEndToEnd, AWatchedScriptWhoseFileCannotBeReadRunsTheLastTextItTook)
+{
+    const std::string path = folder.path("frame.lua");
+    TempFolder::write(path, clear_to("0, 1, 0"));
+    bring_up_watched_script();
+    ASSERT_EQ(frame_picture(), GREEN);
+
+    struct Case {
+        const char* name;
+        std::function<void()> take_away;
+    };
+    // Each takes the saved file's place, but "empty" and "unreadable", which keep the file.
+    std::vector<Case> cases = {
+        {"missing", [] {}},
+        {"empty", [&] { TempFolder::write(path, ""); }},
+        {"a folder", [&] { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+        {"a link to nothing",
+         [&] { ASSERT_EQ(symlink(folder.path("none.lua").c_str(), path.c_str()), 0); }},
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    };
+    // The superuser reads a file whatever its permissions.
+    if (geteuid() != 0)
+        cases.push_back({"unreadable", [&] { ASSERT_EQ(chmod(path.c_str(), 0), 0); }});
+    const char* const saves[] = {"0, 0, 1", "1, 0, 0"};
+    const Pixel pictures[] = {BLUE, RED};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::system(("rm -rf '" + path + "'").c_str());
+        TempFolder::write(path, clear_to(saves[i % 2]));
+        ASSERT_EQ(frame_picture(), pictures[i % 2]) << "the save is taken";
+        const std::string name = cases[i].name;
+        if (name != "empty" && name != "unreadable") {
+            ASSERT_EQ(std::remove(path.c_str()), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(cases[i].take_away());
+        for (int f = 0; f < 6; ++f)
+            EXPECT_EQ(frame_picture(), pictures[i % 2]) << "frame " << f;
+    }
+    std::system(("rm -rf '" + path + "'").c_str());
 }
 
 // The host's road after a scene that does not load: the built-in error scene takes its place.
