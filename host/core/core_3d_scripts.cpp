@@ -80,7 +80,8 @@ bool Core3D::load_script_file(SceneNodeScript* node, const char* filename, bool 
         return false;
     if (node->get_script()->get_source_code_len() > 0)
         return true;
-    std::string path = absolute_path ? filename : std::string(get_scenegraph_directory()) + filename;
+    const std::string path =
+        absolute_path ? filename : std::string(get_scenegraph_directory()) + filename;
     std::string text;
     std::string reason;
     if (!read_whole_file(path, &text, &reason)) {
@@ -98,16 +99,27 @@ bool Core3D::load_script_file(SceneNodeScript* node, const char* filename, bool 
     // the scene, possibly at the same moment.
     if (!node->get_file_error().empty())
         node->set_file_error("");
+    // From here the record names its file by the path read, taken as written: a watched
+    // script reads that file again, wherever the program's working folder is. Written only
+    // when it changes, as the error above.
+    Script* script = node->get_script();
+    const char* named = script->get_filename();
+    if (!script->get_absolute_path() || !named || path != named) {
+        node->set_filename(path.c_str());
+        script->set_absolute_path(true);
+    }
     if (text.empty()) {
-        Utils::tracef_error("Lua/Python - loading %s failed - the file is empty.", path.c_str());
+        // The script runs no text until its file holds one; the compilations read it again.
+        if (node->first_empty_file_report())
+            Utils::tracef_error("Lua/Python - loading %s failed - the file is empty.",
+                                path.c_str());
         return false;
     }
     // A NUL inside the file ends the script there.
     node->set_source_code(("\r\n" + std::string(text.c_str())).c_str());
-    node->set_filename(path.c_str());
-    node->get_script()->set_source_place(path.c_str(), 1);
+    script->set_source_place(path.c_str(), 1);
     // A watched script takes its file again only once these bytes change.
-    node->get_script()->note_file_bytes(text);
+    script->note_file_bytes(text);
     return true;
 }
 

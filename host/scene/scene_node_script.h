@@ -1,6 +1,7 @@
 // A scene node that owns one script record; it binds no engine object.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "host/plugin_api/script_language.h"
@@ -45,9 +46,14 @@ public:
     void set_file_error(const std::string& reason) { file_error = reason; }
     const std::string& get_file_error() const { return file_error; }
 
+    // True the first time only: the script's file, found empty, is read again at each
+    // compilation, possibly by several windows' threads at once, and said once.
+    bool first_empty_file_report() { return !empty_file_reported.exchange(true); }
+
 private:
     Script* script;
     std::string file_error;
+    std::atomic<bool> empty_file_reported{false};
 };
 
 }  // namespace qoz

@@ -84,6 +84,24 @@ std::string clear_to(const char* rgb)
     return std::string("gl.ClearColor(") + rgb + ", 1)\ngl.Clear(gl.COLOR_BUFFER_BIT)\n";
 }
 
+// The program's working folder for one scope.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& path)
+    {
+        char previous[4096] = {};
+        EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
+        previous_ = previous;
+        EXPECT_EQ(chdir(path.c_str()), 0) << path;
+    }
+    ~WorkingFolder() { EXPECT_EQ(chdir(previous_.c_str()), 0) << previous_; }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::string previous_;
+};
+
 // A 2 by 2 RGBA image whose four texels differ in every channel.
 const unsigned char TEXELS[16] = {255, 0,   0,   255, 0,   255, 0,  128,
                                   0,   0,   255, 64,  255, 255, 255, 0};
@@ -269,6 +287,27 @@ TEST_F(AppEngineEndToEnd, AWatchedScriptWhoseFileCannotBeReadRunsTheLastTextItTo
             EXPECT_EQ(frame_picture(), pictures[i % 2]) << "frame " << f;
     }
     std::system(("rm -rf '" + path + "'").c_str());
+}
+
+// The script takes the first text its file in the scene's folder holds, and never a file of the
+// same name in the program's working folder. The file's emptiness is logged once.
+TEST_F(AppEngineEndToEnd, AWatchedScriptWhoseFileIsEmptyAtStartTakesItsFirstTextInTheScenesFolder)
+{
+    TempFolder::write(folder.path("frame.lua"), "");
+    TempFolder elsewhere;
+    TempFolder::write(elsewhere.path("frame.lua"), clear_to("1, 0, 0"));
+    WorkingFolder working(elsewhere.path(""));
+    bring_up_watched_script();
+    const Pixel nothing_drawn = frame_picture();
+    EXPECT_NE(nothing_drawn, RED);
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(frame_picture(), nothing_drawn) << "frame " << f;
+
+    TempFolder::write(folder.path("frame.lua"), clear_to("0, 0, 1"));
+    EXPECT_EQ(frame_picture(), BLUE);
+    TempFolder::write(folder.path("frame.lua"), clear_to("0, 1, 0"));
+    EXPECT_EQ(frame_picture(), GREEN);
+    EXPECT_EQ(count_of(traces(), "frame.lua failed - the file is empty."), 1u) << traces();
 }
 
 // The host's road after a scene that does not load: the built-in error scene takes its place.
