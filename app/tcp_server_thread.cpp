@@ -23,6 +23,7 @@
 #include "core/base/log_safe_text.h"
 #include "core/base/socket_core.h"
 #include "core/base/tcp_server.h"
+#include "host/base/live_edit_report.h"
 #include "host/capi/capi_gpu_program.h"
 #include "host/capi/capi_object.h"
 #include "host/capi/capi_script.h"
@@ -34,8 +35,9 @@ namespace {
 
 // One receive takes at most this much, as the tools expect of a block.
 constexpr int RECEIVE_SIZE = 65534;
-// A block is never larger: a client must not make the server hold unbounded memory.
-constexpr size_t BLOCK_LIMIT = 1024 * 1024;
+// A block is never larger than one live edit: a client must not make the server hold
+// unbounded memory.
+constexpr size_t BLOCK_LIMIT = qoz::LiveEditReport::BYTES_LIMIT;
 // The system hands a write over in pieces, and the writer's next piece may come only once it is
 // scheduled again: a block of this size that has stopped may be one whose writer is still
 // sending. On a fresh loopback connection the first piece of a large write is half the peer's

@@ -2,6 +2,7 @@
 // aligned arrays and zip members. Only the platform answers keep state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -79,13 +80,32 @@ bool check_opencl_dylib();
 // The regular file open for reading, or null.
 std::FILE* open_regular_file(const char* path, const char** refusal = nullptr);
 // The whole regular file, read to its end whatever size it reports. False when refused, when
-// it cannot be read to its end or is too large to hold, and where `size_required` when it
+// it cannot be read to its end or is too large to hold, when it holds more than `byte_limit`
+// bytes (no more than one byte past the limit is read), and where `size_required` when it
 // ends before the size it had when opened: it is being written, and a watcher waits for it.
 bool read_regular_file(const char* path, std::vector<unsigned char>* bytes,
-                       const char** refusal = nullptr, bool size_required = false);
+                       const char** refusal = nullptr, bool size_required = false,
+                       size_t byte_limit = SIZE_MAX);
 // Whether the name is a regular file now, for a library that opens the name itself and takes
 // no file or bytes of ours. The name is only looked at.
 bool is_regular_file(const char* path, const char** refusal = nullptr);
+// What the system notes of a regular file: which file it is, its size and when its content and
+// its entry last changed, so that a watcher tells a changed file from an unchanged one without
+// reading it; and when the name was looked at, on the clock the system stamps files with.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified_ns = 0;
+    int64_t changed_ns = 0;
+    int64_t looked_at_ns = 0;
+
+    // The same file in the same state, whenever each was looked at.
+    bool same_file_state(const FileStamp& other) const;
+};
+// The stamp of the regular file at the name, which is only looked at. False, with the reason
+// as is_regular_file gives it, when the name is no regular file.
+bool stamp_regular_file(const char* path, FileStamp* stamp, const char** refusal = nullptr);
 // Whether nothing at all is at the name: the usual case of an optional or a watched file, which
 // its reader may leave unsaid, where a name taken by anything else is an error.
 bool is_missing_file(const char* path);

@@ -3,8 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -50,15 +52,20 @@ const char* file_errno_refusal(int error)
     return words ? words : "it cannot be opened";
 }
 
-// What stat() says about the name: null for a regular file.
-const char* file_name_refusal(const char* path)
+// What stat() says about the name: null for a regular file, whose stat is then in `info`.
+const char* file_name_refusal(const char* path, struct stat* info)
 {
     if (!path)
         return "no name given";
-    struct stat info;
-    if (stat(path, &info) != 0)
+    if (stat(path, info) != 0)
         return file_errno_refusal(errno);
-    return file_kind_refusal(info.st_mode);
+    return file_kind_refusal(info->st_mode);
+}
+
+const char* file_name_refusal(const char* path)
+{
+    struct stat info;
+    return file_name_refusal(path, &info);
 }
 
 // What the opened descriptor is: null for a regular file, which is then set to read as usual
@@ -79,9 +86,10 @@ const char* file_descriptor_refusal(int descriptor)
 
 // Reads to the end rather than stopping at the size taken on opening: /proc and /sys files
 // report none, or a page whatever they hold. Where `size_required`, a file that ends before
-// that size is being written: what it holds is not yet its content.
+// that size is being written: what it holds is not yet its content. Past `byte_limit` bytes
+// the read stops and fails.
 bool file_read_to_end(FILE* file, std::vector<unsigned char>* bytes, const char** refusal,
-                      bool size_required)
+                      bool size_required, size_t byte_limit)
 {
     struct stat info;
     const size_t expected =
@@ -89,11 +97,18 @@ bool file_read_to_end(FILE* file, std::vector<unsigned char>* bytes, const char*
                                                              : 0;
     try {
         bytes->clear();
-        bytes->reserve(size_required ? expected : 0);
+        if (size_required && expected <= byte_limit)
+            bytes->reserve(expected);
         unsigned char chunk[64 * 1024];
         size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
             bytes->insert(bytes->end(), chunk, chunk + got);
+            if (bytes->size() > byte_limit) {
+                bytes->clear();
+                file_set_refusal(refusal, "larger than its reader takes");
+                return false;
+            }
+        }
     } catch (const std::exception&) {
         bytes->clear();
         file_set_refusal(refusal, "too large to hold in memory");
@@ -151,14 +166,42 @@ FILE* open_regular_file(const char* path, const char** refusal)
 }
 
 bool read_regular_file(const char* path, std::vector<unsigned char>* bytes, const char** refusal,
-                       bool size_required)
+                       bool size_required, size_t byte_limit)
 {
     FILE* file = open_regular_file(path, refusal);
     if (!file)
         return false;
-    const bool read = file_read_to_end(file, bytes, refusal, size_required);
+    const bool read = file_read_to_end(file, bytes, refusal, size_required, byte_limit);
     fclose(file);
     return read;
+}
+
+bool FileStamp::same_file_state(const FileStamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified_ns == other.modified_ns && changed_ns == other.changed_ns;
+}
+
+bool stamp_regular_file(const char* path, FileStamp* stamp, const char** refusal)
+{
+    struct stat info;
+    const char* why = file_name_refusal(path, &info);
+    file_set_refusal(refusal, why);
+    if (why)
+        return false;
+    // The system stamps files from its real-time clock.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto nanoseconds = [](const timespec& at) {
+        return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+    };
+    stamp->device = static_cast<uint64_t>(info.st_dev);
+    stamp->inode = static_cast<uint64_t>(info.st_ino);
+    stamp->size = static_cast<uint64_t>(info.st_size);
+    stamp->modified_ns = nanoseconds(info.st_mtim);
+    stamp->changed_ns = nanoseconds(info.st_ctim);
+    stamp->looked_at_ns = nanoseconds(now);
+    return true;
 }
 
 bool is_regular_file(const char* path, const char** refusal)

@@ -5,12 +5,18 @@
 // line in the log; while a render thread draws a frame, that line waits until the frame is out.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace qoz {
 
 class LiveEditReport {
 public:
+    // The most bytes one edit carries: a block the live-update server takes, a watched file the
+    // program reads again. A larger one is refused, so that no edit makes the program hold,
+    // read or compile an unbounded text.
+    static constexpr size_t BYTES_LIMIT = 1024 * 1024;
+
     // `what` names the edit: its file, else "GPU program <name> (<stage> shader)" or
     // "script <name>". A null or empty error is one without a reason.
     static void failed(const std::string& what, const char* error);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "core/base/utils.h"
 #include "host/base/utils.h"
 
 namespace qoz {
@@ -126,31 +126,22 @@ void SceneNodeGpuProgram::reset_frame_update_delay(GPU_SHADER_TYPE stage, float 
 
 bool SceneNodeGpuProgram::update_source_code_from_file(const char* path, GPU_SHADER_TYPE stage)
 {
-    if (!path || !stage_of(stage))
-        return false;
-    size_t length = 0;
-    const char* refusal = nullptr;
-    unsigned char* content = Utils::read_file_content(path, &length, &refusal);
     Stage* s = stage_of(stage);
-    if (!content) {
-        // A file that is not there or not whole is one an editor is about to write again.
-        if (!s->unread_logged && !vyk::utils::is_regular_file(path) &&
-            !vyk::utils::is_missing_file(path)) {
-            const std::string what = "GPU program " + copy_name() + " - watched shader file";
-            vyk::utils::log_unread_file(what.c_str(), path, refusal);
-            s->unread_logged = true;
-        }
+    if (!path || !s)
         return false;
+    std::vector<unsigned char> bytes;
+    switch (s->watch.look(path, "GPU program " + copy_name() + " - watched shader file", &bytes)) {
+    case WatchedFile::UNCHANGED:
+        s->update_needed = false;
+        return true;
+    case WatchedFile::READ:
+        check_source_code_checksum(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<uint32_t>(bytes.size()), stage);
+        return true;
+    case WatchedFile::NOT_READ:
+        break;
     }
-    s->unread_logged = false;
-    if (length == 0) {
-        delete[] content;
-        return false;
-    }
-    check_source_code_checksum(reinterpret_cast<const char*>(content),
-                               static_cast<uint32_t>(length), stage);
-    delete[] content;
-    return true;
+    return false;
 }
 
 uint32_t SceneNodeGpuProgram::check_source_code_checksum(const char* buffer, uint32_t len,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/base/watched_file.h"
 #include "host/scene/gpu_shader_type.h"
 #include "host/scene/scene_node.h"
 
@@ -33,8 +34,8 @@ public:
         // The bytes of the last source seen (none yet when empty), which decide whether a new
         // one differs: two sources can share a checksum.
         std::string seen;
-        // The watched file's name was taken by what is no regular file, and that was logged.
-        bool unread_logged = false;
+        // The stage's file as the watch last read it.
+        WatchedFile watch;
     };
 
     SceneNodeGpuProgram();
@@ -65,11 +66,12 @@ public:
     void reset_frame_update_delay(GPU_SHADER_TYPE stage, float t);
 
     // ---- Sources and the change test ----
-    // Reads a stage file into the change test. False for a null path or a file that cannot
-    // be read, is empty, or reads shorter than its size (it is being rewritten): the stage
-    // then keeps its source and flags. A name taken by what is no regular file is logged once,
-    // until the file is read again: a watched file is read at every interval. A file that is not
-    // there, or not whole, is left unsaid, as one an editor is about to write again.
+    // Looks at a stage file for the change test (WatchedFile): a file changed since the stage's
+    // watch last read it is read into the change test; an unchanged one is not read, and lowers
+    // update_needed. False for a null path or a file that cannot be read, is empty, reads
+    // shorter than its size (it is being rewritten) or is larger than one live edit: the stage
+    // then keeps its source and flags. A refusal is logged once, until the file is read again:
+    // a watched file is looked at every interval.
     bool update_source_code_from_file(const char* path, GPU_SHADER_TYPE stage);
     // Answers the Fletcher-16 checksum of the bytes (0 for a null buffer or no bytes). For a
     // stage: lowers update_needed; when the bytes differ from the last ones seen, notes them

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/base/utils.h"
-#include "host/base/utils.h"
 
 namespace qoz {
 
@@ -146,33 +146,30 @@ bool Script::update_from_file(const char* path)
     const char* file = path ? path : filename;
     if (!file)
         return false;
-    size_t length = 0;
-    const char* refusal = nullptr;
-    unsigned char* content = Utils::read_file_content(file, &length, &refusal);
-    if (!content) {
-        // A file that is not there or not whole is one an editor is about to write again.
-        if (!vyk::utils::is_regular_file(file) && !vyk::utils::is_missing_file(file) &&
-            !unread_logged.exchange(true))
-            vyk::utils::log_unread_file("Script file", file, refusal);
+    std::vector<unsigned char> bytes;
+    // Render threads that run the script read its file in turns.
+    std::lock_guard<std::mutex> watching(watch_lock);
+    switch (watch.look(file, "Script file", &bytes)) {
+    case WatchedFile::UNCHANGED:
+        return true;
+    case WatchedFile::NOT_READ:
         return false;
+    case WatchedFile::READ:
+        break;
     }
-    unread_logged = false;
-    // An empty file keeps the old source: it may be one an editor is about to rewrite.
-    if (length == 0) {
-        delete[] content;
-        return false;
-    }
+    const size_t length = bytes.size();
     std::lock_guard<std::mutex> guard(source_lock);
     // The file as it was taken last: the source stays, so that an edit sent from outside since
     // is not undone by a file nobody changed.
-    if (file_bytes.size() == length && memcmp(file_bytes.data(), content, length) == 0) {
-        delete[] content;
+    if (file_bytes.size() == length && memcmp(file_bytes.data(), bytes.data(), length) == 0)
         return true;
-    }
-    file_bytes.assign(reinterpret_cast<const char*>(content), length);
-    cleanup_crlf(reinterpret_cast<char*>(content));
+    file_bytes.assign(reinterpret_cast<const char*>(bytes.data()), length);
+    char* text = new char[length + 1];
+    memcpy(text, bytes.data(), length);
+    text[length] = '\0';
+    cleanup_crlf(text);
     delete[] source_code;
-    source_code = reinterpret_cast<char*>(content);
+    source_code = text;
     source_code_len = length;
     // The file's text as it is, from its first line.
     source_file = file;

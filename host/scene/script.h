@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/base/watched_file.h"
 #include "host/plugin_api/hosted_script.h"
 #include "host/plugin_api/script_language.h"
 #include "host/scene/script_run_mode.h"
@@ -101,13 +102,13 @@ public:
     bool update(const Script* other);
     // Reloads the source from `path`, or from the record's file when null, once the file's
     // bytes differ from those the source was last taken from (noted by note_file_bytes or the
-    // last reload); the new text is a live edit from the file. Bytes unchanged leave the source
-    // as it is, which may be an edit from outside since, and answer true. False, with the old
-    // source kept, when there is no file name, the file cannot be read or is empty, or it
-    // reads shorter than its size (it is being rewritten). Compiled flag and error state stay.
-    // A name taken by what is no regular file is logged once, until the file is read again: a
-    // watched script is reloaded every frame. A file that is not there, or not whole, is left
-    // unsaid, as one an editor is about to write again.
+    // last reload); the new text is a live edit from the file. The file is looked at as a
+    // WatchedFile: one unchanged since the last reload is not read again. Bytes unchanged
+    // leave the source as it is, which may be an edit from outside since, and answer true.
+    // False, with the old source kept, when there is no file name, the file cannot be read or
+    // is empty, reads shorter than its size (it is being rewritten) or is larger than one live
+    // edit. Compiled flag and error state stay. A refusal is logged once, until the file is
+    // read again: a watched script is reloaded at every interval.
     bool update_from_file(const char* path) override;
     // The bytes of the script's file that its source was taken from, as the scene loaded it.
     void note_file_bytes(const std::string& bytes);
@@ -155,8 +156,10 @@ private:
     std::string file_bytes;
     // A LiveEdit; render threads sharing the script reload and run it in turns.
     std::atomic<int> live_edit{LIVE_EDIT_NONE};
-    // The name was taken by what is no regular file, and that was logged.
-    std::atomic<bool> unread_logged{false};
+    // The file as the last reload looked at it, under its own lock: the reload reads the file
+    // outside the source's lock, which another thread may want for a copy meanwhile.
+    WatchedFile watch;
+    std::mutex watch_lock;
 
     // `length` bytes into a new buffer of length + 2 zero bytes, in place of the old source,
     // whose place it clears.

@@ -96,6 +96,11 @@ const Reader READERS[] = {
          return utils::read_regular_file(path, &bytes, refusal, true);
      }},
     {"is_regular_file", &utils::is_regular_file},
+    {"stamp_regular_file",
+     [](const char* path, const char** refusal) {
+         utils::FileStamp stamp;
+         return utils::stamp_regular_file(path, &stamp, refusal);
+     }},
     {"read_file_content",
      [](const char* path, const char** refusal) {
          char* text = utils::read_file_content(path, refusal);
@@ -178,6 +183,44 @@ TEST_F(ReadFileContentTest, FilesAreReadToTheirEndUnlessTheirWholeSizeIsAskedFor
     const char* refusal = nullptr;
     EXPECT_FALSE(utils::read_regular_file(sys_file, &bytes, &refusal, true));
     EXPECT_STREQ(refusal, "it ends before its size: it is being written");
+}
+
+// A limit stops the read one chunk past it at most: a file that grows while it is read costs
+// no more than that.
+TEST_F(ReadFileContentTest, AFileLargerThanTheReadersLimitIsRefused)
+{
+    const std::string path = write("data.txt", std::string(200000, 'x'));
+    std::vector<unsigned char> bytes;
+    const char* refusal = "unset";
+    EXPECT_TRUE(utils::read_regular_file(path.c_str(), &bytes, &refusal, true, 200000));
+    EXPECT_EQ(bytes.size(), 200000u);
+    EXPECT_EQ(refusal, nullptr);
+    EXPECT_FALSE(utils::read_regular_file(path.c_str(), &bytes, &refusal, false, 199999));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_STREQ(refusal, "larger than its reader takes");
+}
+
+// A stamp tells a file changed in place, another file renamed over it and the same file looked
+// at again apart, without opening it.
+TEST_F(ReadFileContentTest, AFilesStampChangesWithItsContentButNotWithALookAtIt)
+{
+    const std::string path = write("data.txt", "first");
+    utils::FileStamp first, again, changed, replaced;
+    ASSERT_TRUE(utils::stamp_regular_file(path.c_str(), &first));
+    ASSERT_TRUE(utils::stamp_regular_file(path.c_str(), &again));
+    EXPECT_TRUE(again.same_file_state(first));
+    EXPECT_EQ(first.size, 5u);
+    EXPECT_GE(again.looked_at_ns, first.looked_at_ns);
+
+    write("data.txt", "second");
+    ASSERT_TRUE(utils::stamp_regular_file(path.c_str(), &changed));
+    EXPECT_FALSE(changed.same_file_state(first));
+
+    const std::string other = write("other.txt", "second");
+    ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(utils::stamp_regular_file(path.c_str(), &replaced));
+    EXPECT_NE(replaced.inode, changed.inode);
+    EXPECT_FALSE(replaced.same_file_state(changed));
 }
 
 TEST(UnreadFileLogTest, OneErrorLineNamesWhatTheFileIsForTheFileAndWhy)

@@ -7,8 +7,11 @@
 #include <iterator>
 #include <string>
 
+#include "host/base/live_edit_report.h"
 #include "host/scene/scene_node_gpu_program.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
+#include "tests/support/watched_file_probes.h"
 
 namespace {
 
@@ -161,6 +164,40 @@ TEST(SceneNodeGpuProgramFileTest, AnUnreadableFileKeepsTheStage)
     }
     SceneNodeGpuProgram node;
     EXPECT_FALSE(node.update_source_code_from_file(nullptr, VS));
+}
+
+// The stage's watch reads its file only once it changed, and refuses unread, with one line
+// naming the program and the file, one larger than a live edit.
+TEST(SceneNodeGpuProgramFileTest, AnUnchangedFileIsNotReadAgainAndALargeOneIsRefusedOnce)
+{
+    TempFolder folder;
+    const std::string path = folder.path("wave.frag");
+    TempFolder::write(path, "void main() {}");
+    date_back(path);
+    SceneNodeGpuProgram node;
+    node.set_name("wave");
+    FileOpenCount opens(path);
+    EXPECT_TRUE(node.update_source_code_from_file(path.c_str(), VS));
+    EXPECT_TRUE(node.get_shader_update_needed_state(VS));
+    for (int interval = 0; interval < 3; ++interval) {
+        EXPECT_TRUE(node.update_source_code_from_file(path.c_str(), VS));
+        EXPECT_FALSE(node.get_shader_update_needed_state(VS));
+    }
+    EXPECT_EQ(opens.take(), 1u);
+
+    TempFolder::write(path, std::string(qoz::LiveEditReport::BYTES_LIMIT + 1, ' '));
+    opens.take();
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    for (int interval = 0; interval < 3; ++interval)
+        EXPECT_FALSE(node.update_source_code_from_file(path.c_str(), VS));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opens.take(), 0u);
+    EXPECT_EQ(node.get_seen_text(VS), "void main() {}");
+    EXPECT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count_containing("GPU program wave - watched shader file " + path +
+                                   " could not be read: "),
+              1u);
 }
 
 // A kernel attribute file reports a whole page as its size but reads only its few bytes, as

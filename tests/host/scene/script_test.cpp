@@ -4,16 +4,19 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
+#include "host/base/live_edit_report.h"
 #include "host/scene/scene_node_script.h"
 #include "host/scene/script.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/support/names_not_files.h"
+#include "tests/support/watched_file_probes.h"
 
 namespace {
 
@@ -297,6 +300,35 @@ TEST(ScriptFileTest, ANameThatIsNoRegularFileKeepsTheSourceAndIsLoggedOnceUntilR
     }
 }
 
+// A watched script's file is read only once it changed, and one larger than a live edit is
+// refused unread, with one line naming it: the script keeps its source.
+TEST(ScriptFileTest, AnUnchangedFileIsNotReadAgainAndALargeOneIsRefusedOnce)
+{
+    TempFolder folder;
+    const std::string path = folder.path("frame.lua");
+    TempFolder::write(path, "x = 1");
+    date_back(path);
+    Script script;
+    script.set_filename(path.c_str());
+    FileOpenCount opens(path);
+    for (int interval = 0; interval < 4; ++interval)
+        EXPECT_TRUE(script.update_from_file(nullptr));
+    EXPECT_EQ(source_of(script), "x = 1");
+    EXPECT_EQ(opens.take(), 1u);
+
+    TempFolder::write(path, std::string(qoz::LiveEditReport::BYTES_LIMIT + 1, '-'));
+    opens.take();
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    for (int interval = 0; interval < 3; ++interval)
+        EXPECT_FALSE(script.update_from_file(nullptr));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opens.take(), 0u);
+    EXPECT_EQ(source_of(script), "x = 1");
+    EXPECT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count_containing("Script file " + path + " could not be read: "), 1u);
+}
+
 // A kernel attribute file reports a whole page as its size but reads only its few bytes, as
 // a script being rewritten does between the size and the read.
 TEST(ScriptFileTest, AFileReadingShorterThanItsSizeKeepsTheOldSource)
@@ -365,6 +397,39 @@ TEST(ScriptFileTest, ACopyOnAnotherThreadIsAlwaysOneWholeSource)
     }
     done = true;
     reader.join();
+    EXPECT_EQ(torn, 0);
+}
+
+// Windows that share a script reload it on their own render threads: the watch of its file is
+// taken in turns, and every text taken is one of the file's whole texts.
+TEST(ScriptFileTest, ReloadsFromTwoThreadsAtOnceTakeWholeTexts)
+{
+    TempFolder folder;
+    const std::string path = folder.path("frame.lua");
+    const std::string texts[] = {std::string(20000, 'y'), std::string(30000, 'z')};
+    TempFolder::write(path, texts[0]);
+    Script script;
+    script.set_filename(path.c_str());
+    std::atomic<bool> done{false};
+    int torn = 0;
+    auto reload = [&] {
+        std::string copy;
+        while (!done) {
+            script.update_from_file(nullptr);
+            if (script.copy_source_code(&copy) && copy != texts[0] && copy != texts[1])
+                ++torn;
+        }
+    };
+    std::thread first(reload);
+    std::thread second(reload);
+    // Each save is whole before the next look: written beside the file and renamed over it.
+    for (int save = 0; save < 200; ++save) {
+        TempFolder::write(path + ".new", texts[save % 2]);
+        EXPECT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    }
+    done = true;
+    first.join();
+    second.join();
     EXPECT_EQ(torn, 0);
 }
 
