@@ -15,6 +15,10 @@
 //
 // Every update's colour is new, so each one compiles afresh as a real edit does; Mesa's disk
 // cache of shaders is off for the same reason.
+//
+// Then the cost of watching a file that does not change: the program zorvane, as a process of
+// its own, draws a scene whose pixel stage is a watched file, a small one against one of 50 MB,
+// in turns; each run's frame rate comes from the render thread's own count in its log.
 #include <GL/gl.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -37,11 +41,13 @@
 #include "app/main.h"
 #include "app/render_thread.h"
 #include "app/structures.h"
+#include "bench/bench_process.h"
 #include "bench/bench_report.h"
 #include "bench/driver_clock.h"
 #include "core/base/tcp_server.h"
 #include "host/capi/app_data.h"
 
+using bench::BenchProcess;
 using bench::BenchReport;
 using bench::DriverClock;
 using bench::median_of;
@@ -61,18 +67,18 @@ constexpr int BUDGET_MS = 20;
 constexpr int WAIT_MS = 60000;
 constexpr int SAFETY_DURATION_MS = 120000;
 
-const char* const SCENE_HEAD = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
+const char* const SCENE_WINDOW = R"(<?xml version="1.0" encoding="ISO-8859-1" standalone="yes"?>
 <zorvane>
 <window name="live_window" title="Live update" width="800" height="600" vsync="0"
         gl_version_major="2" gl_version_minor="1" />
-<gpu_program name="colour_prog">
-<raw_data_vs><![CDATA[#version 120
+)";
+
+const char* const VERTEX_STAGE = R"(<raw_data_vs><![CDATA[#version 120
 void main() { gl_Position = vec4(gl_Vertex.xy, 0.0, 1.0); }
 ]]></raw_data_vs>
-<raw_data_ps><![CDATA[)";
+)";
 
-const char* const SCENE_TAIL = R"(]]></raw_data_ps>
-</gpu_program>
+const char* const SCENE_SCRIPTS = R"(</gpu_program>
 <script name="init_scene" run_mode="INIT"><raw_data><![CDATA[
 quad = kq_mesh.create_quad(2.0, 2.0)
 prog = kq_node.getid("colour_prog")
@@ -287,6 +293,104 @@ void run_client(int updates, const std::string& address, Results* results)
     close(fd);
 }
 
+// ---- A large watched file that does not change ----
+
+constexpr int WATCH_RUNS = 11;
+constexpr int WATCH_RUN_MS = 2000;
+constexpr size_t LARGE_WATCHED_BYTES = 50u * 1024 * 1024;
+
+// The same scene but for its pixel stage, a file watched at every 0.2 s.
+std::string watched_file_scene()
+{
+    return std::string(SCENE_WINDOW) +
+           "<gpu_program name=\"colour_prog\" filename_ps=\"watched.frag\" livecoding_ps=\"1\">\n" +
+           VERTEX_STAGE + SCENE_SCRIPTS;
+}
+
+// The pixel stage, made `bytes` long by comment lines after it.
+std::string watched_pixel_stage(size_t bytes)
+{
+    std::string text = pixel_shader({255, 0, 0});
+    const std::string line = "// " + std::string(60, '-') + "\n";
+    while (text.size() + line.size() <= bytes)
+        text += line;
+    return text;
+}
+
+// The render thread's frame rate from its last line in the log; 0 when the run did not end
+// well or did not say.
+double watched_run_fps(const std::string& folder, const std::string& scene)
+{
+    const std::string log_path = folder + "/_zorvane_log.txt";
+    std::remove(log_path.c_str());
+    const BenchProcess::Result result = BenchProcess::run(
+        {BenchProcess::executable_folder() + "/zorvane",
+         {"/no_online_check", "/noload_plugin_python27", "/demofile=\"" + scene + "\"",
+          "/benchmark_duration_ms=" + std::to_string(WATCH_RUN_MS)},
+         {"ZORVANE_APP_DIR=" + folder, "SDL_VIDEODRIVER=offscreen"},
+         folder + "/stdout.txt",
+         folder + "/stderr.txt",
+         ""});
+    std::ifstream log_file(log_path);
+    const std::string log((std::istreambuf_iterator<char>(log_file)),
+                          std::istreambuf_iterator<char>());
+    const std::string marker = "Exit from render thread - frames: ";
+    const size_t at = log.rfind(marker);
+    int frames = 0;
+    double seconds = 0.0;
+    if (result.exit_code != 0 || at == std::string::npos ||
+        std::sscanf(log.c_str() + at + marker.size(), "%d - elapsed time: %lf sec", &frames,
+                    &seconds) != 2 ||
+        frames < 2 || seconds <= 0.0)
+        return 0.0;
+    return (frames - 1) / seconds;
+}
+
+// Runs of the small and the large file in turns, each in a folder of its own: the frame rates
+// and, per turn, the large file's frame time over the small one's.
+void watched_file_cost(const std::string& folder, BenchReport& report)
+{
+    const char* const sizes[] = {"small", "large"};
+    std::string scenes[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::string app = folder + "/watched_" + sizes[k];
+        std::system(("mkdir -p '" + app + "'").c_str());
+        scenes[k] = app + "/watched.xml";
+        std::ofstream(scenes[k]) << watched_file_scene();
+        std::ofstream(app + "/watched.frag", std::ios::binary)
+            << watched_pixel_stage(k == 0 ? 0 : LARGE_WATCHED_BYTES);
+    }
+    std::vector<double> fps[2];
+    std::vector<double> ratios;
+    for (int r = 0; r < WATCH_RUNS; ++r) {
+        double run_fps[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const int k = r % 2 == 0 ? i : 1 - i;
+            run_fps[k] = watched_run_fps(scenes[k].substr(0, scenes[k].rfind('/')), scenes[k]);
+        }
+        for (int k = 0; k < 2; ++k)
+            if (run_fps[k] > 0.0)
+                fps[k].push_back(run_fps[k]);
+        if (run_fps[0] > 0.0 && run_fps[1] > 0.0)
+            ratios.push_back(run_fps[0] / run_fps[1]);
+    }
+    const std::string what[2] = {"frames per second, the pixel stage a small watched file",
+                                 "frames per second, the pixel stage a watched file of 50 MB "
+                                 "that does not change"};
+    for (int k = 0; k < 2; ++k) {
+        const std::string name = std::string("live_watch_fps_") + sizes[k];
+        if (fps[k].empty())
+            report.add_void(name, "runs-failed", what[k]);
+        else
+            report.add_samples(name, fps[k], "fps", what[k]);
+    }
+    const std::string meaning = "frame time with the 50 MB watched file / with the small one";
+    if (ratios.empty())
+        report.add_void("live_watch_large_frame_ratio", "runs-failed", meaning);
+    else
+        report.add_samples("live_watch_large_frame_ratio", ratios, "x", meaning);
+}
+
 std::string make_folder()
 {
     char pattern[] = "/tmp/zorvane_bench_XXXXXX";
@@ -308,7 +412,9 @@ int main(int argc, char** argv)
     if (folder.empty())
         return std::fprintf(stderr, "bench_live_update: no temporary folder\n"), 1;
     const std::string scene = folder + "/live_update.xml";
-    std::ofstream(scene) << SCENE_HEAD << pixel_shader({255, 0, 0}) << SCENE_TAIL;
+    std::ofstream(scene) << SCENE_WINDOW << "<gpu_program name=\"colour_prog\">\n"
+                         << VERTEX_STAGE << "<raw_data_ps><![CDATA[" << pixel_shader({255, 0, 0})
+                         << "]]></raw_data_ps>\n" << SCENE_SCRIPTS;
     if (address != "127.0.0.1")
         std::ofstream(folder + "/init0.xml")
             << "<?xml version=\"1.0\"?>\n<zorvane_init tcpip_server_address=\"" << address
@@ -337,10 +443,10 @@ int main(int argc, char** argv)
     std::ifstream log_file(folder + "/_zorvane_log.txt");
     const std::string log((std::istreambuf_iterator<char>(log_file)),
                           std::istreambuf_iterator<char>());
-    std::system(("rm -rf '" + folder + "'").c_str());
 
     const bool complete = results.latency_ms.size() == static_cast<size_t>(updates);
     if (status != 0 || !results.error.empty() || !complete) {
+        std::system(("rm -rf '" + folder + "'").c_str());
         std::fprintf(stderr, "bench_live_update: %s (%zu of %d updates shown, program exit status "
                      "%d)\n",
                      results.error.empty() ? "the run ended early" : results.error.c_str(),
@@ -373,6 +479,8 @@ int main(int argc, char** argv)
     // At most 1 meets the target of one frame plus 20 ms.
     report.add_value("live_update_budget_ratio", latency / (frame + BUDGET_MS), "x",
                      "latency / (frame time + 20 ms)");
+    watched_file_cost(folder, report);
+    std::system(("rm -rf '" + folder + "'").c_str());
     report.print(stdout);
     return 0;
 }

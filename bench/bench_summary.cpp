@@ -64,6 +64,9 @@ const Row ROWS[] = {
      "<= 1 ms", Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
     {"  latency / (frame + 20 ms)", "live_update_budget_ratio", NO_LIMIT, "beside", Parts::TIMES,
      {"live_update_latency", "live_update_frame_time"}, {"latency", "frame"}},
+    {"frame, watched 50 MB file unchanged / small file", "live_watch_large_frame_ratio", 1.10,
+     "<= 1.10", Parts::RATES, {"live_watch_fps_large", "live_watch_fps_small"},
+     {"50 MB file", "small file"}},
 };
 
 void read_figures(const char* path, Figures* figures)
