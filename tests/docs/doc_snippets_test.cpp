@@ -1,6 +1,7 @@
 // Every scene and script block of the documents runs: README.md and docs/**/*.md, each block by
 // the documentation's conventions (tests/docs/snippet_runner.h).
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -63,6 +64,70 @@ TEST(DocSnippets, EveryXmlLuaAndPythonBlockOfTheDocumentsRuns)
         ADD_FAILURE() << problem;
     for (const std::string& failure : SnippetRunner(settings()).run(snippets))
         ADD_FAILURE() << failure;
+}
+
+// Where a picture shows the text colour of the font page's scene: the bounds and the count.
+struct TextPixels {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int count = 0;
+};
+
+TextPixels text_pixels(const std::string& jpeg, int* width, int* height)
+{
+    TextPixels found;
+    int channels = 0;
+    unsigned char* rgb = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(jpeg.data()),
+                                               static_cast<int>(jpeg.size()), width, height,
+                                               &channels, 3);
+    if (!rgb)
+        return found;
+    for (int y = 0; y < *height; ++y) {
+        for (int x = 0; x < *width; ++x) {
+            const unsigned char* p = rgb + 3 * (static_cast<size_t>(y) * *width + x);
+            // The scene's orange (255, 204, 51) on its dark blue, within JPEG's error.
+            if (p[0] < 180 || p[1] < 140 || p[2] > 130)
+                continue;
+            ++found.count;
+            found.left = std::min(found.left, x);
+            found.right = std::max(found.right, x);
+            found.top = std::min(found.top, y);
+            found.bottom = std::max(found.bottom, y);
+        }
+    }
+    stbi_image_free(rgb);
+    return found;
+}
+
+// The font page's scene, copied as it stands, draws "Hello" where its coordinates say: the
+// baseline 70 pixels below the window's top edge, the first glyph from 20 pixels off its left
+// edge, the letters 48 pixels high at most. Its picture is read back.
+TEST(DocSnippets, TheFontPagesSceneDrawsItsTextWhereItsCoordinatesSay)
+{
+    const std::string document = "docs/scripting/kq_font.md";
+    std::vector<std::string> problems;
+    const std::vector<Snippet> snippets = SnippetRunner::snippets_of(
+        document, read_text(std::string(ZORVANE_SOURCE_DIR) + "/" + document), &problems);
+    const auto scene = std::find_if(snippets.begin(), snippets.end(), [](const Snippet& snippet) {
+        return snippet.where.find("(xml)") != std::string::npos;
+    });
+    ASSERT_NE(scene, snippets.end()) << document << " has no scene";
+    std::string picture;
+    EXPECT_EQ(SnippetRunner(settings()).run_keeping(*scene, "text.jpg", &picture), "");
+    ASSERT_FALSE(picture.empty()) << scene->where << " left no text.jpg";
+
+    int width = 0, height = 0;
+    const TextPixels text = text_pixels(picture, &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 120);
+    EXPECT_GT(text.count, 300);
+    EXPECT_GE(text.left, 20);
+    EXPECT_LE(text.left, 26);
+    EXPECT_GE(text.bottom, 64);
+    EXPECT_LE(text.bottom, 70);
+    EXPECT_GE(text.top, 70 - 48);
+    EXPECT_LE(text.top, 45);
+    EXPECT_GE(text.right, 90);
+    EXPECT_LE(text.right, 160);
 }
 
 // A document of its own, with blocks that pass and blocks that fail: the failures, and only

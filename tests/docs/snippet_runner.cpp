@@ -132,7 +132,8 @@ std::vector<std::string> SnippetRunner::run(const std::vector<Snippet>& snippets
     return failures;
 }
 
-std::string SnippetRunner::run_one(const Snippet& snippet) const
+std::string SnippetRunner::run_keeping(const Snippet& snippet, const std::string& name,
+                                       std::string* kept) const
 {
     using namespace snippet_runner_parts;
     const std::string folder = make_folder();
@@ -157,6 +158,8 @@ std::string SnippetRunner::run_one(const Snippet& snippet) const
         folder, folder + "/output.txt");
     const std::string log = read_text(folder + "/_zorvane_log.txt");
     const std::string output = read_text(folder + "/output.txt");
+    if (kept)
+        *kept = is_plain_name(name) ? read_text(folder + "/" + name) : "";
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 

@@ -41,8 +41,13 @@ public:
     // last lines when it names none).
     std::vector<std::string> run(const std::vector<Snippet>& snippets) const;
 
+    // Runs one snippet as run() does and hands back the bytes of a file it left beside its
+    // scene under `name` (empty when none); the failure line, empty when it passed.
+    std::string run_keeping(const Snippet& snippet, const std::string& name,
+                            std::string* kept) const;
+
 private:
-    std::string run_one(const Snippet& snippet) const;
+    std::string run_one(const Snippet& snippet) const { return run_keeping(snippet, "", nullptr); }
 
     SnippetSettings settings_;
 };

@@ -350,17 +350,18 @@ TEST(ScriptReferenceTest, TheFunctionsTheHandWrittenDocumentsNameExist)
 
 namespace script_reference_test {
 
-// Each library's page opens with a short example of its common use, which the documents' test
-// runs like every block of the pages.
+// Each library's page opens with a short example of its common use in Lua, or a whole scene,
+// which the documents' test runs like every block of the pages.
 TEST(ScriptReferenceTest, EveryLibraryPageOpensWithAnExampleAfterItsText)
 {
     for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
         SCOPED_TRACE(library.name);
         qoz::ScriptExample example{};
         ASSERT_TRUE(qoz::ScriptDocs::example(library.name.c_str(), &example));
-        EXPECT_STREQ(example.language, "lua");
+        const std::string language = example.language;
+        EXPECT_TRUE(language == "lua" || language == "xml") << language;
         const std::string page = ScriptReference::library_page(library);
-        const size_t block = page.find("```lua\n" + std::string(example.code) + "```\n");
+        const size_t block = page.find("```" + language + "\n" + example.code + "```\n");
         ASSERT_NE(block, std::string::npos);
         // Before the first entry.
         EXPECT_LT(block, page.find("\n## "));
