@@ -108,16 +108,15 @@ const char* ScriptDocs::library_text(const char* library)
     return nullptr;
 }
 
-bool ScriptDocs::example(const char* library, ScriptExample* example)
+std::vector<ScriptExample> ScriptDocs::examples(const char* library)
 {
     const ScriptDocTable table = ScriptDocs::table(library);
-    for (size_t i = 0; example && i < table.count; ++i) {
-        if (table.rows[i].kind == ScriptDocRowKind::Example) {
-            *example = {table.rows[i].name, table.rows[i].text};
-            return true;
-        }
+    std::vector<ScriptExample> found;
+    for (size_t i = 0; i < table.count; ++i) {
+        if (table.rows[i].kind == ScriptDocRowKind::Example)
+            found.push_back({table.rows[i].name, table.rows[i].text});
     }
-    return false;
+    return found;
 }
 
 const char* ScriptDocs::library_not_available(const char* library)

@@ -8,7 +8,9 @@
 //     SCRIPT_LIBRARY("text")
 //     SCRIPT_EXAMPLE("language", R"(code)")
 //         the library's common use, which its reference page opens with and the documents'
-//         test runs: "lua" or "python" (a window's INIT script) or "xml" (a whole scene)
+//         test runs: "lua" or "python" (a window's INIT script) or "xml" (a whole scene); a
+//         library whose Python module has functions gives a Python one after the first, each
+//         language once
 //     SCRIPT_FUNCTION(name, "arguments", "results", "description"[, form])
 //     SCRIPT_FUNCTION_PYTHON(name, "arguments", "results")    right after its function's row
 //     SCRIPT_NOT_AVAILABLE("reason")
@@ -22,6 +24,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qoz {
 
@@ -73,8 +76,8 @@ public:
     static ScriptDocTable table(const char* library);
     // The text of the library's SCRIPT_LIBRARY row; null without one.
     static const char* library_text(const char* library);
-    // The library's example; false without one.
-    static bool example(const char* library, ScriptExample* example);
+    // The library's examples in their rows' order; none without a row.
+    static std::vector<ScriptExample> examples(const char* library);
     // Why no function of the library works here; null when the library is not marked whole.
     static const char* library_not_available(const char* library);
     // library.function as its table describes it; false when no row names it.

@@ -221,7 +221,8 @@ std::string index_page(const std::vector<ScriptLibraryRows>& libraries, const st
     return text;
 }
 
-// The library's text, what makes it unavailable here, then its example.
+// The library's text, what makes it unavailable here, then its examples: the first as it is,
+// the Python one after it under a line that names the language.
 std::string library_opening(const std::string& library)
 {
     const char* library_text = ScriptDocs::library_text(library.c_str());
@@ -230,9 +231,12 @@ std::string library_opening(const std::string& library)
         "\n\n";
     if (const char* reason = ScriptDocs::library_not_available(library.c_str()))
         text += "**Not available here:** " + std::string(reason) + ".\n\n";
-    ScriptExample example{};
-    if (ScriptDocs::example(library.c_str(), &example))
-        text += "```" + std::string(example.language) + "\n" + example.code + "```\n\n";
+    const std::vector<ScriptExample> examples = ScriptDocs::examples(library.c_str());
+    for (size_t i = 0; i < examples.size(); ++i) {
+        if (i > 0 && std::strcmp(examples[i].language, "python") == 0)
+            text += "In Python:\n\n";
+        text += "```" + std::string(examples[i].language) + "\n" + examples[i].code + "```\n\n";
+    }
     return text;
 }
 

@@ -150,6 +150,7 @@ std::vector<std::string> table_faults(const ScriptDocTable& table)
             faults.push_back(std::string(table.library) + ".def: " + where + ": " + what);
     };
     std::set<std::string> described;
+    std::set<std::string> example_languages;
     for (size_t i = 0; i < table.count; ++i) {
         const ScriptDocRow& row = table.rows[i];
         const std::string where = "row " + std::to_string(i + 1) + " (" + row.name + ")";
@@ -172,12 +173,19 @@ std::vector<std::string> table_faults(const ScriptDocTable& table)
             fault(where, names_fault(row.arguments) + names_fault(row.results));
             break;
         }
-        case ScriptDocRowKind::Example:
-            fault(where, i == 1 && table.rows[0].kind == ScriptDocRowKind::Library
+        case ScriptDocRowKind::Example: {
+            // The first right after the library's text, the others right after it.
+            const ScriptDocRowKind before = i > 0 ? table.rows[i - 1].kind
+                                                  : ScriptDocRowKind::NotAvailable;
+            const bool placed = (i == 1 && before == ScriptDocRowKind::Library) ||
+                                (i > 1 && before == ScriptDocRowKind::Example);
+            fault(where, placed ? "" : "SCRIPT_EXAMPLE not right after the SCRIPT_LIBRARY row");
+            fault(where, example_languages.insert(row.name).second
                              ? ""
-                             : "SCRIPT_EXAMPLE not right after the SCRIPT_LIBRARY row");
+                             : "a second example in \"" + std::string(row.name) + "\"");
             fault(where, example_fault(row.name, row.text));
             break;
+        }
         case ScriptDocRowKind::NotAvailable: {
             const ScriptDocRowKind before = i > 0 ? table.rows[i - 1].kind
                                                   : ScriptDocRowKind::NotAvailable;
@@ -213,6 +221,8 @@ TEST(ScriptDocsTest, TheShapeCheckFindsEachKindOfFault)
         {ScriptDocRowKind::Function, "first", "Id", "...", "Again."},
         {ScriptDocRowKind::Python, "other", "", "", ""},
         {ScriptDocRowKind::Example, "glsl", "", "", "void main() {}\n"},
+        {ScriptDocRowKind::Example, "lua", "", "", "x = 1\n"},
+        {ScriptDocRowKind::Example, "lua", "", "", "x = 2\n"},
         {ScriptDocRowKind::NotAvailable, "", "", "", "twice  spaced"},
     };
     const std::vector<std::string> faults = table_faults({"sample", rows, std::size(rows)});
@@ -221,7 +231,8 @@ TEST(ScriptDocsTest, TheShapeCheckFindsEachKindOfFault)
         "SCRIPT_LIBRARY after the first row", "described twice",
         "\"Id\" in \"Id\" is no name", "not right after its function's row",
         "opens without its SCRIPT_LIBRARY row", "SCRIPT_EXAMPLE not right after",
-        "\"glsl\" is no language", "after no library, example or function row",
+        "\"glsl\" is no language", "a second example in \"lua\"",
+        "after no library, example or function row",
         "stray spaces in \"twice",
     };
     for (const std::string& part : expected_parts) {

@@ -350,21 +350,29 @@ TEST(ScriptReferenceTest, TheFunctionsTheHandWrittenDocumentsNameExist)
 
 namespace script_reference_test {
 
-// Each library's page opens with a short example of its common use in Lua, or a whole scene,
-// which the documents' test runs like every block of the pages.
-TEST(ScriptReferenceTest, EveryLibraryPageOpensWithAnExampleAfterItsText)
+// Each library's page opens with a short example of its common use in Lua (or a whole scene),
+// and, when its Python module has functions, one in Python, which the documents' test runs like
+// every block of the pages.
+TEST(ScriptReferenceTest, EveryLibraryPageOpensWithAnExampleInEachOfItsLanguages)
 {
     for (const qoz::ScriptLibraryRows& library : qoz::ScriptRows::collect()) {
         SCOPED_TRACE(library.name);
-        qoz::ScriptExample example{};
-        ASSERT_TRUE(qoz::ScriptDocs::example(library.name.c_str(), &example));
-        const std::string language = example.language;
-        EXPECT_TRUE(language == "lua" || language == "xml") << language;
+        const std::vector<qoz::ScriptExample> examples =
+            qoz::ScriptDocs::examples(library.name.c_str());
+        ASSERT_FALSE(examples.empty());
+        const std::string first = examples.front().language;
+        EXPECT_TRUE(first == "lua" || first == "xml") << first;
+        size_t python = 0;
         const std::string page = ScriptReference::library_page(library);
-        const size_t block = page.find("```" + language + "\n" + example.code + "```\n");
-        ASSERT_NE(block, std::string::npos);
-        // Before the first entry.
-        EXPECT_LT(block, page.find("\n## "));
+        for (const qoz::ScriptExample& example : examples) {
+            python += std::strcmp(example.language, "python") == 0 ? 1 : 0;
+            const size_t block = page.find("```" + std::string(example.language) + "\n" +
+                                           example.code + "```\n");
+            ASSERT_NE(block, std::string::npos) << example.language;
+            // Before the first entry.
+            EXPECT_LT(block, page.find("\n## ")) << example.language;
+        }
+        EXPECT_EQ(python, library.python.empty() ? 0u : 1u);
     }
 }
 
