@@ -2,6 +2,10 @@
 // resident memory stays flat. Without a display nothing paces the swaps but the program itself,
 // and frames queued without bound would show here as memory that grows every second.
 //
+// How high the memory peaks is a goal, held by `make bench` (peak_memory_hello, bench/README.md):
+// on a loaded machine the same build peaks a few MB higher or lower from run to run. This test
+// bounds the peak only where nothing but a fault reaches.
+//
 // Built only without sanitizers, whose own bookkeeping grows the memory of a long run. It
 // measures memory, not time: a loaded machine renders fewer frames in the same minute, and the
 // samples begin at the scene's first frame however long the start took.
@@ -33,9 +37,11 @@ const size_t FEWEST_SAMPLES = RUN_SECONDS / 2;
 // frame (0.9 MB) every frame, tens of MB in the rest of the run: far beyond the tolerance.
 const size_t STEADY_SAMPLE = 20;
 const double STEADY_TOLERANCE = 0.10;
-// The run loads every delivered plug-in, but the scene uses none of those whose libraries are
-// large (Python, FFmpeg, Assimp, OpenCL's platform): they stay unloaded.
-const long PEAK_LIMIT_KB = 120 * 1024;
+// Four times the benchmark's goal of 120 MiB for this scene, which peaks at 105 to 125 MB as the
+// machine's load goes: a busy machine never comes near it, while memory that grows before the
+// steady sample (frames queued by the hundred took 1.2 GiB in 3 s) or a start that takes
+// hundreds of MB it should not passes it.
+const long PEAK_LIMIT_KB = 4 * 120 * 1024;
 const auto START_LIMIT = std::chrono::seconds(120);
 
 // VmRSS of the process in kB; 0 once it is gone.
