@@ -10,6 +10,10 @@
 //                                            runs the program in this process and writes its
 //                                            frame <frame> as raw RGBA through the render
 //                                            thread's frame hook
+//   bench_frame engine-count <scene> <frames>
+//                                            runs the program in this process, its frames for
+//                                            callgrind to count (bench/counted_frames.h)
+//                                            through the frame hook, then ends it
 #include <GL/gl.h>
 #include <stdlib.h>
 
@@ -21,14 +25,18 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main.h"
 #include "app/render_thread.h"
+#include "app/structures.h"
 #include "app/window_structure.h"
 #include "bench/bench_process.h"
 #include "bench/bench_report.h"
+#include "bench/callgrind_count.h"
+#include "bench/counted_frames.h"
 #include "bench/frame_workload.h"
 #include "bench/load_workload.h"
 #include "bench/start_up_workload.h"
@@ -39,6 +47,8 @@ namespace {
 
 using bench::BenchProcess;
 using bench::BenchReport;
+using bench::CallgrindCount;
+using bench::CountedFrames;
 using bench::FrameWorkload;
 using bench::LoadWorkload;
 using bench::StartUpWorkload;
@@ -48,23 +58,39 @@ struct DrawCount {
     // The run's duration in frame_ms: a 10,000-draw frame takes about 100 ms on llvmpipe
     // here, several times that on a loaded machine, and a rate wants ten frames or more.
     int duration_factor;
+    // Frames whose instructions callgrind counts: enough that the Lua collector's steps, which
+    // fall into some frames and not others, weigh little (a 10,000-draw frame takes callgrind
+    // about 8 s here).
+    int counted_frames;
 };
-const DrawCount DRAW_COUNTS[] = {{1, 1}, {100, 1}, {1000, 1}, {10000, 2}};
+const DrawCount DRAW_COUNTS[] = {{1, 1, 20}, {100, 1, 10}, {1000, 1, 4}, {10000, 2, 1}};
 
 // A twin the engine's frames are held against: the raw twin issues the draws from C, the Lua
 // twin runs the scene's own scripts through a minimal binding. `ratio` prefixes the figure of
-// engine frame time / twin frame time.
+// engine frame time / twin frame time, `instructions_ratio` the same of their instructions a
+// frame.
 struct FrameTwinKind {
     const char* name;
     const char* frames_mode;
     const char* picture_mode;
+    const char* count_mode;
     const char* ratio;
+    const char* instructions_ratio;
     const char* what;
 };
 const FrameTwinKind FRAME_TWINS[] = {
-    {"raw", "frames", "picture", "frame_cost_ratio_", "raw twin (C)"},
-    {"lua", "lua-frames", "lua-picture", "frame_cost_lua_ratio_", "Lua twin"},
+    {"raw", "frames", "picture", "count", "frame_cost_ratio_", "frame_cost_instructions_ratio_",
+     "raw twin (C)"},
+    {"lua", "lua-frames", "lua-picture", "lua-count", "frame_cost_lua_ratio_",
+     "frame_cost_instructions_lua_ratio_", "Lua twin"},
 };
+// Callgrind's options for a count of frames: the program instruments and counts its drawing
+// thread itself, from its first counted frame on (bench/counted_frames.h).
+const std::vector<std::string> FRAME_COUNT_OPTIONS = {"--instr-atstart=no",
+                                                      "--collect-atstart=no"};
+// For a count of a whole start-up: a part ends right before each swap, and the first swap of
+// every program shows its first finished frame.
+const std::vector<std::string> START_UP_COUNT_OPTIONS = {"--dump-before=SDL_GL_SwapWindow"};
 // Late enough that every lazy first-draw compilation of the driver is behind both pictures.
 const int PICTURE_FRAME = 3;
 const int LOAD_COUNT = 100;
@@ -118,18 +144,49 @@ void capture_frame(QOZAPP_Window* window)
     qoz_app_set_stop_demo_state(true);
 }
 
-int engine_picture(const char* scene, int frame, const char* path)
+// The program's own main on the scene, as the program zorvane runs it.
+int run_program(const char* scene)
 {
-    g_picture_frame = frame;
-    g_picture_path = path;
-    g_render_thread_frame_hook = &capture_frame;
     std::string demofile = std::string("/demofile=\"") + scene + "\"";
     std::string words[] = {"zorvane", "/no_online_check", demofile};
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    return zorvane_main(static_cast<int>(argv.size()) - 1, argv.data());
+    const int status = zorvane_main(static_cast<int>(argv.size()) - 1, argv.data());
+    // As the program itself ends: a render thread left running must not meet the static
+    // destructors.
+    if (G.thread_left_running) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
+int engine_picture(const char* scene, int frame, const char* path)
+{
+    g_picture_frame = frame;
+    g_picture_path = path;
+    g_render_thread_frame_hook = &capture_frame;
+    return run_program(scene);
+}
+
+// ---- The engine's frames counted by callgrind, in this process ----
+
+CountedFrames* g_counted_frames = nullptr;
+
+void count_frame(QOZAPP_Window*)
+{
+    if (!g_counted_frames->frame_ended())
+        qoz_app_set_stop_demo_state(true);
+}
+
+int engine_count(const char* scene, int counted)
+{
+    CountedFrames frames(counted);
+    g_counted_frames = &frames;
+    g_render_thread_frame_hook = &count_frame;
+    return run_program(scene);
 }
 
 // ---- Runs ----
@@ -137,7 +194,7 @@ int engine_picture(const char* scene, int frame, const char* path)
 // One program of a timed comparison, and how to run it once.
 struct Contender {
     std::string name;
-    std::function<BenchProcess::Result()> run;
+    BenchProcess::Launch launch;
 };
 
 // Whole runs of each contender in turn; index 0 is the engine. The ratios are the engine's
@@ -195,35 +252,53 @@ private:
     }
 
     // `variables` are added to the environment; `marker` is the line whose arrival is timed.
-    BenchProcess::Result run_engine(const std::string& app, const std::vector<std::string>& args,
-                                    const std::vector<std::string>& variables = {},
-                                    const std::string& marker = "")
+    BenchProcess::Launch engine_launch(const std::string& app,
+                                       const std::vector<std::string>& args,
+                                       const std::vector<std::string>& variables = {},
+                                       const std::string& marker = "") const
     {
         std::vector<std::string> arguments{"/no_online_check"};
         arguments.insert(arguments.end(), args.begin(), args.end());
         std::vector<std::string> environment = engine_environment(app);
         environment.insert(environment.end(), variables.begin(), variables.end());
-        std::remove((app + "/_zorvane_log.txt").c_str());
-        return BenchProcess::run({bin_ + "/zorvane", arguments, environment, app + "/stdout.txt",
-                                  "", marker});
+        return {bin_ + "/zorvane", arguments, environment, app + "/stdout.txt", "", marker};
     }
 
-    BenchProcess::Result run_twin(const std::vector<std::string>& args,
-                                  const std::vector<std::string>& variables = {},
-                                  const std::string& marker = "")
+    BenchProcess::Result run_engine(const std::string& app, const std::vector<std::string>& args,
+                                    const std::vector<std::string>& variables = {})
+    {
+        std::remove((app + "/_zorvane_log.txt").c_str());
+        return BenchProcess::run(engine_launch(app, args, variables));
+    }
+
+    // `output` names the file of its standard output in the temporary folder (twins that run
+    // at once need one each).
+    BenchProcess::Launch twin_launch(const std::vector<std::string>& args,
+                                     const std::vector<std::string>& variables = {},
+                                     const std::string& marker = "",
+                                     const std::string& output = "twin") const
     {
         std::vector<std::string> environment{"SDL_VIDEODRIVER=offscreen"};
         environment.insert(environment.end(), variables.begin(), variables.end());
-        return BenchProcess::run({bin_ + "/bench_raw_twin", args, environment,
-                                  folder_ + "/twin_stdout.txt", "", marker});
+        return {bin_ + "/bench_raw_twin", args, environment,
+                folder_ + "/" + output + "_stdout.txt", "", marker};
+    }
+
+    BenchProcess::Result run_twin(const std::vector<std::string>& args,
+                                  const std::vector<std::string>& variables = {})
+    {
+        return BenchProcess::run(twin_launch(args, variables));
     }
 
     // Its messages (ALSA's, when the machine has no sound card) go to a file.
-    BenchProcess::Result run_love(const std::string& love, const std::string& game)
+    BenchProcess::Launch love_launch(const std::string& love, const std::string& game) const
     {
-        return BenchProcess::run({love, {game}, {"SDL_VIDEODRIVER=offscreen"},
-                                  folder_ + "/love_stdout.txt", folder_ + "/love_stderr.txt",
-                                  StartUpWorkload::FIRST_FRAME_MARKER});
+        return {love,
+                {game},
+                {"SDL_VIDEODRIVER=offscreen"},
+                folder_ + "/love_stdout.txt",
+                folder_ + "/love_stderr.txt",
+                StartUpWorkload::FIRST_FRAME_MARKER};
     }
 
     std::vector<std::string> engine_environment(const std::string& app) const
@@ -237,6 +312,11 @@ private:
     std::string picture_path(const std::string& who, int draws) const;
     std::string engine_picture_fault(int draws, const std::string& app, const std::string& scene);
     std::string twin_picture_fault(const FrameTwinKind& twin, int draws);
+    void count_frame_instructions(BenchReport& report, const DrawCount& count,
+                                  const std::string& app, const std::string& scene,
+                                  const std::string* faults);
+    void count_start_up_instructions(BenchReport& report,
+                                     const std::vector<Contender>& contenders);
     WholeRunTimes time_whole_runs(const std::vector<Contender>& contenders) const;
     std::string love_game();
 
@@ -376,6 +456,8 @@ void Bench::frame_cost(BenchReport& report)
             if (engine.ok)
                 engine_fps.push_back(engine.fps);
         }
+        if (any_twin)
+            count_frame_instructions(report, count, app, scene, faults);
         if (engine_fps.empty())
             report.add_void("frame_fps_engine_" + n, any_twin ? "runs-failed" : engine_fault,
                             fps_meaning);
@@ -397,6 +479,72 @@ void Bench::frame_cost(BenchReport& report)
             report.add_samples(fps_name, twin_fps[k], "fps", twin.what + (", " + fps_meaning));
             report.add_samples(ratio_name, ratios[k], "x", ratio_meaning);
         }
+    }
+}
+
+// The instructions a frame on the drawing thread, counted by callgrind, of the engine and of each
+// twin whose picture matches, all at once: `frame_instructions_<who>_<N>` (millions) and the
+// engine's count over each twin's. The same from run to run, where the frame rates are not.
+void Bench::count_frame_instructions(BenchReport& report, const DrawCount& count,
+                                     const std::string& app, const std::string& scene,
+                                     const std::string* faults)
+{
+    const std::string n = std::to_string(count.draws);
+    const std::string frames = std::to_string(count.counted_frames);
+    const std::string valgrind = CallgrindCount::find_valgrind();
+    const std::string meaning = "instructions a frame on the drawing thread (millions), " + n +
+                                " draws, counted by callgrind";
+    std::vector<std::string> engine_variables = engine_environment(app);
+    engine_variables.push_back(STEADY_HEAP);
+    std::vector<std::unique_ptr<CallgrindCount>> counts;
+    if (!valgrind.empty()) {
+        counts.emplace_back(new CallgrindCount(
+            valgrind,
+            {bin_ + "/bench_frame", {"engine-count", scene, frames}, engine_variables,
+             app + "/count_stdout.txt", "", ""},
+            FRAME_COUNT_OPTIONS, folder_ + "/engine_" + n + ".callgrind"));
+        for (size_t k = 0; k < std::size(FRAME_TWINS); ++k) {
+            const FrameTwinKind& twin = FRAME_TWINS[k];
+            counts.emplace_back(
+                faults[k].empty()
+                    ? new CallgrindCount(valgrind,
+                                         twin_launch({twin.count_mode, n, frames}, {STEADY_HEAP},
+                                                     "", std::string("count_") + twin.name),
+                                         FRAME_COUNT_OPTIONS,
+                                         folder_ + "/" + twin.name + "_" + n + ".callgrind")
+                    : nullptr);
+        }
+    }
+    // Millions a frame; 0 when not counted.
+    std::vector<double> per_frame;
+    for (const std::unique_ptr<CallgrindCount>& counting : counts) {
+        const CallgrindCount::Counts counted =
+            counting ? counting->wait() : CallgrindCount::Counts();
+        per_frame.push_back(counted.ok ? counted.total() / count.counted_frames / 1e6 : 0.0);
+    }
+    const std::string fault = valgrind.empty() ? "valgrind-not-installed" : "count-failed";
+    const double engine = per_frame.empty() ? 0.0 : per_frame[0];
+    if (engine > 0.0)
+        report.add_value("frame_instructions_engine_" + n, engine, "M", "zorvane, " + meaning);
+    else
+        report.add_void("frame_instructions_engine_" + n, fault, "zorvane, " + meaning);
+    for (size_t k = 0; k < std::size(FRAME_TWINS); ++k) {
+        const FrameTwinKind& twin = FRAME_TWINS[k];
+        const std::string name = std::string("frame_instructions_") + twin.name + "_" + n;
+        const std::string ratio_name = twin.instructions_ratio + n;
+        const std::string ratio_meaning = "engine / " + std::string(twin.what) + ", " + meaning;
+        const double own = per_frame.size() > k + 1 ? per_frame[k + 1] : 0.0;
+        const std::string own_fault = faults[k].empty() ? fault : faults[k];
+        if (own <= 0.0 || engine <= 0.0) {
+            if (own > 0.0)
+                report.add_value(name, own, "M", twin.what + (", " + meaning));
+            else
+                report.add_void(name, own_fault, twin.what + (", " + meaning));
+            report.add_void(ratio_name, engine <= 0.0 ? fault : own_fault, ratio_meaning);
+            continue;
+        }
+        report.add_value(name, own, "M", twin.what + (", " + meaning));
+        report.add_value(ratio_name, engine / own, "x", ratio_meaning);
     }
 }
 
@@ -425,14 +573,14 @@ WholeRunTimes Bench::time_whole_runs(const std::vector<Contender>& contenders) c
 {
     WholeRunTimes times(contenders.size());
     for (const Contender& contender : contenders)
-        contender.run();
+        BenchProcess::run(contender.launch);
     const size_t count = contenders.size();
     for (int r = 0; r < runs_; ++r) {
         // Forward in even rounds, backward in odd ones, as in the frame-cost runs.
         std::vector<BenchProcess::Result> results(count);
         for (size_t i = 0; i < count; ++i) {
             const size_t k = r % 2 == 0 ? i : count - 1 - i;
-            results[k] = contenders[k].run();
+            results[k] = BenchProcess::run(contenders[k].launch);
         }
         for (size_t k = 0; k < count; ++k)
             times.add(k, results);
@@ -497,12 +645,12 @@ void Bench::start_up(BenchReport& report)
     const std::string marker = StartUpWorkload::FIRST_FRAME_MARKER;
     write(scene, StartUpWorkload::engine_scene_xml());
     std::vector<Contender> contenders{
-        {"engine", [&] { return run_engine(app, {demofile(scene)}, {}, marker); }},
-        {"raw", [&] { return run_twin({"startup"}, {}, marker); }}};
+        {"engine", engine_launch(app, {demofile(scene)}, {}, marker)},
+        {"raw", twin_launch({"startup"}, {}, marker)}};
     const std::string love = BenchProcess::find_in_path("love");
     const std::string game = love.empty() ? "" : love_game();
     if (!game.empty())
-        contenders.push_back({"love", [&] { return run_love(love, game); }});
+        contenders.push_back({"love", love_launch(love, game)});
     const WholeRunTimes times = time_whole_runs(contenders);
     report_times(report, "start_up", contenders, times.exit_ms, times.exit_ratios,
                  "start, first finished frame, exit");
@@ -510,11 +658,68 @@ void Bench::start_up(BenchReport& report)
                  "start to first finished frame");
     report_processor_times(report, "start_up", contenders, times.cpu_ms,
                            "start, first finished frame, exit");
+    count_start_up_instructions(report, contenders);
     if (game.empty()) {
         const std::string reason = love.empty() ? "love-not-installed" : "love-game-not-written";
         report.add_void("start_up_love_ratio", reason, "engine time / LÖVE time, start to exit");
         report.add_void("first_frame_love_ratio", reason,
                         "engine time / LÖVE time, start to first finished frame");
+    }
+}
+
+// Whole start-ups of every contender under callgrind, all at once, after the timed runs (the
+// file caches and Mesa's shader cache are full): `start_up_instructions_<contender>` and
+// `first_frame_instructions_<contender>` (millions, every thread of the process) and the engine's
+// counts over each other contender's, named as the time ratios with `_instructions` added.
+void Bench::count_start_up_instructions(BenchReport& report,
+                                        const std::vector<Contender>& contenders)
+{
+    const std::string valgrind = CallgrindCount::find_valgrind();
+    std::vector<std::unique_ptr<CallgrindCount>> counts;
+    for (const Contender& contender : contenders)
+        if (!valgrind.empty())
+            counts.emplace_back(new CallgrindCount(valgrind, contender.launch,
+                                                   START_UP_COUNT_OPTIONS,
+                                                   folder_ + "/start_up_" + contender.name +
+                                                       ".callgrind"));
+    // Millions, start to exit and start to the first swap; 0 when not counted.
+    std::vector<double> whole(contenders.size()), first(contenders.size());
+    for (size_t k = 0; k < counts.size(); ++k) {
+        const CallgrindCount::Counts counted = counts[k]->wait();
+        if (!counted.ok || counted.parts.size() < 2)
+            continue;
+        whole[k] = counted.total() / 1e6;
+        first[k] = counted.parts[0] / 1e6;
+    }
+    const std::string fault = valgrind.empty() ? "valgrind-not-installed" : "count-failed";
+    const struct {
+        const char* figure;
+        const std::vector<double>& millions;
+        const char* what;
+    } figures[] = {{"start_up", whole, "start, first finished frame, exit"},
+                   {"first_frame", first, "start to first finished frame"}};
+    for (const auto& figure : figures) {
+        const std::string meaning =
+            std::string("instructions (millions), all threads, counted by callgrind, ") +
+            figure.what;
+        for (size_t k = 0; k < contenders.size(); ++k) {
+            const std::string& name = contenders[k].name;
+            const std::string count_name = figure.figure + std::string("_instructions_") + name;
+            const double own = figure.millions[k];
+            if (own > 0.0)
+                report.add_value(count_name, own, "M", name + ", " + meaning);
+            else
+                report.add_void(count_name, fault, name + ", " + meaning);
+            if (k == 0)
+                continue;
+            const std::string ratio_name = figure.figure + std::string("_instructions") +
+                                           (name == "raw" ? "" : "_" + name) + "_ratio";
+            const double engine = figure.millions[0];
+            if (own > 0.0 && engine > 0.0)
+                report.add_value(ratio_name, engine / own, "x", "engine / " + name + ", " + meaning);
+            else
+                report.add_void(ratio_name, fault, "engine / " + name + ", " + meaning);
+        }
     }
 }
 
@@ -527,8 +732,8 @@ void Bench::scene_load(BenchReport& report)
         return;
     }
     const std::vector<Contender> contenders{
-        {"engine", [&] { return run_engine(app, {demofile(workload.scene_path())}); }},
-        {"raw", [&] { return run_twin({"load", app, std::to_string(LOAD_COUNT)}); }}};
+        {"engine", engine_launch(app, {demofile(workload.scene_path())})},
+        {"raw", twin_launch({"load", app, std::to_string(LOAD_COUNT)})}};
     const WholeRunTimes times = time_whole_runs(contenders);
     report_times(report, "scene_load", contenders, times.exit_ms, times.exit_ratios,
                  "100 programs, 100 textures, 100 scripts: start to first finished frame and "
@@ -563,6 +768,8 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "engine-picture") == 0)
         return engine_picture(argv[2], std::atoi(argv[3]), argv[4]);
+    if (argc == 4 && std::strcmp(argv[1], "engine-count") == 0)
+        return engine_count(argv[2], std::atoi(argv[3]));
     const double frame_ms = argc > 1 ? std::atof(argv[1]) : 1500.0;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     if (frame_ms <= 0.0 || runs < 1) {

@@ -109,9 +109,9 @@ void copy_output(int input, const BenchProcess::Launch& launch, Clock::time_poin
     }
 }
 
-// Waits for the child; a watchdog kills it past the time limit. False when it was killed or
-// could not be waited for.
-bool wait_within_limit(pid_t child, int* status, rusage* usage)
+// Waits for the child; a watchdog kills it once the time limit is reached. False when it was
+// killed or could not be waited for.
+bool wait_within_limit(pid_t child, Clock::time_point limit, int* status, rusage* usage)
 {
     std::mutex lock;
     std::condition_variable ended;
@@ -120,9 +120,7 @@ bool wait_within_limit(pid_t child, int* status, rusage* usage)
     // The wait blocks, so that the parent takes no time from the child it measures.
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> guard(lock);
-        if (!ended.wait_for(guard,
-                            std::chrono::duration<double>(BenchProcess::TIME_LIMIT_SECONDS),
-                            [&] { return done; })) {
+        if (!ended.wait_until(guard, limit, [&] { return done; })) {
             kill(child, SIGKILL);
             killed = true;
         }
@@ -139,32 +137,48 @@ bool wait_within_limit(pid_t child, int* status, rusage* usage)
 
 }  // namespace
 
-BenchProcess::Result BenchProcess::run(const Launch& launch)
+BenchProcess::BenchProcess(const Launch& launch) : launch_(launch)
 {
-    Result result;
     int output[2] = {-1, -1};
     if (pipe2(output, O_CLOEXEC) != 0)
-        return result;
+        return;
+    start_ = Clock::now();
     pid_t child = 0;
-    const Clock::time_point start = Clock::now();
-    const bool spawned = spawn(launch, output[1], &child);
+    const bool spawned = spawn(launch_, output[1], &child);
     close(output[1]);
     if (!spawned) {
         close(output[0]);
-        return result;
+        return;
     }
-    std::atomic<bool> child_ended{false};
-    double marker_seconds = -1.0;
-    std::thread copier(
-        [&] { copy_output(output[0], launch, start, child_ended, &marker_seconds); });
+    child_ = child;
+    output_ = output[0];
+    copier_ = std::thread(
+        [this] { copy_output(output_, launch_, start_, child_ended_, &marker_seconds_); });
+}
+
+BenchProcess::~BenchProcess()
+{
+    if (started() && !waited_)
+        wait();
+}
+
+BenchProcess::Result BenchProcess::wait()
+{
+    Result result;
+    if (!started() || waited_)
+        return result;
+    waited_ = true;
     int status = 0;
     rusage usage{};
-    const bool waited = wait_within_limit(child, &status, &usage);
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    child_ended = true;
-    copier.join();
-    close(output[0]);
-    result.marker_seconds = marker_seconds;
+    const Clock::time_point limit =
+        start_ + std::chrono::duration_cast<Clock::duration>(
+                     std::chrono::duration<double>(launch_.time_limit_seconds));
+    const bool waited = wait_within_limit(child_, limit, &status, &usage);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    child_ended_ = true;
+    copier_.join();
+    close(output_);
+    result.marker_seconds = marker_seconds_;
     result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     // ru_maxrss counts kibibytes.
@@ -172,6 +186,12 @@ BenchProcess::Result BenchProcess::run(const Launch& launch)
     if (waited)
         result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+BenchProcess::Result BenchProcess::run(const Launch& launch)
+{
+    BenchProcess process(launch);
+    return process.wait();
 }
 
 std::string BenchProcess::executable_folder()

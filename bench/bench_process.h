@@ -4,7 +4,12 @@
 // output; its processor time and its peak resident memory.
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -21,6 +26,8 @@ public:
         std::string stderr_path;
         // When not empty, the moment the child's output first holds this text is timed.
         std::string marker;
+        // A run that passes this time, counted from its start, is killed.
+        double time_limit_seconds = 60.0;
     };
 
     struct Result {
@@ -36,8 +43,14 @@ public:
         double peak_resident_mib = 0.0;
     };
 
-    // A run that passes the time limit is killed.
-    static constexpr double TIME_LIMIT_SECONDS = 60.0;
+    // Starts the program, and wait() waits for its end; run() does both.
+    explicit BenchProcess(const Launch& launch);
+    ~BenchProcess();
+    BenchProcess(const BenchProcess&) = delete;
+    BenchProcess& operator=(const BenchProcess&) = delete;
+
+    bool started() const { return child_ > 0; }
+    Result wait();
 
     static Result run(const Launch& launch);
 
@@ -45,6 +58,18 @@ public:
     static std::string executable_folder();
     // The path of a program found in the folders of PATH; empty when there is none.
     static std::string find_in_path(const std::string& name);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    Launch launch_;
+    Clock::time_point start_;
+    pid_t child_ = 0;
+    int output_ = -1;
+    std::atomic<bool> child_ended_{false};
+    double marker_seconds_ = -1.0;
+    std::thread copier_;
+    bool waited_ = false;
 };
 
 }  // namespace bench

@@ -4,8 +4,11 @@
 //
 //   bench_raw_twin frames <draws> <duration_ms>     frame loop; prints "frames N seconds S"
 //   bench_raw_twin picture <draws> <frame> <file>   writes frame <frame> as raw RGBA
-//   bench_raw_twin lua-frames <draws> <duration_ms> the same for the Lua twin
+//   bench_raw_twin count <draws> <frames>           frames for callgrind to count, then exit
+//                                                   (bench/counted_frames.h)
+//   bench_raw_twin lua-frames <draws> <duration_ms> the same three for the Lua twin
 //   bench_raw_twin lua-picture <draws> <frame> <file>
+//   bench_raw_twin lua-count <draws> <frames>
 //   bench_raw_twin startup                          start, one finished frame (said on
 //                                                   stdout), exit
 //   bench_raw_twin load <folder> <count>            scene-load files, one finished frame, exit
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counted_frames.h"
 #include "bench/frame_workload.h"
 #include "bench/load_workload.h"
 #include "bench/lua_twin.h"
@@ -33,6 +37,7 @@
 
 namespace {
 
+using bench::CountedFrames;
 using bench::FrameWorkload;
 using bench::LoadWorkload;
 using bench::LuaTwin;
@@ -174,6 +179,22 @@ int run_frames(int draws, double duration_ms)
 }
 
 template <class Twin>
+int count_frames(int draws, int counted)
+{
+    Twin twin(draws);
+    if (!twin.open())
+        return 1;
+    bool ok = true;
+    twin.twin().on_render_thread([&] {
+        ok = twin.start();
+        CountedFrames frames(counted);
+        while (ok && (ok = twin.frame()) && frames.frame_ended()) {
+        }
+    });
+    return ok ? 0 : 1;
+}
+
+template <class Twin>
 int write_picture(int draws, int frame, const char* path)
 {
     Twin twin(draws);
@@ -294,11 +315,16 @@ int main(int argc, char** argv)
         return run_frames<LuaFrameTwin>(std::atoi(argv[2]), std::atof(argv[3]));
     if (mode == "lua-picture" && argc == 5)
         return write_picture<LuaFrameTwin>(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+    if (mode == "count" && argc == 4)
+        return count_frames<FrameTwin>(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (mode == "lua-count" && argc == 4)
+        return count_frames<LuaFrameTwin>(std::atoi(argv[2]), std::atoi(argv[3]));
     if (mode == "startup" && argc == 2)
         return start_up();
     if (mode == "load" && argc == 4)
         return load(argv[2], std::atoi(argv[3]));
     std::fprintf(stderr,
-                 "usage: bench_raw_twin frames|picture|lua-frames|lua-picture|startup|load ...\n");
+                 "usage: bench_raw_twin frames|picture|count|lua-frames|lua-picture|lua-count|startup|"
+                 "load ...\n");
     return 2;
 }
