@@ -23,8 +23,9 @@ struct Figure {
 
 using Figures = std::map<std::string, Figure>;
 
-// What a ratio is made of, shown beside it: two times, or two frame rates shown as times.
-enum class Parts { NONE, TIMES, RATES };
+// What a ratio is made of, shown beside it: two times, two frame rates shown as times, or two
+// instruction counts in millions.
+enum class Parts { NONE, TIMES, RATES, MILLIONS };
 
 // A target row: `figure` (a median) at most `limit`; a row without limit is reported beside
 // the row above it. `over` names the engine's figure and the one it is held against, `names`
@@ -41,23 +42,43 @@ struct Row {
 
 constexpr double NO_LIMIT = -1.0;
 
+// The frame-cost and start-up targets read the instruction counts, which hold from run to run
+// on a shared machine; the time ratios measured with them are shown beside (bench/README.md).
 const Row ROWS[] = {
-    {"frame cost, 1,000 draws, engine / C twin", "frame_cost_ratio_1000", 1.10, "<= 1.10",
-     Parts::RATES, {"frame_fps_engine_1000", "frame_fps_raw_1000"}, {"zorvane", "C twin"}},
-    {"frame cost, 1,000 draws, engine / Lua twin", "frame_cost_lua_ratio_1000", 1.05, "<= 1.05",
-     Parts::RATES, {"frame_fps_engine_1000", "frame_fps_lua_1000"}, {"zorvane", "Lua twin"}},
-    {"frame cost, 10,000 draws, engine / C twin", "frame_cost_ratio_10000", 1.10, "<= 1.10",
-     Parts::RATES, {"frame_fps_engine_10000", "frame_fps_raw_10000"}, {"zorvane", "C twin"}},
-    {"frame cost, 10,000 draws, engine / Lua twin", "frame_cost_lua_ratio_10000", 1.05, "<= 1.05",
-     Parts::RATES, {"frame_fps_engine_10000", "frame_fps_lua_10000"}, {"zorvane", "Lua twin"}},
+    {"frame cost, 1,000 draws, engine / C twin", "frame_cost_instructions_ratio_1000", 1.10,
+     "<= 1.10", Parts::MILLIONS, {"frame_instructions_engine_1000", "frame_instructions_raw_1000"},
+     {"zorvane", "C twin"}},
+    {"  in time", "frame_cost_ratio_1000", NO_LIMIT, "beside", Parts::RATES,
+     {"frame_fps_engine_1000", "frame_fps_raw_1000"}, {"zorvane", "C twin"}},
+    {"frame cost, 1,000 draws, engine / Lua twin", "frame_cost_instructions_lua_ratio_1000", 1.05,
+     "<= 1.05", Parts::MILLIONS, {"frame_instructions_engine_1000", "frame_instructions_lua_1000"},
+     {"zorvane", "Lua twin"}},
+    {"  in time", "frame_cost_lua_ratio_1000", NO_LIMIT, "beside", Parts::RATES,
+     {"frame_fps_engine_1000", "frame_fps_lua_1000"}, {"zorvane", "Lua twin"}},
+    {"frame cost, 10,000 draws, engine / C twin", "frame_cost_instructions_ratio_10000", 1.10,
+     "<= 1.10", Parts::MILLIONS,
+     {"frame_instructions_engine_10000", "frame_instructions_raw_10000"}, {"zorvane", "C twin"}},
+    {"  in time", "frame_cost_ratio_10000", NO_LIMIT, "beside", Parts::RATES,
+     {"frame_fps_engine_10000", "frame_fps_raw_10000"}, {"zorvane", "C twin"}},
+    {"frame cost, 10,000 draws, engine / Lua twin", "frame_cost_instructions_lua_ratio_10000",
+     1.05, "<= 1.05", Parts::MILLIONS,
+     {"frame_instructions_engine_10000", "frame_instructions_lua_10000"}, {"zorvane", "Lua twin"}},
+    {"  in time", "frame_cost_lua_ratio_10000", NO_LIMIT, "beside", Parts::RATES,
+     {"frame_fps_engine_10000", "frame_fps_lua_10000"}, {"zorvane", "Lua twin"}},
     {"set_position per call / fair twin", "script_call_set_position_fair_ratio", 1.3, "<= 1.3",
      Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
     {"uniform4f per call / fair twin", "script_call_uniform4f_fair_ratio", 1.3, "<= 1.3",
      Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
-    {"start, first finished frame and exit, zorvane / LÖVE", "start_up_love_ratio", 0.8,
-     "<= 0.8", Parts::TIMES, {"start_up_ms_engine", "start_up_ms_love"}, {"zorvane", "LÖVE"}},
-    {"  first finished frame alone, zorvane / LÖVE", "first_frame_love_ratio", 0.8,
-     "<= 0.8", Parts::TIMES, {"first_frame_ms_engine", "first_frame_ms_love"}, {"zorvane", "LÖVE"}},
+    {"start, first finished frame and exit, zorvane / LÖVE", "start_up_instructions_love_ratio",
+     0.8, "<= 0.8", Parts::MILLIONS, {"start_up_instructions_engine", "start_up_instructions_love"},
+     {"zorvane", "LÖVE"}},
+    {"  in time", "start_up_love_ratio", NO_LIMIT, "beside", Parts::TIMES,
+     {"start_up_ms_engine", "start_up_ms_love"}, {"zorvane", "LÖVE"}},
+    {"first finished frame alone, zorvane / LÖVE", "first_frame_instructions_love_ratio", 0.8,
+     "<= 0.8", Parts::MILLIONS, {"first_frame_instructions_engine", "first_frame_instructions_love"},
+     {"zorvane", "LÖVE"}},
+    {"  in time", "first_frame_love_ratio", NO_LIMIT, "beside", Parts::TIMES,
+     {"first_frame_ms_engine", "first_frame_ms_love"}, {"zorvane", "LÖVE"}},
     {"peak memory, examples/hello.xml headless 3 s", "peak_memory_hello", 120.0, "<= 120 MiB",
      Parts::NONE, {nullptr, nullptr}, {nullptr, nullptr}},
     {"live update, engine's own share of the showing frame", "live_update_engine_share", 1.0,
@@ -112,9 +133,10 @@ std::string beside(const Row& row, const Figures& figures)
             return "";
         values[k] = row.parts == Parts::RATES ? 1000.0 / found->second.value : found->second.value;
     }
+    const char* unit = row.parts == Parts::MILLIONS ? "M" : "ms";
     char text[96];
-    std::snprintf(text, sizeof text, "(%s %.1f ms, %s %.1f ms)", row.names[0], values[0],
-                  row.names[1], values[1]);
+    std::snprintf(text, sizeof text, "(%s %.1f %s, %s %.1f %s)", row.names[0], values[0], unit,
+                  row.names[1], values[1], unit);
     return text;
 }
 
