@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform_frame_fences.h"
+#include "platform/platform_gl_driver.h"
 #include "platform/platform_tasks.h"
 #include "platform/platform_video.h"
 
@@ -142,6 +143,9 @@ SDL_Window* make_window(const WindowShape& shape)
         SDL_SetError("the video thread did not make the window in time");
     else if (!window)
         SDL_SetError("%s", error.c_str());
+    // SDL opens the GL driver with the first GL window.
+    else if (shape.flags & SDL_WINDOW_OPENGL)
+        keep_gl_driver_loaded();
     return window;
 }
 

@@ -2,8 +2,9 @@
 // folder: Python scripts of a scene run beside Lua ones, with the standard library's extension
 // modules; a Python syntax error at INIT fails the run; a Python home that does not exist is
 // logged and leaves the Lua scripts running; threads a script never ends do not hold the exit;
-// scripts that run themselves, in either language or both, stop at the nesting limit; a scene
-// drawn from Python alone shows its picture.
+// scripts that run themselves, in either language or both, stop at the nesting limit; a checked
+// run of a Python scene ends without a leak report; a scene drawn from Python alone shows its
+// picture.
 // The program's main, in a child of the test with the program's own plug-ins, runs a Python
 // scene of a texture shown through a render target, a vector-graphics rectangle and a vertex
 // pool's points, whose frame the render thread's hook reads and the scene saves; and a Python
@@ -270,6 +271,31 @@ TEST(ZorvanePythonScenes, ScriptsThatRunThemselvesStopAtTheLimitAndTheRunGoesOn)
         EXPECT_EQ(ReadFile(folder.file("after.txt")), "went on");
         EXPECT_NE(log.find("Exit from Zorvane."), std::string::npos);
     }
+}
+
+// A checked run (the address tree's program with its leak check on) of a scene of Python
+// scripts ends with status 0 and no report: loading Python changes the order in which the
+// libraries are finalised at exit, and the GL driver's libraries, which keep the window's
+// display in their globals, must still be loaded when the leak check looks.
+TEST(ZorvanePythonScenes, ACheckedRunEndsWithoutALeakReport)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only the address checker's tree checks for leaks";
+#else
+    AppFolder folder;
+    const std::string scene = folder.write(
+        "scene.xml",
+        Scene(Window("win", "Checked") + PythonScript("init", "INIT", "\nshade = 0.25\n") +
+              PythonScript("frame", "FRAME",
+                           "\nimport kq_renderer\n"
+                           "kq_renderer.clear_color_depth_buffers(shade, shade, shade, 1.0, 1.0)\n")));
+    // The GL test programs run with the leak check off; the program's run turns it on.
+    ZorvaneProcess program(folder, {"/demofile=\"" + scene + "\"", "/benchmark_duration_ms=300"},
+                           "", true, "", {"ASAN_OPTIONS=detect_leaks=1"});
+    EXPECT_EQ(program.wait_for_end(), 0);
+    const std::string errors = ReadFile(folder.file("stderr.txt"));
+    EXPECT_EQ(errors.find("LeakSanitizer"), std::string::npos) << errors;
+#endif
 }
 
 // A scene drawn from Python alone: a GLSL program, a quad and an orthographic camera made at

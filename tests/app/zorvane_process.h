@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -27,9 +28,11 @@ namespace apptest {
 
 class ZorvaneProcess {
 public:
+    // `replaced` holds variables ("NAME=value") that replace the test run's of that name.
     ZorvaneProcess(const AppFolder& folder, const std::vector<std::string>& arguments,
                    const std::string& working_folder = "", bool capture_stderr = false,
-                   const std::string& app_dir = "")
+                   const std::string& app_dir = "",
+                   const std::vector<std::string>& replaced = {})
     {
         std::vector<std::string> words{ZORVANE_PROGRAM, "/no_online_check"};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -47,6 +50,15 @@ public:
                                  "PYTHONMALLOC"}) {
             if (const char* value = std::getenv(name))
                 variables.push_back(std::string(name) + "=" + value);
+        }
+        for (const std::string& variable : replaced) {
+            const std::string name = variable.substr(0, variable.find('=') + 1);
+            variables.erase(std::remove_if(variables.begin(), variables.end(),
+                                           [&name](const std::string& kept) {
+                                               return kept.compare(0, name.size(), name) == 0;
+                                           }),
+                            variables.end());
+            variables.push_back(variable);
         }
         std::vector<char*> environment;
         for (std::string& variable : variables)

@@ -118,6 +118,8 @@ const Kept KEPT[] = {
      "RTLD_NOLOAD: takes a library already loaded, opens no file"},
     {"plugins/python27/py_thread_grace.cpp", "dlopen", 1,
      "RTLD_NOLOAD: takes a library already loaded, opens no file"},
+    {"platform/platform_gl_driver.cpp", "dlopen", 1,
+     "RTLD_NOLOAD: takes a library already loaded, opens no file"},
     {"core/base/socket_owner.cpp", "ifstream", 1,
      "reads the kernel's socket tables under /proc, files the kernel makes"},
 };
