@@ -111,15 +111,16 @@ bench: configure
 		echo "make bench: failed: $$(cat $(BENCH_OUT)/failed | tr '\n' ' ')"; exit 1; \
 	fi
 
-# The long run, not part of `make test`: the default scene and a scene with textures and live
-# updates run headless for SOAK_MINUTES minutes (10 unless set) on a build with the address
-# sanitizer of its own; the resident memory must stay flat and the leak check clean.
+# The long run, not part of `make test`: the default scene, a scene with textures and live
+# updates and a Python scene run headless for SOAK_MINUTES minutes (10 unless set) on a build
+# with the address sanitizer of its own (the program and the Python plug-in); the resident memory
+# must stay flat and the leak check clean.
 SOAK_DIR := build-soak
 SOAK_MINUTES ?= 10
 
 soak: run-deps
 	@cmake -S . -B $(SOAK_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=address >/dev/null
-	@cmake --build $(SOAK_DIR) -j $(JOBS) --target zorvane
+	@cmake --build $(SOAK_DIR) -j $(JOBS) --target zorvane plugin_qoz_python_27
 	@SOAK_MINUTES=$(SOAK_MINUTES) scripts/soak.sh $(SOAK_DIR)
 
 clean:

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The long run: the program's default scene and the soak scene (tests/soak/soak_scene.xml:
-# textures, engine objects made and killed every frame, live updates over TCP) run headless side
+# The long run: the program's default scene, the soak scene (tests/soak/soak_scene.xml:
+# textures, engine objects made and killed every frame, live updates over TCP) and the Python
+# soak scene (tests/soak/soak_python.xml: the same churn from Python scripts) run headless side
 # by side for SOAK_MINUTES minutes (10 unless set). The program comes from a build with the
 # address sanitizer, so its leak check runs at exit.
 #
-# Passes when both runs end with status 0, the leak check finds nothing (tests/soak/lsan.supp
-# lists what SDL and Mesa keep), every live update is queued, and the resident memory sampled
-# each minute stays within 1% of the first minute's sample.
+# Passes when every run ends with status 0, the leak check finds nothing (tests/soak/lsan.supp
+# lists what SDL keeps), every live update is queued, and the resident memory sampled each
+# minute stays within 1% of the first minute's sample.
 #
 # SOAK_SAMPLE_SECONDS (60 unless set) shortens the sampling interval while developing.
 #
@@ -23,23 +24,22 @@ port=45000
 run_dir=$build_dir/soak
 
 rm -rf "$run_dir"
-mkdir -p "$run_dir/default" "$run_dir/live"
+names=(default live python)
+for name in "${names[@]}"; do
+    mkdir -p "$run_dir/$name"
+done
 cp "$root/tests/soak/soak_scene.xml" "$root/examples/checker.ppm" "$run_dir/live/"
+cp "$root/tests/soak/soak_python.xml" "$run_dir/python/"
 
 export SDL_VIDEODRIVER=offscreen
 # Two rasteriser threads per run: the runs share the machine with each other and with builds.
 export LP_NUM_THREADS=2
 # A small quarantine: freed memory is reused soon, so the resident size follows what is live.
 export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16
-# Mesa's driver stays loaded up to the leak check: unloaded at the end of the GL work, it would
-# take along the globals that still point at its blocks, and the check would report them.
-asan_runtime=$(ldd "$program" | awk '/libasan/ {print $3}')
-mesa_driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)
-preload=""
-if [ -n "$asan_runtime" ] && [ -n "$mesa_driver" ]; then
-    preload=$asan_runtime:$mesa_driver
-fi
 export LSAN_OPTIONS=suppressions=$root/tests/soak/lsan.supp:print_suppressions=0
+# Python's own allocator hides its blocks from the address checker: the embedded Python takes
+# malloc's.
+export PYTHONMALLOC=malloc
 
 duration_ms=$((minutes * 60000))
 
@@ -47,7 +47,7 @@ duration_ms=$((minutes * 60000))
 start() {
     local name=$1
     shift
-    (cd "$run_dir/$name" && LD_PRELOAD=$preload ZORVANE_APP_DIR="$run_dir/$name" exec "$program" "$@" \
+    (cd "$run_dir/$name" && ZORVANE_APP_DIR="$run_dir/$name" exec "$program" "$@" \
         /benchmark_duration_ms=$duration_ms /no_online_check >stdout.txt 2>stderr.txt) &
     pid=$!
 }
@@ -69,11 +69,25 @@ exchange() {
 
 resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 
+# Per run: its process, its exit status and its resident sizes (kB, separated by spaces).
+declare -A pids statuses samples
 start default
-default_pid=$pid
+pids[default]=$pid
 start live '/demofile="soak_scene.xml"' /start_tcpip_server
-live_pid=$pid
-echo "soak: $minutes min; default scene pid $default_pid, live scene pid $live_pid"
+pids[live]=$pid
+start python '/demofile="soak_python.xml"'
+pids[python]=$pid
+echo "soak: $minutes min; default scene pid ${pids[default]}, live scene pid ${pids[live]}," \
+    "Python scene pid ${pids[python]}"
+
+# any_running: whether a run is still going.
+any_running() {
+    local name
+    for name in "${names[@]}"; do
+        kill -0 "${pids[$name]}" 2>/dev/null && return 0
+    done
+    return 1
+}
 
 # The live scene's ids, once its server answers and its scene is loaded.
 script_id=""
@@ -90,7 +104,7 @@ for _ in $(seq 1 120); do
 done
 if [ -z "$script_id" ] || [ -z "$program_id" ] || [ "$program_id" = 0 ]; then
     echo "soak: the live scene's server never listed its script and program" >&2
-    kill "$default_pid" "$live_pid" 2>/dev/null || true
+    kill "${pids[@]}" 2>/dev/null || true
     wait || true
     exit 1
 fi
@@ -99,19 +113,23 @@ colours=("0.1, 0.12, 0.16" "0.3, 0.1, 0.2" "0.05, 0.3, 0.1")
 shader_scale=("1.0" "0.5")
 updates_sent=0
 updates_queued=0
-samples_default=()
-samples_live=()
+sample_count=0
 start_time=$(date +%s)
 next_sample=$((start_time + sample_seconds))
 next_update=$start_time
 end_time=$((start_time + minutes * 60))
 
-while kill -0 "$live_pid" 2>/dev/null || kill -0 "$default_pid" 2>/dev/null; do
+while any_running; do
     now=$(date +%s)
     if [ "$now" -ge "$next_sample" ] && [ "$now" -le "$((end_time + 5))" ]; then
-        samples_default+=("$(resident_kb "$default_pid")")
-        samples_live+=("$(resident_kb "$live_pid")")
-        echo "soak: minute ${#samples_live[@]}: resident default ${samples_default[-1]} kB, live ${samples_live[-1]} kB"
+        sample_count=$((sample_count + 1))
+        line="soak: minute $sample_count: resident"
+        for name in "${names[@]}"; do
+            kb=$(resident_kb "${pids[$name]}")
+            samples[$name]+="$kb "
+            line+=" $name $kb kB"
+        done
+        echo "$line"
         next_sample=$((next_sample + sample_seconds))
     fi
     if [ "$now" -ge "$next_update" ] && [ "$now" -lt "$((end_time - 5))" ]; then
@@ -136,10 +154,10 @@ void main()
     fi
     sleep 1
 done
-status_default=0
-status_live=0
-wait "$default_pid" || status_default=$?
-wait "$live_pid" || status_live=$?
+for name in "${names[@]}"; do
+    statuses[$name]=0
+    wait "${pids[$name]}" || statuses[$name]=$?
+done
 
 failed=0
 report() { echo "soak: $*"; }
@@ -151,23 +169,18 @@ growth() {
         END {if (first > 0) printf "%.2f", (max - first) * 100 / first; else print "nan"}'
 }
 
-for name in default live; do
-    if [ $name = default ]; then
-        status=$status_default
-        samples=("${samples_default[@]}")
-    else
-        status=$status_live
-        samples=("${samples_live[@]}")
-    fi
+for name in "${names[@]}"; do
+    status=${statuses[$name]}
+    read -r -a run_samples <<<"${samples[$name]:-}"
     dir=$run_dir/$name
     frames=$(grep -o 'frames: [0-9]*' "$dir/_zorvane_log.txt" | tail -1 || true)
-    report "$name scene: exit status $status, ${frames:-no frame count}, resident kB per minute: ${samples[*]}"
+    report "$name scene: exit status $status, ${frames:-no frame count}, resident kB per minute: ${run_samples[*]}"
     [ "$status" -eq 0 ] || fail "$name scene exited with status $status"
     if grep -q "Sanitizer" "$dir/stderr.txt"; then
         fail "$name scene: sanitizer report in $dir/stderr.txt"
     fi
-    if [ "${#samples[@]}" -ge 2 ]; then
-        rise=$(growth "${samples[@]}")
+    if [ "${#run_samples[@]}" -ge 2 ]; then
+        rise=$(growth "${run_samples[@]}")
         report "$name scene: resident memory rose at most $rise% over the first minute"
         awk -v r="$rise" 'BEGIN {exit !(r != "nan" && r < 1.0)}' ||
             fail "$name scene: resident memory rose $rise% (limit 1%)"
@@ -178,8 +191,10 @@ done
 report "live updates: $updates_queued of $updates_sent queued"
 [ "$updates_queued" -eq "$updates_sent" ] && [ "$updates_sent" -gt 0 ] ||
     fail "live updates: $updates_queued of $updates_sent queued"
-grep -q "Scene compilation: SUCCESS" "$run_dir/live/_zorvane_log.txt" ||
-    fail "the live scene did not compile"
+for name in live python; do
+    grep -q "Scene compilation: SUCCESS" "$run_dir/$name/_zorvane_log.txt" ||
+        fail "the $name scene did not compile"
+done
 
 if [ $failed -ne 0 ]; then
     echo "soak: logs in $run_dir" >&2
