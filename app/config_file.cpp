@@ -15,7 +15,7 @@
 #include "app/utils.h"
 #include "core/base/log_mgr.h"
 #include "core/base/replace_file.h"
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_gpudb.h"
 
@@ -37,8 +37,7 @@ void log_error(std::vector<std::string>* held, const std::string& message)
 // none or does not open.
 bool read_whole_file(const char* filename, std::string* text, std::vector<std::string>* held)
 {
-    std::vector<unsigned char> bytes;
-    if (!vyk::utils::read_regular_file(filename, &bytes)) {
+    if (!vyk::utils::read_regular_file(filename, text)) {
         // No file is the usual case, a folder without settings: no error for it. Anything else
         // in its place (a folder, a named pipe, a device) is one, and is never waited on.
         const bool missing = vyk::utils::is_missing_file(filename);
@@ -50,7 +49,6 @@ bool read_whole_file(const char* filename, std::string* text, std::vector<std::s
             log_error(held, message);
         return false;
     }
-    text->assign(bytes.begin(), bytes.end());
     return true;
 }
 

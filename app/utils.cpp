@@ -16,6 +16,7 @@
 
 #include "app/structures.h"
 #include "core/base/append_file.h"
+#include "core/base/regular_file.h"
 #include "core/base/utils.h"
 #include "host/base/utils.h"
 #include "host/core/http_exchange.h"

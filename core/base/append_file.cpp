@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 
 namespace vyk {
 

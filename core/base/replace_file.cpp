@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/base/log_mgr.h"
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 
 namespace vyk {
 

@@ -5,7 +5,7 @@
 // one, never a part of it.
 //
 // Only a regular file is replaced, as only a regular file is read (open_regular_file in
-// core/base/utils.h): a name held by a folder, a named pipe, a socket or a device is refused,
+// core/base/regular_file.h): a name held by a folder, a named pipe, a socket or a device is refused,
 // so that a screenshot asked for as "/dev/zero" never puts a picture in the device's place. A
 // link to a regular file is written through: the file it leads to is replaced and the link
 // stays, so that the name reads back what was written, as a reader of the same name follows the

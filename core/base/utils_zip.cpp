@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/base/utils.h"
 
 namespace vyk {

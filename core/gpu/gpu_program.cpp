@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/base/vec2.h"
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "core/base/log_mgr.h"
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/gpu_program_data.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/gpu/decoded_pixels.h"
 #include "core/gpu/image.h"

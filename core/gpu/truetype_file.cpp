@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 
 namespace vyk {
 

@@ -9,6 +9,8 @@
 
 #include "core/base/log_mgr.h"
 #include "core/base/replace_file.h"
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/base/utils.h"
 #include "core/foundation/renderer.h"
 #include "core/gui/imgui_compat.h"

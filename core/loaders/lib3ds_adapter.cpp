@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 #include "core/loaders/lib3ds_input_check.h"
 
 namespace vyk {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/loaders/obj_statement_reader.h"
 
@@ -178,11 +178,7 @@ bool Loader3D_OBJ_Reader::read_text_file(const char* path, std::string& text)
     if (!path)
         return false;
     // Anything but a regular file is no model, as a missing file is none; the caller names it.
-    std::vector<unsigned char> bytes;
-    if (!utils::read_regular_file(path, &bytes))
-        return false;
-    text.append(bytes.begin(), bytes.end());
-    return true;
+    return utils::read_regular_file(path, &text);
 }
 
 std::unique_ptr<OBJ_Model> Loader3D_OBJ_Reader::read_obj_file(const char* path)

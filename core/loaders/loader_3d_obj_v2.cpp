@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
 #include "core/foundation/plugin_life_cycle.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/loaders/loader_3d_common.h"
 #include "core/mesh/mesh.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/font_bm_data.h"

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/foundation/pixel_format.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"

@@ -9,6 +9,7 @@
 
 #include "core/base/log.h"
 #include "core/base/log_mgr.h"
+#include "core/base/regular_file.h"
 #include "core/base/utils.h"
 #include "host/base/qoz_globals.h"
 
@@ -69,27 +70,6 @@ void format_and_send(void (*send)(const char*), const char* format, va_list args
     char text[TRACE_BUFFER_SIZE];
     vsnprintf(text, sizeof text, format, args);
     send(text);
-}
-
-// The whole content of a regular file and a terminating zero byte, and its length, or null.
-unsigned char* read_whole_file(const char* path, size_t* length, const char** refusal)
-{
-    // A file that reads shorter than its size is being rewritten: its bytes are not the
-    // file's content yet.
-    std::vector<unsigned char> bytes;
-    if (!vyk::utils::read_regular_file(path, &bytes, refusal, true))
-        return nullptr;
-    unsigned char* buffer = new (std::nothrow) unsigned char[bytes.size() + 1];
-    if (!buffer) {
-        if (refusal)
-            *refusal = "too large to hold in memory";
-        return nullptr;
-    }
-    if (!bytes.empty())
-        memcpy(buffer, bytes.data(), bytes.size());
-    buffer[bytes.size()] = 0;
-    *length = bytes.size();
-    return buffer;
 }
 
 }  // namespace
@@ -174,17 +154,15 @@ int Utils::gen_id() { return G.gen_id(); }
 
 unsigned char* Utils::read_file_content(const char* path, size_t* length, const char** refusal)
 {
-    size_t read = 0;
-    unsigned char* content = read_whole_file(path, &read, refusal);
-    if (content && length)
-        *length = read;
-    return content;
+    // A file that reads shorter than its size is being rewritten: its bytes are not the
+    // file's content yet.
+    return vyk::utils::read_file_content_bytes(path, length, refusal, true);
 }
 
 uint32_t Utils::get_file_checksum(const char* path)
 {
     size_t length = 0;
-    unsigned char* content = read_whole_file(path, &length, nullptr);
+    unsigned char* content = read_file_content(path, &length);
     if (!content)
         return 0;
     uint32_t checksum = get_buffer_checksum(content, static_cast<uint32_t>(length));

@@ -1,5 +1,7 @@
 #include "host/base/watched_file.h"
 
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "host/base/live_edit_report.h"
 
 namespace qoz {

@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "host/capi/capi_lookup.h"
 #include "host/core/core_3d.h"
 

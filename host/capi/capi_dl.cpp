@@ -4,7 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/gpu/texture.h"
 #include "core/scene/camera.h"
 #include "host/base/utils.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/base/replace_file.h"
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/scene/font.h"
 #include "host/base/utils.h"
 #include "host/capi/capi_datalib.h"

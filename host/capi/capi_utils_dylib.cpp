@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
+#include "core/base/regular_file.h"
 #include "core/base/utils.h"
 #include "core/foundation/renderer.h"
 #include "host/capi/capi_lookup.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 #include "host/base/live_edit_report.h"
 #include "host/base/utils.h"
 #include "host/core/core_3d.h"
@@ -62,14 +62,11 @@ namespace {
 // read.
 bool read_whole_file(const std::string& path, std::string* text, std::string* reason)
 {
-    std::vector<unsigned char> bytes;
     const char* refusal = nullptr;
-    if (!vyk::utils::read_regular_file(path.c_str(), &bytes, &refusal)) {
-        *reason = refusal ? refusal : "it cannot be read";
-        return false;
-    }
-    text->assign(bytes.begin(), bytes.end());
-    return true;
+    if (vyk::utils::read_regular_file(path.c_str(), text, &refusal))
+        return true;
+    *reason = refusal ? refusal : "it cannot be read";
+    return false;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "core/base/replace_file.h"
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
 #include "host/base/utils.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 
 namespace plugin_common {
 

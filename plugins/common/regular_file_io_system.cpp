@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 
 namespace plugin_common {
 

@@ -3,7 +3,7 @@
 // rewind and the release.
 #include "plugins/ffmpeg/audio_video_block.h"
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 #include "core/foundation/plugin.h"
 #include "plugins/ffmpeg/video_audio_output.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/base/log_mgr.h"
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 #include "plugins/gpumon/gpu_db.h"
 
 // File-local names, kept apart from the library's other files in its unity batches.
@@ -70,11 +70,7 @@ void keep_text(char (&to)[N], const char* from, size_t kept = N - 1)
 
 bool read_file(const std::string& path, std::string& text)
 {
-    std::vector<unsigned char> bytes;
-    if (!vyk::utils::read_regular_file(path.c_str(), &bytes))
-        return false;
-    text.assign(bytes.begin(), bytes.end());
-    return true;
+    return vyk::utils::read_regular_file(path.c_str(), &text);
 }
 
 // Entry names of a folder in name order, "." and ".." left out; false when unreadable.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/regular_file.h"
 #include "core/base/utils.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/foundation/plugin_type.h"
@@ -30,9 +31,9 @@ void keep_text(char (&to)[N], const char* from)
 // waited on); empty when it cannot be read.
 std::istringstream file_text(const std::string& path)
 {
-    std::vector<unsigned char> bytes;
-    vyk::utils::read_regular_file(path.c_str(), &bytes);
-    return std::istringstream(std::string(bytes.begin(), bytes.end()));
+    std::string text;
+    vyk::utils::read_regular_file(path.c_str(), &text);
+    return std::istringstream(text);
 }
 
 // The value after the first "key :" line of a /proc file ("model name\t: ..."), trimmed.

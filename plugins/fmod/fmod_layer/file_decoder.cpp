@@ -11,7 +11,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 
 namespace fmod_layer {
 

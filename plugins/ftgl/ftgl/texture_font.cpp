@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/base/utils.h"
+#include "core/base/regular_file.h"
 
 struct texture_font_freetype_t {
     FT_Library library = nullptr;

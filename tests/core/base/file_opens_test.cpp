@@ -1,6 +1,6 @@
 // Every open of a file by name in the program's code, listed. A file read by a name from
-// outside goes through vyk::utils::open_regular_file and its kin (core/base/utils.h), which
-// read only regular files and never wait on a named pipe. A file written whole goes through
+// outside goes through vyk::utils::open_regular_file and its kin (core/base/regular_file.h),
+// which read only regular files and never wait on a named pipe. A file written whole goes through
 // vyk::utils::replace_file and its kin (core/base/replace_file.h), which write it beside its name
 // and rename it over the name, and only over a regular file; a file that grows as things happen
 // (a log, the score file) through open_regular_file_to_append (core/base/append_file.h). Any
@@ -85,7 +85,7 @@ struct Kept {
 
 // Opens that read.
 const Kept KEPT[] = {
-    {"core/base/utils_files.cpp", "open", 1,
+    {"core/base/regular_file.cpp", "open", 1,
      "the reader of files by name itself: it looks at the name, opens it without waiting and "
      "looks at the descriptor"},
     {"core/base/utils_zip.cpp", "unzOpen2_64", 1,
@@ -400,7 +400,7 @@ TEST(FileOpensTest, EveryOpenOfAFileByNameGoesThroughTheRegularFileReaderOrIsLis
 {
     expect_listed(program_uses(false), std::begin(KEPT), std::end(KEPT),
                   "read a file by name through vyk::utils::open_regular_file, "
-                  "read_regular_file or is_regular_file (core/base/utils.h), or list the call "
+                  "read_regular_file or is_regular_file (core/base/regular_file.h), or list the call "
                   "here with its reason");
 }
 

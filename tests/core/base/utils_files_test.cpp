@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/regular_file.h"
+#include "core/base/unread_file_log.h"
 #include "core/base/utils.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/support/names_not_files.h"
