@@ -1,12 +1,11 @@
 #include "host/lua/lua_guard.h"
 
-#include <cxxabi.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <new>
+
+#include "host/binding/call_failure.h"
 
 namespace qoz {
 
@@ -97,18 +96,11 @@ bool LuaGuard::covers(lua_CFunction function)
 
 void LuaGuard::take()
 {
-    try {
-        throw;
-    } catch (abi::__forced_unwind&) {
-        throw;
-    } catch (const std::bad_alloc& error) {
-        copy_reason("not enough memory: ", error.what());
-    } catch (const std::exception& error) {
-        copy_reason(error.what());
-    } catch (...) {
-        // Kept alike in both languages: Python raises the same text.
-        copy_reason("unexpected error in the engine call");
-    }
+    const binding::CallFailure failure = binding::CallFailure::of_current_exception();
+    if (failure.out_of_memory)
+        copy_reason("not enough memory: ", failure.what);
+    else
+        copy_reason(failure.what);
 }
 
 void LuaGuard::raise(lua_State* state)

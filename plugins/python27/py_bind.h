@@ -31,6 +31,7 @@
 #include "host/binding/described_row.h"
 #include "host/binding/script_forms.h"
 #include "plugins/python27/py_args.h"
+#include "plugins/python27/py_guard.h"
 #include "plugins/python27/py_results.h"
 
 namespace qoz {
@@ -143,8 +144,10 @@ PyObject* py_call_row(PyObject* module, PyObject* args, PyCFunction function) no
 
 // ---- What a module row names ----
 
-// Each form names its row's description (binding/described_row.h) for the script reference:
-// the entry is linked when its library loads, and naming it adds nothing to the call. The forms
+// Each form names its row's description (binding/described_row.h) for the script reference,
+// and its entry in the guard's list (py_guard.h) for the test that holds every module function
+// to the guard: the entries are linked when the library loads, and naming them adds nothing to
+// the call. The forms
 // are hidden in the library that composes them: its tables and entries then hold addresses the
 // loader fixes up without looking a symbol up.
 
@@ -154,6 +157,7 @@ __attribute__((visibility("hidden"))) PyObject* py_fn(PyObject* module, PyObject
 {
     using R = binding::Row<F, binding::Answer::Outputs, binding::KindIn<PyLanguage, Kinds>...>;
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn<F, Kinds...>>::entry;
+    (void)&PyGuardEntry<&py_fn<F, Kinds...>>::entry;
     return py_call_row<R>(module, args, &py_fn<F, Kinds...>);
 }
 
@@ -163,6 +167,7 @@ __attribute__((visibility("hidden"))) PyObject* py_fn_result(PyObject* module, P
 {
     using R = binding::Row<F, binding::Answer::Result, binding::KindIn<PyLanguage, Kinds>...>;
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn_result<F, Kinds...>>::entry;
+    (void)&PyGuardEntry<&py_fn_result<F, Kinds...>>::entry;
     return py_call_row<R>(module, args, &py_fn_result<F, Kinds...>);
 }
 
@@ -172,13 +177,15 @@ __attribute__((visibility("hidden"))) PyObject* py_fn_creator(PyObject* module, 
 {
     using R = binding::Row<F, binding::Answer::Creator, binding::KindIn<PyLanguage, Kinds>...>;
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn_creator<F, Kinds...>>::entry;
+    (void)&PyGuardEntry<&py_fn_creator<F, Kinds...>>::entry;
     return py_call_row<R>(module, args, &py_fn_creator<F, Kinds...>);
 }
 
 // A hand-written function behind the guard that keeps C++ exceptions out of the interpreter.
 template <PyObject* (*Function)(PyObject*, PyObject*)>
-PyObject* py_guarded(PyObject* self, PyObject* args)
+__attribute__((visibility("hidden"))) PyObject* py_guarded(PyObject* self, PyObject* args)
 {
+    (void)&PyGuardEntry<&py_guarded<Function>>::entry;
     try {
         return Function(self, args);
     } catch (...) {
@@ -194,6 +201,7 @@ __attribute__((visibility("hidden"))) PyObject* py_fn_any_arguments(PyObject*, P
     using R = binding::Row<F, binding::Answer::Outputs, binding::KindIn<PyLanguage, Kinds>...>;
     static_assert(R::arguments == 0, "a row that takes any arguments reads none of them");
     (void)&binding::DescribedRow<PyLanguage, R, &py_fn_any_arguments<F, Kinds...>>::entry;
+    (void)&PyGuardEntry<&py_fn_any_arguments<F, Kinds...>>::entry;
     PyObject* nothing = PyTuple_New(0);
     if (!nothing)
         return nullptr;

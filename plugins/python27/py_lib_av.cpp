@@ -22,6 +22,7 @@ PyObject* py_fn_in_turn(PyObject*, PyObject* args) noexcept
     static_assert(((Rows::arguments == First::arguments) && ...), "the rows read the same");
     static_assert((0 + ... + Rows::results) <= PyResults::CAPACITY,
                   "more results than a call may give");
+    (void)&PyGuardEntry<&py_fn_in_turn<Rows...>>::entry;
     try {
         PyArgs in(args);
         if (!in.expect_count(First::arguments))

@@ -2,6 +2,7 @@
 set(PYTHON27_LIB_SOURCES
   py_args.cpp
   py_results.cpp
+  py_guard.cpp
   py_lib_registry.cpp
   py_lib_camera.cpp
   py_lib_gpu_program.cpp

@@ -1,10 +1,6 @@
 #include "plugins/python27/py_results.h"
 
-#include <cxxabi.h>
-
 #include <cstring>
-#include <exception>
-#include <new>
 
 namespace qoz {
 
@@ -76,23 +72,6 @@ PyObject* PyResults::finish()
         PyTuple_SET_ITEM(tuple, i, values_[i].release());
     count_ = 0;
     return tuple;
-}
-
-PyObject* py_raise_current_exception()
-{
-    try {
-        throw;
-    } catch (abi::__forced_unwind&) {
-        // The thread's end: no error, and nothing of the interpreter is left to raise it in.
-        throw;
-    } catch (const std::bad_alloc&) {
-        PyErr_NoMemory();
-    } catch (const std::exception& error) {
-        PyErr_SetString(PyExc_RuntimeError, error.what());
-    } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "unexpected error in the engine call");
-    }
-    return nullptr;
 }
 
 }  // namespace qoz

@@ -52,10 +52,4 @@ private:
     bool failed_ = false;
 };
 
-// What a function left by a C++ exception returns, called inside the catch block: null, with
-// MemoryError for an allocation that failed and RuntimeError with the exception's text
-// otherwise; no C++ exception may cross into the interpreter. The unwinding that ends a thread
-// goes on: the interpreter ends so a thread that takes its lock while it finalizes.
-PyObject* py_raise_current_exception();
-
 }  // namespace qoz

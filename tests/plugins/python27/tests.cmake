@@ -4,6 +4,7 @@ set(PYTHON27_TEST_SOURCES
   plugins/python27/kmod_python27_threads_test.cpp
   plugins/python27/kmod_python27_core_test.cpp
   plugins/python27/py_bind_test.cpp
+  plugins/python27/py_guard_test.cpp
   plugins/python27/py_lib_registry_test.cpp
   plugins/python27/py_script_docs_test.cpp
   plugins/python27/py_lib_window_test.cpp
