@@ -9,6 +9,7 @@
 
 #include "core/base/thread.h"
 #include "core/base/utils.h"
+#include "core/foundation/node_holder.h"
 #include "core/foundation/node_name.h"
 
 namespace vyk {
@@ -27,6 +28,7 @@ struct alignas(64) Node::Data {
     int32_t layer = 0;
     int32_t renderer_id = 0;
     void* user_data = nullptr;
+    std::vector<NodeHolder*> holders;  // under holders_lock()
 };
 
 namespace {
@@ -44,6 +46,14 @@ LiveNodes& live_nodes()
     return *live;
 }
 
+// Held only to change a node's list of holders: never while a holder is told, so that holders
+// may keep and let go of nodes under any lock of theirs.
+std::mutex& holders_lock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
 }  // namespace
 
 Node::Node() : id_(utils::gen_id()), d(new Data)
@@ -56,11 +66,19 @@ Node::Node() : id_(utils::gen_id()), d(new Data)
 }
 
 // The children and the counts belong to whoever ends the node's life; only the links to this
-// node go with it, so that neither its parent's list nor a child that outlives it keeps
-// pointing at freed memory. Clearing a child list or setting a parent by hand may have left
-// links to nodes that are gone, so only live nodes are touched.
+// node go with it, so that neither its parent's list, nor a child that outlives it, nor a
+// holder keeps pointing at freed memory. Clearing a child list or setting a parent by hand may
+// have left links to nodes that are gone, so only live nodes are touched. The holders are told
+// here, the one step that every road to a node's death passes through.
 Node::~Node()
 {
+    std::vector<NodeHolder*> holders;
+    {
+        std::lock_guard<std::mutex> guard(holders_lock());
+        holders.swap(d->holders);
+    }
+    for (NodeHolder* holder : holders)
+        holder->forget(this);
     LiveNodes& live = live_nodes();
     {
         std::lock_guard<std::mutex> guard(live.lock);
@@ -296,6 +314,24 @@ int32_t Node::remove_ref() { return --d->ref; }
 int32_t Node::get_ref() const { return d->ref; }
 
 void Node::reset_ref() { d->ref = 0; }
+
+// ---- Holders ----
+
+void Node::add_holder(NodeHolder* holder)
+{
+    if (!holder)
+        return;
+    std::lock_guard<std::mutex> guard(holders_lock());
+    d->holders.push_back(holder);
+}
+
+void Node::remove_holder(NodeHolder* holder)
+{
+    std::lock_guard<std::mutex> guard(holders_lock());
+    auto found = std::find(d->holders.begin(), d->holders.end(), holder);
+    if (found != d->holders.end())
+        d->holders.erase(found);
+}
 
 // The children are released even when this node survives: a holder that lets go of a node
 // takes its subtree with it (the host's node kill relies on this). A child that someone else

@@ -9,6 +9,7 @@
 
 namespace vyk {
 
+class NodeHolder;
 class Renderer;
 class Thread;
 
@@ -77,6 +78,11 @@ public:
     void reset_ref();
     int32_t release(Renderer* renderer, Node* node);
     int32_t _release(Renderer* renderer);
+
+    // ---- Holders: what keeps this node and is told when it dies (node_holder.h) ----
+    // A holder added n times is told n times, and removed one addition at a time.
+    void add_holder(NodeHolder* holder);
+    void remove_holder(NodeHolder* holder);
 
     // ---- State ----
     bool get_render_state() const;

@@ -31,18 +31,33 @@ static bool belongs_to(Resource* resource, Renderer* renderer)
 }
 
 // Takes the first entry equal to the resource out of the list; the caller holds the lock.
-static bool take_out(std::vector<Resource*>& resources, Resource* resource)
+static bool take_out(std::vector<Resource*>& resources, Resource* resource, NodeHolder* manager)
 {
     auto found = std::find(resources.begin(), resources.end(), resource);
     if (found == resources.end())
         return false;
     resources.erase(found);
+    resource->remove_holder(manager);
     return true;
 }
 
 ResourceMgr::ResourceMgr() : d(new Data) {}
 
-ResourceMgr::~ResourceMgr() { delete d; }
+ResourceMgr::~ResourceMgr()
+{
+    for (Resource* resource : d->resources)
+        resource->remove_holder(this);
+    delete d;
+}
+
+void ResourceMgr::forget(Node* dead)
+{
+    ThreadLockGuard guard(d->lock);
+    auto& resources = d->resources;
+    resources.erase(std::remove_if(resources.begin(), resources.end(),
+                                   [dead](Resource* resource) { return static_cast<Node*>(resource) == dead; }),
+                    resources.end());
+}
 
 bool ResourceMgr::start(Renderer*) { return true; }
 
@@ -67,6 +82,7 @@ int32_t ResourceMgr::release_resource(Renderer* renderer, Resource* resource, Th
             if (count >= 2)
                 return count;  // someone besides the manager still holds it
             d->resources.erase(found);
+            resource->remove_holder(this);
         } else if (!belongs_to(resource, renderer)) {
             return 0;
         }
@@ -81,9 +97,10 @@ bool ResourceMgr::release_all_resources(Renderer* renderer, Thread*)
         ThreadLockGuard guard(d->lock);
         std::vector<Resource*> kept;
         for (Resource* resource : d->resources) {
-            if (belongs_to(resource, renderer) && resource->get_ref() < 2)
+            if (belongs_to(resource, renderer) && resource->get_ref() < 2) {
+                resource->remove_holder(this);
                 released.push_back(resource);
-            else
+            } else
                 kept.push_back(resource);
         }
         d->resources.swap(kept);
@@ -99,7 +116,7 @@ bool ResourceMgr::kill_resource(Renderer* renderer, Resource* resource, Thread*)
         return false;
     {
         ThreadLockGuard guard(d->lock);
-        take_out(d->resources, resource);
+        take_out(d->resources, resource, this);
     }
     resource->reset_ref();
     resource->release(renderer, nullptr);
@@ -112,6 +129,8 @@ bool ResourceMgr::kill_all_resources(Renderer* renderer, Thread*)
     {
         ThreadLockGuard guard(d->lock);
         killed.swap(d->resources);
+        for (Resource* resource : killed)
+            resource->remove_holder(this);
     }
     // One at a time: releasing one resource may release another listed one that it holds as a
     // child, and that one must keep its other references until its own turn.
@@ -130,6 +149,7 @@ bool ResourceMgr::add_resource(Resource* resource)
     if (std::find(d->resources.begin(), d->resources.end(), resource) == d->resources.end()) {
         resource->add_ref();
         d->resources.push_back(resource);
+        resource->add_holder(this);
     }
     return true;
 }
@@ -150,7 +170,7 @@ bool ResourceMgr::remove_resource(Renderer* renderer, Resource* resource)
         return false;
     {
         ThreadLockGuard guard(d->lock);
-        take_out(d->resources, resource);
+        take_out(d->resources, resource, this);
     }
     if (belongs_to(resource, renderer))
         resource->release(renderer, nullptr);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/foundation/node_holder.h"
+
 namespace vyk {
 
 class Renderer;
@@ -11,8 +13,10 @@ class Resource;
 class Thread;
 
 // Safe to call from several threads. The list lock is never held while a resource is released,
-// cleaned up or killed, so resource hooks may call back into any manager.
-class ResourceMgr {
+// cleaned up or killed, so resource hooks may call back into any manager. A listed resource
+// that dies by another road than the manager's (a script's kill) leaves the list
+// (node_holder.h).
+class ResourceMgr : private NodeHolder {
 public:
     ResourceMgr();
     // Frees the list only: the resources still listed are neither released nor destroyed.
@@ -41,6 +45,8 @@ public:
 private:
     struct Data;
     Data* d;
+
+    void forget(Node* dead) override;
 };
 
 }  // namespace vyk
