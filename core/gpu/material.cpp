@@ -7,6 +7,8 @@
 
 #include "core/base/log_mgr.h"
 #include "core/base/utils.h"
+#include "core/foundation/held_node.h"
+#include "core/foundation/held_nodes.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/texture.h"
@@ -22,8 +24,8 @@ constexpr unsigned long FILE_NAME_SIZE = 256;
 }  // namespace
 
 struct Material::Data {
-    GpuProgram* gpu_program = nullptr;  // holds one reference
-    std::vector<Texture*> textures;     // each entry holds one reference
+    HeldNode<GpuProgram> gpu_program;  // holds one reference
+    HeldNodes<Texture> textures;       // each entry holds one reference
     std::vector<std::string> texture_filenames;
     bool apply_colors_to_gpu_program = false;
     vec4 ambient{0.5f, 0.5f, 0.6f, 1.0f};
@@ -61,12 +63,13 @@ void Material::set_gpu_program(GpuProgram* program)
 {
     if (program)
         program->add_ref();
-    GpuProgram* previous = std::exchange(d->gpu_program, program);
+    GpuProgram* previous = d->gpu_program.take();
+    d->gpu_program.set(program);
     if (previous)
         previous->release(nullptr, nullptr);
 }
 
-GpuProgram* Material::get_gpu_program() const { return d->gpu_program; }
+GpuProgram* Material::get_gpu_program() const { return d->gpu_program.get(); }
 
 // ---- Textures ----
 
@@ -82,20 +85,17 @@ bool Material::add_texture(Texture* texture)
 // Taken out of the list before it is released, so that its clean-up never sees it listed.
 bool Material::remove_texture(int32_t id)
 {
-    auto found = std::find_if(d->textures.begin(), d->textures.end(),
-                              [id](Texture* texture) { return texture->get_id() == id; });
-    if (found == d->textures.end())
+    Texture* texture = get_texture(id);
+    if (!texture)
         return false;
-    Texture* texture = *found;
-    d->textures.erase(found);
+    d->textures.remove(texture);
     texture->release(nullptr, nullptr);
     return true;
 }
 
 bool Material::remove_all_textures()
 {
-    std::vector<Texture*> textures = std::exchange(d->textures, {});
-    for (Texture* texture : textures)
+    for (Texture* texture : d->textures.take_all())
         texture->release(nullptr, nullptr);
     return true;
 }
@@ -104,7 +104,7 @@ unsigned long Material::get_num_textures() const { return d->textures.size(); }
 
 Texture* Material::get_texture_by_index(unsigned long index) const
 {
-    return index < d->textures.size() ? d->textures[index] : nullptr;
+    return d->textures.at(index);
 }
 
 Texture* Material::get_texture(int32_t id) const
@@ -158,7 +158,7 @@ void Material::unbind(Renderer* renderer)
 // The colours go with the renderer, so they reach the program just made current.
 void Material::bind_gpu_program(Renderer* renderer)
 {
-    GpuProgram* program = d->gpu_program;
+    GpuProgram* program = d->gpu_program.get();
     if (!program)
         return;
     program->bind(renderer);

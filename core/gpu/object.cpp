@@ -11,6 +11,8 @@
 #include "core/base/matrix_products.h"
 #include "core/base/tripod.h"
 #include "core/foundation/bounding_volume.h"
+#include "core/foundation/held_node.h"
+#include "core/foundation/held_nodes.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
 #include "core/gpu/material.h"
@@ -66,11 +68,11 @@ struct Object::Data {
     vec4 absolute_position;
     mat4 absolute_transform;
     int32_t absolute_transform_update_mode = PARENT_BEFORE;
-    GpuProgram* gpu_program = nullptr;  // holds one reference
+    HeldNode<GpuProgram> gpu_program;  // holds one reference
     vec4 tripod_size{2.0f, 2.0f, 2.0f, 1.0f};
     bool display_tripod = false;
     bool use_fixed_mvp_matrices = false;
-    std::vector<Material*> materials;  // each holds one reference; none listed twice
+    HeldNodes<Material> materials;  // each holds one reference; none listed twice
     BoundingVolume bounding_volume;
     // The absolute transform composed last and what it came from: this object's tripod first,
     // then each object ancestor's from the parent up; a length of 0 while nothing is kept.
@@ -455,20 +457,20 @@ vec4& Object::get_tripod_size() { return data_->tripod_size; }
 // be given back.
 void Object::set_gpu_program(GpuProgram* program, Node* node)
 {
-    if (program != data_->gpu_program) {
+    if (program != data_->gpu_program.get()) {
         release_gpu_program();
         if (program)
             program->add_ref();
-        data_->gpu_program = program;
+        data_->gpu_program.set(program);
     }
     for_each_object_child(node, [program](Object* child) { child->set_gpu_program(program, child); });
 }
 
-GpuProgram* Object::get_gpu_program() { return data_->gpu_program; }
+GpuProgram* Object::get_gpu_program() { return data_->gpu_program.get(); }
 
 void Object::release_gpu_program()
 {
-    GpuProgram* program = std::exchange(data_->gpu_program, nullptr);
+    GpuProgram* program = data_->gpu_program.take();
     if (program)
         program->release(nullptr, nullptr);
 }
@@ -489,11 +491,8 @@ bool Object::add_material(Material* material, Node* node)
 
 bool Object::remove_material(Material* material, Node*)
 {
-    std::vector<Material*>& materials = data_->materials;
-    auto found = std::find(materials.begin(), materials.end(), material);
-    if (!material || found == materials.end())
+    if (!material || !data_->materials.remove(material))
         return false;
-    materials.erase(found);
     material->remove_ref();
     MaterialMgr::get()->release_resource(nullptr, material, nullptr);
     return true;
@@ -502,8 +501,7 @@ bool Object::remove_material(Material* material, Node*)
 // The list is taken out first: giving a material back may run hooks that look at this object.
 void Object::remove_all_materials(Renderer* renderer, Node*)
 {
-    std::vector<Material*> materials = std::exchange(data_->materials, {});
-    for (Material* material : materials) {
+    for (Material* material : data_->materials.take_all()) {
         material->remove_ref();
         MaterialMgr::get()->release_resource(renderer, material, nullptr);
     }
@@ -511,8 +509,7 @@ void Object::remove_all_materials(Renderer* renderer, Node*)
 
 void Object::kill_all_materials(Renderer* renderer, Node*)
 {
-    std::vector<Material*> materials = std::exchange(data_->materials, {});
-    for (Material* material : materials) {
+    for (Material* material : data_->materials.take_all()) {
         material->remove_ref();
         MaterialMgr::get()->kill_resource(renderer, material, nullptr);
     }
@@ -523,7 +520,7 @@ uint64_t Object::get_num_materials() const { return data_->materials.size(); }
 [[gnu::hot]]
 Material* Object::get_material_by_index(unsigned long index) const
 {
-    return index < data_->materials.size() ? data_->materials[index] : nullptr;
+    return data_->materials.at(index);
 }
 
 Material* Object::get_material(int32_t id) const

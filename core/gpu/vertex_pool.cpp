@@ -15,7 +15,11 @@ namespace vyk {
 
 VertexPool::VertexPool() : data_(new VertexPoolData) { set_type(NODE_TYPE_VERTEX_POOL); }
 
-VertexPool::~VertexPool() { delete data_; }
+VertexPool::~VertexPool()
+{
+    set_vertex_source(nullptr);
+    delete data_;
+}
 
 bool VertexPool::_cleanup(Renderer* renderer)
 {
@@ -255,8 +259,24 @@ bool VertexPool::copy_through(Renderer* renderer, GpuBuffer* buffer, bool to_buf
 
 bool VertexPool::set_vertex_source(GpuBuffer* buffer)
 {
+    if (source_ != buffer) {
+        if (source_)
+            source_->remove_holder(this);
+        source_ = buffer;
+        if (source_)
+            source_->add_holder(this);
+    }
     data_->set_vb_source(buffer ? buffer->get_data() : nullptr);
     return true;
+}
+
+void VertexPool::forget(Node* dead)
+{
+    if (dead != source_)
+        return;
+    source_ = nullptr;
+    data_->mapped_vertex_buffer = nullptr;
+    data_->set_vb_source(nullptr);
 }
 
 // ---- Point sprites ----

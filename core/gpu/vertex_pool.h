@@ -11,6 +11,7 @@
 
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
+#include "core/foundation/node_holder.h"
 #include "core/gpu/object.h"
 
 namespace vyk {
@@ -20,8 +21,10 @@ class Renderer;
 class VertexPoolData;
 struct Vertex;
 
-// Used from the render thread of its window; no locks.
-class VertexPool : public Object {
+// Used from the render thread of its window; no locks. The pool holds its external source
+// buffer (node_holder.h) without a reference: when that buffer dies, the pool draws from its
+// own buffer again.
+class VertexPool : public Object, private NodeHolder {
 public:
     VertexPool();
     ~VertexPool() override;
@@ -98,8 +101,12 @@ public:
 
 private:
     VertexPoolData* data_;
+    // The buffer set as source, seen as a node; null while the pool draws from its own.
+    Node* source_ = nullptr;
 
     bool has_records();
+    // The source buffer died: its record and any mapping of it went with it.
+    void forget(Node* dead) override;
     // Maps the buffer, copies the vertex buffer image into it or out of it, and unmaps.
     bool copy_through(Renderer* renderer, GpuBuffer* buffer, bool to_buffer);
 };

@@ -331,14 +331,14 @@ void Font::render_text_mesh(Renderer* renderer, Mesh* mesh)
     mesh->render(renderer, nullptr);
 }
 
-void Font::release_texture(Renderer* renderer, Texture*& texture)
+void Font::release_texture(Renderer* renderer, HeldNode<Texture>& held)
 {
+    Texture* texture = held.take();
     if (!texture)
         return;
     texture->remove_ref();
     if (texture->get_ref() <= 1)
         TextureMgr::get()->release_texture(renderer, texture, nullptr);
-    texture = nullptr;
 }
 
 }  // namespace vyk

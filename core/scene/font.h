@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/foundation/held_node.h"
 #include "core/gpu/object.h"
 
 namespace vyk {
@@ -226,12 +227,13 @@ private:
     void render_text_mesh(Renderer* renderer, Mesh* mesh);
     bool load_charset_texture(Renderer* renderer, Texture* texture, bool gpu_compression);
     void free_baked_chars();
-    static void release_texture(Renderer* renderer, Texture*& texture);
+    static void release_texture(Renderer* renderer, HeldNode<Texture>& texture);
 
     FontData* font_data_;
     BmData* strings_;
     BmCharset* charset_ = nullptr;
-    Texture* charset_texture_ = nullptr;
+    // Scripts reach the font's textures by id (and may kill them): held (held_node.h).
+    HeldNode<Texture> charset_texture_;
     Mesh* bm_mesh_ = nullptr;
     // Characters that each text mesh can hold.
     unsigned long bm_capacity_ = 0;
@@ -240,7 +242,7 @@ private:
     void* ftgl_data_ = nullptr;
     bool map_on_update_ = false;
     Mesh* tt_mesh_ = nullptr;
-    Texture* tt_texture_ = nullptr;
+    HeldNode<Texture> tt_texture_;
     BakedChars* baked_ = nullptr;
     unsigned long first_char_ = 0;
     unsigned long num_chars_ = 0;

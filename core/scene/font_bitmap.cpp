@@ -189,13 +189,13 @@ bool Font::load_charset_texture(Renderer* renderer, Texture* texture, bool gpu_c
     if (!texture)
         return false;
     texture->add_ref();
-    charset_texture_ = texture;
+    charset_texture_.set(texture);
     texture->set_gpu_compression_state(gpu_compression);
     texture->gen_mipmaps(true);
     return texture->upload(renderer, 0, false);
 }
 
-Texture* Font::bm_get_charset_texture() { return charset_texture_; }
+Texture* Font::bm_get_charset_texture() { return charset_texture_.get(); }
 
 bool Font::bm_release_charset_texture(Renderer* renderer)
 {

@@ -189,7 +189,7 @@ bool Font::stbttf_build_font_texture(Renderer* renderer, unsigned long index)
     }
     release_texture(renderer, tt_texture_);
     texture->add_ref();
-    tt_texture_ = texture;
+    tt_texture_.set(texture);
     return true;
 }
 
@@ -219,7 +219,7 @@ bool Font::stbttf_release_font_texture(Renderer* renderer)
     return true;
 }
 
-Texture* Font::stbttf_get_font_texture() { return tt_texture_; }
+Texture* Font::stbttf_get_font_texture() { return tt_texture_.get(); }
 
 // ---- Vertex buffer ----
 

@@ -47,9 +47,9 @@ bool Grid::_cleanup(Renderer* renderer)
 void Grid::_render(Renderer* renderer)
 {
     if (!line_) {
-        line_ = new Line;
+        line_.set(new Line);
         line_->add_ref();
-        add_child(line_);
+        add_child(line_.get());
     }
     const float hx = size_x_ / 2.0f;
     const float hz = size_z_ / 2.0f;
@@ -125,7 +125,7 @@ void Grid::set_display_lines_options(bool main_lines, bool subdivision_lines)
 bool Grid::holds_line_as_child() const
 {
     for (uint64_t i = 0; i < get_num_children(); ++i)
-        if (line_ && get_child(i) == line_)
+        if (line_ && get_child(i) == line_.get())
             return true;
     return false;
 }
@@ -133,10 +133,9 @@ bool Grid::holds_line_as_child() const
 // The grid's own reference goes last, so the line's clean-up runs with the renderer.
 void Grid::release_line(Renderer* renderer)
 {
-    if (!line_)
+    Line* line = line_.take();
+    if (!line)
         return;
-    Line* line = line_;
-    line_ = nullptr;
     remove_child(line);
     line->release(renderer, nullptr);
 }

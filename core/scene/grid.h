@@ -8,6 +8,7 @@
 
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
+#include "core/foundation/held_node.h"
 #include "core/gpu/object.h"
 
 namespace vyk {
@@ -56,7 +57,8 @@ private:
     vec4 lines_color_{0.7f, 0.7f, 0.7f, 1.0f};
     vec4 main_x_axis_color_{1.0f, 0.0f, 0.0f, 1.0f};
     vec4 main_z_axis_color_{0.0f, 0.0f, 1.0f, 1.0f};
-    Line* line_ = nullptr;
+    // A child with the grid's reference besides; a script may kill it (it is made again).
+    HeldNode<Line> line_;
 };
 
 }  // namespace vyk

@@ -62,7 +62,7 @@ bool Hud::init_texture(Renderer* renderer, const char* file)
     if (!renderer || !file)
         return false;
     release_texture(renderer);
-    texture_ = TextureMgr::get()->create_texture_2d_from_file(file, false, PIXEL_FORMAT_RGB_U8);
+    texture_.set(TextureMgr::get()->create_texture_2d_from_file(file, false, PIXEL_FORMAT_RGB_U8));
     if (!texture_) {
         LogMgr::get()->tracef_error("- Unable to load texture (%s).", file);
         return false;
@@ -77,9 +77,8 @@ bool Hud::init_texture(Renderer* renderer, const char* file)
 
 void Hud::release_texture(Renderer* renderer)
 {
-    if (texture_)
-        TextureMgr::get()->release_texture(renderer, texture_, nullptr);
-    texture_ = nullptr;
+    if (Texture* texture = texture_.take())
+        TextureMgr::get()->release_texture(renderer, texture, nullptr);
 }
 
 // ---- Drawing ----
@@ -88,7 +87,7 @@ void Hud::render(Renderer* renderer, int x, int y, int width, int height, bool b
                  RENDERER_BLEND_FACTOR src, RENDERER_BLEND_FACTOR dst)
 {
     if (texture_)
-        render(renderer, texture_, x, y, width, height, blend, src, dst);
+        render(renderer, texture_.get(), x, y, width, height, blend, src, dst);
 }
 
 void Hud::render(Renderer* renderer, Texture* texture, int x, int y, int width, int height,

@@ -3,6 +3,7 @@
 // them and given back by cleanup.
 #pragma once
 
+#include "core/foundation/held_node.h"
 #include "core/foundation/renderer_blend_factor.h"
 
 namespace vyk {
@@ -39,7 +40,7 @@ public:
     Camera* get_camera() const { return camera_; }
     GpuProgram* get_gpu_program() const { return program_; }
     MeshQuad* get_quad() const { return quad_; }
-    Texture* get_texture() const { return texture_; }
+    Texture* get_texture() const { return texture_.get(); }
 
 private:
     void create_camera(int x, int y, int width, int height);
@@ -53,7 +54,8 @@ private:
     Camera* camera_ = nullptr;
     GpuProgram* program_ = nullptr;
     MeshQuad* quad_ = nullptr;
-    Texture* texture_ = nullptr;
+    // Only the texture manager's reference keeps it; scripts reach it by id (held_node.h).
+    HeldNode<Texture> texture_;
 };
 
 }  // namespace aux

@@ -30,8 +30,8 @@ bool MadLedBar::initialize(const vec3& start, const vec3& end, unsigned long cou
     end_ = end;
     num_leds_ = count;
     if (!pool_.node) {
-        pool_.node = new VertexPool;
-        adopt(pool_.node);
+        pool_.node.set(new VertexPool);
+        adopt(pool_.node.get());
     }
     // The pool's core logs why it holds nothing.
     if (!pool_.node->init_pool(count, false))
@@ -44,7 +44,7 @@ bool MadLedBar::initialize(const vec3& start, const vec3& end, unsigned long cou
 // The last LED stops one step short of the end: the steps divide the bar by the count.
 void MadLedBar::place_points(unsigned long count)
 {
-    VertexPool* pool = pool_.node;
+    VertexPool* pool = pool_.node.get();
     const float steps = static_cast<float>(count);
     for (unsigned long i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / steps;
@@ -65,12 +65,12 @@ bool MadLedBar::initialize(const vec3& start, const vec3& end, unsigned long cou
     num_leds_ = count;
     const vec3 span(end.x - start.x, end.y - start.y, end.z - start.z);
     if (!plane_.node) {
-        plane_.node = new MeshPlane;
+        plane_.node.set(new MeshPlane);
         // The LED colours are written vertex by vertex into interleaved records.
         MeshDataVertexAttribsAllocParams params = plane_.node->get_vertex_alloc_params();
         params.use_separate_arrays = false;
         plane_.node->set_vertex_alloc_params(params);
-        adopt(plane_.node);
+        adopt(plane_.node.get());
     }
     // The plane counts its segments in an int: a larger count would build a strip of another
     // number of segments than the LEDs'.
@@ -94,7 +94,7 @@ bool MadLedBar::initialize(const vec3& start, const vec3& end, unsigned long cou
 // segments, which differ from the LED count when a point form of another count came later.
 void MadLedBar::set_plane_led(unsigned long index, const vec4& color, const vec4* normal)
 {
-    MeshPlane* plane = plane_.node;
+    MeshPlane* plane = plane_.node.get();
     const unsigned long segments = static_cast<unsigned long>(plane->get_wsegs());
     if (index >= segments)
         return;
@@ -132,8 +132,8 @@ void MadLedBar::adopt(Object* form)
 template <class Kind>
 void MadLedBar::give_back(Form<Kind>& form, Renderer* renderer)
 {
-    Node* node = form.node;
-    form = Form<Kind>();
+    Node* node = form.node.take();
+    form.lit = false;
     if (!node)
         return;
     // Still listed, unless a release of the bar went through its children before.

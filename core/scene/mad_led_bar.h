@@ -13,6 +13,7 @@
 
 #include "core/base/vec3.h"
 #include "core/base/vec4.h"
+#include "core/foundation/held_node.h"
 #include "core/gpu/object.h"
 
 namespace vyk {
@@ -68,12 +69,13 @@ private:
     // One form and what the bar knows of it.
     template <class Kind>
     struct Form {
-        Kind* node = nullptr;
+        // A child with the bar's reference besides; a script may kill it (it is made again).
+        HeldNode<Kind> node;
         // A form whose allocation failed stays a child, so that its GPU buffers still go at the
         // clean-up, but it holds no LEDs: the bar leaves it out and it is not drawn as a child.
         bool lit = false;
 
-        Kind* lit_node() const { return lit ? node : nullptr; }
+        Kind* lit_node() const { return lit ? node.get() : nullptr; }
     };
 
     template <class Kind>

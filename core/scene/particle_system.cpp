@@ -17,45 +17,34 @@ namespace {
 // ---- Emitter and action lists ----
 
 template <class T>
-T* entry_by_index(const std::vector<T*>& list, int index)
+T* entry_by_index(const HeldNodes<T>& list, int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= list.size())
-        return nullptr;
-    return list[static_cast<size_t>(index)];
+    return index < 0 ? nullptr : list.at(static_cast<size_t>(index));
 }
 
 template <class T>
-typename std::vector<T*>::const_iterator entry_by_id(const std::vector<T*>& list, int id)
+T* find_by_id(const HeldNodes<T>& list, int id)
 {
-    return std::find_if(list.begin(), list.end(), [id](const T* entry) { return entry->getid() == id; });
-}
-
-template <class T>
-T* find_by_id(const std::vector<T*>& list, int id)
-{
-    auto found = entry_by_id(list, id);
+    auto found = std::find_if(list.begin(), list.end(), [id](const T* entry) { return entry->getid() == id; });
     return found == list.end() ? nullptr : *found;
 }
 
 // Taken out of the list before it is released: its hooks must not find it listed.
 template <class T>
-bool kill_by_id(std::vector<T*>& list, Renderer* renderer, int id)
+bool kill_by_id(HeldNodes<T>& list, Renderer* renderer, int id)
 {
-    auto found = entry_by_id(list, id);
-    if (found == list.end())
+    T* entry = find_by_id(list, id);
+    if (!entry)
         return false;
-    T* entry = *found;
-    list.erase(found);
+    list.remove(entry);
     entry->release(renderer, nullptr);
     return true;
 }
 
 template <class T>
-void release_all(std::vector<T*>& list, Renderer* renderer)
+void release_all(HeldNodes<T>& list, Renderer* renderer)
 {
-    std::vector<T*> entries;
-    entries.swap(list);
-    for (T* entry : entries)
+    for (T* entry : list.take_all())
         entry->release(renderer, nullptr);
 }
 

@@ -3,7 +3,9 @@
 // draws the live particles as points whose alpha fades with the life they have left.
 //
 // Emitters and actions are objects of their own (an emitter spawns around its own position),
-// made by the system and owned through its lists without a reference of their own.
+// made by the system and owned through its lists without a reference of their own. Scripts
+// reach them by id and may kill them: one that dies leaves its list (held_nodes.h), and the
+// system goes on with the others.
 //
 // Until initialize has made the pool, the operations that need it answer 0 or false, change
 // nothing and draw nothing: they run every frame, so they do not log either.
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/foundation/held_nodes.h"
 #include "core/gpu/object.h"
 
 namespace vyk {
@@ -91,8 +94,8 @@ public:
     void vertex_pool_render(Renderer* renderer);
 
 private:
-    std::vector<ParticleEmitter*> emitters_;
-    std::vector<ParticleAction*> actions_;
+    HeldNodes<ParticleEmitter> emitters_;
+    HeldNodes<ParticleAction> actions_;
     float lifetime_ = 1.0f;
     ParticlePool* pool_ = nullptr;
 

@@ -152,11 +152,9 @@ void Skybox::release_quad(Renderer* renderer)
 // gives it back and destroys the texture.
 void Skybox::release_cubemap(Renderer* renderer)
 {
-    if (!cubemap_)
-        return;
-    if (cubemap_->release(renderer, nullptr) > 0)
-        TextureMgr::get()->release_texture(renderer, cubemap_, nullptr);
-    cubemap_ = nullptr;
+    Texture* cubemap = cubemap_.take();
+    if (cubemap && cubemap->release(renderer, nullptr) > 0)
+        TextureMgr::get()->release_texture(renderer, cubemap, nullptr);
 }
 
 void Skybox::release_program(Renderer* renderer)
@@ -188,7 +186,7 @@ bool Skybox::load_all_faces_from_files(Renderer* renderer, const char** filename
         return false;
     }
     cubemap->add_ref();
-    cubemap_ = cubemap;
+    cubemap_.set(cubemap);
     return true;
 }
 

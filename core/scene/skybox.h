@@ -9,6 +9,7 @@
 // texture and program managers and the renderer say what failed.
 #pragma once
 
+#include "core/foundation/held_node.h"
 #include "core/foundation/pixel_format.h"
 #include "core/gpu/object.h"
 
@@ -46,7 +47,7 @@ public:
     bool load_all_faces_from_files(Renderer* renderer, const char* posx, const char* negx,
                                    const char* posy, const char* negy, const char* posz,
                                    const char* negz, PIXEL_FORMAT format);
-    Texture* get_cubemap() const { return cubemap_; }
+    Texture* get_cubemap() const { return cubemap_.get(); }
 
     // ---- Program ----
     // The skybox draws with it as it is (its "cubemap" sampler is left to the caller). Null, or
@@ -66,7 +67,8 @@ private:
     void release_program(Renderer* renderer);
 
     MeshQuad* quad_ = nullptr;
-    Texture* cubemap_ = nullptr;
+    // Scripts reach the texture manager's textures by id (and may kill them): held.
+    HeldNode<Texture> cubemap_;
     GpuProgram* cubemap_gpu_program_ = nullptr;
 };
 

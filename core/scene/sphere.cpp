@@ -41,9 +41,9 @@ bool Sphere::build(Node*)
 bool Sphere::_build()
 {
     if (!circle_) {
-        circle_ = new Circle;
+        circle_.set(new Circle);
         circle_->add_ref();
-        add_child(circle_);
+        add_child(circle_.get());
     }
     circle_->set_params(radius_, num_segments_, color_.x, color_.y, color_.z, color_.w);
     return circle_->build(nullptr);
@@ -91,7 +91,7 @@ void Sphere::update_color(float r, float g, float b, float a)
 bool Sphere::holds_circle_as_child() const
 {
     for (uint64_t i = 0; i < get_num_children(); ++i)
-        if (circle_ && get_child(i) == circle_)
+        if (circle_ && get_child(i) == circle_.get())
             return true;
     return false;
 }
@@ -99,10 +99,9 @@ bool Sphere::holds_circle_as_child() const
 // The sphere's own reference goes last, so the circle's clean-up runs with the renderer.
 void Sphere::release_circle(Renderer* renderer)
 {
-    if (!circle_)
+    Circle* circle = circle_.take();
+    if (!circle)
         return;
-    Circle* circle = circle_;
-    circle_ = nullptr;
     remove_child(circle);
     circle->release(renderer, nullptr);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "core/base/vec4.h"
+#include "core/foundation/held_node.h"
 #include "core/gpu/object.h"
 
 namespace vyk {
@@ -44,7 +45,9 @@ private:
     bool holds_circle_as_child() const;
     void release_circle(Renderer* renderer);
 
-    Circle* circle_ = nullptr;
+    // A child with the sphere's reference besides; a script may kill it (a rebuild makes
+    // another).
+    HeldNode<Circle> circle_;
     float radius_ = 10.0f;
     size_t num_segments_ = 10;
     vec4 color_{0.0f, 0.0f, 0.0f, 1.0f};
