@@ -140,17 +140,12 @@ bool is_self_or_ancestor(const vyk::Node* candidate, const vyk::Node* node)
     return false;
 }
 
-// Takes the node out of its parent's list so that the parent keeps no pointer to it. The
-// parent's reference goes with it, unless the kill's own release is to give that one up (an
-// engine-only node, which the parent alone holds).
-void leave_parent(vyk::Node* node, bool release_gives_up_parent_reference)
+// Takes the node out of its parent's list, and the parent's reference with it, so that the
+// parent keeps no pointer to it.
+void leave_parent(vyk::Node* node)
 {
-    vyk::Node* parent = node->get_parent();
-    if (!parent)
-        return;
-    if (release_gives_up_parent_reference)
-        node->add_ref();
-    parent->remove_child(node);
+    if (vyk::Node* parent = node->get_parent())
+        parent->remove_child(node);
 }
 
 // Children that outlive the node (held elsewhere) must not point at freed memory.
@@ -184,7 +179,7 @@ bool kill_scene_node(qoz::SceneData* scene, qoz::Window3D* window, int node_id)
     // Only the owner window's kill releases the engine node, so only then does it leave the tree.
     vyk::Node* bound = node->get_VYK_node();
     if (bound && node->get_owner_win3d_id() == window->getid()) {
-        leave_parent(bound, false);
+        leave_parent(bound);
         orphan_children(bound);
     }
     scene->kill_node(node, window->get_renderer(), window->getid());
@@ -199,13 +194,9 @@ bool kill_engine_node(qoz::SceneData* scene, qoz::Window3D* window, int node_id)
     scene->remove_VYK_node(node);
     if (qoz::SceneData* window_data = window->get_scene_data())
         window_data->remove_VYK_node(node);
-    leave_parent(node, true);
+    leave_parent(node);
     orphan_children(node);
-    vyk::Renderer* renderer = window->get_renderer();
-    if (node->release(renderer, nullptr) > 0) {
-        int32_t left = 0;
-        qoz::SceneNode::release_to_manager(renderer, node, &left);
-    }
+    qoz::SceneNode::end_engine_node(window->get_renderer(), node);
     return true;
 }
 

@@ -193,7 +193,7 @@ bool SceneData::add_node(SceneNode* node)
         return false;
     Changing guard(*this);
     if (vyk::Node* bound = node->get_VYK_node())
-        vyk_nodes_by_id[bound->getid()] = bound;
+        vyk_nodes_by_id.put(bound->getid(), bound);
     cache(node);
     if (NodeList* list = list_of(node->get_type()))
         list->push_back(node);
@@ -215,7 +215,7 @@ bool SceneData::add_VYK_node(vyk::Node* node)
         return false;
     {
         Changing guard(*this);
-        vyk_nodes_by_id[node->getid()] = node;
+        vyk_nodes_by_id.put(node->getid(), node);
     }
     ++data_version;
     return true;
@@ -273,15 +273,14 @@ vyk::Node* SceneData::get_VYK_node(int id)
 vyk::Node* SceneData::get_VYK_node_locked(int id)
 {
     vyk::ThreadLockGuard guard(lock);
-    auto found = vyk_nodes_by_id.find(id);
-    if (found != vyk_nodes_by_id.end() && found->second) {
-        engine_node_cache.fill(id, found->second);
-        return found->second;
+    if (vyk::Node* found = vyk_nodes_by_id.find(id)) {
+        engine_node_cache.fill(id, found);
+        return found;
     }
     SceneNode* node = find_any_by_id(id);
     vyk::Node* bound = node ? node->get_VYK_node() : nullptr;
     if (bound) {
-        vyk_nodes_by_id[id] = bound;
+        vyk_nodes_by_id.put(id, bound);
         engine_node_cache.fill(id, bound);
     }
     return bound;
@@ -446,20 +445,20 @@ bool SceneData::copy_all_lists(SceneData* dst)
     vyk::ThreadLockGuard links(views_lock());
     NodeList copied[NUM_SCENE_NODE_TYPES];
     std::unordered_map<int, SceneNode*> nodes;
-    std::unordered_map<int, vyk::Node*> engine_nodes;
+    EngineNodeMap::Entries engine_nodes;
     int version;
     {
         vyk::ThreadLockGuard guard(lock);
         std::copy(std::begin(lists), std::end(lists), std::begin(copied));
         nodes = nodes_by_id;
-        engine_nodes = vyk_nodes_by_id;
+        engine_nodes = vyk_nodes_by_id.entries();
         version = data_version;
     }
     {
         Changing guard(*dst);
         std::move(std::begin(copied), std::end(copied), std::begin(dst->lists));
         dst->nodes_by_id.swap(nodes);
-        dst->vyk_nodes_by_id.swap(engine_nodes);
+        dst->vyk_nodes_by_id.assign(engine_nodes);
         dst->data_version = version;
     }
     link_view(dst);
@@ -528,9 +527,7 @@ void SceneData::drop_from_views_locked(SceneNode* node)
     for (SceneData* view : views) {
         Changing guard(*view);
         if (vyk::Node* bound = node->get_VYK_node()) {
-            auto found = view->vyk_nodes_by_id.find(bound->getid());
-            if (found != view->vyk_nodes_by_id.end() && found->second == bound)
-                view->vyk_nodes_by_id.erase(found);
+            view->vyk_nodes_by_id.erase(bound->getid(), bound);
         }
         view->forget(node);
         if (NodeList* list = view->list_of(node->get_type()))

@@ -22,6 +22,7 @@
 
 #include "core/base/thread_lock.h"
 #include "host/scene/engine_node_cache.h"
+#include "host/scene/engine_node_map.h"
 #include "host/scene/scene_node_type.h"
 
 namespace vyk {
@@ -202,7 +203,7 @@ private:
     // Answers of get_VYK_node, filled under the lock, read without it.
     EngineNodeCache engine_node_cache;
     std::unordered_map<int, SceneNode*> nodes_by_id;
-    std::unordered_map<int, vyk::Node*> vyk_nodes_by_id;
+    EngineNodeMap vyk_nodes_by_id{engine_node_cache};
     // Under views_lock.
     SceneData* view_of = nullptr;
     std::vector<SceneData*> views;

@@ -174,9 +174,7 @@ void SceneData::kill_all_nodes_unlocked(vyk::Renderer* renderer, int win3d_id)
             if (step.release != Release::NONE && node->get_owner_win3d_id() == win3d_id) {
                 // The engine node may die here: the map must not answer it any longer.
                 if (vyk::Node* bound = node->get_VYK_node()) {
-                    auto found = vyk_nodes_by_id.find(bound->getid());
-                    if (found != vyk_nodes_by_id.end() && found->second == bound)
-                        vyk_nodes_by_id.erase(found);
+                    vyk_nodes_by_id.erase(bound->getid(), bound);
                 }
                 if (step.release == Release::PARTICLES)
                     forget_particle_nodes(node);

@@ -7,6 +7,7 @@
 #include "core/gpu/gpu_program_mgr.h"
 #include "core/gpu/material_mgr.h"
 #include "core/gpu/texture.h"
+#include "core/gpu/texture_data.h"
 #include "core/gpu/texture_mgr.h"
 #include "host/base/qoz_globals.h"
 #include "host/plugin_api/image_magick_interface.h"
@@ -21,7 +22,7 @@ bool SceneNode::init() { return true; }
 
 bool SceneNode::cleanup()
 {
-    vyk_node = nullptr;
+    vyk_node.set(nullptr);
     return true;
 }
 
@@ -73,14 +74,11 @@ void SceneNode::set_VYK_node(vyk::Renderer* renderer, vyk::Node* node)
     // and the new object may be one of them, or the old object itself.
     if (node)
         node->add_ref();
-    if (vyk_node) {
-        vyk::Node* old = vyk_node;
-        vyk_node = nullptr;
+    if (vyk::Node* old = vyk_node.take())
         release_VYK_node(renderer, old);
-    }
     if (!node)
         return;
-    vyk_node = node;
+    vyk_node.set(node);
     setid(node->getid());
     set_name(node->copy_name().c_str());
 }
@@ -95,9 +93,7 @@ void SceneNode::release_VYK_node(vyk::Renderer* renderer, vyk::Node* node)
 
 void SceneNode::unbind_VYK_node_image_released(vyk::Renderer* renderer)
 {
-    vyk::Node* old = vyk_node;
-    vyk_node = nullptr;
-    release_engine_node(renderer, old);
+    release_engine_node(renderer, vyk_node.take());
 }
 
 void SceneNode::release_engine_node(vyk::Renderer* renderer, vyk::Node* node)
@@ -108,6 +104,21 @@ void SceneNode::release_engine_node(vyk::Renderer* renderer, vyk::Node* node)
         int32_t left = 0;
         release_to_manager(renderer, node, &left);
     }
+}
+
+void SceneNode::end_engine_node(vyk::Renderer* renderer, vyk::Node* node)
+{
+    if (!node)
+        return;
+    release_outside_image(node);
+    // As a manager's last release would: pixels a codec decoded, unless another texture
+    // shares the record.
+    auto* texture = dynamic_cast<vyk::Texture*>(node);
+    vyk::TextureData* data = texture ? texture->get_data_ptr() : nullptr;
+    if (texture && (!data || data->get_ref() <= 1))
+        vyk::TextureMgr::get()->free_image_resource(texture);
+    node->reset_ref();
+    node->release(renderer, nullptr);
 }
 
 void SceneNode::release_outside_image(vyk::Node* node)

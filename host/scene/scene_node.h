@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/foundation/held_node.h"
 #include "core/foundation/node_name.h"
 #include "host/scene/scene_node_type.h"
 
@@ -59,7 +60,7 @@ public:
     int get_owner_win3d_id() const { return owner_win3d_id; }
 
     // ---- The bound engine object ----
-    vyk::Node* get_VYK_node() const { return vyk_node; }
+    vyk::Node* get_VYK_node() const { return vyk_node.get(); }
     // Releases the object bound so far, then binds `node` (null only releases): the node takes
     // one reference on it, its id and its name.
     void set_VYK_node(vyk::Renderer* renderer, vyk::Node* node);
@@ -75,6 +76,13 @@ public:
     // with nothing done, when no manager lists the object: its references then belong to
     // holders that the managers do not know, and a manager's release would take one of theirs.
     static bool release_to_manager(vyk::Renderer* renderer, vyk::Node* node, int32_t* left);
+
+    // Ends the object now, whoever holds it: for a kill by a caller that owns no reference of
+    // its own (a script that reached the object by id), which must not give up another
+    // holder's. Its subtree is released as by release_VYK_node, and what keeps the object (its
+    // particle system, the objects and materials that use it, the vertex pool drawing from it,
+    // the manager that lists it) is told and lets go (core/foundation/node_holder.h).
+    static void end_engine_node(vyk::Renderer* renderer, vyk::Node* node);
 
     // When an outside image plug-in ("ImageMagick") is loaded and the object is a texture, the
     // plug-in lets go of the image it keeps with the texture's data record. Called before the
@@ -99,7 +107,8 @@ private:
     std::string window3d_name;
     int32_t owner_win3d_id = 0;
     int32_t layer_id = 0;
-    vyk::Node* vyk_node = nullptr;
+    // With one reference; null once the object died by another road (a manager's kill).
+    vyk::HeldNode<vyk::Node> vyk_node;
 };
 
 }  // namespace qoz
