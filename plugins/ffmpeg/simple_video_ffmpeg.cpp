@@ -163,9 +163,9 @@ void SimpleVideoFFmpeg::close_all()
         block->release();
     }
     // The windows may be gone by now: the textures are let go without a renderer.
-    for (StreamTarget& stream : streams_)
-        if (stream.texture)
-            stream.texture->_release(nullptr);
+    for (const std::unique_ptr<StreamTarget>& stream : streams_)
+        if (Texture* texture = stream->texture.take())
+            texture->_release(nullptr);
     streams_.clear();
 }
 
@@ -367,9 +367,9 @@ Audio* SimpleVideoFFmpeg::get_audio_plugin() { return audio_plugin_; }
 
 SimpleVideoFFmpeg::StreamTarget* SimpleVideoFFmpeg::find_stream(int id)
 {
-    for (StreamTarget& stream : streams_)
-        if (stream.block == id)
-            return &stream;
+    for (const std::unique_ptr<StreamTarget>& stream : streams_)
+        if (stream->block == id)
+            return stream.get();
     return nullptr;
 }
 
@@ -390,7 +390,11 @@ bool SimpleVideoFFmpeg::video_stream_open(Renderer* renderer, Texture* texture, 
     if (texture) {
         // Held until the stream closes: its grabs upload into it.
         texture->add_ref();
-        streams_.push_back(StreamTarget{id, renderer, texture});
+        auto target = std::make_unique<StreamTarget>();
+        target->block = id;
+        target->renderer = renderer;
+        target->texture.set(texture);
+        streams_.push_back(std::move(target));
     }
     return true;
 }
@@ -401,7 +405,7 @@ bool SimpleVideoFFmpeg::video_stream_grab_frame(int stream)
     if (!target)
         return false;
     process_frame(stream);
-    return video_update_texture(stream, target->renderer, target->texture);
+    return video_update_texture(stream, target->renderer, target->texture.get());
 }
 
 bool SimpleVideoFFmpeg::video_get_duration(int stream, int* duration)
@@ -435,10 +439,12 @@ bool SimpleVideoFFmpeg::video_seek_frame(int stream, int frame) { return seek_fr
 bool SimpleVideoFFmpeg::video_stream_close(int stream)
 {
     auto target = std::find_if(streams_.begin(), streams_.end(),
-                               [stream](const StreamTarget& t) { return t.block == stream; });
+                               [stream](const std::unique_ptr<StreamTarget>& t) { return t->block == stream; });
     if (target != streams_.end()) {
-        target->texture->set_audio_video_block_id(0);
-        target->texture->_release(target->renderer);
+        if (Texture* texture = (*target)->texture.take()) {
+            texture->set_audio_video_block_id(0);
+            texture->_release((*target)->renderer);
+        }
         streams_.erase(target);
     }
     return decoder_close(stream);

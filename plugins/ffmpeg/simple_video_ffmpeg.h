@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/foundation/held_node.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/plugin_api/simple_video.h"
 
@@ -71,11 +72,14 @@ public:
     bool video_stream_close(int stream) override;
 
 private:
-    // The texture and renderer that the single-stream open prepared, kept for its grabs.
+    // The texture and renderer that the single-stream open prepared, kept for its grabs. The
+    // stream holds a reference to the texture, and the texture through a holder: a kill that
+    // ends it whatever holds it (a script's, of the id it reached) leaves a stream that grabs
+    // into nothing.
     struct StreamTarget {
         int block = 0;
         Renderer* renderer = nullptr;
-        Texture* texture = nullptr;
+        HeldNode<Texture> texture;
     };
 
     // The first block with that id; null when none.
@@ -87,7 +91,8 @@ private:
 
     std::mutex blocks_lock_;
     std::vector<std::unique_ptr<AudioVideoBlock>> blocks_;
-    std::vector<StreamTarget> streams_;
+    // Each target in a place of its own: its holder is registered by address.
+    std::vector<std::unique_ptr<StreamTarget>> streams_;
     Audio* audio_plugin_ = nullptr;
 };
 

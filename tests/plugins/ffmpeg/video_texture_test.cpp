@@ -280,6 +280,21 @@ TEST_F(VideoTextureGLTest, TheSingleStreamOperationsKeepTheirTextureUntilClosed)
     EXPECT_FALSE(plugin_.video_stream_open(renderer_, new_texture(), missing.c_str(), MODE_RGB));
 }
 
+// A kill that ends the texture whatever holds it (a script's, of the id it reached) leaves a
+// stream that grabs into nothing and closes without touching the texture.
+TEST_F(VideoTextureGLTest, AStreamWhoseTextureWasKilledGrabsNothingAndStillCloses)
+{
+    auto* texture = new Texture;
+    texture->add_ref();
+    ASSERT_TRUE(plugin_.video_stream_open(renderer_, texture, clip(VideoCodec::FFV1, 20).c_str(), MODE_RGB));
+    const int id = texture->get_audio_video_block_id();
+    ASSERT_GE(id, 1);
+    texture->reset_ref();
+    texture->release(renderer_, nullptr);
+    EXPECT_FALSE(plugin_.video_stream_grab_frame(id));
+    EXPECT_TRUE(plugin_.video_stream_close(id));
+}
+
 size_t open_descriptors()
 {
     size_t count = 0;
