@@ -26,6 +26,8 @@
 #include "host/scene/scene_data.h"
 #include "host/scene/scene_node.h"
 #include "host/scene/scene_node_of_kind.h"
+#include "host/scene/scene_node_script.h"
+#include "host/scene/script.h"
 #include "host/scene/window_3d.h"
 
 namespace {
@@ -167,6 +169,20 @@ void forget_particle_parts(qoz::SceneData* scene, qoz::SceneData* window_data, i
         window_data->remove_VYK_node(system->get_emitter_by_index(i));
     for (int i = 0; i < system->get_num_actions(); ++i)
         window_data->remove_VYK_node(system->get_action_by_index(i));
+}
+
+// A script that kills its own node by id, or another running script's: the run reads the node
+// until it returns, so the kill is refused.
+bool refused_while_running(qoz::SceneNode* node)
+{
+    if (node->get_type() != qoz::SCENE_NODE_TYPE_SCRIPT)
+        return false;
+    if (!static_cast<qoz::SceneNodeScript*>(node)->get_script()->is_running())
+        return false;
+    vyk::LogMgr::get()->tracef_error(
+        "qoz_node_kill - script node %s (id %d) is not killed: its script is running.",
+        node->copy_name().c_str(), node->getid());
+    return true;
 }
 
 bool kill_scene_node(qoz::SceneData* scene, qoz::Window3D* window, int node_id)
@@ -328,6 +344,8 @@ QOZ_API int qoz_node_kill(int window_id, int node_id)
     qoz::Window3D* window = capi::window(window_id);
     qoz::SceneData* scene = capi::scene_data();
     if (!window || !scene)
+        return 0;
+    if (qoz::SceneNode* node = scene->get_node(node_id); node && refused_while_running(node))
         return 0;
     forget_particle_parts(scene, window->get_scene_data(), node_id);
     if (!kill_scene_node(scene, window, node_id) && !kill_engine_node(scene, window, node_id))

@@ -427,6 +427,7 @@ bool Core3D::compile_script_node(SceneNodeScript* node, KmodScript* module)
 bool Core3D::run_script_node(KmodScript* module, SceneNodeScript* node)
 {
     Script* script = node->get_script();
+    const Script::Running running(script);
     const bool done = module->execute_script(script, false);
     const Script::LiveEdit edit = script->take_live_edit();
     if (edit == Script::LIVE_EDIT_NONE)
@@ -514,6 +515,7 @@ bool Core3D::execute_script(const char* name, Window3D* window, bool on_thread,
 void Core3D::run_script_inline(SceneNodeScript* node, KmodScript* module)
 {
     Script* script = node->get_script();
+    const Script::Running running(script);
     if (node->get_language() != SCRIPT_LANGUAGE_LUA || !script->get_lua_create_new_state()) {
         module->execute_script(script, false);
         return;
@@ -644,6 +646,7 @@ void Core3D::run_script_thread(Core3D_ScriptThreadParams* params, bool worker_wi
         record->phase = Core3D_Thread_Data::IN_SCRIPT;
         {
             ScriptThreadStop stop(&record->stop_requested);
+            const Script::Running running(script);
             module->execute_script(script, false);
         }
         int expected = Core3D_Thread_Data::IN_SCRIPT;

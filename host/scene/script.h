@@ -119,11 +119,27 @@ public:
     enum LiveEdit { LIVE_EDIT_NONE, LIVE_EDIT_FROM_FILE, LIVE_EDIT_FROM_OUTSIDE };
     // The live edit not yet taken, which is then cleared; LIVE_EDIT_NONE when there is none.
     LiveEdit take_live_edit() { return static_cast<LiveEdit>(live_edit.exchange(LIVE_EDIT_NONE)); }
+    // ---- Runs under way ----
+    // Marks a run of the script for as long as it lives: the script's node is not killed
+    // while a run reads it (a script that kills its own node by id).
+    class Running {
+    public:
+        explicit Running(Script* script) : script_(script) { script_->runs.fetch_add(1); }
+        ~Running() { script_->runs.fetch_sub(1); }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        Script* script_;
+    };
+    bool is_running() const { return runs.load() > 0; }
+
     // Carriage returns become spaces, except that a backslash right before one moves onto it:
     // CR LF ends a line with LF, and a line ending "\" CR LF still ends with "\" LF.
     void cleanup_crlf(char* text);
 
 private:
+    std::atomic<int> runs{0};
     SCRIPT_RUN_MODE run_mode = SCRIPT_RUN_MODE_ZOMBIE;
     SCRIPT_LANGUAGE language = SCRIPT_LANGUAGE_LUA;
     char* name = nullptr;

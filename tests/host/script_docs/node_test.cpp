@@ -11,6 +11,13 @@
 
 #include "core/engine/kernel.h"
 #include "core/gpu/texture_mgr.h"
+#include "host/core/core_3d.h"
+#include "host/scene/scene_3d.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node_script.h"
+#include "host/scene/script.h"
+#include "host/scene/window_3d.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/core/gpu/temp_folder.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
 
@@ -183,6 +190,28 @@ TEST_P(NodeKillTest, AKilledGridLineIsMadeAgain)
         {In::Both, "kq_object.render(grid)", ""},
         {In::Both, "kq_node.get_num_children(grid)", Outcome::whole("1")},
     });
+}
+
+// A script's run reads its node until it returns: a kill of that node from the run itself is
+// refused, with one line naming the node, and the node stays. The window runs its script nodes
+// with its Lua host.
+TEST_P(NodeKillTest, AScriptThatKillsItsOwnNodeIsRefused)
+{
+    if (!lua())
+        GTEST_SKIP() << "the window's script nodes are Lua here";
+    qoz::SceneNodeScript* node = core->_scene_graph_create_default_node_script(nullptr);
+    ASSERT_NE(node, nullptr);
+    node->set_name("self");
+    node->get_script()->set_name("self");
+    node->set_source_code("\r\nkilled = kq_node.kill(kq_node.getid('self'))");
+    window->add_scene_node(node);
+    ASSERT_TRUE(core->lua_scripts_init_master_state(window));
+    LogCapture log;
+    ASSERT_TRUE(core->execute_script("self", nullptr, false, false, 0));
+    EXPECT_EQ(log.count_containing("script node self"), 1u) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(log.has_line_starting("qoz_node_kill - script node self (id "));
+    EXPECT_NE(core->get_scene3d()->get_scene_data()->get_script("self"), nullptr);
+    EXPECT_FALSE(node->get_script()->is_running());
 }
 
 INSTANTIATE_IN_BOTH_LANGUAGES(NodeKillTest);
