@@ -87,9 +87,10 @@ TEST_P(NodeKillTest, AKilledEmitterOrActionLeavesItsParticleSystem)
                     "gone = kq_ps.create_emitter_point(ps)\n"
                     "kept = kq_ps.create_emitter_point(ps)\n"
                     "gravity = kq_ps.create_action_gravity(ps)"));
-    if (lua())
+    if (lua()) {
         ASSERT_TRUE(run("size = kq_ps.create_action_size(ps)\n"
                         "kq_node.kill(size)"));
+    }
     expect_steps({
         {In::Both, "kq_node.kill(gone)", ""},
         {In::Both, "kq_node.kill(gravity)", ""},
