@@ -250,6 +250,32 @@ bool Texture::init_depth_texture_from_render_target_v2(Renderer* renderer,
                                                               data_, target);
 }
 
+namespace {
+
+// The GPU textures of a target that a texture can take over (the initialisers above).
+bool render_target_has_texture(const GpuRenderTarget::ApiObjects& objects, unsigned int gl_name)
+{
+    if (gl_name == 0)
+        return false;
+    if (gl_name == objects.depth_texture)
+        return true;
+    for (unsigned int color : objects.color_textures)
+        if (gl_name == color)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool Texture::let_go_of_render_target(Renderer* renderer, const GpuRenderTarget::ApiObjects& gone)
+{
+    if (!renderer || !data_ || !data_->opengl_texture_id_adopted ||
+        !render_target_has_texture(gone, data_->opengl_texture_id))
+        return false;
+    // An unload leaves an adopted name to its owner, and the texture with none.
+    return renderer->texture_unload(data_);
+}
+
 // ---- GPU ----
 
 bool Texture::gpu_memory_update(Renderer* renderer)

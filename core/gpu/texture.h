@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/foundation/gpu_render_target.h"
 #include "core/foundation/pixel_format.h"
 #include "core/foundation/resource.h"
 #include "core/gpu/cubemap_face.h"
@@ -15,7 +16,6 @@
 
 namespace vyk {
 
-class GpuRenderTarget;
 class Image;
 class TextureData;
 struct vec4;
@@ -65,6 +65,10 @@ public:
     virtual bool init_depth_texture_from_render_target(GpuRenderTarget* target);
     virtual bool init_depth_texture_from_render_target_v2(Renderer* renderer,
                                                           GpuRenderTarget* target);
+    // The GPU objects of a render target went (its kill, its set-up anew). A texture made from
+    // one of its textures lets go of it and names no GPU texture from then on, rather than one
+    // that is gone or a later one given the same name. True when it let go.
+    bool let_go_of_render_target(Renderer* renderer, const GpuRenderTarget::ApiObjects& gone);
 
     // ---- GPU ----
     // Writes the CPU pixels into the texture bound now; the GPU copy counts as current only

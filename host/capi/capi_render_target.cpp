@@ -4,7 +4,9 @@
 // share another.
 #include "host/capi/capi_render_target.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "core/base/utils.h"
 #include "core/foundation/gpu_render_target.h"
@@ -12,7 +14,10 @@
 #include "core/foundation/renderer.h"
 #include "core/gpu/cubemap_face.h"
 #include "core/gpu/format_codes.h"
+#include "core/gpu/texture.h"
 #include "host/capi/capi_lookup.h"
+#include "host/scene/scene_data.h"
+#include "host/scene/scene_node.h"
 #include "host/scene/window_3d.h"
 
 namespace {
@@ -91,6 +96,27 @@ int resolve_between(int rt_src, int rt_dst, Resolve resolve)
         return 0;
     resolve(*source.renderer, *source.target, *destination);
     return 1;
+}
+
+// ---- Textures made from a target ----
+
+// Those made from the GPU textures that went let go of them. Scripts make them
+// (create_2d_from_rt) as texture nodes of the scene.
+void let_textures_go(Renderer& renderer, const GpuRenderTarget::ApiObjects& gone)
+{
+    qoz::SceneData* scene = capi::scene_data();
+    if (!scene)
+        return;
+    for (qoz::SceneNode* node : scene->get_nodes(qoz::SCENE_NODE_TYPE_TEXTURE))
+        if (auto* texture = dynamic_cast<vyk::Texture*>(node->get_VYK_node()))
+            texture->let_go_of_render_target(&renderer, gone);
+}
+
+bool same_target_textures(const GpuRenderTarget::ApiObjects& a, const GpuRenderTarget::ApiObjects& b)
+{
+    return a.depth_texture == b.depth_texture &&
+           std::equal(std::begin(a.color_textures), std::end(a.color_textures),
+                      std::begin(b.color_textures));
 }
 
 // ---- Values in ----
@@ -198,10 +224,16 @@ QOZ_API int qoz_gpu_render_target_init_2d(int window_id, int rt_id, int width, i
 {
     const Found found = in_window(window_id, rt_id);
     return with_target(found, [&](Renderer& renderer, GpuRenderTarget& target) {
-        return renderer.gpu_render_target_initialize_2d(
+        const GpuRenderTarget::ApiObjects before = target.api;
+        const bool made = renderer.gpu_render_target_initialize_2d(
             found.window->get_renderer_gpu(), &target, width, height,
             static_cast<PIXEL_FORMAT>(pixel_format), num_color_targets, depth_as_render_buffer,
             linear_filtering, clamp_addressing, samples);
+        // A set-up refused before it began leaves the textures; any other made them anew, even
+        // where the GL gave the new ones the old names.
+        if (made || !same_target_textures(before, target.api))
+            let_textures_go(renderer, before);
+        return made;
     });
 }
 
@@ -227,6 +259,7 @@ QOZ_API int qoz_gpu_render_target_kill(int /*window_id*/, int rt_id)
         // The window would otherwise go on publishing freed memory.
         if (found.window->get_syphon_render_target() == &target)
             found.window->set_syphon_render_target(nullptr);
+        let_textures_go(renderer, target.api);
         return renderer.gpu_render_target_kill(found.window->get_renderer_gpu(), &target);
     });
 }

@@ -15,6 +15,8 @@
 #include "core/foundation/gpu_render_target.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/gpu_program.h"
+#include "core/gpu/texture.h"
+#include "core/gpu/texture_data.h"
 #include "host/capi/capi_render_target.h"
 #include "host/scene/window_3d.h"
 #include "platform/platform_gl.h"
@@ -403,6 +405,31 @@ TEST_P(RenderTargetTest, LayersFacesSizesPublishingAndTheExplicitApiSettingsReac
     EXPECT_EQ(target(id), nullptr);
     EXPECT_EQ(window->syphon_get_texture_name(), 0u);
     EXPECT_EQ(outcome("rt.kill(target)"), "");
+}
+
+// A texture made from a target takes over the target's GPU texture. When that goes (the
+// target's kill, or the target set up again), the texture lets go of it: it names no GPU
+// texture from then on, neither the one gone nor a later one given the same name, and binding
+// it binds none.
+TEST_P(RenderTargetTest, ATextureFromATargetLetsGoOfTheTargetsTextureWhenThatGoes)
+{
+    for (const char* road : {"rt.kill(target)", "rt.init_2d_v1(target, 16, 16)"}) {
+        SCOPED_TRACE(road);
+        ASSERT_TRUE(run("target = rt.alloc()\n"
+                        "rt.init_2d_v1(target, 8, 8)\n"
+                        "shown = kq_texture.create_2d_from_rt(target, 0)"));
+        vyk::Texture* shown = window->fetch_VYK_texture(whole_number("shown"));
+        ASSERT_NE(shown, nullptr);
+        const vyk::TextureData& data = *shown->get_data_ptr();
+        ASSERT_NE(data.opengl_texture_id, 0u);
+        ASSERT_EQ(data.opengl_texture_id, target(whole_number("target"))->api.color_textures[0]);
+
+        ASSERT_TRUE(run(road));
+        EXPECT_EQ(data.opengl_texture_id, 0u);
+        ASSERT_TRUE(run("kq_texture.bind(shown, 0)"));
+        EXPECT_EQ(gl_integer(GL_TEXTURE_BINDING_2D), 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 // Python's parser refuses these calls; Lua reads what is missing as 0 or nil, a text as a
