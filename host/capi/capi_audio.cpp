@@ -98,18 +98,12 @@ QOZ_API int qoz_audio_sound_update_audio_data_params(int sound, int sample_rate,
                                                      int generator_type, float amplitude,
                                                      float generator_factor)
 {
-    return with_audio([=](Audio& audio) {
-        vyk::AudioData* own = audio.sound_get_audio_data(sound);
-        if (!own)
-            return false;
-        // Copied as a whole under the record's lock: the plug-in's stream thread reads the
-        // settings while the sound plays.
-        vyk::AudioData data;
-        fill(data, {sample_rate, num_channels, duration_seconds, bits_per_sample, frequency,
-                    generator_type, amplitude, generator_factor});
-        own->copy_from(data);
-        return true;
-    });
+    // The plug-in copies the settings in as one step: the sound's own record may be killed by
+    // another window at any moment, and its stream thread reads the settings while it plays.
+    vyk::AudioData data;
+    fill(data, {sample_rate, num_channels, duration_seconds, bits_per_sample, frequency,
+                generator_type, amplitude, generator_factor});
+    return with_audio([&](Audio& audio) { return audio.sound_set_audio_data(sound, &data); });
 }
 
 QOZ_API int qoz_audio_sound_kill(int sound)

@@ -88,6 +88,7 @@ bool AudioFmod::create_system()
 
 bool AudioFmod::initialize()
 {
+    std::lock_guard<std::mutex> guard(lock_);
     if (is_initialized())
         return true;
     if (!create_system())
@@ -101,7 +102,8 @@ bool AudioFmod::terminate()
     return vyk::terminate_plugin_with(*this, [this] {
         if (is_started())
             stop();
-        sound_killall();
+        std::lock_guard<std::mutex> guard(lock_);
+        kill_all();
         FMOD_System_Close(system_);
         FMOD_System_Release(system_);
         system_ = nullptr;
@@ -120,6 +122,7 @@ bool AudioFmod::stop()
 
 bool AudioFmod::update()
 {
+    std::lock_guard<std::mutex> guard(lock_);
     if (!system_)
         return false;
     FMOD_System_Update(system_);
@@ -142,6 +145,7 @@ int AudioFmod::add(std::unique_ptr<FmodSound> sound)
 
 int AudioFmod::sound_create(const char* filename, int stream, int)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     if (!system_ || !filename)
         return 0;
     FMOD_System_SetStreamBufferSize(system_, STREAM_BUFFER_BYTES, FMOD_TIMEUNIT_RAWBYTES);
@@ -158,6 +162,7 @@ int AudioFmod::sound_create(const char* filename, int stream, int)
 
 int AudioFmod::sound_create_v2(AudioData* data)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     if (!system_ || !data)
         return 0;
     std::unique_ptr<FmodSound> sound(new FmodSound);
@@ -182,6 +187,7 @@ int AudioFmod::sound_create_v2(AudioData* data)
 
 int AudioFmod::sound_create_v3(AudioData* data, float)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     if (!system_ || !data)
         return 0;
     unsigned buffer_length = 0;
@@ -249,12 +255,26 @@ bool AudioFmod::check_channel(FMOD_RESULT result)
 
 AudioData* AudioFmod::sound_get_audio_data(int id)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodSound* sound = find(id);
     return sound ? sound->audio_data : nullptr;
 }
 
+bool AudioFmod::sound_set_audio_data(int id, const AudioData* data)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    FmodSound* sound = find(id);
+    if (!sound || !sound->audio_data || !data)
+        return false;
+    sound->audio_data->copy_from(*data);
+    return true;
+}
+
+// The sound is released under the lock: its release waits for the streaming thread to leave
+// it, and the streaming thread's callbacks never take the lock.
 bool AudioFmod::sound_kill(int id)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     auto found = std::find_if(sounds_.begin(), sounds_.end(),
                               [id](const std::unique_ptr<FmodSound>& sound) { return sound->id == id; });
     if (found == sounds_.end())
@@ -267,12 +287,16 @@ bool AudioFmod::sound_kill(int id)
 
 bool AudioFmod::sound_killall()
 {
-    sounds_.clear();
+    std::lock_guard<std::mutex> guard(lock_);
+    kill_all();
     return true;
 }
 
+void AudioFmod::kill_all() { sounds_.clear(); }
+
 bool AudioFmod::sound_set_loop_state(int id, bool loop)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodSound* sound = find(id);
     if (!sound)
         return false;
@@ -284,6 +308,7 @@ bool AudioFmod::sound_set_loop_state(int id, bool loop)
 
 bool AudioFmod::sound_play(int id, size_t* channel)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodSound* sound = system_ ? find(id) : nullptr;
     if (!sound)
         return false;
@@ -300,6 +325,7 @@ bool AudioFmod::sound_play(int id, size_t* channel)
 
 bool AudioFmod::sound_is_playing(int id, size_t channel)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodChannel* record = find_channel(id, channel);
     if (!record)
         return false;
@@ -310,6 +336,7 @@ bool AudioFmod::sound_is_playing(int id, size_t channel)
 
 bool AudioFmod::sound_get_position_ms(int id, unsigned* ms, size_t channel)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodChannel* record = find_channel(id, channel);
     if (!record || !ms)
         return false;
@@ -318,6 +345,7 @@ bool AudioFmod::sound_get_position_ms(int id, unsigned* ms, size_t channel)
 
 bool AudioFmod::sound_get_duration_ms(int id, unsigned* ms)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodSound* sound = system_ ? find(id) : nullptr;
     if (!sound || !ms)
         return false;
@@ -326,12 +354,14 @@ bool AudioFmod::sound_get_duration_ms(int id, unsigned* ms)
 
 bool AudioFmod::sound_set_paused(int id, bool paused, size_t channel)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodChannel* record = find_channel(id, channel);
     return record && check_channel(FMOD_Channel_SetPaused(record->handle, paused));
 }
 
 bool AudioFmod::sound_get_paused(int id, bool* paused, size_t channel)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodChannel* record = find_channel(id, channel);
     if (!record || !paused)
         return false;
@@ -344,6 +374,7 @@ bool AudioFmod::sound_get_paused(int id, bool* paused, size_t channel)
 
 bool AudioFmod::sound_get_volume(int id, float* volume, size_t channel)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodChannel* record = find_channel(id, channel);
     if (!record || !volume)
         return false;
@@ -352,6 +383,7 @@ bool AudioFmod::sound_get_volume(int id, float* volume, size_t channel)
 
 bool AudioFmod::sound_set_volume(int id, float volume, size_t channel)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodChannel* record = find_channel(id, channel);
     return record && check_channel(FMOD_Channel_SetVolume(record->handle, volume));
 }
@@ -360,6 +392,7 @@ bool AudioFmod::sound_set_volume(int id, float volume, size_t channel)
 
 bool AudioFmod::sound_spectrum_read(int id, size_t channel, const char* window_name)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodChannel* record = find_channel(id, channel);
     if (!record)
         return false;
@@ -369,6 +402,7 @@ bool AudioFmod::sound_spectrum_read(int id, size_t channel, const char* window_n
 
 bool AudioFmod::sound_spectrum_get_value(int id, size_t index, float* value, size_t channel)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodSound* sound = find(id);
     if (!sound || channel >= sound->channels.size() || !value || index >= size_t(FMOD_SPECTRUM_VALUES))
         return false;
@@ -378,6 +412,7 @@ bool AudioFmod::sound_spectrum_get_value(int id, size_t index, float* value, siz
 
 bool AudioFmod::sound_spectrum_get_num_values(int id, size_t* count, size_t channel)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     FmodSound* sound = find(id);
     if (!sound || channel >= sound->channels.size() || !count)
         return false;

@@ -1,8 +1,13 @@
 // The audio plug-in: sounds from files, generated tones and queued frames, played on the sound
 // system's channels; scripts name sounds by id and their plays by channel index.
+//
+// Every window's render thread may call it: each operation holds the plug-in's lock from the
+// lookup of its sound to its last use of it, so that a kill from another window waits for the
+// operation and the operations after the kill find no sound.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/foundation/plugin_life_cycle.h"
@@ -35,6 +40,7 @@ public:
     // The float is not used.
     int sound_create_v3(AudioData* data, float option) override;
     AudioData* sound_get_audio_data(int sound) override;
+    bool sound_set_audio_data(int sound, const AudioData* data) override;
     bool sound_kill(int sound) override;
     bool sound_killall() override;
     bool sound_set_loop_state(int sound, bool loop) override;
@@ -51,7 +57,9 @@ public:
     bool sound_spectrum_get_num_values(int sound, size_t* count, size_t channel) override;
 
 private:
+    // Everything below runs with lock_ held.
     bool create_system();
+    void kill_all();
     FmodSound* find(int id);
     FmodChannel* find_channel(int id, size_t channel);
     // The index of the play on `handle`, registering it when new; SIZE_MAX when it cannot be kept.
@@ -63,6 +71,8 @@ private:
     // Appends the record; its id, or 0 when the list cannot grow.
     int add(std::unique_ptr<FmodSound> sound);
 
+    // Guards the system handle, the sound list and every sound's channel list.
+    std::mutex lock_;
     unsigned reported_version_;
     FMOD_SYSTEM* system_ = nullptr;
     std::vector<std::unique_ptr<FmodSound>> sounds_;

@@ -101,6 +101,13 @@ void RecordingAudio::keep_sounds()
         Sound* found = find(sound);
         return found ? found->tone.get() : nullptr;
     };
+    on_sound_set_audio_data = [this](int sound, const AudioData* data) {
+        Sound* found = find(sound);
+        if (!found || !found->tone || !data)
+            return false;
+        found->tone->copy_from(*data);
+        return true;
+    };
     on_sound_kill = [this](int sound) {
         for (auto it = sounds_.begin(); it != sounds_.end(); ++it) {
             if ((*it)->id == sound) {

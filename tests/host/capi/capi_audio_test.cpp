@@ -205,7 +205,7 @@ TEST_F(CapiAudio, ToneParametersAreCopiedIntoTheDescriptionThePluginKeeps)
     for (int sound : {file, 999}) {
         EXPECT_EQ(qoz_audio_sound_update_audio_data_params(sound, 48000, 2, 7, 16, 880, 3, 0.75f,
                                                            2.5f), 0) << sound;
-        EXPECT_EQ(last_call(), "sound_get_audio_data(" + std::to_string(sound) + ")");
+        EXPECT_EQ(last_call().rfind("sound_set_audio_data(" + std::to_string(sound) + ", ", 0), 0u) << last_call();
     }
     expect_tone(tone, {48000, 2, 7, 16, 880, 3, 0.75f, 2.5f});
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -271,6 +272,43 @@ TEST_F(AudioFmodPlaybackThreads, AToneStartsPausedOnChannelZero)
     unsigned position = 0;
     EXPECT_TRUE(wait_for([&] { return audio.sound_get_position_ms(sound, &position, 0) && position > 100; }));
     EXPECT_EQ(peak(captured()), 16383);
+}
+
+// Two windows' render threads on one plug-in: each makes, plays, changes and kills tones of
+// its own while it also reaches for the other's, whose kill may come between its lookup and its
+// use. Every call answers, and nothing is read after it is freed.
+TEST_F(AudioFmodPlaybackThreads, TwoThreadsPlayingAndKillingSoundsAtOnceEachFindALiveSoundOrNone)
+{
+    constexpr int ROUNDS = 150;
+    std::atomic<int> latest[2] = {{0}, {0}};
+    auto window = [&](int own) {
+        vyk::AudioData tone;
+        tone.num_channels = 1;
+        tone.num_seconds = 1;
+        for (int i = 0; i < ROUNDS; ++i) {
+            const int sound = audio.sound_create_v2(&tone);
+            latest[own] = sound;
+            const int other = latest[1 - own];
+            for (int id : {sound, other}) {
+                size_t channel = 0;
+                audio.sound_play(id, &channel);
+                audio.sound_set_volume(id, 0.5f, channel);
+                audio.sound_is_playing(id, channel);
+                audio.sound_spectrum_read(id, channel, nullptr);
+                float value = 0.0f;
+                audio.sound_spectrum_get_value(id, 3, &value, channel);
+                tone.frequency = 200 + i;
+                audio.sound_set_audio_data(id, &tone);
+            }
+            EXPECT_TRUE(audio.sound_kill(sound));
+        }
+    };
+    std::thread first(window, 0);
+    std::thread second(window, 1);
+    first.join();
+    second.join();
+    EXPECT_FALSE(audio.sound_kill(latest[0]));
+    EXPECT_FALSE(has_error_line(log));
 }
 
 TEST_F(AudioFmodPlaybackThreads, AMissingFileIsLoggedWithItsName)
