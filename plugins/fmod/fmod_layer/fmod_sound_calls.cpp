@@ -76,6 +76,7 @@ FMOD_RESULT describe_sound(FMOD_SYSTEM& system, FMOD_SOUND& sound, const char* n
     if (opened != FMOD_OK)
         return opened;
     if (sound.stream) {
+        sound.name = name;
         sound.length_frames = sound.decoder->announced_frames();
         return FMOD_OK;
     }

@@ -1,7 +1,10 @@
 // The streaming thread: keeps each stream's ring filled from its decoder or read callback. The
 // read runs outside every lock, with the sound marked as the one being streamed, so releasing
-// it waits for the thread to leave it.
+// it waits for the thread to leave it. The streams take turns, one read each, so that none that
+// keeps asking holds back those after it.
 #include <chrono>
+
+#include "core/base/log_mgr.h"
 
 #include "plugins/fmod/fmod_layer/fmod_streamer.h"
 #include "plugins/fmod/fmod_layer/fmod_system.h"
@@ -34,14 +37,20 @@ Request request_for(FMOD_SYSTEM& system, FMOD_SOUND& sound)
     return request;
 }
 
-// Reads on the streaming thread; the frames made (fewer than asked at a file's end).
+// Reads on the streaming thread; the frames made (fewer than asked at a file's end). A looping
+// file that gives nothing from its start (emptied or cut while it plays) fails, or it would be
+// rewound and read again for ever.
 size_t read_source(FMOD_SOUND& sound, const Request& request, std::vector<int16_t>& samples, bool* failed)
 {
     samples.assign(request.frames * sound.channels, 0);
     if (sound.decoder) {
-        if (request.rewind)
-            sound.decoder->rewind();
-        return size_t(sound.decoder->read(samples.data(), int(request.frames)));
+        if (request.rewind && !sound.decoder->rewind()) {
+            *failed = true;
+            return 0;
+        }
+        const size_t made = size_t(sound.decoder->read(samples.data(), int(request.frames)));
+        *failed = request.rewind && made == 0;
+        return made;
     }
     const unsigned bytes = unsigned(samples.size() * sizeof(int16_t));
     *failed = sound.read_callback(&sound, samples.data(), bytes) != FMOD_OK;
@@ -55,6 +64,9 @@ void deliver(FMOD_SYSTEM& system, FMOD_SOUND& sound, const Request& request, std
     if (request.epoch != sound.epoch)
         return;
     sound.ring.insert(sound.ring.end(), samples.begin(), samples.begin() + made * sound.channels);
+    if (failed && sound.decoder)
+        vyk::LogMgr::get()->tracef_error("[FMOD] error (%s): the looping stream reads nothing from its start, "
+                                         "and ends", sound.name.c_str());
     if (failed)
         sound.source_ended = true;
     else if (made < request.frames && sound.decoder) {
@@ -70,15 +82,20 @@ void deliver(FMOD_SYSTEM& system, FMOD_SOUND& sound, const Request& request, std
 void stream_sounds(FMOD_SYSTEM* system)
 {
     std::vector<int16_t> samples;
+    size_t turn = 0;  // where the next pass over the list starts
     std::unique_lock<std::mutex> lock(system->sounds_lock);
     while (!system->stopping) {
         bool read_any = false;
-        for (FMOD_SOUND* sound : system->sounds) {
+        const size_t count = system->sounds.size();
+        for (size_t step = 0; step < count; ++step) {
+            const size_t at = (turn + step) % count;
+            FMOD_SOUND* sound = system->sounds[at];
             if (!sound->stream)
                 continue;
             const Request request = request_for(*system, *sound);
             if (request.frames == 0)
                 continue;
+            turn = at + 1;
             system->streaming = sound;
             lock.unlock();
             bool failed = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "plugins/fmod/fmod_layer/file_decoder.h"
@@ -23,6 +24,7 @@ struct FMOD_SOUND {
     FMOD_SOUND_PCMREADCALLBACK read_callback = nullptr;
     void* userdata = nullptr;
     std::unique_ptr<fmod_layer::FileDecoder> decoder;  // touched by the streaming thread only
+    std::string name;  // the file a decoder reads, for the log
     size_t capacity_frames = 0;
     size_t chunk_frames = 0;
 

@@ -311,6 +311,37 @@ TEST_F(AudioFmodPlaybackThreads, TwoThreadsPlayingAndKillingSoundsAtOnceEachFind
     EXPECT_FALSE(has_error_line(log));
 }
 
+// A looping stream whose file is emptied while it plays reads nothing from its start again:
+// it ends with a logged line, and the stream made after it plays on.
+TEST_F(AudioFmodPlaybackThreads, ALoopingStreamWhoseFileIsEmptiedEndsAndTheStreamsAfterItPlayOn)
+{
+    const std::string emptied = media_clips::temp_dir() + "/emptied_" + std::to_string(getpid()) + ".wav";
+    {
+        std::ifstream from(sine_wav(1.0), std::ios::binary);
+        std::ofstream to(emptied, std::ios::binary);
+        to << from.rdbuf();
+    }
+    const std::string three_seconds = sine_wav(3.0);
+    ASSERT_FALSE(three_seconds.empty());
+    const int looping = audio.sound_create(emptied.c_str(), 1, 0);
+    const int after = audio.sound_create(three_seconds.c_str(), 1, 0);
+    ASSERT_NE(looping, 0);
+    ASSERT_NE(after, 0);
+    ASSERT_TRUE(audio.sound_set_loop_state(looping, true));
+    ASSERT_TRUE(audio.sound_play(looping, nullptr));
+    ASSERT_TRUE(audio.sound_play(after, nullptr));
+    ASSERT_EQ(truncate(emptied.c_str(), 0), 0);
+
+    EXPECT_TRUE(wait_for([&] { return !audio.sound_is_playing(looping, 0); }));
+    EXPECT_EQ(log.count("[FMOD] error (" + emptied + "): the looping stream reads nothing from its start, and ends"),
+              1u);
+    unsigned first = 0, later = 0;
+    ASSERT_TRUE(audio.sound_get_position_ms(after, &first, 0));
+    EXPECT_TRUE(wait_for([&] { return audio.sound_get_position_ms(after, &later, 0) && later > first + 200; }));
+    EXPECT_TRUE(audio.sound_is_playing(after, 0));
+    std::remove(emptied.c_str());
+}
+
 TEST_F(AudioFmodPlaybackThreads, AMissingFileIsLoggedWithItsName)
 {
     EXPECT_EQ(audio.sound_create("/nonexistent/sound.wav", 0, 0), 0);
