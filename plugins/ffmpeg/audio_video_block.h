@@ -42,7 +42,8 @@ struct StreamCodec {
     AVStream* stream = nullptr;
     AVCodecContext* context = nullptr;
     std::mutex lock;
-    std::string name;
+    // FFmpeg's own text, which lives as long as the library: a caller may keep it past a close.
+    const char* name = "";
     int duration = 0;
     float start_time = 0.0f;
     int frame_count = 0;

@@ -95,13 +95,63 @@ bool SimpleVideoFFmpeg::stop()
 
 // ---- Blocks ----
 
-AudioVideoBlock* SimpleVideoFFmpeg::find(int id)
+std::shared_ptr<SimpleVideoFFmpeg::OpenBlock> SimpleVideoFFmpeg::find(int id)
 {
     std::lock_guard<std::mutex> guard(blocks_lock_);
-    for (const std::unique_ptr<AudioVideoBlock>& block : blocks_)
-        if (block->id == id)
-            return block.get();
+    for (const std::shared_ptr<OpenBlock>& record : blocks_)
+        if (record->block->id == id)
+            return record;
     return nullptr;
+}
+
+std::shared_ptr<SimpleVideoFFmpeg::OpenBlock> SimpleVideoFFmpeg::take(int id)
+{
+    std::lock_guard<std::mutex> guard(blocks_lock_);
+    auto found = std::find_if(blocks_.begin(), blocks_.end(),
+                              [id](const std::shared_ptr<OpenBlock>& record) { return record->block->id == id; });
+    if (found == blocks_.end())
+        return nullptr;
+    std::shared_ptr<OpenBlock> taken = std::move(*found);
+    blocks_.erase(found);
+    return taken;
+}
+
+template <class Result, class Call>
+Result SimpleVideoFFmpeg::with_record(int id, Result missing, Call call)
+{
+    // The record outlives a close that comes meanwhile: that close waits for the lock, and
+    // this call sees the block closed when the close came first.
+    const std::shared_ptr<OpenBlock> record = find(id);
+    if (!record)
+        return missing;
+    std::lock_guard<std::mutex> guard(record->calls);
+    if (record->closed)
+        return missing;
+    return call(*record);
+}
+
+template <class Result, class Call>
+Result SimpleVideoFFmpeg::with_block(int id, Result missing, Call call)
+{
+    return with_record(id, missing, [&call](OpenBlock& record) { return call(*record.block); });
+}
+
+std::unique_ptr<AudioVideoBlock> SimpleVideoFFmpeg::open_block(const char* filename, AVIOContext* io, bool loop)
+{
+    if (!filename)
+        return nullptr;
+    std::unique_ptr<AudioVideoBlock> block(new AudioVideoBlock(GenId(), filename, loop, io));
+    if (!block->discover(*this))
+        return nullptr;
+    return block;
+}
+
+int SimpleVideoFFmpeg::list(std::shared_ptr<OpenBlock> record)
+{
+    const int id = record->block->id;
+    std::lock_guard<std::mutex> guard(blocks_lock_);
+    blocks_.push_back(std::move(record));
+    return id;
 }
 
 int SimpleVideoFFmpeg::decoder_open(const char* filename, bool loop)
@@ -109,37 +159,36 @@ int SimpleVideoFFmpeg::decoder_open(const char* filename, bool loop)
     return decoder_open_io(filename, nullptr, loop);
 }
 
+// A block is listed only once it is whole: no other window finds one half opened.
 int SimpleVideoFFmpeg::decoder_open_io(const char* filename, AVIOContext* io, bool loop)
 {
-    if (!filename)
+    std::unique_ptr<AudioVideoBlock> block = open_block(filename, io, loop);
+    if (!block)
         return 0;
-    std::unique_ptr<AudioVideoBlock> made(new AudioVideoBlock(GenId(), filename, loop, io));
-    AudioVideoBlock* block = made.get();
-    {
-        std::lock_guard<std::mutex> guard(blocks_lock_);
-        blocks_.push_back(std::move(made));
+    auto record = std::make_shared<OpenBlock>();
+    record->block = std::move(block);
+    return list(std::move(record));
+}
+
+void SimpleVideoFFmpeg::close(OpenBlock& record, Renderer* renderer)
+{
+    record.closed = true;
+    block_threads::stop(*record.block);
+    record.block->release();
+    if (record.stream_texture) {
+        record.stream_texture->set_audio_video_block_id(0);
+        record.stream_texture->_release(renderer);
+        record.stream_texture = nullptr;
     }
-    if (!block->discover(*this)) {
-        decoder_close(block->id);
-        return 0;
-    }
-    return block->id;
 }
 
 bool SimpleVideoFFmpeg::close_block(int id)
 {
-    std::unique_ptr<AudioVideoBlock> taken;
-    {
-        std::lock_guard<std::mutex> guard(blocks_lock_);
-        auto found = std::find_if(blocks_.begin(), blocks_.end(),
-                                  [id](const std::unique_ptr<AudioVideoBlock>& b) { return b->id == id; });
-        if (found == blocks_.end())
-            return false;
-        taken = std::move(*found);
-        blocks_.erase(found);
-    }
-    block_threads::stop(*taken);
-    taken->release();
+    const std::shared_ptr<OpenBlock> record = take(id);
+    if (!record)
+        return false;
+    std::lock_guard<std::mutex> guard(record->calls);
+    close(*record, record->stream_renderer);
     return true;
 }
 
@@ -147,216 +196,207 @@ bool SimpleVideoFFmpeg::decoder_close(int decoder) { return close_block(decoder)
 
 void SimpleVideoFFmpeg::close_all()
 {
-    std::vector<std::unique_ptr<AudioVideoBlock>> taken;
+    std::vector<std::shared_ptr<OpenBlock>> taken;
     {
         std::lock_guard<std::mutex> guard(blocks_lock_);
         taken.swap(blocks_);
     }
     // Every stop request goes up before any block waits for its threads.
-    for (const std::unique_ptr<AudioVideoBlock>& block : taken) {
-        block->demux_stop = true;
-        block->video_stop = true;
-        block->request_audio_stop();
-    }
-    for (const std::unique_ptr<AudioVideoBlock>& block : taken) {
-        block_threads::stop(*block);
-        block->release();
+    for (const std::shared_ptr<OpenBlock>& record : taken) {
+        record->block->demux_stop = true;
+        record->block->video_stop = true;
+        record->block->request_audio_stop();
     }
     // The windows may be gone by now: the textures are let go without a renderer.
-    for (const std::unique_ptr<StreamTarget>& stream : streams_)
-        if (Texture* texture = stream->texture.take())
-            texture->_release(nullptr);
-    streams_.clear();
+    for (const std::shared_ptr<OpenBlock>& record : taken) {
+        std::lock_guard<std::mutex> guard(record->calls);
+        close(*record, nullptr);
+    }
 }
 
 // ---- Threads ----
 
 bool SimpleVideoFFmpeg::start_processing_thread(int decoder, bool video, bool audio)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block)
-        return false;
-    block_threads::start(*block, video, audio);
-    return true;
+    return with_block(decoder, false, [=](AudioVideoBlock& block) {
+        block_threads::start(block, video, audio);
+        return true;
+    });
 }
 
 bool SimpleVideoFFmpeg::stop_processing_thread(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block)
-        return false;
-    block_threads::stop(*block);
-    return true;
+    return with_block(decoder, false, [](AudioVideoBlock& block) {
+        block_threads::stop(block);
+        return true;
+    });
 }
 
 bool SimpleVideoFFmpeg::pause(int decoder, bool paused)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block)
-        return false;
-    block->clock.set_paused(paused);
-    return true;
+    return with_block(decoder, false, [=](AudioVideoBlock& block) {
+        block.clock.set_paused(paused);
+        return true;
+    });
 }
 
 bool SimpleVideoFFmpeg::reset_streams(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block)
-        return false;
-    block->reset_request = true;
-    return true;
+    return with_block(decoder, false, [](AudioVideoBlock& block) {
+        block.reset_request = true;
+        return true;
+    });
 }
 
 float SimpleVideoFFmpeg::get_elapsed_time(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block ? float(block->clock.elapsed()) : 0.0f;
+    return with_block(decoder, 0.0f, [](AudioVideoBlock& block) { return float(block.clock.elapsed()); });
 }
 
 bool SimpleVideoFFmpeg::audio_set_volume(int decoder, float volume)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block)
-        return false;
-    block->set_volume(volume);
-    return true;
+    return with_block(decoder, false, [=](AudioVideoBlock& block) {
+        block.set_volume(volume);
+        return true;
+    });
 }
 
 // ---- Textures ----
 
 bool SimpleVideoFFmpeg::video_init_texture(int decoder, Renderer* renderer, Texture* texture, int mode)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block && video_texture::init(*this, *block, renderer, texture, mode);
+    return with_block(decoder, false, [&](AudioVideoBlock& block) {
+        return video_texture::init(*this, block, renderer, texture, mode);
+    });
 }
 
 bool SimpleVideoFFmpeg::video_update_texture(int decoder, Renderer* renderer, Texture* texture)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block && video_texture::update(*this, *block, renderer, texture);
+    return with_block(decoder, false, [&](AudioVideoBlock& block) {
+        return video_texture::update(*this, block, renderer, texture);
+    });
 }
 
 bool SimpleVideoFFmpeg::process_frame(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block && video_texture::process_frame(*this, *block);
+    return with_block(decoder, false,
+                      [this](AudioVideoBlock& block) { return video_texture::process_frame(*this, block); });
 }
 
 bool SimpleVideoFFmpeg::set_process_states(int decoder, bool video, bool audio)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block)
-        return false;
-    block->process_video = video;
-    block->process_audio = audio;
-    return true;
+    return with_block(decoder, false, [=](AudioVideoBlock& block) {
+        block.process_video = video;
+        block.process_audio = audio;
+        return true;
+    });
 }
 
 // ---- Queries ----
 
 int SimpleVideoFFmpeg::video_stream_get_index(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block ? block->video.index : 0;
+    return with_block(decoder, 0, [](AudioVideoBlock& block) { return block.video.index; });
 }
 
 int SimpleVideoFFmpeg::audio_stream_get_index(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block ? block->audio.index : 0;
+    return with_block(decoder, 0, [](AudioVideoBlock& block) { return block.audio.index; });
 }
 
 int SimpleVideoFFmpeg::get_duration(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block ? block->container_duration() : 0;
+    return with_block(decoder, 0, [](AudioVideoBlock& block) { return block.container_duration(); });
 }
 
 bool SimpleVideoFFmpeg::video_get_resolution(int decoder, int* width, int* height)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block || !block->video.context)
-        return false;
-    if (width)
-        *width = block->video.context->width;
-    if (height)
-        *height = block->video.context->height;
-    return true;
+    return with_block(decoder, false, [=](AudioVideoBlock& block) {
+        if (!block.video.context)
+            return false;
+        if (width)
+            *width = block.video.context->width;
+        if (height)
+            *height = block.video.context->height;
+        return true;
+    });
 }
 
 const char* SimpleVideoFFmpeg::get_video_codec_name(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block ? block->video.name.c_str() : nullptr;
+    return with_block(decoder, static_cast<const char*>(nullptr),
+                      [](AudioVideoBlock& block) { return block.video.name; });
 }
 
 const char* SimpleVideoFFmpeg::get_audio_codec_name(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block ? block->audio.name.c_str() : nullptr;
+    return with_block(decoder, static_cast<const char*>(nullptr),
+                      [](AudioVideoBlock& block) { return block.audio.name; });
 }
 
 int SimpleVideoFFmpeg::get_num_video_frames(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block ? block->video.frame_count : 0;
+    return with_block(decoder, 0, [](AudioVideoBlock& block) { return block.video.frame_count; });
 }
 
 int SimpleVideoFFmpeg::get_num_audio_frames(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    return block ? block->audio.frame_count : 0;
+    return with_block(decoder, 0, [](AudioVideoBlock& block) { return block.audio.frame_count; });
 }
 
 double SimpleVideoFFmpeg::get_framerate(int decoder)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block)
-        return 0.0;
-    return av_q2d(block->frame_rate());
+    return with_block(decoder, 0.0, [](AudioVideoBlock& block) { return av_q2d(block.frame_rate()); });
 }
 
-int SimpleVideoFFmpeg::convert_frame_time_to_frame_number(int decoder, int time_ms)
+namespace {
+
+int frame_number_at(AudioVideoBlock& block, int time_ms)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block || !block->video.stream)
+    if (!block.video.stream)
         return 0;
-    const AVRational rate = block->frame_rate();
+    const AVRational rate = block.frame_rate();
     if (rate.num <= 0)
         return 0;
     return int(av_rescale_rnd(time_ms, rate.num, int64_t(rate.den) * 1000, AV_ROUND_DOWN));
+}
+
+}  // namespace
+
+int SimpleVideoFFmpeg::convert_frame_time_to_frame_number(int decoder, int time_ms)
+{
+    return with_block(decoder, 0, [=](AudioVideoBlock& block) { return frame_number_at(block, time_ms); });
 }
 
 // ---- Seeks: whole seconds and frame numbers become the stream's own timestamps ----
 
 bool SimpleVideoFFmpeg::seek_frame_time(int decoder, int time_s)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block || !block->video.context)
-        return false;
-    return block->seek_steps(block->video, time_s, AVRational{1, 1});
+    return with_block(decoder, false, [=](AudioVideoBlock& block) {
+        return block.video.context && block.seek_steps(block.video, time_s, AVRational{1, 1});
+    });
 }
 
 bool SimpleVideoFFmpeg::seek_frame(int decoder, int frame)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block || !block->video.context)
-        return false;
-    const AVRational rate = block->frame_rate();
-    if (rate.num <= 0)
-        return false;
-    return block->seek_steps(block->video, frame, av_inv_q(rate));
+    return with_block(decoder, false, [=](AudioVideoBlock& block) {
+        if (!block.video.context)
+            return false;
+        const AVRational rate = block.frame_rate();
+        return rate.num > 0 && block.seek_steps(block.video, frame, av_inv_q(rate));
+    });
 }
 
 bool SimpleVideoFFmpeg::seek_audio_frame(int decoder, int frame)
 {
-    AudioVideoBlock* block = find(decoder);
-    if (!block || !block->audio.context || block->audio.context->sample_rate <= 0)
-        return false;
-    const int samples = block->audio.context->frame_size > 0 ? block->audio.context->frame_size
-                                                             : DEFAULT_AUDIO_FRAME_SAMPLES;
-    const AVRational frame_length{samples, block->audio.context->sample_rate};
-    return block->seek_steps(block->audio, frame, frame_length);
+    return with_block(decoder, false, [=](AudioVideoBlock& block) {
+        const AVCodecContext* context = block.audio.context;
+        if (!context || context->sample_rate <= 0)
+            return false;
+        const int samples = context->frame_size > 0 ? context->frame_size : DEFAULT_AUDIO_FRAME_SAMPLES;
+        const AVRational frame_length{samples, context->sample_rate};
+        return block.seek_steps(block.audio, frame, frame_length);
+    });
 }
 
 void SimpleVideoFFmpeg::set_audio_plugin(Audio* audio) { audio_plugin_ = audio; }
@@ -365,89 +405,75 @@ Audio* SimpleVideoFFmpeg::get_audio_plugin() { return audio_plugin_; }
 
 // ---- The single-stream operations: a block with the texture and renderer it prepared ----
 
-SimpleVideoFFmpeg::StreamTarget* SimpleVideoFFmpeg::find_stream(int id)
-{
-    for (const std::unique_ptr<StreamTarget>& stream : streams_)
-        if (stream->block == id)
-            return stream.get();
-    return nullptr;
-}
-
 bool SimpleVideoFFmpeg::video_stream_open(Renderer* renderer, Texture* texture, const char* filename,
                                           int mode)
 {
-    const int id = decoder_open(filename, false);
-    if (id < 1)
+    std::unique_ptr<AudioVideoBlock> block = open_block(filename, nullptr, false);
+    if (!block)
         return false;
-    if (!video_init_texture(id, renderer, texture, mode)) {
-        // No stream holds the decoder and the caller learns no id for it: nothing could close
-        // it later, and a script that tries again every frame would keep a file open each time.
-        decoder_close(id);
-        if (texture && texture->get_audio_video_block_id() == id)
+    if (!video_texture::init(*this, *block, renderer, texture, mode)) {
+        // The block goes here: no stream holds it and the caller learns no id for it, and a
+        // script that tries again every frame would keep a file open each time.
+        if (texture && texture->get_audio_video_block_id() == block->id)
             texture->set_audio_video_block_id(0);
         return false;
     }
+    auto record = std::make_shared<OpenBlock>();
+    record->block = std::move(block);
     if (texture) {
         // Held until the stream closes: its grabs upload into it.
         texture->add_ref();
-        auto target = std::make_unique<StreamTarget>();
-        target->block = id;
-        target->renderer = renderer;
-        target->texture.set(texture);
-        streams_.push_back(std::move(target));
+        record->stream_renderer = renderer;
+        record->stream_texture = texture;
     }
+    list(std::move(record));
     return true;
 }
 
 bool SimpleVideoFFmpeg::video_stream_grab_frame(int stream)
 {
-    StreamTarget* target = find_stream(stream);
-    if (!target)
-        return false;
-    process_frame(stream);
-    return video_update_texture(stream, target->renderer, target->texture.get());
+    return with_record(stream, false, [this](OpenBlock& record) {
+        if (!record.stream_texture)
+            return false;
+        video_texture::process_frame(*this, *record.block);
+        return video_texture::update(*this, *record.block, record.stream_renderer, record.stream_texture);
+    });
 }
 
 bool SimpleVideoFFmpeg::video_get_duration(int stream, int* duration)
 {
-    if (!duration || !find(stream))
+    if (!duration)
         return false;
-    *duration = get_duration(stream);
-    return true;
+    return with_block(stream, false, [=](AudioVideoBlock& block) {
+        *duration = block.container_duration();
+        return true;
+    });
 }
 
 bool SimpleVideoFFmpeg::video_get_framerate(int stream, double* framerate)
 {
-    if (!framerate || !find(stream))
+    if (!framerate)
         return false;
-    *framerate = get_framerate(stream);
-    return true;
+    return with_block(stream, false, [=](AudioVideoBlock& block) {
+        *framerate = av_q2d(block.frame_rate());
+        return true;
+    });
 }
 
 bool SimpleVideoFFmpeg::video_convert_frame_time_to_frame_number(int stream, int time, int* frame)
 {
-    if (!frame || !find(stream))
+    if (!frame)
         return false;
-    *frame = convert_frame_time_to_frame_number(stream, time);
-    return true;
+    return with_block(stream, false, [=](AudioVideoBlock& block) {
+        *frame = frame_number_at(block, time);
+        return true;
+    });
 }
 
 bool SimpleVideoFFmpeg::video_seek_frame_time(int stream, int time) { return seek_frame_time(stream, time); }
 
 bool SimpleVideoFFmpeg::video_seek_frame(int stream, int frame) { return seek_frame(stream, frame); }
 
-bool SimpleVideoFFmpeg::video_stream_close(int stream)
-{
-    auto target = std::find_if(streams_.begin(), streams_.end(),
-                               [stream](const std::unique_ptr<StreamTarget>& t) { return t->block == stream; });
-    if (target != streams_.end()) {
-        if (Texture* texture = (*target)->texture.take()) {
-            texture->set_audio_video_block_id(0);
-            texture->_release((*target)->renderer);
-        }
-        streams_.erase(target);
-    }
-    return decoder_close(stream);
-}
+bool SimpleVideoFFmpeg::video_stream_close(int stream) { return close_block(stream); }
 
 }  // namespace vyk

@@ -1,12 +1,17 @@
 // The video plug-in: media files decoded by FFmpeg into audio/video blocks that scripts name by
 // id, their pictures copied into textures and their sound played by the block itself.
+//
+// Every window's render thread may call it, on its own blocks or another's. An operation holds
+// its block's call lock from the lookup to its end; a close takes the block off the list, then
+// that lock, so that it waits for the operations already on the block, and those after it find
+// no block. Two windows' operations on one block take turns; on two blocks they run at once.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "core/foundation/held_node.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/plugin_api/simple_video.h"
 
@@ -72,28 +77,38 @@ public:
     bool video_stream_close(int stream) override;
 
 private:
-    // The texture and renderer that the single-stream open prepared, kept for its grabs. The
-    // stream holds a reference to the texture, and the texture through a holder: a kill that
-    // ends it whatever holds it (a script's, of the id it reached) leaves a stream that grabs
-    // into nothing.
-    struct StreamTarget {
-        int block = 0;
-        Renderer* renderer = nullptr;
-        HeldNode<Texture> texture;
+    // One open block as the plug-in lists it.
+    struct OpenBlock {
+        std::mutex calls;
+        bool closed = false;  // under `calls`
+        std::unique_ptr<AudioVideoBlock> block;
+        // The texture and renderer that the single-stream open prepared, kept for its grabs;
+        // the plug-in holds a reference on the texture until the block closes.
+        Renderer* stream_renderer = nullptr;
+        Texture* stream_texture = nullptr;
     };
 
-    // The first block with that id; null when none.
-    AudioVideoBlock* find(int id);
-    // Stops its threads, takes it off the list and frees it; false when no block has the id.
+    // A discovered block for the file, null (with the reason logged) when it does not open.
+    std::unique_ptr<AudioVideoBlock> open_block(const char* filename, AVIOContext* io, bool loop);
+    // Lists the block under its id and answers the id.
+    int list(std::shared_ptr<OpenBlock> record);
+    std::shared_ptr<OpenBlock> find(int id);
+    // Takes the record off the list: null when no block has the id.
+    std::shared_ptr<OpenBlock> take(int id);
+    // `call(record)` under the record's call lock; `missing` when no open block has the id.
+    template <class Result, class Call>
+    Result with_record(int id, Result missing, Call call);
+    template <class Result, class Call>
+    Result with_block(int id, Result missing, Call call);
+    // Stops the block's threads and frees it and its stream texture; under the call lock.
+    static void close(OpenBlock& record, Renderer* renderer);
     bool close_block(int id);
     void close_all();
-    StreamTarget* find_stream(int id);
 
     std::mutex blocks_lock_;
-    std::vector<std::unique_ptr<AudioVideoBlock>> blocks_;
-    // Each target in a place of its own: its holder is registered by address.
-    std::vector<std::unique_ptr<StreamTarget>> streams_;
-    Audio* audio_plugin_ = nullptr;
+    std::vector<std::shared_ptr<OpenBlock>> blocks_;
+    // Set by every window's decoder open.
+    std::atomic<Audio*> audio_plugin_{nullptr};
 };
 
 }  // namespace vyk

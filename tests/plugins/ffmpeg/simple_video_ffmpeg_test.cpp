@@ -8,17 +8,21 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/gpu/texture.h"
 #include "tests/core/base/log_capture.h"
 #include "tests/plugins/ffmpeg/media_clips.h"
 #include "tests/plugins/ffmpeg/memory_input.h"
 #include "tests/support/names_not_files.h"
+#include "tests/support/recording_renderer.h"
 
 extern "C" {
 #include <libavcodec/version.h>
@@ -245,6 +249,48 @@ TEST_F(SimpleVideoFFmpegTest, EachOpenIsABlockOfItsOwnClosedOnce)
     EXPECT_FALSE(plugin_.pause(first, true));
     EXPECT_FALSE(plugin_.start_processing_thread(first, true, true));
     EXPECT_FALSE(plugin_.seek_frame(first, 1));
+}
+
+class SimpleVideoFFmpegThreads : public SimpleVideoFFmpegTest {};
+
+// Two windows' render threads on one plug-in: each opens, shows and closes streams of its own,
+// and decodes and reads the decoder the other opened, which the other closes meanwhile, between
+// any lookup and its use. Every call answers and nothing is read after it is freed.
+TEST_F(SimpleVideoFFmpegThreads, TwoWindowsUsingAndClosingBlocksAtOnceFindAnOpenBlockOrNone)
+{
+    const std::string path = clip(video_clip(VideoCodec::FFV1));
+    constexpr int ROUNDS = 40;
+    std::atomic<int> latest[2] = {{0}, {0}};
+    auto window = [&](int own) {
+        vyk::RecordingRenderer renderer;
+        for (int i = 0; i < ROUNDS; ++i) {
+            vyk::Texture* texture = new vyk::Texture;
+            texture->add_ref();
+            EXPECT_TRUE(plugin_.video_stream_open(&renderer, texture, path.c_str(), 1));
+            const int stream = texture->get_audio_video_block_id();
+            const int decoder = plugin_.decoder_open(path.c_str(), false);
+            latest[own] = decoder;
+            const int other = latest[1 - own];
+            for (int step = 0; step < 4; ++step) {
+                plugin_.video_stream_grab_frame(stream);
+                plugin_.process_frame(other);
+                int duration = 0, width = 0, height = 0;
+                plugin_.video_get_duration(other, &duration);
+                plugin_.video_get_resolution(other, &width, &height);
+                if (const char* codec = plugin_.get_video_codec_name(other))
+                    EXPECT_STREQ(codec, "ffv1");
+                plugin_.seek_frame(other, 0);
+            }
+            EXPECT_TRUE(plugin_.decoder_close(decoder));
+            EXPECT_TRUE(plugin_.video_stream_close(stream));
+            texture->_release(&renderer);
+        }
+    };
+    std::thread first(window, 0);
+    std::thread second(window, 1);
+    first.join();
+    second.join();
+    EXPECT_FALSE(plugin_.process_frame(latest[0]));
 }
 
 TEST_F(SimpleVideoFFmpegTest, DurationsRoundToTheNearestSecondFromFiveMilliseconds)
