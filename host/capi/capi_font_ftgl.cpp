@@ -7,6 +7,7 @@
 #include "host/capi/capi_font.h"
 #include "host/capi/capi_font_common.h"
 #include "host/capi/capi_lookup.h"
+#include "host/capi/capi_object.h"
 #include "host/scene/window_3d.h"
 
 namespace {
@@ -108,11 +109,14 @@ QOZ_API int qoz_utils_ftgl_text2d_init(int* text_id, int font_id, const char* ve
     });
 }
 
+// The text object is its font node: the plug-in frees its texts, then the node goes as a
+// script's kill of it would take it.
 QOZ_API int qoz_utils_ftgl_text2d_cleanup(int text_id)
 {
-    return with_text([=](FreeTypeGLPluginInterface& plugin, const TextTarget& target) {
+    const int cleaned = with_text([=](FreeTypeGLPluginInterface& plugin, const TextTarget& target) {
         return plugin.text2d_cleanup(target.renderer, target.text_object(text_id));
     });
+    return cleaned && qoz_node_kill(0, text_id) ? 1 : 0;
 }
 
 QOZ_API int qoz_utils_ftgl_text2d_add(int text_id, float x, float y, float r, float g, float b,

@@ -21,6 +21,7 @@
 #include "plugins/ftgl/ftgl/utf8.h"
 #include "plugins/ftgl/ftgl_font_texture.h"
 #include "plugins/ftgl/ftgl_text_data.h"
+#include "plugins/ftgl/text_node_watch.h"
 #include "plugins/ftgl/text_layout.h"
 #include "plugins/ftgl/vertex_buffer.h"
 
@@ -128,6 +129,7 @@ FreeTypeGLPlugin::~FreeTypeGLPlugin()
     free_demo();
     release_font_program(nullptr);
     std::lock_guard<std::mutex> lists(lists_lock_);
+    watches_.clear();
     texts_.clear();
     fonts_.clear();
 }
@@ -160,10 +162,13 @@ bool FreeTypeGLPlugin::killall_resources(vyk::Renderer* renderer)
 {
     font_killall(renderer);
     std::map<int, std::shared_ptr<FTGLTextData>> left;
+    std::map<int, std::unique_ptr<TextNodeWatch>> watches;
     {
         std::lock_guard<std::mutex> lists(lists_lock_);
         left.swap(texts_);
+        watches.swap(watches_);
     }
+    watches.clear();
     left.clear();
     release_font_program(renderer);
     return true;
@@ -326,12 +331,34 @@ bool FreeTypeGLPlugin::text2d_init(vyk::Font* node, int font, const char* vertex
         return false;
     }
     auto data = std::make_shared<FTGLTextData>(buffer, std::move(record));
+    const int id = data->getid();
+    std::unique_ptr<TextNodeWatch> watch(new TextNodeWatch(node, id, [this](int dead) { forget_text(dead); }));
     {
         std::lock_guard<std::mutex> lists(lists_lock_);
-        texts_[data->getid()] = data;
+        texts_[id] = data;
+        watches_[id] = std::move(watch);
     }
-    node->set_ftgl_data(ftglp::handle_of(data->getid()));
+    node->set_ftgl_data(ftglp::handle_of(id));
     return true;
+}
+
+void FreeTypeGLPlugin::forget_text(int id)
+{
+    std::shared_ptr<FTGLTextData> data;
+    std::unique_ptr<TextNodeWatch> watch;
+    std::lock_guard<std::mutex> lists(lists_lock_);
+    const auto text = texts_.find(id);
+    if (text != texts_.end()) {
+        data = std::move(text->second);
+        texts_.erase(text);
+    }
+    const auto watching = watches_.find(id);
+    if (watching != watches_.end()) {
+        watch = std::move(watching->second);
+        watches_.erase(watching);
+    }
+    // Declared before the lock, both go after it: the record unless a draw on another thread
+    // still holds it.
 }
 
 bool FreeTypeGLPlugin::text2d_cleanup(vyk::Renderer*, vyk::Font* node)
@@ -340,11 +367,8 @@ bool FreeTypeGLPlugin::text2d_cleanup(vyk::Renderer*, vyk::Font* node)
         return false;
     std::shared_ptr<FTGLTextData> data = text_data_of(node);
     node->set_ftgl_data(nullptr);
-    if (data) {
-        std::lock_guard<std::mutex> lists(lists_lock_);
-        texts_.erase(data->getid());
-    }
-    // The record goes here, after the lock, unless a draw on another thread still holds it.
+    if (data)
+        forget_text(data->getid());
     return true;
 }
 

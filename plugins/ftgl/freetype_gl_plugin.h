@@ -5,6 +5,7 @@
 // killed while nodes still use it leaves the list at once and goes with its last text data.
 // A node's plug-in data holds the id of its text data, not its address: a node whose data was
 // freed (killall_resources, terminate) is then refused, never read through a dangling pointer.
+// The text data is the node's: a watch on the node frees it when the node dies.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 
 class FTGLFontTexture;
 class FTGLTextData;
+class TextNodeWatch;
 struct texture_atlas_t;
 struct vertex_buffer_t;
 
@@ -103,6 +105,9 @@ private:
     std::shared_ptr<Record> record_with_id(const std::map<int, std::shared_ptr<Record>>& records,
                                            int id);
     std::shared_ptr<FTGLTextData> text_data_of(vyk::Font* node);
+    // The text data of that id and its watch leave the lists; freed by the caller's return,
+    // after the lock.
+    void forget_text(int id);
     bool add(vyk::Font* node, const vyk::vec3& pen, const vyk::vec4& colour,
              const wchar_t* text);
     void free_demo();
@@ -114,6 +119,8 @@ private:
     // Both by id.
     std::map<int, std::shared_ptr<FTGLFontTexture>> fonts_;
     std::map<int, std::shared_ptr<FTGLTextData>> texts_;
+    // By the id of the text data they free.
+    std::map<int, std::unique_ptr<TextNodeWatch>> watches_;
     // The plug-in holds a reference of its own: a window's end releases its renderer's
     // programs, and this one must not go from under the plug-in.
     vyk::GpuProgram* font_program_ = nullptr;

@@ -357,7 +357,9 @@ TEST_F(CapiFontFtgl, TextsArePlacedWhereTheScriptSaysWithA2DYGrowingDownwards)
     EXPECT_EQ(qoz_utils_ftgl_text2d_add(text, 0, 0, 1, 1, 1, 1, "again"), 1);
 }
 
-TEST_F(CapiFontFtgl, AfterCleanupTheNodeStaysAndAddsClearsAndDrawsGiveZero)
+// The kill of a text object ends all of it: the plug-in's texts, then its node, so that its id
+// names nothing from then on.
+TEST_F(CapiFontFtgl, ACleanupEndsTheTextObjectNodeIncluded)
 {
     ASSERT_NO_FATAL_FAILURE(load_fake_with_window());
     const int text = new_text(load_font());
@@ -367,14 +369,12 @@ TEST_F(CapiFontFtgl, AfterCleanupTheNodeStaysAndAddsClearsAndDrawsGiveZero)
     EXPECT_EQ(qoz_utils_ftgl_text2d_cleanup(text), 1);
     EXPECT_EQ(last_call().node, node);
     EXPECT_EQ(last_call().renderer, win->get_renderer());
-    EXPECT_EQ(text_node(text), node);
-    EXPECT_EQ(RecordingTextPlugin::data_of(node), nullptr);
+    EXPECT_EQ(text_node(text), nullptr);
 
     EXPECT_EQ(qoz_utils_ftgl_text2d_clear(text), 0);
     EXPECT_EQ(qoz_utils_ftgl_text2d_add(text, 0, 0, 1, 1, 1, 1, "a"), 0);
     EXPECT_EQ(qoz_utils_ftgl_text2d_render_draw(text, 0), 0);
-    // A second cleanup finds nothing to free and still answers 1.
-    EXPECT_EQ(qoz_utils_ftgl_text2d_cleanup(text), 1);
+    EXPECT_EQ(qoz_utils_ftgl_text2d_cleanup(text), 0) << "nothing left to end";
 }
 
 TEST_F(CapiFontFtgl, AnIdThatNamesNoTextObjectReachesThePluginAsNoFont)

@@ -3,7 +3,10 @@
 // text functions drawing through it into a headless window's pixels.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "core/base/mat4.h"
@@ -11,6 +14,7 @@
 #include "core/foundation/renderer.h"
 #include "core/plugin_api/freetype_gl_plugin_interface.h"
 #include "host/capi/capi_font.h"
+#include "host/capi/capi_object.h"
 #include "host/core/kernel.h"
 #include "host/scene/window_3d.h"
 #include "tests/core/base/log_capture.h"
@@ -107,6 +111,41 @@ TEST_F(FtglModule, ScriptTextFunctionsDrawThroughTheRealPlugin)
     EXPECT_EQ(qoz_utils_ftgl_font_kill(font), 1);
     EXPECT_EQ(qoz_utils_ftgl_font_kill(font), 0);
     EXPECT_EQ(qoz_utils_ftgl_demo_render(), 0) << "no demo started";
+}
+
+// The process's resident memory, in kB.
+long resident_kb()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A text object drawn with a font that was then killed keeps that font's atlas alone. Whichever
+// kill ends the object (the text kill, or the node kill of either language), all of it goes: a
+// round that kept the object would keep a 512 x 512 atlas and its texture, at least 256 KB.
+TEST_F(FtglModule, TextObjectsEndedEitherWayGiveBackTheirNodeTextsAndFont)
+{
+    ASSERT_GT(kernel()->load_plugin(MODULE), 0);
+    auto round = [](bool node_kill) {
+        int font = 0;
+        ASSERT_EQ(qoz_utils_ftgl_font_load(&font, ftgltest::SANS, 16, 512, 512, 0, 0), 1);
+        int text = 0;
+        ASSERT_EQ(qoz_utils_ftgl_text2d_init(&text, font, nullptr), 1);
+        ASSERT_EQ(qoz_utils_ftgl_text2d_add(text, 40, 30, 0, 1, 0, 1, "Hi"), 1);
+        ASSERT_EQ(qoz_utils_ftgl_text2d_render(text), 1);
+        ASSERT_EQ(qoz_utils_ftgl_font_kill(font), 1);
+        ASSERT_EQ(node_kill ? qoz_node_kill(0, text) : qoz_utils_ftgl_text2d_cleanup(text), 1);
+        EXPECT_EQ(qoz_utils_ftgl_text2d_add(text, 40, 30, 0, 1, 0, 1, "Hi"), 0);
+    };
+    for (bool node_kill : {false, true}) {
+        for (int i = 0; i < 20; ++i)
+            ASSERT_NO_FATAL_FAILURE(round(node_kill));
+        const long before = resident_kb();
+        for (int i = 0; i < 150; ++i)
+            ASSERT_NO_FATAL_FAILURE(round(node_kill));
+        EXPECT_LT(resident_kb() - before, 8 * 1024) << (node_kill ? "node kill" : "text kill");
+    }
 }
 
 }  // namespace freetype_gl_module_test

@@ -188,19 +188,31 @@ TEST_F(FtglGLTest, AFontKilledUnderItsTextIsUnknownAtOnceAndTheTextStillDraws)
     EXPECT_FALSE(plugin_.text2d_add(node, 20, 30, 1, 1, 1, 1, "Hi"));
 }
 
+// A text node that dies by any road other than the cleanup (a script's kill, its window's end)
+// takes its text data, and the share of a killed font that kept the font's atlas, with it.
+TEST_F(FtglGLTest, ATextNodesDeathFreesItsTextDataAndTheKilledFontItHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int round = 0; round < 100; ++round) {
+        const int font = load_sans();
+        auto* node = new vyk::Font;
+        node->add_ref();
+        ASSERT_TRUE(plugin_.text2d_init(node, font, nullptr));
+        ASSERT_TRUE(plugin_.text2d_add(node, 20, 30, 1, 1, 1, 1, "Hi"));
+        ASSERT_TRUE(plugin_.font_kill(renderer_, font));
+        ASSERT_EQ(plugin_.get_num_text_data(), 1u);
+        node->release(renderer_, nullptr);
+        ASSERT_EQ(plugin_.get_num_text_data(), 0u) << "round " << round;
+    }
+}
+
 TEST_F(FtglGLTest, KillingAllFreesTheTextDataNodesLeftAndRefusesTheirNodes)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     const int font = load_sans();
     vyk::Font* kept = text_node(font);
     ASSERT_TRUE(plugin_.text2d_add(kept, 20, 30, 1, 1, 1, 1, "Hi"));
-    // A node the scene let go of without cleaning up: nodes never free the plug-in's data.
-    auto* left = new vyk::Font;
-    left->add_ref();
-    ASSERT_TRUE(plugin_.text2d_init(left, font, nullptr));
-    ASSERT_TRUE(plugin_.text2d_add(left, 20, 30, 1, 1, 1, 1, "Hi"));
-    left->release(renderer_, nullptr);
-    EXPECT_EQ(plugin_.get_num_text_data(), 2u);
+    EXPECT_EQ(plugin_.get_num_text_data(), 1u);
 
     ASSERT_TRUE(plugin_.killall_resources(renderer_));
     EXPECT_EQ(plugin_.get_num_text_data(), 0u);
@@ -219,10 +231,6 @@ TEST_F(FtglGLTest, KillingAllFreesTheTextDataNodesLeftAndRefusesTheirNodes)
     expect_hi_at_20_30(drawn(kept));
 
     // terminate does the same for what is left at the end.
-    auto* left_again = new vyk::Font;
-    left_again->add_ref();
-    ASSERT_TRUE(plugin_.text2d_init(left_again, again, nullptr));
-    left_again->release(renderer_, nullptr);
     ASSERT_TRUE(plugin_.terminate());
     EXPECT_EQ(plugin_.get_num_text_data(), 0u);
     EXPECT_EQ(plugin_.get_num_fonts(), 0u);
