@@ -42,7 +42,8 @@ struct TwBar {
     const std::string& shown_label() const { return label.empty() ? name : label; }
 
     std::string name;
-    // Tells the bar's window apart from those of other bars, which may share its name.
+    // Tells the bar's window apart from those of the other bars, which may share its name; a
+    // killed bar's serial goes to a later bar, whose window it takes over.
     int serial;
     std::string label;
     std::string help;
@@ -59,5 +60,8 @@ struct TwBar {
     // Placement, size or iconified state changed since the bar was last drawn: the next frame
     // imposes them on the window, which the user moves freely otherwise.
     bool layout_changed = true;
+    // Drawn at least once: until then the bar's own settings or defaults are imposed on a window
+    // that a killed bar may have left placed elsewhere.
+    bool placed = false;
     std::vector<TwRow> rows;
 };

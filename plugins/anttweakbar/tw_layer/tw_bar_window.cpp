@@ -111,7 +111,8 @@ void show_row(TwRow& row)
 
 void place(TwBar& bar, int index)
 {
-    const ImGuiCond when = bar.layout_changed ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    const ImGuiCond first = bar.placed ? ImGuiCond_FirstUseEver : ImGuiCond_Always;
+    const ImGuiCond when = bar.layout_changed ? ImGuiCond_Always : first;
     const float offset = DEFAULT_MARGIN + DEFAULT_STEP * static_cast<float>(index);
     const ImVec2 position = bar.has_position
                                 ? ImVec2(static_cast<float>(bar.x), static_cast<float>(bar.y))
@@ -120,10 +121,11 @@ void place(TwBar& bar, int index)
                                               static_cast<float>(bar.height))
                                      : ImVec2(DEFAULT_WIDTH, DEFAULT_HEIGHT);
     // Without a setting of their own, position and size only start the window off.
-    ImGui::SetNextWindowPos(position, bar.has_position ? when : ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(size, bar.has_size ? when : ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(position, bar.has_position ? when : first);
+    ImGui::SetNextWindowSize(size, bar.has_size ? when : first);
     ImGui::SetNextWindowCollapsed(bar.iconified, when);
     bar.layout_changed = false;
+    bar.placed = true;
 }
 
 }  // namespace tw_bar_window

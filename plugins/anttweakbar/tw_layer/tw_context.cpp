@@ -3,6 +3,7 @@
 #include "plugins/anttweakbar/tw_layer/tw_context.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "core/base/log_mgr.h"
 #include "core/gui/imgui_wrapper.h"
@@ -325,7 +326,14 @@ TwBar* TwContext::new_bar(const char* name)
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    bars_.push_back(std::make_unique<TwBar>(name, ++bars_made_));
+    int serial = 0;
+    if (free_serials_.empty()) {
+        serial = ++bars_made_;
+    } else {
+        serial = *free_serials_.begin();
+        free_serials_.erase(free_serials_.begin());
+    }
+    bars_.push_back(std::make_unique<TwBar>(name, serial));
     return bars_.back().get();
 }
 
@@ -334,12 +342,15 @@ int TwContext::delete_bar(TwBar* bar)
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = bars_.begin(); it != bars_.end(); ++it) {
         if (it->get() == bar) {
+            free_serials_.insert(bar->serial);
             bars_.erase(it);
             return 1;
         }
     }
     return 0;
 }
+
+size_t TwContext::gui_window_count() const { return gui_ ? size_t(gui_->Windows.Size) : 0; }
 
 int TwContext::add_row(TwBar* bar, TwRow row, const char* definition)
 {

@@ -43,6 +43,8 @@ public:
     // Under hold(): the first bar of that name (null when none) and the GLOBAL help text.
     const TwBar* find_bar(const std::string& name) const;
     const std::string& global_help() const { return global_help_; }
+    // Under hold(): how many windows the GUI keeps, drawn this frame or not.
+    size_t gui_window_count() const;
     bool is_initialized() const { return initialized_; }
 
     ~TwContext();
@@ -73,6 +75,9 @@ private:
     TwGlRenderer renderer_;
     std::vector<std::unique_ptr<TwBar>> bars_;
     int bars_made_ = 0;
+    // The serials of killed bars, for the next bars: the GUI keeps a window for every serial
+    // drawn, so a new serial for every bar would grow it with each bar made, drawn and killed.
+    std::set<int> free_serials_;
     std::string global_help_;
     int width_ = 0;
     int height_ = 0;

@@ -180,6 +180,34 @@ TEST_P(TweakBarGL, KillingABarKeepsTheOthersInOrderAndEmptyNamesMakeNoBar)
 
 // ---- Drawing and input ----
 
+// The GUI keeps a window for every bar it has drawn: a bar made, drawn and killed over and over
+// leaves it as many windows as the first round did.
+TEST_P(TweakBarGL, BarsDrawnAndKilledLeaveTheGuiNoWindowsBehind)
+{
+    auto round = [this] {
+        const int id = new_bar("passing", RED_BAR);
+        draw_frame();
+        EXPECT_TRUE(plugin_.twbar_kill(id));
+    };
+    auto windows = [] {
+        const auto lock = TwContext::get().hold();
+        return TwContext::get().gui_window_count();
+    };
+    round();
+    const size_t first = windows();
+    EXPECT_GT(first, 0u);
+    for (int i = 0; i < 150; ++i)
+        round();
+    EXPECT_EQ(windows(), first);
+
+    // A bar without settings of its own on the window a killed bar left at (10, 10) starts
+    // where every first bar starts, at (16, 16) and 200 x 240 pixels.
+    new_bar("unplaced");
+    draw_frame();
+    EXPECT_EQ(pixel_at(12, 30), hosttest::BLUE);
+    EXPECT_NE(pixel_at(60, 50), hosttest::BLUE);
+}
+
 TEST_P(TweakBarGL, ABarShowsWhereItsPositionPutsItAndTakesPressesInsideOnly)
 {
     new_bar("red", RED_BAR);
