@@ -175,10 +175,9 @@ void SimpleVideoFFmpeg::close(OpenBlock& record, Renderer* renderer)
     record.closed = true;
     block_threads::stop(*record.block);
     record.block->release();
-    if (record.stream_texture) {
-        record.stream_texture->set_audio_video_block_id(0);
-        record.stream_texture->_release(renderer);
-        record.stream_texture = nullptr;
+    if (Texture* texture = record.stream_texture.take()) {
+        texture->set_audio_video_block_id(0);
+        texture->_release(renderer);
     }
 }
 
@@ -423,8 +422,9 @@ bool SimpleVideoFFmpeg::video_stream_open(Renderer* renderer, Texture* texture, 
     if (texture) {
         // Held until the stream closes: its grabs upload into it.
         texture->add_ref();
+        record->stream = true;
         record->stream_renderer = renderer;
-        record->stream_texture = texture;
+        record->stream_texture.set(texture);
     }
     list(std::move(record));
     return true;
@@ -433,10 +433,10 @@ bool SimpleVideoFFmpeg::video_stream_open(Renderer* renderer, Texture* texture, 
 bool SimpleVideoFFmpeg::video_stream_grab_frame(int stream)
 {
     return with_record(stream, false, [this](OpenBlock& record) {
-        if (!record.stream_texture)
+        if (!record.stream)
             return false;
         video_texture::process_frame(*this, *record.block);
-        return video_texture::update(*this, *record.block, record.stream_renderer, record.stream_texture);
+        return video_texture::update(*this, *record.block, record.stream_renderer, record.stream_texture.get());
     });
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/foundation/held_node.h"
 #include "core/foundation/plugin_life_cycle.h"
 #include "core/plugin_api/simple_video.h"
 
@@ -82,10 +83,13 @@ private:
         std::mutex calls;
         bool closed = false;  // under `calls`
         std::unique_ptr<AudioVideoBlock> block;
-        // The texture and renderer that the single-stream open prepared, kept for its grabs;
-        // the plug-in holds a reference on the texture until the block closes.
+        // The texture and renderer that the single-stream open prepared, kept for its grabs.
+        // The stream holds a reference to the texture, and the texture through a holder: a
+        // kill that ends it whatever holds it (a script's, of the id it reached) leaves a
+        // stream that grabs into nothing.
+        bool stream = false;
         Renderer* stream_renderer = nullptr;
-        Texture* stream_texture = nullptr;
+        HeldNode<Texture> stream_texture;
     };
 
     // A discovered block for the file, null (with the reason logged) when it does not open.

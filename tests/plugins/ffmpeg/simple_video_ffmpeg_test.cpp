@@ -277,8 +277,9 @@ TEST_F(SimpleVideoFFmpegThreads, TwoWindowsUsingAndClosingBlocksAtOnceFindAnOpen
                 int duration = 0, width = 0, height = 0;
                 plugin_.video_get_duration(other, &duration);
                 plugin_.video_get_resolution(other, &width, &height);
-                if (const char* codec = plugin_.get_video_codec_name(other))
+                if (const char* codec = plugin_.get_video_codec_name(other)) {
                     EXPECT_STREQ(codec, "ffv1");
+                }
                 plugin_.seek_frame(other, 0);
             }
             EXPECT_TRUE(plugin_.decoder_close(decoder));
