@@ -224,6 +224,14 @@ bool QOZAPP_Demo::run()
     G.separate_render_thread = true;
     const uint64_t count = QOZ->core3d_get_num_window3d();
     for (uint64_t i = 0; i < count; ++i) {
+        // A quit that comes while the windows come up (a signal) ends the run after the window
+        // being made: none is made after it. The windows made so far wait for the run's end.
+        if (G.quit.load(std::memory_order_acquire)) {
+            QOZ->tracef("The program quits: the scene's windows from window %llu on are not "
+                        "made.",
+                        static_cast<unsigned long long>(i));
+            break;
+        }
         WindowSettings settings = ReadSceneWindow(i);
         QOZ->scripting_trace(BANNER_RULE);
         QOZ->scripting_tracef("SCENEGRAPH: %s",

@@ -95,10 +95,27 @@ bool QOZAPP_Kill_Demo_Window(QOZAPP_Demo* demo, QOZAPP_Window* window)
     return true;
 }
 
+// The end of a run, whatever ends it: a script's stop_demo, the timed benchmark's end, a quit
+// (Escape, a window closed, SIGINT, SIGTERM: the delegate's end and StopApp), a new scene in the
+// running one's place (LoadSceneFile) and a start that fails (QOZAPP_Start_Main_Demo) all end
+// here, in this order:
+// 1. The scripts' threads take no more calls and end: the 3D core tells the core's script
+//    threads and the threads that Python scripts start themselves to end, and waits for them
+//    within their graces (Core3D::end_script_threads). A render thread whose run ends waits for
+//    this before its window goes (render_thread.cpp), so a window being brought up still finds
+//    the windows before it.
+// 2. The windows: every render thread is told to stop and is joined, last window first; each
+//    tears its engine window down on its own GL context: the TERMINATE scripts, then the
+//    window's nodes and scene data.
+// 3. The demo's stop: the host windows, the scene graph, then the 3D core, whose stop ends with
+//    the interpreters (the plug-ins' stop finalizes Python's, the Lua host goes after it).
+// A thread that will not end keeps everything it may use: nothing after its step is torn down.
 bool QOZAPP_Stop_Demo(QOZAPP_Demo* demo)
 {
     if (!demo)
         return false;
+    if (QOZ && demo->started && !QOZ->core3d_end_script_threads())
+        G.thread_left_running = true;
     if (!demo->windows.empty()) {
         demo->quit_all_render_threads();
         // A copy: windows left running leave the demo's list.

@@ -99,8 +99,9 @@ bool CheckSceneFileVersion(const char* file)
 
 namespace {
 
-// False when a render thread of the old demo had to be left running: a new demo beside it
-// would share the engine with a thread that nobody controls any more.
+// False when a thread of the old demo (a render thread or a script thread) had to be left
+// running: a new demo beside it would share the engine with a thread that nobody controls any
+// more.
 bool StopAndKillMainDemo()
 {
     if (QOZAPP_Demo* demo = G.main_demo.load())
@@ -108,8 +109,9 @@ bool StopAndKillMainDemo()
     G.main_demo = nullptr;
     if (G.thread_left_running) {
         if (QOZ)
-            QOZ->tracef_error("No scene is started while a render thread is left running.");
-        return Failed("a render thread of the previous scene was left running");
+            QOZ->tracef_error(
+                "No scene is started while a thread of the last scene is left running.");
+        return Failed("a thread of the previous scene was left running");
     }
     return true;
 }

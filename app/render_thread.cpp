@@ -35,6 +35,9 @@ namespace {
 const uint64_t MICROSECONDS_PER_SECOND = 1000000;
 // The pause at a window's end before its clean-up, unless the program ends.
 const int QUIT_SETTLE_MS = 20;
+// The run's end reaches a waiting window within the scripts' graces, a few seconds; this only
+// keeps a window from waiting for ever for an end that does not come.
+const int RUN_END_WAIT_MS = 60000;
 const uint32_t RUN_MODE_DEMO = 1;
 
 // The score columns and frame-rate results of G are written by every render thread; the last
@@ -86,12 +89,52 @@ void end_wait_screen(QOZAPP_Window* window, bool& waitscreen_started)
         QOZAPP_SetWindowContentView_OSX(window);
 }
 
+// The program ends already, or this window's quit is about to end it: nothing is left to
+// settle for.
+bool program_ends(const QOZAPP_Window* window)
+{
+    return G.quit.load(std::memory_order_acquire) ||
+           (is_set(window->quit_requested) &&
+            G.main_window.load(std::memory_order_acquire) == window);
+}
+
+// The program ends, or the window did not come up, which ends the scene's run.
+bool run_ends(const QOZAPP_Window* window)
+{
+    return program_ends(window) || is_set(window->init_error);
+}
+
+// Tears the window's engine window down once the run allows it. The run's end stops the
+// scripts' threads before any window goes (QOZAPP_Stop_Demo): a window whose run ends waits for
+// that here, so that no thread of a script calls into what the window's clean-up frees, and so
+// that a window the bring-up is still making, which may share this one's GL objects, finds
+// them. A window stopped alone goes at once. When a script thread would not end, the window is
+// left as it is, with everything that thread may use.
+void clean_up_engine_window(QOZAPP_Window* window)
+{
+    if (run_ends(window)) {
+        // The main window's own quit (the scripts' stop, the benchmark's end, a failed frame)
+        // is the program's: the main thread begins the end now.
+        if (program_ends(window) && !G.quit.exchange(true, std::memory_order_acq_rel))
+            platform::wake_task_waiters();
+        platform::serve_tasks_until([] { return QOZ->core3d_script_threads_ended(); },
+                                    RUN_END_WAIT_MS);
+    }
+    if (QOZ->core3d_script_threads_left_running()) {
+        QOZ->tracef_warning(
+            "Window %s - a script thread is left running: the window stays as it is.",
+            window->get_name());
+        return;
+    }
+    if (QOZAPP_Demo* d = demo())
+        d->cleanup_window3d(window);
+}
+
 // Compilation or INIT failed: the window is marked failed, its engine window goes, and it asks
 // to quit, which ends the program when it is the main window.
 bool fail_scene_set_up(QOZAPP_Window* window)
 {
-    if (QOZAPP_Demo* d = demo())
-        d->cleanup_window3d(window);
+    clean_up_engine_window(window);
     WriteSceneInitLog();
     set(window->quit_requested, true);
     set(window->stop, true);
@@ -125,15 +168,6 @@ bool fail_engine_window(QOZAPP_Window* window)
     release_pool(window);
     QOZ->tracef_warning("Render thread - ExitThread()...");
     return false;
-}
-
-// The program ends already, or this window's quit is about to end it: nothing is left to
-// settle for.
-bool program_ends(const QOZAPP_Window* window)
-{
-    return G.quit.load(std::memory_order_acquire) ||
-           (is_set(window->quit_requested) &&
-            G.main_window.load(std::memory_order_acquire) == window);
 }
 
 void hand_run_settings_to_scripts()
@@ -491,10 +525,10 @@ bool RenderThread_Quit(QOZAPP_Window* window)
     platform::serve_tasks_until([window] { return program_ends(window); }, QUIT_SETTLE_MS);
     OSX_SyphonServer_Stop(window);
 
-    if (QOZ)
+    if (QOZ) {
         QOZ->tracef_debug("Window %s - cleaning up window3d...", window->get_name());
-    if (QOZAPP_Demo* d = demo())
-        d->cleanup_window3d(window);
+        clean_up_engine_window(window);
+    }
     set(window->ready, false);
 
     if (is_set(window->quit_requested)) {

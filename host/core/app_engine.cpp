@@ -314,6 +314,24 @@ bool AppEngine::set_demo_dir(const char* dir)
 bool AppEngine::core3d_start() { return Kernel::get()->start_core3d(); }
 bool AppEngine::core3d_stop() { return Kernel::get()->stop_core3d(); }
 
+bool AppEngine::core3d_end_script_threads()
+{
+    Core3D* core3d = core();
+    return !core3d || core3d->end_script_threads();
+}
+
+bool AppEngine::core3d_script_threads_ended()
+{
+    Core3D* core3d = core();
+    return !core3d || core3d->script_threads_ended();
+}
+
+bool AppEngine::core3d_script_threads_left_running()
+{
+    Core3D* core3d = core();
+    return core3d && core3d->script_threads_left_running();
+}
+
 bool AppEngine::load_core_image_plugins()
 {
     return vyk::Kernel::get()->init_texture_mgr_core_image_plugins();

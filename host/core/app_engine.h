@@ -113,6 +113,11 @@ public:
     // Makes the core when there is none and starts it with the kernel's settings.
     bool core3d_start();
     bool core3d_stop();
+    // The end of a run's first step, before its windows go (Core3D::end_script_threads): true
+    // without a core, which has no script thread.
+    bool core3d_end_script_threads();
+    bool core3d_script_threads_ended();
+    bool core3d_script_threads_left_running();
     bool load_core_image_plugins();
 
     // ---- Plug-ins and scripting modules ----

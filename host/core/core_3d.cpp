@@ -51,7 +51,7 @@ bool Core3D::stop()
 {
     // The script threads use the windows, the scene, the mega geometries and the Lua states:
     // they end before any of it goes, and one that will not end keeps all of it.
-    if (!cleanup_aux_threads())
+    if (!end_script_threads())
         return false;
     mega_geometry_killall();
     vyk::aux::vk_cleanup();

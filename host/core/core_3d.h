@@ -117,14 +117,25 @@ public:
     // Makes the scene and the Lua host, starts the plug-ins and resets the mesh allocation
     // parameters; true.
     bool start();
-    // Releases what start and the running core made: the script threads end first, then the
-    // windows (their clean-up still reads the scene's nodes), the scene with its nodes, the
-    // managers' resources, the plug-ins' run, the Lua host and every queue. True; a second
-    // run finds nothing. A script thread that does not end within
+    // Releases what start and the running core made: the script threads end first
+    // (end_script_threads, unless the run's end has ended them already), then the windows
+    // (their clean-up still reads the scene's nodes), the scene with its nodes, the managers'
+    // resources, the plug-ins' run (the Python interpreter ends there), the Lua host and every
+    // queue. True; a second run finds nothing. A script thread that does not end within
     // SCRIPT_THREAD_JOIN_TIMEOUT_MS (blocked in C, where it cannot be told) is logged and the
     // answer is false with nothing released; the thread then touches nothing of the core
     // any more, and a later stop, once it has ended, releases everything.
     bool stop();
+    // The first step of the end of a run, before any window goes, from the thread that ends
+    // the run: no script thread starts any more and the scripts' threads of both languages
+    // are told to end (the core's script threads, and those a script host's scripts start
+    // themselves, which call nothing of the engine from then on), then waited for within their
+    // graces. False when one of the core's did not end: it keeps everything it may use.
+    // Once per run: later calls answer at once, until the stop ends.
+    bool end_script_threads();
+    // Whether end_script_threads has run for this run, and whether it left a thread running.
+    bool script_threads_ended() const;
+    bool script_threads_left_running() const;
     // The Lua host's plug-in id, made when there is none; 0 when it cannot be made.
     int load_lua_core_plugin();
     // False without a Lua host; else the release's result.
@@ -804,6 +815,10 @@ private:
     bool compile_script_nodes_for(Scene3D* scene, Window3D* window, bool stop_rules);
     // Script threads may start again: the stop has ended.
     void accept_script_threads();
+    // cleanup_aux_threads in two steps: no script thread starts from now on and every running
+    // one is told to end; then they are waited for and joined, false when one did not end.
+    std::vector<Core3D_Thread_Data*> tell_script_threads_to_end();
+    bool join_script_threads(const std::vector<Core3D_Thread_Data*>& threads);
     // ---- Frame pipeline ----
     // Set while one window runs the DRAG_N_DROP scripts of a drop: the others pass it by.
     std::atomic<bool> drop_files_run_claimed{false};

@@ -63,6 +63,13 @@ struct Core3DData {
     // Under aux_threads_lock: set from the stop's join until the stop ends, so that no
     // thread starts while the windows and the scene go.
     bool script_threads_refused = false;
+    // The run's end has ended the scripts' threads of both languages (end_script_threads),
+    // until the stop ends: the windows may go. Render threads wait for it.
+    std::atomic<bool> script_threads_ended{false};
+    // Whether every thread ended; written under script_threads_end_lock, which orders the
+    // ends of one run, before script_threads_ended.
+    std::atomic<bool> script_threads_end_ok{true};
+    vyk::ThreadLock script_threads_end_lock;
 
     // ---- Scene work (host/scene/) ----
     std::unique_ptr<Core3DSceneWork> scene_work;

@@ -671,7 +671,9 @@ void Core3D::run_script_thread(Core3D_ScriptThreadParams* params, bool worker_wi
     platform::wake_task_waiters();
 }
 
-bool Core3D::cleanup_aux_threads()
+bool Core3D::cleanup_aux_threads() { return join_script_threads(tell_script_threads_to_end()); }
+
+std::vector<Core3D_Thread_Data*> Core3D::tell_script_threads_to_end()
 {
     std::vector<Core3D_Thread_Data*> threads;
     {
@@ -681,6 +683,11 @@ bool Core3D::cleanup_aux_threads()
     }
     for (Core3D_Thread_Data* record : threads)
         record->stop_requested = true;
+    return threads;
+}
+
+bool Core3D::join_script_threads(const std::vector<Core3D_Thread_Data*>& threads)
+{
     // Serving the video thread's tasks: a worker window going away needs them.
     platform::serve_tasks_until(
         [&threads] {
@@ -709,8 +716,44 @@ bool Core3D::cleanup_aux_threads()
     return data->aux_threads.empty();
 }
 
+bool Core3D::end_script_threads()
+{
+    vyk::ThreadLockGuard guard(data->script_threads_end_lock);
+    if (data->script_threads_ended.load(std::memory_order_acquire)) {
+        // A thread given up on before may have ended since.
+        if (!data->script_threads_end_ok)
+            data->script_threads_end_ok = cleanup_aux_threads();
+        return data->script_threads_end_ok;
+    }
+    // Both languages stop taking calls and are told to end before either is waited for.
+    const std::vector<Core3D_Thread_Data*> threads = tell_script_threads_to_end();
+    for (KmodScript* host : {get_lua_module(), get_python_module()}) {
+        if (host)
+            host->end_script_threads();
+    }
+    data->script_threads_end_ok = join_script_threads(threads);
+    data->script_threads_ended.store(true, std::memory_order_release);
+    platform::wake_task_waiters();
+    return data->script_threads_end_ok;
+}
+
+bool Core3D::script_threads_ended() const
+{
+    return data->script_threads_ended.load(std::memory_order_acquire);
+}
+
+bool Core3D::script_threads_left_running() const
+{
+    return script_threads_ended() && !data->script_threads_end_ok.load();
+}
+
 void Core3D::accept_script_threads()
 {
+    {
+        vyk::ThreadLockGuard guard(data->script_threads_end_lock);
+        data->script_threads_ended.store(false, std::memory_order_release);
+        data->script_threads_end_ok = true;
+    }
     vyk::ThreadLockGuard guard(data->aux_threads_lock);
     data->script_threads_refused = false;
 }

@@ -10,6 +10,8 @@ KmodScript::~KmodScript() {}
 
 bool KmodScript::set_stop_flag(void*, const std::atomic<bool>*) { return false; }
 
+bool KmodScript::end_script_threads() { return true; }
+
 const std::atomic<bool>* KmodScript::thread_stop_request() { return ScriptThreadStop::current(); }
 
 }  // namespace qoz

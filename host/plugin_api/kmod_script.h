@@ -51,6 +51,12 @@ public:
     // host that cannot stop a state from outside (the default), which reads
     // thread_stop_request instead.
     virtual bool set_stop_flag(void* state, const std::atomic<bool>* stop);
+    // The run ends (the core's end_script_threads): the threads that the host's scripts start
+    // themselves, not through the core, call nothing of the engine from now on and are told to
+    // end, and the host waits for them within its grace. True once none of them can reach the
+    // engine any more: ended, or each of its calls refused. The default, true: a host whose
+    // scripts start no threads of their own (Lua's run on the core's script threads).
+    virtual bool end_script_threads();
 
     // The stop request of the calling thread while the core runs a script on a thread of its
     // own, else null. A host whose scripts the core cannot interrupt from outside reads it

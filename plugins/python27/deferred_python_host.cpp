@@ -96,6 +96,12 @@ bool DeferredPythonHost::cleanup_script(HostedScript* script)
     return !python || python->cleanup_script(script);
 }
 
+bool DeferredPythonHost::end_script_threads()
+{
+    KmodScript* python = made_work();
+    return !python || python->end_script_threads();
+}
+
 const char* DeferredPythonHost::get_error_message()
 {
     KmodScript* python = made_work();

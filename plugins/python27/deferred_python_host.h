@@ -30,6 +30,8 @@ public:
     bool execute_string_v2(void* state, const char* text, bool lock) override;
     // Before the interpreter runs no script holds code of it: nothing to release.
     bool cleanup_script(HostedScript* script) override;
+    // Before the interpreter runs no script has started a thread.
+    bool end_script_threads() override;
     const char* get_error_message() override;
     void* create_new_script_state() override;
     bool kill_script_state(void* state) override;

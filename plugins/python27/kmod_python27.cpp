@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -18,7 +19,9 @@
 #include "host/plugin_api/hosted_script.h"
 #include "plugins/python27/py_entry_guard.h"
 #include "plugins/python27/py_lib_registry.h"
+#include "plugins/python27/py_script_threads.h"
 #include "plugins/python27/py_thread_grace.h"
+#include "platform/platform_tasks.h"
 
 namespace qoz {
 
@@ -32,8 +35,12 @@ const char* const PROGRAM_NAME = "Zorvane";
 const char* const CHECK_FILE_NAME = "qoz_python_test";
 // How long stop waits for the calls inside to leave before it gives up on finalizing.
 constexpr std::chrono::milliseconds STOP_WAIT{1000};
-// How long the finalization waits for the threads the scripts started before it lets them go.
+// How long the end of a run waits for the threads the scripts started before it lets them go,
+// and how long a new interpreter waits for those an earlier one let go.
 constexpr std::chrono::milliseconds THREAD_GRACE{2000};
+constexpr std::chrono::milliseconds THREAD_POLL{5};
+
+using Clock = std::chrono::steady_clock;
 
 // A script's compiled code: the code object and the interpreter run it belongs to. Code of an
 // interpreter since finalized is dropped unreleased: releasing it would touch freed memory.
@@ -257,6 +264,9 @@ struct Kmod_Python27::Data {
     // Why no call enters the interpreter while it is not running: the error a refused compile
     // or run leaves for its caller's message list. Guarded by errors_lock.
     std::string not_running = "the Python interpreter has not started";
+    // When the grace of the scripts' threads ends, once the run's end has begun: the
+    // finalization waits for them no longer. On the thread that ends the run.
+    Clock::time_point threads_deadline{};
 };
 
 // One operation's stay in the interpreter: through the guard, holding the interpreter lock.
@@ -280,6 +290,8 @@ public:
     explicit operator bool() const { return inside_; }
 
 private:
+    // The scripts' own threads never come in here: what does is the host's.
+    PyScriptThreads::HostCall host_call_;
     PyEntryGuard& entry_;
     bool inside_ = false;
     PyGILState_STATE gil_{};
@@ -306,7 +318,7 @@ bool Kmod_Python27::start()
     }
     if (d->start_failed)
         return false;
-    if (const size_t left = PyThreadGrace::threads_still_running()) {
+    if (const size_t left = threads_of_the_last_run()) {
         _keep_refusal_reason("The Python interpreter does not start again while " +
                                  std::to_string(left) +
                                  " thread(s) of its last run still run: no Python script runs.",
@@ -335,6 +347,7 @@ bool Kmod_Python27::start()
     _import_site();
     d->main_thread_state = PyEval_SaveThread();
     ++d->generation;
+    PyScriptThreads::take_calls();
     d->entry.open();
     tracef("initialization ok.");
     vyk::Plugin::start();
@@ -412,10 +425,58 @@ bool Kmod_Python27::stop()
     return true;
 }
 
+bool Kmod_Python27::end_script_threads()
+{
+    const Clock::time_point deadline = Clock::now() + THREAD_GRACE;
+    bool running = true;
+    // The main thread serves what the render threads post to it meanwhile.
+    platform::serve_tasks_until(
+        [this, &running] {
+            Call call(*this);
+            // An interpreter that does not run has no script running, nor a thread of one.
+            running = call && _ask_script_threads_to_end() > 0;
+            return !running;
+        },
+        static_cast<int>(THREAD_GRACE.count()));
+    // Those still running are let go at the finalization, at the same deadline.
+    if (running)
+        d->threads_deadline = deadline;
+    return true;
+}
+
+size_t Kmod_Python27::_ask_script_threads_to_end()
+{
+    PyScriptThreads::refuse_calls();
+    return PyScriptThreads::ask_to_end();
+}
+
+size_t Kmod_Python27::threads_of_the_last_run()
+{
+    // They end as soon as they come back to the interpreter, which has gone: each is waited
+    // for within the grace.
+    const Clock::time_point deadline = Clock::now() + THREAD_GRACE;
+    size_t left = PyThreadGrace::threads_still_running();
+    while (left > 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(THREAD_POLL);
+        left = PyThreadGrace::threads_still_running();
+    }
+    return left;
+}
+
 void Kmod_Python27::_finalize()
 {
+    // Threads that TERMINATE scripts started after the run's end are told to end as well; the
+    // wait for them all ends where the end's own wait did.
+    _ask_script_threads_to_end();
+    const Clock::time_point deadline = d->threads_deadline == Clock::time_point{}
+                                           ? Clock::now() + THREAD_GRACE
+                                           : d->threads_deadline;
+    d->threads_deadline = Clock::time_point{};
+    const auto grace = std::max(std::chrono::milliseconds(0),
+                                std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    deadline - Clock::now()));
     PyThreadGrace threads;
-    const bool bounded = threads.bound_the_wait(THREAD_GRACE, [this](const char* name) {
+    const bool bounded = threads.bound_the_wait(grace, [this](const char* name) {
         tracef_warning("Python thread [%s] did not end within %d ms of the stop: the "
                        "interpreter stops without waiting for it.",
                        name, static_cast<int>(THREAD_GRACE.count()));

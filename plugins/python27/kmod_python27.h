@@ -6,6 +6,7 @@
 // Error texts are kept per calling thread, as the Lua host keeps them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -30,12 +31,18 @@ public:
     bool terminate() override;
     // Brings the interpreter up once (later calls only open it to calls again); false, logged,
     // when it cannot start (a bad home folder), and every later operation then answers false.
-    // Also false, logged, while threads that an earlier stop let go still run.
+    // Also false, logged, while threads that an earlier stop let go still run once each has
+    // had the grace to end.
     bool start() override;
     // Finalizes the interpreter once no call is inside any more (a bounded wait); false, with
     // the interpreter left up and closed to new calls, when one stays inside. The threads the
     // scripts started get a grace to end; those still running then are logged and let go.
     bool stop() override;
+    // The run ends: from now on the threads the scripts started (the threading module's) call
+    // nothing of the engine (py_script_threads.h), and each of them still running is told to
+    // end, until all have or the grace is over; those left are let go at the finalization.
+    // True: none of them reaches the engine any more.
+    bool end_script_threads() override;
     // Registers the script modules under the library prefix.
     bool init_libs() override;
     SCRIPT_LANGUAGE get_language() override;
@@ -68,9 +75,15 @@ private:
     bool _initialize_interpreter();
     // The site module's paths (site-packages) once the interpreter runs; a warning without it.
     void _import_site();
-    // Py_FinalizeEx, waiting a bounded time for the threads the scripts started and logging
-    // those it lets go.
+    // Py_FinalizeEx, waiting for the threads the scripts started until the grace that the
+    // run's end gave them is over (a whole grace without one), and logging those it lets go.
     void _finalize();
+    // With the interpreter lock: closes the engine to the scripts' threads and tells each of
+    // them to end; answers how many still run.
+    size_t _ask_script_threads_to_end();
+    // The threads an earlier finalization let go that still run, once each has had the grace
+    // to end.
+    static size_t threads_of_the_last_run();
 
     // ---- Compiling and running (the interpreter lock held) ----
     bool _compile(HostedScript* script);

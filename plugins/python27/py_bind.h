@@ -14,7 +14,9 @@
 // the export's answer first, `py_fn_creator` zeros of the outputs' types when the export
 // answered 0. The number of arguments is checked first, then every argument is read; the
 // export runs only when all of them were read, else the function returns null with the
-// parser's exception set. No C++ exception crosses into the interpreter.
+// parser's exception set. No C++ exception crosses into the interpreter. Once the run ends, a
+// call from a thread that a script started itself raises SystemExit instead
+// (py_script_threads.h).
 //
 // A hand-written function is `PyObject* name(PyObject* self, PyObject* args)` reading with
 // PyArgs and building with PyResults; its row names it through `py_guarded<name>`.
@@ -33,6 +35,7 @@
 #include "plugins/python27/py_args.h"
 #include "plugins/python27/py_guard.h"
 #include "plugins/python27/py_results.h"
+#include "plugins/python27/py_script_threads.h"
 
 namespace qoz {
 
@@ -128,6 +131,8 @@ template <class R>
 PyObject* py_call_row(PyObject* module, PyObject* args, PyCFunction function) noexcept
 {
     static_assert(R::results <= PyResults::CAPACITY, "more results than a call may give");
+    if (PyScriptThreads::refused())
+        return nullptr;
     try {
         PyArgs in(args, module, function);
         if (!in.expect_count(R::arguments - R::optional_arguments, R::arguments))
@@ -186,6 +191,8 @@ template <PyObject* (*Function)(PyObject*, PyObject*)>
 __attribute__((visibility("hidden"))) PyObject* py_guarded(PyObject* self, PyObject* args)
 {
     (void)&PyGuardEntry<&py_guarded<Function>>::entry;
+    if (PyScriptThreads::refused())
+        return nullptr;
     try {
         return Function(self, args);
     } catch (...) {

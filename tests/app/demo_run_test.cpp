@@ -31,6 +31,8 @@ struct Progress {
     bool window_made = true;
     bool compiled = true;
     bool init_scripts_ran = true;
+    // The program is asked to quit (a signal) while the window comes up.
+    bool quit_asked = false;
 };
 
 const Progress COMES_UP;
@@ -45,6 +47,8 @@ public:
         if (!p.starts)
             return false;
         window->render_thread = std::thread([window, p] {
+            if (p.quit_asked)
+                G.quit = true;
             if (!p.reports)
                 return;
             if (!p.window_made) {
@@ -181,6 +185,23 @@ TEST_F(WindowBringUp, AWindowThatDoesNotComeUpEndsTheBringUp)
                 w->render_thread.join();
         }
     }
+}
+
+// A quit asked for while a window comes up ends the bring-up once that window is up: no window
+// is made after it, and the run is no failure.
+TEST_F(WindowBringUp, AQuitWhileAWindowComesUpMakesNoWindowAfterIt)
+{
+    load(window("a") + window("b") + window("c"));
+    Progress quitting;
+    quitting.quit_asked = true;
+    demo.progress = {COMES_UP, quitting};
+    EXPECT_TRUE(demo.run());
+    EXPECT_EQ(demo.windows.size(), 2u);
+    EXPECT_TRUE(demo.windows[1]->compile_ok);
+    EXPECT_EQ(logged("The program quits: the scene's windows from window 2 on are not made."), 1);
+    EXPECT_FALSE(G.run_failed);
+    for (QOZAPP_Window* w : demo.windows)
+        w->render_thread.join();
 }
 
 TEST_F(WindowBringUp, OneWindowIsUpOnceCompiledWithoutWaitingForItsInitScripts)

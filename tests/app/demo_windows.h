@@ -234,7 +234,9 @@ protected:
         });
     }
 
-    // The thread has ended; its last window work is served meanwhile.
+    // The thread has ended; its last window work is served meanwhile. A window whose run ends
+    // (it asked the program to quit, or did not come up) waits for the end of the scripts'
+    // threads before it goes: given here as the program's end gives it.
     static void join(QOZAPP_Window* window)
     {
         if (!window->render_thread.joinable())
@@ -244,6 +246,12 @@ protected:
             window->render_thread.join();
             joined = true;
         });
+        const auto run_ends = [window] {
+            return G.quit || window->quit_requested || window->init_error;
+        };
+        EXPECT_TRUE(wait_for([&] { return joined.load() || run_ends(); }));
+        if (!joined && run_ends())
+            QOZ->core3d_end_script_threads();
         EXPECT_TRUE(wait_for([&] { return joined.load(); }));
         joiner.join();
     }

@@ -172,7 +172,7 @@ TEST_F(SceneFiles, NoSceneStartsWhileARenderThreadIsLeftRunning)
     EXPECT_FALSE(LoadSceneFile(scene("").c_str()));
     EXPECT_EQ(G.main_demo.load(), nullptr);
     EXPECT_TRUE(G.run_failed);
-    EXPECT_EQ(logged("No scene is started while a render thread is left running."), 1);
+    EXPECT_EQ(logged("No scene is started while a thread of the last scene is left running."), 1);
     // The old demo is neither stopped nor destroyed, and no new one was made.
     ASSERT_EQ(G.demo_list.size(), 1u);
     EXPECT_EQ(G.demo_list[0], old);

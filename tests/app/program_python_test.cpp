@@ -147,9 +147,11 @@ TEST(ZorvanePythonScenes, PythonScriptsRunBesideLuaAndTheirFailuresShow)
     }
 }
 
-// Threads that a script starts and never ends do not hold the exit: after a grace the program
-// names the non-daemon ones in its log and ends anyway, one asleep in an engine call among them.
-// A thread that ends on a flag set by the TERMINATE script, and a daemon thread, go unnamed.
+// Threads that a script starts and never ends do not hold the exit: the end of the run tells
+// them to end, and they do, one asleep in an engine call and one spinning among them. After a
+// grace the program names in its log the non-daemon ones still running (one asleep in C, where
+// it cannot be told) and ends anyway. A thread that would end on a flag set by the TERMINATE script, and a
+// daemon thread, go unnamed.
 TEST(ZorvanePythonScenes, ThreadsAScriptLeavesRunningDoNotHoldTheExit)
 {
     const std::string init = PythonScript(
@@ -165,9 +167,12 @@ TEST(ZorvanePythonScenes, ThreadsAScriptLeavesRunningDoNotHoldTheExit)
         "def until_the_flag():\n"
         "    while not stop_flag.is_set():\n"
         "        time.sleep(0.01)\n"
+        "def stubborn():\n"
+        "    time.sleep(60)\n"
         "threading.Thread(target=in_engine_sleeps, name='sleeper').start()\n"
         "threading.Thread(target=spinning, name='spinner').start()\n"
         "threading.Thread(target=until_the_flag, name='flagged').start()\n"
+        "threading.Thread(target=stubborn, name='stubborn').start()\n"
         "threading.Thread(target=in_engine_sleeps, name='background', daemon=True).start()\n");
     const std::string terminate = PythonScript("bye", "TERMINATE", "\nstop_flag.set()\n");
     AppFolder folder;
@@ -178,15 +183,11 @@ TEST(ZorvanePythonScenes, ThreadsAScriptLeavesRunningDoNotHoldTheExit)
                                   "/benchmark_log_score"}),
               0);
     const std::string log = folder.log();
-    for (const char* name : {"sleeper", "spinner"}) {
-        EXPECT_NE(log.find(std::string("[Python27] Python thread [") + name +
-                           "] did not end within 2000 ms of the stop: the interpreter stops "
-                           "without waiting for it."),
-                  std::string::npos)
-            << name << "\n"
-            << log;
-    }
-    for (const char* name : {"flagged", "background"})
+    EXPECT_NE(log.find("[Python27] Python thread [stubborn] did not end within 2000 ms of the "
+                       "stop: the interpreter stops without waiting for it."),
+              std::string::npos)
+        << log;
+    for (const char* name : {"sleeper", "spinner", "flagged", "background"})
         EXPECT_EQ(log.find(std::string("[") + name + "]"), std::string::npos) << name;
     const std::string last_line = "Exit from Zorvane.\n";
     ASSERT_GE(log.size(), last_line.size());
