@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -251,11 +252,42 @@ TEST(ZorvaneProgramEnds, EveryRoadEndsTheScriptThreadsBeforeTheWindowsGo)
     }
 }
 
+// The address checker's settings for the programs a test starts, with leak checking off while
+// it lives: a thread let go by an interpreter that has been finalized ends when it wakes, and
+// Python leaves what its stack held (its frame, the call's arguments) to the interpreter that is
+// gone. Everything else the checker still checks.
+class LeaksOfLetGoThreadsIgnored {
+public:
+    LeaksOfLetGoThreadsIgnored()
+    {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        had_ = options != nullptr;
+        if (had_)
+            before_ = options;
+        setenv("ASAN_OPTIONS", (before_ + (before_.empty() ? "" : ":") + "detect_leaks=0").c_str(),
+               1);
+    }
+    ~LeaksOfLetGoThreadsIgnored()
+    {
+        if (had_)
+            setenv("ASAN_OPTIONS", before_.c_str(), 1);
+        else
+            unsetenv("ASAN_OPTIONS");
+    }
+    LeaksOfLetGoThreadsIgnored(const LeaksOfLetGoThreadsIgnored&) = delete;
+    LeaksOfLetGoThreadsIgnored& operator=(const LeaksOfLetGoThreadsIgnored&) = delete;
+
+private:
+    bool had_ = false;
+    std::string before_;
+};
+
 // The last scene's Python thread sleeps in C, where no stop reaches it, past the grace of the
 // run's end, and is let go; a new scene loaded right after waits until it has ended rather than
 // refuse to start its interpreter.
 TEST(ZorvaneProgramEnds, ANewSceneWaitsForTheLastScenesPythonThreadsToEnd)
 {
+    const LeaksOfLetGoThreadsIgnored let_go_thread;
     AppFolder folder;
     const std::string sleeper = "import threading, time\n"
                                 "threading.Thread(target=time.sleep, args=(3,), "
