@@ -493,7 +493,7 @@ vyk::GpuBuffer* Window3D::fetch_VYK_gpu_buffer(int node_id)
 
 vyk::Polyline* Window3D::fetch_VYK_polyline(int node_id)
 {
-    return fetch_typed<vyk::Polyline>(node_id, vyk::NODE_TYPE_POLYLINE, false);
+    return fetch_typed<vyk::Polyline>(node_id, vyk::NODE_TYPE_POLYLINE, true);
 }
 
 vyk::MiniSpline* Window3D::fetch_VYK_spline(int node_id)

@@ -170,8 +170,9 @@ public:
     SceneNode* fetch_scene_node_from_cache(const char* name);
     vyk::Node* fetch_VYK_node_from_cache(int id);
     // Typed lookups: the engine node of that id when it is of the kind, else null. Objects,
-    // meshes and splines are tested on the type chain; polylines exactly, so that the polyline
-    // functions of scripts never take a shape built on one (a line, a curve) for a bare polyline.
+    // meshes, splines and polylines are tested on the type chain, so a shape built on a
+    // polyline (a line, a curve) is a polyline here; the other kinds exactly. The script API's
+    // polyline functions do not come here: their own lookup takes bare polylines only.
     vyk::GpuProgram* fetch_VYK_gpu_program(int id);
     vyk::Texture* fetch_VYK_texture(int id);
     vyk::Material* fetch_VYK_material(int id);

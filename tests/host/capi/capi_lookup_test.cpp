@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "core/foundation/node.h"
 #include "core/gpu/object.h"
@@ -13,6 +14,8 @@
 #include "core/mesh/mesh.h"
 #include "core/mesh/mesh_quad.h"
 #include "core/scene/camera.h"
+#include "core/scene/line.h"
+#include "core/scene/polyline.h"
 #include "host/core/kernel.h"
 #include "host/scene/window_3d.h"
 #include "tests/host/capi/capi_fixture.h"
@@ -82,7 +85,11 @@ TEST_F(CapiLookup, NodesPassTheirKindsTestExactlyOrByDerivation)
     std::unique_ptr<vyk::Node, ReleaseNode> quad(new vyk::MeshQuad);
     std::unique_ptr<vyk::Node, ReleaseNode> texture(new vyk::Texture);
     std::unique_ptr<vyk::Node, ReleaseNode> camera(new vyk::Camera);
-    for (vyk::Node* node : {object.get(), mesh.get(), quad.get(), texture.get(), camera.get()})
+    std::unique_ptr<vyk::Node, ReleaseNode> polyline(new vyk::Polyline);
+    std::unique_ptr<vyk::Node, ReleaseNode> line(new vyk::Line);
+    const std::vector<vyk::Node*> nodes = {object.get(), mesh.get(),     quad.get(), texture.get(),
+                                           camera.get(), polyline.get(), line.get()};
+    for (vyk::Node* node : nodes)
         ASSERT_TRUE(win->add_VYK_node(node));
 
     struct Case {
@@ -105,6 +112,10 @@ TEST_F(CapiLookup, NodesPassTheirKindsTestExactlyOrByDerivation)
         {camera.get(), vyk::NODE_TYPE_CAMERA, true},
         // Exact kinds take no derived class: a camera is an object, an object no camera.
         {object.get(), vyk::NODE_TYPE_CAMERA, false},
+        // A line is built on a polyline, but the polyline functions take bare polylines only.
+        {polyline.get(), vyk::NODE_TYPE_POLYLINE, true},
+        {line.get(), vyk::NODE_TYPE_POLYLINE, false},
+        {line.get(), vyk::NODE_TYPE_OBJECT, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -117,7 +128,7 @@ TEST_F(CapiLookup, NodesPassTheirKindsTestExactlyOrByDerivation)
     EXPECT_EQ(capi::node(win->getid() + 1000, object->getid(), vyk::NODE_TYPE_OBJECT), nullptr);
     EXPECT_FALSE(capi::passes_kind_test(nullptr, vyk::NODE_TYPE_NODE));
 
-    for (vyk::Node* node : {object.get(), mesh.get(), quad.get(), texture.get(), camera.get()})
+    for (vyk::Node* node : nodes)
         win->remove_VYK_node(node);
 }
 

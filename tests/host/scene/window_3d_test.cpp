@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -249,7 +250,7 @@ TEST_F(RecordingWindowTest, TheDrawableKindsAreFoundByTheirOwnLookupsOnly)
     vyk::Node* skybox = new vyk::Skybox;
     vyk::Node* led_bar = new vyk::MadLedBar;
     vyk::Node* grid = new vyk::Grid;
-    // Shapes built on a polyline are objects, never bare polylines.
+    // Shapes built on a polyline: the window's polyline lookup takes them along the type chain.
     vyk::Node* line = new vyk::Line;
     vyk::Node* curve = new vyk::Curve;
     const std::vector<vyk::Node*> nodes = {texture, polyline, spline, skybox, led_bar, grid, line, curve};
@@ -259,29 +260,29 @@ TEST_F(RecordingWindowTest, TheDrawableKindsAreFoundByTheirOwnLookupsOnly)
     }
     struct Lookup {
         const char* name;
-        vyk::Node* kind;
+        std::vector<vyk::Node*> found;
         std::function<vyk::Node*(Window3D&, int)> fetch;
     };
     // clang-format off
     const Lookup lookups[] = {
-        {"polyline", polyline, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_polyline(id); }},
-        {"spline", spline, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_spline(id); }},
-        {"skybox", skybox, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_skybox(id); }},
-        {"led_bar", led_bar, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_led_bar(id); }},
-        {"grid", grid, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_grid(id); }},
+        {"polyline", {polyline, line, curve}, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_polyline(id); }},
+        {"spline", {spline}, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_spline(id); }},
+        {"skybox", {skybox}, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_skybox(id); }},
+        {"led_bar", {led_bar}, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_led_bar(id); }},
+        {"grid", {grid}, [](Window3D& w, int id) -> vyk::Node* { return w.fetch_VYK_grid(id); }},
     };
     // clang-format on
     for (const Lookup& lookup : lookups) {
         SCOPED_TRACE(lookup.name);
-        for (vyk::Node* node : nodes)
-            EXPECT_EQ(lookup.fetch(window, node->getid()), node == lookup.kind ? node : nullptr);
+        for (vyk::Node* node : nodes) {
+            const bool found = std::find(lookup.found.begin(), lookup.found.end(), node) != lookup.found.end();
+            EXPECT_EQ(lookup.fetch(window, node->getid()), found ? node : nullptr) << node->get_name();
+            // Each drawable is an object.
+            if (found) {
+                EXPECT_EQ(window.fetch_VYK_object(node->getid()), node);
+            }
+        }
         EXPECT_EQ(lookup.fetch(window, 987654), nullptr);
-        // Each drawable is an object.
-        EXPECT_EQ(window.fetch_VYK_object(lookup.kind->getid()), lookup.kind);
-    }
-    for (vyk::Node* shape : {line, curve}) {
-        EXPECT_EQ(window.fetch_VYK_object(shape->getid()), shape);
-        EXPECT_EQ(window.fetch_VYK_polyline(shape->getid()), nullptr);
     }
     for (vyk::Node* node : nodes) {
         EXPECT_TRUE(window.remove_VYK_node(node));
