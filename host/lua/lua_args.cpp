@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "host/binding/binding_kinds.h"
+#include "host/lua/lua_called_function.h"
 #include "host/lua/lua_lib_registry.h"
 
 namespace qoz {
@@ -60,10 +61,16 @@ void push_refusal(lua_State* state, double number, int bits)
         lua_pushstring(state, NO_INTEGER);
 }
 
-// Raises the argument error with the text on top of the stack. luaL_argerror never returns;
-// its C declaration does not say so.
+// Raises the argument error with the text on top of the stack, after the argument's name where
+// its function's table gives one: "bad argument #2 to 'set_position' (x: number expected, got
+// string)". luaL_argerror never returns; its C declaration does not say so.
 [[noreturn]] void raise_argument_error(lua_State* state, int index)
 {
+    if (LuaCalledFunction::push_argument_name(state, index)) {
+        lua_pushfstring(state, "%s: %s", lua_tostring(state, -1), lua_tostring(state, -2));
+        lua_replace(state, -3);
+        lua_pop(state, 1);
+    }
     luaL_argerror(state, index, lua_tostring(state, -1));
     std::terminate();
 }
@@ -88,7 +95,18 @@ double lua_arg_number(lua_State* state, int index)
 {
     if (!present(state, index))
         return 0.0;
-    return static_cast<double>(lua_tonumberx(state, index, nullptr));
+    int converted = 0;
+    const double number = static_cast<double>(lua_tonumberx(state, index, &converted));
+    return converted ? number : lua_arg_no_number(state, index);
+}
+
+double lua_arg_no_number(lua_State* state, int index)
+{
+    if (!present(state, index) || lua_isnil(state, index))
+        return 0.0;
+    luaL_checkstack(state, 2, nullptr);
+    lua_pushfstring(state, "number expected, got %s", luaL_typename(state, index));
+    raise_argument_error(state, index);
 }
 
 float lua_arg_float(lua_State* state, int index)
@@ -141,13 +159,14 @@ int lua_arg_integer(lua_State* state, int index)
         }
         return low_32_bits(value);
     }
-    // A number, or a text of one, that no integer holds; other values read 0.
+    // A number, or a text of one, that no integer holds; nil reads 0, other values are no
+    // number.
     if (lua_isnumber(state, index)) {
         luaL_checkstack(state, 1, nullptr);
         lua_pushstring(state, NO_INTEGER);
         raise_argument_error(state, index);
     }
-    return 0;
+    return static_cast<int>(lua_arg_no_number(state, index));
 }
 
 const char* lua_arg_string(lua_State* state, int index)
@@ -193,8 +212,9 @@ const char* lua_arg_any_as_text(lua_State* state, int index, char (&buffer)[LUA_
         snprintf(buffer, sizeof buffer, "%s", rule.nil_text);
         return buffer;
     case LUA_TBOOLEAN:
+        // "0": what Lua's integer conversion made of a boolean when texts were first shown.
         if (rule.booleans_as_integers)
-            snprintf(buffer, sizeof buffer, "%d", lua_arg_integer(state, index));
+            snprintf(buffer, sizeof buffer, "%d", 0);
         else
             snprintf(buffer, sizeof buffer, "%s", not_allowed);
         return buffer;
@@ -267,7 +287,16 @@ void* lua_arg_pointer(lua_State* state, int index)
     return lua_touserdata(state, index);
 }
 
-void lua_arg_check_table(lua_State* state, int index) { luaL_checktype(state, index, LUA_TTABLE); }
+void lua_arg_check_table(lua_State* state, int index)
+{
+    if (present(state, index) && lua_istable(state, index))
+        return;
+    luaL_checkstack(state, 2, nullptr);
+    // luaL_checktype's words, with the argument's name.
+    lua_pushfstring(state, "table expected, got %s",
+                    present(state, index) ? luaL_typename(state, index) : "no value");
+    raise_argument_error(state, index);
+}
 
 float lua_arg_table_field(lua_State* state, int index, const char* field)
 {
@@ -395,7 +424,7 @@ uint64_t lua_arg_table_fill(lua_State* state, int index, uint64_t count,
                       [&](int value, uint64_t element) {
                           float* target = block.first + element * block.stride;
                           if (components == 1) {
-                              *target = lua_arg_float(state, value);
+                              *target = static_cast<float>(lua_tonumberx(state, value, nullptr));
                               return true;
                           }
                           if (!lua_istable(state, value))

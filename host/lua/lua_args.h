@@ -5,11 +5,15 @@
 // exact numbers they produce for odd values (a fraction, -1 for a size), and a cast of an
 // out-of-range double is undefined in C++.
 //
-// Two things raise Lua's argument error ("bad argument #2 to 'create' (...)"): a missing table
-// (lua_arg_check_table), and a number that no integer of its reader's width holds, signed or
-// unsigned (binding::fits_integer), or NaN or an infinity, read as an integer: an id or a count
-// past 32 bits never wraps into another object or size. Lua raises by longjmp, so a caller reads
-// its arguments before it holds anything with a destructor.
+// Three things raise Lua's argument error ("bad argument #2 to 'set_position' (x: number
+// expected, got string)", the argument named where its function's library table names it): a
+// missing table (lua_arg_check_table); a value where a number is read that is neither a number,
+// a text Lua converts to one, nor nil (a text that holds no number, a boolean, a table, a
+// function, a userdata), which would otherwise stand for a 0 the script never gave; and a number
+// that no integer of its reader's width holds, signed or unsigned (binding::fits_integer), or
+// NaN or an infinity, read as an integer: an id or a count past 32 bits never wraps into another
+// object or size. Lua raises by longjmp, so a caller reads its arguments before it holds
+// anything with a destructor.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +26,13 @@ namespace qoz {
 // The number of characters a text made by lua_arg_any_as_text holds, its terminator included.
 constexpr size_t LUA_ARG_TEXT_BUFFER = 32;
 
-// A number, or a string Lua converts to one; anything else (nil, booleans, tables, other
-// strings) reads 0.
+// A number, or a string Lua converts to one; nil and an absent argument read 0; anything else
+// raises the argument error.
 double lua_arg_number(lua_State* state, int index);
+// What lua_arg_number reads of an argument that Lua did not convert to a number: 0 for nil or
+// an absent argument, else the argument error. Out of line, for the readers the library
+// functions inline (lua_bind.h), whose common road is a number.
+[[gnu::cold]] double lua_arg_no_number(lua_State* state, int index);
 // The number rounded to single precision.
 float lua_arg_float(lua_State* state, int index);
 // The number truncated toward zero. Past the signed 32-bit range but within the unsigned one
@@ -59,13 +67,13 @@ uint64_t lua_arg_size(lua_State* state, int index);
 // 4294967295). A number beyond the signed and the unsigned 32-bit ranges, NaN and the
 // infinities raise the argument error.
 uint32_t lua_arg_u32(lua_State* state, int index);
-// A flag: true when lua_arg_int reads anything but 0. true and false are no numbers and both
-// read as false; scripts pass 1 and 0.
+// A flag: true when lua_arg_int reads anything but 0. true and false are no numbers and raise
+// the argument error, as lua_arg_number does; scripts pass 1 and 0.
 bool lua_arg_flag(lua_State* state, int index);
 // Lua's own integer conversion, for the arguments documented as read as integers: an integer,
-// an integral float or a string of one gives its low 32 bits; any other value, a boolean
-// among them, reads 0. A number that is no integer (2.5, NaN) or lies beyond the signed and the
-// unsigned 32-bit ranges raises the argument error.
+// an integral float or a string of one gives its low 32 bits; nil reads 0. A number that is no
+// integer (2.5, NaN) or lies beyond the signed and the unsigned 32-bit ranges raises the
+// argument error, and so does any value that is no number, as for lua_arg_number.
 int lua_arg_integer(lua_State* state, int index);
 // A string as it is, a number as the text Lua makes of it (which replaces the number on the
 // stack, as Lua's conversion does); anything else is null.
@@ -80,7 +88,7 @@ int lua_arg_int_if_number(lua_State* state, int index, int fallback);
 struct LuaShowRule {
     // Nil or an absent argument.
     const char* nil_text;
-    // A boolean through Lua's integer conversion and "%d" (so "0"); else it is not allowed.
+    // A boolean as "0" (what Lua's integer conversion once made of it); else it is not allowed.
     bool booleans_as_integers;
     // Tables, functions, userdata and threads, and booleans when they are not allowed.
     const char* not_allowed_text = "[_NOT_ALLOWED_]";
@@ -145,7 +153,8 @@ struct LuaTableBlock {
     size_t stride;
 };
 // Fills the block from the table at `index`. One component: every value fills the next
-// element, converted as lua_arg_float converts an argument (a value that is no number gives 0).
+// element through Lua's number conversion, rounded to single precision (a value that is no
+// number gives 0).
 // Two to four: each value that is a table fills the next element from its fields "x", "y",
 // "z", "w" (a field that is absent or no number gives 0); other values are passed over and not
 // counted. Answers how many elements it filled.
@@ -159,9 +168,9 @@ float* lua_arg_table_block(lua_State* state, uint64_t elements, int components);
 
 // Arrays of `count` elements, each in a block of the Lua state as above, filled by the walk.
 // Null when count is not above 0.
-// One component: every value fills the next element, converted as a number argument would be
-// (lua_arg_int, lua_arg_float, lua_arg_size, refusing what they refuse with the argument error
-// of the table's argument); elements start at 0.
+// One component: every value fills the next element, a number converted as a number argument
+// would be (lua_arg_int, lua_arg_float, lua_arg_size, refusing the numbers they refuse with the
+// argument error of the table's argument), a value that is no number as 0; elements start at 0.
 int* lua_arg_table_ints(lua_State* state, int index, int count);
 float* lua_arg_table_floats(lua_State* state, int index, int count);
 unsigned long long* lua_arg_table_sizes(lua_State* state, int index, int count);

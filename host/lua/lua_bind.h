@@ -51,10 +51,15 @@ struct LuaLanguage {
     // Every script call reads its numbers and names so, in its own code.
     static constexpr bool within_room(int index) { return index >= 1 && index <= LUA_MINSTACK; }
 
+    // A number is the common road: anything else goes out of line (lua_arg_no_number), which
+    // reads nil as 0 and refuses the rest.
     static double arg_number(State state, int index)
     {
-        return within_room(index) ? lua_tonumberx(state, index, nullptr)
-                                  : lua_arg_number(state, index);
+        if (!within_room(index))
+            return lua_arg_number(state, index);
+        int converted = 0;
+        const double number = lua_tonumberx(state, index, &converted);
+        return converted ? number : lua_arg_no_number(state, index);
     }
     static float arg_float(State state, int index)
     {

@@ -278,16 +278,22 @@ TEST_F(LuaBindTest, EachKindOfParameterConvertsTheScriptsValue)
         // The kinds that refuse the value with an argument error (their fields stay 0).
         std::vector<std::string> refused;
     };
+    // Where a number is read, a value that is none: no number stands for a 0 the script never
+    // gave.
+    const std::vector<std::string> no_number = {"int",  "float", "flag",   "byte",
+                                                "size", "u32",   "integer"};
     const Case cases[] = {
         {"nil", 0, 0.0f, false, 0, 0, 0, 0, nullptr, {}},
-        {"true", 0, 0.0f, false, 0, 0, 0, 0, nullptr, {}},
-        {"false", 0, 0.0f, false, 0, 0, 0, 0, nullptr, {}},
+        {"true", 0, 0.0f, false, 0, 0, 0, 0, nullptr, no_number},
+        {"false", 0, 0.0f, false, 0, 0, 0, 0, nullptr, no_number},
         // Lua's integer rule holds no fraction.
         {"2.5", 2, 2.5f, true, 2, 2, 2, 0, "2.5", {"integer"}},
         {"-2.5", -2, -2.5f, true, 254, size_max - 1, 4294967294u, 0, "-2.5", {"integer"}},
         {"'3'", 3, 3.0f, true, 3, 3, 3, 3, "3", {}},
-        {"'abc'", 0, 0.0f, false, 0, 0, 0, 0, "abc", {}},
-        {"{}", 0, 0.0f, false, 0, 0, 0, 0, nullptr, {}},
+        // A text is a number as Lua converts it, spaces around it and hexadecimal included.
+        {"' 0x10 '", 16, 16.0f, true, 16, 16, 16, 16, " 0x10 ", {}},
+        {"'abc'", 0, 0.0f, false, 0, 0, 0, 0, "abc", no_number},
+        {"{}", 0, 0.0f, false, 0, 0, 0, 0, nullptr, no_number},
         // Lua writes a whole float with ".0" behind. Past 32 bits, signed or unsigned, only the
         // 64-bit size takes it.
         {"1e10", 0, 1e10f, false, 0, 10000000000ul, 0, 0, "10000000000.0",
@@ -367,7 +373,6 @@ TEST_F(LuaBindTest, FlagsExactlyOneAndCountsWidenedWithTheirSign)
         {"-1", false, size_max, size_max},
         {"-2.5", false, size_max - 1, NOT_PASSED},
         {"0", false, 0, 0},
-        {"true", false, 0, 0},
         {"nil", false, 0, 0},
         {"", false, 0, 0},
         // Past the signed 32-bit range the int reads its smallest value, which widens as
@@ -433,9 +438,6 @@ TEST_F(LuaBindTest, OffsetsTruncateTowardZeroAndDoublesPassUnrounded)
         // does.
         {"2^63", std::numeric_limits<long>::min(), 9223372036854775808.0},
         {"2^64 - 2^12", -4096, 18446744073709547520.0},
-        {"'abc'", 0, 0.0},
-        {"true", 0, 0.0},
-        {"{}", 0, 0.0},
         {"nil", 0, 0.0},
         {"", 0, 0.0},
     };
@@ -595,6 +597,61 @@ TEST_F(LuaBindTest, NumbersNoIntegerOfTheirWidthHoldsAreRefused)
     EXPECT_TRUE(lua_runs(state, "assert(not pcall(conv.int, 2^32)) conv.int(5)"));
     EXPECT_EQ(g_received.number_int, 5);
     EXPECT_EQ(lua_gettop(state), 0);
+}
+
+// Where a number is read, a value that is none (a text that holds no number, a boolean, a
+// table, a function, a userdata, a coroutine) would stand for a 0 the script never gave: every
+// reader of a number refuses it with Lua's argument error, naming the function and the
+// argument, and the export is not called. Nil stays 0 (AbsentArgumentsReadAsNoneAtAnyPosition).
+TEST_F(LuaBindTest, ValuesThatAreNoNumberAreRefusedWhereANumberIsRead)
+{
+    struct Value {
+        const char* lua;
+        const char* type;
+    };
+    const Value values[] = {
+        {"'left'", "string"}, {"''", "string"},    {"'2x'", "string"},
+        {"true", "boolean"},  {"false", "boolean"}, {"{}", "table"},
+        {"print", "function"}, {"io.stdout", "userdata"}, {"coroutine.create(print)", "thread"},
+    };
+    // Each reader of a number, with the argument that it reads the value from.
+    struct Reader {
+        const char* function;
+        const char* before;
+        int argument;
+    };
+    const Reader readers[] = {
+        {"int", "", 1},          {"float", "", 1},        {"flag", "", 1},
+        {"byte", "", 1},         {"size", "", 1},         {"u32", "", 1},
+        {"integer", "", 1},      {"offset", "", 1},       {"double", "", 1},
+        {"flag_if_one", "", 1},  {"signed_count", "", 1}, {"integer_signed_count", "", 1},
+        {"edited", "1, 2, ", 3}, {"sized_pointer", "nil, ", 2},
+        {"long_row", "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, ", 22},
+    };
+    for (const Reader& reader : readers) {
+        for (const Value& value : values) {
+            SCOPED_TRACE(std::string(reader.function) + "(" + reader.before + value.lua + ")");
+            g_received = Received{};
+            const std::string error =
+                error_of(reader.function, std::string(reader.before) + value.lua);
+            const std::string expected = "bad argument #" + std::to_string(reader.argument) +
+                                         " to '" + reader.function +
+                                         "' (number expected, got " + value.type + ")";
+            // A long call's place is cut by Lua: the message's end is compared.
+            EXPECT_GE(error.size(), expected.size());
+            EXPECT_EQ(error.substr(error.size() - std::min(error.size(), expected.size())),
+                      expected);
+            EXPECT_EQ(g_received.text, "") << "the export was called";
+            EXPECT_EQ(g_received.pointer_size, 0u) << "the export was called";
+        }
+    }
+    // Called through pcall, the function has no name at the call: its place among the loaded
+    // modules names it.
+    EXPECT_TRUE(lua_runs(state,
+                         "local ok, message = pcall(conv.float, 'left')\n"
+                         "assert(not ok)\n"
+                         "assert(message == \"bad argument #1 to 'conv.float' (number expected, \"\n"
+                         "                  .. \"got string)\", message)"));
 }
 
 // The GUI's texts show nil and booleans apart from the other libraries' texts.
@@ -791,7 +848,7 @@ TEST_F(LuaBindTest, FloatsEditedInPlaceComeBackInOrder)
                          "assert(select('#', conv.edited(1, 2, 3, 1)) == 3)\n"
                          "local x, y, z = conv.edited()\n"
                          "assert(x == 0 and y == 0 and z == 0)\n"
-                         "x, y, z = conv.edited('4', {}, nil, 1)\n"
+                         "x, y, z = conv.edited('4', nil, nil, 1)\n"
                          "assert(x == 4 and y == 0 and z == 0)"));
 }
 
@@ -800,9 +857,9 @@ TEST_F(LuaBindTest, ASetterPushesNothing)
     EXPECT_TRUE(lua_runs(state, "assert(select('#', conv.int(5)) == 0)"));
 }
 
-// ---- The one Lua error ----
+// ---- A missing table ----
 
-TEST_F(LuaBindTest, OnlyAMissingTableRaisesTheArgumentError)
+TEST_F(LuaBindTest, AMissingTableRaisesTheArgumentError)
 {
     EXPECT_TRUE(lua_runs(state, "assert(conv.check_table(0, {y = '2.5'}) == 2.5)"));
     EXPECT_TRUE(lua_runs(state, "assert(conv.check_table(0, {x = 1}) == 0)"));
@@ -811,8 +868,6 @@ TEST_F(LuaBindTest, OnlyAMissingTableRaisesTheArgumentError)
                          "assert(not ok)\n"
                          "assert(message:find('bad argument #2 to', 1, true), message)\n"
                          "assert(message:find('(table expected, got number)', 1, true), message)"));
-    // A table where a number is expected is no error.
-    EXPECT_TRUE(lua_runs(state, "conv.int({})"));
 }
 
 // ---- Tables walked into blocks ----

@@ -172,21 +172,23 @@ TEST_F(LuaLibAppGLTest, DataListRowsTakeNamesOnlyFromStrings)
                          "pushed({'kept'}, kq_app.get_data_str256('s'))"));
 }
 
-// A value is optional: a name alone stores 0, and a value that is no number reads 0.
+// A value is optional: a name alone stores 0; a value that is no number is an argument error
+// and stores nothing.
 TEST_F(LuaLibAppGLTest, AFloatSetWithoutAValueStoresZero)
 {
     EXPECT_TRUE(lua_runs(state,
                          "kq_app.set_data_float('bare')\n"
-                         "kq_app.set_data_float('table', {})\n"
+                         "assert(not pcall(kq_app.set_data_float, 'table', {}))\n"
                          "kq_app.set_data_float('text', '2.25')\n"
-                         "pushed({3}, kq_app.get_num_data())\n"
+                         "pushed({2}, kq_app.get_num_data())\n"
                          "pushed({0}, kq_app.get_data_float('bare'))\n"
-                         "pushed({0}, kq_app.get_data_float('table'))\n"
+                         "pushed({0}, kq_app.is_data_available('table'))\n"
                          "pushed({2.25}, kq_app.get_data_float('text'))"));
 }
 
-// Every row called with no arguments, and with a table where it takes a number or a text,
-// pushes its presets and raises nothing. The table of counts names every row of the library.
+// Every row called with no arguments pushes its presets and raises nothing; called with a table
+// where it takes a number or a text, it pushes them too, or raises the argument error of a
+// number it reads. The table of counts names every row of the library.
 TEST_F(LuaLibAppGLTest, EveryRowTakesMissingAndIllTypedArguments)
 {
     EXPECT_TRUE(lua_runs(
@@ -206,11 +208,15 @@ TEST_F(LuaLibAppGLTest, EveryRowTakesMissingAndIllTypedArguments)
         "for name, row in pairs(kq_app) do\n"
         "  rows = rows + 1\n"
         "  assert(counts[name], name .. ' has no count')\n"
-        "  for _, call in ipairs({function() return row() end,\n"
-        "                         function() return row({}, {}, {}, {}) end}) do\n"
-        "    local results = table.pack(pcall(call))\n"
-        "    assert(results[1], name .. ': ' .. tostring(results[2]))\n"
+        "  local results = table.pack(pcall(row))\n"
+        "  assert(results[1], name .. ': ' .. tostring(results[2]))\n"
+        "  assert(results.n - 1 == counts[name], name .. ' pushed ' .. results.n - 1)\n"
+        "  results = table.pack(pcall(row, {}, {}, {}, {}))\n"
+        "  if results[1] then\n"
         "    assert(results.n - 1 == counts[name], name .. ' pushed ' .. results.n - 1)\n"
+        "  else\n"
+        "    assert(tostring(results[2]):find('number expected, got table', 1, true),\n"
+        "           name .. ': ' .. tostring(results[2]))\n"
         "  end\n"
         "end\n"
         "assert(rows == 23, rows .. ' rows')"));

@@ -105,7 +105,7 @@ TEST_F(LuaLibCameraGLTest, GettersPushZerosForIdsThatReadAsNothing)
 {
     EXPECT_TRUE(lua_runs(state,
                          "assert(not pcall(kq_camera.get_view, cam + 0.5))\n"
-                         "local x, y, z = kq_camera.get_view(true)\n"
+                         "local x, y, z = kq_camera.get_view(nil)\n"
                          "assert(x == 0 and y == 0 and z == 0)\n"
                          "x, y, z = kq_camera.get_position(999)\n"
                          "assert(x == 0 and y == 0 and z == 0)\n"

@@ -351,7 +351,7 @@ TEST_F(LuaLibDemoLib, EmberlyInitHandsItsParametersOnWithQ1AndQ2AsWholeNumbers)
     const Case cases[] = {
         {"2.7, 2.7", "emberly_init_stage_4(7, 2, 2)"},
         {"-0.5, -2.5", "emberly_init_stage_4(7, 0, -2)"},
-        {"'3.9', true", "emberly_init_stage_4(7, 3, 0)"},
+        {"'3.9', nil", "emberly_init_stage_4(7, 3, 0)"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(pushes_of(std::string("kq_dl.emberly_init(64, 32, 3, 4, 0.5, nil, 0, ") +

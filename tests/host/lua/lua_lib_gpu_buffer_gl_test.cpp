@@ -195,9 +195,9 @@ TEST_F(LuaLibGpuBufferGL, EveryRowCalledWithoutArgumentsPushesItsPresets)
                 expected = preset.pushed;
         EXPECT_EQ(returns_of(std::string("return kq_gpu_buffer.") + row->name + "()"), expected)
             << row->name;
-        // Values of the wrong types read as none.
-        EXPECT_TRUE(lua_runs(state, std::string("kq_gpu_buffer.") + row->name +
-                                        "({}, print, 'x', true, nil, {})"))
+        // Values of the wrong types where a number is read are argument errors.
+        EXPECT_FALSE(lua_runs(state, std::string("kq_gpu_buffer.") + row->name +
+                                         "({}, print, 'x', true, nil, {})"))
             << row->name;
     }
     EXPECT_EQ(held_floats(id), (std::vector<float>{9, 9, 9, 9}));

@@ -135,8 +135,8 @@ TEST_F(LuaLibGpumon, TheOverlayRowsHandTheirRectanglesAndTheNodesTheirIdsNameOn)
         // Ids that name nothing of their kind reach the plug-in as absent.
         {"draw_gpu_data_v3(7, 8, 320, 170, C, F, P, 0.5, 11, 12, 18)", "draw_gpu_data_v3",
          {7, 8, 320, 170, 0.5, 11, 12, 18}, nullptr, nullptr, nullptr},
-        // Numbers read as the conventions say: truncated, strings converted, the rest 0.
-        {"draw_gpu_data_v1(-2.9, '40', {}, 99.99)", "draw_gpu_data_v1", {-2, 40, 0, 99, 1},
+        // Numbers read as the conventions say: truncated, strings converted, nil as 0.
+        {"draw_gpu_data_v1(-2.9, '40', nil, 99.99)", "draw_gpu_data_v1", {-2, 40, 0, 99, 1},
          nullptr, nullptr, nullptr},
         {"set_gpu_data_color(1, 0.25, 0.5, 0.75, 1)", "set_gpu_data_color",
          {1, 0.25, 0.5, 0.75, 1}, nullptr, nullptr, nullptr},

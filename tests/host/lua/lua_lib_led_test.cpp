@@ -96,7 +96,7 @@ TEST_F(LuaLibLed, AuraRowsHandIndicesAsSizesAndColoursAsBytesRedFirst)
         // 256 keeps its low 8 bits, -1 is 255.
         {"kq_asus_aura.set_mb_led_color(0, 3, 256, 128, -1)", "set_mb_led_color(0, 3, ", {0, 128, 255}},
         {"kq_asus_aura.set_gpu_led_color(2, 1, 300, 0.9, 7.9)", "set_gpu_led_color(2, 1, ", {44, 0, 7}},
-        {"kq_asus_aura.set_mb_led_color(-1, 2.7, '5', {}, true)",
+        {"kq_asus_aura.set_mb_led_color(-1, 2.7, '5', nil)",
          std::string("set_mb_led_color(") + LARGEST_SIZE + ", 2, ", {5, 0, 0}},
         {"kq_asus_aura.set_mb_mode(1, 3.9)", "set_mb_mode(1, 3)", {}},
         {"kq_asus_aura.set_gpu_mode(4294967296, -2.5)", "set_gpu_mode(4294967296, -2)", {}},
@@ -155,7 +155,7 @@ TEST_F(LuaLibLed, LogitechRowsHandTheirIntegersInOrderAndPushTheAnswerAsOneOrZer
         {"kq_logiled.set_flash_lighting(1, 2, 3, 4, 5)", "#1", "set_flash_lighting(1, 2, 3, 4, 5)"},
         {"kq_logiled.set_key_lighting(30, 100.9, -50.9, '7')", "#1",
          "set_key_lighting(30, 100, -50, 7)"},
-        {"kq_logiled.set_lighting(3e9, nil, true)", "#1", "set_lighting(-2147483648, 0, 0)"},
+        {"kq_logiled.set_lighting(3e9, nil)", "#1", "set_lighting(-2147483648, 0, 0)"},
         {"kq_logiled.set_pulse_lighting(5, 4, 3, 2, 1)", "#0", "set_pulse_lighting(5, 4, 3, 2, 1)"},
         {"kq_logiled.set_target('keyboard')", "#0", "set_target(\"keyboard\")"},
         {"kq_logiled.set_target(5)", "#0", "set_target(\"5\")"},

@@ -213,9 +213,8 @@ TEST_F(LuaLibNvgWidgetsGL, CheckBoxDrawsItsMarkOnlyWhenChecked)
         frame_of("kq_nvg.check_box_draw(4, 4, 56, 28, 0, 'x', 1, 1, 1, 1, 1, 1, 1, 1)");
     EXPECT_NE(frame_of("kq_nvg.check_box_draw(4, 4, 56, 28, 1, 'x', 1, 1, 1, 1, 1, 1, 1, 1)"),
               unchecked);
-    EXPECT_EQ(frame_of("kq_nvg.check_box_draw(4, 4, 56, 28, true, 'x', 1, 1, 1, 1, 1, 1, 1, 1)"),
-              unchecked)
-        << "true is not a number: unchecked";
+    // true is no number: an argument error, where it once drew an unchecked box.
+    EXPECT_FALSE(lua_runs(state, "kq_nvg.check_box_draw(4, 4, 56, 28, true, 'x')"));
 }
 
 TEST_F(LuaLibNvgWidgetsGL, DemoDrawCutsSizeAndMouseToIntegers)

@@ -50,7 +50,10 @@ TEST_F(LuaLibNvg, WithoutAContextTextBoundsPushesFourZerosAndEveryOtherRowNothin
                          "    assert(count(row()) == 0, name .. ' without arguments')\n"
                          "    assert(count(row(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14)) == 0,"
                          " name)\n"
-                         "    assert(count(row('a', {}, true, nil, print)) == 0, name)\n"
+                         // Values that are no number where one is read are argument errors.
+                         "    local odd = table.pack(pcall(row, 'a', {}, true, nil, print))\n"
+                         "    assert((odd[1] and odd.n == 1) or\n"
+                         "           tostring(odd[2]):find('bad argument #', 1, true), name)\n"
                          "  end\n"
                          "end"));
 }

@@ -81,12 +81,15 @@ TEST_F(LuaLibRendererGLTest, CullingWaitsForApplyExceptInTheCombinedRows)
     EXPECT_EQ(gl_integer(GL_DEPTH_FUNC), GL_LESS);
 }
 
-TEST_F(LuaLibRendererGLTest, VsyncTrueTurnsTheSwapIntervalOffAndIsNeverReported)
+TEST_F(LuaLibRendererGLTest, VsyncZeroTurnsTheSwapIntervalOffAndIsNeverReported)
 {
     ASSERT_TRUE(lua_runs(state, "kq_renderer.set_vsync(1)\n"
                                 "assert(kq_renderer.get_vsync() == -1)"));
     ASSERT_EQ(platform::gl_get_swap_interval(), 1);
-    ASSERT_TRUE(lua_runs(state, "kq_renderer.set_vsync(true)\n"
+    // true is no number: an argument error that leaves the interval as it was.
+    EXPECT_FALSE(lua_runs(state, "kq_renderer.set_vsync(true)"));
+    EXPECT_EQ(platform::gl_get_swap_interval(), 1);
+    ASSERT_TRUE(lua_runs(state, "kq_renderer.set_vsync(0)\n"
                                 "assert(kq_renderer.get_vsync() == -1)"));
     EXPECT_EQ(platform::gl_get_swap_interval(), 0);
     ASSERT_TRUE(lua_runs(state, "kq_renderer.vsync(2)"));

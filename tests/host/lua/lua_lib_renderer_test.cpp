@@ -151,13 +151,11 @@ TEST_F(LuaLibRenderer, RowsHandTheScriptsValuesAsTheConventionsReadThem)
         // read INT_MIN.
         {"kq_renderer.set_viewport(2.9, -2.9, 3e9, 2^32 - 0.5)",
          {"set_viewport(null, 2, -2, -2147483648, -2147483648)"}},
-        // Numeric strings are numbers; tables and nil read 0.
-        {"kq_renderer.clear_color_buffer('0.5', {}, nil, 1)",
+        // Numeric strings are numbers; nil reads 0.
+        {"kq_renderer.clear_color_buffer('0.5', nil, ' 0 ', 1)",
          {"clear_color_buffer((0.5, 0, 0, 1))"}},
-        // true is no number: it reads as 0, so as off.
-        {"kq_renderer.set_depth_test_state(true)", {"set_depth_test_state(false)"}},
         {"kq_renderer.set_depth_test_state(2)", {"set_depth_test_state(true)"}},
-        {"kq_renderer.back_face_culling(true)",
+        {"kq_renderer.back_face_culling(0)",
          {"rasterizer_set_cull_face(1)", "rasterizer_set_cull_state(false)",
           "rasterizer_apply_state()"}},
         // Codes pass unchanged: the renderer maps the unknown ones.
@@ -190,11 +188,15 @@ TEST_F(LuaLibRenderer, RowsHandTheScriptsValuesAsTheConventionsReadThem)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(calls_of(c.code), c.expected);
     }
-    // Past both 32-bit ranges, or NaN, a number would name another id or size: the call is
+    // Past both 32-bit ranges, or NaN, a number would name another id or size, and a value
+    // that is no number (true is none) would stand for a 0 the script never gave: the call is
     // refused with an error and reaches no renderer.
     for (const char* code : {"kq_renderer.gpu_timer_stop(4294967297)",
                              "kq_renderer.set_viewport(0, 0, 1e10, 1)",
-                             "kq_renderer.set_viewport(0, 0, 1, 0/0)"}) {
+                             "kq_renderer.set_viewport(0, 0, 1, 0/0)",
+                             "kq_renderer.clear_color_buffer('0.5', {}, nil, 1)",
+                             "kq_renderer.set_depth_test_state(true)",
+                             "kq_renderer.back_face_culling(true)"}) {
         hosttest::recording_of(win)->clear_calls();
         EXPECT_FALSE(lua_runs(state, code)) << code;
         EXPECT_EQ(hosttest::recording_of(win)->call_texts(), Texts{}) << code;
@@ -283,10 +285,10 @@ TEST_F(LuaLibRenderer, DrawingAndFixedFunctionRowsHandOnTheValuesTheirArgumentsR
           "memory_barrier_v2(8224)"}},
         {"kq_renderer.shadow_mapping_enable_zpass_states_v2(2)",
          {"shadow_mapping_enable_zpass_states_v2(2)"}},
-        // Work-arounds go on only for exactly 1; true reads as 0.
+        // Work-arounds go on only for exactly 1; nil reads as 0.
         {"kq_renderer.enable_gpu_bugfixes('AMD radeon', 1)",
          {"enable_all_gpu_bugfixes(\"AMD radeon\", true)"}},
-        {"kq_renderer.enable_gpu_bugfixes('AMD radeon', true)",
+        {"kq_renderer.enable_gpu_bugfixes('AMD radeon', nil)",
          {"enable_all_gpu_bugfixes(\"AMD radeon\", false)"}},
         {"kq_renderer.enable_gpu_bugfixes('AMD radeon', 2)",
          {"enable_all_gpu_bugfixes(\"AMD radeon\", false)"}},

@@ -105,14 +105,14 @@ TEST_F(LuaLibRPi, EveryRowAnswersAsABoardThatIsNotThereAndLogsNothing)
     EXPECT_TRUE(lua_runs(state, "assert(math.type(kq_rpi.gpio_digital_read(1)) == 'float')"));
 }
 
-// Values that no reader takes as a number, or that lie at the ends of the 32-bit ranges, are
-// read as their kind's nothing or wrap; none is an error.
-TEST_F(LuaLibRPi, ArgumentsOfAnyTypeAreHarmless)
+// Nil, numbers at the ends of the 32-bit ranges and texts that hold numbers are read as their
+// kind's nothing, wrap or convert; none is an error.
+TEST_F(LuaLibRPi, ArgumentsAtTheEdgesOfWhatIsReadAreHarmless)
 {
     const char* odd_arguments[] = {
-        "'x', {}, true, nil, print",
+        "nil, nil, nil, nil, nil",
         "-(2^31), 2^32 - 1, -1, 2^31, 2^32 - 0.5",
-        "'300', '-1', '2.9', 'abc', ''",
+        "'300', '-1', '2.9', ' 0x10 ', '1e2'",
     };
     for (const AbsentCase& c : ON_THIS_PLATFORM) {
         for (const char* arguments : odd_arguments) {

@@ -284,9 +284,14 @@ TEST_F(LuaLibTextureDataGLTest, IdsThatNameNoTextureChangeNothing)
             "  function() return kq_texture.gpu_mem_to_cpu_mem(id) end,\n"
             "  function() return kq_texture.video_stream_grab_frame(id) end,\n"
             "  function() return kq_texture.video_stream_close(id) end,\n"
-            "}) do local r = call(); assert(r == nil or r == 0) end\n"
-            "local r, g, b, a = kq_texture.get_texel_2d(id, 0, 0)\n"
-            "assert(r == 0 and g == 0 and b == 0 and a == 0)";
+            // An id that is no number is an argument error.
+            "}) do\n"
+            "  local ok, r = pcall(call)\n"
+            "  assert((ok and (r == nil or r == 0)) or\n"
+            "         (not ok and type(id) ~= 'number' and r:find('bad argument', 1, true)), r)\n"
+            "end\n"
+            "local ok, r, g, b, a = pcall(kq_texture.get_texel_2d, id, 0, 0)\n"
+            "assert((ok and r == 0 and g == 0 and b == 0 and a == 0) or type(id) ~= 'number')";
         EXPECT_TRUE(lua_runs(state, code));
     }
     EXPECT_EQ(gpu_pixels(tex), before);

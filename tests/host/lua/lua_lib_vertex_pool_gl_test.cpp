@@ -420,12 +420,16 @@ TEST_F(LuaLibVertexPoolGLTest, PointSpriteStateFollowsTheScript)
     const struct {
         const char* state;
         bool on;
-    } cases[] = {{"1", true}, {"0", false}, {"'7'", true}, {"true", false}};
+    } cases[] = {{"1", true}, {"0", false}, {"'7'", true}, {"nil", false}};
     for (const auto& c : cases) {
         EXPECT_TRUE(lua_runs(state, std::string("same(select('#', vp.set_point_sprite_state(p, ") +
                                         c.state + ")), 0)"));
         EXPECT_EQ(made->get_point_sprite_state(), c.on) << c.state;
     }
+    // true is no number: an argument error that leaves the state as it was.
+    ASSERT_TRUE(lua_runs(state, "vp.set_point_sprite_state(p, 1)"));
+    EXPECT_FALSE(lua_runs(state, "vp.set_point_sprite_state(p, true)"));
+    EXPECT_TRUE(made->get_point_sprite_state());
 }
 
 // ---- The n-body rows ----

@@ -219,21 +219,19 @@ TEST_P(GpuProgramTest, ShaderFileNamesThatAreNoRegularFileGiveZeroAndOneLineNami
     ASSERT_TRUE(core->_set_scenegraph_directory(folder.path("").c_str()));
     const std::string pixel_file = folder.path("fine.frag");
     TempFolder::write(pixel_file, PIXEL_SHADER);
-    const std::string no = lua() ? "false" : "False";
     const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
     // Each creator, given the file's name relative to the scene's folder and whole.
     const std::vector<std::string (*)(const std::string&, const std::string&, const std::string&,
                                       bool)>
         creators = {
-            [](const std::string& relative, const std::string&, const std::string&, bool py) {
-                return "gpu.create_from_file(" + relative + ", " + (py ? "False" : "false") + ")";
+            [](const std::string& relative, const std::string&, const std::string&, bool) {
+                return "gpu.create_from_file(" + relative + ", 0)";
             },
-            [](const std::string&, const std::string& path, const std::string&, bool py) {
-                return "gpu.create_from_file(" + path + ", " + (py ? "True" : "true") + ")";
+            [](const std::string&, const std::string& path, const std::string&, bool) {
+                return "gpu.create_from_file(" + path + ", 1)";
             },
-            [](const std::string&, const std::string& path, const std::string&, bool py) {
-                return "gpu.create_from_file_v2(" + path + ", 'p', " + (py ? "True" : "true") +
-                       ")";
+            [](const std::string&, const std::string& path, const std::string&, bool) {
+                return "gpu.create_from_file_v2(" + path + ", 'p', 1)";
             },
             [](const std::string&, const std::string& path, const std::string&, bool py) {
                 return py ? "gpu.create_from_file_v3(" + path + ", 'p')"
@@ -264,7 +262,7 @@ TEST_P(GpuProgramTest, ShaderFileNamesThatAreNoRegularFileGiveZeroAndOneLineNami
     for (const char* relative : {"''", "'.'"}) {
         SCOPED_TRACE(relative);
         LogCapture log;
-        EXPECT_EQ(outcome("gpu.create_from_file(" + std::string(relative) + ", " + no + ")"),
+        EXPECT_EQ(outcome("gpu.create_from_file(" + std::string(relative) + ", 0)"),
                   expected(ZERO));
         EXPECT_EQ(log.count_containing("could not be read: a folder, not a file."), 1u)
             << ::testing::PrintToString(log.lines());

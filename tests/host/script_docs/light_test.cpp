@@ -44,7 +44,7 @@ TEST_P(LightTest, CreateGivesTheLightTheSlotOfItsArgument)
     } cases[] = {
         {In::Both, "0", 0},        {In::Both, "2", 2},       {In::Both, "3.9", 3},
         {In::Both, "7", 7},        {In::LuaOnly, "", 0},     {In::LuaOnly, "'4'", 4},
-        {In::LuaOnly, "true", 0},  {In::LuaOnly, "4294967301", 5},
+        {In::LuaOnly, "nil", 0},   {In::LuaOnly, "4294967301", 5},
     };
     float shade = 0.0f;
     for (const auto& c : cases) {

@@ -1262,7 +1262,7 @@ TEST_P(MeshTest, CopiesReallocateOnlyFor1)
     } cases[] = {
         {In::Both, "1", true, true},         {In::Both, "2", false, false},
         {In::Both, "0", false, false},       {In::Both, "-1", false, false},
-        {In::Both, "1.9", true, true},       {In::LuaOnly, "true", false, false},
+        {In::Both, "1.9", true, true},       {In::LuaOnly, "nil", false, false},
     };
     for (const auto& c : cases) {
         if (!runs_here(c.in))

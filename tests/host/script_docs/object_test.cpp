@@ -756,6 +756,15 @@ TEST_P(ObjectReadBackTest, CreatedObjectsArePlacedAndReadBackAsFloats)
         {In::PythonOnly, "kq_object.getpos(a)", "4.0, 5.5, 6.0"},
         {In::Both, "kq_object.get_position(a)", "4.0, 5.5, 6.0"},
         {In::Both, "kq_object.get_absolute_position(a)", "4.0, 5.5, 6.0"},
+        // A text that holds no number is refused in both languages, naming the function and
+        // the argument, and the object stays where it was.
+        {In::Both, "kq_object.set_position(a, 'left', 2, 3)",
+         {"error: bad argument #2 to 'set_position' (x: number expected, got string)",
+          "TypeError: must be real number, not str"}},
+        // Called through pcall, it is named by its place in its library.
+        {In::LuaOnly, "select(2, pcall(kq_object.set_euler_angles, a, 4, {}))",
+         "bad argument #3 to 'kq_object.set_euler_angles' (yaw: number expected, got table)"},
+        {In::Both, "kq_object.get_position(a)", "4.0, 5.5, 6.0"},
         {In::Both, "kq_object.set_position(b, 4, 5.5 + 3, 6 + 4)", ""},
         {In::Both, "kq_object.get_distance(a, b)", "5.0"},
         // The plane through the object with the world Y axis as its normal.
@@ -1029,7 +1038,7 @@ TEST_P(ObjectReadBackTest, RenderingModesReachTheChildMesh)
         {In::LuaOnly, "use_old_opengl(parent, 1)", false, true},
         // A fraction reads 0 in both.
         {In::Both, "use_opengl21(parent, 0.5)", true, false},
-        {In::LuaOnly, "use_fixed_mvp_matrices(parent, true)", true, false},
+        {In::LuaOnly, "use_fixed_mvp_matrices(parent, nil)", true, false},
         {In::LuaOnly, "use_fixed_mvp_matrices_ptr(nil, 1)", true, false},
         {In::LuaOnly, "use_gl2_vertex_array_ptr(stale, 1)", true, false},
         {In::Both, "use_opengl21(999, 1)", true, false},

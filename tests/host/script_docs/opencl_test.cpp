@@ -86,8 +86,8 @@ TEST_P(OpenCLTest, FunctionsGiveWhatThePluginFoundInItsOrder)
          {"4.0, 3000.0, 12000.0", "4, 3000, 12000"}},
         // Lua reads -(2^31) as its own int and 0.9 as 0; a number past 32 bits is refused.
         {In::LuaOnly, "cl.get_device_type(4294967296, 1)",
-         "error: bad argument #1 to 'get_device_type' (4294967296.0 is out of the range of a "
-         "32-bit integer)"},
+         "error: bad argument #1 to 'get_device_type' (platform_index: 4294967296.0 is out of the "
+         "range of a 32-bit integer)"},
         {In::LuaOnly, "cl.get_device_type(0.9, 1.9)", whole("2")},
         {In::LuaOnly, "cl.get_platform_info(0.9)", "vendor A, name A, OpenCL 3.0 A"},
     });
@@ -111,12 +111,15 @@ TEST_P(OpenCLTest, IndexesThatNameNothingGiveZerosAndEmptyTexts)
         {In::Both, "cl.get_device_type(0, 2)", whole("0")},
         {In::Both, "cl.get_device_type(0, -1)", whole("0")},
         {In::Both, "cl.get_device_compute_units_info(1, 0)", {"0.0, 0.0, 0.0", "0, 0, 0"}},
-        // Lua reads missing and non-number indexes as 0; Python's parser refuses them, and
-        // arguments too many.
+        // Lua reads missing indexes as 0 and refuses one that is no number; Python's parser
+        // refuses both, and arguments too many.
         {In::Both, "cl.get_platform_info()",
          {"vendor A, name A, OpenCL 3.0 A",
           "TypeError: function takes exactly 1 argument (0 given)"}},
-        {In::LuaOnly, "cl.get_device_type({}, 'x')", whole("1")},
+        {In::LuaOnly, "cl.get_device_type(nil, nil)", whole("1")},
+        {In::LuaOnly, "cl.get_device_type({}, 'x')",
+         "error: bad argument #1 to 'get_device_type' (platform_index: number expected, got "
+         "table)"},
         {In::Both, "cl.get_device_info(0)",
          {"vendor A0, name A0, OpenCL 3.0 A0, driver A0",
           "TypeError: function takes exactly 2 arguments (1 given)"}},

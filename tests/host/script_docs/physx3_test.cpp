@@ -283,7 +283,8 @@ TEST_P(Physx3Test, WhatEachLanguageMakesOfOtherArguments)
         }
     }
     expect_outcomes({
-        {In::LuaOnly, "actor_get_position({}, true, 'x')", "0.0, 0.0, 0.0"},
+        {In::LuaOnly, "actor_get_position({}, true, 'x')",
+         "error: bad argument #1 to 'actor_get_position' (actor_id: number expected, got table)"},
         {In::LuaOnly, "gpu_is_arch_sm_supported({})", "0.0"},
         {In::PythonOnly, "get_physx_version('x', None, [1])", "0"},
         // Keywords are the interpreter's to refuse: no function takes them.
@@ -488,7 +489,7 @@ TEST_P(Physx3PluginTest, CreatorsHandOnTheirNumbersAndTheOnesTheyAddInOrder)
          "create_actor_mesh(3, true, <mesh>, 5, 1, 2, 3, 4)"},
         // Lua reads the ids and the kind as integers, where 3.5 is refused; Python truncates.
         {In::Both, "create_actor_mesh_v2(3.5, mesh, 1, 2, 3, 4, 5.5, 1)",
-         {"error: bad argument #1 to 'create_actor_mesh_v2' (number has no integer representation)", "create_actor_mesh(3, true, <mesh>, 5, 1, 2, 3, 4)"}},
+         {"error: bad argument #1 to 'create_actor_mesh_v2' (scene_id: number has no integer representation)", "create_actor_mesh(3, true, <mesh>, 5, 1, 2, 3, 4)"}},
         {In::Both, "create_actor_plane(3, 1, 2, 3, 4, 6)", "create_actor_plane(3, 6, 1, 2, 3, 4)"},
         {In::Both, "create_actor_sphere(3, 1, 2, 3, 4, 5, 6)",
          "create_actor_sphere(3, 6, 1, 2, 3, 4, 5)"},
@@ -534,14 +535,15 @@ TEST_P(Physx3PluginTest, CreatorsGiveBackThePluginsIds)
 TEST_P(Physx3PluginTest, SettersHandOnTheirArgumentsReadAsEachLanguageReadsThem)
 {
     expect_calls({
-        {In::Both, "actor_kill(2.5)", {"error: bad argument #1 to 'actor_kill' (number has no integer representation)", "kill_actor(2)"}},
+        {In::Both, "actor_kill(2.5)", {"error: bad argument #1 to 'actor_kill' (actor_id: number has no integer representation)", "kill_actor(2)"}},
         {In::Both, "actor_kill('7')",
          {"kill_actor(7)", "TypeError: 'str' object cannot be interpreted as an integer"}},
         {In::Both, "actor_set_position(9, 1, 2, 3)", "set_actor_position(9, (1, 2, 3, 1))"},
         {In::Both, "actor_set_position(2.5, 1, 2, 3)",
-         {"error: bad argument #1 to 'actor_set_position' (number has no integer representation)", "set_actor_position(2, (1, 2, 3, 1))"}},
+         {"error: bad argument #1 to 'actor_set_position' (actor_id: number has no integer representation)", "set_actor_position(2, (1, 2, 3, 1))"}},
         {In::Both, "actor_set_position(9, 'x', 2, 3)",
-         {"set_actor_position(9, (0, 2, 3, 1))", "TypeError: must be real number, not str"}},
+         {"error: bad argument #2 to 'actor_set_position' (x: number expected, got string)",
+          "TypeError: must be real number, not str"}},
         {In::Both, "actor_put_to_sleep(2.5)", "actor_put_to_sleep(2)"},
         {In::Both, "actor_put_to_sleep(-2.5)", "actor_put_to_sleep(-2)"},
         {In::Both, "actor_add_force_at_position(9.9, 1, 2, 3, 4, 5, 6)",
@@ -554,18 +556,21 @@ TEST_P(Physx3PluginTest, SettersHandOnTheirArgumentsReadAsEachLanguageReadsThem)
          "actor_set_kinematic_target_v2(9, 1, 2, 3, 4, 5, 6, 7)"},
         {In::Both, "actor_set_gravity_state(9, -1)", "actor_set_gravity_state(9, true)"},
         {In::Both, "actor_set_kinematic_state(9, 0)", "actor_set_kinematic_state(9, false)"},
-        // true is no number to Lua and reads 0.
-        {In::LuaOnly, "actor_set_kinematic_state(9, true)", "actor_set_kinematic_state(9, false)"},
+        // true is no number to Lua; Python's True is the integer 1.
+        {In::LuaOnly, "actor_set_kinematic_state(9, true)",
+         "error: bad argument #2 to 'actor_set_kinematic_state' (state: number expected, got "
+         "boolean)"},
+        {In::PythonOnly, "actor_set_kinematic_state(9, True)", "actor_set_kinematic_state(9, true)"},
         {In::Both, "joint_set_motor_params(4, 1, 2, 2, 0)",
          "joint_set_motor_params(4, 1, 2, true, false)"},
         {In::Both, "joint_set_motor_params(2.5, 1, 2, 2, 0)",
-         {"error: bad argument #1 to 'joint_set_motor_params' (number has no integer representation)", "joint_set_motor_params(2, 1, 2, true, false)"}},
+         {"error: bad argument #1 to 'joint_set_motor_params' (joint_id: number has no integer representation)", "joint_set_motor_params(2, 1, 2, true, false)"}},
         {In::Both, "set_solver_iteration_counts(4, -1)", "set_solver_iteration_counts(4, -1)"},
         {In::Both, "set_solver_iteration_counts(4.7, -1.5)", "set_solver_iteration_counts(4, -1)"},
         {In::Both, "pvd_connect('localhost', 5425)", "pvd_connect(\"localhost\", 5425)"},
         {In::Both, "pvd_connect(5, 5425)",
          {"pvd_connect(\"5\", 5425)", "TypeError: argument 1 must be str, not int"}},
-        {In::LuaOnly, "pvd_connect('localhost', 5425.5)", "error: bad argument #2 to 'pvd_connect' (number has no integer representation)"},
+        {In::LuaOnly, "pvd_connect('localhost', 5425.5)", "error: bad argument #2 to 'pvd_connect' (port: number has no integer representation)"},
         {In::LuaOnly, "gpu_is_arch_sm_supported()", "gpu_is_arch_sm_supported(null)"},
         {In::PythonOnly, "gpu_is_arch_sm_supported(b'sm_70')",
          "TypeError: argument 1 must be str, not bytes"},
@@ -609,7 +614,7 @@ TEST_P(Physx3PluginTest, ClothAndJointNumbersBecomeThePluginsVectors)
         {In::Both, "cloth_add_collision_plane(4, 1, 2, 3, 4)",
          "cloth_add_collision_plane(4, (1, 2, 3, 4))"},
         {In::Both, "cloth_set_collision_sphere(4.5, 1, 2, 3, 0.5)",
-         {"error: bad argument #1 to 'cloth_set_collision_sphere' (number has no integer representation)",
+         {"error: bad argument #1 to 'cloth_set_collision_sphere' (cloth_id: number has no integer representation)",
           "cloth_set_collision_sphere(4, (1, 2, 3, 0.5), 1)"}},
         // Missing numbers of an array read 0 in Lua.
         {In::Both, "cloth_add_collision_plane(4, 1)",
@@ -620,12 +625,12 @@ TEST_P(Physx3PluginTest, ClothAndJointNumbersBecomeThePluginsVectors)
         {In::Both, "cloth_update_particles_from_mesh_particles(4, mesh)",
          "cloth_update_particles_from_mesh_particles(4, <mesh>)"},
         {In::Both, "cloth_set_gpu_state(4, 2.5)",
-         {"error: bad argument #2 to 'cloth_set_gpu_state' (number has no integer representation)",
+         {"error: bad argument #2 to 'cloth_set_gpu_state' (state: number has no integer representation)",
           "cloth_set_gpu_state(4, true)"}},
         // Lua refuses 2.5 for the first actor, Python truncates it; the scene id is not the
         // plug-in's business.
         {In::Both, "joint_create(9, 2.5, 6, 1, 2, 3, 0, 0, 0, 7, 4, 5, 6, 0, 0, 0)",
-         {"error: bad argument #2 to 'joint_create' (number has no integer representation)",
+         {"error: bad argument #2 to 'joint_create' (actor1_id: number has no integer representation)",
           "joint_create(2, 6, (1, 2, 3, 1), (0, 0, 0, 1), 7, (4, 5, 6, 1), (0, 0, 0, 1))"}},
         {In::LuaOnly, "joint_revolute_set_angular_limits(3, 1, 2, 3, 4, 5, 6, 7)",
          "joint_revolute_set_angular_limits(3, 1, 2, 3, 4, 5, 6, 7)"},
@@ -657,7 +662,7 @@ TEST_P(Physx3PluginTest, ParticleCountsAreIntegersWidenedWithTheirSign)
          "particle_system_create(3, 18446744073709551615, false, true)"},
         // A fraction is no integer to Lua, which refuses it; Python truncates.
         {In::Both, "particle_system_create(3, 1000.5, 1, 1)",
-         {"error: bad argument #2 to 'particle_system_create' (number has no integer representation)",
+         {"error: bad argument #2 to 'particle_system_create' (max_particles: number has no integer representation)",
           "particle_system_create(3, 1000, true, true)"}},
         {In::Both, "particle_system_create_fluid(3, 100, 1, 2, 3, 1, 0)",
          "particle_system_create_fluid(3, 100, true, false, 1, 2, 3, 0.2, 0.2, 0.5, 0.5)"},

@@ -254,7 +254,11 @@ TEST_P(RenderTargetTest, ResolvingCopiesColourAndDepthOnlyForFlagsOfOne)
         {In::Both, "0, 0, 1.9, 1", "", true, true},
         {In::Both, "0, 0",
          {"", "TypeError: function takes exactly 6 arguments (4 given)"}, false, false},
-        {In::LuaOnly, "0, 0, true, true", "", false, false},
+        // true is no number: an argument error, and nothing is resolved.
+        {In::LuaOnly, "0, 0, true, true",
+         "error: bad argument #5 to 'resolve_multisampling_v2' (color: number expected, got "
+         "boolean)",
+         false, false},
         {In::LuaOnly, "0, 0, '1', '1'", "", true, true},
     };
     const auto check = [&](const std::string& resolve, const Outcome& outcome_expected,

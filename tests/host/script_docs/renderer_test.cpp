@@ -288,8 +288,8 @@ TEST_P(RendererTest, ThePipelineBarrierWarnsAtEveryCallUnderTheOldName)
 // ---- Clears and the scissor ----
 
 // A clear paints the scissor rectangle alone while the scissor is on (any number but 0), the
-// whole frame once it is off; Lua's true reads as 0, and Lua's pointer form clears as the plain
-// one does, or nothing without a renderer. The depth and stencil clear values stay set;
+// whole frame once it is off; Lua's true is no number, an argument error that leaves the scissor
+// as it was, and Lua's pointer form clears as the plain one does, or nothing without a renderer. The depth and stencil clear values stay set;
 // clear_depth_f sets the value alone.
 TEST_P(RendererTest, ClearsPaintTheScissorOnlyWhileItIsOn)
 {
@@ -323,7 +323,10 @@ TEST_P(RendererTest, ClearsPaintTheScissorOnlyWhileItIsOn)
     if (lua()) {
         lua_pushlightuserdata(state, window->get_renderer());
         lua_setglobal(state, "renderer");
-        ASSERT_TRUE(run("kq_renderer.set_scissor_state(true)\n"
+        EXPECT_EQ(outcome("kq_renderer.set_scissor_state(true)").rfind("error: bad argument #1", 0),
+                  0u);
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_TRUE);
+        ASSERT_TRUE(run("kq_renderer.set_scissor_state(0)\n"
                         "kq_renderer.clear_color_buffer_ptr(renderer, 0, 1, 0, 1)\n"
                         "kq_renderer.clear_color_buffer_ptr(nil, 1, 1, 1, 1)"));
         EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);

@@ -240,7 +240,8 @@ TEST_P(TextureTest, TexelsPastTheLastReadZerosAndAreNotWritten)
         {In::Both, "t.get_texel_1d(tex, 4)", zeros},
         {In::Both, "t.get_texel_2d_v2(tex, -1)", zeros},
         {In::Both, "t.get_texel_2d(tex, 'x', -1)",
-         {zeros.lua, "TypeError: 'str' object cannot be interpreted as an integer"}},
+         {"error: bad argument #2 to 'get_texel_2d' (x: number expected, got string)",
+          "TypeError: 'str' object cannot be interpreted as an integer"}},
         {In::Both, "t.get_texel_2d(rgb, 9, 9)", zeros},
         {In::Both, "t.get_texel_1d(999, 0)", zeros},
         {In::Both, "t.get_texel_2d(999, 0, 0)", zeros},
@@ -661,21 +662,23 @@ TEST_P(TextureTest, SamplerParametersReachTheBoundTexture)
 
 // ---- Texture units ----
 
-// Each clear that runs empties the unit; one the language refuses leaves it. Lua reads a text
-// that is no number as no texture and a numeric text as its number; Python's parser refuses
-// both. The render-target binds empty the unit for a target that is not there.
+// Each clear that runs empties the unit; one the language refuses leaves it. Lua refuses a text
+// that is no number and reads a numeric text as its number; Python's parser refuses both. The
+// render-target binds empty the unit for a target that is not there.
 TEST_P(TextureTest, IdsThatNameNothingUnbindsAndResetsEmptyTheTextureUnit)
 {
-    const Outcome refused_text = {"", "TypeError: 'str' object cannot be interpreted as an integer"};
+    const char* const python_refuses = "TypeError: 'str' object cannot be interpreted as an integer";
     const std::vector<Case> clears = {
         {In::Both, "t.bind(0, 2)", NOTHING},
         {In::LuaOnly, "t.activate(0, 2)", NOTHING},
         {In::Both, "t.bind(999, 2)", NOTHING},
-        {In::Both, "t.bind('no texture', 2)", refused_text},
+        {In::Both, "t.bind('no texture', 2)",
+         {"error: bad argument #1 to 'bind' (texture_id: number expected, got string)",
+          python_refuses}},
         {In::LuaOnly, "t.unbind(tex, 2)", NOTHING},
         {In::LuaOnly, "t.unbind(999, 2)", NOTHING},
         {In::Both, "t.reset_texture_unit(2)", NOTHING},
-        {In::Both, "t.reset_texture_unit('2')", refused_text},
+        {In::Both, "t.reset_texture_unit('2')", {"", python_refuses}},
         {In::Both, "t.rt_color_bind(999, 2)", NOTHING},
         {In::Both, "t.rt_color_bind_v2(999, 0, 2)", NOTHING},
         {In::Both, "t.rt_depth_bind(0, 2)", NOTHING},
