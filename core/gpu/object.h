@@ -20,6 +20,7 @@
 namespace vyk {
 
 class BoundingVolume;
+class GeometryCore;
 class GpuProgram;
 class GpuProgramData;
 class Material;
@@ -62,6 +63,11 @@ public:
     virtual void render_geometry_prepare(Renderer* renderer);
     virtual void render_geometry_draw(Renderer* renderer);
     virtual void render_geometry_finish(Renderer* renderer);
+    // The draw step of the drawables: draws `core`, which render_geometry_prepare bound. The
+    // renderer refuses a core that is not the one bound (never prepared, finished since, or
+    // replaced by another geometry's bind), which would draw another geometry's buffers or
+    // none at all; the refusal is logged here, under the object's name.
+    void draw_bound_geometry(Renderer* renderer, GeometryCore* core);
 
     // ---- State switches (GL 3: generic vertex attributes; GL 2: fixed MVP matrices) ----
     virtual void set_use_generic_vertex_attribs_state(bool on, Node* node);

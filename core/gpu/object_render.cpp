@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/base/log_mgr.h"
 #include "core/base/matrix_products.h"
 #include "core/foundation/renderer.h"
 #include "core/foundation/vyk_api3d.h"
@@ -90,6 +91,14 @@ void Object::render_geometry(Renderer*) {}
 void Object::render_geometry_prepare(Renderer*) {}
 void Object::render_geometry_draw(Renderer*) {}
 void Object::render_geometry_finish(Renderer*) {}
+
+void Object::draw_bound_geometry(Renderer* renderer, GeometryCore* core)
+{
+    if (renderer && core && !renderer->vertex_buffer_gcore_draw(core))
+        LogMgr::get()->tracef_error("Object %s: its geometry is not bound for drawing "
+                                    "(render_geometry_prepare binds it) - nothing drawn",
+                                    get_name());
+}
 
 // ---- Automatic uniforms ----
 

@@ -98,11 +98,7 @@ void VertexPool::render_geometry_prepare(Renderer* renderer)
     renderer->vertex_buffer_gcore_bind(data_);
 }
 
-void VertexPool::render_geometry_draw(Renderer* renderer)
-{
-    if (renderer)
-        renderer->vertex_buffer_gcore_draw(data_);
-}
+void VertexPool::render_geometry_draw(Renderer* renderer) { draw_bound_geometry(renderer, data_); }
 
 void VertexPool::render_geometry_finish(Renderer* renderer)
 {

@@ -17,6 +17,9 @@ public:
     // The source, read only between placement and the copy into the mega geometry (null once
     // copied): the mesh that owns it may be rebuilt or killed at any time afterwards.
     GeometryCore* geometry = nullptr;
+    // The mega geometry's store that holds the slab, which lives as long as the slab: the
+    // geometry that must be bound for the slab to be drawn.
+    GeometryCore* store = nullptr;
     unsigned long num_vertices = 0;
     // In vertices, in the mega geometry.
     unsigned long vertex_offset = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/log_mgr.h"
 #include "core/base/utils.h"
 #include "core/foundation/renderer.h"
 #include "core/gpu/face_u32.h"
@@ -81,6 +82,7 @@ GeometrySlab* MegaGeometry::alloc_slab(GeometryCore* geometry)
     auto* slab = new GeometrySlab;
     slab->id = utils::gen_id();
     slab->geometry = geometry;
+    slab->store = big_;
     slab->num_vertices = num_vertices;
     slab->vertex_offset = next_vertex_offset_;
     slab->num_faces = num_faces;
@@ -179,8 +181,10 @@ void MegaGeometry::unbind(Renderer* renderer)
 
 void MegaGeometry::draw_slab(Renderer* renderer, GeometrySlab* slab)
 {
-    if (renderer && slab)
-        renderer->vertex_buffer_gcore_draw_slab(slab);
+    if (renderer && slab && !renderer->vertex_buffer_gcore_draw_slab(slab))
+        LogMgr::get()->tracef_error("Mega geometry %d: slab %d not drawn: the mega geometry is "
+                                    "not bound for drawing (mega_geometry_bind binds it)",
+                                    id_, slab->id);
 }
 
 bool MegaGeometry::cleanup(Renderer* renderer)

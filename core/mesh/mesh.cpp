@@ -545,8 +545,8 @@ void Mesh::send_and_bind_geometry(Renderer* renderer)
 
 void Mesh::render_geometry_draw(Renderer* renderer)
 {
-    if (renderer && data_ && mega_geometry_slab_id == -1)
-        renderer->vertex_buffer_gcore_draw(data_);
+    if (mega_geometry_slab_id == -1)
+        draw_bound_geometry(renderer, data_);
 }
 
 void Mesh::render_geometry_finish(Renderer* renderer)

@@ -674,6 +674,11 @@ private:
     // The context current from now on: another one than before has a binding of its own,
     // unknown, so counted as parked.
     void vertex_array_context_changed(const void* context);
+    // Whether the GL holds the vertex state that the core's own bind set up, with an index
+    // buffer that holds the faces a draw of it reads: drawn otherwise, the core's counts would
+    // read another geometry's buffers, or, with no index buffer bound, indices from address 0
+    // of the program's memory.
+    bool gcore_bound_for_draw(GeometryCore* core);
 
     // ---- Direct draws ----
     // Their one road: `count` vertices from vertex `first` of the bound arrays as the GL

@@ -11,6 +11,7 @@
 
 namespace vyk {
 
+class GeometryCore;
 class GpuProgramData;
 
 class RendererOpenGLCtx {
@@ -62,6 +63,9 @@ public:
     bool vertex_array_parked = true;
     // The context that the two describe (a platform::GLContext).
     const void* vertex_array_context = nullptr;
+    // The geometry whose bind set up the vertex state, until its unbind or its kill: the one
+    // geometry a draw of its own may draw (RendererOpenGL::gcore_bound_for_draw).
+    const GeometryCore* bound_geometry = nullptr;
 };
 
 }  // namespace vyk

@@ -357,6 +357,7 @@ void RendererOpenGL::vertex_array_context_changed(const void* context)
     gl_->ctx.vertex_array_context = context;
     gl_->ctx.bound_vertex_array = RendererOpenGLCtx::UNKNOWN_VERTEX_ARRAY;
     gl_->ctx.vertex_array_parked = true;
+    gl_->ctx.bound_geometry = nullptr;
 }
 
 // ---- Usages ----
@@ -753,6 +754,7 @@ bool RendererOpenGL::vertex_buffer_gcore_bind(GeometryCore* core)
             glEnable(GL_POINT_SPRITE);
         glEnable(GL_PROGRAM_POINT_SIZE);
     }
+    gl_->ctx.bound_geometry = core;
     return true;
 }
 
@@ -760,6 +762,8 @@ bool RendererOpenGL::vertex_buffer_gcore_unbind(GeometryCore* core)
 {
     if (!core)
         return false;
+    if (gl_->ctx.bound_geometry == core)
+        gl_->ctx.bound_geometry = nullptr;
     if (draws_sprites(core)) {
         if (core->use_gl2_built_in_vertex_attribs_get_state() &&
             fixed_function_offered("built-in vertex attributes"))
@@ -802,6 +806,31 @@ bool RendererOpenGL::index_buffer_gcore_unbind(GeometryCore* core)
 
 namespace {
 
+// How a core's faces lie in its index buffer. A plain index list counts indices, not
+// triangles, and is always 32-bit. Faces under a strip primitive (a ribbon's) are read in order
+// as one strip of three indices per face, which puts every triangle of the strip on one
+// segment's four vertices.
+struct IndexLayout {
+    GLenum type;
+    uint64_t index_size;
+    uint64_t per_face;
+};
+
+[[gnu::always_inline]] inline IndexLayout index_layout(GeometryCore* core)
+{
+    const bool index_list = core->get_primitive_indices() != nullptr;
+    const bool short_indices = !index_list && core->get_face_index_width() == 16;
+    return {static_cast<GLenum>(short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT),
+            short_indices ? uint64_t{2} : uint64_t{4}, index_list ? uint64_t{1} : uint64_t{3}};
+}
+
+// Whether a draw of the core would draw nothing at all: no faces and an empty vertex range. A
+// core that holds no vertices was never uploaded and has nothing bound, which is no fault.
+bool draws_nothing(GeometryCore* core)
+{
+    return core->get_num_faces() == 0 && drawable_range(core).count == 0;
+}
+
 // The draw of a core, with whatever vertex array is bound. Inlined into both roads, so that
 // the driver's call is the last thing a whole draw does.
 [[gnu::always_inline]] inline bool issue_draw(const VYK_Renderer_OpenGL_Func& gl,
@@ -825,14 +854,10 @@ namespace {
         return true;
     }
 
-    // A plain index list counts indices, not triangles, and is always 32-bit. Faces under a
-    // strip primitive (a ribbon's) are read in order as one strip of three indices per face,
-    // which puts every triangle of the strip on one segment's four vertices.
-    const bool index_list = core->get_primitive_indices() != nullptr;
-    const bool short_indices = !index_list && core->get_face_index_width() == 16;
-    const GLenum type = short_indices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    const uint64_t index_size = short_indices ? 2 : 4;
-    const uint64_t per_face = index_list ? 1 : 3;
+    const IndexLayout layout = index_layout(core);
+    const GLenum type = layout.type;
+    const uint64_t index_size = layout.index_size;
+    const uint64_t per_face = layout.per_face;
 
     if (core->current_subset) {
         // Subsets come from model files and scripts: a range reaching past the faces is cut at
@@ -862,14 +887,38 @@ namespace {
 
 }  // namespace
 
+// A draw of its own draws only a core that is bound now (gcore_bound_for_draw): drawn between
+// its bind and its unbind nothing is parked.
 [[gnu::hot]]
 bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
 {
     if (!core)
         return false;
-    // Drawn between a bind and an unbind nothing is parked; drawn otherwise, with what is bound.
     _release_parked_vertex_array();
+    if (draws_nothing(core))
+        return true;
+    if (!gcore_bound_for_draw(core))
+        return false;
     return issue_draw(gl_->func, core);
+}
+
+bool RendererOpenGL::gcore_bound_for_draw(GeometryCore* core)
+{
+    if (gl_->ctx.bound_geometry != core)
+        return false;
+    // Code outside the renderer binds vertex arrays and index buffers of its own (the text and
+    // vector-graphics plug-ins, a script's buffer bind): the GL itself says what a draw reads.
+    if (gl_->vertex_array_objects &&
+        (core->vertex_array_object == 0 ||
+         static_cast<GLuint>(gl_int(GL_VERTEX_ARRAY_BINDING)) != core->vertex_array_object))
+        return false;
+    const uint64_t faces = core->get_num_faces();
+    if (faces == 0)
+        return true;
+    const IndexLayout layout = index_layout(core);
+    return core->index_buffer_name != 0 &&
+           static_cast<GLuint>(gl_int(GL_ELEMENT_ARRAY_BUFFER_BINDING)) == core->index_buffer_name &&
+           layout.per_face * faces * layout.index_size <= core->gpu_index_data_size;
 }
 
 [[gnu::hot]]
@@ -892,9 +941,15 @@ bool RendererOpenGL::vertex_buffer_gcore_render(GeometryCore* core)
 // a slab without faces draws its source's vertex range where its vertices were placed.
 bool RendererOpenGL::vertex_buffer_gcore_draw_slab(GeometrySlab* slab)
 {
-    if (!slab)
+    if (!slab || !slab->store)
         return false;
     _release_parked_vertex_array();
+    // A slab is drawn from its store only, bound, and only while the store's index buffer still
+    // reaches its faces: a store sized again may have become smaller.
+    const uint64_t faces_end = (uint64_t{slab->face_offset} + slab->num_faces) * 3 * sizeof(uint32_t);
+    if (!gcore_bound_for_draw(slab->store) ||
+        (slab->num_faces > 0 && faces_end > slab->store->gpu_index_data_size))
+        return false;
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     const GLenum mode = slab->tessellation ? GL_PATCHES : gl_primitive_mode(slab->primitive_type);
     const bool instanced = slab->num_instances > 1;
@@ -942,6 +997,10 @@ bool RendererOpenGL::vertex_buffer_gcore_kill(GeometryCore* core)
 // offsets of the layout it was made for.
 void RendererOpenGL::release_gcore_vertex_buffer(GeometryCore* core)
 {
+    // Unbound first: without a vertex-array object, deleted buffers leave the arrays the bind
+    // enabled reading the program's own memory at their offsets, whatever draws next.
+    if (gl_->ctx.bound_geometry == core)
+        vertex_buffer_gcore_unbind(core);
     const VYK_Renderer_OpenGL_Func& gl = gl_->func;
     if (core->vertex_array_object != 0 && gl.glDeleteVertexArrays) {
         gl.glDeleteVertexArrays(1, &core->vertex_array_object);

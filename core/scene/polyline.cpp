@@ -214,11 +214,7 @@ void Polyline::render_geometry_prepare(Renderer* renderer)
     renderer->vertex_buffer_gcore_bind(data_);
 }
 
-void Polyline::render_geometry_draw(Renderer* renderer)
-{
-    if (renderer && data_)
-        renderer->vertex_buffer_gcore_draw(data_);
-}
+void Polyline::render_geometry_draw(Renderer* renderer) { draw_bound_geometry(renderer, data_); }
 
 void Polyline::render_geometry_finish(Renderer* renderer)
 {

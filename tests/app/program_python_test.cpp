@@ -1,7 +1,8 @@
 // The program zorvane with its Python plug-in, as a child process in a temporary application
 // folder: Python scripts of a scene run beside Lua ones, with the standard library's extension
 // modules; a Python syntax error at INIT fails the run; a Python home that does not exist is
-// logged and leaves the Lua scripts running; threads a script never ends do not hold the exit;
+// logged and leaves the Lua scripts running; a geometry draw without its preparation leaves the
+// run going in every stage and both languages; threads a script never ends do not hold the exit;
 // scripts that run themselves, in either language or both, stop at the nesting limit; a checked
 // run of a Python scene ends without a leak report; a scene drawn from Python alone shows its
 // picture.
@@ -143,6 +144,36 @@ TEST(ZorvanePythonScenes, PythonScriptsRunBesideLuaAndTheirFailuresShow)
             const size_t equals = run.written.find('=');
             EXPECT_EQ(ReadFile(folder.file(run.written.substr(0, equals))),
                       run.written.substr(equals + 1));
+        }
+    }
+}
+
+// A geometry draw without its preparation, in each stage of a scene and in both languages, is
+// refused with a line naming the box, and the run goes on to its end: on the window's
+// compatibility context such a draw read its indices from address 0 and ended the program.
+TEST(ZorvanePythonScenes, AGeometryDrawWithoutItsPreparationLeavesTheRunGoingInEveryStage)
+{
+    const std::string lua_draw = "box = kq_mesh.create_box(1, 1, 1, 2, 2, 2)\n"
+                                 "kq_node.set_name(box, 'unprepared')\n"
+                                 "kq_object.render_geometry_draw(box)\n";
+    const std::string python_draw = "\nimport kq_mesh, kq_node, kq_object\n"
+                                    "box = kq_mesh.create_box(1, 1, 1, 2, 2, 2)\n"
+                                    "kq_node.set_name(box, 'unprepared')\n"
+                                    "kq_object.render_geometry_draw(box)\n";
+    for (const char* stage : {"INIT", "FRAME", "TERMINATE"}) {
+        for (const bool python : {false, true}) {
+            SCOPED_TRACE(std::string(stage) + (python ? " in Python" : " in Lua"));
+            AppFolder folder;
+            const std::string script = python ? PythonScript("draw", stage, python_draw)
+                                              : LuaScript("draw", stage, lua_draw);
+            const std::string scene = folder.write("scene.xml", Scene(Window("win", "Draw") + script));
+            EXPECT_EQ(RunZorvane(folder, {"/demofile=\"" + scene + "\"", "/benchmark_duration_ms=300"}),
+                      0);
+            const std::string log = folder.log();
+            EXPECT_NE(log.find("Object unprepared: its geometry is not bound for drawing"),
+                      std::string::npos)
+                << log;
+            EXPECT_NE(log.find("Exit from Zorvane."), std::string::npos) << log;
         }
     }
 }

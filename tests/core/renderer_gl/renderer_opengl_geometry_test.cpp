@@ -376,6 +376,10 @@ protected:
     // Draws one store re-allocated to more, then fewer quads than its buffers were made for.
     void draw_reallocated_stores(const Shaders& shaders);
 
+    // Draws of geometry that is not the one bound, and of a mega geometry's slab while its store
+    // is not bound, each refused.
+    void refuse_draws_of_what_is_not_bound(const Shaders& shaders, bool built_in);
+
     GeometryRenderer* renderer_ = nullptr;
 };
 
@@ -388,6 +392,22 @@ protected:
         renderer_ = start(3);
         ASSERT_NE(renderer_, nullptr);
         ASSERT_TRUE(renderer_->state().vertex_array_objects);
+        clear_view();
+    }
+};
+
+// On a compatibility context of the GL's own version, as a window asks for by default: vertex-array
+// objects, and a default object whose arrays and indices may point into the program's memory.
+class GeometryCompatibilityTest : public GeometryTest {
+protected:
+    void SetUp() override
+    {
+        GeometryTest::SetUp();
+        renderer_ = start(2);
+        ASSERT_NE(renderer_, nullptr);
+        if (!renderer_->state().vertex_array_objects)
+            GTEST_SKIP() << "needs a context with vertex-array objects";
+        ASSERT_FALSE(renderer_->state().core_profile);
         clear_view();
     }
 };
@@ -1072,6 +1092,136 @@ TEST_F(GeometryGL21Test, DirectDrawsOfRangesPastTheBoundVerticesDrawNothingInBot
 {
     refuse_ranges_past_the_bound_vertices(GENERIC_120, false);
     refuse_ranges_past_the_bound_vertices(BUILT_IN_120, true);
+}
+
+// ---- Draws of what is not bound ----
+
+// A draw of its own draws only the geometry whose bind set up what the GL holds. Anything else
+// would draw one geometry's counts from another's buffers, or, on a compatibility context with
+// nothing bound, read indices from address 0 of the program's memory and end the program. Each
+// case is refused: false, nothing drawn, no GL error.
+void GeometryTest::refuse_draws_of_what_is_not_bound(const Shaders& shaders, bool built_in)
+{
+    const vyk::VYK_Renderer_OpenGL_Func& gl = renderer_->state().func;
+    ASSERT_NE(use_program(gl, shaders), 0u);
+    std::unique_ptr<GeometryCore> a = triangle_core(false, true);
+    std::unique_ptr<GeometryCore> b = triangle_core(true, true);
+    // Drawn by its vertex range, as vertex pools and polylines are.
+    std::unique_ptr<GeometryCore> ranged = vertex_core(3, false);
+    put_triangle(ranged.get(), 0);
+    ranged->draw_range_count = 3;
+    // A slab's faces are 32-bit.
+    std::unique_ptr<GeometryCore> placed = vertex_core(3, false);
+    put_triangle(placed.get(), 0);
+    placed->alloc_face_data(1, true);
+    placed->set_face_indices(0, 0, 1, 2);
+    vyk::MegaGeometry mega;
+    ASSERT_TRUE(mega.alloc_vb(renderer_, 3, false));
+    ASSERT_TRUE(mega.alloc_ib(renderer_, 1));
+    vyk::GeometrySlab* slab = mega.alloc_slab(placed.get());
+    ASSERT_NE(slab, nullptr);
+    mega.upload_slab(slab);
+    mega.upload(renderer_);
+    for (GeometryCore* core : {a.get(), b.get(), ranged.get()}) {
+        core->use_gl2_built_in_vertex_attribs_set_state(built_in);
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_upload(nullptr, core) || core->get_num_faces() == 0);
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_update(core));
+    }
+
+    const struct {
+        const char* name;
+        std::function<bool()> draw;
+    } cases[] = {
+        {"a geometry never bound", [&] { return renderer_->vertex_buffer_gcore_draw(a.get()); }},
+        {"a ranged geometry never bound",
+         [&] { return renderer_->vertex_buffer_gcore_draw(ranged.get()); }},
+        {"a geometry after its unbind",
+         [&] {
+             renderer_->vertex_buffer_gcore_bind(a.get());
+             renderer_->vertex_buffer_gcore_unbind(a.get());
+             return renderer_->vertex_buffer_gcore_draw(a.get());
+         }},
+        {"a geometry while another is bound",
+         [&] {
+             renderer_->vertex_buffer_gcore_bind(b.get());
+             const bool drawn = renderer_->vertex_buffer_gcore_draw(a.get());
+             renderer_->vertex_buffer_gcore_unbind(b.get());
+             return drawn;
+         }},
+        {"a geometry after the bound one was killed",
+         [&] {
+             std::unique_ptr<GeometryCore> killed = triangle_core(false, true);
+             killed->use_gl2_built_in_vertex_attribs_set_state(built_in);
+             renderer_->vertex_buffer_gcore_upload(nullptr, killed.get());
+             renderer_->vertex_buffer_gcore_bind(killed.get());
+             renderer_->vertex_buffer_gcore_kill(killed.get());
+             return renderer_->vertex_buffer_gcore_draw(b.get());
+         }},
+        {"a slab while its store is not bound",
+         [&] { return renderer_->vertex_buffer_gcore_draw_slab(slab); }},
+        {"a slab while a geometry is bound, not its store",
+         [&] {
+             renderer_->vertex_buffer_gcore_bind(b.get());
+             const bool drawn = renderer_->vertex_buffer_gcore_draw_slab(slab);
+             renderer_->vertex_buffer_gcore_unbind(b.get());
+             return drawn;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_view();
+        EXPECT_FALSE(c.draw());
+        EXPECT_EQ(lit_pixels(), 0u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // The direct draws after a bound geometry was killed find no arrays of it left enabled.
+    std::unique_ptr<GeometryCore> killed = triangle_core(false, true);
+    killed->use_gl2_built_in_vertex_attribs_set_state(built_in);
+    renderer_->vertex_buffer_gcore_upload(nullptr, killed.get());
+    renderer_->vertex_buffer_gcore_bind(killed.get());
+    renderer_->vertex_buffer_gcore_kill(killed.get());
+    clear_view();
+    renderer_->draw_triangles(1, 0);
+    gltest::drain_gl_errors();
+    EXPECT_EQ(lit_pixels(), 0u) << "a direct draw after the kill";
+
+    // Bound, each is drawn.
+    for (GeometryCore* core : {a.get(), ranged.get()}) {
+        clear_view();
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_bind(core));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_draw(core));
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_unbind(core));
+        EXPECT_TRUE(triangle_drawn());
+    }
+    // The mega geometry's store feeds generic attributes.
+    if (!built_in) {
+        clear_view();
+        mega.bind(renderer_);
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_draw_slab(slab));
+        mega.unbind(renderer_);
+        EXPECT_TRUE(triangle_drawn());
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (GeometryCore* core : {a.get(), b.get(), ranged.get()})
+        EXPECT_TRUE(renderer_->vertex_buffer_gcore_kill(core));
+    EXPECT_TRUE(mega.cleanup(renderer_));
+}
+
+TEST_F(GeometryCoreProfileTest, DrawsOfWhatIsNotBoundAreRefused)
+{
+    refuse_draws_of_what_is_not_bound(GENERIC_150, false);
+}
+
+TEST_F(GeometryCompatibilityTest, DrawsOfWhatIsNotBoundAreRefused)
+{
+    refuse_draws_of_what_is_not_bound(GENERIC_150, false);
+}
+
+TEST_F(GeometryGL21Test, DrawsOfWhatIsNotBoundAreRefusedInBothAttributeForms)
+{
+    refuse_draws_of_what_is_not_bound(GENERIC_120, false);
+    refuse_draws_of_what_is_not_bound(BUILT_IN_120, true);
 }
 
 // ---- The vertex-array object left bound ----

@@ -22,6 +22,7 @@
 #include "host/capi/capi_texture.h"
 #include "host/scene/window_3d.h"
 #include "plugins/python27/py_lib_object.h"
+#include "tests/core/base/log_capture.h"
 #include "tests/host/camera_moves.h"
 #include "tests/host/gl_quad.h"
 #include "tests/host/script_docs/script_languages_gl_fixture.h"
@@ -330,7 +331,7 @@ class ObjectGL2Test : public script_languages::ScriptLanguagesGLTest {
 protected:
     int gl_major() const override { return 2; }
 
-    std::string libraries() const override { return "kq_object, kq_mesh"; }
+    std::string libraries() const override { return "kq_object, kq_mesh, kq_node, kq_vertex_pool"; }
 
     void SetUp() override
     {
@@ -451,6 +452,56 @@ TEST_P(ObjectGL2Test, TheOpenGL2StatesDrawAMeshWithoutAProgram)
                   (hosttest::Pixel{255, 204, 0, 255}));
         ASSERT_TRUE(run(row + "(quad, 0)\nkq_object.use_fixed_mvp_matrices(quad, 0)"));
     }
+}
+
+// A geometry draw draws only the geometry that render_geometry_prepare bound. Never prepared,
+// finished since, with another object prepared in its place or after the prepared one was
+// killed, it draws nothing and one line names the object: on a compatibility context, the
+// window's default, such a draw read its indices from address 0 and ended the program.
+TEST_P(ObjectGL2Test, AGeometryDrawOfWhatIsNotPreparedDrawsNothingAndSaysSo)
+{
+    ASSERT_TRUE(run("quad = kq_mesh.create_quad(2, 2)\n"
+                    "kq_mesh.set_vertices_color(quad, 1, 0.8, 0, 1)\n"
+                    "kq_object.use_opengl21(quad, 1)\n"
+                    "other = kq_mesh.create_quad(2, 2)\n"
+                    "pool = kq_vertex_pool.create(8)"));
+    const struct {
+        const char* code;
+        const char* refused;  // the global naming the object whose draw is refused
+    } cases[] = {
+        {"kq_object.render_geometry_draw(quad)", "quad"},
+        {"kq_object.render_geometry_prepare(quad)\n"
+         "kq_object.render_geometry_finish(quad)\n"
+         "kq_object.render_geometry_draw(quad)",
+         "quad"},
+        {"kq_object.render_geometry_prepare(other)\n"
+         "kq_object.render_geometry_draw(quad)\n"
+         "kq_object.render_geometry_finish(other)",
+         "quad"},
+        {"gone = kq_mesh.create_quad(2, 2)\n"
+         "kq_object.render_geometry_prepare(gone)\n"
+         "kq_node.kill(gone)\n"
+         "kq_object.render_geometry_draw(quad)",
+         "quad"},
+        {"kq_object.render_geometry_draw(pool)", "pool"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const vyk::Object* refused = window->fetch_VYK_object(whole_number(c.refused));
+        ASSERT_NE(refused, nullptr);
+        LogCapture log;
+        const std::vector<unsigned char> view = view_after(c.code);
+        EXPECT_EQ(pixels_of(view, 255, 204, 0), 0u);
+        EXPECT_EQ(log.count_containing(std::string("Object ") + refused->get_name() +
+                                       ": its geometry is not bound for drawing"),
+                  1u)
+            << ::testing::PrintToString(log.lines());
+    }
+    // Prepared, it is drawn.
+    const std::vector<unsigned char> view = view_after("kq_object.render_geometry_prepare(quad)\n"
+                                                       "kq_object.render_geometry_draw(quad)\n"
+                                                       "kq_object.render_geometry_finish(quad)");
+    EXPECT_EQ(pixels_of(view, 255, 204, 0), static_cast<size_t>(WIDTH * HEIGHT));
 }
 
 // ---- Objects made, changed and read back through scripts, meshes made and read through the
