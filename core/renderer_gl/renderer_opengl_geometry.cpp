@@ -814,6 +814,8 @@ struct IndexLayout {
     GLenum type;
     uint64_t index_size;
     uint64_t per_face;
+
+    uint64_t bytes_of(uint64_t faces) const { return per_face * faces * index_size; }
 };
 
 [[gnu::always_inline]] inline IndexLayout index_layout(GeometryCore* core)
@@ -831,58 +833,77 @@ bool draws_nothing(GeometryCore* core)
     return core->get_num_faces() == 0 && drawable_range(core).count == 0;
 }
 
+// The three draws of a core: its vertex range, the faces of its current subset, all its faces.
+// Each ends in the driver's call; inlined into issue_draw, as issue_draw is into its roads.
+
+[[gnu::always_inline]] inline void draw_vertex_range(const VYK_Renderer_OpenGL_Func& gl,
+                                                     GeometryCore* core, GLenum mode,
+                                                     VertexRange range)
+{
+    if (core->num_instances > 1 && gl.glDrawArraysInstancedARB)
+        gl.glDrawArraysInstancedARB(mode, range.first, range.count,
+                                    static_cast<GLsizei>(core->num_instances_to_draw));
+    else
+        glDrawArrays(mode, range.first, range.count);
+}
+
+// Subsets come from model files and scripts: a range reaching past the faces is cut at the last
+// face (the default last face means "to the end").
+[[gnu::always_inline]] inline void draw_subset_faces(const VYK_Renderer_OpenGL_Func& gl,
+                                                     GeometryCore* core, GLenum mode,
+                                                     IndexLayout layout)
+{
+    const uint64_t first = core->current_subset->first_face;
+    const uint64_t last =
+        std::min<uint64_t>(core->current_subset->last_face, core->get_num_faces() - 1);
+    if (first > last)
+        return;
+    const GLsizei count = static_cast<GLsizei>(layout.per_face * (last - first + 1));
+    const void* offset = buffer_offset(layout.bytes_of(first));
+    const uint64_t vertices = core->get_num_vertices();
+    const GLuint end = static_cast<GLuint>(vertices > 0 ? vertices - 1 : 0);
+    if (gl.glDrawRangeElements)
+        gl.glDrawRangeElements(mode, 0, end, count, layout.type, offset);
+    else
+        glDrawElements(mode, count, layout.type, offset);
+}
+
+[[gnu::always_inline]] inline void draw_all_faces(const VYK_Renderer_OpenGL_Func& gl,
+                                                  GeometryCore* core, GLenum mode,
+                                                  IndexLayout layout)
+{
+    const GLsizei count = static_cast<GLsizei>(layout.per_face * core->get_num_faces());
+    if (core->num_instances > 1 && gl.glDrawElementsInstancedARB)
+        gl.glDrawElementsInstancedARB(mode, count, layout.type, nullptr,
+                                      static_cast<GLsizei>(core->num_instances_to_draw));
+    else
+        glDrawElements(mode, count, layout.type, nullptr);
+}
+
 // The draw of a core, with whatever vertex array is bound. Inlined into both roads, so that
 // the driver's call is the last thing a whole draw does.
 [[gnu::always_inline]] inline bool issue_draw(const VYK_Renderer_OpenGL_Func& gl,
                                               GeometryCore* core)
 {
     const GLenum mode = draw_mode(core);
-    const bool instanced = core->num_instances > 1;
-    const GLsizei instances = static_cast<GLsizei>(core->num_instances_to_draw);
-    const uint64_t num_faces = core->get_num_faces();
-
-    if (num_faces == 0) {
+    if (core->get_num_faces() == 0) {
         const VertexRange range = drawable_range(core);
         // Nothing to draw is no draw: a core that holds no vertices was never uploaded and has
         // no vertex array bound, which a core profile refuses even for an empty draw.
-        if (range.count == 0)
-            return true;
-        if (instanced && gl.glDrawArraysInstancedARB)
-            gl.glDrawArraysInstancedARB(mode, range.first, range.count, instances);
-        else
-            glDrawArrays(mode, range.first, range.count);
-        return true;
+        if (range.count > 0)
+            draw_vertex_range(gl, core, mode, range);
+    } else if (core->current_subset) {
+        draw_subset_faces(gl, core, mode, index_layout(core));
+    } else {
+        draw_all_faces(gl, core, mode, index_layout(core));
     }
-
-    const IndexLayout layout = index_layout(core);
-    const GLenum type = layout.type;
-    const uint64_t index_size = layout.index_size;
-    const uint64_t per_face = layout.per_face;
-
-    if (core->current_subset) {
-        // Subsets come from model files and scripts: a range reaching past the faces is cut at
-        // the last face (the default last face means "to the end").
-        const uint64_t first = core->current_subset->first_face;
-        const uint64_t last = std::min<uint64_t>(core->current_subset->last_face, num_faces - 1);
-        if (first > last)
-            return true;
-        const GLsizei count = static_cast<GLsizei>(per_face * (last - first + 1));
-        const void* offset = buffer_offset(per_face * first * index_size);
-        const uint64_t vertices = core->get_num_vertices();
-        const GLuint end = static_cast<GLuint>(vertices > 0 ? vertices - 1 : 0);
-        if (gl.glDrawRangeElements)
-            gl.glDrawRangeElements(mode, 0, end, count, type, offset);
-        else
-            glDrawElements(mode, count, type, offset);
-        return true;
-    }
-
-    const GLsizei count = static_cast<GLsizei>(per_face * num_faces);
-    if (instanced && gl.glDrawElementsInstancedARB)
-        gl.glDrawElementsInstancedARB(mode, count, type, nullptr, instances);
-    else
-        glDrawElements(mode, count, type, nullptr);
     return true;
+}
+
+// Whether the GL has `name` bound at `binding` now, whatever the renderer last bound there.
+bool gl_binds(GLenum binding, GLuint name)
+{
+    return name != 0 && static_cast<GLuint>(gl_int(binding)) == name;
 }
 
 }  // namespace
@@ -902,23 +923,17 @@ bool RendererOpenGL::vertex_buffer_gcore_draw(GeometryCore* core)
     return issue_draw(gl_->func, core);
 }
 
+// Code outside the renderer binds vertex arrays and index buffers of its own (the text and
+// vector-graphics plug-ins, a script's buffer bind): the GL itself says what a draw reads.
 bool RendererOpenGL::gcore_bound_for_draw(GeometryCore* core)
 {
     if (gl_->ctx.bound_geometry != core)
         return false;
-    // Code outside the renderer binds vertex arrays and index buffers of its own (the text and
-    // vector-graphics plug-ins, a script's buffer bind): the GL itself says what a draw reads.
-    if (gl_->vertex_array_objects &&
-        (core->vertex_array_object == 0 ||
-         static_cast<GLuint>(gl_int(GL_VERTEX_ARRAY_BINDING)) != core->vertex_array_object))
+    if (gl_->vertex_array_objects && !gl_binds(GL_VERTEX_ARRAY_BINDING, core->vertex_array_object))
         return false;
     const uint64_t faces = core->get_num_faces();
-    if (faces == 0)
-        return true;
-    const IndexLayout layout = index_layout(core);
-    return core->index_buffer_name != 0 &&
-           static_cast<GLuint>(gl_int(GL_ELEMENT_ARRAY_BUFFER_BINDING)) == core->index_buffer_name &&
-           layout.per_face * faces * layout.index_size <= core->gpu_index_data_size;
+    return faces == 0 || (gl_binds(GL_ELEMENT_ARRAY_BUFFER_BINDING, core->index_buffer_name) &&
+                          index_layout(core).bytes_of(faces) <= core->gpu_index_data_size);
 }
 
 [[gnu::hot]]
@@ -946,7 +961,8 @@ bool RendererOpenGL::vertex_buffer_gcore_draw_slab(GeometrySlab* slab)
     _release_parked_vertex_array();
     // A slab is drawn from its store only, bound, and only while the store's index buffer still
     // reaches its faces: a store sized again may have become smaller.
-    const uint64_t faces_end = (uint64_t{slab->face_offset} + slab->num_faces) * 3 * sizeof(uint32_t);
+    const uint64_t faces_end =
+        (uint64_t{slab->face_offset} + slab->num_faces) * 3 * sizeof(uint32_t);
     if (!gcore_bound_for_draw(slab->store) ||
         (slab->num_faces > 0 && faces_end > slab->store->gpu_index_data_size))
         return false;
