@@ -52,14 +52,17 @@ struct LuaLanguage {
     static constexpr bool within_room(int index) { return index >= 1 && index <= LUA_MINSTACK; }
 
     // A number is the common road: anything else goes out of line (lua_arg_no_number), which
-    // reads nil as 0 and refuses the rest.
+    // reads nil as 0 and refuses the rest. Lua always sets the flag it is given, so it needs no
+    // first value.
     static double arg_number(State state, int index)
     {
         if (!within_room(index))
             return lua_arg_number(state, index);
-        int converted = 0;
+        int converted;
         const double number = lua_tonumberx(state, index, &converted);
-        return converted ? number : lua_arg_no_number(state, index);
+        if (__builtin_expect(converted != 0, 1))
+            return number;
+        return lua_arg_no_number(state, index);
     }
     static float arg_float(State state, int index)
     {
