@@ -121,6 +121,15 @@ long resident_kb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The address checker keeps freed blocks in quarantine, so resident memory grows there whether
+// or not a round gives its object back; its leak check at exit judges those runs instead.
+constexpr bool RESIDENT_MEMORY_SHOWS_WHAT_IS_KEPT =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    false;
+#else
+    true;
+#endif
+
 // A text object drawn with a font that was then killed keeps that font's atlas alone. Whichever
 // kill ends the object (the text kill, or the node kill of either language), all of it goes: a
 // round that kept the object would keep a 512 x 512 atlas and its texture, at least 256 KB.
@@ -144,7 +153,8 @@ TEST_F(FtglModule, TextObjectsEndedEitherWayGiveBackTheirNodeTextsAndFont)
         const long before = resident_kb();
         for (int i = 0; i < 150; ++i)
             ASSERT_NO_FATAL_FAILURE(round(node_kill));
-        EXPECT_LT(resident_kb() - before, 8 * 1024) << (node_kill ? "node kill" : "text kill");
+        if (RESIDENT_MEMORY_SHOWS_WHAT_IS_KEPT)
+            EXPECT_LT(resident_kb() - before, 8 * 1024) << (node_kill ? "node kill" : "text kill");
     }
 }
 
